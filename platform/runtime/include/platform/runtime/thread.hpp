@@ -1,0 +1,16 @@
+// thread.hpp - running one function on a named thread with a stack of a chosen size.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <string>
+
+namespace platform::runtime {
+
+// Runs `fn` on a new thread whose stack holds `stack_bytes`, waits for it and returns.
+// Fails with the system's error text when the thread cannot be created.
+[[nodiscard]] std::expected<void, std::string>
+run_on_thread_with_stack(const char* name, std::size_t stack_bytes, std::move_only_function<void()> fn);
+
+} // namespace platform::runtime

@@ -1,0 +1,95 @@
+#include "platform/runtime/channel.hpp"
+#include "platform/runtime/runtime.hpp"
+#include "platform/runtime/thread.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <pthread.h>
+#include <thread>
+
+using namespace platform::runtime;
+using namespace std::chrono_literals;
+
+TEST(Runtime, SpawnedTasksRunOffTheCallingThread)
+{
+    Runtime rt;
+    auto caller = std::this_thread::get_id();
+    auto id = rt.spawn_future([] { return std::this_thread::get_id(); }).get();
+    EXPECT_NE(id, caller);
+}
+
+TEST(Runtime, MoveOnlyTasksAndBlockingPool)
+{
+    Runtime rt;
+    Channel<int> ch;
+    auto owned = std::make_unique<int>(7);
+    rt.spawn_blocking([&ch, p = std::move(owned)] { ch.send(*p); });
+    EXPECT_EQ(ch.recv_for(5s), 7);
+}
+
+TEST(Runtime, BlockingTasksDoNotStarveWorkers)
+{
+    Runtime rt({.workers = 2, .blocking = 4});
+    Channel<int> gate;
+    for (int i = 0; i < 4; ++i)
+        rt.spawn_blocking([&] { gate.recv_for(5s); });
+    // Every blocking thread now waits; a worker task still runs at once.
+    EXPECT_EQ(rt.spawn_future([] { return 1; }).wait_for(2s), std::future_status::ready);
+    gate.close();
+}
+
+TEST(Runtime, TimerWaitsWithoutHoldingAThread)
+{
+    Runtime rt({.workers = 1});
+    Channel<int> order;
+    auto start = std::chrono::steady_clock::now();
+    rt.run_after(200ms, [&] { order.send(2); });
+    rt.spawn([&] { order.send(1); }); // the only worker is free while the timer waits
+    EXPECT_EQ(order.recv_for(5s), 1);
+    EXPECT_EQ(order.recv_for(5s), 2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+}
+
+TEST(Runtime, ExceptionInTaskIsContained)
+{
+    Runtime rt({.workers = 1});
+    rt.spawn([] { throw std::runtime_error("boom"); });
+    EXPECT_EQ(rt.spawn_future([] { return 3; }).get(), 3);
+}
+
+TEST(Runtime, ShutdownDropsPendingTimersAndRefusesNewWork)
+{
+    std::atomic<int> ran = 0;
+    {
+        Runtime rt;
+        rt.run_after(10s, [&] { ++ran; });
+        rt.shutdown();
+        rt.spawn([&] { ++ran; });
+    }
+    EXPECT_EQ(ran, 0);
+}
+
+TEST(Channel, ClosedChannelDrainsThenEnds)
+{
+    Channel<int> ch;
+    ch.send(1);
+    ch.close();
+    EXPECT_FALSE(ch.send(2));
+    EXPECT_EQ(ch.recv(), 1);
+    EXPECT_EQ(ch.recv(), std::nullopt);
+}
+
+TEST(Thread, RunsWithTheRequestedStack)
+{
+    std::size_t size = 0;
+    auto ok = run_on_thread_with_stack("stack-test", 8u << 20, [&] {
+        pthread_attr_t attr;
+        pthread_getattr_np(pthread_self(), &attr);
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+    });
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_GE(size, 8u << 20);
+}

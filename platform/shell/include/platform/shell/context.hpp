@@ -1,0 +1,47 @@
+// context.hpp - what the shell is built from: identity, windows, page security, assets.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::shell {
+
+struct WindowConfig {
+    std::string label;          // "main"
+    std::string url;            // asset path of the start page, e.g. "index.html"
+    std::string title;
+    int width = 800, height = 600;       // logical pixels
+    int min_width = 0, min_height = 0;   // 0: no minimum
+    bool resizable = true;
+    bool center = false;
+};
+
+// One file served to the web view from the program's own scheme.
+struct Asset {
+    std::string mime_type;
+    std::string bytes;
+};
+
+// Where the page's files come from. The shell asks it for every request on its scheme.
+class AssetSource {
+public:
+    virtual ~AssetSource() = default;
+    // `path` starts with "/"; nothing when there is no such asset.
+    [[nodiscard]] virtual std::optional<Asset> get(std::string_view path) const = 0;
+};
+
+struct AppContext {
+    std::string product_name; // also the default window title
+    std::string version;
+    std::string identifier;   // reverse-domain; names the data folder
+    std::vector<WindowConfig> windows;
+    std::string content_security_policy; // sent with every page; empty: none
+    std::vector<std::string> allowed_plugin_commands; // "plugin:dialog|open" and the like
+    std::shared_ptr<const AssetSource> assets;
+};
+
+} // namespace platform::shell

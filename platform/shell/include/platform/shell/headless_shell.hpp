@@ -1,0 +1,74 @@
+// headless_shell.hpp - the shell without a screen, for tests and the command-line tool.
+//
+// Windows are records; a driver on another thread plays the page: it sends calls,
+// requests closes and reads the events the program emitted. The loop is a queue of
+// main-thread tasks run by the thread that called run().
+#pragma once
+
+#include "platform/runtime/channel.hpp"
+#include "platform/shell/shell.hpp"
+
+#include <condition_variable>
+#include <future>
+
+namespace platform::shell {
+
+class HeadlessShell final : public Shell {
+public:
+    struct Reply {
+        bool ok = false;
+        Json payload;
+    };
+    struct Emitted {
+        std::string window;
+        std::string event;
+        Json payload;
+    };
+
+    static std::shared_ptr<HeadlessShell> create(AppContext context, Builder builder, ShellOptions options = {});
+    HeadlessShell(AppContext context, Builder builder, ShellOptions options);
+    ~HeadlessShell() override;
+
+    // --- the driver's side; any thread ---
+    [[nodiscard]] std::future<Reply> invoke(std::string window, std::string command, Json args);
+    void request_close(std::string label);
+    // Blocks until setup has run (true) or the timeout passed (false).
+    bool wait_until_serving(std::chrono::milliseconds timeout);
+    [[nodiscard]] std::vector<Emitted> emitted() const;
+    [[nodiscard]] std::optional<MenuBar> menu() const;
+    [[nodiscard]] int print_requests() const;
+    // What the message and file dialogs answer.
+    void set_dialog_answers(bool confirm, std::optional<std::vector<std::string>> files);
+
+    // --- Shell ---
+    void post_to_main(runtime::Task task) override;
+    std::shared_ptr<Window> find_window(std::string_view label) override;
+    std::vector<std::shared_ptr<Window>> windows() override;
+    std::expected<void, std::string> install_menu(const MenuBar& menu) override;
+    void set_menu_checked(std::string_view id, bool checked) override;
+    Dialogs& dialogs() override;
+
+private:
+    class HeadlessWindow;
+    class HeadlessDialogs;
+    friend class HeadlessWindow;
+
+    void create_windows() override;
+    void run_loop() override;
+    void quit_loop() override;
+    void record(Emitted emitted);
+
+    runtime::Channel<runtime::Task> m_queue;
+    bool m_quit = false; // main thread only
+
+    mutable std::mutex m_mutex; // guards everything below
+    std::condition_variable m_serving_cv;
+    bool m_serving = false;
+    std::vector<std::shared_ptr<HeadlessWindow>> m_windows;
+    std::vector<Emitted> m_emitted;
+    std::optional<MenuBar> m_menu;
+    int m_prints = 0;
+    std::unique_ptr<HeadlessDialogs> m_dialogs;
+};
+
+} // namespace platform::shell

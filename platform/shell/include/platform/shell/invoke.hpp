@@ -1,0 +1,44 @@
+// invoke.hpp - one call from a page to a named command, and the way to answer it.
+#pragma once
+
+#include "platform/shell/json.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::shell {
+
+// The answer channel of one call. Move-only and safe to answer from any thread: the
+// shell delivers the answer to the page on the main thread. The first answer counts;
+// a call dropped without an answer is rejected, so a page never waits forever.
+class Responder {
+public:
+    using Deliver = std::move_only_function<void(bool ok, Json payload)>;
+
+    Responder() = default;
+    explicit Responder(Deliver deliver);
+    Responder(Responder&&) noexcept = default;
+    Responder& operator=(Responder&&) noexcept;
+    ~Responder();
+
+    void resolve(Json value);
+    void reject(std::string message);
+    [[nodiscard]] bool answered() const { return !m_deliver; }
+
+private:
+    void finish(bool ok, Json payload);
+    Deliver m_deliver;
+};
+
+struct Invoke {
+    std::string command; // the command's name, as the page sent it
+    Json args;           // an object keyed by camelCase parameter names
+    std::string window;  // label of the calling window
+    Responder responder;
+};
+
+} // namespace platform::shell
