@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <shared_mutex>
 #include <thread>
 
 namespace platform::runtime {
@@ -36,14 +37,15 @@ unsigned worker_count(unsigned wanted)
 
 struct Runtime::Impl {
     explicit Impl(RuntimeOptions options)
-        : workers(worker_count(options.workers))
-        , blocking(std::max(1u, options.blocking))
+        : workers(std::make_unique<asio::thread_pool>(worker_count(options.workers)))
+        , blocking(std::make_unique<asio::thread_pool>(std::max(1u, options.blocking)))
     {
     }
 
-    asio::thread_pool workers;
-    asio::thread_pool blocking;
+    std::unique_ptr<asio::thread_pool> workers;
+    std::unique_ptr<asio::thread_pool> blocking;
     std::atomic<bool> stopped = false;
+    std::shared_mutex posting; // held shared while posting, exclusively while the pools go
 };
 
 Runtime::Runtime(RuntimeOptions options)
@@ -55,23 +57,26 @@ Runtime::~Runtime() { shutdown(); }
 
 void Runtime::spawn(Task task)
 {
+    std::shared_lock lock(m_impl->posting);
     if (m_impl->stopped)
         return;
-    asio::post(m_impl->workers, [t = std::move(task)]() mutable { run_guarded(t); });
+    asio::post(*m_impl->workers, [t = std::move(task)]() mutable { run_guarded(t); });
 }
 
 void Runtime::spawn_blocking(Task task)
 {
+    std::shared_lock lock(m_impl->posting);
     if (m_impl->stopped)
         return;
-    asio::post(m_impl->blocking, [t = std::move(task)]() mutable { run_guarded(t); });
+    asio::post(*m_impl->blocking, [t = std::move(task)]() mutable { run_guarded(t); });
 }
 
 void Runtime::run_after(std::chrono::milliseconds delay, Task task)
 {
+    std::shared_lock lock(m_impl->posting);
     if (m_impl->stopped)
         return;
-    auto timer = std::make_shared<asio::steady_timer>(m_impl->workers.get_executor(), delay);
+    auto timer = std::make_shared<asio::steady_timer>(m_impl->workers->get_executor(), delay);
     timer->async_wait([timer, t = std::move(task)](const std::error_code& ec) mutable {
         if (!ec)
             run_guarded(t);
@@ -82,10 +87,15 @@ void Runtime::shutdown()
 {
     if (m_impl->stopped.exchange(true))
         return;
-    m_impl->workers.stop();
-    m_impl->blocking.stop();
-    m_impl->workers.join();
-    m_impl->blocking.join();
+    m_impl->workers->stop();
+    m_impl->blocking->stop();
+    m_impl->workers->join();
+    m_impl->blocking->join();
+    // Destroying the pools destroys the tasks that never ran, and with them whatever
+    // they own; a task that holds a handle to its owner would otherwise keep it alive.
+    std::unique_lock lock(m_impl->posting);
+    m_impl->workers.reset();
+    m_impl->blocking.reset();
 }
 
 } // namespace platform::runtime

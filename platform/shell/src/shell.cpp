@@ -87,8 +87,6 @@ std::expected<int, std::string> Shell::run(RunEventFn run_event)
             m_run_event(handle(), exit);
     }
     after_loop();
-    // Tasks still running may hold handles to us; stop them before the caller tears down.
-    m_runtime->shutdown();
     if (setup_error)
         return std::unexpected(*setup_error);
     return m_exit_code;
@@ -133,7 +131,7 @@ bool Shell::handle_close_request(Window& window)
         return true;
     WindowEvent event(WindowEventKind::CloseRequested);
     if (m_window_event)
-        m_window_event(window, event);
+        m_window_event(handle(), window, event);
     return !event.close_prevented();
 }
 
@@ -141,7 +139,7 @@ void Shell::handle_window_destroyed(Window& window)
 {
     WindowEvent event(WindowEventKind::Destroyed);
     if (m_window_event)
-        m_window_event(window, event);
+        m_window_event(handle(), window, event);
     if (!m_ending && windows().empty())
         request_exit_on_main(std::nullopt);
 }
@@ -221,8 +219,10 @@ void AppHandle::end_process(int code) const
 void AppHandle::restart() const
 {
     m_shell->post_to_main([shell = m_shell] {
+        // A restart ends the process like an exit, so the run-event handler still gets
+        // its chance to save first.
         shell->m_restart = true;
-        shell->end_on_main(0);
+        shell->request_exit_on_main(0);
     });
 }
 

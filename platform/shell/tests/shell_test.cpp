@@ -47,6 +47,7 @@ struct Running {
             shell->handle().end_process(0);
             loop.join();
         }
+        shell->runtime().shutdown();
     }
     int finish()
     {
@@ -133,7 +134,7 @@ TEST(Shell, PreventedCloseKeepsTheWindowThenLastCloseEndsTheLoop)
     int close_requests = 0;
     bool hold = true;
     Builder b;
-    b.on_window_event([&](Window&, WindowEvent& e) {
+    b.on_window_event([&](const AppHandle&, Window&, WindowEvent& e) {
         if (e.kind() != WindowEventKind::CloseRequested)
             return;
         ++close_requests;

@@ -140,7 +140,7 @@ public:
 };
 
 using SetupFn = std::move_only_function<std::expected<void, std::string>(AppHandle&)>;
-using WindowEventFn = std::function<void(Window&, WindowEvent&)>;
+using WindowEventFn = std::function<void(const AppHandle&, Window&, WindowEvent&)>;
 using RunEventFn = std::function<void(const AppHandle&, RunEvent&)>;
 using MenuEventFn = std::function<void(const AppHandle&, std::string_view id)>;
 // Takes the call; true when it recognised the command (it then answers the call),
@@ -174,7 +174,7 @@ public:
     void request_exit(int code) const;
     // Ends the loop now with `code`, without asking the run-event handler.
     void end_process(int code) const;
-    // As end_process(0), and the program starts itself again once the loop has ended.
+    // As request_exit(0), and the program starts itself again once the loop has ended.
     void restart() const;
     void run_on_main(runtime::Task task) const;
 
@@ -224,7 +224,9 @@ public:
     Shell& operator=(const Shell&) = delete;
 
     // Runs the loop on the calling thread (the main thread) until it ends; returns the
-    // exit code. Fails with the setup step's error, before serving anything.
+    // exit code. Fails with the setup step's error, before serving anything. Tasks still
+    // running on the runtime go on: the caller decides whether to wait for them
+    // (runtime().shutdown()) or to end the process without them.
     std::expected<int, std::string> run(RunEventFn run_event);
     [[nodiscard]] bool restart_requested() const { return m_restart; }
 

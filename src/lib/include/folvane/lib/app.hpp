@@ -1,0 +1,50 @@
+// app.hpp - assembling the program: the shell's handlers, the setup step, the context.
+//
+// Both programs (the window and the command-line tool) build the same application:
+// plugins, the setup step, the window-event handler and the command dispatcher; they
+// differ only in the shell back-end they hand it to.
+#pragma once
+
+#include "folvane/lib/dispatcher.hpp"
+#include "folvane/lib/shutdown.hpp"
+#include "platform/shell/shell.hpp"
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace folvane::lib {
+
+// Starts the database in the background once the states exist; given the handle, it
+// fills AppState's pool when it succeeds. Left empty while there is no database module.
+using DbStart = std::function<void(const platform::shell::AppHandle&)>;
+
+struct Application {
+    std::shared_ptr<const Dispatcher> dispatcher;
+    std::shared_ptr<const Shutdown> shutdown;
+    DbStart start_database;
+    // Blocks until the database start has ended, ready or not (for the command-line tool).
+    DbStart wait_for_database;
+    bool console_watcher = true; // off in tests that run many applications in one process
+    std::chrono::milliseconds interrupt_wait{2000};
+};
+
+// Every command the program has, and what shutdown and start-up call.
+[[nodiscard]] Application make_application();
+
+// The shell's builder with the plugins, the setup step and the handlers registered.
+[[nodiscard]] platform::shell::Builder make_builder(const Application& app);
+
+// The run-event handler to give to Shell::run.
+[[nodiscard]] platform::shell::RunEventFn make_run_event_handler(const Application& app);
+
+// The setup step: managed states, the console watcher, the database start.
+[[nodiscard]] std::expected<void, std::string> setup_app(const Application& app, platform::shell::AppHandle& handle);
+
+// The application context: identity, the window "main", page security and assets. Built
+// on its own thread with an 8 MiB stack; fails with the texts start-up prints.
+[[nodiscard]] std::expected<platform::shell::AppContext, std::string> build_context_on_thread();
+[[nodiscard]] platform::shell::AppContext build_app_context();
+
+} // namespace folvane::lib

@@ -1,0 +1,61 @@
+// shutdown.hpp - the last chance to save before a window closes or the program ends.
+//
+// While a book is open (AppState::open_book_id holds an id), a close request of a
+// window and an exit request of the loop are held back: the page is told
+// "force-save-before-close", and a shutdown task writes the remembered cursor and a
+// final "shutdown" backup of the open book before the window closes or the loop ends.
+// With no book open both pass at once. No handler blocks the main thread while it
+// waits: the waits are timers of the runtime.
+#pragma once
+
+#include "folvane/lib/app_state.hpp"
+#include "platform/shell/shell.hpp"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace folvane::lib {
+
+inline constexpr std::string_view force_save_event = "force-save-before-close";
+inline constexpr std::string_view shutdown_trigger = "shutdown";
+
+// What the shutdown task calls; either may be left empty while its module is absent.
+struct ShutdownSteps {
+    // Writes the cursor to its book and to the last-opened-book setting; never fails.
+    std::function<void(platform::sql::Pool&, const std::string& book_id, const std::string& node_id,
+                       std::uint64_t offset)>
+        persist_cursor;
+    // Writes one backup of the book with the trigger; its result is not needed here.
+    std::function<void(const platform::shell::AppHandle&, const AppState::PoolPtr&, const std::string& book_id,
+                       std::string_view trigger)>
+        write_backup;
+};
+
+struct ShutdownTimings {
+    std::chrono::milliseconds close_wait{2000};     // page's time to save before a window closes
+    std::chrono::milliseconds exit_min{3000};       // an exit never ends sooner than this...
+    std::chrono::milliseconds exit_max{10000};      // ...and never later, finished task or not
+    std::chrono::milliseconds interrupt_wait{2000}; // page's time to save on a console interrupt
+};
+
+struct Shutdown {
+    ShutdownSteps steps;
+    ShutdownTimings timings;
+};
+
+void on_window_event(const std::shared_ptr<const Shutdown>& shutdown, const platform::shell::AppHandle& app,
+                     platform::shell::Window& window, platform::shell::WindowEvent& event);
+
+void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const platform::shell::AppHandle& app,
+                  platform::shell::RunEvent& event);
+
+// Console interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT). The program blocks them in
+// every thread first thing in main, so that only the watcher receives them.
+void block_console_signals();
+
+// Starts the watcher thread; false when it could not be started (the program goes on).
+bool install_console_watcher(const platform::shell::AppHandle& app, std::chrono::milliseconds wait);
+
+} // namespace folvane::lib

@@ -1,0 +1,63 @@
+#include "folvane/lib/app.hpp"
+
+#include "folvane/lib/lockout_state.hpp"
+#include "platform/runtime/thread.hpp"
+
+#include <fmt/format.h>
+
+namespace folvane::lib {
+
+using platform::shell::AppHandle;
+
+platform::shell::Builder make_builder(const Application& app)
+{
+    platform::shell::Builder builder;
+    builder.setup([app](AppHandle& handle) { return setup_app(app, handle); });
+    builder.on_window_event([shutdown = app.shutdown](const AppHandle& handle, platform::shell::Window& window,
+                                                      platform::shell::WindowEvent& event) {
+        on_window_event(shutdown, handle, window, event);
+    });
+    builder.invoke_handler([dispatcher = app.dispatcher](platform::shell::Invoke& call, const AppHandle& handle) {
+        return dispatcher->dispatch(call, handle);
+    });
+    return builder;
+}
+
+platform::shell::RunEventFn make_run_event_handler(const Application& app)
+{
+    return [shutdown = app.shutdown](const AppHandle& handle, platform::shell::RunEvent& event) {
+        on_run_event(shutdown, handle, event);
+    };
+}
+
+std::expected<void, std::string> setup_app(const Application& app, AppHandle& handle)
+{
+    handle.manage(std::make_shared<AppState>());
+    handle.manage(std::make_shared<LockoutState>());
+    // Without the watcher the program is still fully usable; nothing to report.
+    if (app.console_watcher)
+        (void)install_console_watcher(handle, app.interrupt_wait);
+    if (app.start_database)
+        app.start_database(handle);
+    return {};
+}
+
+std::expected<platform::shell::AppContext, std::string> build_context_on_thread()
+{
+    std::optional<platform::shell::AppContext> context;
+    std::string failure;
+    auto started = platform::runtime::run_on_thread_with_stack("context-build", 8u << 20, [&] {
+        try {
+            context = build_app_context();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    if (!started)
+        return std::unexpected(fmt::format("unable to create thread with 8MiB stack: {}", started.error()));
+    if (!context)
+        return std::unexpected(fmt::format("the generated context failed during its creation: {}", failure));
+    return std::move(*context);
+}
+
+} // namespace folvane::lib

@@ -1,0 +1,58 @@
+#include "folvane/lib/dispatcher.hpp"
+
+#include <cassert>
+#include <cstring>
+#include <exception>
+
+namespace folvane::lib {
+
+void Dispatcher::add(std::span<const CommandSpec> commands)
+{
+    for (const auto& spec : commands) {
+        assert(spec.name.size() <= max_name_length && "command name too long");
+        assert(!find(spec.name) && "command registered twice");
+        m_by_length[spec.name.size()].push_back(&spec);
+    }
+}
+
+const CommandSpec* Dispatcher::find(std::string_view name) const
+{
+    if (name.size() > max_name_length)
+        return nullptr;
+    for (const CommandSpec* spec : m_by_length[name.size()])
+        if (std::memcmp(spec->name.data(), name.data(), name.size()) == 0)
+            return spec;
+    return nullptr;
+}
+
+void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const platform::shell::AppHandle& app)
+{
+    CommandResult result;
+    try {
+        CommandCall command(spec.name, call.args, app);
+        result = spec.body(command);
+    } catch (const std::exception& e) {
+        // A fault inside a body must still answer the page, and must not end the program.
+        result = std::unexpected(std::string("internal error in command ") + std::string(spec.name) + ": " + e.what());
+    }
+    if (result)
+        call.responder.resolve(std::move(*result));
+    else
+        call.responder.reject(std::move(result.error()));
+}
+
+bool Dispatcher::dispatch(platform::shell::Invoke& call, const platform::shell::AppHandle& app) const
+{
+    const CommandSpec* spec = find(call.command);
+    if (!spec)
+        return false;
+    if (spec->runs_on == RunsOn::MainThread) {
+        run_command(*spec, call, app);
+        return true;
+    }
+    // The call moves into the task whole; its arguments are read there, not here.
+    app.runtime().spawn_blocking([spec, app, call = std::move(call)]() mutable { run_command(*spec, call, app); });
+    return true;
+}
+
+} // namespace folvane::lib

@@ -1,0 +1,156 @@
+#include "folvane/lib/shutdown.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <pthread.h>
+#include <thread>
+
+namespace folvane::lib {
+
+using platform::shell::AppHandle;
+using platform::shell::Json;
+
+namespace {
+
+constexpr std::string_view main_window = "main";
+
+struct TaskInput {
+    std::string book_id;
+    CursorState cursor;
+    AppState::PoolPtr pool;                          // null when the database is not ready
+    std::shared_ptr<platform::shell::Window> window; // set when started on a window close
+};
+
+void persist_and_back_up(const Shutdown& shutdown, const AppHandle& app, const TaskInput& in)
+{
+    if (!in.pool)
+        return;
+    if (in.cursor.book_id && in.cursor.node_id && shutdown.steps.persist_cursor)
+        shutdown.steps.persist_cursor(*in.pool, *in.cursor.book_id, *in.cursor.node_id, in.cursor.offset);
+    if (shutdown.steps.write_backup)
+        shutdown.steps.write_backup(app, in.pool, in.book_id, shutdown_trigger);
+}
+
+TaskInput take_input(const AppHandle& app, const std::string& book_id)
+{
+    auto& state = *app.try_state<AppState>();
+    TaskInput in;
+    in.book_id = book_id;
+    if (auto pool = state.pool())
+        in.pool = *pool;
+    in.cursor = state.cursor();
+    return in;
+}
+
+} // namespace
+
+void on_window_event(const std::shared_ptr<const Shutdown>& shutdown, const AppHandle& app,
+                     platform::shell::Window& window, platform::shell::WindowEvent& event)
+{
+    if (event.kind() != platform::shell::WindowEventKind::CloseRequested)
+        return;
+    auto state = app.try_state<AppState>();
+    if (!state)
+        return;
+    auto book = state->open_book_id();
+    if (!book)
+        return;
+    event.prevent_close();
+
+    TaskInput in = take_input(app, *book);
+    in.window = app.get_window(window.label());
+    (void)window.emit(force_save_event, Json());
+
+    // Give the page its time to save, then save what the program keeps and close again.
+    app.runtime().run_after(shutdown->timings.close_wait, [shutdown, app, in = std::move(in)]() mutable {
+        app.runtime().spawn_blocking([shutdown, app, in = std::move(in)] {
+            persist_and_back_up(*shutdown, app, in);
+            app.try_state<AppState>()->set_open_book_id(std::nullopt);
+            if (in.window)
+                (void)in.window->close();
+        });
+    });
+}
+
+void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const AppHandle& app,
+                  platform::shell::RunEvent& event)
+{
+    if (event.kind() != platform::shell::RunEventKind::ExitRequested)
+        return;
+    auto state = app.try_state<AppState>();
+    if (!state)
+        return;
+    auto book = state->open_book_id();
+    if (!book)
+        return;
+    event.prevent_exit();
+    if (auto window = app.get_window(main_window))
+        (void)window->emit(force_save_event, Json());
+
+    // The loop ends with the exit code asked for once the page has had its time and the
+    // task has finished, but never later than exit_max, whatever the task is doing.
+    int code = event.code().value_or(0);
+    auto pending = std::make_shared<std::atomic<int>>(2);
+    auto arrive = [app, code, pending] {
+        if (pending->fetch_sub(1) == 1)
+            app.end_process(code);
+    };
+    app.runtime().run_after(shutdown->timings.exit_min, arrive);
+    app.runtime().run_after(shutdown->timings.exit_max, [app, code] { app.end_process(code); });
+    if (!state->db_ready()) {
+        arrive();
+        return;
+    }
+    app.runtime().spawn_blocking([shutdown, app, in = take_input(app, *book), arrive] {
+        persist_and_back_up(*shutdown, app, in);
+        arrive();
+    });
+}
+
+namespace {
+
+sigset_t console_signals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&set, sig);
+    return set;
+}
+
+} // namespace
+
+void block_console_signals()
+{
+    sigset_t set = console_signals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+bool install_console_watcher(const AppHandle& app, std::chrono::milliseconds wait)
+{
+    try {
+        std::thread([app, wait] {
+            sigset_t set = console_signals();
+            pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            int sig = 0;
+            if (int rc = sigwait(&set, &sig); rc != 0) {
+                std::fprintf(stderr, "Critical system error while waiting for Ctrl-C: %s\n", std::strerror(rc));
+                return;
+            }
+            if (auto window = app.get_window(main_window)) {
+                (void)window->emit(force_save_event, Json());
+                std::this_thread::sleep_for(wait);
+            }
+            app.end_process(0);
+        }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+} // namespace folvane::lib

@@ -1,0 +1,171 @@
+#include "test_app.hpp"
+
+#include <fmt/format.h>
+
+using namespace folvane::lib;
+using namespace folvane::lib::testing;
+
+namespace {
+
+std::thread::id g_main_thread;
+
+CommandResult typed(CommandCall& c)
+{
+    TRY_ARG(text, c.arg<std::string>("text"));
+    TRY_ARG(big, c.arg<std::int64_t>("big"));
+    TRY_ARG(small, c.arg<std::int32_t>("small"));
+    TRY_ARG(offset, c.arg<std::uint64_t>("offset"));
+    TRY_ARG(flag, c.arg<bool>("flag"));
+    TRY_ARG(maybe, c.optional_arg<std::string>("maybe"));
+    return Json::array({text, big, small, offset, flag, maybe ? Json(*maybe) : Json()});
+}
+
+CommandResult get_book(CommandCall&) { return Json("one"); }
+CommandResult get_books(CommandCall&) { return Json("many"); }
+CommandResult needs_db(CommandCall& c)
+{
+    auto pool = c.state().pool();
+    if (!pool)
+        return std::unexpected(pool.error());
+    return Json(true);
+}
+CommandResult where(CommandCall&) { return Json(std::this_thread::get_id() == g_main_thread); }
+CommandResult throws(CommandCall&) { throw std::runtime_error("broken"); }
+
+constexpr CommandSpec test_commands[] = {
+    {"typed_args", RunsOn::Task, typed},
+    {"get_book", RunsOn::Task, get_book},
+    {"get_books", RunsOn::Task, get_books},
+    {"needs_database", RunsOn::Task, needs_db},
+    {"on_main_thread", RunsOn::MainThread, where},
+    {"in_a_task_thread", RunsOn::Task, where},
+    {"throwing_command", RunsOn::Task, throws},
+};
+
+Application test_application()
+{
+    Application app = make_application();
+    app.dispatcher = std::make_shared<Dispatcher>(test_commands);
+    return app;
+}
+
+Json good_args()
+{
+    return Json{{"text", "t"}, {"big", -5}, {"small", 7}, {"offset", 9}, {"flag", true}};
+}
+
+std::string mismatch(std::string_view key, std::string_view message)
+{
+    return fmt::format("invalid args `{}` for command `typed_args`: {}", key, message);
+}
+
+} // namespace
+
+TEST(Dispatcher, ArgumentTyping)
+{
+    RunningApp app(test_application());
+    struct Case {
+        const char* key;
+        Json value; // null json with `remove` set: the key is left out
+        bool remove;
+        std::string error; // empty: accepted
+    } cases[] = {
+        {"text", "x", false, ""},
+        {"text", Json(), false, mismatch("text", "invalid type: null, expected a string")},
+        {"text", 5, false, mismatch("text", "invalid type: integer `5`, expected a string")},
+        {"text", Json(), true,
+         mismatch("text", "command typed_args missing required key text")},
+        {"big", Json(INT64_MIN), false, ""},
+        {"big", Json(std::uint64_t(INT64_MAX) + 1), false,
+         mismatch("big", "invalid value: integer `9223372036854775808`, expected i64")},
+        {"big", 1.5, false, mismatch("big", "invalid type: floating point `1.5`, expected i64")},
+        {"small", Json(INT32_MAX), false, ""},
+        {"small", Json(std::int64_t(INT32_MAX) + 1), false,
+         mismatch("small", "invalid value: integer `2147483648`, expected i32")},
+        {"small", Json(std::int64_t(INT32_MIN) - 1), false,
+         mismatch("small", "invalid value: integer `-2147483649`, expected i32")},
+        {"offset", Json(UINT64_MAX), false, ""},
+        {"offset", -1, false, mismatch("offset", "invalid value: integer `-1`, expected u64")},
+        {"flag", "true", false, mismatch("flag", "invalid type: string \"true\", expected a boolean")},
+        {"flag", Json::array(), false, mismatch("flag", "invalid type: sequence, expected a boolean")},
+        {"maybe", Json(), false, ""},
+        {"maybe", Json(), true, ""},
+        {"maybe", Json::object(), false, mismatch("maybe", "invalid type: map, expected a string")},
+    };
+    for (const auto& c : cases) {
+        Json args = good_args();
+        if (c.remove)
+            args.erase(c.key);
+        else
+            args[c.key] = c.value;
+        auto reply = app.call("typed_args", args);
+        if (c.error.empty()) {
+            EXPECT_TRUE(reply.ok) << c.key << " " << c.value.dump() << ": " << reply.payload.dump();
+        } else {
+            EXPECT_FALSE(reply.ok) << c.key;
+            EXPECT_EQ(reply.payload, c.error);
+        }
+    }
+}
+
+TEST(Dispatcher, FirstFailingArgumentAnswersInParameterOrder)
+{
+    RunningApp app(test_application());
+    auto reply = app.call("typed_args", Json{{"small", "x"}});
+    EXPECT_EQ(reply.payload, mismatch("text", "command typed_args missing required key text"));
+}
+
+TEST(Dispatcher, ValuesArriveIntactAndExtraKeysAreIgnored)
+{
+    RunningApp app(test_application());
+    Json args = good_args();
+    args["offset"] = UINT64_MAX;
+    args["state"] = "ignored";
+    args["lockout"] = 1;
+    args["app"] = Json::array();
+    auto reply = app.call("typed_args", args);
+    ASSERT_TRUE(reply.ok) << reply.payload.dump();
+    EXPECT_EQ(reply.payload, (Json::array({"t", -5, 7, UINT64_MAX, true, nullptr})));
+}
+
+TEST(Dispatcher, NamesMatchExactly)
+{
+    RunningApp app(test_application());
+    EXPECT_EQ(app.call("get_book").payload, "one");
+    EXPECT_EQ(app.call("get_books").payload, "many");
+    struct {
+        const char* name;
+    } unknown[] = {{"Get_book"}, {"get_boo"}, {"get_booksx"}, {""}, {"no_such_command"}};
+    for (auto [name] : unknown) {
+        auto reply = app.call(name);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.payload, fmt::format("Command {} not found", name));
+    }
+    EXPECT_FALSE(app.call(std::string(200, 'x')).ok);
+}
+
+TEST(Dispatcher, DatabaseCommandsFailUntilThePoolIsSet)
+{
+    RunningApp app(test_application());
+    auto reply = app.call("needs_database");
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.payload, "database not initialized");
+    EXPECT_FALSE(app.state().db_ready());
+}
+
+TEST(Dispatcher, MainThreadCommandsRunInlineAndTasksElsewhere)
+{
+    RunningApp app(test_application());
+    app.shell->handle().run_on_main([] { g_main_thread = std::this_thread::get_id(); });
+    EXPECT_EQ(app.call("on_main_thread").payload, true);
+    EXPECT_EQ(app.call("in_a_task_thread").payload, false);
+}
+
+TEST(Dispatcher, AFaultInABodyIsAnsweredAndTheProgramGoesOn)
+{
+    RunningApp app(test_application());
+    auto reply = app.call("throwing_command");
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.payload, "internal error in command throwing_command: broken");
+    EXPECT_TRUE(app.call("get_book").ok);
+}

@@ -1,0 +1,66 @@
+// test_app.hpp - a running headless application for the tests of this folder.
+#pragma once
+
+#include "folvane/lib/app.hpp"
+#include "platform/shell/headless_shell.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+namespace folvane::lib::testing {
+
+using namespace std::chrono_literals;
+using platform::shell::HeadlessShell;
+
+inline platform::shell::AppContext test_context()
+{
+    auto ctx = build_app_context();
+    ctx.assets = nullptr;
+    return ctx;
+}
+
+// Runs the application's loop on a thread of its own for the length of a test.
+class RunningApp {
+public:
+    explicit RunningApp(Application app)
+        : m_app(std::move(app))
+        , shell(HeadlessShell::create(test_context(), make_builder(m_app), {.data_dir = "/nonexistent/folvane-test"}))
+        , m_loop([this] { m_result = shell->run(make_run_event_handler(m_app)); })
+    {
+        EXPECT_TRUE(shell->wait_until_serving(5s));
+    }
+    ~RunningApp()
+    {
+        if (m_loop.joinable()) {
+            shell->handle().end_process(0);
+            m_loop.join();
+        }
+        shell->runtime().shutdown();
+    }
+
+    HeadlessShell::Reply call(std::string command, Json args = Json::object())
+    {
+        return shell->invoke("main", std::move(command), std::move(args)).get();
+    }
+    AppState& state() { return *shell->handle().try_state<AppState>(); }
+    // Waits for the loop to end; its exit code.
+    int join()
+    {
+        m_loop.join();
+        return m_result.value_or(-1);
+    }
+
+private:
+    Application m_app;
+
+public:
+    std::shared_ptr<HeadlessShell> shell;
+
+private:
+    std::expected<int, std::string> m_result;
+    std::thread m_loop;
+};
+
+} // namespace folvane::lib::testing
