@@ -5,7 +5,7 @@
 // The same application as the window is built on the headless shell; the command goes
 // through the same dispatcher. The JSON result goes to standard output (exit 0), an
 // error text to standard error (exit 1). "-" reads the arguments from standard input.
-#include "folvane/lib/app.hpp"
+#include "application.hpp"
 #include "platform/shell/headless_shell.hpp"
 
 #include <fmt/format.h>
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", context.error().c_str());
         return 101;
     }
-    auto app = folvane::lib::make_application();
+    auto app = folvane::app::make_application();
     auto shell = platform::shell::HeadlessShell::create(std::move(*context), folvane::lib::make_builder(app),
                                                         {.data_dir = data_dir});
 

@@ -20,6 +20,8 @@ MenuItem MenuItem::check(std::string id, std::string label, bool checked, std::o
 
 MenuItem MenuItem::separator() { return {.kind = Kind::Separator}; }
 
+MenuItem MenuItem::standard(Role role) { return {.kind = Kind::Standard, .role = role}; }
+
 MenuItem MenuItem::submenu(std::string id, std::string label, std::vector<MenuItem> children)
 {
     return {.kind = Kind::Submenu, .id = std::move(id), .label = std::move(label), .children = std::move(children)};

@@ -37,6 +37,10 @@ std::expected<void, std::string> setup_app(const Application& app, AppHandle& ha
     // Without the watcher the program is still fully usable; nothing to report.
     if (app.console_watcher)
         (void)install_console_watcher(handle, app.interrupt_wait);
+    if (app.install_menu) {
+        if (auto ok = app.install_menu(handle); !ok)
+            return ok;
+    }
     if (app.start_database)
         app.start_database(handle);
     return {};

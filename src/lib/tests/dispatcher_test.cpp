@@ -44,7 +44,7 @@ constexpr CommandSpec test_commands[] = {
 
 Application test_application()
 {
-    Application app = make_application();
+    Application app;
     app.dispatcher = std::make_shared<Dispatcher>(test_commands);
     return app;
 }

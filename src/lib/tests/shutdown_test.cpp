@@ -31,7 +31,7 @@ constexpr ShutdownTimings fast{
 
 Application app_with(Journal& journal, ShutdownTimings timings = fast)
 {
-    Application app = make_application();
+    Application app;
     auto shutdown = std::make_shared<Shutdown>();
     shutdown->timings = timings;
     shutdown->steps.persist_cursor = [&journal](platform::sql::Pool&, const std::string& book,

@@ -8,7 +8,9 @@
 namespace platform::shell {
 
 struct MenuItem {
-    enum class Kind { Item, Check, Separator, Submenu };
+    enum class Kind { Item, Check, Separator, Submenu, Standard };
+    // The shell's ready-made entries: they bring their own text, shortcut and action.
+    enum class Role { None, Cut, Copy, Paste, SelectAll };
 
     Kind kind = Kind::Item;
     std::string id;                  // reported by menu events; empty for separators
@@ -17,12 +19,14 @@ struct MenuItem {
     bool enabled = true;
     bool checked = false;            // check items only
     std::vector<MenuItem> children;  // submenus only
+    Role role = Role::None;          // standard entries only
 
     static MenuItem item(std::string id, std::string label, std::optional<std::string> accel = {},
                          bool enabled = true);
     static MenuItem check(std::string id, std::string label, bool checked,
                           std::optional<std::string> accel = {});
     static MenuItem separator();
+    static MenuItem standard(Role role);
     static MenuItem submenu(std::string id, std::string label, std::vector<MenuItem> children);
 };
 

@@ -21,17 +21,16 @@ namespace folvane::lib {
 using DbStart = std::function<void(const platform::shell::AppHandle&)>;
 
 struct Application {
-    std::shared_ptr<const Dispatcher> dispatcher;
-    std::shared_ptr<const Shutdown> shutdown;
+    std::shared_ptr<const Dispatcher> dispatcher = std::make_shared<Dispatcher>();
+    std::shared_ptr<const Shutdown> shutdown = std::make_shared<Shutdown>();
+    // Registers the menu's state, installs the first menu bar and its event handler.
+    std::function<std::expected<void, std::string>(const platform::shell::AppHandle&)> install_menu;
     DbStart start_database;
     // Blocks until the database start has ended, ready or not (for the command-line tool).
     DbStart wait_for_database;
     bool console_watcher = true; // off in tests that run many applications in one process
     std::chrono::milliseconds interrupt_wait{2000};
 };
-
-// Every command the program has, and what shutdown and start-up call.
-[[nodiscard]] Application make_application();
 
 // The shell's builder with the plugins, the setup step and the handlers registered.
 [[nodiscard]] platform::shell::Builder make_builder(const Application& app);

@@ -1,0 +1,18 @@
+#include "application.hpp"
+
+#include "folvane/menu/app_menu.hpp"
+
+namespace folvane::app {
+
+lib::Application make_application()
+{
+    auto dispatcher = std::make_shared<lib::Dispatcher>();
+    dispatcher->add(menu::commands());
+
+    lib::Application app;
+    app.dispatcher = std::move(dispatcher);
+    app.install_menu = menu::install_app_menu;
+    return app;
+}
+
+} // namespace folvane::app

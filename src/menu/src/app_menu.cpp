@@ -1,0 +1,254 @@
+#include "folvane/menu/app_menu.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace folvane::menu {
+
+using platform::shell::AppHandle;
+using platform::shell::MenuBar;
+using platform::shell::MenuItem;
+using Role = MenuItem::Role;
+
+const MenuLabels& default_menu_labels()
+{
+    static const MenuLabels labels = {
+        {"file_menu_title", "File"},
+        {"edit_menu_title", "Edit"},
+        {"format_menu_title", "Format"},
+        {"insert_menu_title", "Insert"},
+        {"view_menu_title", "View"},
+        {"book_menu_title", "Book"},
+        {"help_menu_title", "Help"},
+        {"file.open_recent", "Open Recent"},
+        {"file.export", "Export"},
+        {"insert.front_matter_page", "Front Matter Page"},
+        {"new_book", "New Book"},
+        {"file.open", "Open\u2026"},
+        {"file.open_recent_empty", "No Recent Books"},
+        {"file.save", "Save"},
+        {"file.save_as", "Save As\u2026"},
+        {"about", "About Folvane"},
+        {"quit", "Quit Folvane"},
+        {"file.close", "Close"},
+        {"file.export.kdp", "KDP (Paperback)"},
+        {"file.export.ingramspark", "IngramSpark"},
+        {"file.export.apple_books", "Apple Books (EPUB)"},
+        {"file.export.docx", "Export as DOCX"},
+        {"file.export.pdf", "Export as PDF"},
+        {"file.export.epub", "Export as EPUB"},
+        {"file.export.rtf", "Export as RTF"},
+        {"file.export.html", "Export as HTML"},
+        {"file.export.md", "Export as Markdown"},
+        {"edit.undo", "Undo"},
+        {"edit.redo", "Redo"},
+        {"edit.paste_match_style", "Paste and Match Style"},
+        {"edit.find", "Find\u2026"},
+        {"edit.find_replace", "Find and Replace\u2026"},
+        {"format.bold", "Bold"},
+        {"format.italic", "Italic"},
+        {"format.underline", "Underline"},
+        {"format.heading_1", "Heading 1"},
+        {"format.heading_2", "Heading 2"},
+        {"format.heading_3", "Heading 3"},
+        {"format.body_text", "Body Text"},
+        {"format.drop_caps", "Drop Caps"},
+        {"format.paragraph_settings", "Paragraph Settings\u2026"},
+        {"insert.toc", "Table of Contents"},
+        {"insert.image", "Image\u2026"},
+        {"insert.page_break", "Page Break"},
+        {"insert.front_matter.title_page", "Title Page"},
+        {"insert.front_matter.copyright", "Copyright"},
+        {"insert.front_matter.dedication", "Dedication"},
+        {"insert.front_matter.epigraph", "Epigraph"},
+        {"insert.front_matter.foreword", "Foreword"},
+        {"insert.front_matter.preface", "Preface"},
+        {"view.typewriter_mode", "Typewriter Mode"},
+        {"view.focus_mode", "Focus Mode"},
+        {"view.toggle_sidebar", "Toggle Sidebar"},
+        {"view.zoom_in", "Zoom In"},
+        {"view.zoom_out", "Zoom Out"},
+        {"view.actual_size", "Actual Size"},
+        {"book.chapters", "Chapters"},
+        {"book.lorebook", "Lorebook"},
+        {"book.story_timeline", "Story Timeline"},
+        {"book.settings", "Book Settings\u2026"},
+        {"help.shortcuts", "Keyboard Shortcuts"},
+        {"help.documentation", "Documentation"},
+        {"help.report_issue", "Report an Issue"},
+    };
+    return labels;
+}
+
+std::string menu_label(const MenuLabels& labels, std::string_view key)
+{
+    std::string k(key);
+    if (auto it = labels.find(k); it != labels.end())
+        return it->second;
+    const auto& defaults = default_menu_labels();
+    if (auto it = defaults.find(k); it != defaults.end())
+        return it->second;
+    return k;
+}
+
+MenuBar build_app_menu(const MenuLabels& labels, const MenuChecks& checks, std::span<const RecentBook> recent)
+{
+    auto item = [&](std::string id, std::optional<std::string> accel = {}) {
+        auto label = menu_label(labels, id);
+        return MenuItem::item(std::move(id), std::move(label), std::move(accel));
+    };
+    auto check = [&](std::string id, bool state) {
+        auto label = menu_label(labels, id);
+        return MenuItem::check(std::move(id), std::move(label), state);
+    };
+    // Submenus carry their title key as id; the shell never reports a submenu as chosen.
+    auto submenu = [&](std::string key, std::vector<MenuItem> children) {
+        auto label = menu_label(labels, key);
+        return MenuItem::submenu(std::move(key), std::move(label), std::move(children));
+    };
+    auto sep = MenuItem::separator;
+
+    std::vector<MenuItem> open_recent;
+    if (recent.empty()) {
+        open_recent.push_back(MenuItem::item("file.open_recent_empty", menu_label(labels, "file.open_recent_empty"),
+                                             std::nullopt, false));
+    }
+    for (const auto& book : recent)
+        open_recent.push_back(MenuItem::item("file.open_recent." + book.id, book.title));
+
+    MenuBar bar;
+    bar.menus = {
+        submenu("file_menu_title",
+                {item("new_book", "CmdOrCtrl+N"), item("file.open", "CmdOrCtrl+O"),
+                 submenu("file.open_recent", std::move(open_recent)), sep(), item("file.save", "CmdOrCtrl+S"),
+                 item("file.save_as", "CmdOrCtrl+Shift+S"), sep(),
+                 submenu("file.export",
+                         {item("file.export.kdp"), item("file.export.ingramspark"), item("file.export.apple_books"),
+                          sep(), item("file.export.docx"), item("file.export.pdf"), item("file.export.epub"),
+                          item("file.export.rtf"), item("file.export.html"), item("file.export.md")}),
+                 sep(), item("about"), sep(), item("quit", "CmdOrCtrl+Q"), sep(), item("file.close", "CmdOrCtrl+W")}),
+        submenu("edit_menu_title",
+                {item("edit.undo", "CmdOrCtrl+Z"), item("edit.redo", "CmdOrCtrl+Shift+Z"), sep(),
+                 MenuItem::standard(Role::Cut), MenuItem::standard(Role::Copy), MenuItem::standard(Role::Paste),
+                 item("edit.paste_match_style", "CmdOrCtrl+Shift+V"), MenuItem::standard(Role::SelectAll), sep(),
+                 item("edit.find", "CmdOrCtrl+F"), item("edit.find_replace", "CmdOrCtrl+Shift+F")}),
+        submenu("format_menu_title",
+                {item("format.bold", "CmdOrCtrl+B"), item("format.italic", "CmdOrCtrl+I"),
+                 item("format.underline", "CmdOrCtrl+U"), sep(), item("format.heading_1"), item("format.heading_2"),
+                 item("format.heading_3"), item("format.body_text"), sep(), check("format.drop_caps", false),
+                 item("format.paragraph_settings")}),
+        submenu("insert_menu_title",
+                {item("insert.toc"),
+                 submenu("insert.front_matter_page",
+                         {item("insert.front_matter.title_page"), item("insert.front_matter.copyright"),
+                          item("insert.front_matter.dedication"), item("insert.front_matter.epigraph"),
+                          item("insert.front_matter.foreword"), item("insert.front_matter.preface")}),
+                 sep(), item("insert.image"), item("insert.page_break", "CmdOrCtrl+Return")}),
+        submenu("view_menu_title",
+                {check("view.typewriter_mode", checks.typewriter_mode), check("view.focus_mode", checks.focus_mode),
+                 sep(), check("view.toggle_sidebar", checks.toggle_sidebar), sep(),
+                 item("view.zoom_in", "CmdOrCtrl+Plus"), item("view.zoom_out", "CmdOrCtrl+-"),
+                 item("view.actual_size", "CmdOrCtrl+0")}),
+        submenu("book_menu_title", {item("book.chapters"), item("book.lorebook"), item("book.story_timeline"), sep(),
+                                    item("book.settings")}),
+        submenu("help_menu_title", {item("help.shortcuts", "CmdOrCtrl+/"), item("help.documentation"), sep(),
+                                    item("help.report_issue")}),
+    };
+    return bar;
+}
+
+void MenuState::record_check(std::string_view id, bool checked)
+{
+    std::lock_guard lock(m_checks_mutex);
+    if (id == "view.typewriter_mode")
+        m_checks.typewriter_mode = checked;
+    else if (id == "view.focus_mode")
+        m_checks.focus_mode = checked;
+    else if (id == "view.toggle_sidebar")
+        m_checks.toggle_sidebar = checked;
+}
+
+bool handle_quit_menu_item(const AppHandle& app, std::string_view id)
+{
+    if (id != "quit")
+        return false;
+    // The same request as the close button, so the close handling runs as usual.
+    if (auto window = app.get_window("main"))
+        (void)window->close();
+    return true;
+}
+
+void on_menu_event(const AppHandle& app, std::string_view id)
+{
+    if (handle_quit_menu_item(app, id))
+        return;
+    if (auto window = app.get_window("main"))
+        (void)window->emit("menu-action", platform::shell::Json(std::string(id)));
+}
+
+std::expected<void, std::string> install_app_menu(const AppHandle& app)
+{
+    app.manage(std::make_shared<MenuState>());
+    auto installed = app.set_app_menu(build_app_menu(default_menu_labels(), {}, {}));
+    if (!installed)
+        return installed;
+    app.on_menu_event(on_menu_event);
+    return {};
+}
+
+namespace {
+
+MenuState& menu_state(const AppHandle& app) { return *app.try_state<MenuState>(); }
+
+} // namespace
+
+std::expected<void, std::string> rebuild_recent_menu(const AppHandle& app, std::vector<RecentBook> recent)
+{
+    auto& state = menu_state(app);
+    auto labels = state.labels();
+    auto checks = state.checks();
+    if (auto ok = app.set_app_menu(build_app_menu(labels, checks, recent)); !ok)
+        return ok;
+    state.set_recent_books(std::move(recent));
+    return {};
+}
+
+std::expected<void, std::string> apply_menu_locale(const AppHandle& app, MenuLabels labels)
+{
+    auto& state = menu_state(app);
+    auto checks = state.checks();
+    auto recent = state.recent_books();
+    if (auto ok = app.set_app_menu(build_app_menu(labels, checks, recent)); !ok)
+        return ok;
+    state.set_labels(std::move(labels));
+    return {};
+}
+
+namespace {
+
+lib::CommandResult set_menu_checkbox(lib::CommandCall& call)
+{
+    TRY_ARG(id, call.arg<std::string>("id"));
+    TRY_ARG(checked, call.arg<bool>("checked"));
+    call.app().set_menu_item_checked(id, checked);
+    menu_state(call.app()).record_check(id, checked);
+    return lib::Json();
+}
+
+lib::CommandResult set_menu_locale(lib::CommandCall& call)
+{
+    TRY_ARG(labels, call.arg<MenuLabels>("labels"));
+    if (auto ok = apply_menu_locale(call.app(), std::move(labels)); !ok)
+        return std::unexpected(ok.error());
+    return lib::Json();
+}
+
+constexpr lib::CommandSpec menu_commands[] = {
+    {"set_menu_checkbox", lib::RunsOn::Task, set_menu_checkbox},
+    {"set_menu_locale", lib::RunsOn::Task, set_menu_locale},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> commands() { return menu_commands; }
+
+} // namespace folvane::menu
