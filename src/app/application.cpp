@@ -1,5 +1,6 @@
 #include "application.hpp"
 
+#include "folvane/lib/error_log.hpp"
 #include "folvane/menu/app_menu.hpp"
 
 namespace folvane::app {
@@ -7,6 +8,7 @@ namespace folvane::app {
 lib::Application make_application()
 {
     auto dispatcher = std::make_shared<lib::Dispatcher>();
+    dispatcher->add(lib::error_log_commands());
     dispatcher->add(menu::commands());
 
     lib::Application app;
