@@ -1,0 +1,50 @@
+#include "folvane/commands/print_cmd.hpp"
+
+#include "folvane/lib/error_log.hpp"
+
+namespace folvane::commands::print_cmd {
+
+lib::Json print_data_to_json(const lib::PrintData& data)
+{
+    lib::Json out = lib::Json::object();
+    out["content_html"] = data.content_html;
+    out["title"] = data.title;
+    out["book_title"] = data.book_title;
+    return out;
+}
+
+namespace {
+
+lib::CommandResult fail_logged(const platform::shell::AppHandle& app, std::string text)
+{
+    lib::write_error_log(app, "print_section", text);
+    return std::unexpected(std::move(text));
+}
+
+// Hands the print request to the page and returns; the dialog's outcome never reaches us.
+lib::CommandResult print_section(lib::CommandCall& call)
+{
+    auto window = call.app().get_window("main");
+    if (!window)
+        return fail_logged(call.app(), "Main window not found");
+    if (auto ok = window->print(); !ok)
+        return fail_logged(call.app(), ok.error());
+    return lib::Json();
+}
+
+lib::CommandResult get_print_data(lib::CommandCall& call)
+{
+    auto data = call.state().print_data();
+    return data ? print_data_to_json(*data) : lib::Json();
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"print_section", lib::RunsOn::Task, print_section},
+    {"get_print_data", lib::RunsOn::Task, get_print_data},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> commands() { return specs; }
+
+} // namespace folvane::commands::print_cmd
