@@ -2,7 +2,7 @@
 #include "platform/sql/migration.hpp"
 #include "platform/sql/pool.hpp"
 
-#include "sql_test_support.hpp"
+#include "platform/sql/testing/support.hpp"
 
 #include <gtest/gtest.h>
 

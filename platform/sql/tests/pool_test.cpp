@@ -1,8 +1,8 @@
 // The pool: connection options, limits, transactions, and the access layer's texts.
 #include "platform/sql/pool.hpp"
 
-#include "sql_test_support.hpp"
-#include "sqlite3_process.hpp"
+#include "platform/sql/testing/support.hpp"
+#include "platform/sql/testing/sqlite3_process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Typed access to result rows: storage classes, NULL readings and the error texts.
 #include "platform/sql/pool.hpp"
 
-#include "sql_test_support.hpp"
+#include "platform/sql/testing/support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -42,7 +43,8 @@ inline bool sqlite3_tool_available()
 
 class Sqlite3Process {
 public:
-    explicit Sqlite3Process(const std::filesystem::path& db)
+    // sqlite3 <db> <extra arguments...>
+    explicit Sqlite3Process(const std::filesystem::path& db, std::vector<std::string> extra = {})
     {
         int in[2];
         int out[2];
@@ -54,10 +56,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string path = db.string();
-        char arg0[] = "sqlite3";
-        char* argv[] = {arg0, path.data(), nullptr};
-        if (posix_spawnp(&m_pid, "sqlite3", &actions, nullptr, argv, environ) != 0)
+        std::vector<std::string> args = {"sqlite3", db.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_pid, "sqlite3", &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
@@ -102,6 +107,28 @@ public:
         return true;
     }
 
+    // Everything the tool writes until it ends (after standard input is closed).
+    std::string read_all()
+    {
+        close_input();
+        char buf[4096];
+        for (;;) {
+            const auto n = read(m_out, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            m_seen.append(buf, static_cast<std::size_t>(n));
+        }
+        finish();
+        return m_seen;
+    }
+
+    void close_input()
+    {
+        if (m_in >= 0)
+            close(m_in);
+        m_in = -1;
+    }
+
     // Closes standard input, which ends the tool and releases what it held.
     void finish()
     {
@@ -124,5 +151,12 @@ private:
     int m_out = -1;
     std::string m_seen;
 };
+
+// The standard output of `sqlite3 <db> <args...>`, run to its end.
+inline std::string run_sqlite3(const std::filesystem::path& db, std::vector<std::string> args)
+{
+    Sqlite3Process tool(db, std::move(args));
+    return tool.read_all();
+}
 
 } // namespace platform::sql::testing

@@ -1,4 +1,4 @@
-// sql_test_support.hpp - temporary database folders and matchers for the SQL tests.
+// support.hpp - temporary folders and result unwrapping for tests that use a database.
 #pragma once
 
 #include "platform/sql/error.hpp"
@@ -46,8 +46,12 @@ namespace platform::sql::testing {
 template <class R>
 auto ok(R&& result)
 {
-    if (!result)
-        throw std::runtime_error("unexpected error: " + result.error().text());
+    if (!result) {
+        if constexpr (std::is_convertible_v<decltype(result.error()), std::string>)
+            throw std::runtime_error("unexpected error: " + std::string(result.error()));
+        else
+            throw std::runtime_error("unexpected error: " + result.error().text());
+    }
     if constexpr (!std::is_void_v<typename std::remove_cvref_t<R>::value_type>)
         return std::move(*result);
 }
