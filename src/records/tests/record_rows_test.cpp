@@ -10,12 +10,11 @@
 #include "folvane/records/search_hit.hpp"
 
 #include "platform/sql/pool.hpp"
+#include "platform/sql/testing/support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <random>
 
 namespace folvane::records {
 namespace {
@@ -32,29 +31,10 @@ std::string error_of(const sql::Row& row)
 
 class RecordRows : public ::testing::Test {
 protected:
-    RecordRows()
-    {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("folvane-records-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        pool.emplace(*sql::Pool::open({.connect = {.file = dir / "r.db"}}));
-    }
-    ~RecordRows() override
-    {
-        pool.reset();
-        std::filesystem::remove_all(dir);
-    }
+    sql::Row row(const std::string& select) { return sql::testing::ok(pool->fetch_one(select)); }
 
-    sql::Row row(const std::string& select)
-    {
-        auto r = pool->fetch_one(select);
-        if (!r)
-            throw std::runtime_error(r.error().text());
-        return std::move(*r);
-    }
-
-    std::filesystem::path dir;
-    std::optional<sql::Pool> pool;
+    sql::testing::TempDir dir;
+    std::optional<sql::Pool> pool = sql::testing::ok(sql::Pool::open({.connect = {.file = dir / "r.db"}}));
 };
 
 TEST_F(RecordRows, BookReadsNullsAndComputesTheLockFlag)
