@@ -1,0 +1,155 @@
+#include "platform/sql/migration.hpp"
+
+#include <fmt/format.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace platform::sql {
+
+Checksum sha384(std::string_view bytes)
+{
+    Checksum digest{};
+    unsigned int length = 0;
+    // EVP_Digest cannot fail for a built-in digest short of memory exhaustion; the
+    // result is checked all the same so that a failure never passes as a digest.
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha384(), nullptr) != 1
+        || length != digest.size())
+        digest.fill(0);
+    return digest;
+}
+
+Migration Migration::make(std::int64_t version, std::string description, std::string sql)
+{
+    Migration m;
+    m.version = version;
+    m.description = std::move(description);
+    m.checksum = sha384(sql);
+    m.sql = std::move(sql);
+    return m;
+}
+
+namespace {
+
+struct Applied {
+    std::int64_t version;
+    Blob checksum;
+};
+
+Result<void> ensure_table(Connection& conn)
+{
+    auto r = conn.execute(fmt::format("CREATE TABLE IF NOT EXISTS {} (\n"
+                                      "    version BIGINT PRIMARY KEY,\n"
+                                      "    description TEXT NOT NULL,\n"
+                                      "    installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,\n"
+                                      "    success BOOLEAN NOT NULL,\n"
+                                      "    checksum BLOB NOT NULL,\n"
+                                      "    execution_time BIGINT NOT NULL\n"
+                                      ")",
+                                      migration_table));
+    if (!r)
+        return std::unexpected(r.error());
+    return {};
+}
+
+Result<std::vector<Applied>> read_applied(Connection& conn)
+{
+    auto partial = conn.fetch_optional(
+        fmt::format("SELECT version FROM {} WHERE success = false ORDER BY version LIMIT 1", migration_table));
+    if (!partial)
+        return std::unexpected(partial.error());
+    if (*partial) {
+        auto version = (*partial)->get<std::int64_t>("version");
+        if (!version)
+            return std::unexpected(version.error());
+        return std::unexpected(Error::migrate(fmt::format(
+            "migration {} is partially applied; repair the database and remove its row from the {} table",
+            *version, migration_table)));
+    }
+    auto rows = conn.fetch_all(fmt::format("SELECT version, checksum FROM {} ORDER BY version", migration_table));
+    if (!rows)
+        return std::unexpected(rows.error());
+    std::vector<Applied> applied;
+    for (const auto& row : *rows) {
+        auto version = row.get<std::int64_t>("version");
+        if (!version)
+            return std::unexpected(version.error());
+        auto checksum = row.get<Blob>("checksum");
+        if (!checksum)
+            return std::unexpected(checksum.error());
+        applied.push_back({*version, std::move(*checksum)});
+    }
+    return applied;
+}
+
+bool same_checksum(const Blob& recorded, const Checksum& builtin)
+{
+    return recorded.size() == builtin.size()
+        && std::memcmp(recorded.data(), builtin.data(), builtin.size()) == 0;
+}
+
+Result<void> apply(Connection& conn, const Migration& m)
+{
+    const auto started = std::chrono::steady_clock::now();
+    if (auto r = conn.execute("BEGIN"); !r)
+        return std::unexpected(r.error());
+    auto fail = [&](const Error& e) -> Result<void> {
+        static_cast<void>(conn.execute("ROLLBACK")); // the cause below is what matters
+        return std::unexpected(Error::migrate(fmt::format("while executing migration {}: {}", m.version, e.text())));
+    };
+    if (auto r = conn.execute_script(m.sql); !r)
+        return fail(r.error());
+    const auto* digest = reinterpret_cast<const std::byte*>(m.checksum.data());
+    auto recorded = conn.execute(
+        fmt::format("INSERT INTO {} (version, description, success, checksum, execution_time) "
+                    "VALUES (?, ?, TRUE, ?, -1)",
+                    migration_table),
+        {m.version, m.description, Value::blob(Blob(digest, digest + m.checksum.size()))});
+    if (!recorded)
+        return fail(recorded.error());
+    if (auto r = conn.execute("COMMIT"); !r)
+        return fail(r.error());
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+    auto timed = conn.execute(fmt::format("UPDATE {} SET execution_time = ? WHERE version = ?", migration_table),
+                              {static_cast<std::int64_t>(elapsed.count()), m.version});
+    if (!timed)
+        return std::unexpected(timed.error());
+    return {};
+}
+
+} // namespace
+
+Result<void> run_migrations(Connection& conn, std::span<const Migration> list, const MigrateOptions& options)
+{
+    if (auto r = ensure_table(conn); !r)
+        return r;
+    auto applied = read_applied(conn);
+    if (!applied)
+        return std::unexpected(applied.error());
+    for (const auto& row : *applied) {
+        const bool known
+            = std::any_of(list.begin(), list.end(), [&](const Migration& m) { return m.version == row.version; });
+        if (!known)
+            return std::unexpected(Error::migrate(fmt::format(
+                "migration {} was previously applied but is not among the built-in migrations", row.version)));
+    }
+    for (const auto& m : list) {
+        const auto recorded = std::find_if(applied->begin(), applied->end(),
+                                           [&](const Applied& a) { return a.version == m.version; });
+        if (recorded != applied->end()) {
+            if (!same_checksum(recorded->checksum, m.checksum))
+                return std::unexpected(
+                    Error::migrate(fmt::format("migration {} was previously applied but has been modified", m.version)));
+            continue;
+        }
+        if (auto r = apply(conn, m); !r)
+            return r;
+        if (options.after_apply)
+            options.after_apply(m.version);
+    }
+    return {};
+}
+
+} // namespace platform::sql

@@ -1,0 +1,157 @@
+// The pool: connection options, limits, transactions, and the access layer's texts.
+#include "platform/sql/pool.hpp"
+
+#include "platform/sql/testing/support.hpp"
+#include "platform/sql/testing/sqlite3_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace platform::sql {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ok;
+
+TEST(Pool, EveryConnectionGetsTheOptions)
+{
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}}));
+    EXPECT_EQ(pool.open_connections(), 1u); // opened and checked at creation
+    // Hold three leases at once, so that two of them are new connections.
+    std::vector<PooledConnection> leases;
+    for (int i = 0; i < 3; ++i)
+        leases.push_back(ok(pool.acquire()));
+    for (auto& lease : leases) {
+        EXPECT_EQ(ok(ok(lease->fetch_one("PRAGMA journal_mode")).get_at<std::string>(0)), "wal");
+        EXPECT_EQ(ok(ok(lease->fetch_one("PRAGMA foreign_keys")).get_at<std::int64_t>(0)), 1);
+        EXPECT_EQ(ok(ok(lease->fetch_one("PRAGMA busy_timeout")).get_at<std::int64_t>(0)), 5000);
+    }
+    EXPECT_EQ(pool.open_connections(), 3u);
+    leases.clear();
+    EXPECT_EQ(pool.idle_connections(), 3u);
+}
+
+TEST(Pool, OpenFailsAtOnceForAFileThatIsNoDatabase)
+{
+    testing::TempDir dir;
+    std::ofstream(dir / "junk.db") << std::string(4096, 'x');
+    const auto pool = Pool::open({.connect = {.file = dir / "junk.db"}});
+    ASSERT_FALSE(pool.has_value());
+    EXPECT_EQ(pool.error().text(), "error returned from database: (code: 26) file is not a database");
+
+    const auto missing = Pool::open({.connect = {.file = dir / "no" / "such.db"}});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().text(), "error returned from database: (code: 14) unable to open database file");
+}
+
+TEST(Pool, WaitsForAFreeConnectionThenTimesOut)
+{
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}, .max_connections = 2, .acquire_timeout = 200ms}));
+    auto first = ok(pool.acquire());
+    auto second = ok(pool.acquire());
+    const auto timed_out = pool.acquire();
+    ASSERT_FALSE(timed_out.has_value());
+    EXPECT_EQ(timed_out.error().text(), "pool timed out while waiting for an open connection");
+    EXPECT_EQ(pool.open_connections(), 2u);
+
+    // A waiter gets the connection that another thread gives back.
+    std::thread giver([lease = std::move(first)]() mutable {
+        std::this_thread::sleep_for(20ms);
+        auto gone = std::move(lease);
+    });
+    EXPECT_TRUE(pool.acquire().has_value());
+    giver.join();
+}
+
+TEST(Pool, DatabaseErrorsCarryTheCodeAndSqliteMessage)
+{
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}}));
+    ok(pool.execute_script("CREATE TABLE p (id TEXT PRIMARY KEY);"
+                           "CREATE TABLE c (id TEXT PRIMARY KEY, p TEXT REFERENCES p(id));"
+                           "INSERT INTO p VALUES ('a');"));
+    const struct {
+        const char* sql;
+        const char* text;
+    } cases[] = {
+        {"INSERT INTO p VALUES ('a')",
+         "error returned from database: (code: 1555) UNIQUE constraint failed: p.id"},
+        {"INSERT INTO c VALUES ('x', 'nope')",
+         "error returned from database: (code: 787) FOREIGN KEY constraint failed"},
+        {"SELECT * FROM nowhere", "error returned from database: (code: 1) no such table: nowhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto r = pool.execute(c.sql);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().text(), c.text);
+    }
+    const auto none = pool.fetch_one("SELECT id FROM p WHERE id = ?", {"zzz"});
+    ASSERT_FALSE(none.has_value());
+    EXPECT_EQ(none.error().text(), "no rows returned by a query that expected to return at least one row");
+    EXPECT_EQ(ok(pool.fetch_optional("SELECT id FROM p WHERE id = ?", {"zzz"})), std::nullopt);
+}
+
+TEST(Pool, TransactionsCommitOrRollBackOnOneConnection)
+{
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}}));
+    ok(pool.execute("CREATE TABLE t (n INTEGER)"));
+    const auto count = [&] { return ok(ok(pool.fetch_one("SELECT count(*) FROM t")).get_at<std::int64_t>(0)); };
+    {
+        auto tx = ok(pool.begin());
+        ok(tx->execute("INSERT INTO t VALUES (1)"));
+        ok(tx->execute("INSERT INTO t VALUES (2)"));
+        EXPECT_EQ(count(), 0); // other connections do not see it yet
+        ok(tx.commit());
+    }
+    EXPECT_EQ(count(), 2);
+    {
+        auto tx = ok(pool.begin());
+        ok(tx->execute("INSERT INTO t VALUES (3)"));
+    } // dropped without commit
+    EXPECT_EQ(count(), 2);
+    {
+        // A lease given back inside a transaction that nobody guards is rolled back too.
+        auto lease = ok(pool.acquire());
+        ok(lease->execute("BEGIN"));
+        ok(lease->execute("INSERT INTO t VALUES (4)"));
+    }
+    EXPECT_EQ(count(), 2);
+    for (std::size_t i = 0; i < pool.idle_connections(); ++i)
+        EXPECT_TRUE(ok(pool.acquire())->autocommit());
+}
+
+TEST(Pool, LockedByAnotherProcessWaitsForTheBusyTimeoutThenFails)
+{
+    ASSERT_TRUE(testing::sqlite3_tool_available()) << "needs the sqlite3 tool: install the Debian package sqlite3";
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}}));
+    ok(pool.execute("CREATE TABLE t (n INTEGER)"));
+
+    testing::Sqlite3Process other(dir / "a.db");
+    ASSERT_TRUE(other.running());
+    other.send("BEGIN IMMEDIATE;\nINSERT INTO t VALUES (1);\nSELECT 'holding';\n");
+    ASSERT_TRUE(other.wait_for("holding", 10s));
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto blocked = pool.execute("INSERT INTO t VALUES (2)");
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(blocked.has_value());
+    EXPECT_EQ(blocked.error().text(), "error returned from database: (code: 5) database is locked");
+    EXPECT_GE(waited, 4500ms);
+    // Readers are not held up by the writer (write-ahead log).
+    EXPECT_EQ(ok(ok(pool.fetch_one("SELECT count(*) FROM t")).get_at<std::int64_t>(0)), 0);
+
+    other.send("COMMIT;\n");
+    other.finish();
+    ok(pool.execute("INSERT INTO t VALUES (2)"));
+    EXPECT_EQ(ok(ok(pool.fetch_one("SELECT count(*) FROM t")).get_at<std::int64_t>(0)), 2);
+}
+
+} // namespace
+} // namespace platform::sql

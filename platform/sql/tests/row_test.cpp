@@ -1,0 +1,126 @@
+// Typed access to result rows: storage classes, NULL readings and the error texts.
+#include "platform/sql/pool.hpp"
+
+#include "platform/sql/testing/support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace platform::sql {
+namespace {
+
+using testing::ok;
+
+class RowTest : public ::testing::Test {
+protected:
+    RowTest()
+        : pool(ok(Pool::open({.connect = {.file = dir / "rows.db"}})))
+    {
+    }
+
+    Row sample()
+    {
+        return ok(pool.fetch_one("SELECT NULL AS n, 7 AS i, 1.5 AS r, 'héllo' AS t, x'00ff' AS b, "
+                                 "CAST(x'c328' AS TEXT) AS bad, 3000000000 AS big, -2147483648 AS low"));
+    }
+
+    testing::TempDir dir;
+    Pool pool;
+};
+
+TEST_F(RowTest, ReadsEachTypeFromItsOwnStorageClass)
+{
+    const Row row = sample();
+    EXPECT_EQ(ok(row.get<std::string>("t")), "héllo");
+    EXPECT_EQ(ok(row.get<std::int64_t>("i")), 7);
+    EXPECT_EQ(ok(row.get<std::int32_t>("low")), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(ok(row.get<bool>("i")), true);
+    EXPECT_DOUBLE_EQ(ok(row.get<double>("r")), 1.5);
+    EXPECT_EQ(ok(row.get<Blob>("b")), (Blob{std::byte{0x00}, std::byte{0xff}}));
+    EXPECT_EQ(ok(row.get<std::optional<std::int64_t>>("i")), 7);
+    EXPECT_EQ(ok(row.get_at<std::int64_t>(1)), 7);
+}
+
+TEST_F(RowTest, NullReadsAsEmptyOrAbsent)
+{
+    const Row row = sample();
+    EXPECT_EQ(ok(row.get<std::string>("n")), "");
+    EXPECT_EQ(ok(row.get<std::int64_t>("n")), 0);
+    EXPECT_EQ(ok(row.get<bool>("n")), false);
+    EXPECT_EQ(ok(row.get<std::optional<std::string>>("n")), std::nullopt);
+    EXPECT_EQ(ok(row.get<std::optional<bool>>("n")), std::nullopt);
+}
+
+// The error of a failed read, or nothing when it unexpectedly succeeded.
+template <class T>
+std::optional<Error> error_of(const Result<T>& r)
+{
+    if (r)
+        return std::nullopt;
+    return r.error();
+}
+
+TEST_F(RowTest, RefusesWithATextNamingTheColumn)
+{
+    const Row row = sample();
+    const struct {
+        const char* name;
+        std::optional<Error> error;
+        ErrorKind kind;
+        const char* text;
+    } cases[] = {
+        {"text in an integer field", error_of(row.get<std::int64_t>("t")), ErrorKind::ColumnDecode,
+         "error occurred while decoding column \"t\": mismatched types; expected INTEGER, found TEXT"},
+        {"integer in a text field", error_of(row.get<std::optional<std::string>>("i")), ErrorKind::ColumnDecode,
+         "error occurred while decoding column \"i\": mismatched types; expected TEXT, found INTEGER"},
+        {"real in a boolean field", error_of(row.get<std::optional<bool>>("r")), ErrorKind::ColumnDecode,
+         "error occurred while decoding column \"r\": mismatched types; expected INTEGER, found REAL"},
+        {"blob in a text field", error_of(row.get<std::string>("b")), ErrorKind::ColumnDecode,
+         "error occurred while decoding column \"b\": mismatched types; expected TEXT, found BLOB"},
+        {"text that is not UTF-8", error_of(row.get<std::string>("bad")), ErrorKind::ColumnDecode,
+         "error occurred while decoding column \"bad\": invalid utf-8 sequence"},
+        {"integer past 32 bits", error_of(row.get<std::int32_t>("big")), ErrorKind::ColumnDecode,
+         "error occurred while decoding column \"big\": integer 3000000000 out of range for a 32-bit value"},
+        // Names are matched exactly, letter case included.
+        {"missing name", error_of(row.get<std::string>("T")), ErrorKind::ColumnNotFound,
+         "no column found for name: T"},
+        {"missing position", error_of(row.get_at<std::string>(8)), ErrorKind::ColumnIndex,
+         "column index out of bounds: the len is 8, but the index is 8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.error.has_value());
+        EXPECT_EQ(c.error->kind(), c.kind);
+        EXPECT_EQ(c.error->text(), c.text);
+    }
+}
+
+TEST_F(RowTest, UnsignedValuesAboveTheSignedRangeRoundTrip)
+{
+    ok(pool.execute("CREATE TABLE t (n INTEGER)"));
+    const std::uint64_t values[] = {0, 1, 9223372036854775807ull, 9223372036854775808ull,
+                                    std::numeric_limits<std::uint64_t>::max()};
+    for (const auto v : values)
+        ok(pool.execute("INSERT INTO t (n) VALUES (?)", {v}));
+    const auto rows = ok(pool.fetch_all("SELECT n FROM t ORDER BY rowid"));
+    ASSERT_EQ(rows.size(), std::size(values));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(ok(rows[i].get<std::uint64_t>("n")), values[i]);
+    // Stored as the same 64 bits: SQLite itself sees the top value as -1.
+    EXPECT_EQ(ok(rows.back().get<std::int64_t>("n")), -1);
+}
+
+TEST_F(RowTest, ParametersAreBoundNeverSpliced)
+{
+    ok(pool.execute("CREATE TABLE t (s TEXT)"));
+    const std::string hostile = "x'); DROP TABLE t; --";
+    ok(pool.execute("INSERT INTO t (s) VALUES (?)", {hostile}));
+    EXPECT_EQ(ok(ok(pool.fetch_one("SELECT s FROM t")).get<std::string>("s")), hostile);
+    const auto wrong = pool.execute("INSERT INTO t (s) VALUES (?)", {});
+    ASSERT_FALSE(wrong.has_value());
+    EXPECT_EQ(wrong.error().kind(), ErrorKind::Database);
+}
+
+} // namespace
+} // namespace platform::sql

@@ -1,0 +1,1 @@
+INSERT OR IGNORE INTO settings (key, value) VALUES ('analytics_enabled', '0');

@@ -1,0 +1,2 @@
+-- The trash: nodes.deleted_at and contents.deleted_at are added by the column
+-- upgrades at start-up, because SQLite has no ADD COLUMN IF NOT EXISTS.

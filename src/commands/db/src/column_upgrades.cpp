@@ -1,0 +1,62 @@
+#include "folvane/commands/db/column_upgrades.hpp"
+
+#include <algorithm>
+
+namespace folvane::commands::db {
+
+std::span<const ColumnUpgrade> column_upgrades()
+{
+    static constexpr ColumnUpgrade list[] = {
+        {"PRAGMA table_info(nodes)", "book_id", "ALTER TABLE nodes ADD COLUMN book_id TEXT"},
+        {"PRAGMA table_info(books)", "master_context", "ALTER TABLE books ADD COLUMN master_context TEXT DEFAULT ''"},
+        {"PRAGMA table_info(books)", "daily_word_goal",
+         "ALTER TABLE books ADD COLUMN daily_word_goal INTEGER NOT NULL DEFAULT 0"},
+        {"PRAGMA table_info(books)", "settings_json",
+         "ALTER TABLE books ADD COLUMN settings_json TEXT NOT NULL DEFAULT '{}'"},
+        {"PRAGMA table_info(books)", "cover_front_path", "ALTER TABLE books ADD COLUMN cover_front_path TEXT"},
+        {"PRAGMA table_info(books)", "cover_back_path", "ALTER TABLE books ADD COLUMN cover_back_path TEXT"},
+        {"PRAGMA table_info(books)", "blurb", "ALTER TABLE books ADD COLUMN blurb TEXT NOT NULL DEFAULT ''"},
+        {"PRAGMA table_info(books)", "author_bio", "ALTER TABLE books ADD COLUMN author_bio TEXT NOT NULL DEFAULT ''"},
+        {"PRAGMA table_info(books)", "spine_color",
+         "ALTER TABLE books ADD COLUMN spine_color TEXT NOT NULL DEFAULT '#0e0e0f'"},
+        {"PRAGMA table_info(nodes)", "deleted_at", "ALTER TABLE nodes ADD COLUMN deleted_at TEXT DEFAULT NULL"},
+        {"PRAGMA table_info(nodes)", "zone", "ALTER TABLE nodes ADD COLUMN zone TEXT NOT NULL DEFAULT 'body'"},
+        {"PRAGMA table_info(nodes)", "subtype", "ALTER TABLE nodes ADD COLUMN subtype TEXT DEFAULT NULL"},
+        {"PRAGMA table_info(contents)", "deleted_at", "ALTER TABLE contents ADD COLUMN deleted_at TEXT DEFAULT NULL"},
+        {"PRAGMA table_info(books)", "last_active_node_id", "ALTER TABLE books ADD COLUMN last_active_node_id TEXT"},
+        {"PRAGMA table_info(books)", "last_cursor_offset",
+         "ALTER TABLE books ADD COLUMN last_cursor_offset INTEGER DEFAULT 0"},
+        {"PRAGMA table_info(books)", "last_opened_at", "ALTER TABLE books ADD COLUMN last_opened_at TEXT"},
+        {"PRAGMA table_info(books)", "lock_hash", "ALTER TABLE books ADD COLUMN lock_hash TEXT DEFAULT NULL"},
+        {"PRAGMA table_info(books)", "lock_salt", "ALTER TABLE books ADD COLUMN lock_salt TEXT DEFAULT NULL"},
+        {"PRAGMA table_info(books)", "book_type",
+         "ALTER TABLE books ADD COLUMN book_type TEXT NOT NULL DEFAULT 'novel'"},
+        {"PRAGMA table_info(books)", "deleted_at", "ALTER TABLE books ADD COLUMN deleted_at TEXT DEFAULT NULL"},
+    };
+    return list;
+}
+
+bool column_is_named(const std::vector<platform::sql::Row>& table_info, std::string_view column)
+{
+    return std::any_of(table_info.begin(), table_info.end(), [&](const platform::sql::Row& row) {
+        const auto name = row.get<std::string>("name");
+        return name && *name == column;
+    });
+}
+
+void ensure_column(const platform::sql::Pool& pool, const ColumnUpgrade& upgrade)
+{
+    auto rows = pool.fetch_all(upgrade.probe);
+    if (column_is_named(rows.value_or(std::vector<platform::sql::Row>{}), upgrade.column))
+        return;
+    // Failure is expected here on a database whose table does not exist yet.
+    static_cast<void>(pool.execute(upgrade.add));
+}
+
+void run_column_upgrades(const platform::sql::Pool& pool)
+{
+    for (const auto& upgrade : column_upgrades())
+        ensure_column(pool, upgrade);
+}
+
+} // namespace folvane::commands::db

@@ -1,0 +1,78 @@
+#include "folvane/commands/db/db_commands.hpp"
+
+#include "folvane/commands/db/book_reads.hpp"
+#include "folvane/commands/db/db_init_task.hpp"
+
+#include <condition_variable>
+
+namespace folvane::commands::db {
+
+namespace {
+
+// Whether the start task has ended; registered by start_database.
+struct DbStartStatus {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool finished = false;
+};
+
+lib::CommandResult is_db_ready_command(lib::CommandCall& call) { return is_db_ready(call.state().db_ready()); }
+
+lib::CommandResult get_books_command(lib::CommandCall& call)
+{
+    auto pool = call.state().pool();
+    if (!pool)
+        return std::unexpected(pool.error());
+    return get_books(**pool);
+}
+
+lib::CommandResult get_book_command(lib::CommandCall& call)
+{
+    TRY_ARG(id, call.arg<std::string>("id"));
+    auto pool = call.state().pool();
+    if (!pool)
+        return std::unexpected(pool.error());
+    return get_book(**pool, id);
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"is_db_ready", lib::RunsOn::Task, is_db_ready_command},
+    {"get_books", lib::RunsOn::Task, get_books_command},
+    {"get_book", lib::RunsOn::Task, get_book_command},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> commands() { return specs; }
+
+void start_database(const platform::shell::AppHandle& app)
+{
+    auto status = std::make_shared<DbStartStatus>();
+    app.manage(status);
+    app.runtime().spawn_blocking([app, status] {
+        run_db_init(
+            app.paths().data_dir, runtime_scheduler(app.runtime()),
+            [app](std::shared_ptr<platform::sql::Pool> pool) {
+                app.try_state<lib::AppState>()->store_pool(std::move(pool));
+            },
+            write_stderr_line,
+            [status](bool) {
+                {
+                    std::lock_guard lock(status->mutex);
+                    status->finished = true;
+                }
+                status->cv.notify_all();
+            });
+    });
+}
+
+void wait_for_database(const platform::shell::AppHandle& app)
+{
+    auto status = app.try_state<DbStartStatus>();
+    if (!status)
+        return;
+    std::unique_lock lock(status->mutex);
+    status->cv.wait(lock, [&] { return status->finished; });
+}
+
+} // namespace folvane::commands::db

@@ -1,0 +1,69 @@
+// The start-up task on the real task runtime: the pause is a timer, and the final
+// line arrives after two pauses.
+#include "folvane/commands/db/db_init_task.hpp"
+
+#include "db_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+
+namespace folvane::commands::db {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DbInitTask, RetriesOnTheRuntimeAndGivesUpAfterThreeAttempts)
+{
+    platform::sql::testing::TempDir dir;
+    ASSERT_NE(testing::start(dir.path()).pool, nullptr);
+    testing::query(dir / "folvane.db",
+                   "INSERT INTO _migrations (version, description, success, checksum, execution_time) "
+                   "VALUES (14, 'future', TRUE, x'00', 0)");
+
+    platform::runtime::Runtime runtime({.workers = 2, .blocking = 2});
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::promise<void> finished;
+    bool ready = false;
+    const auto started = std::chrono::steady_clock::now();
+    runtime.spawn_blocking([&] {
+        run_db_init(
+            dir.path(), runtime_scheduler(runtime), [&](std::shared_ptr<platform::sql::Pool>) { ready = true; },
+            [&](std::string_view line) {
+                std::lock_guard lock(mutex);
+                lines.emplace_back(line);
+                if (line == "DB init failed after 3 attempts")
+                    finished.set_value();
+            });
+    });
+    ASSERT_EQ(finished.get_future().wait_for(20s), std::future_status::ready);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 2 * db_init_pause);
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(ready);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "DB init attempt 3 failed: migration 14 was previously applied but is not among the "
+                        "built-in migrations");
+}
+
+TEST(DbInitTask, SucceedsOnceAndPrintsNothing)
+{
+    platform::sql::testing::TempDir dir;
+    platform::runtime::Runtime runtime({.workers = 2, .blocking = 2});
+    std::promise<std::shared_ptr<platform::sql::Pool>> ready;
+    std::vector<std::string> lines;
+    runtime.spawn_blocking([&] {
+        run_db_init(
+            dir.path(), runtime_scheduler(runtime),
+            [&](std::shared_ptr<platform::sql::Pool> pool) { ready.set_value(std::move(pool)); },
+            [&](std::string_view line) { lines.emplace_back(line); });
+    });
+    auto future = ready.get_future();
+    ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+    EXPECT_NE(future.get(), nullptr);
+    EXPECT_TRUE(lines.empty());
+}
+
+} // namespace
+} // namespace folvane::commands::db

@@ -1,0 +1,42 @@
+// folvane: the desktop program, in its window "main".
+#include "application.hpp"
+#include "platform/shell/gtk_shell.hpp"
+#include "platform/shell/plugins.hpp"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    // Before any thread exists, so that only the console watcher receives interrupts.
+    folvane::lib::block_console_signals();
+
+    auto context = folvane::lib::build_context_on_thread();
+    if (!context) {
+        std::fprintf(stderr, "%s\n", context.error().c_str());
+        return 101;
+    }
+    auto app = folvane::app::make_application();
+    auto builder = platform::shell::register_standard_plugins(folvane::lib::make_builder(app));
+    auto shell = platform::shell::GtkShell::create(std::move(*context), std::move(builder), {});
+    if (!shell) {
+        std::fprintf(stderr, "error while building the application: %s\n", shell.error().c_str());
+        return 1;
+    }
+    auto result = (*shell)->run(folvane::lib::make_run_event_handler(app));
+    if (!result) {
+        std::fprintf(stderr, "Failed to setup app: %s\n", result.error().c_str());
+        return 1;
+    }
+    bool restart = (*shell)->restart_requested();
+    std::fflush(nullptr);
+    if (restart) {
+        // The same program again, with the same arguments; it replaces this process.
+        ::execv("/proc/self/exe", argv);
+        std::perror("restart failed");
+        return 1;
+    }
+    (void)argc;
+    // Tasks still running (a backup cut short by the exit limit) do not hold the exit up.
+    std::_Exit(*result);
+}
