@@ -1,6 +1,7 @@
 #include "application.hpp"
 
 #include "folvane/commands/changelog.hpp"
+#include "folvane/commands/db/cursor.hpp"
 #include "folvane/commands/db/db_commands.hpp"
 #include "folvane/commands/print_cmd.hpp"
 #include "folvane/lib/error_log.hpp"
@@ -13,12 +14,17 @@ lib::Application make_application()
     auto dispatcher = std::make_shared<lib::Dispatcher>();
     dispatcher->add(lib::error_log_commands());
     dispatcher->add(commands::db::commands());
+    dispatcher->add(commands::db::cursor_commands());
     dispatcher->add(menu::commands());
     dispatcher->add(commands::changelog::commands());
     dispatcher->add(commands::print_cmd::commands());
 
+    auto shutdown = std::make_shared<lib::Shutdown>();
+    shutdown->steps.persist_cursor = commands::db::persist_cursor;
+
     lib::Application app;
     app.dispatcher = std::move(dispatcher);
+    app.shutdown = std::move(shutdown);
     app.install_menu = menu::install_app_menu;
     app.start_database = commands::db::start_database;
     app.wait_for_database = commands::db::wait_for_database;

@@ -24,9 +24,9 @@ inline platform::shell::AppContext test_context()
 // Runs the application's loop on a thread of its own for the length of a test.
 class RunningApp {
 public:
-    explicit RunningApp(Application app)
+    explicit RunningApp(Application app, std::filesystem::path data_dir = "/nonexistent/folvane-test")
         : m_app(std::move(app))
-        , shell(HeadlessShell::create(test_context(), make_builder(m_app), {.data_dir = "/nonexistent/folvane-test"}))
+        , shell(HeadlessShell::create(test_context(), make_builder(m_app), {.data_dir = std::move(data_dir)}))
         , m_loop([this] { m_result = shell->run(make_run_event_handler(m_app)); })
     {
         EXPECT_TRUE(shell->wait_until_serving(5s));

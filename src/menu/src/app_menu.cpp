@@ -1,5 +1,7 @@
 #include "folvane/menu/app_menu.hpp"
 
+#include "platform/sql/pool.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace folvane::menu {
@@ -225,6 +227,24 @@ std::expected<void, std::string> apply_menu_locale(const AppHandle& app, MenuLab
 
 namespace {
 
+lib::CommandResult refresh_recent_books(lib::CommandCall& call)
+{
+    auto pool = call.state().pool();
+    if (!pool)
+        return std::unexpected(pool.error());
+    auto rows = (*pool)->fetch_all("SELECT id, title FROM books WHERE deleted_at IS NULL AND last_opened_at IS NOT NULL "
+                                   "ORDER BY last_opened_at DESC LIMIT 8");
+    if (!rows)
+        return std::unexpected(rows.error().text());
+    std::vector<RecentBook> recent;
+    recent.reserve(rows->size());
+    for (const auto& row : *rows)
+        recent.push_back(records::recent_book_from_row(row));
+    if (auto ok = rebuild_recent_menu(call.app(), std::move(recent)); !ok)
+        return std::unexpected(ok.error());
+    return lib::Json();
+}
+
 lib::CommandResult set_menu_checkbox(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
@@ -243,6 +263,7 @@ lib::CommandResult set_menu_locale(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec menu_commands[] = {
+    {"refresh_recent_books", lib::RunsOn::Task, refresh_recent_books},
     {"set_menu_checkbox", lib::RunsOn::Task, set_menu_checkbox},
     {"set_menu_locale", lib::RunsOn::Task, set_menu_locale},
 };

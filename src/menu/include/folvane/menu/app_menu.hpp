@@ -33,7 +33,7 @@ bool handle_quit_menu_item(const platform::shell::AppHandle& app, std::string_vi
 [[nodiscard]] std::expected<void, std::string> apply_menu_locale(const platform::shell::AppHandle& app,
                                                                  MenuLabels labels);
 
-// set_menu_checkbox and set_menu_locale.
+// refresh_recent_books, set_menu_checkbox and set_menu_locale.
 [[nodiscard]] std::span<const lib::CommandSpec> commands();
 
 } // namespace folvane::menu

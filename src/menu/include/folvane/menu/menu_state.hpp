@@ -1,6 +1,8 @@
 // menu_state.hpp - what a rebuild of the menu bar needs: recent books, labels, checks.
 #pragma once
 
+#include "folvane/records/recent_book.hpp"
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -8,10 +10,7 @@
 
 namespace folvane::menu {
 
-struct RecentBook {
-    std::string id;
-    std::string title; // as stored; may be empty
-};
+using RecentBook = records::RecentBook;
 
 // Label key -> label text, as the front-end sends it.
 using MenuLabels = std::map<std::string, std::string>;

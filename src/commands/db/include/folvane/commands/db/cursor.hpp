@@ -1,0 +1,25 @@
+// cursor.hpp - where the writer was: the remembered cursor and the last opened book.
+//
+// The live cursor is kept in memory (AppState) on every report of the editor; only an
+// explicit persist, or the shutdown handling, writes it to the book's row and to the
+// setting "last_opened_book".
+#pragma once
+
+#include "folvane/lib/command.hpp"
+#include "platform/sql/pool.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace folvane::commands::db {
+
+// Two statements, each by itself; their outcomes are discarded, so this never fails:
+// a failed book update still moves "last_opened_book" on.
+void persist_cursor(const platform::sql::Pool& pool, const std::string& book_id, const std::string& node_id,
+                    std::uint64_t offset);
+
+// update_cursor_state, persist_cursor_state, get_last_opened_book.
+[[nodiscard]] std::span<const lib::CommandSpec> cursor_commands();
+
+} // namespace folvane::commands::db

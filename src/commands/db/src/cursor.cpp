@@ -1,0 +1,89 @@
+#include "folvane/commands/db/cursor.hpp"
+
+#include "folvane/records/last_opened_book.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace folvane::commands::db {
+
+void persist_cursor(const platform::sql::Pool& pool, const std::string& book_id, const std::string& node_id,
+                    std::uint64_t offset)
+{
+    (void)pool.execute("UPDATE books SET last_active_node_id = ?, last_cursor_offset = ?, "
+                       "last_opened_at = datetime('now') WHERE id = ?",
+                       {node_id, offset, book_id});
+    (void)pool.execute("INSERT OR REPLACE INTO settings (key, value) VALUES ('last_opened_book', ?)", {book_id});
+}
+
+namespace {
+
+constexpr std::string_view last_opened_query = R"(
+    SELECT b.id AS book_id,
+           b.title AS book_title,
+           COALESCE(n.id, '') AS node_id,
+           COALESCE(n.title, '') AS node_title,
+           COALESCE(b.last_cursor_offset, 0) AS cursor_offset
+    FROM settings s
+    JOIN books b ON b.id = s.value
+    LEFT JOIN nodes n ON n.id = b.last_active_node_id AND n.deleted_at IS NULL
+    WHERE s.key = 'last_opened_book' AND s.value != ''
+)";
+
+// A column that cannot be read as its type gives the empty text or 0.
+records::LastOpenedBook last_opened_from_row(const platform::sql::Row& row)
+{
+    auto text = [&](std::string_view column) { return row.get<std::string>(column).value_or(std::string()); };
+    return {
+        .book_id = text("book_id"),
+        .book_title = text("book_title"),
+        .node_id = text("node_id"),
+        .node_title = text("node_title"),
+        .cursor_offset = row.get<std::uint64_t>("cursor_offset").value_or(0),
+    };
+}
+
+lib::CommandResult update_cursor_state(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_ARG(node_id, call.arg<std::string>("nodeId"));
+    TRY_ARG(offset, call.arg<std::uint64_t>("offset"));
+    call.state().set_cursor({std::move(book_id), std::move(node_id), offset});
+    return lib::Json();
+}
+
+lib::CommandResult persist_cursor_state(lib::CommandCall& call)
+{
+    auto cursor = call.state().cursor();
+    if (!cursor.book_id || !cursor.node_id)
+        return lib::Json();
+    auto pool = call.state().pool();
+    if (!pool)
+        return std::unexpected(pool.error());
+    persist_cursor(**pool, *cursor.book_id, *cursor.node_id, cursor.offset);
+    return lib::Json();
+}
+
+lib::CommandResult get_last_opened_book(lib::CommandCall& call)
+{
+    auto pool = call.state().pool();
+    if (!pool)
+        return std::unexpected(pool.error());
+    auto row = (*pool)->fetch_optional(last_opened_query);
+    if (!row)
+        return std::unexpected(row.error().text());
+    if (!*row)
+        return lib::Json();
+    return records::last_opened_book_to_json(last_opened_from_row(**row));
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"update_cursor_state", lib::RunsOn::Task, update_cursor_state},
+    {"persist_cursor_state", lib::RunsOn::Task, persist_cursor_state},
+    {"get_last_opened_book", lib::RunsOn::Task, get_last_opened_book},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> cursor_commands() { return specs; }
+
+} // namespace folvane::commands::db
