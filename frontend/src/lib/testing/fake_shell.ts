@@ -8,8 +8,9 @@ export type CommandHandler = (args: Record<string, unknown>) => unknown;
 export interface FakeShell {
 	/** Every call in order: [command, args]. */
 	calls: Array<[string, Record<string, unknown>]>;
-	/** Answers a command: a value, or a handler whose throw (of a text) is the command's error. */
-	on(command: string, answer: CommandHandler | unknown): void;
+	/** Answers a command: a handler whose throw (of a text) is the command's error, or a value. */
+	on(command: string, answer: CommandHandler): void;
+	on(command: string, answer: unknown): void;
 	/** The calls of one command, arguments only. */
 	callsOf(command: string): Record<string, unknown>[];
 	/** Sends an event to the front-end's listeners. */
@@ -41,7 +42,7 @@ export function installFakeShell(): FakeShell {
 
 	return {
 		calls,
-		on(command, answer) {
+		on(command: string, answer: unknown) {
 			handlers.set(command, typeof answer === 'function' ? (answer as CommandHandler) : () => answer);
 		},
 		callsOf: (command) => calls.filter(([name]) => name === command).map(([, args]) => args),
