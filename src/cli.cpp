@@ -6,6 +6,7 @@
 // through the same dispatcher. The JSON result goes to standard output (exit 0), an
 // error text to standard error (exit 1). "-" reads the arguments from standard input.
 #include "application.hpp"
+#include "folvane/assets/embedded_assets.hpp"
 #include "platform/shell/headless_shell.hpp"
 
 #include <fmt/format.h>
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    auto context = folvane::lib::build_context_on_thread();
+    auto context = folvane::lib::build_context_on_thread(folvane::assets::embedded_assets());
     if (!context) {
         std::fprintf(stderr, "%s\n", context.error().c_str());
         return 101;

@@ -1,5 +1,6 @@
 // folvane: the desktop program, in its window "main".
 #include "application.hpp"
+#include "folvane/assets/embedded_assets.hpp"
 #include "platform/shell/gtk_shell.hpp"
 #include "platform/shell/plugins.hpp"
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
     // Before any thread exists, so that only the console watcher receives interrupts.
     folvane::lib::block_console_signals();
 
-    auto context = folvane::lib::build_context_on_thread();
+    auto context = folvane::lib::build_context_on_thread(folvane::assets::embedded_assets());
     if (!context) {
         std::fprintf(stderr, "%s\n", context.error().c_str());
         return 101;

@@ -46,13 +46,14 @@ std::expected<void, std::string> setup_app(const Application& app, AppHandle& ha
     return {};
 }
 
-std::expected<platform::shell::AppContext, std::string> build_context_on_thread()
+std::expected<platform::shell::AppContext, std::string>
+build_context_on_thread(std::shared_ptr<const platform::shell::AssetSource> assets)
 {
     std::optional<platform::shell::AppContext> context;
     std::string failure;
     auto started = platform::runtime::run_on_thread_with_stack("context-build", 8u << 20, [&] {
         try {
-            context = build_app_context();
+            context = build_app_context(std::move(assets));
         } catch (const std::exception& e) {
             failure = e.what();
         }

@@ -1,43 +1,26 @@
 #include "folvane/lib/app.hpp"
 
-#include <map>
 
 namespace folvane::lib {
 
 namespace {
 
-// The start page the window shows until the front-end's assets are compiled in: it asks
-// whether the database is ready through the command channel and prints the answer.
-class StartPageAssets final : public platform::shell::AssetSource {
-public:
-    std::optional<platform::shell::Asset> get(std::string_view path) const override
-    {
-        static const std::map<std::string_view, platform::shell::Asset> files = {
-            {"/index.html",
-             {"text/html",
-              R"(<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>Folvane</title>
-<style>body{font:16px sans-serif;margin:3rem;color:#222}code{background:#eee;padding:2px 6px}</style>
-</head><body><h1>Folvane</h1><p>Database ready: <code id="answer">asking…</code></p>
-<script src="/start.js"></script></body></html>
-)"}},
-            {"/start.js",
-             {"text/javascript",
-              R"(const out = document.getElementById("answer");
-function show(text) { out.textContent = text; document.title = "Folvane: " + text; }
-window.__FOLVANE__.invoke("is_db_ready", {}).then((v) => show(JSON.stringify(v)), (e) => show(String(e)));
-)"}},
-        };
-        auto it = files.find(path);
-        if (it == files.end())
-            return std::nullopt;
-        return it->second;
-    }
-};
+// The page may load only the program's own files and talk only to the program's own
+// services; scripts run only from those files or with the hashes the asset table adds.
+std::string content_security_policy()
+{
+    std::string connect = "connect-src 'self' https://releases.folvane.org https://folvane.org";
+#ifndef NDEBUG
+    connect += " http://localhost:8787"; // the development server, in development builds only
+#endif
+    return "default-src 'self' asset:; " + connect +
+           "; img-src 'self' asset: data:; font-src 'self' asset: data:; media-src 'self' asset:; "
+           "style-src 'self' 'unsafe-inline'; object-src 'none';";
+}
 
 } // namespace
 
-platform::shell::AppContext build_app_context()
+platform::shell::AppContext build_app_context(std::shared_ptr<const platform::shell::AssetSource> assets)
 {
     platform::shell::AppContext ctx;
     ctx.product_name = "Folvane";
@@ -52,13 +35,13 @@ platform::shell::AppContext build_app_context()
                            .min_height = 500,
                            .resizable = true,
                            .center = false});
-    ctx.content_security_policy = "default-src 'self'; object-src 'none'";
+    ctx.content_security_policy = content_security_policy();
     ctx.allowed_plugin_commands = {
         "plugin:dialog|ask",      "plugin:dialog|confirm", "plugin:dialog|message", "plugin:dialog|open",
         "plugin:dialog|save",     "plugin:opener|open_url", "plugin:opener|open_path",
         "plugin:opener|reveal_item_in_dir", "plugin:process|exit", "plugin:process|restart",
     };
-    ctx.assets = std::make_shared<StartPageAssets>();
+    ctx.assets = std::move(assets);
     return ctx;
 }
 

@@ -16,9 +16,7 @@ using platform::shell::HeadlessShell;
 
 inline platform::shell::AppContext test_context()
 {
-    auto ctx = build_app_context();
-    ctx.assets = nullptr;
-    return ctx;
+    return build_app_context(nullptr);
 }
 
 // Runs the application's loop on a thread of its own for the length of a test.

@@ -43,7 +43,8 @@ struct Application {
 
 // The application context: identity, the window "main", page security and assets. Built
 // on its own thread with an 8 MiB stack; fails with the texts start-up prints.
-[[nodiscard]] std::expected<platform::shell::AppContext, std::string> build_context_on_thread();
-[[nodiscard]] platform::shell::AppContext build_app_context();
+[[nodiscard]] std::expected<platform::shell::AppContext, std::string>
+build_context_on_thread(std::shared_ptr<const platform::shell::AssetSource> assets);
+[[nodiscard]] platform::shell::AppContext build_app_context(std::shared_ptr<const platform::shell::AssetSource> assets);
 
 } // namespace folvane::lib

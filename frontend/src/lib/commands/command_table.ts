@@ -1,0 +1,168 @@
+// command_table.ts - every back-end command the front-end calls: its arguments and the
+// shape of its answer.
+//
+// Arguments are camelCase, answers snake_case records, as the command interface has
+// them. A command missing here cannot be called: the table is the front-end's whole
+// view of the back-end.
+
+import { z } from 'zod';
+import {
+	Book,
+	BookTemplate,
+	ExportPreset,
+	ImportPreview,
+	ImportResult,
+	LastOpenedBook,
+	LockStatus,
+	Nothing,
+	OutlineNode,
+	TrashedBook,
+	UnlockResult
+} from './records';
+
+export type NoArgs = Record<string, never>;
+
+interface Spec<A, S extends z.ZodType> {
+	readonly result: S;
+	readonly __args?: A;
+}
+
+function command<A = NoArgs>() {
+	return <S extends z.ZodType>(result: S): Spec<A, S> => ({ result });
+}
+
+const int = z.number().int();
+const optionalText = z.string().nullable();
+
+export const commandTable = {
+	// Database and settings.
+	is_db_ready: command()(z.boolean()),
+	get_setting: command<{ key: string }>()(optionalText),
+	save_setting: command<{ key: string; value: string }>()(Nothing),
+
+	// Books.
+	get_books: command()(z.array(Book)),
+	get_book: command<{ id: string }>()(Book.nullable()),
+	get_last_opened_book: command()(LastOpenedBook.nullable()),
+	create_book: command<{
+		id: string;
+		title: string;
+		author: string;
+		now: string;
+		coverColor: string;
+		wordGoal: number | null;
+		dailyWordGoal: number | null;
+	}>()(Nothing),
+	save_book_settings: command<{
+		id: string;
+		title: string | null;
+		author: string | null;
+		wordGoal: number | null;
+		dailyWordGoal: number | null;
+		settingsJson: string | null;
+		language: string | null;
+	}>()(Nothing),
+	delete_book: command<{ id: string }>()(Nothing),
+	delete_book_permanent: command<{ id: string; confirmedTitle: string }>()(Nothing),
+	get_trashed_books: command()(z.array(TrashedBook)),
+	restore_book: command<{ id: string }>()(Nothing),
+	empty_old_book_trash: command<{ before: string }>()(int),
+	empty_all_old_trash: command<{ before: string }>()(Nothing),
+	duplicate_book: command<{ id: string; newId: string; now: string }>()(Book),
+	touch_book: command<{ id: string; now: string }>()(Nothing),
+	get_book_word_count: command<{ bookId: string }>()(int),
+	update_master_context: command<{ id: string; context: string }>()(Nothing),
+	get_nodes: command<{ bookId: string }>()(z.array(OutlineNode)),
+	read_file_as_base64: command<{ path: string }>()(z.string()),
+
+	// Import and templates.
+	preview_import: command<{ filePath: string }>()(ImportPreview),
+	confirm_import: command<{ preview: ImportPreview; title: string; author: string }>()(
+		ImportResult
+	),
+	list_templates: command()(z.array(BookTemplate)),
+	create_book_from_template: command<{
+		bookId: string;
+		title: string;
+		author: string;
+		now: string;
+		coverColor: string;
+		wordGoal: number | null;
+		dailyWordGoal: number | null;
+		templateId: string;
+	}>()(Nothing),
+	create_journal_book: command<{
+		id: string;
+		title: string;
+		author: string;
+		now: string;
+		coverColor: string;
+		password: string | null;
+	}>()(Nothing),
+
+	// Export.
+	get_export_presets: command()(z.array(ExportPreset)),
+	export_with_preset: command<{
+		bookId: string;
+		outputPath: string;
+		format: string;
+		presetId: string;
+		typography: string;
+	}>()(z.string()),
+	get_export_log_path: command()(z.string()),
+
+	// Locks.
+	get_app_lock_status: command()(LockStatus),
+	set_app_password: command<{ password: string }>()(Nothing),
+	verify_app_password: command<{ password: string }>()(UnlockResult),
+	verify_book_password: command<{ bookId: string; password: string }>()(z.boolean()),
+
+	// Application: language, menu, release notes, usage opt-in.
+	get_os_language: command()(z.string()),
+	set_menu_locale: command<{ labels: Record<string, string> }>()(Nothing),
+	set_menu_checkbox: command<{ id: string; checked: boolean }>()(Nothing),
+	fetch_changelog: command()(z.string()),
+	get_analytics_enabled: command()(z.boolean()),
+
+	// The protected per-user store of the AI provider keys.
+	read_provider_key: command<{ name: string }>()(optionalText),
+	write_provider_key: command<{ name: string; value: string }>()(Nothing),
+	remove_provider_key: command<{ name: string }>()(Nothing),
+
+	// Shell plugins (access-checked by the shell).
+	'plugin:app|version': command()(z.string()),
+	'plugin:opener|open_url': command<{ url: string; with?: string }>()(Nothing),
+	'plugin:dialog|open': command<DialogOpenOptions>()(
+		z.union([z.string(), z.array(z.string()), z.null()])
+	),
+	'plugin:dialog|save': command<DialogSaveOptions>()(z.string().nullable()),
+	'plugin:webview|set_webview_zoom': command<{ value: number }>()(Nothing),
+	'plugin:window|set_fullscreen': command<{ value: boolean }>()(Nothing),
+	'plugin:process|restart': command()(Nothing),
+	'plugin:process|exit': command<{ code: number }>()(Nothing)
+} as const;
+
+export interface DialogFilter {
+	name: string;
+	extensions: string[];
+}
+
+export interface DialogOpenOptions {
+	title?: string;
+	filters?: DialogFilter[];
+	defaultPath?: string;
+	multiple?: boolean;
+	directory?: boolean;
+}
+
+export interface DialogSaveOptions {
+	title?: string;
+	filters?: DialogFilter[];
+	defaultPath?: string;
+}
+
+export type CommandName = keyof typeof commandTable;
+type SpecOf<N extends CommandName> = (typeof commandTable)[N];
+export type ArgsOf<N extends CommandName> =
+	SpecOf<N> extends Spec<infer A, z.ZodType> ? A : never;
+export type ResultOf<N extends CommandName> = z.output<SpecOf<N>['result']>;

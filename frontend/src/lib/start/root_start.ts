@@ -1,0 +1,87 @@
+// root_start.ts - what the root layout brings up when the window's document starts.
+//
+// Order: window preferences (in the background), the lock gate, the menu and close
+// listeners, the language, the menu labels. The gate and the language are awaited
+// before the next step; no failure here stops the window from showing.
+
+import { bridge, type Unlisten } from '$lib/shell/bridge';
+import { chooseStartLanguage, sendMenuLocale } from '$lib/i18n';
+import { loadApiKeys } from '$lib/stores/provider_keys';
+import {
+	loadAiEnabled,
+	loadEditorBackground,
+	loadEditorSpacing,
+	loadRuler,
+	loadTheme,
+	loadTypewriterMode,
+	loadUiScale
+} from '$lib/stores/window_settings';
+import { runLockGate, type GateResult } from './lock_gate';
+import { dispatchMenuAction, type MenuEnvironment } from './menu_dispatch';
+import { versionToAnnounce } from './version_check';
+
+export const MENU_ACTION_EVENT = 'menu-action';
+export const FORCE_SAVE_EVENT = 'force-save-before-close';
+
+export interface RootHooks extends MenuEnvironment {
+	/** The gate's outcome: the lock screen shows unless it is "unlocked". */
+	gate(result: GateResult): void;
+	/** A version whose release notes should show. */
+	announce(version: string): void;
+	/** The program is closing: the closing overlay shows for good. */
+	closing(): void;
+}
+
+function loadWindowPreferences(): void {
+	loadApiKeys().catch(() => {});
+	loadAiEnabled().catch(() => {});
+	loadTypewriterMode().catch(() => {});
+	loadEditorBackground().catch(() => {});
+	loadTheme();
+	loadUiScale();
+	loadEditorSpacing();
+	loadRuler().catch(() => {});
+}
+
+/** After the gate opens: the release notes of a new version, if any. */
+export function checkVersion(hooks: Pick<RootHooks, 'announce'>): void {
+	versionToAnnounce().then((version) => {
+		if (version) hooks.announce(version);
+	});
+}
+
+// The listeners are installed once per document, whatever number of layouts mount.
+let listening: Promise<Unlisten[]> | null = null;
+
+function listenOnce(hooks: RootHooks): Promise<Unlisten[]> {
+	listening ??= Promise.all([
+		bridge()
+			.listen(MENU_ACTION_EVENT, (payload) => {
+				if (typeof payload === 'string') dispatchMenuAction(payload, hooks);
+			})
+			.catch(() => () => {}),
+		bridge()
+			.listen(FORCE_SAVE_EVENT, () => hooks.closing())
+			.catch(() => () => {})
+	]);
+	return listening;
+}
+
+/** Forgets the installed listeners (tests). */
+export async function resetRootListeners(): Promise<void> {
+	const installed = listening;
+	listening = null;
+	for (const stop of (await installed) ?? []) stop();
+}
+
+export async function runRootStart(hooks: RootHooks): Promise<void> {
+	loadWindowPreferences();
+
+	const gate = await runLockGate();
+	hooks.gate(gate);
+	if (gate === 'unlocked') checkVersion(hooks);
+
+	await listenOnce(hooks);
+	await chooseStartLanguage();
+	await sendMenuLocale();
+}

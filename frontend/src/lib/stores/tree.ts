@@ -1,0 +1,61 @@
+// tree.ts - the tree module's shared state: the outline shown, focus mode, the
+// structure dialogs and the short tree message.
+
+import { writable } from 'svelte/store';
+import type { OutlineNode } from '$lib/commands';
+
+export interface PendingConversion {
+	nodeId: string;
+	newType: 'part' | 'chapter' | 'section';
+	newParentId: string | null;
+	newPosition: number;
+}
+
+export interface TreeContextMenu {
+	node: OutlineNode;
+	x: number;
+	y: number;
+}
+
+export const frontMatterKinds = [
+	'half_title',
+	'title_page',
+	'copyright',
+	'reviews',
+	'dedication',
+	'epigraph',
+	'toc',
+	'foreword',
+	'preface',
+	'acknowledgements',
+	'prologue',
+	'introduction'
+] as const;
+export type FrontMatterKind = (typeof frontMatterKinds)[number];
+
+export const treeBookId = writable<string>('');
+export const focusMode = writable<boolean>(false);
+export const focusHeaderVisible = writable<boolean>(false);
+export const convertModal = writable<PendingConversion | null>(null);
+export const structureModalMode = writable<'add' | 'rename' | 'delete' | null>(null);
+export const structureModalAddType = writable<string>('part');
+export const structureModalParentId = writable<string | null>(null);
+export const structureModalNode = writable<OutlineNode | null>(null);
+export const treeContextMenu = writable<TreeContextMenu | null>(null);
+export const exportChapterId = writable<string | null>(null);
+export const exportChapterTitle = writable<string>('');
+
+export const TREE_MESSAGE_MS = 3000;
+
+const message = writable<string>('');
+let clearTimer: ReturnType<typeof setTimeout> | undefined;
+
+/** The tree's short message: a new text shows and clears 3 s after the last one. */
+export const treeToast = {
+	subscribe: message.subscribe,
+	set(text: string): void {
+		message.set(text);
+		clearTimeout(clearTimer);
+		clearTimer = setTimeout(() => message.set(''), TREE_MESSAGE_MS);
+	}
+};
