@@ -1,0 +1,180 @@
+// folvane-bridge: the real front-end and back-end in a browser, for end-to-end tests.
+//
+//   folvane-bridge --data-dir DIR [--port N]
+//
+// Serves the embedded front-end on 127.0.0.1 and carries its command calls and events
+// over HTTP to the same application the window runs, on the headless shell. Calls need
+// the per-run token that only the served page script knows, and must come from the
+// bridge's own origin. Built with the tests only; never part of a release.
+#include "application.hpp"
+#include "folvane/assets/embedded_assets.hpp"
+#include "http_server.hpp"
+#include "platform/shell/headless_shell.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <random>
+#include <thread>
+
+using folvane::bridge::HttpRequest;
+using folvane::bridge::HttpResponse;
+using platform::shell::Json;
+
+namespace {
+
+std::string random_token()
+{
+    std::random_device rd;
+    std::string token;
+    for (int i = 0; i < 4; ++i)
+        token += fmt::format("{:08x}", rd());
+    return token;
+}
+
+std::string page_script(const std::string& token, std::size_t first_event)
+{
+    return fmt::format(R"((() => {{
+  const token = {};
+  const headers = {{ "x-folvane-token": token }};
+  const listeners = new Map();
+  let next = {};
+  async function invoke(cmd, args) {{
+    const r = await fetch("/__invoke", {{ method: "POST",
+      headers: {{ ...headers, "content-type": "application/json" }},
+      body: JSON.stringify({{ cmd, args: args ?? {{}} }}) }});
+    const reply = await r.json();
+    if (!reply.ok) throw reply.payload;
+    return reply.payload;
+  }}
+  function listen(event, handler) {{
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    listeners.get(event).add(handler);
+    return () => listeners.get(event).delete(handler);
+  }}
+  async function pump() {{
+    for (;;) {{
+      try {{
+        const r = await fetch("/__events?since=" + next, {{ headers }});
+        const body = await r.json();
+        next = body.next;
+        for (const e of body.events)
+          for (const h of listeners.get(e.event) ?? []) {{
+            try {{ h(e.payload); }} catch (err) {{ console.error(err); }}
+          }}
+      }} catch {{
+        await new Promise((done) => setTimeout(done, 500));
+      }}
+    }}
+  }}
+  window.__FOLVANE__ = {{ invoke, listen }};
+  pump();
+}})();
+)",
+                       Json(token).dump(), first_event);
+}
+
+HttpResponse json_response(const Json& value)
+{
+    return {.content_type = "application/json", .body = value.dump()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    folvane::lib::block_console_signals();
+    std::optional<std::filesystem::path> data_dir;
+    int port = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string_view a = argv[i];
+        if (a == "--data-dir")
+            data_dir = argv[i + 1];
+        else if (a == "--port")
+            port = std::atoi(argv[i + 1]);
+    }
+    if (!data_dir) {
+        std::fputs("usage: folvane-bridge --data-dir DIR [--port N]\n", stderr);
+        return 2;
+    }
+
+    auto assets = folvane::assets::embedded_assets();
+    auto context = folvane::lib::build_context_on_thread(assets);
+    if (!context) {
+        std::fprintf(stderr, "%s\n", context.error().c_str());
+        return 101;
+    }
+    const std::string policy = context->content_security_policy;
+    auto app = folvane::app::make_application();
+    auto shell = platform::shell::HeadlessShell::create(std::move(*context), folvane::lib::make_builder(app),
+                                                        {.data_dir = data_dir});
+    const std::string token = random_token();
+    std::string origin;
+
+    auto handle_request = [&](const HttpRequest& req) -> HttpResponse {
+        std::string path = req.target.substr(0, req.target.find('?'));
+        if (path == "/__bridge.js")
+            return {.content_type = "text/javascript", .body = page_script(token, shell->emitted().size())};
+        if (path.starts_with("/__")) {
+            // The page's own origin and the run's token, or nothing.
+            auto from = req.header("origin");
+            if (req.header("x-folvane-token") != token || (!from.empty() && from != origin))
+                return {.status = 403, .body = "refused"};
+        }
+        if (path == "/__invoke" && req.method == "POST") {
+            Json call = Json::parse(req.body, nullptr, false);
+            if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
+                return {.status = 400, .body = "bad call"};
+            Json args = call.value("args", Json::object());
+            auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args)).get();
+            return json_response({{"ok", reply.ok}, {"payload", reply.payload}});
+        }
+        if (path == "/__events") {
+            std::size_t since = 0;
+            if (auto at = req.target.find("since="); at != std::string::npos)
+                since = std::strtoull(req.target.c_str() + at + 6, nullptr, 10);
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            for (;;) {
+                auto all = shell->emitted();
+                if (all.size() > since || std::chrono::steady_clock::now() > deadline) {
+                    Json events = Json::array();
+                    for (std::size_t i = since; i < all.size(); ++i)
+                        if (all[i].window == "main")
+                            events.push_back({{"event", all[i].event}, {"payload", all[i].payload}});
+                    return json_response({{"next", all.size()}, {"events", events}});
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        auto key = assets->resolve(path);
+        auto file = key ? assets->get(*key) : std::nullopt;
+        if (!file)
+            return {.status = 404, .body = "not found"};
+        HttpResponse response{.content_type = file->mime_type, .body = std::move(file->bytes)};
+        response.headers["Content-Security-Policy"] = assets->policy_for(*key, policy);
+        if (folvane::assets::EmbeddedAssets::is_page(*key)) {
+            // The bridge's page script runs before any of the page's own.
+            auto at = response.body.find("<head>");
+            if (at != std::string::npos)
+                response.body.insert(at + 6, "<script src=\"/__bridge.js\"></script>");
+        }
+        return response;
+    };
+
+    std::optional<folvane::bridge::HttpServer> server;
+    try {
+        server.emplace(port, handle_request);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    origin = fmt::format("http://127.0.0.1:{}", server->port());
+    std::printf("listening on %s/\n", origin.c_str());
+    std::fflush(stdout);
+
+    auto result = shell->run(folvane::lib::make_run_event_handler(app));
+    server.reset();
+    shell->runtime().shutdown();
+    return result.value_or(1);
+}
