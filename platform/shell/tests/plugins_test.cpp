@@ -1,5 +1,6 @@
 #include "platform/shell/headless_shell.hpp"
 #include "platform/shell/plugins.hpp"
+#include "running_shell.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,37 +45,20 @@ struct Launches {
     }
 };
 
-struct App {
-    explicit App(Launches* launches = nullptr)
-    {
-        Builder b;
-        b.plugin(std::make_unique<DialogPlugin>());
-        b.plugin(launches ? std::make_unique<OpenerPlugin>(launches->launcher()) : std::make_unique<OpenerPlugin>());
-        b.plugin(std::make_unique<ProcessPlugin>());
-        shell = HeadlessShell::create(plugin_context(), std::move(b), {.data_dir = "/tmp/unused"});
-        loop = std::thread([this] { result = shell->run({}); });
-        EXPECT_TRUE(shell->wait_until_serving(5s));
-    }
-    ~App()
-    {
-        if (loop.joinable()) {
-            shell->handle().end_process(0);
-            loop.join();
-        }
-    }
-    HeadlessShell::Reply call(std::string command, Json args)
-    {
-        return shell->invoke("main", std::move(command), std::move(args)).get();
-    }
-    int finish()
-    {
-        loop.join();
-        return result.value_or(-1);
-    }
+Builder plugin_builder(Launches* launches)
+{
+    Builder b;
+    b.plugin(std::make_unique<DialogPlugin>());
+    b.plugin(launches ? std::make_unique<OpenerPlugin>(launches->launcher()) : std::make_unique<OpenerPlugin>());
+    b.plugin(std::make_unique<ProcessPlugin>());
+    return b;
+}
 
-    std::shared_ptr<HeadlessShell> shell;
-    std::expected<int, std::string> result;
-    std::thread loop;
+struct App : platform::shell::testing::RunningShell {
+    explicit App(Launches* launches = nullptr)
+        : RunningShell(plugin_context(), plugin_builder(launches))
+    {
+    }
 };
 
 } // namespace

@@ -116,37 +116,35 @@ std::expected<void, std::string> GtkShellWindow::emit(std::string_view event, co
     return {};
 }
 
-std::expected<void, std::string> GtkShellWindow::close()
+std::expected<void, std::string> GtkShellWindow::on_main_thread(std::move_only_function<void(GtkShellWindow&)> work)
 {
     auto shell = m_weak_shell.lock();
     if (!shell)
         return std::unexpected(fmt::format("window {} is closed", m_label));
-    shell->post_to_main([weak = weak_from_this()] {
-        if (auto self = weak.lock())
-            self->request_close();
+    shell->post_to_main([weak = weak_from_this(), work = std::move(work)]() mutable {
+        if (auto self = weak.lock(); self && !self->m_destroyed)
+            work(*self);
     });
     return {};
 }
 
+std::expected<void, std::string> GtkShellWindow::close()
+{
+    return on_main_thread([](GtkShellWindow& self) { self.request_close(); });
+}
+
 std::expected<void, std::string> GtkShellWindow::print()
 {
-    auto shell = m_weak_shell.lock();
-    if (!shell)
-        return std::unexpected(fmt::format("window {} is closed", m_label));
-    shell->post_to_main([weak = weak_from_this()] {
-        auto self = weak.lock();
-        if (!self || self->m_destroyed)
-            return;
-        WebKitPrintOperation* operation = webkit_print_operation_new(self->m_view);
+    return on_main_thread([](GtkShellWindow& self) {
+        WebKitPrintOperation* operation = webkit_print_operation_new(self.m_view);
         // The operation lives until printing finished; a cancelled dialog prints nothing.
         g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) {
                              g_object_unref(op);
                          }),
                          nullptr);
-        if (webkit_print_operation_run_dialog(operation, self->gtk_window()) == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL)
+        if (webkit_print_operation_run_dialog(operation, self.gtk_window()) == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL)
             g_object_unref(operation);
     });
-    return {};
 }
 
 // --- main thread ---

@@ -61,6 +61,8 @@ private:
     // Posts `script` to the main thread for the document current at `generation`.
     void post_script(std::string script, std::optional<std::uint64_t> generation);
     void request_close();
+    // Runs `work` on the main thread while the window is still open.
+    std::expected<void, std::string> on_main_thread(std::move_only_function<void(GtkShellWindow&)> work);
     void on_message(WebKitJavascriptResult* result);
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
