@@ -147,8 +147,13 @@ TEST(GtkShell, PageRoundTripUnderXvfb)
             return std::unexpected("a bad accelerator was taken");
         if (auto ok = app.set_app_menu(bar); !ok)
             return std::unexpected(ok.error());
-        // Watchdog: the test ends even if the page never reports.
-        app.runtime().run_after(90s, [app] { app.end_process(2); });
+        // Watchdog: the test ends even if the page never reports. It holds the shell
+        // weakly: a timer still pending at shutdown lives as long as the runtime, which
+        // the shell owns.
+        app.runtime().run_after(90s, [weak = app.shell().weak_from_this()] {
+            if (auto shell = weak.lock())
+                AppHandle(shell).end_process(2);
+        });
         return {};
     });
     std::shared_ptr<GtkShell> shell;

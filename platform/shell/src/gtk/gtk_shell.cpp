@@ -187,6 +187,9 @@ void GtkShell::quit_loop()
 
 void GtkShell::after_loop()
 {
+    // No loop runs the queue any more. Tasks still in it often hold handles to this shell;
+    // dropping them now breaks that cycle, so the shell is freed with its last owner.
+    m_impl->queue->close();
     std::vector<std::shared_ptr<GtkShellWindow>> windows;
     {
         std::lock_guard lock(m_impl->mutex);
