@@ -31,7 +31,6 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    folvane::lib::block_console_signals();
 
     std::optional<std::filesystem::path> data_dir;
     std::vector<std::string> rest;

@@ -2,15 +2,13 @@
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
 #include "platform/shell/gtk_shell.hpp"
-#include "platform/shell/plugins.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    // Before any thread exists, so that only the console watcher receives interrupts.
-    folvane::lib::block_console_signals();
 
     auto context = folvane::lib::build_context_on_thread(folvane::assets::embedded_assets());
     if (!context) {
@@ -18,8 +16,7 @@ int main(int argc, char** argv)
         return 101;
     }
     auto app = folvane::app::make_application();
-    auto builder = platform::shell::register_standard_plugins(folvane::lib::make_builder(app));
-    auto shell = platform::shell::GtkShell::create(std::move(*context), std::move(builder), {});
+    auto shell = platform::shell::GtkShell::create(std::move(*context), folvane::lib::make_builder(app));
     if (!shell) {
         std::fprintf(stderr, "error while building the application: %s\n", shell.error().c_str());
         return 1;

@@ -9,6 +9,7 @@
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
 #include "http_server.hpp"
+#include "platform/shell/asset_resolver.hpp"
 #include "platform/shell/headless_shell.hpp"
 
 #include <fmt/format.h>
@@ -84,7 +85,6 @@ HttpResponse json_response(const Json& value)
 
 int main(int argc, char** argv)
 {
-    folvane::lib::block_console_signals();
     std::optional<std::filesystem::path> data_dir;
     int port = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -147,13 +147,12 @@ int main(int argc, char** argv)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }
-        auto key = assets->resolve(path);
-        auto file = key ? assets->get(*key) : std::nullopt;
-        if (!file)
+        auto found = platform::shell::resolve_asset(*assets, path);
+        if (!found)
             return {.status = 404, .body = "not found"};
-        HttpResponse response{.content_type = file->mime_type, .body = std::move(file->bytes)};
-        response.headers["Content-Security-Policy"] = assets->policy_for(*key, policy);
-        if (folvane::assets::EmbeddedAssets::is_page(*key)) {
+        HttpResponse response{.content_type = found->asset.mime_type, .body = std::move(found->asset.bytes)};
+        response.headers["Content-Security-Policy"] = assets->policy_for(found->key, policy);
+        if (folvane::assets::EmbeddedAssets::is_page(found->key)) {
             // The bridge's page script runs before any of the page's own.
             auto at = response.body.find("<head>");
             if (at != std::string::npos)

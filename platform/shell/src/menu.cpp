@@ -99,4 +99,24 @@ std::optional<std::string> accelerator_to_gtk(std::string_view accelerator)
     return std::nullopt;
 }
 
+std::string mnemonic_to_gtk(std::string_view label)
+{
+    std::string out;
+    out.reserve(label.size() + 2);
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        char c = label[i];
+        if (c == '_') {
+            out += "__";
+        } else if (c == '&' && i + 1 < label.size() && label[i + 1] == '&') {
+            out += '&';
+            ++i;
+        } else if (c == '&' && i + 1 < label.size()) {
+            out += '_';
+        } else {
+            out += c; // a trailing "&" has nothing to mark
+        }
+    }
+    return out;
+}
+
 } // namespace platform::shell

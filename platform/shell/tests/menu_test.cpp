@@ -36,3 +36,20 @@ TEST(Menu, FindReachesNestedItems)
     EXPECT_EQ(bar.find("r1")->label, "Book");
     EXPECT_EQ(bar.find("missing"), nullptr);
 }
+
+TEST(Menu, MnemonicsMapToGtk)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"&File", "_File"},
+        {"Save &As…", "Save _As…"},
+        {"Save && Close", "Save & Close"},
+        {"snake_case", "snake__case"}, // a plain underscore is not a mnemonic
+        {"Trailing&", "Trailing&"},
+        {"Plain", "Plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mnemonic_to_gtk(c.in), c.out) << c.in;
+}

@@ -1,4 +1,5 @@
 #include "platform/shell/headless_shell.hpp"
+#include "running_shell.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,31 +34,11 @@ public:
     }
 };
 
-// Runs the shell's loop on its own thread for the length of a test.
-struct Running {
+struct Running : platform::shell::testing::RunningShell {
     explicit Running(Builder builder, RunEventFn run_event = {})
-        : shell(HeadlessShell::create(test_context(), std::move(builder), {.data_dir = "/tmp/unused"}))
-        , loop([this, run_event] { result = shell->run(run_event); })
+        : RunningShell(test_context(), std::move(builder), std::move(run_event))
     {
-        EXPECT_TRUE(shell->wait_until_serving(5s));
     }
-    ~Running()
-    {
-        if (loop.joinable()) {
-            shell->handle().end_process(0);
-            loop.join();
-        }
-        shell->runtime().shutdown();
-    }
-    int finish()
-    {
-        loop.join();
-        return result.value_or(-1);
-    }
-
-    std::shared_ptr<HeadlessShell> shell;
-    std::expected<int, std::string> result;
-    std::thread loop;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "folvane/lib/lockout_state.hpp"
 #include "platform/runtime/thread.hpp"
+#include "platform/shell/plugins.hpp"
 
 #include <fmt/format.h>
 
@@ -12,6 +13,10 @@ using platform::shell::AppHandle;
 platform::shell::Builder make_builder(const Application& app)
 {
     platform::shell::Builder builder;
+    // Dialogs, opening URLs and files, then the process's exit and restart.
+    builder.plugin(std::make_unique<platform::shell::DialogPlugin>());
+    builder.plugin(std::make_unique<platform::shell::OpenerPlugin>());
+    builder.plugin(std::make_unique<platform::shell::ProcessPlugin>());
     builder.setup([app](AppHandle& handle) { return setup_app(app, handle); });
     builder.on_window_event([shutdown = app.shutdown](const AppHandle& handle, platform::shell::Window& window,
                                                       platform::shell::WindowEvent& event) {

@@ -3,10 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <pthread.h>
 #include <thread>
 
 namespace folvane::lib {
@@ -113,32 +116,48 @@ void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const AppHand
 
 namespace {
 
-sigset_t console_signals()
+// The handler only writes the signal's number to a pipe, which is all that is safe in
+// a signal handler; the watcher thread does the rest. Handlers and not blocked masks:
+// toolkits reset the masks of the threads they own.
+int g_console_pipe[2] = {-1, -1};
+
+extern "C" void on_console_signal(int sig)
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&set, sig);
-    return set;
+    int saved = errno;
+    unsigned char byte = static_cast<unsigned char>(sig);
+    (void)!::write(g_console_pipe[1], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
 
-void block_console_signals()
-{
-    sigset_t set = console_signals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 bool install_console_watcher(const AppHandle& app, std::chrono::milliseconds wait)
 {
+    static std::once_flag once;
+    bool installed = true;
+    std::call_once(once, [&] {
+        if (::pipe2(g_console_pipe, O_CLOEXEC) != 0) {
+            installed = false;
+            return;
+        }
+        struct sigaction action {};
+        action.sa_handler = on_console_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaction(sig, &action, nullptr);
+    });
+    if (!installed || g_console_pipe[0] < 0)
+        return false;
     try {
         std::thread([app, wait] {
-            sigset_t set = console_signals();
-            pthread_sigmask(SIG_BLOCK, &set, nullptr);
-            int sig = 0;
-            if (int rc = sigwait(&set, &sig); rc != 0) {
-                std::fprintf(stderr, "Critical system error while waiting for Ctrl-C: %s\n", std::strerror(rc));
+            unsigned char sig = 0;
+            ssize_t n;
+            do {
+                n = ::read(g_console_pipe[0], &sig, 1);
+            } while (n < 0 && errno == EINTR);
+            if (n != 1) {
+                std::fprintf(stderr, "Critical system error while waiting for Ctrl-C: %s\n", std::strerror(errno));
                 return;
             }
             if (auto window = app.get_window(main_window)) {

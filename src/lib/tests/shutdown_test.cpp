@@ -165,7 +165,6 @@ TEST(Shutdown, ASlowBackupCannotHoldTheExitPastItsLimit)
 
 TEST(Shutdown, ConsoleInterruptTellsThePageThenEnds)
 {
-    block_console_signals(); // before any thread of this test starts
     Journal journal;
     RunningApp app(app_with(journal));
     app.state().set_open_book_id("b1");

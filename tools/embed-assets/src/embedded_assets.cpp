@@ -16,112 +16,6 @@ const AssetRecord* find_record(std::string_view path)
     return it != records.end() && it->path == path ? &*it : nullptr;
 }
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decode(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hex_value(text[i + 1]);
-            const int lo = hex_value(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-// Length of the valid UTF-8 sequence at `i`, or 0 when the byte starts none.
-std::size_t utf8_sequence(std::string_view s, std::size_t i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80)
-        return 1;
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xbf;
-    if (b0 >= 0xc2 && b0 <= 0xdf)
-        len = 2;
-    else if (b0 >= 0xe0 && b0 <= 0xef) {
-        len = 3;
-        if (b0 == 0xe0)
-            lo = 0xa0; // overlong
-        if (b0 == 0xed)
-            hi = 0x9f; // surrogates
-    } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-        len = 4;
-        if (b0 == 0xf0)
-            lo = 0x90;
-        if (b0 == 0xf4)
-            hi = 0x8f; // above U+10FFFF
-    } else
-        return 0;
-    if (i + len > s.size())
-        return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xbf))
-            return 0;
-    }
-    return len;
-}
-
-// Invalid sequences become U+FFFD, as the web view's own URL handling does.
-std::string repair_utf8(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        if (const auto len = utf8_sequence(s, i)) {
-            out.append(s.substr(i, len));
-            i += len;
-        } else {
-            out += "\xef\xbf\xbd";
-            ++i;
-        }
-    }
-    return out;
-}
-
-std::string normalise_key(std::string_view url_path)
-{
-    if (!url_path.empty() && url_path.back() == '/')
-        url_path.remove_suffix(1);
-    const auto decoded = repair_utf8(percent_decode(url_path));
-    if (decoded.empty())
-        return "/index.html";
-    std::string_view rest = decoded;
-    if (rest.front() == '/')
-        rest.remove_prefix(1);
-    std::string key;
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-        auto end = rest.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = rest.size();
-        if (end > start) {
-            key += '/';
-            key.append(rest.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return key.empty() ? "/index.html" : key;
-}
-
 } // namespace
 
 std::optional<platform::shell::Asset> EmbeddedAssets::get(std::string_view path) const
@@ -141,14 +35,6 @@ std::optional<platform::shell::Asset> EmbeddedAssets::get(std::string_view path)
     return platform::shell::Asset{std::string(record->content_type), std::move(bytes)};
 }
 
-std::optional<std::string> EmbeddedAssets::resolve(std::string_view url_path) const
-{
-    const auto key = normalise_key(url_path);
-    for (auto candidate : {key, key + ".html", key + "/index.html", std::string("/index.html")})
-        if (find_record(candidate))
-            return candidate;
-    return std::nullopt;
-}
 
 std::vector<std::string> EmbeddedAssets::script_hashes(std::string_view page) const
 {

@@ -1,3 +1,4 @@
+#include "platform/shell/asset_resolver.hpp"
 // The asset table compiled into the program, checked against the front-end build it
 // was made from.
 #include "folvane/assets/embedded_assets.hpp"
@@ -74,7 +75,9 @@ TEST(EmbeddedAssets, ResolvesRequestsWithTheirFallbacks)
     };
     for (const auto& [request, key] : cases) {
         SCOPED_TRACE(request);
-        EXPECT_EQ(assets->resolve(request), std::optional<std::string>(key));
+        auto found = platform::shell::resolve_asset(*assets, request);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->key, key);
     }
 }
 

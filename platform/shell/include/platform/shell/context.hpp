@@ -32,11 +32,6 @@ public:
     virtual ~AssetSource() = default;
     // `path` starts with "/"; nothing when there is no such asset.
     [[nodiscard]] virtual std::optional<Asset> get(std::string_view path) const = 0;
-    // The key that serves a request for `url_path`; by default the path itself.
-    [[nodiscard]] virtual std::optional<std::string> resolve(std::string_view url_path) const
-    {
-        return std::string(url_path);
-    }
     // The content-security policy to send with the file at `path`, given the
     // program's policy; by default that policy unchanged.
     [[nodiscard]] virtual std::string policy_for(std::string_view path, std::string_view policy) const

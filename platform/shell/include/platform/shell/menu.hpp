@@ -41,4 +41,8 @@ struct MenuBar {
 // Returns nothing when a part is not understood.
 [[nodiscard]] std::optional<std::string> accelerator_to_gtk(std::string_view accelerator);
 
+// Turns a label with "&" mnemonics ("&File", "Save && Close") into the toolkit's form
+// with "_" ("_File", "Save & Close"); a "_" of the label stays a plain underscore.
+[[nodiscard]] std::string mnemonic_to_gtk(std::string_view label);
+
 } // namespace platform::shell

@@ -242,7 +242,7 @@ public:
     bool handle_close_request(Window& window);
     void handle_window_destroyed(Window& window);
     void handle_menu_event(std::string_view id);
-    // The scripts every page gets before its own: the bridge and the plugins' scripts.
+    // The plugins' scripts, which every page gets before its own, right after the bridge.
     [[nodiscard]] std::string page_scripts() const;
 
     // --- back-end interface ---

@@ -51,11 +51,10 @@ void on_window_event(const std::shared_ptr<const Shutdown>& shutdown, const plat
 void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const platform::shell::AppHandle& app,
                   platform::shell::RunEvent& event);
 
-// Console interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT). The program blocks them in
-// every thread first thing in main, so that only the watcher receives them.
-void block_console_signals();
-
-// Starts the watcher thread; false when it could not be started (the program goes on).
+// Console interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT): once the watcher is installed
+// they no longer end the process at once; the watcher tells the page to save, waits
+// `wait`, then ends the loop with exit code 0. False when it could not be installed
+// (the program goes on without it).
 bool install_console_watcher(const platform::shell::AppHandle& app, std::chrono::milliseconds wait);
 
 } // namespace folvane::lib

@@ -22,12 +22,6 @@ public:
     // The file whose key is exactly `path` ("/index.html"), decompressed.
     [[nodiscard]] std::optional<platform::shell::Asset> get(std::string_view path) const override;
 
-    // The key that serves a request for `url_path`: the path percent-decoded, without
-    // one trailing "/", with "/" and "\" both separating components; then, when that key
-    // is absent, the path with ".html", the path's "/index.html", and "/index.html"
-    // itself. Nothing only when the table has no index page.
-    [[nodiscard]] std::optional<std::string> resolve(std::string_view url_path) const override;
-
     // `policy` with the script hashes of the page at `path` (unchanged for other files).
     [[nodiscard]] std::string policy_for(std::string_view path, std::string_view policy) const override;
 
