@@ -3,6 +3,7 @@
 #include "embedded_presets.hpp"
 
 #include "folvane/records/json_codec.hpp"
+#include "folvane/records/readable_texts.hpp"
 
 namespace folvane::commands::export_presets {
 
@@ -10,12 +11,7 @@ std::span<const std::string_view> builtin_preset_texts() { return embedded::all;
 
 std::vector<records::ExportPreset> collect_presets(std::span<const std::string_view> texts)
 {
-    std::vector<records::ExportPreset> presets;
-    presets.reserve(texts.size());
-    for (const auto text : texts)
-        if (auto preset = records::read_export_preset(text))
-            presets.push_back(std::move(*preset));
-    return presets;
+    return records::readable_texts(texts, records::read_export_preset);
 }
 
 std::vector<records::ExportPreset> collect_builtin_presets() { return collect_presets(builtin_preset_texts()); }

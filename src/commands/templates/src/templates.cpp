@@ -3,6 +3,7 @@
 #include "embedded_templates.hpp"
 
 #include "folvane/records/json_codec.hpp"
+#include "folvane/records/readable_texts.hpp"
 
 #include <fmt/format.h>
 
@@ -12,12 +13,7 @@ std::span<const std::string_view> builtin_template_texts() { return embedded::al
 
 std::vector<records::BookTemplate> collect_templates(std::span<const std::string_view> texts)
 {
-    std::vector<records::BookTemplate> found;
-    found.reserve(texts.size());
-    for (const auto text : texts)
-        if (auto one = records::read_book_template(text))
-            found.push_back(std::move(*one));
-    return found;
+    return records::readable_texts(texts, records::read_book_template);
 }
 
 std::expected<records::BookTemplate, std::string> find_builtin_template(std::string_view id)
