@@ -3,7 +3,9 @@
 #include "folvane/commands/changelog.hpp"
 #include "folvane/commands/db/cursor.hpp"
 #include "folvane/commands/db/db_commands.hpp"
+#include "folvane/commands/export_presets.hpp"
 #include "folvane/commands/print_cmd.hpp"
+#include "folvane/commands/templates.hpp"
 #include "folvane/lib/error_log.hpp"
 #include "folvane/menu/app_menu.hpp"
 
@@ -18,6 +20,8 @@ lib::Application make_application()
     dispatcher->add(menu::commands());
     dispatcher->add(commands::changelog::commands());
     dispatcher->add(commands::print_cmd::commands());
+    dispatcher->add(commands::export_presets::commands());
+    dispatcher->add(commands::templates::commands());
 
     auto shutdown = std::make_shared<lib::Shutdown>();
     shutdown->steps.persist_cursor = commands::db::persist_cursor;

@@ -33,9 +33,26 @@ std::string wrong_kind(std::string_view key, std::string_view expected, const Js
         + kind_of(found);
 }
 
-std::string out_of_range(std::string_view key, const Json& found)
+std::string out_of_range(std::string_view key, std::string_view expected, const Json& found)
 {
-    return "invalid value for field \"" + std::string(key) + "\": " + found.dump() + " is out of range";
+    return "invalid value for field \"" + std::string(key) + "\": " + found.dump() + ", expected "
+        + std::string(expected);
+}
+
+std::string wrong_record_kind(std::string_view record, const Json& found)
+{
+    return "invalid type: expected struct " + std::string(record) + ", found " + kind_of(found);
+}
+
+std::string too_short(std::size_t length, std::string_view record, std::size_t fields)
+{
+    return "invalid length " + std::to_string(length) + ", expected struct " + std::string(record) + " with "
+        + std::to_string(fields) + " elements";
+}
+
+std::string too_long(std::size_t length)
+{
+    return "invalid length " + std::to_string(length) + ", expected fewer elements in array";
 }
 
 } // namespace codec_detail
@@ -139,7 +156,9 @@ private:
 std::expected<Json, std::string> parse_json_strict(std::string_view text, std::size_t max_depth)
 {
     StrictBuilder builder(max_depth);
-    const bool completed = Json::sax_parse(text, &builder, Json::input_format_t::json, true, true);
+    // strict: a second value after the first is refused; comments are not JSON.
+    const bool completed = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true,
+                                           /*ignore_comments=*/false);
     return builder.take(completed);
 }
 

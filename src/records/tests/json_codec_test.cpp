@@ -102,17 +102,24 @@ TEST(BookJson, ReaderRefusalsNameTheField)
         {"key given twice", std::string("{") + kMinimal + R"(,"title":"again"})", R"(duplicate field "title")"},
         {"duplicate deeper down", std::string("{") + kMinimal + R"(,"x":{"k":1,"k":2}})", R"(duplicate field "k")"},
         {"string for an integer", std::string("{") + kMinimal + R"(,"word_goal":"5"})",
-         R"(invalid type for field "word_goal": expected an integer, found a string)"},
+         R"(invalid type for field "word_goal": expected a signed 64-bit integer, found a string)"},
         {"fraction for an integer", std::string("{") + kMinimal + R"(,"word_goal":1.5})",
-         R"(invalid type for field "word_goal": expected an integer, found a fractional number)"},
+         R"(invalid type for field "word_goal": expected a signed 64-bit integer, found a fractional number)"},
         {"integer for a boolean", std::string("{") + kMinimal + R"(,"is_locked":1})",
          R"(invalid type for field "is_locked": expected a boolean, found an integer)"},
         {"null for a required text", R"({"id":null,"title":"t","author":"a","created_at":"c","updated_at":"u"})",
          R"(invalid type for field "id": expected a string, found null)"},
         {"integer past 64 bits", std::string("{") + kMinimal + R"(,"word_goal":9223372036854775808})",
-         R"(invalid value for field "word_goal": 9223372036854775808 is out of range)"},
-        {"short array", R"(["b","t"])", "invalid length 2 for Book, expected an array of 18 elements"},
-        {"neither object nor array", R"("b")", "expected Book as an object or an array, found a string"},
+         R"(invalid value for field "word_goal": 9223372036854775808, expected a signed 64-bit integer)"},
+        {"a wrong kind is found before a missing key", R"({"title":5})",
+         R"(invalid type for field "title": expected a string, found an integer)"},
+        {"first wrong member in text order", std::string("{") + kMinimal + R"(,"is_locked":1,"word_goal":"x"})",
+         R"(invalid type for field "is_locked": expected a boolean, found an integer)"},
+        {"long array", Json::array({"b", "t", "a", "c", "u", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1}).dump(),
+         "invalid length 19, expected fewer elements in array"},
+        {"short array", R"(["b","t"])", "invalid length 2, expected struct Book with 18 elements"},
+        {"neither object nor array", R"("b")", "invalid type: expected struct Book, found a string"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,13 +132,20 @@ TEST(BookJson, ReaderRefusalsNameTheField)
 TEST(StrictParse, RefusesBrokenAndOverlyDeepText)
 {
     EXPECT_FALSE(parse_json_strict("{\"a\":").has_value());
-    EXPECT_FALSE(parse_json_strict(std::string(600, '[') + std::string(600, ']')).has_value());
-    const auto deep_ok = parse_json_strict(std::string(100, '[') + std::string(100, ']'));
-    EXPECT_TRUE(deep_ok.has_value());
+    EXPECT_TRUE(parse_json_strict(std::string(128, '[') + std::string(128, ']')).has_value());
+    const auto too_deep = parse_json_strict(std::string(129, '[') + std::string(129, ']'));
+    ASSERT_FALSE(too_deep.has_value());
+    EXPECT_EQ(too_deep.error(), "JSON nested deeper than 128 levels");
+    // Whitespace may follow the value; a second value or a comment may not.
+    EXPECT_TRUE(parse_json_strict("{} \t\r\n").has_value());
+    EXPECT_FALSE(parse_json_strict("{} {}").has_value());
+    EXPECT_FALSE(parse_json_strict("{}x").has_value());
+    EXPECT_FALSE(parse_json_strict("{} // note").has_value());
+    EXPECT_FALSE(parse_json_strict("/* note */ {}").has_value());
     const auto negative = parse_record<LastOpenedBook>(
         R"({"book_id":"b","book_title":"B","node_id":"n","node_title":"N","cursor_offset":-1})");
     ASSERT_FALSE(negative.has_value());
-    EXPECT_EQ(negative.error(), R"(invalid value for field "cursor_offset": -1 is out of range)");
+    EXPECT_EQ(negative.error(), R"(invalid value for field "cursor_offset": -1, expected an unsigned 64-bit integer)");
 }
 
 } // namespace

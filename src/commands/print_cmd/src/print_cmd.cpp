@@ -1,19 +1,18 @@
 #include "folvane/commands/print_cmd.hpp"
 
 #include "folvane/lib/error_log.hpp"
+#include "folvane/records/print_data.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace folvane::commands::print_cmd {
 
+namespace {
+
 lib::Json print_data_to_json(const lib::PrintData& data)
 {
-    lib::Json out = lib::Json::object();
-    out["content_html"] = data.content_html;
-    out["title"] = data.title;
-    out["book_title"] = data.book_title;
-    return out;
+    return records::print_data_to_json({data.content_html, data.title, data.book_title});
 }
-
-namespace {
 
 lib::CommandResult fail_logged(const platform::shell::AppHandle& app, std::string text)
 {

@@ -1,4 +1,5 @@
 #include "folvane/commands/print_cmd.hpp"
+#include "folvane/records/print_data.hpp"
 #include "test_app.hpp"
 
 #include <fstream>
@@ -33,6 +34,6 @@ TEST(Print, PrintDataIsNullForTheWholeRun)
     RunningApp app(print_app());
     EXPECT_EQ(app.call("get_print_data").payload, lib::Json());
     EXPECT_EQ(app.call("get_print_data").payload, lib::Json());
-    EXPECT_EQ(commands::print_cmd::print_data_to_json({"<p>x</p>", "T", "B"}).dump(),
+    EXPECT_EQ(records::print_data_to_json({"<p>x</p>", "T", "B"}).dump(),
               R"({"content_html":"<p>x</p>","title":"T","book_title":"B"})");
 }

@@ -4,16 +4,23 @@
 // as true/false, integers as plain decimals; write_json gives the compact text.
 //
 // Reading a record from a JSON value:
-//   - from an object: keys are matched exactly (case-sensitive); unknown keys are
-//     skipped; a missing key is refused unless its field is optional (then absent);
-//   - from an array: element i is field i; the length must equal the field count;
-//   - a value of the wrong kind is refused with a text naming the field.
+//   - from an object: the members are taken in the order they were written; keys are
+//     matched exactly (case-sensitive) and unknown keys are skipped with their value; a
+//     member of the wrong kind is refused with a text naming the field; after the last
+//     member the fields are checked in table order, and the first missing one that is
+//     neither optional nor keep_default is refused;
+//   - from an array: element i is field i; fewer elements are refused unless every field
+//     left off keeps its default ("invalid length 5, expected struct X with 6 elements"),
+//     more are refused ("expected fewer elements in array");
+//   - any other value: "invalid type: expected struct X, found ...".
 // A key given twice can only be seen in the text, so parse_json_strict (and
 // parse_record, which uses it) refuses duplicate keys at any depth; a JSON value that
-// was parsed elsewhere has already lost them.
+// was parsed elsewhere has already lost them. parse_record also refuses a second value
+// after the first, while trailing whitespace is fine.
 //
-// Field types: std::string, bool, std::int32_t, std::int64_t, std::uint64_t, double,
-// Json (any value, kept as is), std::optional<T>, std::vector<T>, and other records.
+// Field types: std::string, bool, std::int32_t, std::int64_t, std::uint32_t,
+// std::uint64_t, double, Json (any value, kept as is; null means absent when optional),
+// std::optional<T>, std::vector<T>, and other records.
 //
 // This header pulls in the full JSON library: include it from .cpp files only.
 #pragma once
@@ -22,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <limits>
@@ -48,7 +56,26 @@ struct IsVector<std::vector<T>> : std::true_type { };
 
 std::string kind_of(const Json& j);
 std::string wrong_kind(std::string_view key, std::string_view expected, const Json& found);
-std::string out_of_range(std::string_view key, const Json& found);
+std::string out_of_range(std::string_view key, std::string_view expected, const Json& found);
+std::string wrong_record_kind(std::string_view record, const Json& found);
+std::string too_short(std::size_t length, std::string_view record, std::size_t fields);
+std::string too_long(std::size_t length);
+
+// How a mismatch names what the field wanted.
+template <class T>
+constexpr std::string_view expected_integer()
+{
+    if constexpr (std::is_same_v<T, std::int32_t>)
+        return "a signed 32-bit integer";
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return "a signed 64-bit integer";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return "an unsigned 32-bit integer";
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return "an unsigned 64-bit integer";
+    else
+        static_assert(sizeof(T) == 0, "no JSON reading for this integer type");
+}
 
 } // namespace codec_detail
 
@@ -115,7 +142,7 @@ template <class T>
         return T(std::move(*inner));
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array())
-            return std::unexpected(wrong_kind(key, "an array", j));
+            return std::unexpected(wrong_kind(key, "a sequence", j));
         T out;
         out.reserve(j.size());
         for (const auto& element : j) {
@@ -145,21 +172,24 @@ template <class T>
             return std::unexpected(wrong_kind(key, "a number", j));
         return j.template get<double>();
     } else if constexpr (std::is_integral_v<T>) {
+        constexpr std::string_view expected = expected_integer<T>();
+        // A number written with a fraction or an exponent, or beyond 64 bits, is parsed
+        // as a float and is refused as a kind, never rounded.
         if (!j.is_number_integer())
-            return std::unexpected(wrong_kind(key, "an integer", j));
+            return std::unexpected(wrong_kind(key, expected, j));
         if (j.is_number_unsigned()) {
             const auto u = j.template get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                return std::unexpected(out_of_range(key, j));
+                return std::unexpected(out_of_range(key, expected, j));
             return static_cast<T>(u);
         }
         const auto s = j.template get<std::int64_t>();
         if constexpr (std::is_unsigned_v<T>) {
             if (s < 0 || static_cast<std::uint64_t>(s) > std::numeric_limits<T>::max())
-                return std::unexpected(out_of_range(key, j));
+                return std::unexpected(out_of_range(key, expected, j));
         } else {
             if (s < std::numeric_limits<T>::min() || s > std::numeric_limits<T>::max())
-                return std::unexpected(out_of_range(key, j));
+                return std::unexpected(out_of_range(key, expected, j));
         }
         return static_cast<T>(s);
     } else {
@@ -167,58 +197,90 @@ template <class T>
     }
 }
 
+namespace codec_detail {
+
+// Reads one field's value into the record; the error, if any, names the field.
+template <class R, class F>
+std::string read_field(R& record, const F& f, const Json& value)
+{
+    using T = typename std::remove_cvref_t<F>::Type;
+    auto read = value_from_json<T>(value, f.key);
+    if (!read)
+        return std::move(read.error());
+    record.*(f.member) = std::move(*read);
+    return {};
+}
+
+template <class F>
+constexpr bool may_be_left_out(const F& f)
+{
+    using T = typename std::remove_cvref_t<F>::Type;
+    return f.keeps_default || IsOptional<T>::value;
+}
+
+} // namespace codec_detail
+
 template <Record R>
 std::expected<R, std::string> from_json(const Json& j)
 {
+    using namespace codec_detail;
     using Fields = RecordFields<R>;
+    constexpr std::size_t count = field_count<R>;
     R record{};
     std::string error;
     if (j.is_object()) {
-        for_each_field<R>([&](const auto& f) {
-            using T = typename std::remove_cvref_t<decltype(f)>::Type;
-            const auto found = j.find(f.key);
-            if (found == j.end()) {
-                if constexpr (codec_detail::IsOptional<T>::value)
-                    return true; // an absent optional stays absent
-                error = "missing field \"" + std::string(f.key) + "\"";
+        std::array<bool, count> seen{};
+        for (auto member = j.begin(); member != j.end() && error.empty(); ++member) {
+            std::size_t index = 0;
+            for_each_field<R>([&](const auto& f) {
+                if (f.key != member.key()) {
+                    ++index;
+                    return true;
+                }
+                seen[index] = true;
+                error = read_field(record, f, member.value());
                 return false;
-            }
-            auto value = value_from_json<T>(*found, f.key);
-            if (!value) {
-                error = std::move(value.error());
-                return false;
-            }
-            record.*(f.member) = std::move(*value);
-            return true;
-        });
+            });
+        }
+        std::size_t index = 0;
+        if (error.empty())
+            for_each_field<R>([&](const auto& f) {
+                if (!seen[index++] && !may_be_left_out(f)) {
+                    error = "missing field \"" + std::string(f.key) + "\"";
+                    return false;
+                }
+                return true;
+            });
     } else if (j.is_array()) {
-        if (j.size() != field_count<R>)
-            return std::unexpected("invalid length " + std::to_string(j.size()) + " for " + std::string(Fields::name)
-                                   + ", expected an array of " + std::to_string(field_count<R>) + " elements");
         std::size_t index = 0;
         for_each_field<R>([&](const auto& f) {
-            using T = typename std::remove_cvref_t<decltype(f)>::Type;
-            auto value = value_from_json<T>(j[index++], f.key);
-            if (!value) {
-                error = std::move(value.error());
+            if (index < j.size()) {
+                error = read_field(record, f, j[index++]);
+                return error.empty();
+            }
+            if (!f.keeps_default) {
+                error = too_short(j.size(), Fields::name, count);
                 return false;
             }
-            record.*(f.member) = std::move(*value);
             return true;
         });
+        if (error.empty() && j.size() > count)
+            error = too_long(j.size());
     } else {
-        return std::unexpected("expected " + std::string(Fields::name) + " as an object or an array, found "
-                               + codec_detail::kind_of(j));
+        error = wrong_record_kind(Fields::name, j);
     }
     if (!error.empty())
         return std::unexpected(std::move(error));
     return record;
 }
 
+// Nesting of objects and arrays beyond this depth is refused when parsing.
+inline constexpr std::size_t json_nesting_limit = 128;
+
 // Parses JSON text, refusing a key that an object gives twice and nesting deeper than
 // `max_depth`. The error names the duplicate key, or is the parser's message.
 [[nodiscard]] std::expected<Json, std::string> parse_json_strict(std::string_view text,
-                                                                 std::size_t max_depth = 512);
+                                                                 std::size_t max_depth = json_nesting_limit);
 
 template <Record R>
 [[nodiscard]] std::expected<R, std::string> parse_record(std::string_view text)

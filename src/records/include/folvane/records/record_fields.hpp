@@ -10,6 +10,11 @@
 //
 // The JSON codec (json_codec.hpp) and the row codec (row_codec.hpp) both read this one
 // table, so the JSON keys, the column names and the field order cannot drift apart.
+//
+// A field made with `keep_default` may be left out of a JSON object, or off the end of
+// the array form; the member then keeps the value its record initialises it with
+// (`bool recto_chapter_start = true;`). Other fields are required, except that an
+// optional one left out of an object is absent.
 // This header stays light: it names no JSON or SQL type.
 #pragma once
 
@@ -24,12 +29,22 @@ struct Field {
     using Type = T;
     std::string_view key;
     T R::*member;
+    bool keeps_default = false;
 };
+
+struct KeepDefault { };
+inline constexpr KeepDefault keep_default{};
 
 template <class R, class T>
 constexpr Field<R, T> field(std::string_view key, T R::*member)
 {
-    return {key, member};
+    return {key, member, false};
+}
+
+template <class R, class T>
+constexpr Field<R, T> field(std::string_view key, T R::*member, KeepDefault)
+{
+    return {key, member, true};
 }
 
 template <class R>

@@ -1,0 +1,47 @@
+// layout_settings.hpp - the page and typography settings with which a book is laid out.
+//
+// The member initialisers are the defaults: a 5.5 x 8.5 inch page in 12-point Crimson
+// Pro with italic running heads over a rule, page numbers centred in the footer, chapters
+// on right-hand pages, asterisk scene breaks and a contents list down to chapters. A
+// book's stored settings replace single values of these. Lengths in inches, sizes in
+// points. Each field is named by its key in the stored settings; heading_font is given
+// under "headingFont".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace folvane::records {
+
+struct LayoutSettings {
+    double trim_width = 5.5;
+    double trim_height = 8.5;
+    double margin_top = 0.75;
+    double margin_bottom = 0.75;
+    double margin_inside = 0.75;
+    double margin_outside = 0.6;
+    double gutter = 0.13;
+    bool header_rule = true;
+    std::string font_family = "Crimson Pro";
+    std::uint32_t font_size = 12;
+    double first_line_indent = 0.2;
+    std::uint32_t paragraph_spacing = 0; // 0: no extra space
+    std::string header_style = "italic";
+    std::string numbering_position = "footer-center";
+    double chapter_drop = 2.0;
+    double line_height = 1.3;
+    std::optional<std::string> heading_font; // none: headings in the body font
+    bool recto_chapter_start = true;
+    std::string scene_break_style = "asterisks";
+    std::string scene_break_custom;
+    std::string structure = "part_chapter_section";
+    std::string toc_depth = "chapters";
+
+    friend bool operator==(const LayoutSettings&, const LayoutSettings&) = default;
+};
+
+// A fresh record with the defaults; it shares nothing with any other.
+[[nodiscard]] inline LayoutSettings default_layout_settings() { return LayoutSettings{}; }
+
+} // namespace folvane::records

@@ -1,0 +1,10 @@
+#include "folvane/records/default_zone.hpp"
+
+namespace folvane::records {
+
+std::string default_zone(platform::sql::Result<std::string> zone)
+{
+    return zone ? std::move(*zone) : std::string("body");
+}
+
+} // namespace folvane::records

@@ -1,0 +1,9 @@
+#include "folvane/records/export_result.hpp"
+
+#include "folvane/records/json_codec.hpp"
+
+namespace folvane::records {
+
+Json export_result_to_json(const ExportResult& result) { return to_json(result); }
+
+} // namespace folvane::records

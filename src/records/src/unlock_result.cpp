@@ -1,0 +1,9 @@
+#include "folvane/records/unlock_result.hpp"
+
+#include "folvane/records/json_codec.hpp"
+
+namespace folvane::records {
+
+std::string unlock_result_to_json(const UnlockResult& result) { return write_json(result); }
+
+} // namespace folvane::records
