@@ -78,7 +78,7 @@ void SyntaxParser::reevaluate()
 
 void SyntaxParser::advance()
 {
-    m_nodes.push_back(m_token.node);
+    m_nodes.push_back(std::move(m_token.node));
     lex();
 }
 
