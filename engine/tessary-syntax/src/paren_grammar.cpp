@@ -10,6 +10,24 @@ namespace tessary::syntax::detail {
 
 using K = SyntaxKind;
 
+// One turn of a parenthesised list: false once the list has ended, at its closing paren
+// or, unclosed, before a closer of an outer construct; true where an item starts. Tokens
+// that start no item are rejected on the way.
+bool SyntaxParser::list_item_starts(std::size_t open, const KindSet& item_start)
+{
+    while (true) {
+        if (at(K::End) || at(K::RightBrace) || at(K::RightBracket) || at(K::Semicolon)) {
+            set_node_error(open, "unclosed delimiter");
+            return false;
+        }
+        if (advance_if(K::RightParen))
+            return false;
+        if (at_set(item_start) || at(K::Dots))
+            return true;
+        unexpected();
+    }
+}
+
 void SyntaxParser::paren_expression(bool atomic)
 {
     // After '#' no operator can follow, so the first parse is final.
@@ -58,17 +76,7 @@ SyntaxKind SyntaxParser::paren_group()
         std::size_t count = 0;
         bool candidate = true;
         NameSet keys;
-        while (true) {
-            if (at(K::End) || at(K::RightBrace) || at(K::RightBracket) || at(K::Semicolon)) {
-                set_node_error(m, "unclosed delimiter");
-                break;
-            }
-            if (advance_if(K::RightParen))
-                break;
-            if (!at_set(code_expr_start) && !at(K::Dots)) {
-                unexpected();
-                continue;
-            }
+        while (list_item_starts(m, code_expr_start)) {
             std::size_t i = size();
             if (advance_if(K::Dots)) {
                 expression();
@@ -141,17 +149,7 @@ void SyntaxParser::paren_args()
     in_modes(std::nullopt, NewlinePolicy{PolicyKind::Ignore}, [&] {
         advance();
         NameSet names;
-        while (true) {
-            if (at(K::End) || at(K::RightBrace) || at(K::RightBracket) || at(K::Semicolon)) {
-                set_node_error(m, "unclosed delimiter");
-                break;
-            }
-            if (advance_if(K::RightParen))
-                break;
-            if (!at_set(code_expr_start) && !at(K::Dots)) {
-                unexpected();
-                continue;
-            }
+        while (list_item_starts(m, code_expr_start)) {
             std::size_t i = size();
             if (advance_if(K::Dots)) {
                 expression();
@@ -181,17 +179,7 @@ void SyntaxParser::params(std::size_t p)
         require(K::LeftParen);
         NameSet names;
         bool sink = false;
-        while (true) {
-            if (at(K::End) || at(K::RightBrace) || at(K::RightBracket) || at(K::Semicolon)) {
-                set_node_error(p, "unclosed delimiter");
-                break;
-            }
-            if (advance_if(K::RightParen))
-                break;
-            if (!at_set(pattern_start) && !at(K::Dots)) {
-                unexpected();
-                continue;
-            }
+        while (list_item_starts(p, pattern_start)) {
             std::size_t i = size();
             if (advance_if(K::Dots)) {
                 if (at_set(code_atom_start))

@@ -209,6 +209,7 @@ private:
     void math_primes();
 
     // --- parenthesised groups, arguments, parameters, patterns ---
+    bool list_item_starts(std::size_t open, const KindSet& item_start);
     void paren_expression(bool atomic);
     SyntaxKind paren_group();
     void call_args();

@@ -53,12 +53,8 @@ inline void leaves_into(const SyntaxNode& node, std::string& out)
         out += node.text();
         return;
     }
-    std::size_t len = 0;
-    for (const auto& child : node.children()) {
+    for (const auto& child : node.children())
         leaves_into(child, out);
-        len += child.len();
-    }
-    (void)len;
 }
 
 inline std::string leaves(const SyntaxNode& node)
