@@ -1,0 +1,107 @@
+// bench_syntax.cpp - parsing throughput of generated markup, and of inputs that would be
+// quadratic or exponential without the parser's memo and column cache. Throughput
+// (bytes per second) should stay flat as the size grows: parsing is linear.
+#include "tessary/syntax/parser.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+// A book-like document: headings, paragraphs with markup, lists, code and equations.
+std::string generated_markup(std::size_t target)
+{
+    static const char* const paragraphs[] = {
+        "It was a *bright* cold day in April, and the _clocks_ were striking thirteen. ",
+        "See @fig-map and the note at <note-1> for the route; prices rose by 12% -- again. ",
+        "The formula $E = m c^2$ and the sum $sum_(i=1)^n i = (n(n+1))/2$ hold. ",
+        "Call #emph[this] or #text(fill: red, size: 12pt)[that], then `raw code` follows. ",
+        "\"Quoted,\" she said, 'twice'... and https://example.org/path(1) was the link. ",
+    };
+    static const char* const blocks[] = {
+        "= Chapter heading <chapter>\n\n",
+        "== Section with *strong* title\n\n",
+        "- first item\n- second item\n  continued\n  - nested item\n\n",
+        "+ numbered\n+ again\n12. explicit\n\n",
+        "/ Term: its description\n\n",
+        "#let total(a, b: 2, ..rest) = a + b * rest.len()\n",
+        "#for x in (1, 2, 3) { if x > 1 [#x] else { none } }\n\n",
+        "$ mat(1, 2; 3, 4) dot vec(x, y) = integral_0^oo f(t) dif t $\n\n",
+        "```rust\nfn main() {\n    println!(\"hi\");\n}\n```\n\n",
+    };
+    std::mt19937 rng(7);
+    std::string out;
+    out.reserve(target + 256);
+    while (out.size() < target) {
+        out += blocks[rng() % std::size(blocks)];
+        for (int i = 0, n = 2 + static_cast<int>(rng() % 4); i < n; ++i)
+            out += paragraphs[rng() % std::size(paragraphs)];
+        out += "\n\n";
+    }
+    return out;
+}
+
+void run(benchmark::State& state, const std::string& text, tessary::syntax::SyntaxNode (*parser)(std::string_view))
+{
+    for (auto _ : state) {
+        auto root = parser(text);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ParseMarkup(benchmark::State& state)
+{
+    auto text = generated_markup(static_cast<std::size_t>(state.range(0)));
+    run(state, text, &tessary::syntax::parse);
+}
+BENCHMARK(BM_ParseMarkup)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+// Closures with closures as defaults: each level is parsed twice, the inner ones come
+// from the memo.
+void BM_NestedClosures(benchmark::State& state)
+{
+    std::string text;
+    auto depth = static_cast<std::size_t>(state.range(0));
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "(x: ";
+    text += "1";
+    for (std::size_t i = 0; i < depth; ++i)
+        text += ") => y";
+    std::string many;
+    while (many.size() < (1u << 20))
+        many += text + "\n";
+    run(state, many, &tessary::syntax::parse_code);
+}
+BENCHMARK(BM_NestedClosures)->Arg(8)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// One very long line of content blocks that each start with a list marker: every marker
+// needs its column.
+void BM_LongLineOfListBlocks(benchmark::State& state)
+{
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0)))
+        text += "#[- item] ";
+    run(state, text, &tessary::syntax::parse);
+}
+BENCHMARK(BM_LongLineOfListBlocks)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// Argument lists nested in argument lists with named arguments and trailing content.
+void BM_NestedArguments(benchmark::State& state)
+{
+    std::string unit;
+    for (int i = 0; i < 30; ++i)
+        unit += "f(a: 1, ..x, ";
+    unit += "[c]";
+    for (int i = 0; i < 30; ++i)
+        unit += ")[d]";
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0)))
+        text += unit + "\n";
+    run(state, text, &tessary::syntax::parse_code);
+}
+BENCHMARK(BM_NestedArguments)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace

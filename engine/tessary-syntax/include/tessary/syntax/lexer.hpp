@@ -1,0 +1,112 @@
+// lexer.hpp - SourceLexer: turns Tessary text into tokens in markup, math or code mode.
+//
+// The lexer never fails: a problem becomes an error token with a message and hints,
+// and lexing goes on after it. Tokens are produced on demand; the parser switches the
+// mode when it enters and leaves a context and rewinds with jump().
+#pragma once
+
+#include "tessary/syntax/node.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessary::syntax {
+
+enum class LexMode : std::uint8_t { Markup = 0, Math = 1, Code = 2 };
+
+struct Token {
+    SyntaxKind kind;
+    SyntaxNode node;
+};
+
+// The lexer borrows its text: the text must outlive it.
+class SourceLexer {
+public:
+    SourceLexer(std::string_view text, LexMode mode) noexcept : m_text(text), m_mode(mode) {}
+
+    [[nodiscard]] LexMode mode() const noexcept { return m_mode; }
+    void set_mode(LexMode mode) noexcept { m_mode = mode; }
+    [[nodiscard]] std::size_t cursor() const noexcept { return m_cursor; }
+    // Positions come from this lexer; anything beyond the text is limited to its end.
+    void jump(std::size_t offset) noexcept { m_cursor = offset > m_text.size() ? m_text.size() : offset; }
+    // Whether the last token was whitespace containing a newline.
+    [[nodiscard]] bool newline() const noexcept { return m_newline; }
+    [[nodiscard]] std::string_view text() const noexcept { return m_text; }
+
+    [[nodiscard]] Token next();
+
+    // Characters between the last newline before offset and offset.
+    [[nodiscard]] std::size_t column(std::size_t offset);
+
+    // Math call arguments: an identifier followed by a colon, or a ".." spread, at start.
+    // On failure the cursor is back where it was and the result is empty.
+    [[nodiscard]] std::optional<SyntaxNode> math_named_arg(std::size_t start);
+    [[nodiscard]] std::optional<SyntaxNode> math_spread_arg(std::size_t start);
+
+private:
+    // --- cursor primitives ---
+    [[nodiscard]] bool done() const noexcept { return m_cursor >= m_text.size(); }
+    [[nodiscard]] char32_t peek() const noexcept;
+    [[nodiscard]] char32_t peek_at(std::size_t offset) const noexcept;
+    [[nodiscard]] char32_t peek_second() const noexcept;
+    char32_t eat() noexcept;
+    bool eat_if(char32_t c) noexcept;
+    bool eat_if(std::string_view s) noexcept;
+    [[nodiscard]] bool at(std::string_view s) const noexcept;
+    template <typename P>
+    void eat_while(P pred)
+    {
+        while (!done() && pred(peek()))
+            eat();
+    }
+    [[nodiscard]] std::string_view from(std::size_t start) const noexcept { return m_text.substr(start, m_cursor - start); }
+    [[nodiscard]] bool space_or_end() const noexcept;
+    SyntaxKind error(SharedText message, std::vector<SharedText> hints = {});
+
+    // --- rules of every mode ---
+    SyntaxKind whitespace(std::size_t start, char32_t c);
+    void block_comment();
+    Token raw(std::size_t start);
+    SyntaxKind escape();
+    SyntaxKind label();
+    SyntaxKind string();
+
+    // --- markup ---
+    SyntaxKind markup(std::size_t start, char32_t c);
+    SyntaxKind link();
+    SyntaxKind numbering(std::size_t start);
+    SyntaxKind text_run();
+    [[nodiscard]] bool in_word(std::size_t start) const noexcept;
+
+    // --- math and code ---
+    SyntaxKind math(std::size_t start, char32_t c);
+    std::optional<SyntaxNode> math_ident_or_field(std::size_t start, char32_t c);
+    SyntaxKind code(std::size_t start, char32_t c);
+    SyntaxKind ident(std::size_t start);
+    SyntaxKind number(std::size_t start, char32_t c);
+
+    std::string_view m_text;
+    std::size_t m_cursor = 0;
+    LexMode m_mode;
+    bool m_newline = false;
+    std::optional<NodeError> m_error;
+    std::optional<SyntaxNode> m_own_node;
+    // The last column computed, so that columns along one long line cost linear time.
+    std::size_t m_column_offset = 0;
+    std::size_t m_column_value = 0;
+};
+
+// The length of a URL after its scheme, and whether its brackets balanced.
+[[nodiscard]] std::pair<std::size_t, bool> link_prefix_balanced(std::string_view text) noexcept;
+
+// The lines of a text without their breaks (CR LF is one break); at least one line.
+[[nodiscard]] std::vector<std::string_view> lexer_split_lines(std::string_view text);
+
+// A non-empty text of identifier characters, '.' and ':'.
+[[nodiscard]] bool is_valid_label_name(std::string_view text) noexcept;
+
+} // namespace tessary::syntax

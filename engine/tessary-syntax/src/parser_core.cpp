@@ -1,0 +1,415 @@
+#include "syntax_parser.hpp"
+
+#include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/math_class.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include <fmt/core.h>
+
+#include <cctype>
+
+namespace tessary::syntax {
+namespace detail {
+
+namespace {
+
+bool policy_stops(const NewlinePolicy& policy, const LineBreakInfo& info, SyntaxKind kind)
+{
+    switch (policy.kind) {
+    case PolicyKind::Ignore: return false;
+    case PolicyKind::StopAlways: return true;
+    case PolicyKind::StopUnlessChained: return kind != SyntaxKind::Dot && kind != SyntaxKind::Else;
+    case PolicyKind::StopAtParbreak: return info.parbreak;
+    case PolicyKind::StopAtColumn: return info.column && *info.column <= policy.column;
+    }
+    return false;
+}
+
+} // namespace
+
+SyntaxParser::SyntaxParser(std::string_view text, LexMode mode) : m_text(text), m_lexer(text, mode)
+{
+    lex();
+}
+
+std::string_view SyntaxParser::current_text() const noexcept
+{
+    auto end = m_lexer.cursor();
+    if (end < m_token.start)
+        return {};
+    return m_text.substr(m_token.start, end - m_token.start);
+}
+
+void SyntaxParser::lex()
+{
+    std::size_t prev_end = m_lexer.cursor();
+    std::size_t start = prev_end;
+    Token token = m_lexer.next();
+    std::size_t trivia = 0;
+    bool newline = false;
+    bool parbreak = false;
+    while (kind_is_trivia(token.kind)) {
+        newline = newline || m_lexer.newline();
+        parbreak = parbreak || token.kind == SyntaxKind::Parbreak;
+        m_nodes.push_back(std::move(token.node));
+        ++trivia;
+        start = m_lexer.cursor();
+        token = m_lexer.next();
+    }
+    std::optional<LineBreakInfo> line_break;
+    if (newline) {
+        LineBreakInfo info;
+        info.parbreak = parbreak;
+        if (m_lexer.mode() == LexMode::Markup)
+            info.column = m_lexer.column(start);
+        line_break = info;
+    }
+    SyntaxKind kind = token.kind;
+    if (line_break && policy_stops(m_policy, *line_break, kind))
+        kind = SyntaxKind::End;
+    m_token = ParseToken{kind, std::move(token.node), trivia, line_break, start, prev_end};
+}
+
+void SyntaxParser::reevaluate()
+{
+    SyntaxKind real = m_token.node.kind();
+    m_token.kind = m_token.line_break && policy_stops(m_policy, *m_token.line_break, real) ? SyntaxKind::End : real;
+}
+
+void SyntaxParser::advance()
+{
+    m_nodes.push_back(std::move(m_token.node));
+    lex();
+}
+
+bool SyntaxParser::advance_if(SyntaxKind k)
+{
+    if (!at(k))
+        return false;
+    advance();
+    return true;
+}
+
+void SyntaxParser::require(SyntaxKind k)
+{
+    if (!at(k))
+        throw utils::InternalFault(fmt::format("assertion failed: self.at(SyntaxKind::{})", syntax_kind_debug(k)));
+    advance();
+}
+
+bool SyntaxParser::expect(SyntaxKind k)
+{
+    if (at(k)) {
+        advance();
+        return true;
+    }
+    if (k == SyntaxKind::Ident && kind_is_keyword(current())) {
+        drop_trailing_empty_errors();
+        advance();
+        last_content().expected("identifier");
+        return false;
+    }
+    expected(syntax_kind_name(k));
+    return false;
+}
+
+void SyntaxParser::expected(std::string_view thing)
+{
+    if (!follows_error())
+        expected_at(content_end(), thing);
+}
+
+void SyntaxParser::expected_at(std::size_t pos, std::string_view thing)
+{
+    NodeError error{Span::detached(), fmt::format("expected {}", thing), {}};
+    m_nodes.insert(m_nodes.begin() + static_cast<std::ptrdiff_t>(pos), SyntaxNode::error(std::move(error), SharedText()));
+}
+
+bool SyntaxParser::follows_error() const noexcept
+{
+    auto end = content_end();
+    return end > 0 && m_nodes[end - 1].kind() == SyntaxKind::Error;
+}
+
+void SyntaxParser::drop_trailing_empty_errors()
+{
+    auto end = content_end();
+    auto from = end;
+    while (from > 0 && m_nodes[from - 1].kind() == SyntaxKind::Error && m_nodes[from - 1].len() == 0)
+        --from;
+    m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(from), m_nodes.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void SyntaxParser::unexpected()
+{
+    drop_trailing_empty_errors();
+    advance();
+    last_content().unexpected();
+}
+
+void SyntaxParser::wrap(std::size_t from, SyntaxKind kind)
+{
+    auto to = content_end();
+    if (from > to)
+        from = to;
+    auto first = m_nodes.begin() + static_cast<std::ptrdiff_t>(from);
+    auto last = m_nodes.begin() + static_cast<std::ptrdiff_t>(to);
+    std::vector<SyntaxNode> children(std::make_move_iterator(first), std::make_move_iterator(last));
+    auto at_from = m_nodes.erase(first, last);
+    m_nodes.insert(at_from, SyntaxNode::inner(kind, std::move(children)));
+}
+
+void SyntaxParser::absorb_trivia() noexcept
+{
+    m_token.trivia = 0;
+    m_token.prev_end = m_token.start;
+}
+
+void SyntaxParser::leave_modes(LexMode saved_mode, LexMode step_mode, NewlinePolicy saved_policy)
+{
+    NewlinePolicy step_policy = m_policy;
+    m_policy = saved_policy;
+    if (m_token.line_break && step_policy != saved_policy)
+        reevaluate();
+    if (saved_mode == step_mode)
+        return;
+    m_lexer.set_mode(saved_mode);
+    m_lexer.jump(m_token.prev_end);
+    m_nodes.resize(m_nodes.size() - m_token.trivia);
+    lex();
+}
+
+SyntaxKind SyntaxParser::peek_next_kind() const
+{
+    SourceLexer copy = m_lexer;
+    return copy.next().kind;
+}
+
+RewindPoint SyntaxParser::checkpoint() const
+{
+    return RewindPoint{m_nodes.size(), m_lexer.cursor(), m_lexer.mode(), m_token};
+}
+
+void SyntaxParser::restore(const RewindPoint& point)
+{
+    m_nodes.resize(point.nodes);
+    m_lexer.jump(point.cursor);
+    m_lexer.set_mode(point.mode);
+    m_token = point.token;
+}
+
+bool SyntaxParser::memo_lookup(std::size_t key)
+{
+    if (m_memo.empty())
+        return false;
+    auto found = m_memo.find(key);
+    if (found == m_memo.end())
+        return false;
+    const auto& entry = found->second;
+    m_nodes.insert(m_nodes.end(), m_memo_arena.begin() + static_cast<std::ptrdiff_t>(entry.arena_start),
+                   m_memo_arena.begin() + static_cast<std::ptrdiff_t>(entry.arena_end));
+    m_lexer.jump(entry.cursor);
+    m_lexer.set_mode(entry.mode);
+    m_token = entry.token;
+    return true;
+}
+
+void SyntaxParser::memo_store(std::size_t key, std::size_t prev_len)
+{
+    auto start = m_memo_arena.size();
+    m_memo_arena.insert(m_memo_arena.end(), m_nodes.begin() + static_cast<std::ptrdiff_t>(prev_len), m_nodes.end());
+    m_memo.insert_or_assign(key, MemoEntry{start, m_memo_arena.size(), m_token, m_lexer.cursor(), m_lexer.mode()});
+}
+
+void SyntaxParser::set_node_error(std::size_t pos, SharedText message)
+{
+    if (pos < m_nodes.size())
+        m_nodes[pos].convert_to_error(std::move(message));
+}
+
+namespace {
+
+bool is_closing_text(std::string_view text)
+{
+    if (text == "|]")
+        return true;
+    return text.size() == 1 && (text[0] == ')' || text[0] == ']' || text[0] == '}');
+}
+
+bool is_opening_text(std::string_view text)
+{
+    if (text == "[|")
+        return true;
+    return text.size() == 1 && (text[0] == '(' || text[0] == '[' || text[0] == '{');
+}
+
+} // namespace
+
+// Consumes the rest of the current group into one error node. The group ends before an
+// unmatched closing bracket or at the end of the construct; in math, where a stray
+// closing paren is text, at least one token is taken so the calling loop moves on.
+void SyntaxParser::skip_too_deep()
+{
+    std::size_t start = size();
+    bool math = m_lexer.mode() == LexMode::Math;
+    std::size_t balance = 0;
+    bool consumed = false;
+    while (!at(SyntaxKind::End)) {
+        auto text = current_text();
+        bool opener = math ? is_opening_text(text)
+                           : (at(SyntaxKind::LeftParen) || at(SyntaxKind::LeftBracket) || at(SyntaxKind::LeftBrace));
+        bool closer = math ? (at(SyntaxKind::RightParen) || is_closing_text(text))
+                           : (at(SyntaxKind::RightParen) || at(SyntaxKind::RightBracket) || at(SyntaxKind::RightBrace));
+        if (math && at(SyntaxKind::Dollar) && balance == 0)
+            break;
+        if (closer && balance == 0 && (!math || consumed))
+            break;
+        if (opener)
+            ++balance;
+        else if (closer && balance > 0)
+            --balance;
+        advance();
+        consumed = true;
+    }
+    NodeError error{Span::detached(), "maximum nesting depth exceeded",
+                    {fmt::format("the parser follows groups, blocks and markup up to {} levels deep", max_parse_depth)}};
+    if (!consumed) {
+        if (!follows_error())
+            m_nodes.insert(m_nodes.begin() + static_cast<std::ptrdiff_t>(content_end()),
+                           SyntaxNode::error(std::move(error), SharedText()));
+        return;
+    }
+    auto end = content_end();
+    std::string text;
+    for (auto i = start; i < end; ++i)
+        m_nodes[i].append_full_text(text);
+    m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(start + 1), m_nodes.begin() + static_cast<std::ptrdiff_t>(end));
+    m_nodes[start] = SyntaxNode::error(std::move(error), SharedText(text));
+}
+
+std::vector<SyntaxNode> SyntaxParser::finish()
+{
+    if (!at(SyntaxKind::End))
+        throw utils::InternalFault("assertion failed: self.at(SyntaxKind::End)");
+    return std::move(m_nodes);
+}
+
+void SyntaxParser::parse_markup_file()
+{
+    bool at_line_start = true;
+    std::size_t counter = 0;
+    while (!at(SyntaxKind::End)) {
+        markup_item(at_line_start, counter);
+        at_line_start = had_newline();
+    }
+}
+
+void SyntaxParser::parse_code_file() { code_sequence({SyntaxKind::End}); }
+
+void SyntaxParser::parse_math_file()
+{
+    while (!at(SyntaxKind::End)) {
+        if (at_set(math_expr_start))
+            math_expression(0, SyntaxKind::End);
+        else
+            unexpected();
+    }
+}
+
+namespace {
+
+std::uint64_t hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<std::uint64_t>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<std::uint64_t>(c - 'a' + 10);
+    return static_cast<std::uint64_t>(c - 'A' + 10);
+}
+
+} // namespace
+
+std::string string_literal_value(std::string_view text)
+{
+    if (text.size() >= 2)
+        text = text.substr(1, text.size() - 2);
+    if (text.find('\\') == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i++];
+            continue;
+        }
+        char next = text[i + 1];
+        switch (next) {
+        case '"': out += '"'; i += 2; continue;
+        case '\\': out += '\\'; i += 2; continue;
+        case 'n': out += '\n'; i += 2; continue;
+        case 'r': out += '\r'; i += 2; continue;
+        case 't': out += '\t'; i += 2; continue;
+        default: break;
+        }
+        if (next == 'u' && i + 2 < text.size() && text[i + 2] == '{') {
+            std::size_t j = i + 3;
+            std::uint64_t value = 0;
+            while (j < text.size() && std::isxdigit(static_cast<unsigned char>(text[j])) && value <= 0x10FFFF) {
+                value = value * 16 + hex_value(text[j]);
+                ++j;
+            }
+            bool digits = j > i + 3;
+            std::size_t end = j < text.size() && text[j] == '}' ? j + 1 : j;
+            if (digits && value < 0x110000 && !(value >= 0xD800 && value <= 0xDFFF)) {
+                char32_t c = static_cast<char32_t>(value);
+                if (c < 0x80) {
+                    out += static_cast<char>(c);
+                } else if (c < 0x800) {
+                    out += static_cast<char>(0xC0 | (c >> 6));
+                    out += static_cast<char>(0x80 | (c & 0x3F));
+                } else if (c < 0x10000) {
+                    out += static_cast<char>(0xE0 | (c >> 12));
+                    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (c & 0x3F));
+                } else {
+                    out += static_cast<char>(0xF0 | (c >> 18));
+                    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (c & 0x3F));
+                }
+            } else {
+                out.append(text.substr(i, end - i));
+            }
+            i = end;
+            continue;
+        }
+        out += '\\';
+        ++i;
+    }
+    return out;
+}
+
+} // namespace detail
+
+namespace {
+
+SyntaxNode run_parser(std::string_view text, LexMode mode, SyntaxKind root, const char* scope_name)
+{
+    auto scope = utils::timing_scope_if_enabled(scope_name);
+    detail::SyntaxParser parser(text, mode);
+    switch (mode) {
+    case LexMode::Markup: parser.parse_markup_file(); break;
+    case LexMode::Code: parser.parse_code_file(); break;
+    case LexMode::Math: parser.parse_math_file(); break;
+    }
+    return SyntaxNode::inner(root, parser.finish());
+}
+
+} // namespace
+
+SyntaxNode parse(std::string_view text) { return run_parser(text, LexMode::Markup, SyntaxKind::Markup, "parse"); }
+
+SyntaxNode parse_code(std::string_view text) { return run_parser(text, LexMode::Code, SyntaxKind::Code, "parse code"); }
+
+SyntaxNode parse_math(std::string_view text) { return run_parser(text, LexMode::Math, SyntaxKind::Math, "parse math"); }
+
+} // namespace tessary::syntax

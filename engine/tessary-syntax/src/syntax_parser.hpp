@@ -1,0 +1,256 @@
+// syntax_parser.hpp - SyntaxParser: the parser state shared by the grammar files.
+//
+// Design notes. The parser holds one token of look-ahead and a flat list of nodes.
+// Grammar rules push tokens onto the list and replace finished stretches of it by one
+// inner node (wrap). Trivia go into the list while the next token is lexed, so the last
+// `trivia` nodes of the list always belong before the current token. Positions are
+// indices into the list. Backtracking over parenthesised code rewinds the list and the
+// lexer; a memo keyed by byte offset keeps nested rewinds linear.
+//
+// Depth: every recursive rule and every link of a left-nested chain (calls, fields,
+// operators) counts one level. Beyond max_parse_depth the rest of the group becomes one
+// error node, which bounds both the parser's recursion and the depth of the tree.
+#pragma once
+
+#include "tessary/syntax/lexer.hpp"
+#include "tessary/syntax/node.hpp"
+#include "tessary/syntax/parser.hpp"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tessary::syntax::detail {
+
+class KindSet {
+public:
+    constexpr KindSet(std::initializer_list<SyntaxKind> kinds)
+    {
+        for (auto k : kinds)
+            add(k);
+    }
+    constexpr KindSet& add(SyntaxKind k)
+    {
+        auto i = static_cast<unsigned>(k);
+        m_words[i / 64] |= std::uint64_t{1} << (i % 64);
+        return *this;
+    }
+    [[nodiscard]] constexpr bool has(SyntaxKind k) const
+    {
+        auto i = static_cast<unsigned>(k);
+        return (m_words[i / 64] >> (i % 64)) & 1;
+    }
+    [[nodiscard]] constexpr KindSet with(std::initializer_list<SyntaxKind> kinds) const
+    {
+        KindSet copy = *this;
+        for (auto k : kinds)
+            copy.add(k);
+        return copy;
+    }
+
+private:
+    std::uint64_t m_words[3]{};
+};
+
+enum class PolicyKind : std::uint8_t { Ignore, StopAlways, StopUnlessChained, StopAtParbreak, StopAtColumn };
+
+struct NewlinePolicy {
+    PolicyKind kind = PolicyKind::Ignore;
+    std::size_t column = 0;
+    friend bool operator==(const NewlinePolicy& a, const NewlinePolicy& b)
+    {
+        return a.kind == b.kind && (a.kind != PolicyKind::StopAtColumn || a.column == b.column);
+    }
+};
+
+struct LineBreakInfo {
+    std::optional<std::size_t> column;
+    bool parbreak = false;
+};
+
+struct ParseToken {
+    SyntaxKind kind = SyntaxKind::End;
+    SyntaxNode node;
+    std::size_t trivia = 0;
+    std::optional<LineBreakInfo> line_break;
+    std::size_t start = 0;
+    std::size_t prev_end = 0;
+};
+
+struct RewindPoint {
+    std::size_t nodes;
+    std::size_t cursor;
+    LexMode mode;
+    ParseToken token;
+};
+
+struct MemoEntry {
+    std::size_t arena_start;
+    std::size_t arena_end;
+    ParseToken token;
+    std::size_t cursor;
+    LexMode mode;
+};
+
+using NameSet = std::unordered_set<std::string>;
+
+class SyntaxParser {
+public:
+    SyntaxParser(std::string_view text, LexMode mode);
+
+    // --- entry loops ---
+    void parse_markup_file();
+    void parse_code_file();
+    void parse_math_file();
+    [[nodiscard]] std::vector<SyntaxNode> finish();
+
+private:
+    // --- token access ---
+    [[nodiscard]] SyntaxKind current() const noexcept { return m_token.kind; }
+    [[nodiscard]] bool at(SyntaxKind k) const noexcept { return m_token.kind == k; }
+    [[nodiscard]] bool at_set(const KindSet& set) const noexcept { return set.has(m_token.kind); }
+    [[nodiscard]] bool had_trivia() const noexcept { return m_token.trivia > 0; }
+    [[nodiscard]] bool had_newline() const noexcept { return m_token.line_break.has_value(); }
+    [[nodiscard]] std::string_view current_text() const noexcept;
+    [[nodiscard]] std::size_t content_end() const noexcept { return m_nodes.size() - m_token.trivia; }
+    [[nodiscard]] std::size_t size() const noexcept { return m_nodes.size(); }
+    [[nodiscard]] SyntaxNode& last_content() { return m_nodes[content_end() - 1]; }
+
+    // --- core operations ---
+    void lex();
+    void reevaluate();
+    void advance();
+    bool advance_if(SyntaxKind k);
+    void require(SyntaxKind k);
+    bool expect(SyntaxKind k);
+    void expected(std::string_view thing);
+    void expected_at(std::size_t pos, std::string_view thing);
+    [[nodiscard]] bool follows_error() const noexcept;
+    void drop_trailing_empty_errors();
+    void unexpected();
+    void wrap(std::size_t from, SyntaxKind kind);
+    void absorb_trivia() noexcept;
+    void convert_current(SyntaxKind kind) { m_token.node.convert_to_kind(kind); }
+    [[nodiscard]] SyntaxKind peek_next_kind() const;
+    [[nodiscard]] RewindPoint checkpoint() const;
+    void restore(const RewindPoint& point);
+    bool memo_lookup(std::size_t key);
+    void memo_store(std::size_t key, std::size_t prev_len);
+    void set_node_error(std::size_t pos, SharedText message);
+
+    template <typename F>
+    void in_modes(std::optional<LexMode> mode, std::optional<NewlinePolicy> policy, F&& step)
+    {
+        LexMode saved_mode = m_lexer.mode();
+        NewlinePolicy saved_policy = m_policy;
+        LexMode step_mode = mode.value_or(saved_mode);
+        m_lexer.set_mode(step_mode);
+        if (policy)
+            m_policy = *policy;
+        step();
+        leave_modes(saved_mode, step_mode, saved_policy);
+    }
+    void leave_modes(LexMode saved_mode, LexMode step_mode, NewlinePolicy saved_policy);
+
+    // --- depth ---
+    struct DepthGuard {
+        explicit DepthGuard(SyntaxParser& p) noexcept : parser(p) { ++parser.m_depth; }
+        ~DepthGuard() { parser.m_depth -= 1 + extra; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+        [[nodiscard]] bool too_deep() const noexcept { return parser.m_depth > max_parse_depth; }
+        // One more link of a left-nested chain inside the same rule.
+        void deepen() noexcept { ++parser.m_depth, ++extra; }
+        SyntaxParser& parser;
+        std::size_t extra = 0;
+    };
+    void skip_too_deep();
+
+    // --- markup ---
+    void markup_run(const KindSet& stop, bool at_line_start);
+    void markup_item(bool at_line_start, std::size_t& counter);
+    void as_text();
+    void delimited_markup(SyntaxKind delimiter, SyntaxKind node_kind);
+    void heading();
+    void list_item(SyntaxKind marker, SyntaxKind node_kind);
+    void term_item();
+    void reference();
+    void equation();
+    void embedded_code();
+    void content_block();
+    [[nodiscard]] std::size_t marker_column();
+
+    // --- code ---
+    void code_sequence(const KindSet& stop);
+    void code_block();
+    void code_expression(bool atomic, unsigned min_prec);
+    void code_primary(bool atomic, std::size_t m);
+    void expression() { code_expression(false, 0); }
+    void block();
+    void let_binding(std::size_t m);
+    void set_rule(std::size_t m);
+    void show_rule(std::size_t m);
+    void conditional(std::size_t m);
+    void for_loop(std::size_t m);
+    void module_import(std::size_t m);
+    void import_items();
+    void field_access(std::size_t m);
+
+    // --- math ---
+    void math_expression(unsigned min_prec, SyntaxKind stop);
+    void math_delimited();
+    void strip_math_parens(std::size_t pos);
+    void math_args();
+    void math_primes();
+
+    // --- parenthesised groups, arguments, parameters, patterns ---
+    bool list_item_starts(std::size_t open, const KindSet& item_start);
+    void paren_expression(bool atomic);
+    SyntaxKind paren_group();
+    void call_args();
+    void paren_args();
+    void params(std::size_t p);
+    SyntaxKind destructuring(bool reassignment, NameSet& names);
+    void pattern(bool reassignment, NameSet& names);
+    void binding_leaf(bool reassignment, NameSet& names, std::string_view label);
+
+    std::string_view m_text;
+    SourceLexer m_lexer;
+    ParseToken m_token;
+    NewlinePolicy m_policy;
+    std::vector<SyntaxNode> m_nodes;
+    std::vector<SyntaxNode> m_memo_arena;
+    std::unordered_map<std::size_t, MemoEntry> m_memo;
+    std::size_t m_depth = 0;
+};
+
+// The token sets of the grammar.
+inline constexpr KindSet code_atom_start = {
+    SyntaxKind::Raw,    SyntaxKind::Label,   SyntaxKind::LeftBrace, SyntaxKind::LeftBracket, SyntaxKind::LeftParen,
+    SyntaxKind::Dollar, SyntaxKind::None,    SyntaxKind::Auto,      SyntaxKind::Let,         SyntaxKind::Set,
+    SyntaxKind::Show,   SyntaxKind::Context, SyntaxKind::If,        SyntaxKind::For,         SyntaxKind::While,
+    SyntaxKind::Break,  SyntaxKind::Continue, SyntaxKind::Return,   SyntaxKind::Import,      SyntaxKind::Include,
+    SyntaxKind::Ident,  SyntaxKind::Bool,    SyntaxKind::Int,       SyntaxKind::Float,       SyntaxKind::Numeric,
+    SyntaxKind::Str,
+};
+inline constexpr KindSet code_expr_start =
+    code_atom_start.with({SyntaxKind::Underscore, SyntaxKind::Plus, SyntaxKind::Minus, SyntaxKind::Not});
+inline constexpr KindSet pattern_start = code_atom_start.with({SyntaxKind::Underscore});
+inline constexpr KindSet statement_start = {SyntaxKind::Let,    SyntaxKind::Set,    SyntaxKind::Show,
+                                            SyntaxKind::Return, SyntaxKind::Import, SyntaxKind::Include};
+inline constexpr KindSet math_expr_start = {
+    SyntaxKind::Hash,       SyntaxKind::MathIdent,      SyntaxKind::FieldAccess, SyntaxKind::Dot,
+    SyntaxKind::Comma,      SyntaxKind::Semicolon,      SyntaxKind::RightParen,  SyntaxKind::Text,
+    SyntaxKind::MathText,   SyntaxKind::MathShorthand,  SyntaxKind::Linebreak,   SyntaxKind::MathAlignPoint,
+    SyntaxKind::Escape,     SyntaxKind::Str,            SyntaxKind::Root,        SyntaxKind::Prime,
+};
+
+// The value of a string literal's text (quotes included), escapes resolved.
+[[nodiscard]] std::string string_literal_value(std::string_view text);
+
+} // namespace tessary::syntax::detail

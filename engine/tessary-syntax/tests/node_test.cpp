@@ -1,0 +1,152 @@
+#include "tessary/syntax/node.hpp"
+
+#include "tessary/utils/internal_fault.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace tessary::syntax;
+using K = SyntaxKind;
+
+namespace {
+
+SyntaxNode two_leaves()
+{
+    return SyntaxNode::inner(K::Markup, {SyntaxNode::leaf(K::Text, "ab"), SyntaxNode::leaf(K::Space, " ")});
+}
+
+FileId file() { return *FileId::from_raw(7); }
+
+} // namespace
+
+TEST(SyntaxNode, FormsAndDerivedProperties)
+{
+    auto empty = SyntaxNode::inner(K::Code, {});
+    EXPECT_EQ(empty.len(), 0u);
+    EXPECT_EQ(empty.descendants(), 1u);
+    EXPECT_FALSE(empty.erroneous());
+
+    auto error = SyntaxNode::error(NodeError{Span::detached(), "oops", {}}, "x!");
+    auto deep = SyntaxNode::inner(K::Markup, {two_leaves(), SyntaxNode::inner(K::Strong, {error})});
+    EXPECT_TRUE(deep.erroneous());
+    EXPECT_TRUE(deep.children()[1].erroneous());
+    EXPECT_FALSE(deep.children()[0].erroneous());
+    EXPECT_EQ(deep.descendants(), 6u);
+    EXPECT_EQ(deep.len(), 5u);
+    EXPECT_EQ(deep.text(), "");
+    EXPECT_EQ(deep.full_text(), "ab x!");
+    EXPECT_EQ(error.text(), "x!");
+    EXPECT_EQ(error.full_text(), "x!");
+    EXPECT_EQ(error.kind(), K::Error);
+
+    auto errors = deep.collect_errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "oops");
+
+    auto placeholder = SyntaxNode::placeholder(K::Ident);
+    EXPECT_EQ(placeholder.kind(), K::Ident);
+    EXPECT_TRUE(placeholder.span().is_detached());
+    EXPECT_EQ(placeholder.len(), 0u);
+}
+
+TEST(SyntaxNode, ErrorConversions)
+{
+    auto node = two_leaves();
+    node.convert_to_error("first");
+    node.convert_to_error("second");
+    EXPECT_EQ(node.node_error()->message, "first") << "the first message wins";
+    EXPECT_EQ(node.text(), "ab ");
+    node.unexpected();
+    EXPECT_EQ(node.node_error()->message, "first");
+
+    auto keyword = SyntaxNode::leaf(K::If, "if");
+    keyword.expected("expression");
+    EXPECT_EQ(keyword.node_error()->message, "expected expression, found keyword `if`");
+    EXPECT_TRUE(keyword.node_error()->hints.empty());
+
+    auto let = SyntaxNode::leaf(K::Let, "let");
+    let.expected("identifier");
+    EXPECT_EQ(let.node_error()->message, "expected identifier, found keyword `let`");
+    ASSERT_EQ(let.node_error()->hints.size(), 1u);
+    EXPECT_EQ(let.node_error()->hints[0], "keyword `let` is not allowed as an identifier; try `let_` instead");
+
+    auto comma = SyntaxNode::leaf(K::Comma, ",");
+    comma.unexpected();
+    EXPECT_EQ(comma.node_error()->message, "unexpected comma");
+    comma.hint("a hint");
+    EXPECT_EQ(comma.node_error()->hints.size(), 1u);
+
+    auto leaf = SyntaxNode::leaf(K::Text, "t");
+    leaf.hint("ignored");
+    EXPECT_FALSE(leaf.is_error());
+    EXPECT_THROW(comma.convert_to_kind(K::Text), tessary::utils::InternalFault);
+}
+
+TEST(SyntaxNode, ChangesAreCopyOnWrite)
+{
+    auto original = two_leaves();
+    auto copy = original;
+    copy.convert_to_kind(K::Code);
+    copy.edit_children([](std::vector<SyntaxNode>& kids) { kids.pop_back(); });
+    EXPECT_EQ(original.kind(), K::Markup);
+    EXPECT_EQ(original.children().size(), 2u);
+    EXPECT_EQ(copy.len(), 2u) << "editing recomputes the length";
+
+    auto error = SyntaxNode::error(NodeError{Span::detached(), "e", {}}, "x");
+    auto error_copy = error;
+    error_copy.hint("only here");
+    EXPECT_TRUE(error.node_error()->hints.empty());
+}
+
+TEST(Span, NumbersRangesAndDetached)
+{
+    EXPECT_EQ(Span::detached().raw(), 1u);
+    EXPECT_FALSE(Span::detached().file_id());
+    EXPECT_FALSE(Span::from_number(file(), 1));
+    EXPECT_FALSE(Span::from_number(file(), std::uint64_t{1} << 47));
+    auto span = Span::from_number(file(), 12345);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->file_id(), file());
+    EXPECT_EQ(span->number(), 12345u);
+    EXPECT_FALSE(span->range());
+
+    auto range = Span::from_range(file(), 10, 20);
+    EXPECT_EQ(range.range(), (std::pair<std::uint64_t, std::uint64_t>{10, 20}));
+    EXPECT_EQ(range.file_id(), file());
+    auto clamped = Span::from_range(file(), 1u << 30, 1u << 30);
+    EXPECT_EQ(clamped.range(), (std::pair<std::uint64_t, std::uint64_t>{1u << 23, (1u << 23) - 1}));
+}
+
+TEST(SpanNumbering, Examples)
+{
+    auto leaf = SyntaxNode::leaf(K::Text, "x");
+    ASSERT_EQ(leaf.number_spans(file(), 2, std::uint64_t{1} << 47), NumberingResult::Numbered);
+    EXPECT_EQ(leaf.span().number(), 70368744177665u);
+
+    struct Case { std::uint64_t low, high; std::uint64_t node, first, second; };
+    const Case cases[] = {
+        {2, 14, 3, 5, 7},  // space 12 >= 6: stride 2, gaps between neighbours
+        {2, 6, 2, 3, 4},   // space 4 >= 3: stride 1
+    };
+    for (const auto& c : cases) {
+        auto tree = two_leaves();
+        ASSERT_EQ(tree.number_spans(file(), c.low, c.high), NumberingResult::Numbered);
+        EXPECT_EQ(tree.span().number(), c.node);
+        EXPECT_EQ(tree.children()[0].span().number(), c.first);
+        EXPECT_EQ(tree.children()[1].span().number(), c.second);
+        EXPECT_EQ(tree.span().file_id(), file());
+    }
+    auto tree = two_leaves();
+    EXPECT_EQ(tree.number_spans(file(), 2, 4), NumberingResult::Unnumberable);
+    EXPECT_EQ(tree.number_spans(file(), 5, 5), NumberingResult::Unnumberable);
+}
+
+TEST(SyntaxNode, SetSpanReachesEveryNode)
+{
+    auto tree = SyntaxNode::inner(K::Markup, {two_leaves(), SyntaxNode::error(NodeError{}, "e")});
+    auto span = *Span::from_number(file(), 99);
+    tree.set_span(span);
+    EXPECT_EQ(tree.span(), span);
+    EXPECT_EQ(tree.children()[0].children()[1].span(), span);
+    EXPECT_EQ(tree.children()[1].span(), span);
+    EXPECT_EQ(tree.collect_errors()[0].span, span);
+}
