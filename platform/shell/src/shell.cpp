@@ -104,6 +104,10 @@ void Shell::handle_invoke(Invoke call)
             bool allowed = false;
             for (const auto& allowed_command : m_context.allowed_plugin_commands)
                 allowed = allowed || allowed_command == call.command;
+            bool window_allowed = false;
+            for (const auto& label : m_context.plugin_windows)
+                window_allowed = window_allowed || label == call.window;
+            allowed = allowed && window_allowed;
             for (auto& plugin : m_plugins) {
                 if (plugin->name() != plugin_name)
                     continue;

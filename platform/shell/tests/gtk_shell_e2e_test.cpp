@@ -121,6 +121,7 @@ TEST(GtkShell, PageRoundTripUnderXvfb)
     // No 'unsafe-eval': eval() in the page proves that the policy header arrived.
     ctx.content_security_policy = "default-src 'self' 'unsafe-inline'";
     ctx.allowed_plugin_commands = {"plugin:opener|open_url"};
+    ctx.plugin_windows = {"main"};
     ctx.assets = assets;
 
     std::mutex mutex;

@@ -28,6 +28,7 @@ AppContext plugin_context()
         "plugin:opener|open_path", "plugin:opener|reveal_item_in_dir", "plugin:process|exit",
         "plugin:process|restart",
     };
+    ctx.plugin_windows = {"main"};
     return ctx;
 }
 

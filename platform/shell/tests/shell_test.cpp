@@ -18,6 +18,7 @@ AppContext test_context()
     ctx.identifier = "org.example.test";
     ctx.windows.push_back({.label = "main", .url = "index.html", .title = "Test"});
     ctx.allowed_plugin_commands = {"plugin:echo|say"};
+    ctx.plugin_windows = {"main"};
     return ctx;
 }
 
@@ -71,6 +72,10 @@ TEST(Shell, PluginCommandsNeedPermission)
     auto refused = app.shell->invoke("main", "plugin:echo|shout", Json::object()).get();
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.payload, "echo.shout not allowed");
+    // Allowed commands, but from a window that may call no plugin.
+    auto other = app.shell->invoke("other", "plugin:echo|say", Json::object()).get();
+    EXPECT_FALSE(other.ok);
+    EXPECT_EQ(other.payload, "echo.say not allowed");
     auto missing = app.shell->invoke("main", "plugin:nothing|here", Json::object()).get();
     EXPECT_EQ(missing.payload, "Command plugin:nothing|here not found");
 }

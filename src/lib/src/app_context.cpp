@@ -41,6 +41,7 @@ platform::shell::AppContext build_app_context(std::shared_ptr<const platform::sh
         "plugin:dialog|save",     "plugin:opener|open_url", "plugin:opener|open_path",
         "plugin:opener|reveal_item_in_dir", "plugin:process|exit", "plugin:process|restart",
     };
+    ctx.plugin_windows = {"main"};
     ctx.assets = std::move(assets);
     return ctx;
 }

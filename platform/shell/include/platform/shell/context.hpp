@@ -48,6 +48,7 @@ struct AppContext {
     std::vector<WindowConfig> windows;
     std::string content_security_policy; // sent with every page; empty: none
     std::vector<std::string> allowed_plugin_commands; // "plugin:dialog|open" and the like
+    std::vector<std::string> plugin_windows;          // labels of the windows that may call them
     std::shared_ptr<const AssetSource> assets;
 };
 

@@ -1,0 +1,104 @@
+// The real program in a real window: the embedded front-end, the menu bar, menu choices
+// reaching the page as "menu-action", and Quit closing the window.
+#include "application.hpp"
+#include "folvane/assets/embedded_assets.hpp"
+#include "platform/shell/gtk_shell.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+using namespace platform::shell;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Sees what the page sees: its script forwards every "menu-action" back to us.
+class ProbePlugin final : public Plugin {
+public:
+    std::string_view name() const override { return "probe"; }
+    std::string page_script() const override
+    {
+        return R"JS(
+window.__FOLVANE__.listen("menu-action", (id) => window.__FOLVANE__.invoke("plugin:probe|seen", { id }));
+window.addEventListener("load", () => window.__FOLVANE__.invoke("plugin:probe|ready", {}));
+)JS";
+    }
+    bool handle(std::string_view command, Invoke& call, const AppHandle& app) override
+    {
+        if (command == "seen") {
+            std::lock_guard lock(mutex);
+            seen.push_back(call.args.value("id", ""));
+        } else if (command == "ready" && !ready.exchange(true)) {
+            on_ready(app);
+        } else if (command != "ready") {
+            return false;
+        }
+        call.responder.resolve(nullptr);
+        return true;
+    }
+
+    std::function<void(const AppHandle&)> on_ready;
+    std::atomic<bool> ready = false;
+    std::mutex mutex;
+    std::vector<std::string> seen;
+};
+
+} // namespace
+
+TEST(Window, FrontEndMenuAndQuit)
+{
+    const std::filesystem::path out_dir = FOLVANE_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(out_dir);
+    const auto shot = out_dir / "folvane_window.png";
+    std::filesystem::remove(shot);
+    auto data_dir = std::filesystem::temp_directory_path() / ("folvane_window_" + std::to_string(getpid()));
+
+    auto context = folvane::lib::build_context_on_thread(folvane::assets::embedded_assets());
+    ASSERT_TRUE(context) << context.error();
+    context->allowed_plugin_commands.push_back("plugin:probe|seen");
+    context->allowed_plugin_commands.push_back("plugin:probe|ready");
+    auto app = folvane::app::make_application();
+    auto builder = folvane::lib::make_builder(app);
+    auto probe = std::make_unique<ProbePlugin>();
+    ProbePlugin& p = *probe;
+    builder.plugin(std::move(probe));
+
+    std::shared_ptr<GtkShell> shell;
+    p.on_ready = [&](const AppHandle& handle) {
+        // Give the start sequence its time, keep a picture, then choose from the menu.
+        handle.runtime().spawn_blocking([&, handle] {
+            std::this_thread::sleep_for(4s);
+            std::string cmd = "import -window root '" + shot.string() + "'";
+            EXPECT_EQ(std::system(cmd.c_str()), 0);
+            handle.run_on_main([&] { EXPECT_TRUE(shell->activate_menu_item("file.save")); });
+            std::this_thread::sleep_for(1s);
+            handle.run_on_main([&] { EXPECT_TRUE(shell->activate_menu_item("quit")); });
+        });
+    };
+
+    auto created = GtkShell::create(std::move(*context), std::move(builder), {.data_dir = data_dir});
+    ASSERT_TRUE(created) << created.error();
+    shell = *created;
+    // The test ends even when the page never loads.
+    shell->runtime().run_after(90s, [weak = std::weak_ptr<Shell>(shell)] {
+        if (auto s = weak.lock())
+            AppHandle(s).end_process(2);
+    });
+    auto result = shell->run(folvane::lib::make_run_event_handler(app));
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(*result, 0) << "2 means the page never loaded";
+    EXPECT_TRUE(p.ready);
+    {
+        std::lock_guard lock(p.mutex);
+        EXPECT_EQ(p.seen, std::vector<std::string>{"file.save"}); // quit is not sent to the page
+    }
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_TRUE(std::filesystem::exists(data_dir / "folvane.db"));
+    shell->runtime().shutdown();
+    std::filesystem::remove_all(data_dir);
+}
