@@ -24,6 +24,21 @@ bool is_forbidden_in_name(UChar32 c)
         || c == '"' || c == '<' || c == '>' || c == '|';
 }
 
+// Calls fn(code point, its bytes) for each character; a byte that does not decode is
+// given as a negative code point.
+template <class Fn>
+void for_each_character(std::string_view text, Fn&& fn)
+{
+    std::int32_t i = 0;
+    const auto length = static_cast<std::int32_t>(text.size());
+    while (i < length) {
+        const auto start = i;
+        UChar32 c;
+        U8_NEXT(text.data(), i, length, c);
+        fn(c, text.substr(start, i - start));
+    }
+}
+
 } // namespace
 
 std::string_view cut_at_character(std::string_view text, std::size_t limit)
@@ -40,15 +55,10 @@ std::string slugify(std::string_view title)
 {
     std::string out;
     bool pending_hyphen = false;
-    std::int32_t i = 0;
-    const auto length = static_cast<std::int32_t>(title.size());
-    while (i < length) {
-        const auto start = i;
-        UChar32 c;
-        U8_NEXT(title.data(), i, length, c);
+    for_each_character(title, [&](UChar32 c, std::string_view bytes) {
         if (c < 0 || !is_slug_character(c)) {
             pending_hyphen = !out.empty();
-            continue;
+            return;
         }
         if (pending_hyphen)
             out.push_back('-');
@@ -56,8 +66,8 @@ std::string slugify(std::string_view title)
         if (c >= 'A' && c <= 'Z')
             out.push_back(static_cast<char>(c - 'A' + 'a'));
         else
-            out.append(title.substr(start, i - start));
-    }
+            out.append(bytes);
+    });
     auto cut = cut_at_character(out, max_name_bytes);
     while (cut.ends_with('-'))
         cut.remove_suffix(1);
@@ -67,17 +77,12 @@ std::string slugify(std::string_view title)
 std::string sanitize_file_name(std::string_view title)
 {
     std::string replaced;
-    std::int32_t i = 0;
-    const auto length = static_cast<std::int32_t>(title.size());
-    while (i < length) {
-        const auto start = i;
-        UChar32 c;
-        U8_NEXT(title.data(), i, length, c);
+    for_each_character(title, [&](UChar32 c, std::string_view bytes) {
         if (c >= 0 && is_forbidden_in_name(c))
             replaced.push_back('-');
         else
-            replaced.append(title.substr(start, i - start));
-    }
+            replaced.append(bytes);
+    });
     auto name = utils::trim_unicode_space(cut_at_character(replaced, max_name_bytes));
     while (name.ends_with('.'))
         name.remove_suffix(1);
