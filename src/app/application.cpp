@@ -1,8 +1,13 @@
 #include "application.hpp"
 
+#include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/commands/changelog.hpp"
+#include "folvane/commands/db/books.hpp"
+#include "folvane/commands/db/contents.hpp"
 #include "folvane/commands/db/cursor.hpp"
 #include "folvane/commands/db/db_commands.hpp"
+#include "folvane/commands/db/nodes.hpp"
+#include "folvane/commands/db/settings.hpp"
 #include "folvane/commands/export_presets.hpp"
 #include "folvane/commands/print_cmd.hpp"
 #include "folvane/commands/templates.hpp"
@@ -17,6 +22,13 @@ lib::Application make_application()
     dispatcher->add(lib::error_log_commands());
     dispatcher->add(commands::db::commands());
     dispatcher->add(commands::db::cursor_commands());
+    dispatcher->add(commands::db::book_commands());
+    dispatcher->add(commands::db::settings_commands());
+    dispatcher->add(commands::db::node_commands());
+    dispatcher->add(commands::db::node_deletion_commands());
+    dispatcher->add(commands::db::node_move_commands());
+    dispatcher->add(commands::db::content_commands());
+    dispatcher->add(commands::backup::commands());
     dispatcher->add(menu::commands());
     dispatcher->add(commands::changelog::commands());
     dispatcher->add(commands::print_cmd::commands());
@@ -25,6 +37,7 @@ lib::Application make_application()
 
     auto shutdown = std::make_shared<lib::Shutdown>();
     shutdown->steps.persist_cursor = commands::db::persist_cursor;
+    shutdown->steps.write_backup = commands::backup::write_backup_dropping_outcome;
 
     lib::Application app;
     app.dispatcher = std::move(dispatcher);

@@ -1,0 +1,34 @@
+// git_commit.hpp - committing a backup file when the data folder is a git work tree.
+//
+// Only when the folder holds an entry ".git", a program "git" is on the PATH and git
+// itself says the folder is inside a work tree: "git add <file>", then "git commit -m
+// <message>", each started with an argument vector (never a shell) in that folder, with
+// no input, its output discarded, and ended after a time limit. Whatever happens, the
+// outcome is ignored: a failing commit never fails the backup.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace folvane::commands::backup {
+
+inline constexpr std::chrono::seconds git_time_limit{30};
+
+// Runs `argv` (argv[0] looked up on the PATH) in `folder`; its exit status, or nothing
+// when it could not start, was ended by a signal or outlived `limit` (it is then
+// killed). When `output` is given it receives the program's standard output.
+std::optional<int> run_program(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                               std::chrono::milliseconds limit, std::string* output = nullptr);
+
+// Whether an executable of that name lies in a folder of the PATH.
+[[nodiscard]] bool program_on_path(const std::string& name);
+
+// Adds and commits `file` in `repo` when it is a work tree; true when both commands
+// ran and succeeded (the caller ignores it; tests read it).
+bool commit_backup_file(const std::filesystem::path& repo, const std::filesystem::path& file,
+                        const std::string& message);
+
+} // namespace folvane::commands::backup

@@ -1,0 +1,311 @@
+#include "folvane/commands/backup/backup_writer.hpp"
+
+#include "new_file.hpp"
+
+#include "folvane/commands/backup/backup_folder_tree.hpp"
+#include "folvane/commands/backup/backup_markdown.hpp"
+#include "folvane/commands/backup/backup_names.hpp"
+#include "folvane/commands/backup/git_commit.hpp"
+#include "folvane/lib/os_error.hpp"
+#include "folvane/records/backup_rows.hpp"
+#include "folvane/utils/time_text.hpp"
+#include "folvane/utils/uuid.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace folvane::commands::backup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Failure = std::unexpected<std::string>;
+
+Failure sql_failure(const platform::sql::Error& e) { return Failure(e.text()); }
+
+void warn(std::string_view line)
+{
+    fmt::print(stderr, "{}\n", line);
+    std::fflush(stderr);
+}
+
+// The book, its outline and its section texts, as one backup reads them.
+struct BookSnapshot {
+    records::BookTitleAuthor book;
+    std::vector<BackupNode> nodes;
+    ContentsMap contents;
+};
+
+std::expected<BookSnapshot, std::string> read_book(const platform::sql::Pool& pool, const std::string& book_id)
+{
+    BookSnapshot snapshot;
+    auto book_row = pool.fetch_one("SELECT title, author FROM books WHERE id = ?", {book_id});
+    if (!book_row)
+        return sql_failure(book_row.error());
+    auto book = records::book_title_author_from_row(*book_row);
+    if (!book)
+        return sql_failure(book.error());
+    snapshot.book = std::move(*book);
+
+    auto rows = pool.fetch_all("SELECT id, type, title, parent_id, position FROM nodes WHERE book_id = ? "
+                               "ORDER BY position",
+                               {book_id});
+    if (!rows)
+        return sql_failure(rows.error());
+    for (const auto& row : *rows) {
+        auto node = records::backup_node_from_row(row);
+        if (!node)
+            return sql_failure(node.error());
+        snapshot.nodes.push_back(std::move(*node));
+    }
+
+    for (const auto& node : snapshot.nodes) {
+        if (node.type != "section")
+            continue;
+        auto row = pool.fetch_optional("SELECT content FROM contents WHERE node_id = ?", {node.id});
+        if (!row)
+            return sql_failure(row.error());
+        if (!*row)
+            continue;
+        if (auto text = (*row)->get<std::string>("content"); text && !text->empty())
+            snapshot.contents.emplace(node.id, std::move(*text));
+    }
+    return snapshot;
+}
+
+bool probe_writable(const fs::path& folder)
+{
+    const auto probe = folder / write_probe_name;
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << "test") || !out.flush())
+            return false;
+    }
+    std::error_code ec;
+    fs::remove(probe, ec);
+    return true;
+}
+
+// The folder of the setting "backup_folder" when it is usable; otherwise the default
+// folder, with a warning line when a folder was named but cannot be used.
+fs::path choose_backup_folder(const platform::sql::Pool& pool, const fs::path& default_folder)
+{
+    auto row = pool.fetch_optional("SELECT value FROM settings WHERE key = 'backup_folder'");
+    if (!row || !*row)
+        return default_folder;
+    auto value = (*row)->get<std::string>("value");
+    if (!value || value->empty())
+        return default_folder;
+    std::error_code ec;
+    if (!fs::is_directory(*value, ec)) {
+        warn("Warning: Custom backup path does not exist or is not a directory: " + *value);
+        return default_folder;
+    }
+    if (!probe_writable(*value)) {
+        warn("Warning: Custom backup path is not writable: " + *value);
+        return default_folder;
+    }
+    return fs::path(*value);
+}
+
+// Component by component, ignoring a final separator and "." steps.
+bool same_folder(const fs::path& a, const fs::path& b)
+{
+    auto normal = [](const fs::path& p) {
+        auto n = p.lexically_normal();
+        return n.has_filename() || n == n.root_path() ? n : n.parent_path();
+    };
+    return normal(a) == normal(b);
+}
+
+bool plain_folder_name(std::string_view id)
+{
+    return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+bool usable_trigger(std::string_view trigger)
+{
+    return trigger.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+struct Written {
+    fs::path path;
+    std::int64_t size = 0;
+};
+
+// "the-long-road-14-05-auto.md"; when taken, "the-long-road-14-05-09-auto.md", then
+// "the-long-road-14-05-09-auto-2.md" and so on.
+NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime& when, std::string_view trigger)
+{
+    return [slug, minute = utils::format_local(when, "%H-%M"), second = utils::format_local(when, "%H-%M-%S"),
+            trigger = std::string(trigger)](int k) {
+        if (k == 0)
+            return slug + "-" + minute + "-" + trigger + ".md";
+        if (k == 1)
+            return slug + "-" + second + "-" + trigger + ".md";
+        return slug + "-" + second + "-" + trigger + "-" + std::to_string(k) + ".md";
+    };
+}
+
+std::expected<Written, std::string> write_file_form(const fs::path& default_folder, const std::string& book_id,
+                                                    std::string_view trigger, const utils::LocalTime& when,
+                                                    const std::string& title, const std::string& text)
+{
+    if (!plain_folder_name(book_id))
+        return Failure("The book id \"" + book_id + "\" cannot be used as a folder name");
+    if (!usable_trigger(trigger))
+        return Failure("The backup trigger \"" + std::string(trigger) + "\" cannot be used in a file name");
+    const auto folder = default_folder / book_id / utils::format_local(when, "%Y-%m-%d");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return Failure(lib::os_error_text(ec));
+    auto path = write_new_file(folder, backup_file_names(slugify(title), when, trigger), text);
+    if (!path)
+        return Failure(path.error());
+    return Written{std::move(*path), static_cast<std::int64_t>(text.size())};
+}
+
+std::expected<Written, std::string> write_folder_form(const fs::path& chosen, const utils::LocalTime& when,
+                                                      const BookSnapshot& snapshot)
+{
+    const auto stamp = utils::format_local(when, "%Y-%m-%d_%H-%M-%S");
+    auto dated = make_new_folder(chosen, [&](int k) { return k == 0 ? stamp : stamp + "-" + std::to_string(k + 1); });
+    if (!dated)
+        return Failure(dated.error());
+    const auto root = *dated / sanitize_file_name(snapshot.book.title);
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (ec)
+        return Failure(lib::os_error_text(ec));
+    auto size = walk_backup_tree(std::nullopt, root, ChildrenIndex(snapshot.nodes), snapshot.contents);
+    if (!size)
+        return Failure(size.error());
+    return Written{root, *size};
+}
+
+void remove_backup_files(const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (fs::is_directory(status))
+        fs::remove_all(path, ec);
+    else
+        fs::remove(path, ec);
+}
+
+// Keeps the newest 30 backups of the book that are not manual.
+std::expected<void, std::string> apply_retention(const platform::sql::Pool& pool, const std::string& book_id)
+{
+    auto count_row = pool.fetch_one("SELECT COUNT(*) as cnt FROM backup_log WHERE book_id = ? AND trigger != 'manual'",
+                                    {book_id});
+    if (!count_row)
+        return sql_failure(count_row.error());
+    const auto count = count_row->get<std::int64_t>("cnt").value_or(0);
+    if (count <= kept_automatic_backups)
+        return {};
+    auto oldest = pool.fetch_all("SELECT id, file_path FROM backup_log WHERE book_id = ? AND trigger != 'manual' "
+                                 "ORDER BY created_at ASC LIMIT ?",
+                                 {book_id, count - kept_automatic_backups});
+    if (!oldest)
+        return sql_failure(oldest.error());
+    for (const auto& row : *oldest) {
+        const auto id = row.get<std::string>("id").value_or(std::string());
+        remove_backup_files(row.get<std::string>("file_path").value_or(std::string()));
+        (void)pool.execute("DELETE FROM backup_log WHERE id = ?", {id});
+    }
+    return {};
+}
+
+} // namespace
+
+std::expected<std::string, std::string> write_backup(const platform::shell::AppHandle& app,
+                                                     const platform::sql::Pool& pool, const std::string& book_id,
+                                                     std::string_view trigger)
+{
+    auto snapshot = read_book(pool, book_id);
+    if (!snapshot)
+        return Failure(snapshot.error());
+
+    const auto when = utils::to_local(utils::Clock::now());
+    const auto time_text = utils::rfc3339_local(when);
+
+    const auto& data_dir = app.paths().data_dir;
+    if (data_dir.empty())
+        return Failure("unknown path");
+    const auto default_folder = data_dir / "backups";
+    const auto chosen = choose_backup_folder(pool, default_folder);
+    const bool file_form = same_folder(chosen, default_folder);
+
+    auto written = file_form
+        ? write_file_form(default_folder, book_id, trigger, when, snapshot->book.title,
+                          backup_markdown(snapshot->nodes, snapshot->contents, snapshot->book.title,
+                                          snapshot->book.author, time_text, trigger))
+        : write_folder_form(chosen, when, *snapshot);
+    if (!written)
+        return Failure(written.error());
+    const auto path = written->path.string();
+
+    if (auto logged = pool.execute("INSERT INTO backup_log (id, book_id, file_path, trigger, created_at, size_bytes) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)",
+                                   {utils::new_uuid_v4(), book_id, path, trigger, time_text, written->size});
+        !logged)
+        return sql_failure(logged.error());
+
+    if (trigger != "manual") {
+        if (auto kept = apply_retention(pool, book_id); !kept)
+            return Failure(kept.error());
+    }
+
+    if (file_form)
+        commit_backup_file(data_dir, written->path, "Backup: " + snapshot->book.title + " - " + time_text);
+
+    app.emit(backup_complete_event, lib::Json{{"book_id", book_id}, {"path", path}, {"created_at", time_text}});
+    return path;
+}
+
+void auto_backup_task(const platform::shell::AppHandle& app, std::shared_ptr<platform::sql::Pool> pool,
+                      std::string book_id)
+{
+    app.runtime().spawn_blocking([app, pool = std::move(pool), book_id = std::move(book_id)] {
+        (void)write_backup(app, *pool, book_id, "auto");
+    });
+}
+
+void write_backup_dropping_outcome(const platform::shell::AppHandle& app,
+                                   const std::shared_ptr<platform::sql::Pool>& pool, const std::string& book_id,
+                                   std::string_view trigger)
+{
+    if (pool)
+        (void)write_backup(app, *pool, book_id, trigger);
+}
+
+namespace {
+
+lib::CommandResult create_backup(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_ARG(triggered_by, call.arg<std::string>("triggeredBy"));
+    auto pool = call.state().pool();
+    if (!pool)
+        return std::unexpected(pool.error());
+    auto path = write_backup(call.app(), **pool, book_id, triggered_by);
+    if (!path)
+        return std::unexpected(path.error());
+    return lib::Json(*path);
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"create_backup", lib::RunsOn::Task, create_backup},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> commands() { return specs; }
+
+} // namespace folvane::commands::backup

@@ -1,0 +1,143 @@
+#include "folvane/commands/backup/backup_markdown.hpp"
+#include "folvane/commands/backup/backup_names.hpp"
+#include "folvane/commands/backup/html_to_markdown.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace folvane::commands::backup;
+
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(FOLVANE_BACKUP_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+BackupNode node(std::string id, std::string type, std::string title, std::optional<std::string> parent,
+                std::int64_t position)
+{
+    return {std::move(id), std::move(type), std::move(title), std::move(parent), position};
+}
+
+} // namespace
+
+TEST(BackupMarkdown, TheWorkedExampleByteForByte)
+{
+    const std::vector<BackupNode> nodes = {
+        node("p", "part", "One", {}, 0),
+        node("c", "chapter", "Start", "p", 0),
+        node("s", "section", "Scene", "c", 0),
+    };
+    EXPECT_EQ(backup_markdown(nodes, {{"s", "  Hello  "}}, "The Long Road", "Anonymous",
+                              "2025-01-31T14:05:00.123+01:00", "manual"),
+              fixture("the-long-road-manual.md"));
+}
+
+TEST(BackupMarkdown, SiblingsFollowPositionsAndUnreachedNodesAreLeftOut)
+{
+    // In query order (by position); equal positions keep it.
+    const std::vector<BackupNode> nodes = {
+        node("fm", "section", "Dedication", {}, 0),
+        node("c2", "chapter", "Second", "p", 0),
+        node("s2", "section", "Twin B", "c2", 0),
+        node("p", "part", "Part", {}, 1),
+        node("c1", "chapter", "First", "p", 0),
+        node("s1", "section", "Empty", "c1", 0),
+        node("x", "other", "Ignored", "p", 1),
+        node("xs", "section", "Under other", "x", 0),
+        node("lost", "section", "Lost", "gone", 0),
+        node("loop", "chapter", "Loop", "loop", 0),
+    };
+    EXPECT_EQ(backup_markdown(nodes, {{"fm", "\n<p>For you</p>\u00A0"}, {"s2", "b"}}, "T", "", "now", "auto"),
+              "---\ntitle: T\nauthor: \nbackup: now\ntrigger: auto\n---\n\n# T\n\n"
+              "#### Dedication\n\n<p>For you</p>\n\n"
+              "## Part\n\n"
+              "### Second\n\n#### Twin B\n\nb\n\n"
+              "### First\n\n#### Empty\n\n"
+              "#### Under other\n\n");
+    EXPECT_EQ(backup_markdown({}, {}, "T", "A", "now", "shutdown"),
+              "---\ntitle: T\nauthor: A\nbackup: now\ntrigger: shutdown\n---\n\n# T\n\n");
+}
+
+TEST(BackupNames, Slugify)
+{
+    struct Case {
+        std::string_view in;
+        std::string_view out;
+    } cases[] = {
+        {"The Long Road", "the-long-road"},
+        {"  Part 2: The End!  ", "part-2-the-end"},
+        {"Über Alles", "Über-alles"},
+        {"Ça_va", "Ça-va"},
+        {"***", ""},
+        {"Ⅻ ٣ ½", "Ⅻ-٣-½"}, // letter, decimal and other numbers stay
+        {"a\xFF"
+         "b",
+         "a-b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(slugify(c.in), c.out) << c.in;
+    const auto cut = slugify(std::string(150, 'a') + " " + std::string(100, 'b'));
+    EXPECT_EQ(cut, std::string(150, 'a') + "-" + std::string(49, 'b'));
+    EXPECT_EQ(slugify(std::string(199, 'a') + " é").size(), 199u); // never a split character or a final hyphen
+}
+
+TEST(BackupNames, SanitizeFileName)
+{
+    struct Case {
+        std::string_view in;
+        std::string_view out;
+    } cases[] = {
+        {"Chapter 1: The End...", "Chapter 1- The End"},
+        {"...", "untitled"},
+        {"..", "untitled"},
+        {"A/B", "A-B"},
+        {R"(a\b*c?d"e<f>g|h)", "a-b-c-d-e-f-g-h"},
+        {"tab\there", "tab-here"},
+        {"c1\u0085c1", "c1-c1"},
+        {"  spaced  ", "spaced"},
+        {"x. .", "x."},
+        {"日本語のタイトル", "日本語のタイトル"},
+        {"", "untitled"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sanitize_file_name(c.in), c.out) << c.in;
+    EXPECT_EQ(sanitize_file_name(std::string(300, 'x')).size(), max_name_bytes);
+}
+
+TEST(HtmlToMarkdown, Conversions)
+{
+    struct Case {
+        std::string_view in;
+        std::string_view out;
+    } cases[] = {
+        {"<h2>Title</h2><p>One <strong>two</strong> <em>three</em></p><ul><li>a</li><li>b</li></ul>",
+         "## Title\n\nOne **two** _three_\n\n- a\n- b"},
+        {"  <p>x</p>  ", "x"},
+        {"   ", ""},
+        {"", ""},
+        {"<p>a</p>\n\n\n\n<p>b</p>", "a\n\nb"},
+        {"<p><img src=\"asset://localhost/C%3A%5Cimg%5Ca%20b.png\"></p>", "![image](C:\\img\\a b.png)"},
+        {"<p>before</p><img src=\"x.png\"><p>after</p>", "before\n\n![image](x.png)\n\nafter"},
+        {"<img alt=x>", ""},
+        {"<IMG SRC=\"p.png\">", ""},
+        {"<b class=x>bold</b>", "bold"},
+        {"a &lt;b&gt; c", "a ** c"},
+        {"<p>x &gt; y</p>", "x  y"},
+        {"<blockquote>q</blockquote>line<br>next<br/>third<br />end", "> q\n\nline\nnext\nthird\nend"},
+        {"<H1>Big</H1>", "# Big"},
+        {"Tom &amp; &quot;Jerry&quot; &#39;&nbsp;", "Tom & \"Jerry\" '"},
+        {"<li class=x>item", "- item"},
+        {"a<b", "a"},
+        {"{\"type\":\"doc\",\n   \"content\":[]}", "{\"type\":\"doc\",\n\"content\":[]}"},
+        {"<p>%zz</p><img src=\"%E2%82%AC%FF\">", "%zz\n\n![image](€\uFFFD)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(html_to_markdown(c.in), c.out) << c.in;
+}

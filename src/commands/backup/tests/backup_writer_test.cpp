@@ -1,0 +1,250 @@
+#include "folvane/commands/backup/backup_writer.hpp"
+#include "folvane/commands/backup/git_commit.hpp"
+
+#include "store_app.hpp"
+
+#include <regex>
+
+using namespace folvane;
+using namespace folvane::commands::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::regex local_time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.(\d{3}|\d{6}|\d{9}))?[+-]\d\d:\d\d)");
+
+// The worked example: The Long Road by Anonymous, part One, chapter Start, section Scene.
+void add_long_road(StoreApp& s, const std::string& id = "b1")
+{
+    s.create_book(id, "The Long Road");
+    s.add_node(id, id + "p", "part", "One", nullptr, 0);
+    s.add_node(id, id + "c", "chapter", "Start", id + "p", 0);
+    s.add_node(id, id + "s", "section", "Scene", id + "c", 0);
+    s.save(id + "s", "  Hello  ", 1);
+}
+
+std::string backup(StoreApp& s, const std::string& book, const std::string& trigger)
+{
+    return s.call("create_backup", {{"bookId", book}, {"triggeredBy", trigger}}).get<std::string>();
+}
+
+std::string fixture_text()
+{
+    return read_file(fs::path(FOLVANE_BACKUP_FIXTURES) / "the-long-road-manual.md");
+}
+
+// The fixture with its backup line set to `time`.
+std::string expected_file(const std::string& time)
+{
+    auto text = fixture_text();
+    const std::string line = "backup: 2025-01-31T14:05:00.123+01:00";
+    text.replace(text.find(line), line.size(), "backup: " + time);
+    return text;
+}
+
+std::string git(const fs::path& repo, std::vector<std::string> args)
+{
+    args.insert(args.begin(), "git");
+    std::string out;
+    const auto status = commands::backup::run_program(args, repo, std::chrono::seconds(30), &out);
+    EXPECT_EQ(status, 0) << "git " << args[1];
+    return out;
+}
+
+} // namespace
+
+TEST(BackupWriter, TheFileFormOfTheWorkedExample)
+{
+    StoreApp s;
+    add_long_road(s);
+    const auto path = backup(s, "b1", "manual");
+    const auto row = s.sqlite("SELECT file_path, trigger, created_at, size_bytes, length(id) FROM backup_log");
+    const auto created_at = row.substr(path.size() + 8, row.find('|', path.size() + 8) - path.size() - 8);
+    EXPECT_TRUE(std::regex_match(created_at, local_time)) << created_at;
+    const auto text = read_file(path);
+    EXPECT_EQ(text, expected_file(created_at));
+    EXPECT_EQ(row, path + "|manual|" + created_at + "|" + std::to_string(text.size()) + "|36\n");
+
+    // backups/<book id>/<local day>/the-long-road-HH-MM-manual.md
+    const fs::path file(path);
+    EXPECT_EQ(file.parent_path().parent_path(), s.dir.path() / "backups" / "b1");
+    EXPECT_EQ(file.parent_path().filename().string(), created_at.substr(0, 10));
+    EXPECT_EQ(file.filename().string(), "the-long-road-" + created_at.substr(11, 2) + "-" + created_at.substr(14, 2)
+                                            + "-manual.md");
+
+    const auto events = s.app.shell->emitted();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().event, "backup-complete");
+    EXPECT_EQ(events.back().payload, (Json{{"book_id", "b1"}, {"path", path}, {"created_at", created_at}}));
+}
+
+TEST(BackupWriter, BackupsInTheSameMinuteKeepTheirOwnFiles)
+{
+    StoreApp s;
+    add_long_road(s);
+    std::set<std::string> paths;
+    for (int i = 0; i < 4; ++i)
+        paths.insert(backup(s, "b1", "manual"));
+    ASSERT_EQ(paths.size(), 4u);
+    for (const auto& p : paths)
+        EXPECT_TRUE(fs::is_regular_file(p)) << p;
+    // The first keeps the plain name; later ones in its minute add the seconds, then a number.
+    const std::regex name(R"(the-long-road-\d\d-\d\d(-\d\d)?-manual(-\d+)?\.md)");
+    for (const auto& p : paths)
+        EXPECT_TRUE(std::regex_match(fs::path(p).filename().string(), name)) << p;
+    EXPECT_EQ(s.sqlite("SELECT COUNT(DISTINCT file_path) FROM backup_log"), "4\n");
+}
+
+TEST(BackupWriter, ThirtyAutomaticBackupsAreKeptAndManualOnesNever)
+{
+    StoreApp s;
+    add_long_road(s);
+    add_long_road(s, "b2");
+    const auto first_manual = backup(s, "b1", "manual");
+    const auto other_book = backup(s, "b2", "auto");
+    std::vector<std::string> automatic;
+    for (int i = 0; i < 30; ++i)
+        automatic.push_back(backup(s, "b1", i % 2 ? "auto" : "shutdown"));
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log WHERE book_id = 'b1' AND trigger != 'manual'"), "30\n");
+    EXPECT_TRUE(fs::exists(automatic.front()));
+
+    automatic.push_back(backup(s, "b1", "auto")); // the 31st removes the oldest
+    EXPECT_FALSE(fs::exists(automatic.front()));
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log WHERE file_path = '" + automatic.front() + "'"), "0\n");
+    for (std::size_t i = 1; i < automatic.size(); ++i)
+        EXPECT_TRUE(fs::exists(automatic[i])) << i;
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log WHERE book_id = 'b1' AND trigger != 'manual'"), "30\n");
+
+    for (int i = 0; i < 3; ++i)
+        backup(s, "b1", "manual");
+    EXPECT_TRUE(fs::exists(first_manual));
+    EXPECT_TRUE(fs::exists(other_book));
+    EXPECT_EQ(s.sqlite("SELECT trigger, COUNT(*) FROM backup_log GROUP BY book_id, trigger ORDER BY book_id, trigger"),
+              "auto|16\nmanual|4\nshutdown|14\nauto|1\n");
+}
+
+TEST(BackupWriter, TheFolderFormInAChosenFolder)
+{
+    StoreApp s;
+    TempDir chosen;
+    s.create_book("b1", "Tales: Vol. 1...");
+    s.add_node("b1", "fm", "section", "Dedication", nullptr, 0);
+    s.add_node("b1", "p", "part", "Part/One", nullptr, 1);
+    s.add_node("b1", "c", "chapter", "Start", "p", 0);
+    s.add_node("b1", "s1", "section", "Scene?", "c", 0);
+    s.add_node("b1", "s2", "section", "Scene*", "c", 1);
+    s.add_node("b1", "s3", "section", "Empty", "c", 2);
+    s.save("fm", "<p>For <em>you</em></p>", 2);
+    s.save("s1", "<h2>One</h2><p>first</p>", 2);
+    s.save("s2", "<p>second</p>", 1);
+    s.call("save_setting", {{"key", "backup_folder"}, {"value", chosen.path().string()}});
+
+    const auto path = backup(s, "b1", "manual");
+    const fs::path root(path);
+    EXPECT_EQ(root.filename().string(), "Tales- Vol. 1");
+    EXPECT_EQ(root.parent_path().parent_path(), chosen.path());
+    EXPECT_TRUE(std::regex_match(root.parent_path().filename().string(),
+                                 std::regex(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)")));
+    EXPECT_EQ(read_file(root / "Dedication.md"), "For _you_");
+    EXPECT_EQ(read_file(root / "Part-One" / "Start" / "Scene-.md"), "## One\n\nfirst");
+    EXPECT_EQ(read_file(root / "Part-One" / "Start" / "Scene- (2).md"), "second"); // same cleaned title
+    EXPECT_TRUE(fs::is_regular_file(root / "Part-One" / "Start" / "Empty.md"));
+    EXPECT_EQ(fs::file_size(root / "Part-One" / "Start" / "Empty.md"), 0u);
+    EXPECT_FALSE(fs::exists(chosen.path() / ".folvane-write-test"));
+    EXPECT_EQ(s.sqlite("SELECT size_bytes FROM backup_log"), "28\n"); // 9 + 13 + 6 + 0 bytes of section text
+    EXPECT_FALSE(fs::exists(s.dir.path() / "backups"));
+
+    // A second backup in the same second gets its own folder.
+    const auto again = backup(s, "b1", "manual");
+    EXPECT_NE(again, path);
+    EXPECT_TRUE(fs::exists(fs::path(again) / "Dedication.md"));
+}
+
+TEST(BackupWriter, AnUnusableChosenFolderFallsBackWithAWarning)
+{
+    StoreApp s;
+    add_long_road(s);
+    TempDir data;
+    struct Case {
+        std::string value;
+        std::string warning;
+    } cases[] = {
+        {(data.path() / "missing").string(), "Warning: Custom backup path does not exist or is not a directory: "},
+        {(s.dir.path() / "folvane.db").string(), "Warning: Custom backup path does not exist or is not a directory: "},
+        {(s.dir.path() / "backups").string(), ""}, // the default folder itself: the file form, silently
+    };
+    for (const auto& c : cases) {
+        s.call("save_setting", {{"key", "backup_folder"}, {"value", c.value}});
+        ::testing::internal::CaptureStderr();
+        const auto path = backup(s, "b1", "manual");
+        const auto err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.warning.empty() ? "" : c.warning + c.value + "\n");
+        EXPECT_EQ(fs::path(path).parent_path().parent_path(), s.dir.path() / "backups" / "b1") << path;
+    }
+}
+
+TEST(BackupWriter, RefusalsWriteNothing)
+{
+    StoreApp s;
+    add_long_road(s);
+    s.create_book("../escape", "Escape");
+    s.create_book("", "Nameless");
+    EXPECT_EQ(s.fail("create_backup", {{"bookId", "nobody"}, {"triggeredBy", "manual"}}),
+              "no rows returned by a query that expected to return at least one row");
+    EXPECT_EQ(s.fail("create_backup", {{"bookId", "../escape"}, {"triggeredBy", "manual"}}),
+              "The book id \"../escape\" cannot be used as a folder name");
+    EXPECT_EQ(s.fail("create_backup", {{"bookId", ""}, {"triggeredBy", "manual"}}),
+              "The book id \"\" cannot be used as a folder name");
+    EXPECT_EQ(s.fail("create_backup", {{"bookId", "b1"}, {"triggeredBy", "a/b"}}),
+              "The backup trigger \"a/b\" cannot be used in a file name");
+    EXPECT_FALSE(fs::exists(s.dir.path() / "backups"));
+    EXPECT_FALSE(fs::exists(s.dir.path() / "escape"));
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log"), "0\n");
+}
+
+TEST(BackupWriter, TheShutdownStepDropsItsOutcome)
+{
+    StoreApp s;
+    add_long_road(s);
+    const auto handle = s.app.shell->handle();
+    commands::backup::write_backup_dropping_outcome(handle, *s.app.state().pool(), "b1", "shutdown");
+    commands::backup::write_backup_dropping_outcome(handle, *s.app.state().pool(), "nobody", "shutdown");
+    commands::backup::write_backup_dropping_outcome(handle, nullptr, "b1", "shutdown");
+    EXPECT_EQ(s.sqlite("SELECT book_id, trigger FROM backup_log"), "b1|shutdown\n");
+}
+
+TEST(BackupGit, ACommitInADataFolderThatIsAWorkTree)
+{
+    ASSERT_TRUE(commands::backup::program_on_path("git")) << "the git program is missing (package git)";
+    StoreApp s;
+    add_long_road(s);
+    const auto repo = s.dir.path();
+    git(repo, {"init", "-q"});
+    git(repo, {"config", "user.name", "Test"});
+    git(repo, {"config", "user.email", "test@example.invalid"});
+    git(repo, {"config", "commit.gpgsign", "false"});
+
+    const auto path = backup(s, "b1", "auto");
+    const auto created_at = s.sqlite("SELECT created_at FROM backup_log");
+    EXPECT_EQ(git(repo, {"log", "--format=%s"}), "Backup: The Long Road - " + created_at);
+    EXPECT_EQ(git(repo, {"show", "--name-only", "--format="}),
+              fs::relative(path, repo).string() + "\n");
+
+    // The folder form is never committed.
+    TempDir chosen;
+    s.call("save_setting", {{"key", "backup_folder"}, {"value", chosen.path().string()}});
+    backup(s, "b1", "auto");
+    EXPECT_EQ(git(repo, {"rev-list", "--count", "HEAD"}), "1\n");
+}
+
+TEST(BackupGit, ABrokenRepositoryNeverFailsTheBackup)
+{
+    StoreApp s;
+    add_long_road(s);
+    {
+        std::ofstream(s.dir.path() / ".git") << "gitdir: /nonexistent/elsewhere\n";
+    }
+    const auto path = backup(s, "b1", "manual");
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_FALSE(commands::backup::commit_backup_file(s.dir.path(), path, "message"));
+}

@@ -1,0 +1,106 @@
+#include "folvane/commands/db/books.hpp"
+
+#include "command_support.hpp"
+
+#include "folvane/lib/error_log.hpp"
+#include "folvane/utils/time_text.hpp"
+
+namespace folvane::commands::db {
+
+std::string starting_master_context(std::string_view title)
+{
+    std::string text = "---\n# ";
+    text += title;
+    text += " — Master Context\n"
+            "\n"
+            "## Core Thesis\n"
+            "[Write your book's central argument here]\n"
+            "\n"
+            "## Key Concepts\n"
+            "[Define your terminology]\n"
+            "\n"
+            "## Tone & Style\n"
+            "[Describe the writing style]\n"
+            "\n"
+            "## AI Assistant Rules\n"
+            "Challenge arguments. Find logical gaps.\n"
+            "Do NOT agree blindly. Do NOT invent references.\n"
+            "---";
+    return text;
+}
+
+namespace {
+
+lib::CommandResult create_book(lib::CommandCall& call)
+{
+    TRY_ARG(id, call.arg<std::string>("id"));
+    TRY_ARG(title, call.arg<std::string>("title"));
+    TRY_ARG(author, call.arg<std::string>("author"));
+    TRY_ARG(now, call.arg<std::string>("now"));
+    TRY_ARG(cover_color, call.arg<std::string>("coverColor"));
+    TRY_ARG(word_goal, call.optional_arg<std::int64_t>("wordGoal"));
+    TRY_ARG(daily_word_goal, call.optional_arg<std::int64_t>("dailyWordGoal"));
+    TRY_POOL(pool, call);
+    auto context = starting_master_context(title);
+    auto inserted = pool.execute("INSERT INTO books (id, title, author, created_at, updated_at, word_goal, "
+                                 "daily_word_goal, cover_color, master_context) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                 {id, title, author, now, now, word_goal.value_or(0), daily_word_goal.value_or(0),
+                                  cover_color, context});
+    if (!inserted) {
+        lib::write_error_log(call.app(), "create_book", inserted.error().text());
+        return std::unexpected(inserted.error().text());
+    }
+    return null_result();
+}
+
+lib::CommandResult delete_book(lib::CommandCall& call)
+{
+    TRY_ARG(id, call.arg<std::string>("id"));
+    TRY_POOL(pool, call);
+    TRY_EXEC(pool.execute("UPDATE books SET deleted_at = ? WHERE id = ?", {utils::utc_now_text(), id}));
+    return null_result();
+}
+
+lib::CommandResult touch_book(lib::CommandCall& call)
+{
+    TRY_ARG(id, call.arg<std::string>("id"));
+    TRY_ARG(now, call.arg<std::string>("now"));
+    TRY_POOL(pool, call);
+    TRY_EXEC(pool.execute("UPDATE books SET updated_at = ? WHERE id = ?", {now, id}));
+    return null_result();
+}
+
+lib::CommandResult get_book_word_count(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_POOL(pool, call);
+    // Only the node's trash mark counts; the content row's own mark is not looked at.
+    TRY_SQL(row, pool.fetch_one("SELECT COALESCE(SUM(c.word_count), 0) AS total FROM contents c "
+                                "JOIN nodes n ON c.node_id = n.id WHERE n.book_id = ? AND n.deleted_at IS NULL",
+                                {book_id}));
+    TRY_SQL(total, row.get<std::int64_t>("total"));
+    return lib::Json(total);
+}
+
+lib::CommandResult update_master_context(lib::CommandCall& call)
+{
+    TRY_ARG(id, call.arg<std::string>("id"));
+    TRY_ARG(context, call.arg<std::string>("context"));
+    TRY_POOL(pool, call);
+    TRY_EXEC(pool.execute("UPDATE books SET master_context = ? WHERE id = ?", {context, id}));
+    return null_result();
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"create_book", lib::RunsOn::Task, create_book},
+    {"delete_book", lib::RunsOn::Task, delete_book},
+    {"touch_book", lib::RunsOn::Task, touch_book},
+    {"get_book_word_count", lib::RunsOn::Task, get_book_word_count},
+    {"update_master_context", lib::RunsOn::Task, update_master_context},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> book_commands() { return specs; }
+
+} // namespace folvane::commands::db

@@ -1,0 +1,85 @@
+#include "folvane/commands/db/settings.hpp"
+
+#include "command_support.hpp"
+
+#include "folvane/utils/time_text.hpp"
+
+#include <array>
+#include <optional>
+
+namespace folvane::commands::db {
+
+bool is_app_lock_key(std::string_view key) { return key.starts_with("app_lock_"); }
+
+std::string app_lock_key_refused(std::string_view key)
+{
+    return "The setting \"" + std::string(key) + "\" belongs to the application lock";
+}
+
+namespace {
+
+lib::CommandResult get_setting(lib::CommandCall& call)
+{
+    TRY_ARG(key, call.arg<std::string>("key"));
+    if (is_app_lock_key(key))
+        return std::unexpected(app_lock_key_refused(key));
+    TRY_POOL(pool, call);
+    TRY_SQL(row, pool.fetch_optional("SELECT value FROM settings WHERE key = ?", {key}));
+    if (!row)
+        return null_result();
+    return lib::Json(row->get<std::string>("value").value_or(std::string()));
+}
+
+lib::CommandResult save_setting(lib::CommandCall& call)
+{
+    TRY_ARG(key, call.arg<std::string>("key"));
+    TRY_ARG(value, call.arg<std::string>("value"));
+    if (is_app_lock_key(key))
+        return std::unexpected(app_lock_key_refused(key));
+    TRY_POOL(pool, call);
+    TRY_EXEC(pool.execute("INSERT INTO settings (key, value) VALUES (?, ?) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                          {key, value}));
+    return null_result();
+}
+
+// One statement per given field, in this order; a failure stops the rest.
+lib::CommandResult save_book_settings(lib::CommandCall& call)
+{
+    const auto now = utils::utc_now_text(); // one time for the whole call
+    TRY_ARG(id, call.arg<std::string>("id"));
+    TRY_ARG(title, call.optional_arg<std::string>("title"));
+    TRY_ARG(author, call.optional_arg<std::string>("author"));
+    TRY_ARG(word_goal, call.optional_arg<std::int64_t>("wordGoal"));
+    TRY_ARG(daily_word_goal, call.optional_arg<std::int64_t>("dailyWordGoal"));
+    TRY_ARG(settings_json, call.optional_arg<std::string>("settingsJson"));
+    TRY_ARG(language, call.optional_arg<std::string>("language"));
+
+    const std::array<std::pair<std::string_view, platform::sql::Value>, 6> fields = {{
+        {"UPDATE books SET title = ?, updated_at = ? WHERE id = ?", title},
+        {"UPDATE books SET author = ?, updated_at = ? WHERE id = ?", author},
+        {"UPDATE books SET word_goal = ?, updated_at = ? WHERE id = ?", word_goal},
+        {"UPDATE books SET daily_word_goal = ?, updated_at = ? WHERE id = ?", daily_word_goal},
+        {"UPDATE books SET settings_json = ?, updated_at = ? WHERE id = ?", settings_json},
+        {"UPDATE books SET language = ?, updated_at = ? WHERE id = ?", language},
+    }};
+    for (const auto& [sql, value] : fields) {
+        if (value.is_null()) // not given
+            continue;
+        TRY_POOL(pool, call);
+        TRY_EXEC(pool.execute(sql, {value, now, id}));
+    }
+    return null_result();
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"get_setting", lib::RunsOn::Task, get_setting},
+    {"save_setting", lib::RunsOn::Task, save_setting},
+    {"save_book_settings", lib::RunsOn::Task, save_book_settings},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> settings_commands() { return specs; }
+
+} // namespace folvane::commands::db

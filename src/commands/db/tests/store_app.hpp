@@ -1,0 +1,125 @@
+// store_app.hpp - a running program with the manuscript store and the backup writer,
+// on a fresh data folder, and a small fixture book.
+#pragma once
+
+#include "folvane/commands/backup/backup_writer.hpp"
+#include "folvane/commands/db/books.hpp"
+#include "folvane/commands/db/contents.hpp"
+#include "folvane/commands/db/cursor.hpp"
+#include "folvane/commands/db/db_commands.hpp"
+#include "folvane/commands/db/nodes.hpp"
+#include "folvane/commands/db/settings.hpp"
+#include "platform/sql/testing/sqlite3_process.hpp"
+#include "platform/sql/testing/support.hpp"
+#include "test_app.hpp"
+
+#include <fstream>
+#include <sstream>
+
+namespace folvane::commands::testing {
+
+using lib::Json;
+using platform::sql::testing::ok;
+using platform::sql::testing::TempDir;
+
+inline lib::Application store_application(bool with_database = true)
+{
+    auto dispatcher = std::make_shared<lib::Dispatcher>();
+    for (auto list : {db::commands(), db::cursor_commands(), db::book_commands(), db::settings_commands(),
+                      db::node_commands(), db::node_deletion_commands(), db::node_move_commands(),
+                      db::content_commands(), backup::commands()})
+        dispatcher->add(list);
+    lib::Application app;
+    app.dispatcher = dispatcher;
+    if (with_database)
+        app.start_database = db::start_database;
+    app.console_watcher = false;
+    return app;
+}
+
+inline constexpr const char* fixture_now = "2026-01-02T03:04:05.678Z";
+
+struct StoreApp {
+    explicit StoreApp(bool with_database = true)
+        : app(store_application(with_database), dir.path())
+    {
+        if (with_database)
+            db::wait_for_database(app.shell->handle());
+    }
+
+    platform::sql::Pool& pool() { return **app.state().pool(); }
+    std::filesystem::path db_file() const { return dir.path() / "folvane.db"; }
+
+    // A call that must succeed; its result.
+    Json call(const std::string& cmd, Json args = Json::object())
+    {
+        auto reply = app.call(cmd, std::move(args));
+        EXPECT_TRUE(reply.ok) << cmd << ": " << reply.payload.dump();
+        return reply.payload;
+    }
+    // A call that must fail; its error text.
+    std::string fail(const std::string& cmd, Json args = Json::object())
+    {
+        auto reply = app.call(cmd, std::move(args));
+        EXPECT_FALSE(reply.ok) << cmd << " succeeded: " << reply.payload.dump();
+        return reply.payload.is_string() ? reply.payload.get<std::string>() : reply.payload.dump();
+    }
+
+    // sqlite3's answer, rows as lines and columns separated by "|".
+    std::string sqlite(const std::string& sql) const
+    {
+        EXPECT_TRUE(platform::sql::testing::sqlite3_tool_available()) << "the sqlite3 tool is missing (package sqlite3)";
+        return platform::sql::testing::run_sqlite3(db_file(), {"-batch", "-separator", "|", "-nullvalue", "NULL", sql});
+    }
+
+    void create_book(const std::string& id, const std::string& title, const std::string& author = "Anonymous")
+    {
+        call("create_book", {{"id", id}, {"title", title}, {"author", author}, {"now", fixture_now},
+                             {"coverColor", "#c8a96e"}});
+    }
+    void add_node(const std::string& book, const std::string& id, const std::string& type, const std::string& title,
+                  Json parent, std::int64_t position)
+    {
+        call("add_node", {{"id", id}, {"nodeType", type}, {"title", title}, {"parentId", std::move(parent)},
+                          {"position", position}, {"bookId", book}, {"now", fixture_now}});
+    }
+    Json save(const std::string& node, const std::string& content, std::int64_t words,
+              const std::string& today = "2026-01-02")
+    {
+        return call("save_content", {{"nodeId", node}, {"content", content}, {"wordCount", words},
+                                     {"now", fixture_now}, {"today", today}});
+    }
+
+    TempDir dir;
+    lib::testing::RunningApp app;
+};
+
+// Book b1:  P1 (part, 0) > C1 (chapter, 0) > S1, S2, S3 (sections 0, 1, 2)
+//                        > C2 (chapter, 1) > S4 (section 0)
+//           P2 (part, 1)
+// Book b2:  Q1 (part, 0) > D1 (chapter, 0)
+inline void add_fixture_books(StoreApp& s)
+{
+    s.create_book("b1", "The Long Road");
+    s.add_node("b1", "P1", "part", "Part One", nullptr, 0);
+    s.add_node("b1", "C1", "chapter", "Chapter One", "P1", 0);
+    s.add_node("b1", "C2", "chapter", "Chapter Two", "P1", 1);
+    s.add_node("b1", "S1", "section", "Scene 1", "C1", 0);
+    s.add_node("b1", "S2", "section", "Scene 2", "C1", 1);
+    s.add_node("b1", "S3", "section", "Scene 3", "C1", 2);
+    s.add_node("b1", "S4", "section", "Scene 4", "C2", 0);
+    s.add_node("b1", "P2", "part", "Part Two", nullptr, 1);
+    s.create_book("b2", "Other Book");
+    s.add_node("b2", "Q1", "part", "Other Part", nullptr, 0);
+    s.add_node("b2", "D1", "chapter", "Other Chapter", "Q1", 0);
+}
+
+inline std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace folvane::commands::testing
