@@ -1,5 +1,7 @@
 #include "application.hpp"
 
+#include "folvane/commands/ai/ai_commands.hpp"
+#include "folvane/commands/analytics/analytics_commands.hpp"
 #include "folvane/commands/changelog.hpp"
 #include "folvane/commands/db/cursor.hpp"
 #include "folvane/commands/db/db_commands.hpp"
@@ -18,6 +20,8 @@ lib::Application make_application()
     dispatcher->add(menu::commands());
     dispatcher->add(commands::changelog::commands());
     dispatcher->add(commands::print_cmd::commands());
+    dispatcher->add(commands::ai::commands());
+    dispatcher->add(commands::analytics::commands());
 
     auto shutdown = std::make_shared<lib::Shutdown>();
     shutdown->steps.persist_cursor = commands::db::persist_cursor;
