@@ -1,5 +1,7 @@
 #include "application.hpp"
 
+#include "folvane/commands/ai/ai_commands.hpp"
+#include "folvane/commands/analytics/analytics_commands.hpp"
 #include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/commands/changelog.hpp"
 #include "folvane/commands/db/books.hpp"
@@ -34,6 +36,8 @@ lib::Application make_application()
     dispatcher->add(commands::print_cmd::commands());
     dispatcher->add(commands::export_presets::commands());
     dispatcher->add(commands::templates::commands());
+    dispatcher->add(commands::ai::commands());
+    dispatcher->add(commands::analytics::commands());
 
     auto shutdown = std::make_shared<lib::Shutdown>();
     shutdown->steps.persist_cursor = commands::db::persist_cursor;

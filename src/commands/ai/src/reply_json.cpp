@@ -1,0 +1,39 @@
+#include "folvane/commands/ai/reply_json.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace folvane::commands::ai {
+
+std::expected<Json, std::string> parse_reply(std::string_view body)
+{
+    // No exceptions: a malformed answer is an ordinary result. The parser is not
+    // recursive and the body is size-capped before it gets here.
+    Json parsed = Json::parse(body, nullptr, false);
+    if (parsed.is_discarded())
+        return std::unexpected(std::string("error decoding response body"));
+    return parsed;
+}
+
+std::optional<std::string> string_at(const Json& root, std::initializer_list<PathStep> path)
+{
+    const Json* at = &root;
+    for (const PathStep& step : path) {
+        if (step.member.empty()) {
+            if (!at->is_array() || at->empty())
+                return std::nullopt;
+            at = &(*at)[0];
+            continue;
+        }
+        if (!at->is_object())
+            return std::nullopt;
+        auto found = at->find(step.member);
+        if (found == at->end())
+            return std::nullopt;
+        at = &*found;
+    }
+    if (!at->is_string())
+        return std::nullopt;
+    return at->get<std::string>();
+}
+
+} // namespace folvane::commands::ai

@@ -1,0 +1,66 @@
+#include "folvane/commands/analytics/analytics_commands.hpp"
+
+#include "folvane/commands/analytics/usage_event.hpp"
+#include "folvane/commands/analytics/usage_sender.hpp"
+#include "platform/sql/pool.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace folvane::commands::analytics {
+
+namespace {
+
+// Whether the opt-in is on; a query that fails is the database's error, a missing
+// row or a value that is not text counts as off.
+std::expected<bool, std::string> opted_in(const platform::sql::Pool& pool)
+{
+    auto row = pool.fetch_optional("SELECT value FROM settings WHERE key = 'analytics_enabled'");
+    if (!row)
+        return std::unexpected(row.error().text());
+    if (!*row)
+        return false;
+    auto value = (*row)->get<std::string>("value");
+    return value && *value == "1";
+}
+
+lib::CommandResult get_analytics_enabled(lib::CommandCall& call)
+{
+    TRY_ARG(pool, call.state().pool());
+    TRY_ARG(enabled, opted_in(*pool));
+    return Json(enabled);
+}
+
+lib::CommandResult set_analytics_enabled(lib::CommandCall& call)
+{
+    TRY_ARG(enabled, call.arg<bool>("enabled"));
+    TRY_ARG(pool, call.state().pool());
+    // The row exists from the database's creation; an update never adds it.
+    auto done = pool->execute("UPDATE settings SET value = ? WHERE key = 'analytics_enabled'", {enabled ? "1" : "0"});
+    if (!done)
+        return std::unexpected(done.error().text());
+    return Json(nullptr);
+}
+
+lib::CommandResult track_event(lib::CommandCall& call)
+{
+    TRY_ARG(event_type, call.arg<std::string>("eventType"));
+    TRY_ARG(payload, call.optional_arg<Json>("payload"));
+    TRY_ARG(pool, call.state().pool());
+    if (!opted_in(*pool).value_or(false) || !is_allowed_usage_event(event_type))
+        return Json(nullptr);
+    post_usage_event(call.app().runtime(), usage_event_json(event_type, os_name(), call.app().context().version,
+                                                            payload ? std::move(*payload) : Json(nullptr)));
+    return Json(nullptr);
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"get_analytics_enabled", lib::RunsOn::Task, get_analytics_enabled},
+    {"set_analytics_enabled", lib::RunsOn::Task, set_analytics_enabled},
+    {"track_event", lib::RunsOn::Task, track_event},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> commands() { return specs; }
+
+} // namespace folvane::commands::analytics
