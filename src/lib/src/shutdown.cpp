@@ -38,6 +38,13 @@ void persist_and_back_up(const Shutdown& shutdown, const AppHandle& app, const T
         shutdown.steps.write_backup(app, in.pool, in.book_id, shutdown_trigger);
 }
 
+// The book the editor has open, for which a close or an exit is held back.
+std::optional<std::string> open_book(const AppHandle& app)
+{
+    auto state = app.try_state<AppState>();
+    return state ? state->open_book_id() : std::nullopt;
+}
+
 TaskInput take_input(const AppHandle& app, const std::string& book_id)
 {
     auto& state = *app.try_state<AppState>();
@@ -56,10 +63,7 @@ void on_window_event(const std::shared_ptr<const Shutdown>& shutdown, const AppH
 {
     if (event.kind() != platform::shell::WindowEventKind::CloseRequested)
         return;
-    auto state = app.try_state<AppState>();
-    if (!state)
-        return;
-    auto book = state->open_book_id();
+    auto book = open_book(app);
     if (!book)
         return;
     event.prevent_close();
@@ -84,13 +88,11 @@ void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const AppHand
 {
     if (event.kind() != platform::shell::RunEventKind::ExitRequested)
         return;
-    auto state = app.try_state<AppState>();
-    if (!state)
-        return;
-    auto book = state->open_book_id();
+    auto book = open_book(app);
     if (!book)
         return;
     event.prevent_exit();
+    auto state = app.try_state<AppState>();
     if (auto window = app.get_window(main_window))
         (void)window->emit(force_save_event, Json());
 

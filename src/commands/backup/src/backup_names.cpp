@@ -1,5 +1,6 @@
 #include "folvane/commands/backup/backup_names.hpp"
 
+#include "folvane/utils/slug_chars.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
 #include <unicode/uchar.h>
@@ -8,15 +9,6 @@
 namespace folvane::commands::backup {
 
 namespace {
-
-bool is_slug_character(UChar32 c)
-{
-    if (c < 0x80)
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    const auto category = u_charType(c);
-    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || category == U_DECIMAL_DIGIT_NUMBER
-        || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
-}
 
 bool is_forbidden_in_name(UChar32 c)
 {
@@ -53,21 +45,15 @@ std::string_view cut_at_character(std::string_view text, std::size_t limit)
 
 std::string slugify(std::string_view title)
 {
+    std::string chars;
+    utils::slug_chars(title, chars);
+    // Runs of hyphens become one, and none is left at either end.
     std::string out;
-    bool pending_hyphen = false;
-    for_each_character(title, [&](UChar32 c, std::string_view bytes) {
-        if (c < 0 || !is_slug_character(c)) {
-            pending_hyphen = !out.empty();
-            return;
-        }
-        if (pending_hyphen)
-            out.push_back('-');
-        pending_hyphen = false;
-        if (c >= 'A' && c <= 'Z')
-            out.push_back(static_cast<char>(c - 'A' + 'a'));
-        else
-            out.append(bytes);
-    });
+    for (char c : chars) {
+        if (c == '-' && (out.empty() || out.back() == '-'))
+            continue;
+        out.push_back(c);
+    }
     auto cut = cut_at_character(out, max_name_bytes);
     while (cut.ends_with('-'))
         cut.remove_suffix(1);

@@ -1,7 +1,7 @@
 #include "folvane/commands/db/nodes.hpp"
 
 #include "command_support.hpp"
-#include "position_update.hpp"
+#include "folvane/records/record_args.hpp"
 #include "write_transaction.hpp"
 
 #include "folvane/lib/error_log.hpp"
@@ -100,7 +100,7 @@ lib::CommandResult update_node_subtype(lib::CommandCall& call)
 // All entries or none; a later entry for the same id wins.
 lib::CommandResult set_node_positions(lib::CommandCall& call)
 {
-    TRY_ARG(positions, call.arg<std::vector<PositionUpdate>>("positions"));
+    TRY_ARG(positions, call.arg<std::vector<records::PositionUpdate>>("positions"));
     TRY_POOL(pool, call);
     if (positions.empty())
         return null_result();
