@@ -42,6 +42,7 @@ platform::shell::AppContext build_app_context(std::shared_ptr<const platform::sh
         "plugin:opener|reveal_item_in_dir", "plugin:process|exit", "plugin:process|restart",
     };
     ctx.plugin_windows = {"main"};
+    ctx.asset_scope = "books"; // covers and the images of documents
     ctx.assets = std::move(assets);
     return ctx;
 }

@@ -1,6 +1,7 @@
 #include "app_scheme.hpp"
 
 #include "gobject_ptr.hpp"
+#include "platform/shell/asset_protocol.hpp"
 #include "platform/shell/asset_resolver.hpp"
 #include "platform/shell/page_bridge.hpp"
 
@@ -68,6 +69,43 @@ void register_app_scheme(WebKitWebContext* context, std::shared_ptr<const AssetS
     // CORS-enabled: fetch() of its own files works.
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+namespace {
+
+struct AssetScope {
+    std::filesystem::path root;
+};
+
+void on_asset_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    const auto& scope = *static_cast<const AssetScope*>(data);
+    static const SchemeState no_policy{};
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    auto file = scope.root.empty() ? std::unexpected(std::string("no asset folder"))
+                                   : confine_asset_path(scope.root, path ? path : "");
+    if (!file) {
+        respond(request, no_policy, 404, "text/plain", "Not Found");
+        return;
+    }
+    auto bytes = read_asset_file(*file);
+    if (!bytes) {
+        respond(request, no_policy, 404, "text/plain", "Not Found");
+        return;
+    }
+    respond(request, no_policy, 200, std::string(mime_type_for(file->string())), std::move(*bytes));
+}
+
+} // namespace
+
+void register_asset_scheme(WebKitWebContext* context, std::filesystem::path scope)
+{
+    auto state = std::make_unique<AssetScope>(AssetScope{std::move(scope)});
+    webkit_web_context_register_uri_scheme(context, "asset", on_asset_request, state.release(),
+                                           [](gpointer p) { delete static_cast<AssetScope*>(p); });
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, "asset");
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "asset");
 }
 
 } // namespace platform::shell::gtk

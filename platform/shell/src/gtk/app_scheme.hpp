@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,5 +16,9 @@ namespace platform::shell::gtk {
 // not empty, so no page of the scheme is ever shown without the policy.
 void register_app_scheme(WebKitWebContext* context, std::shared_ptr<const AssetSource> assets,
                          std::string content_security_policy);
+
+// Registers the "asset" scheme: regular files below `scope`, named by their absolute
+// paths, after ".." and links are resolved (see asset_protocol.hpp). Nothing else.
+void register_asset_scheme(WebKitWebContext* context, std::filesystem::path scope);
 
 } // namespace platform::shell::gtk

@@ -143,6 +143,9 @@ void GtkShell::create_windows()
                                                                       "base-cache-directory", cache.c_str(), nullptr)));
     m_impl->web_context = gtk::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
     gtk::register_app_scheme(m_impl->web_context.get(), context().assets, context().content_security_policy);
+    gtk::register_asset_scheme(m_impl->web_context.get(), context().asset_scope.empty()
+                                                              ? std::filesystem::path()
+                                                              : paths().data_dir / context().asset_scope);
 
     const auto script = bridge_script(m_impl->token, page_scripts());
     for (const auto& config : context().windows) {

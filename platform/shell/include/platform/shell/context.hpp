@@ -49,6 +49,9 @@ struct AppContext {
     std::string content_security_policy; // sent with every page; empty: none
     std::vector<std::string> allowed_plugin_commands; // "plugin:dialog|open" and the like
     std::vector<std::string> plugin_windows;          // labels of the windows that may call them
+    // The folder, relative to the data folder, whose files the page may load through the
+    // "asset" scheme; empty: the scheme serves nothing.
+    std::string asset_scope;
     std::shared_ptr<const AssetSource> assets;
 };
 
