@@ -10,13 +10,15 @@ function(folvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# folvane_test(NAME SOURCES ... DEPS ... [LABEL unit|integration|e2e] [TIMEOUT s])
-# A GoogleTest executable whose cases are registered with ctest one by one.
+# folvane_test(NAME SOURCES ... DEPS ... [LABEL unit|integration|e2e] [TIMEOUT s]
+#              [DEFINES NAME=value ...] [INCLUDES dir ...])
+# A GoogleTest executable whose cases are registered with ctest one by one. Without
+# tests in the build it defines nothing, so everything a test needs is said here.
 function(folvane_test name)
   if(NOT FOLVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS;DEFINES;INCLUDES" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -25,6 +27,8 @@ function(folvane_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
