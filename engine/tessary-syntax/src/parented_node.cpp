@@ -205,16 +205,16 @@ std::optional<ParentedNode> ParentedNode::rightmost_leaf() const
     return std::nullopt;
 }
 
-std::optional<ParentedNode> ParentedNode::next_leaf() const
+std::optional<ParentedNode> ParentedNode::step_leaf(bool forward) const
 {
     // Iterative: the steps sideways and upwards repeat until a leaf or the root's end.
     ParentedNode p = *this;
     while (true) {
-        auto sibling = p.next_sibling();
+        auto sibling = forward ? p.next_sibling() : p.prev_sibling();
         while (sibling) {
-            if (auto leaf = sibling->leftmost_leaf())
+            if (auto leaf = forward ? sibling->leftmost_leaf() : sibling->rightmost_leaf())
                 return leaf;
-            sibling = sibling->next_sibling();
+            sibling = forward ? sibling->next_sibling() : sibling->prev_sibling();
         }
         if (!p.parent())
             return std::nullopt;
@@ -222,21 +222,9 @@ std::optional<ParentedNode> ParentedNode::next_leaf() const
     }
 }
 
-std::optional<ParentedNode> ParentedNode::prev_leaf() const
-{
-    ParentedNode p = *this;
-    while (true) {
-        auto sibling = p.prev_sibling();
-        while (sibling) {
-            if (auto leaf = sibling->rightmost_leaf())
-                return leaf;
-            sibling = sibling->prev_sibling();
-        }
-        if (!p.parent())
-            return std::nullopt;
-        p = ParentedNode(*p.parent());
-    }
-}
+std::optional<ParentedNode> ParentedNode::next_leaf() const { return step_leaf(true); }
+
+std::optional<ParentedNode> ParentedNode::prev_leaf() const { return step_leaf(false); }
 
 // --- lookups ---
 

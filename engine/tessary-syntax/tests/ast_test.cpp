@@ -180,7 +180,8 @@ TEST(AstLiterals, ShorthandsQuotesAndMathText)
     EXPECT_TRUE(ast::SmartQuote(leaf(SyntaxKind::SmartQuote, "\"")).is_double());
     EXPECT_FALSE(ast::SmartQuote(leaf(SyntaxKind::SmartQuote, "'")).is_double());
 
-    auto number = ast::MathText(leaf(SyntaxKind::MathText, "12.5")).get();
+    auto number_node = leaf(SyntaxKind::MathText, "12.5");  // the value borrows the node's text
+    auto number = ast::MathText(number_node).get();
     EXPECT_EQ(number.form, ast::MathTextValue::Form::Number);
     EXPECT_EQ(number.number, "12.5");
     auto fraction = ast::MathText(leaf(SyntaxKind::MathText, "\u00bd")).get();  // numeric, above U+00B1

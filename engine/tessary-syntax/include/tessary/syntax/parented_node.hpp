@@ -72,6 +72,8 @@ private:
     [[nodiscard]] Shared* share() const;
     static void retain(Shared* shared) noexcept;
     static void release(Shared* shared) noexcept;
+    // The next leaf (forward) or the previous one.
+    [[nodiscard]] std::optional<ParentedNode> step_leaf(bool forward) const;
 
     const SyntaxNode* m_node;
     Shared* m_parent;
