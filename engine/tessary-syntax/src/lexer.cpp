@@ -615,6 +615,22 @@ std::vector<std::string_view> lexer_split_lines(std::string_view text)
     return lines;
 }
 
+bool is_valid_ident(std::string_view text) noexcept
+{
+    if (text.empty())
+        return false;
+    auto first = decode_at(text, 0);
+    if (!is_id_start(first.c))
+        return false;
+    for (std::size_t i = first.len; i < text.size();) {
+        auto d = decode_at(text, i);
+        if (!is_id_continue(d.c))
+            return false;
+        i += d.len;
+    }
+    return true;
+}
+
 bool is_valid_label_name(std::string_view text) noexcept
 {
     if (text.empty())

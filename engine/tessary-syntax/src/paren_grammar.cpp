@@ -1,5 +1,7 @@
 #include "syntax_parser.hpp"
 
+#include "tessary/syntax/ast.hpp"
+
 #include <fmt/core.h>
 
 // Parenthesised code: groups, arrays and dictionaries, closures and destructuring
@@ -94,7 +96,7 @@ SyntaxKind SyntaxParser::paren_group()
                             pair = K::Named;
                             name = std::string(key.text());
                         } else if (key.kind() == K::Str) {
-                            name = string_literal_value(key.text());
+                            name = ast::decode_str_literal(key.text());
                         }
                         if (name && !keys.insert(*name).second)
                             key.convert_to_error(fmt::format("duplicate key: {}", *name));

@@ -250,7 +250,4 @@ inline constexpr KindSet math_expr_start = {
     SyntaxKind::Escape,     SyntaxKind::Str,            SyntaxKind::Root,        SyntaxKind::Prime,
 };
 
-// The value of a string literal's text (quotes included), escapes resolved.
-[[nodiscard]] std::string string_literal_value(std::string_view text);
-
 } // namespace tessary::syntax::detail

@@ -106,6 +106,10 @@ private:
 // The lines of a text without their breaks (CR LF is one break); at least one line.
 [[nodiscard]] std::vector<std::string_view> lexer_split_lines(std::string_view text);
 
+// A non-empty text of an identifier-start character ('_' or XID_Start) and then
+// identifier-continue characters (XID_Continue, '_' or '-').
+[[nodiscard]] bool is_valid_ident(std::string_view text) noexcept;
+
 // A non-empty text of identifier characters, '.' and ':'.
 [[nodiscard]] bool is_valid_label_name(std::string_view text) noexcept;
 

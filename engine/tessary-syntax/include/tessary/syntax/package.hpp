@@ -1,0 +1,92 @@
+// package.hpp - package references "@{namespace}/{name}:{version}", package versions,
+// version bounds, and the check of a package manifest against a reference and the engine.
+//
+// Every parser returns a value or one message; the texts come from documents and package
+// manifests, so nothing here can fail any other way.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessary::syntax {
+
+struct PackageVersion {
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    std::uint32_t patch = 0;
+
+    // "{major}.{minor}.{patch}"
+    [[nodiscard]] std::string display() const;
+    friend bool operator==(const PackageVersion&, const PackageVersion&) = default;
+};
+
+// A version with optional minor and patch parts: the oldest engine a package works with.
+struct VersionRequirement {
+    std::uint32_t major = 0;
+    std::optional<std::uint32_t> minor;
+    std::optional<std::uint32_t> patch;
+
+    // "1", "1.2" or "1.2.3", as far as the parts are present.
+    [[nodiscard]] std::string display() const;
+    friend bool operator==(const VersionRequirement&, const VersionRequirement&) = default;
+};
+
+struct PackageRef {
+    std::string namespace_;
+    std::string name;
+    PackageVersion version;
+
+    // "@{namespace}/{name}:{version}"
+    [[nodiscard]] std::string display() const;
+    friend bool operator==(const PackageRef&, const PackageRef&) = default;
+};
+
+// The package section of a manifest, as far as the check reads it.
+struct PackageInfo {
+    std::string name;
+    PackageVersion version;
+    std::optional<VersionRequirement> compiler;
+};
+
+struct PackageManifest {
+    PackageInfo package;
+};
+
+// The version of this engine, which a manifest's compiler requirement is checked against.
+inline constexpr PackageVersion engine_version{0, 14, 2};
+
+[[nodiscard]] std::expected<PackageRef, std::string> package_spec_parse(std::string_view text);
+[[nodiscard]] std::expected<PackageVersion, std::string> package_version_parse(std::string_view text);
+[[nodiscard]] std::expected<VersionRequirement, std::string> version_bound_parse(std::string_view text);
+
+// Whether version equals the requirement or is newer; absent parts of the requirement
+// match anything.
+[[nodiscard]] bool version_at_least(const PackageVersion& version, const VersionRequirement& requirement) noexcept;
+
+// Checks name, version and the compiler requirement in this order; the first mismatch is the message.
+[[nodiscard]] std::expected<void, std::string> package_manifest_validate(const PackageManifest& manifest,
+                                                                         const PackageRef& spec);
+
+} // namespace tessary::syntax
+
+template <>
+struct std::hash<tessary::syntax::PackageVersion> {
+    std::size_t operator()(const tessary::syntax::PackageVersion& v) const noexcept
+    {
+        return std::hash<std::uint64_t>{}((std::uint64_t{v.major} << 42) ^ (std::uint64_t{v.minor} << 21) ^ v.patch);
+    }
+};
+
+template <>
+struct std::hash<tessary::syntax::PackageRef> {
+    std::size_t operator()(const tessary::syntax::PackageRef& p) const noexcept
+    {
+        std::size_t h = std::hash<std::string_view>{}(p.namespace_);
+        h = h * 31 + std::hash<std::string_view>{}(p.name);
+        return h * 31 + std::hash<tessary::syntax::PackageVersion>{}(p.version);
+    }
+};
