@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { translate } from '$lib/i18n';
+import { translate, type LabelParams } from '$lib/i18n';
 import { goalPercent, oldTrashCount, relativeTime, wrongPasswordMessage } from './library_rules';
 import { categories, checkFresh, checkJournal, countTemplate, goalValue, isPdf, proposedTitle } from './new_book_rules';
 
-const t = (key: string, params?: Record<string, string | number>) => translate('en', key, params);
+const t = (key: string, params?: LabelParams) => translate('en', key, params);
 const NOW = Date.parse('2025-03-10T12:00:00Z');
 const ago = (ms: number) => new Date(NOW - ms).toISOString();
 const MIN = 60_000;
