@@ -10,39 +10,16 @@
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/main_road.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startBridge, stopBridge } from './bridge_process.mjs';
 
 const bridgePath = process.env.FOLVANE_BRIDGE;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const outputDir = process.env.FOLVANE_TEST_OUTPUT ?? tmpdir();
 const TEXT = 'The lighthouse keeper counted the ships';
-
-function startBridge(dataDir) {
-	const child = spawn(bridgePath, ['--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'inherit'] });
-	const url = new Promise((resolve, reject) => {
-		let seen = '';
-		child.stdout.on('data', (chunk) => {
-			seen += chunk;
-			const m = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(seen);
-			if (m) resolve(m[1]);
-		});
-		child.on('exit', (code) => reject(new Error(`folvane-bridge ended with ${code}`)));
-		setTimeout(() => reject(new Error('folvane-bridge did not start')), 20000);
-	});
-	return { child, url };
-}
-
-function stopBridge(child) {
-	return new Promise((resolve) => {
-		if (child.exitCode !== null) return resolve();
-		child.once('exit', resolve);
-		child.kill('SIGTERM');
-	});
-}
 
 async function invoke(page, cmd, args) {
 	return page.evaluate(([c, a]) => window.__FOLVANE__.invoke(c, a), [cmd, args]);
@@ -63,7 +40,7 @@ test('a book written in the editor survives a reload and a restart', async () =>
 	assert.ok(bridgePath, 'FOLVANE_BRIDGE must name the folvane-bridge program');
 	assert.ok(existsSync(chromiumPath), `${chromiumPath} is missing: install the Debian package chromium`);
 	const dataDir = mkdtempSync(join(tmpdir(), 'folvane-e2e-road-'));
-	let bridge = startBridge(dataDir);
+	let bridge = startBridge(bridgePath, dataDir);
 	const browser = await chromium.launch({
 		executablePath: chromiumPath,
 		args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -99,7 +76,7 @@ test('a book written in the editor survives a reload and a restart', async () =>
 
 		// The back-end starts again on the same data folder: the text is read from disk.
 		await stopBridge(bridge.child);
-		bridge = startBridge(dataDir);
+		bridge = startBridge(bridgePath, dataDir);
 		const fresh = await bridge.url;
 		await page.goto(fresh);
 		await page.locator('.card', { hasText: 'Harbour Lights' }).getByRole('button', { name: 'Open' }).click();
