@@ -31,6 +31,14 @@ function write(which: Area, key: string, value: string): void {
 	}
 }
 
+function remove(which: Area, key: string): void {
+	try {
+		area(which)?.removeItem(key);
+	} catch {
+		// Nothing to do: the key is as good as gone for this run.
+	}
+}
+
 export const persistent = {
 	get: (key: string) => read('local', key),
 	set: (key: string, value: string) => write('local', key, value)
@@ -38,5 +46,6 @@ export const persistent = {
 
 export const session = {
 	get: (key: string) => read('session', key),
-	set: (key: string, value: string) => write('session', key, value)
+	set: (key: string, value: string) => write('session', key, value),
+	remove: (key: string) => remove('session', key)
 };

@@ -4,36 +4,21 @@
 //   FOLVANE_BRIDGE=path/to/folvane-bridge node --test tests/e2e/start.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startBridge, stopBridge } from './bridge_process.mjs';
 
 const bridgePath = process.env.FOLVANE_BRIDGE;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const outputDir = process.env.FOLVANE_TEST_OUTPUT ?? tmpdir();
 
-function startBridge(dataDir) {
-	const child = spawn(bridgePath, ['--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'inherit'] });
-	const url = new Promise((resolve, reject) => {
-		let seen = '';
-		child.stdout.on('data', (chunk) => {
-			seen += chunk;
-			const m = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(seen);
-			if (m) resolve(m[1]);
-		});
-		child.on('exit', (code) => reject(new Error(`folvane-bridge ended with ${code}`)));
-		setTimeout(() => reject(new Error('folvane-bridge did not start')), 20000);
-	});
-	return { child, url };
-}
-
 test('the front-end starts against a fresh data folder', async () => {
 	assert.ok(bridgePath, 'FOLVANE_BRIDGE must name the folvane-bridge program');
 	assert.ok(existsSync(chromiumPath), `${chromiumPath} is missing: install the Debian package chromium`);
 	const dataDir = mkdtempSync(join(tmpdir(), 'folvane-e2e-'));
-	const { child, url } = startBridge(dataDir);
+	const { child, url } = startBridge(bridgePath, dataDir);
 	const browser = await chromium.launch({
 		executablePath: chromiumPath,
 		args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',

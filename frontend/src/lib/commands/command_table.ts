@@ -8,6 +8,7 @@
 import { z } from 'zod';
 import {
 	Book,
+	BackupEntry,
 	BookTemplate,
 	ExportPreset,
 	ImportPreview,
@@ -17,10 +18,12 @@ import {
 	Nothing,
 	OutlineNode,
 	TrashedBook,
+	TrashedNode,
 	UnlockResult
 } from './records';
 
 export type NoArgs = Record<string, never>;
+type NodeType = 'part' | 'chapter' | 'section';
 
 interface Spec<A, S extends z.ZodType> {
 	readonly result: S;
@@ -72,10 +75,49 @@ export const commandTable = {
 	touch_book: command<{ id: string; now: string }>()(Nothing),
 	get_book_word_count: command<{ bookId: string }>()(int),
 	update_master_context: command<{ id: string; context: string }>()(Nothing),
-	get_nodes: command<{ bookId: string }>()(z.array(OutlineNode)),
 	read_file_as_base64: command<{ path: string }>()(z.string()),
 
+	// The outline of a book and its sections' documents.
+	get_nodes: command<{ bookId: string }>()(z.array(OutlineNode)),
+	add_node: command<{
+		id: string;
+		nodeType: NodeType;
+		title: string;
+		parentId: string | null;
+		position: number;
+		bookId: string;
+		now: string;
+		subtype: string | null;
+	}>()(Nothing),
+	rename_node: command<{ id: string; title: string; now: string }>()(Nothing),
+	update_node_subtype: command<{ id: string; subtype: string | null }>()(Nothing),
+	set_collapsed: command<{ id: string; collapsed: boolean }>()(Nothing),
+	set_node_positions: command<{ positions: Array<{ id: string; position: number }> }>()(Nothing),
+	move_node: command<{ id: string; newParentId: string | null; newPosition: number }>()(Nothing),
+	convert_and_move_node: command<{
+		id: string;
+		newType: NodeType;
+		newParentId: string | null;
+		newPosition: number;
+	}>()(Nothing),
+	duplicate_node: command<{ id: string }>()(Nothing),
+	delete_node: command<{ id: string }>()(z.array(z.string())),
+	get_content: command<{ nodeId: string }>()(optionalText),
+	save_content: command<{
+		nodeId: string;
+		content: string;
+		wordCount: number;
+		now: string;
+		today: string;
+	}>()(Nothing),
+	clear_section_content: command<{ nodeId: string }>()(Nothing),
+	update_cursor_state: command<{ bookId: string; nodeId: string; offset: number }>()(Nothing),
+	persist_cursor_state: command()(Nothing),
+	get_trash: command<{ bookId: string }>()(z.array(TrashedNode)),
+	get_backup_list: command<{ bookId: string }>()(z.array(BackupEntry)),
+
 	// Import and templates.
+	import_section_content: command<{ filePath: string }>()(z.string()),
 	preview_import: command<{ filePath: string }>()(ImportPreview),
 	confirm_import: command<{ preview: ImportPreview; title: string; author: string }>()(
 		ImportResult
@@ -122,6 +164,7 @@ export const commandTable = {
 	set_menu_locale: command<{ labels: Record<string, string> }>()(Nothing),
 	set_menu_checkbox: command<{ id: string; checked: boolean }>()(Nothing),
 	fetch_changelog: command()(z.string()),
+	refresh_recent_books: command()(Nothing),
 	get_analytics_enabled: command()(z.boolean()),
 
 	// The protected per-user store of the AI provider keys.

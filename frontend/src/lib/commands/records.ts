@@ -70,6 +70,25 @@ export const TrashedBook = z.looseObject({
 });
 export type TrashedBook = z.infer<typeof TrashedBook>;
 
+export const TrashedNode = z.looseObject({
+	id: text,
+	node_type: text,
+	title: text,
+	book_id: text,
+	parent_id: optText,
+	deleted_at: text
+});
+export type TrashedNode = z.infer<typeof TrashedNode>;
+
+export const BackupEntry = z.looseObject({
+	id: text,
+	file_path: text,
+	trigger: text,
+	created_at: text,
+	size_bytes: int
+});
+export type BackupEntry = z.infer<typeof BackupEntry>;
+
 export const LockStatus = z.looseObject({
 	locked: z.boolean(),
 	has_password: z.boolean(),

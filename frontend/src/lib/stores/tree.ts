@@ -6,6 +6,8 @@ import type { OutlineNode } from '$lib/commands';
 
 export interface PendingConversion {
 	nodeId: string;
+	nodeTitle: string;
+	hasChildren: boolean;
 	newType: 'part' | 'chapter' | 'section';
 	newParentId: string | null;
 	newPosition: number;

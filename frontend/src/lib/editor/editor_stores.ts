@@ -1,0 +1,63 @@
+// editor_stores.ts - the editor page's own stores: the challenge's findings, the prompt
+// handed to the assistant, the writing mode, and the book's typography.
+
+import { derived, writable } from 'svelte/store';
+import { persistent } from '$lib/storage';
+import { currentBook } from '$lib/stores/books';
+import type { AiHighlight } from './extensions/decorations';
+
+export const aiHighlights = writable<AiHighlight[]>([]);
+export const assistPrompt = writable<string>('');
+
+export type WritingMode = 'writing' | 'assist' | 'challenge';
+export const WRITING_MODE_KEY = 'fv_writing_mode';
+
+function readWritingMode(): WritingMode {
+	const stored = persistent.get(WRITING_MODE_KEY);
+	return stored === 'writing' || stored === 'challenge' || stored === 'assist' ? stored : 'assist';
+}
+
+export const writingMode = writable<WritingMode>(readWritingMode());
+writingMode.subscribe((mode) => persistent.set(WRITING_MODE_KEY, mode));
+
+/** The book's settings object; empty when it has none or they cannot be read. */
+export function bookSettings(json: string | null | undefined): Record<string, unknown> {
+	if (!json) return {};
+	try {
+		const parsed: unknown = JSON.parse(json);
+		return parsed && typeof parsed === 'object' && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : {};
+	} catch {
+		return {};
+	}
+}
+
+export interface BookTypography {
+	bodyFont: string;
+	headingFont: string;
+	bodySize: string;
+	lineSpacing: string;
+}
+
+const TYPOGRAPHY_DEFAULTS: BookTypography = {
+	bodyFont: 'Crimson Pro',
+	headingFont: 'Crimson Pro',
+	bodySize: '12',
+	lineSpacing: '1.5'
+};
+
+export function typographyOf(json: string | null | undefined): BookTypography {
+	const settings = bookSettings(json);
+	const pick = (key: keyof BookTypography) => {
+		const value = settings[key];
+		return typeof value === 'string' && value !== '' ? value : typeof value === 'number' ? String(value) : TYPOGRAPHY_DEFAULTS[key];
+	};
+	return { bodyFont: pick('bodyFont'), headingFont: pick('headingFont'), bodySize: pick('bodySize'), lineSpacing: pick('lineSpacing') };
+}
+
+export const bookTypography = derived(currentBook, (book) => typographyOf(book?.settings_json));
+
+/** The book's structure setting, or null when it has none. */
+export function structureOf(json: string | null | undefined): string | null {
+	const value = bookSettings(json).structure;
+	return typeof value === 'string' ? value : null;
+}

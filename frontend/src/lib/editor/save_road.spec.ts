@@ -1,0 +1,247 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { get } from 'svelte/store';
+import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
+import { setBridge } from '$lib/shell/bridge';
+import { activeNodeId, editorContent, editorTitle, nodes, saveStatus, saveTrigger, wordCount } from '$lib/stores/books';
+import { toasts } from '$lib/stores/toasts';
+import { unlockedBooks } from '$lib/stores/locks';
+import { MAX_CONTENT_CHARS, SaveRoad, firstSection, type RoadHooks } from './save_road';
+
+const BOOK = { id: 'b1', title: 'Book', created_at: 't', updated_at: 't' };
+
+function node(id: string, type: string, position: number, parent: string | null = null) {
+	return {
+		id,
+		type,
+		title: `T ${id}`,
+		parent_id: parent,
+		position,
+		collapsed: false,
+		word_goal: null,
+		created_at: 't',
+		updated_at: 't',
+		book_id: 'b1',
+		word_count: 0,
+		zone: 'body',
+		subtype: null
+	};
+}
+
+let shell: FakeShell;
+let road: SaveRoad;
+let hooks: RoadHooks & { navigate: ReturnType<typeof vi.fn>; askUnlock: ReturnType<typeof vi.fn> };
+let stored: Record<string, string>;
+let failSaves: boolean;
+
+async function flush() {
+	for (let i = 0; i < 20; i++) await Promise.resolve();
+	await road.settled();
+	for (let i = 0; i < 20; i++) await Promise.resolve();
+}
+
+async function type(text: string) {
+	editorContent.set(text);
+	wordCount.set(text.split(' ').length);
+	await vi.advanceTimersByTimeAsync(500);
+	await flush();
+}
+
+beforeEach(() => {
+	vi.useFakeTimers();
+	vi.spyOn(console, 'error').mockImplementation(() => {});
+	shell = installFakeShell();
+	stored = { s1: 'one', s2: 'two' };
+	failSaves = false;
+	shell.on('get_book', BOOK);
+	shell.on('get_book_word_count', 0);
+	shell.on('get_nodes', [node('p1', 'part', 0), node('c1', 'chapter', 0, 'p1'), node('s2', 'section', 1, 'c1'), node('s1', 'section', 0, 'c1')]);
+	shell.on('get_backup_list', []);
+	shell.on('get_trash', []);
+	shell.on('get_setting', null);
+	shell.on('refresh_recent_books', null);
+	shell.on('persist_cursor_state', null);
+	shell.on('touch_book', null);
+	shell.on('rename_node', null);
+	shell.on('get_content', ({ nodeId }) => stored[nodeId as string] ?? null);
+	shell.on('save_content', ({ nodeId, content }) => {
+		if (failSaves) throw 'disk full';
+		stored[nodeId as string] = content as string;
+		return null;
+	});
+	activeNodeId.set(null);
+	unlockedBooks.set(new Set());
+	toasts.set([]);
+	hooks = { askUnlock: vi.fn(async () => true), navigate: vi.fn() };
+	road = new SaveRoad(hooks);
+	road.start();
+});
+
+afterEach(() => {
+	road.stop();
+	setBridge(null);
+	vi.useRealTimers();
+});
+
+async function openBook() {
+	await road.switchBook('b1');
+	await flush();
+}
+
+describe('loading a book', () => {
+	it('opens the first section by position, not by list order', async () => {
+		await openBook();
+		expect(get(activeNodeId)).toBe('s1');
+		expect(get(editorContent)).toBe('one');
+		expect(get(saveStatus)).toBe('saved');
+		expect(firstSection(get(nodes))?.id).toBe('s1');
+	});
+
+	it('reopens a remembered section instead of the first one', async () => {
+		activeNodeId.set('s2');
+		await flush();
+		await openBook();
+		expect(get(editorContent)).toBe('two');
+	});
+
+	it('asks for the password of a locked book and reads nothing when cancelled', async () => {
+		shell.on('get_book', { ...BOOK, is_locked: true });
+		hooks.askUnlock.mockResolvedValue(false);
+		await openBook();
+		expect(hooks.navigate).toHaveBeenCalledWith('/');
+		expect(shell.callsOf('get_nodes')).toEqual([]);
+		expect(shell.callsOf('get_content')).toEqual([]);
+	});
+});
+
+describe('the save road', () => {
+	it('saves 500 ms after the last change, under the open node', async () => {
+		await openBook();
+		editorContent.set('a');
+		await vi.advanceTimersByTimeAsync(300);
+		editorContent.set('ab');
+		expect(get(saveStatus)).toBe('unsaved');
+		await vi.advanceTimersByTimeAsync(499);
+		expect(shell.callsOf('save_content')).toEqual([]);
+		await vi.advanceTimersByTimeAsync(1);
+		await flush();
+		const [args] = shell.callsOf('save_content');
+		expect(args).toMatchObject({ nodeId: 's1', content: 'ab' });
+		expect(args.today).toBe((args.now as string).slice(0, 10));
+		expect(get(saveStatus)).toBe('saved');
+		expect(shell.callsOf('touch_book')).toHaveLength(1);
+	});
+
+	it('saves the old node under its own id before the next node is read', async () => {
+		await openBook();
+		editorContent.set('changed one');
+		activeNodeId.set('s2');
+		await flush();
+		expect(stored.s1).toBe('changed one');
+		const order = shell.calls.map(([name, args]) => `${name}:${(args as { nodeId?: string }).nodeId ?? ''}`);
+		expect(order.indexOf('save_content:s1')).toBeLessThan(order.indexOf('get_content:s2'));
+		expect(get(editorContent)).toBe('two');
+	});
+
+	it('never shows "saved" while a failed document waits, and retries it with the next save', async () => {
+		await openBook();
+		failSaves = true;
+		await type('lost words');
+		expect(get(saveStatus)).toBe('failed');
+		activeNodeId.set('s2');
+		await flush();
+		// The new node loaded, but the old node's text is still unwritten.
+		expect(get(editorContent)).toBe('two');
+		expect(get(saveStatus)).toBe('failed');
+		failSaves = false;
+		await type('two more');
+		expect(stored).toMatchObject({ s1: 'lost words', s2: 'two more' });
+		expect(get(saveStatus)).toBe('saved');
+	});
+
+	it('retries a failed save when the window asks to close', async () => {
+		await openBook();
+		failSaves = true;
+		await type('late words');
+		failSaves = false;
+		shell.emit('force-save-before-close');
+		await flush();
+		expect(stored.s1).toBe('late words');
+		expect(get(saveStatus)).toBe('saved');
+	});
+
+	it('leaves "unsaved" when newer text arrived while a save was running', async () => {
+		await openBook();
+		let release: () => void = () => {};
+		shell.on('save_content', ({ nodeId, content }) => new Promise<null>((resolve) => {
+			release = () => {
+				stored[nodeId as string] = content as string;
+				resolve(null);
+			};
+		}));
+		editorContent.set('first');
+		await vi.advanceTimersByTimeAsync(500);
+		editorContent.set('second');
+		release();
+		await flush();
+		expect(get(saveStatus)).toBe('unsaved');
+	});
+
+	it('says "Save failed" instead of "Saved" when an explicit save fails', async () => {
+		await openBook();
+		failSaves = true;
+		saveTrigger.set(1);
+		await flush();
+		expect(get(toasts).map((t) => t.message)).toEqual(['Save failed']);
+	});
+
+	it('skips the close save of an empty document', async () => {
+		await openBook();
+		const log = vi.spyOn(console, 'log').mockImplementation(() => {});
+		editorContent.set('<p></p>');
+		shell.emit('force-save-before-close');
+		await flush();
+		expect(shell.callsOf('save_content')).toEqual([]);
+		expect(log).toHaveBeenCalledWith('[force-save] skipped — content is empty, editor likely destroyed');
+	});
+
+	it('does not save what is typed under a part', async () => {
+		await openBook();
+		activeNodeId.set('p1');
+		await flush();
+		const before = shell.callsOf('save_content').length;
+		await type('typed under a part');
+		expect(shell.callsOf('save_content')).toHaveLength(before);
+		expect(get(saveStatus)).toBe('unsaved');
+	});
+});
+
+describe('oversized documents', () => {
+	it('refuses to show them and never writes over them', async () => {
+		const tooLarge = vi.fn();
+		road.stop();
+		road = new SaveRoad({ ...hooks, tooLarge });
+		road.start();
+		stored.s1 = 'x'.repeat(MAX_CONTENT_CHARS + 1);
+		await openBook();
+		expect(tooLarge).toHaveBeenCalledWith({ nodeId: 's1', length: MAX_CONTENT_CHARS + 1 });
+		await road.saveSection('s1');
+		expect(shell.callsOf('save_content')).toEqual([]);
+		shell.on('clear_section_content', null);
+		await road.clearRefused('s1');
+		await type('fresh');
+		expect(stored.s1).toBe('fresh');
+	});
+});
+
+describe('renaming through the title field', () => {
+	it('renames only when the title differs', async () => {
+		await openBook();
+		editorTitle.set('T s1');
+		await flush();
+		expect(shell.callsOf('rename_node')).toEqual([]);
+		editorTitle.set('New name');
+		await flush();
+		expect(shell.callsOf('rename_node')[0]).toMatchObject({ id: 's1', title: 'New name' });
+		expect(get(nodes).find((n) => n.id === 's1')?.title).toBe('New name');
+	});
+});

@@ -1,0 +1,429 @@
+// save_road.ts - the editor page's data road: loading a book, opening its nodes, and
+// saving the open document.
+//
+// Invariants:
+//   1. A document is saved only under the node it was loaded for: switching nodes waits
+//      for the old node's save before the new content is asked for.
+//   2. "saved" is shown only while nothing is waiting to be written. A document whose
+//      save failed is kept, with its node id, until a later save of it goes through; it
+//      is tried again with the next save (the next edit, an explicit save, a node or
+//      book switch, the page closing and the close request of the window).
+//   3. A save that finishes after newer edits leaves the state "unsaved": the newer
+//      text still waits for its own save.
+//   4. Content set while a node loads is never taken for an edit; a node whose stored
+//      text was refused for its size never gets another document written over it.
+
+import { get, type Unsubscriber } from 'svelte/store';
+import { call, errorMessage, fireAndForget, type Book, type OutlineNode } from '$lib/commands';
+import { tr } from '$lib/i18n';
+import { nowIso } from '$lib/ids';
+import { bridge, type Unlisten } from '$lib/shell/bridge';
+import { session } from '$lib/storage';
+import {
+	activeNodeId,
+	currentBook,
+	editorContent,
+	editorHeadings,
+	editorHtmlContent,
+	editorTextContent,
+	editorTitle,
+	getBookWordCount,
+	lastSavedAt,
+	nodes,
+	saveStatus,
+	saveTrigger,
+	wordCount
+} from '$lib/stores/books';
+import { unlockedBooks } from '$lib/stores/locks';
+import { getSetting } from '$lib/stores/settings';
+import { showToast } from '$lib/stores/toasts';
+import { treeBookId } from '$lib/stores/tree';
+
+export const MAX_CONTENT_CHARS = 2 * 1024 * 1024;
+export const SAVE_DEBOUNCE_MS = 500;
+export const UNSAVED_TICK_MS = 3000;
+export const LIVE_WORDS_MS = 3000;
+export const PULSE_MS = 2100;
+export const ONBOARDING_DELAY_MS = 800;
+export const NEW_BOOK_KEY = 'new_book_just_created';
+
+export interface TooLarge {
+	nodeId: string;
+	length: number;
+}
+
+export interface RoadHooks {
+	/** Asks for a locked book's password; true once it was given, false on Cancel. */
+	askUnlock(book: Book): Promise<boolean>;
+	navigate(path: string): void;
+	/** The node the tree highlights after it was opened by itself, or null. */
+	pulse?(nodeId: string | null): void;
+	showOnboarding?(): void;
+	tooLarge?(state: TooLarge | null): void;
+	trashCount?(count: number): void;
+	bookTitle?(title: string): void;
+	lastBackup?(createdAt: string | null): void;
+}
+
+interface WaitingDocument {
+	bookId: string;
+	content: string;
+	wordCount: number;
+}
+
+/** True for the text an editor leaves once it was torn down: nothing worth saving. */
+export function isEmptyDocument(text: string): boolean {
+	return text === '' || text === '<p></p>' || text === '<p></p>\n';
+}
+
+/** The first section in position order (stable for equal positions), or null. */
+export function firstSection(list: readonly OutlineNode[]): OutlineNode | null {
+	const sections = list.filter((n) => n.type === 'section');
+	return sections.map((n, i) => ({ n, i })).sort((a, b) => a.n.position - b.n.position || a.i - b.i)[0]?.n ?? null;
+}
+
+export class SaveRoad {
+	loadedBookId: string | null = null;
+	openNodeId: string | null = null;
+	loading = false;
+
+	private readonly refused = new Set<string>();
+	private readonly waiting = new Map<string, WaitingDocument>();
+	private revision = 0;
+	private debounce: ReturnType<typeof setTimeout> | undefined;
+	private liveWords: ReturnType<typeof setTimeout> | undefined;
+	private tick: ReturnType<typeof setInterval> | undefined;
+	private timers = new Set<ReturnType<typeof setTimeout>>();
+	private unsubscribers: Unsubscriber[] = [];
+	private unlisteners: Unlisten[] = [];
+	private opening: Promise<void> = Promise.resolve();
+	private stopped = false;
+
+	constructor(private readonly hooks: RoadHooks) {}
+
+	/** Subscribes to the stores and the back-end's events, and starts the unsaved tick. */
+	start(): void {
+		this.stopped = false;
+		let first = true;
+		this.unsubscribers.push(
+			activeNodeId.subscribe((id) => {
+				this.restartLiveWords();
+				// The first call only reports the current value; the book load opens it.
+				if (first) return void (first = false);
+				this.queueOpen(id);
+			}),
+			wordCount.subscribe(() => this.restartLiveWords())
+		);
+		this.tick = setInterval(() => {
+			if (get(saveStatus) === 'unsaved' && this.openNodeId && !this.loading) void this.saveSection(this.openNodeId);
+		}, UNSAVED_TICK_MS);
+		this.subscribeEdits();
+		this.listen('backup-complete', (payload) => {
+			const created = (payload as { created_at?: unknown } | null)?.created_at;
+			if (typeof created === 'string') this.hooks.lastBackup?.(created);
+		});
+		this.listen('force-save-before-close', () => void this.forceSave());
+		fireAndForget('refresh_recent_books');
+	}
+
+	/** Ends everything `start` began and saves what is open, without waiting. */
+	stop(): void {
+		this.stopped = true;
+		for (const unsubscribe of this.unsubscribers) unsubscribe();
+		this.unsubscribers = [];
+		for (const unlisten of this.unlisteners) unlisten();
+		this.unlisteners = [];
+		clearTimeout(this.debounce);
+		clearTimeout(this.liveWords);
+		clearInterval(this.tick);
+		for (const timer of this.timers) clearTimeout(timer);
+		this.timers.clear();
+		if (this.openNodeId && this.loadedBookId) {
+			this.saveSection(this.openNodeId, this.loadedBookId).catch((e) => console.error('Save failed:', e));
+		}
+		fireAndForget('persist_cursor_state');
+		resetEditorStores();
+	}
+
+	private listen(event: string, handler: (payload: unknown) => void): void {
+		bridge()
+			.listen(event, handler)
+			.then((unlisten) => {
+				if (this.stopped) unlisten();
+				else this.unlisteners.push(unlisten);
+			})
+			.catch((error) => console.error(`Failed to listen to ${event}:`, error));
+	}
+
+	private later(ms: number, run: () => void): void {
+		const timer = setTimeout(() => {
+			this.timers.delete(timer);
+			run();
+		}, ms);
+		this.timers.add(timer);
+	}
+
+	private subscribeEdits(): void {
+		let firstContent = true;
+		let firstTitle = true;
+		let firstTrigger = true;
+		this.unsubscribers.push(
+			editorContent.subscribe(() => {
+				if (firstContent) return void (firstContent = false);
+				if (this.loading || !this.openNodeId) return;
+				this.revision++;
+				saveStatus.set('unsaved');
+				clearTimeout(this.debounce);
+				this.debounce = setTimeout(() => {
+					if (this.openNodeId) void this.saveSection(this.openNodeId);
+				}, SAVE_DEBOUNCE_MS);
+			}),
+			editorTitle.subscribe((title) => {
+				if (firstTitle) return void (firstTitle = false);
+				void this.renameOpenNode(title);
+			}),
+			saveTrigger.subscribe((value) => {
+				if (firstTrigger) return void (firstTrigger = false);
+				if (value > 0 && this.openNodeId) void this.saveAndTell();
+			})
+		);
+	}
+
+	/** An explicit save: the toast says "saved" only when everything was written. */
+	async saveAndTell(): Promise<void> {
+		if (!this.openNodeId) return;
+		await this.saveSection(this.openNodeId);
+		if (get(saveStatus) === 'failed') showToast({ message: tr('editor.save_failed'), type: 'error' });
+		else showToast({ message: tr('editor.saved'), type: 'success', duration: 2000 });
+	}
+
+	private restartLiveWords(): void {
+		clearTimeout(this.liveWords);
+		if (!get(activeNodeId)) return;
+		this.liveWords = setTimeout(() => {
+			const id = get(activeNodeId);
+			const words = get(wordCount);
+			if (id) nodes.update((list) => list.map((n) => (n.id === id ? { ...n, word_count: words } : n)));
+		}, LIVE_WORDS_MS);
+	}
+
+	private async renameOpenNode(title: string): Promise<void> {
+		const id = this.openNodeId;
+		if (!id || this.loading) return;
+		const node = get(nodes).find((n) => n.id === id);
+		if (!node || node.title === title) return;
+		try {
+			await call('rename_node', { id, title, now: nowIso() });
+			nodes.update((list) => list.map((n) => (n.id === id ? { ...n, title } : n)));
+		} catch (error) {
+			showToast({ message: errorMessage(error), type: 'error' });
+		}
+	}
+
+	// ---- Books ------------------------------------------------------------------
+
+	async switchBook(id: string): Promise<void> {
+		if (this.loadedBookId && this.openNodeId) await this.saveSection(this.openNodeId, this.loadedBookId);
+		this.openNodeId = null;
+		this.loadedBookId = id;
+		await this.loadBook(id);
+	}
+
+	async loadBook(id: string): Promise<void> {
+		if (!id) return;
+		resetEditorStores();
+		treeBookId.set(id);
+		let book: Book | null = null;
+		try {
+			book = await call('get_book', { id });
+			if (book) {
+				currentBook.set(book);
+				this.hooks.bookTitle?.(book.title);
+				getBookWordCount(id).catch(() => {});
+			}
+		} catch (error) {
+			console.error('Failed to load book:', error);
+		}
+		if (book?.is_locked && !get(unlockedBooks).has(book.id)) {
+			if (!(await this.hooks.askUnlock(book))) {
+				this.hooks.navigate('/');
+				return;
+			}
+		}
+		try {
+			nodes.set(await call('get_nodes', { bookId: id }));
+		} catch (error) {
+			console.error('Failed to load nodes:', error);
+		}
+		call('get_backup_list', { bookId: id })
+			.then((list) => this.hooks.lastBackup?.(list[0]?.created_at ?? null))
+			.catch(() => {});
+		await this.refreshTrashCount(id);
+		this.chooseNode(id);
+	}
+
+	async refreshTrashCount(bookId = this.loadedBookId): Promise<void> {
+		if (!bookId) return;
+		const count = await call('get_trash', { bookId }).then((list) => list.length, () => 0);
+		this.hooks.trashCount?.(count);
+	}
+
+	private chooseNode(bookId: string): void {
+		const list = get(nodes);
+		const active = get(activeNodeId);
+		if (active && list.some((n) => n.id === active)) {
+			// A resumed book reopens its remembered section.
+			this.queueOpen(active);
+			return;
+		}
+		const first = firstSection(list);
+		if (!first) {
+			activeNodeId.set(null);
+			return;
+		}
+		this.hooks.pulse?.(first.id);
+		this.later(PULSE_MS, () => this.hooks.pulse?.(null));
+		activeNodeId.set(first.id);
+		if (session.get(NEW_BOOK_KEY) === bookId) {
+			session.remove(NEW_BOOK_KEY);
+			getSetting('onboarding_editor_tip_shown')
+				.then((shown) => {
+					if (!shown) this.later(ONBOARDING_DELAY_MS, () => this.hooks.showOnboarding?.());
+				})
+				.catch(() => {});
+		}
+	}
+
+	// ---- Nodes ------------------------------------------------------------------
+
+	private queueOpen(id: string | null): void {
+		this.opening = this.opening.then(() => this.openNode(id)).catch((e) => console.error('Failed to open node:', e));
+	}
+
+	/** Waits until every node opening asked for so far has finished (tests, page code). */
+	settled(): Promise<void> {
+		return this.opening;
+	}
+
+	private async openNode(id: string | null): Promise<void> {
+		if (this.openNodeId && this.openNodeId !== id) await this.saveSection(this.openNodeId);
+		this.openNodeId = id;
+		const node = id ? get(nodes).find((n) => n.id === id) : undefined;
+		this.loading = true;
+		try {
+			if (!node) {
+				editorContent.set('');
+				editorTitle.set('');
+				return;
+			}
+			editorTitle.set(node.title);
+			if (node.type === 'part') {
+				editorContent.set('');
+				return;
+			}
+			const text = await call('get_content', { nodeId: node.id });
+			if (this.openNodeId !== node.id) return;
+			if (text !== null && text.length > MAX_CONTENT_CHARS) {
+				this.refused.add(node.id);
+				this.hooks.tooLarge?.({ nodeId: node.id, length: text.length });
+				return;
+			}
+			this.hooks.tooLarge?.(null);
+			editorContent.set(text ?? '');
+			this.revision++;
+			saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
+		} catch (error) {
+			console.error('Failed to load content:', error);
+			showToast({ message: errorMessage(error), type: 'error' });
+		} finally {
+			this.loading = false;
+		}
+		nextFrame(() => window.dispatchEvent(new Event('folvane:focus-editor')));
+	}
+
+	/** "Clear Section Content" of the too-large dialog. */
+	async clearRefused(nodeId: string): Promise<void> {
+		await call('clear_section_content', { nodeId });
+		this.refused.delete(nodeId);
+		this.loading = true;
+		editorContent.set('');
+		this.loading = false;
+		saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
+		this.hooks.tooLarge?.(null);
+	}
+
+	// ---- Saving -----------------------------------------------------------------
+
+	/** Saves the open node's document, then whatever an earlier failure left waiting. */
+	async saveSection(nodeId: string, bookId: string | null = this.loadedBookId): Promise<void> {
+		clearTimeout(this.debounce);
+		const node = get(nodes).find((n) => n.id === nodeId);
+		if (!node || node.type === 'part' || this.refused.has(nodeId) || !bookId) return;
+		saveStatus.set('saving');
+		const revision = this.revision;
+		const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount) };
+		const ok = await this.write(nodeId, doc);
+		if (ok) this.waiting.delete(nodeId);
+		else this.waiting.set(nodeId, doc);
+		if (ok) await this.retryWaiting();
+		if (this.waiting.size > 0) saveStatus.set('failed');
+		else if (revision !== this.revision && this.openNodeId) saveStatus.set('unsaved');
+		else saveStatus.set('saved');
+	}
+
+	/** Documents that failed to save, by node id (shown to nobody; kept for the retry). */
+	waitingNodeIds(): string[] {
+		return [...this.waiting.keys()];
+	}
+
+	private async retryWaiting(): Promise<void> {
+		for (const [nodeId, doc] of [...this.waiting]) {
+			if (await this.write(nodeId, doc)) this.waiting.delete(nodeId);
+		}
+	}
+
+	private async write(nodeId: string, doc: WaitingDocument): Promise<boolean> {
+		const now = nowIso();
+		try {
+			await call('save_content', { nodeId, content: doc.content, wordCount: doc.wordCount, now, today: now.slice(0, 10) });
+			nodes.update((list) => list.map((n) => (n.id === nodeId ? { ...n, word_count: doc.wordCount } : n)));
+			await call('touch_book', { id: doc.bookId, now });
+			lastSavedAt.set(new Date(now));
+			fireAndForget('persist_cursor_state');
+			getBookWordCount(doc.bookId).catch(() => {});
+			return true;
+		} catch (error) {
+			console.error('Save failed:', error);
+			return false;
+		}
+	}
+
+	/** The window is about to close: save what is open unless the editor is already gone. */
+	async forceSave(): Promise<void> {
+		clearTimeout(this.debounce);
+		if (!this.openNodeId) {
+			await this.retryWaiting();
+			return;
+		}
+		if (isEmptyDocument(get(editorContent))) {
+			console.log('[force-save] skipped — content is empty, editor likely destroyed');
+			await this.retryWaiting();
+			return;
+		}
+		await this.saveSection(this.openNodeId);
+	}
+}
+
+function nextFrame(run: () => void): void {
+	if (typeof requestAnimationFrame === 'function') requestAnimationFrame(run);
+	else setTimeout(run, 16);
+}
+
+/** Empties the open document's stores (the book's own stores stay). */
+export function resetEditorStores(): void {
+	editorContent.set('');
+	editorTitle.set('');
+	editorHtmlContent.set('');
+	editorTextContent.set('');
+	editorHeadings.set([]);
+}
