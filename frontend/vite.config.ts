@@ -9,7 +9,7 @@ export default defineConfig({
 		assetsInlineLimit: 0
 	},
 	test: {
-		include: ['src/**/*.spec.ts'],
+		include: ['src/**/*.test.ts'],
 		environment: 'jsdom'
 	}
 });

@@ -6,7 +6,7 @@
 
 using namespace tessary::syntax;
 
-TEST(Package, SpecificationsParseAndDisplayBack)
+TEST(Package, ReferencesParseAndDisplayBack)
 {
     auto spec = package_spec_parse("@ns/pkg:1.2.3");
     ASSERT_TRUE(spec) << spec.error();
@@ -20,7 +20,7 @@ TEST(Package, SpecificationsParseAndDisplayBack)
     EXPECT_EQ(odd->display(), "@_x/my-pkg:1.0.4294967295");
 }
 
-TEST(Package, SpecificationErrors)
+TEST(Package, ReferenceErrors)
 {
     struct Case {
         const char* text;

@@ -723,7 +723,7 @@ struct Imports {
 enum class BareImportError : std::uint8_t {
     Dynamic,         // the source is computed, not written as a name or string
     PathInvalid,     // the path has no file stem that is an identifier
-    PackageInvalid,  // the package specification does not parse
+    PackageInvalid,  // the package reference does not parse
 };
 
 class ModuleImport : public KindView<ModuleImport, SyntaxKind::ModuleImport> {
