@@ -32,8 +32,6 @@ std::partial_ordering compare_int_float(std::int64_t i, double f)
 
 bool is_number(const Value& v) { return v.is(ValueKind::Int) || v.is(ValueKind::Float); }
 
-diag::StrResult<Value> too_large() { return std::unexpected(Str("value is too large")); }
-
 std::string type_pair(const Value& a, std::string_view joint, const Value& b)
 {
     return std::string(a.type().long_name) + std::string(joint) + std::string(b.type().long_name);
@@ -130,28 +128,36 @@ diag::StrResult<std::partial_ordering> ops_compare(const Value& a, const Value& 
     return order;
 }
 
+namespace {
+
+diag::StrResult<std::int64_t> checked(bool overflowed, std::int64_t result)
+{
+    if (overflowed)
+        return std::unexpected(Str("value is too large"));
+    return result;
+}
+
+} // namespace
+
 diag::StrResult<std::int64_t> int_add(std::int64_t a, std::int64_t b)
 {
     std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return std::unexpected(Str("value is too large"));
-    return r;
+    bool overflowed = __builtin_add_overflow(a, b, &r);
+    return checked(overflowed, r);
 }
 
 diag::StrResult<std::int64_t> int_sub(std::int64_t a, std::int64_t b)
 {
     std::int64_t r;
-    if (__builtin_sub_overflow(a, b, &r))
-        return std::unexpected(Str("value is too large"));
-    return r;
+    bool overflowed = __builtin_sub_overflow(a, b, &r);
+    return checked(overflowed, r);
 }
 
 diag::StrResult<std::int64_t> int_mul(std::int64_t a, std::int64_t b)
 {
     std::int64_t r;
-    if (__builtin_mul_overflow(a, b, &r))
-        return std::unexpected(Str("value is too large"));
-    return r;
+    bool overflowed = __builtin_mul_overflow(a, b, &r);
+    return checked(overflowed, r);
 }
 
 diag::StrResult<std::int64_t> int_neg(std::int64_t a) { return int_sub(0, a); }
