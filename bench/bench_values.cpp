@@ -1,5 +1,5 @@
 // Costs of the value core: copying values, pushing to arrays and looking up dictionaries.
-// Run: cmake --preset bench && cmake --build --preset bench && build/bench/bench/bench_values
+// Run: cmake --preset bench && cmake --build --preset bench --target bench_values && build/bench/bench/bench_values
 #include "tessary/foundations/value.hpp"
 
 #include <benchmark/benchmark.h>
