@@ -1,0 +1,69 @@
+// recursion_track.hpp - RecursionTrack: the chain of nested steps whose depth is limited.
+//
+// Each nested evaluation or layout makes a track linked to its caller's; the depth of a
+// track is the sum of own_depth over it and its outer tracks, the root excepted (a track
+// without outer contributes nothing and always passes). Realisation raises own_depth
+// around a show rule instead of making a track.
+//
+// known_bound caches the smallest depth for which asking the outer chain has passed, so
+// repeated checks stay at constant cost. It only ever decreases, by one compare-exchange
+// from the exact value read, so racing readers on layout threads can neither raise nor
+// tear it; a lost race only loses the cache entry.
+//
+// FIXME(memo): the outer link is a plain pointer; once tracked inputs exist in
+// platform/memo it becomes a tracked reference that records each depth query.
+#pragma once
+
+#include "tessary/diag/hinted_string.hpp"
+#include "tessary/diag/source_result.hpp"
+#include "tessary/syntax/file_id.hpp"
+
+#include <atomic>
+#include <cstddef>
+#include <limits>
+#include <optional>
+
+namespace tessary::diag {
+
+class RecursionTrack {
+public:
+    // The root track of a compilation.
+    RecursionTrack() = default;
+    // A track for one nested step (a function body, a flow layout) under `outer`.
+    explicit RecursionTrack(const RecursionTrack* outer, std::optional<syntax::FileId> file_id = std::nullopt,
+                            std::size_t own_depth = 1) noexcept
+        : m_outer(outer), m_file_id(file_id), m_own_depth(own_depth)
+    {
+    }
+    RecursionTrack(const RecursionTrack&) = delete;
+    RecursionTrack& operator=(const RecursionTrack&) = delete;
+
+    [[nodiscard]] const RecursionTrack* outer() const noexcept { return m_outer; }
+    [[nodiscard]] std::optional<syntax::FileId> file_id() const noexcept { return m_file_id; }
+    [[nodiscard]] std::size_t own_depth() const noexcept { return m_own_depth; }
+    [[nodiscard]] std::size_t known_bound() const noexcept { return m_known_bound.load(std::memory_order_relaxed); }
+
+    // Realisation counts a show rule on its current track.
+    void enter_show_rule() noexcept { ++m_own_depth; }
+    void leave_show_rule() noexcept { --m_own_depth; }
+
+    // True when the depth of this track is at most `depth`.
+    [[nodiscard]] bool within(std::size_t depth) const noexcept;
+    // True when this track or one of its outer tracks evaluates `id`.
+    [[nodiscard]] bool contains(syntax::FileId id) const noexcept;
+
+private:
+    const RecursionTrack* m_outer = nullptr;   // none: the root of a compilation
+    std::optional<syntax::FileId> m_file_id;   // the source evaluated on this track
+    std::size_t m_own_depth = 1;               // nesting levels this track counts
+    mutable std::atomic<std::size_t> m_known_bound{std::numeric_limits<std::size_t>::max()};
+};
+
+// "maximum function call depth exceeded" when a call would start deeper than 80.
+[[nodiscard]] StrResult<void> check_call_depth(const RecursionTrack& track);
+// "maximum show rule depth exceeded" with two hints, deeper than 64.
+[[nodiscard]] HintedResult<void> check_show_depth(const RecursionTrack& track);
+// "maximum layout depth exceeded" with one hint, deeper than 72.
+[[nodiscard]] HintedResult<void> check_layout_depth(const RecursionTrack& track);
+
+} // namespace tessary::diag

@@ -1,0 +1,61 @@
+// recursion_track.cpp - the depth test and the three limit checks.
+#include "tessary/diag/recursion_track.hpp"
+
+#include "tessary/diag/limits.hpp"
+
+namespace tessary::diag {
+
+bool RecursionTrack::within(std::size_t depth) const noexcept
+{
+    // Relaxed: the bound is a cache of answers, not a guard for other memory.
+    std::size_t bound = m_known_bound.load(std::memory_order_relaxed);
+    std::size_t cached = bound > std::numeric_limits<std::size_t>::max() - m_own_depth
+                             ? std::numeric_limits<std::size_t>::max()
+                             : bound + m_own_depth;
+    if (cached <= depth)
+        return true;
+    if (m_outer == nullptr)
+        return true;
+    if (depth < m_own_depth)
+        return false;
+    bool answer = m_outer->within(depth - m_own_depth);
+    if (answer && depth < bound) {
+        // A failed exchange means another thread lowered the bound first: keep theirs.
+        m_known_bound.compare_exchange_strong(bound, depth, std::memory_order_relaxed);
+    }
+    return answer;
+}
+
+bool RecursionTrack::contains(syntax::FileId id) const noexcept
+{
+    for (const RecursionTrack* track = this; track != nullptr; track = track->m_outer)
+        if (track->m_file_id == id)
+            return true;
+    return false;
+}
+
+StrResult<void> check_call_depth(const RecursionTrack& track)
+{
+    if (!track.within(call_depth_limit))
+        return std::unexpected(utils::SharedText("maximum function call depth exceeded"));
+    return {};
+}
+
+HintedResult<void> check_show_depth(const RecursionTrack& track)
+{
+    if (!track.within(show_depth_limit))
+        return std::unexpected(HintedString("maximum show rule depth exceeded",
+                                            {"maybe a show rule matches its own output",
+                                             "maybe there are too deeply nested elements"}));
+    return {};
+}
+
+HintedResult<void> check_layout_depth(const RecursionTrack& track)
+{
+    if (!track.within(layout_depth_limit))
+        return std::unexpected(
+            HintedString("maximum layout depth exceeded", {"try to reduce the amount of nesting in your layout"}));
+    return {};
+}
+
+} // namespace tessary::diag

@@ -1,0 +1,130 @@
+// Depth limits: each check passes at its limit and fails one above it.
+#include "tessary/diag/recursion_track.hpp"
+
+#include "tessary/diag/limits.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tessary::diag;
+
+// A root and `depth` nested tracks of depth one each; back() has total `depth`.
+struct Chain {
+    explicit Chain(std::size_t depth)
+    {
+        tracks.emplace_back();
+        for (std::size_t i = 0; i < depth; ++i)
+            tracks.emplace_back(&tracks.back());
+    }
+    const RecursionTrack& innermost() const { return tracks.back(); }
+    std::deque<RecursionTrack> tracks;  // deque: addresses stay put while growing
+};
+
+std::vector<std::string> texts(const HintedString& error)
+{
+    std::vector<std::string> out{error.message().str()};
+    for (const auto& h : error.hints())
+        out.push_back(h.str());
+    return out;
+}
+
+TEST(RecursionTrack, CallDepthPassesAtTheLimitAndFailsOneAbove)
+{
+    EXPECT_TRUE(check_call_depth(Chain(call_depth_limit).innermost()).has_value());
+    auto failed = check_call_depth(Chain(call_depth_limit + 1).innermost());
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error(), "maximum function call depth exceeded");
+}
+
+TEST(RecursionTrack, ShowAndLayoutDepthsCarryTheirHints)
+{
+    EXPECT_TRUE(check_show_depth(Chain(show_depth_limit).innermost()).has_value());
+    auto show = check_show_depth(Chain(show_depth_limit + 1).innermost());
+    ASSERT_FALSE(show.has_value());
+    EXPECT_EQ(texts(show.error()),
+              (std::vector<std::string>{"maximum show rule depth exceeded", "maybe a show rule matches its own output",
+                                        "maybe there are too deeply nested elements"}));
+
+    EXPECT_TRUE(check_layout_depth(Chain(layout_depth_limit).innermost()).has_value());
+    auto layout = check_layout_depth(Chain(layout_depth_limit + 1).innermost());
+    ASSERT_FALSE(layout.has_value());
+    EXPECT_EQ(texts(layout.error()), (std::vector<std::string>{"maximum layout depth exceeded",
+                                                               "try to reduce the amount of nesting in your layout"}));
+}
+
+TEST(RecursionTrack, ShowRulesOnOneTrackCountTowardsTheCallLimit)
+{
+    Chain chain(call_depth_limit - 2);
+    RecursionTrack& track = chain.tracks.back();
+    track.enter_show_rule();
+    track.enter_show_rule();
+    EXPECT_TRUE(check_call_depth(track).has_value());  // total exactly 80
+    track.enter_show_rule();
+    EXPECT_FALSE(check_call_depth(track).has_value());
+    track.leave_show_rule();
+    EXPECT_TRUE(check_call_depth(track).has_value());
+}
+
+TEST(RecursionTrack, RootAlwaysPasses)
+{
+    RecursionTrack root;
+    root.enter_show_rule();
+    for (int i = 0; i < 200; ++i)
+        root.enter_show_rule();
+    EXPECT_TRUE(root.within(0));
+    EXPECT_TRUE(check_call_depth(root).has_value());
+}
+
+TEST(RecursionTrack, KnownBoundCachesPassedDepthsAndStaysCorrect)
+{
+    Chain chain(10);
+    const RecursionTrack& inner = chain.innermost();
+    EXPECT_TRUE(inner.within(80));
+    EXPECT_EQ(inner.known_bound(), 80u);
+    EXPECT_TRUE(inner.within(72));
+    EXPECT_EQ(inner.known_bound(), 72u);
+    EXPECT_TRUE(inner.within(90));      // answered from the cache, bound unchanged
+    EXPECT_EQ(inner.known_bound(), 72u);
+    EXPECT_FALSE(inner.within(9));      // a failed answer is never cached
+    EXPECT_EQ(inner.known_bound(), 72u);
+    EXPECT_TRUE(inner.within(10));
+}
+
+TEST(RecursionTrack, ParallelChecksOfOneTrackAgree)
+{
+    Chain chain(70);
+    const RecursionTrack& shared = chain.innermost();
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                std::size_t limit = (t % 2 == 0) ? layout_depth_limit : call_depth_limit;
+                if (!shared.within(limit) || shared.within(69))
+                    ++wrong;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_TRUE(shared.known_bound() == layout_depth_limit || shared.known_bound() == call_depth_limit);
+}
+
+TEST(RecursionTrack, ContainsLooksThroughOuterTracks)
+{
+    auto main_file = *tessary::syntax::FileId::from_raw(1);
+    auto other = *tessary::syntax::FileId::from_raw(2);
+    RecursionTrack root;
+    RecursionTrack file_track(&root, main_file);
+    RecursionTrack body(&file_track);
+    EXPECT_TRUE(body.contains(main_file));
+    EXPECT_FALSE(body.contains(other));
+}
+
+} // namespace

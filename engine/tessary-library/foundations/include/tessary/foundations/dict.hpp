@@ -1,0 +1,55 @@
+// dict.hpp - Dictionary: the insertion-ordered map from strings to values.
+//
+// Keys keep the order of their first insertion. The entries live in one shared,
+// copy-on-write record with an open-addressing index of entry positions, so a lookup
+// costs one hash of the key and, almost always, one comparison.
+#pragma once
+
+#include "tessary/foundations/str.hpp"
+#include "tessary/utils/rc.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessary::foundations {
+
+class Value;
+
+class Dictionary {
+public:
+    struct Record;
+
+    Dictionary();
+    Dictionary(const Dictionary&);
+    Dictionary(Dictionary&&) noexcept;
+    Dictionary& operator=(const Dictionary&);
+    Dictionary& operator=(Dictionary&&) noexcept;
+    ~Dictionary();
+
+    // --- simple operations ---
+    [[nodiscard]] std::size_t size() const noexcept;
+    [[nodiscard]] bool empty() const noexcept { return size() == 0; }
+    [[nodiscard]] const Value* get(std::string_view key) const noexcept;
+    [[nodiscard]] bool contains(std::string_view key) const noexcept { return get(key) != nullptr; }
+    // The i-th entry in insertion order.
+    [[nodiscard]] const Str& key_at(std::size_t i) const noexcept;
+    [[nodiscard]] const Value& value_at(std::size_t i) const noexcept;
+    [[nodiscard]] std::uint32_t use_count() const noexcept;
+
+    // --- expensive operations (make the record unique) ---
+    // A new key goes to the end; a present key keeps its place and takes the new value.
+    void insert(Str key, Value value);
+    [[nodiscard]] std::optional<Value> remove(std::string_view key);
+
+private:
+    Record& make_mut();
+    utils::Rc<Record> m_record;  // null: the empty dictionary
+};
+
+// "dictionary does not contain key \"k\"", optionally with the no-default suffix.
+[[nodiscard]] std::string dict_missing_key(std::string_view key, bool no_default);
+
+} // namespace tessary::foundations

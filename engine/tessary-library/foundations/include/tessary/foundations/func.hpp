@@ -1,0 +1,98 @@
+// func.hpp - Func: the function value, and FuncTable: the record of a native function.
+//
+// A native function is a static FuncTable: its name, documentation, parameters (each with
+// the CastSpec of what it accepts) and the wrapper that reads its arguments and runs the
+// body. Copying a native function copies a pointer; a function with arguments applied in
+// advance holds one counted record.
+#pragma once
+
+#include "tessary/diag/source_result.hpp"
+#include "tessary/syntax/span.hpp"
+#include "tessary/utils/rc.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace tessary::foundations {
+
+class Arguments;
+class CastSpec;
+class Scope;
+class Value;
+struct EngineContext;
+
+struct ParamSpec {
+    std::string_view name;
+    std::string_view docs;
+    CastSpec (*input)() = nullptr;      // what the parameter accepts, built on request
+    Value (*default_value)() = nullptr; // none for parameters without a default
+    bool positional = false;
+    bool named = false;
+    bool variadic = false;
+    bool required = false;
+    bool settable = false;
+};
+
+struct FuncTable {
+    std::string_view name;
+    std::string_view title;
+    std::string_view docs;
+    std::span<const std::string_view> keywords;
+    std::span<const ParamSpec> params;
+    CastSpec (*returns)() = nullptr;
+    // Reads the parameters from the arguments (leftovers are checked by func_call).
+    diag::SourceResult<Value> (*call)(EngineContext& engine, Arguments& args) = nullptr;
+    const Scope& (*scope)() = nullptr;  // none for functions without a scope
+    bool contextual = false;
+};
+
+class Func {
+public:
+    // The kinds, in the order of their numbers.
+    enum class Kind : std::uint8_t { Native, Element, Closure, Plugin, Applied };
+    struct AppliedRecord;
+
+    // --- construction ---
+    explicit Func(const FuncTable& native, syntax::Span span = syntax::Span::detached()) noexcept;
+    // `inner` with `args` applied before the arguments of every call; keeps inner's span.
+    [[nodiscard]] static Func applied(Func inner, Arguments args);
+
+    Func(const Func&);
+    Func(Func&&) noexcept;
+    Func& operator=(const Func&);
+    Func& operator=(Func&&) noexcept;
+    ~Func();
+
+    // --- simple operations ---
+    [[nodiscard]] Kind kind() const noexcept { return m_kind; }
+    [[nodiscard]] syntax::Span span() const noexcept { return m_span; }
+    [[nodiscard]] Func spanned(syntax::Span span) const;
+    [[nodiscard]] const FuncTable* native() const noexcept { return m_kind == Kind::Native ? m_native : nullptr; }
+    [[nodiscard]] const AppliedRecord* applied_record() const noexcept;
+    // The function's name: a native function's own; none for unnamed kinds.
+    [[nodiscard]] std::optional<std::string_view> name() const noexcept;
+    // The scope of the function, after unwrapping applied layers; none for closures.
+    [[nodiscard]] const Scope* scope() const;
+    [[nodiscard]] std::uint32_t use_count() const noexcept;
+
+    friend bool operator==(const Func& a, const Func& b) noexcept;
+
+private:
+    // The native table under any applied layers (none for other kinds).
+    [[nodiscard]] const FuncTable* native_or_any() const noexcept;
+
+    Kind m_kind;
+    union {
+        const FuncTable* m_native;
+        utils::Rc<AppliedRecord> m_applied;
+    };
+    syntax::Span m_span;
+};
+
+// Calls a function with its arguments; a native function's leftovers are rejected after
+// its body ran ("unexpected argument").
+[[nodiscard]] diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arguments args);
+
+} // namespace tessary::foundations

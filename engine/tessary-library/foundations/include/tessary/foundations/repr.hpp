@@ -1,0 +1,28 @@
+// repr.hpp - the code-like representation of values, as `repr` and messages show them.
+#pragma once
+
+#include "tessary/foundations/value.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tessary::foundations {
+
+// At most this many items of a container are shown; the rest are counted.
+inline constexpr std::size_t repr_max_items = 40;
+// A parenthesised list longer than this many bytes breaks into one item a line.
+inline constexpr std::size_t repr_max_line = 50;
+
+[[nodiscard]] std::string value_repr(const Value& value);
+[[nodiscard]] std::string repr_array(const Array& array);
+[[nodiscard]] std::string repr_paren_list(std::span<const std::string> pieces, bool trailing_comma);
+
+// A float with an optional rounding, a forced decimal separator and a unit:
+// "1.0", "1e16", "float.nan * 1deg", "90deg".
+[[nodiscard]] std::string format_float(double value, std::optional<std::int16_t> precision, bool force_separator,
+                                       std::string_view unit);
+
+} // namespace tessary::foundations

@@ -1,0 +1,147 @@
+// func.cpp - function values and the call path.
+#include "tessary/foundations/func.hpp"
+
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/value.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+#include "tessary/utils/timing_scopes.hpp"
+
+namespace tessary::foundations {
+
+struct Func::AppliedRecord {
+    Func inner;
+    Arguments args;
+};
+
+Func::Func(const FuncTable& native, syntax::Span span) noexcept : m_kind(Kind::Native), m_native(&native), m_span(span)
+{
+}
+
+Func Func::applied(Func inner, Arguments args)
+{
+    syntax::Span span = inner.m_span;
+    Func f(*inner.native_or_any(), span);
+    f.m_kind = Kind::Applied;
+    new (&f.m_applied) utils::Rc<AppliedRecord>(utils::Rc<AppliedRecord>::make(std::move(inner), std::move(args)));
+    return f;
+}
+
+Func::Func(const Func& other) : m_kind(other.m_kind), m_span(other.m_span)
+{
+    if (m_kind == Kind::Applied)
+        new (&m_applied) utils::Rc<AppliedRecord>(other.m_applied);
+    else
+        m_native = other.m_native;
+}
+
+Func::Func(Func&& other) noexcept : m_kind(other.m_kind), m_span(other.m_span)
+{
+    if (m_kind == Kind::Applied)
+        new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied));
+    else
+        m_native = other.m_native;
+}
+
+Func& Func::operator=(const Func& other)
+{
+    if (this != &other) {
+        Func copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Func& Func::operator=(Func&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (m_kind == Kind::Applied)
+        m_applied.~Rc();
+    m_kind = other.m_kind;
+    m_span = other.m_span;
+    if (m_kind == Kind::Applied)
+        new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied));
+    else
+        m_native = other.m_native;
+    return *this;
+}
+
+Func::~Func()
+{
+    if (m_kind == Kind::Applied)
+        m_applied.~Rc();
+}
+
+Func Func::spanned(syntax::Span span) const
+{
+    Func f(*this);
+    if (f.m_span.is_detached())
+        f.m_span = span;
+    return f;
+}
+
+const Func::AppliedRecord* Func::applied_record() const noexcept
+{
+    return m_kind == Kind::Applied ? m_applied.get() : nullptr;
+}
+
+const FuncTable* Func::native_or_any() const noexcept
+{
+    const Func* f = this;
+    while (f->m_kind == Kind::Applied)
+        f = &f->m_applied->inner;
+    return f->m_native;
+}
+
+std::optional<std::string_view> Func::name() const noexcept
+{
+    if (m_kind == Kind::Native)
+        return m_native->name;
+    return std::nullopt;
+}
+
+const Scope* Func::scope() const
+{
+    const FuncTable* table = native_or_any();
+    if (table == nullptr || table->scope == nullptr)
+        return nullptr;
+    return &table->scope();
+}
+
+std::uint32_t Func::use_count() const noexcept { return m_kind == Kind::Applied ? m_applied.use_count() : 0; }
+
+bool operator==(const Func& a, const Func& b) noexcept
+{
+    if (a.m_kind != b.m_kind)
+        return false;
+    if (a.m_kind == Func::Kind::Applied)
+        return a.m_applied.get() == b.m_applied.get();
+    return a.m_native == b.m_native;
+}
+
+diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arguments args)
+{
+    auto timing = utils::timing_scope_start("func call", std::nullopt);
+    switch (func.kind()) {
+    case Func::Kind::Native: {
+        const FuncTable& table = *func.native();
+        Value result = TESSARY_TRY(table.call(engine, args));
+        TESSARY_TRY(args.finish());
+        return result;
+    }
+    case Func::Kind::Applied: {
+        const Func::AppliedRecord& record = *func.applied_record();
+        Arguments joined(args.span().is_detached() ? func.span() : args.span(), record.args.items());
+        joined.items_mut().append(std::move(args.items_mut()));
+        return func_call(record.inner, engine, std::move(joined));
+    }
+    default:
+        // Element, closure and plugin functions are made only by their own subsystems,
+        // which also call them.
+        throw utils::InternalFault("function kind without a call path");
+    }
+}
+
+} // namespace tessary::foundations

@@ -1,0 +1,106 @@
+// hash.cpp - value hashes that follow equality.
+#include "tessary/foundations/hash.hpp"
+
+#include <cmath>
+#include <cstring>
+
+namespace tessary::foundations {
+
+namespace {
+
+// Integers and floats share one tag so that equal numbers feed the same bytes.
+constexpr std::uint8_t number_tag = 0xff;
+
+void hash_float(platform::memo::SipHasher& h, double f)
+{
+    double whole = std::trunc(f);
+    if (f == whole && f >= -9223372036854775808.0 && f < 9223372036854775808.0) {
+        // A whole float equals the integer of the same value (and -0.0 equals 0).
+        h.write_u8(number_tag);
+        h.write_i64(static_cast<std::int64_t>(whole));
+        return;
+    }
+    h.write_u8(number_tag);
+    h.write_u8(1);
+    std::uint64_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h.write_u64(bits);
+}
+
+} // namespace
+
+void value_hash(platform::memo::SipHasher& h, const Value& value)
+{
+    switch (value.kind()) {
+    case ValueKind::Int:
+        h.write_u8(number_tag);
+        h.write_i64(value.as_int());
+        return;
+    case ValueKind::Float: hash_float(h, value.as_float()); return;
+    default: break;
+    }
+    h.write_u8(static_cast<std::uint8_t>(value.kind()));
+    switch (value.kind()) {
+    case ValueKind::Bool: h.write_u8(value.as_bool() ? 1 : 0); break;
+    case ValueKind::Angle:
+    case ValueKind::Ratio:
+    case ValueKind::Fraction: {
+        double f = value.as_float() == 0.0 ? 0.0 : value.as_float();  // -0.0 equals 0.0
+        std::uint64_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h.write_u64(bits);
+        break;
+    }
+    case ValueKind::Str: h.write_str(value.as_str().view()); break;
+    case ValueKind::Bytes: {
+        auto digest = value.as_bytes().hash128();
+        h.write_u64(digest.low);
+        h.write_u64(digest.high);
+        break;
+    }
+    case ValueKind::Array:
+        h.write_u64(value.as_array().size());
+        for (const Value& item : value.as_array().items())
+            value_hash(h, item);
+        break;
+    case ValueKind::Dictionary: {
+        // Equality ignores the order of pairs, so the pairs are combined by a sum.
+        const Dictionary& d = value.as_dict();
+        std::uint64_t low = 0, high = 0;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            platform::memo::SipHasher pair;
+            pair.write_str(d.key_at(i).view());
+            value_hash(pair, d.value_at(i));
+            auto digest = pair.finish128();
+            low += digest.low;
+            high += digest.high;
+        }
+        h.write_u64(d.size());
+        h.write_u64(low);
+        h.write_u64(high);
+        break;
+    }
+    case ValueKind::Function: {
+        auto name = value.as_func().name();
+        h.write_str(name ? *name : std::string_view());
+        break;
+    }
+    case ValueKind::Arguments:
+        for (const Arg& arg : value.as_args().items()) {
+            h.write_str(arg.name ? arg.name->view() : std::string_view());
+            value_hash(h, arg.value);
+        }
+        break;
+    case ValueKind::Type: h.write_str(value.as_type().table->name); break;
+    default: break;
+    }
+}
+
+platform::memo::Hash128 value_hash128(const Value& value)
+{
+    platform::memo::SipHasher h;
+    value_hash(h, value);
+    return h.finish128();
+}
+
+} // namespace tessary::foundations

@@ -1,0 +1,81 @@
+// value.cpp - copying and releasing values by kind.
+#include "tessary/foundations/value.hpp"
+
+#include "tessary/foundations/ops.hpp"
+
+namespace tessary::foundations {
+
+Value::Value(const Value& other) noexcept : m_kind(ValueKind::None) { copy_from(other); }
+Value::Value(Value&& other) noexcept : m_kind(ValueKind::None) { move_from(std::move(other)); }
+
+Value& Value::operator=(const Value& other) noexcept
+{
+    if (this != &other) {
+        Value copy(other);
+        destroy();
+        move_from(std::move(copy));
+    }
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept
+{
+    if (this != &other) {
+        destroy();
+        move_from(std::move(other));
+    }
+    return *this;
+}
+
+const TypeTable& Value::type() const noexcept { return kind_type(m_kind); }
+
+void Value::copy_from(const Value& other) noexcept
+{
+    m_kind = other.m_kind;
+    switch (m_kind) {
+    case ValueKind::Str: new (&m_str) Str(other.m_str); break;
+    case ValueKind::Bytes: new (&m_bytes) Bytes(other.m_bytes); break;
+    case ValueKind::Array: new (&m_array) Array(other.m_array); break;
+    case ValueKind::Dictionary: new (&m_dict) Dictionary(other.m_dict); break;
+    case ValueKind::Function: new (&m_func) Func(other.m_func); break;
+    case ValueKind::Arguments: new (&m_args) Arguments(other.m_args); break;
+    case ValueKind::Type: m_type = other.m_type; break;
+    default: m_int = other.m_int; break;  // plain payloads: bits
+    }
+}
+
+void Value::move_from(Value&& other) noexcept
+{
+    m_kind = other.m_kind;
+    switch (m_kind) {
+    case ValueKind::Str: new (&m_str) Str(std::move(other.m_str)); break;
+    case ValueKind::Bytes: new (&m_bytes) Bytes(std::move(other.m_bytes)); break;
+    case ValueKind::Array: new (&m_array) Array(std::move(other.m_array)); break;
+    case ValueKind::Dictionary: new (&m_dict) Dictionary(std::move(other.m_dict)); break;
+    case ValueKind::Function: new (&m_func) Func(std::move(other.m_func)); break;
+    case ValueKind::Arguments: new (&m_args) Arguments(std::move(other.m_args)); break;
+    case ValueKind::Type: m_type = other.m_type; break;
+    default: m_int = other.m_int; break;
+    }
+}
+
+void Value::destroy() noexcept
+{
+    switch (m_kind) {
+    case ValueKind::Str: m_str.~Str(); break;
+    case ValueKind::Bytes: m_bytes.~Bytes(); break;
+    case ValueKind::Array: m_array.~Array(); break;
+    case ValueKind::Dictionary: m_dict.~Dictionary(); break;
+    case ValueKind::Function: m_func.~Func(); break;
+    case ValueKind::Arguments: m_args.~Arguments(); break;
+    default: break;
+    }
+    m_kind = ValueKind::None;
+}
+
+bool operator==(const Arg& a, const Arg& b)
+{
+    return a.name == b.name && a.value_span == b.value_span && a.span == b.span && ops_equal(a.value, b.value);
+}
+
+} // namespace tessary::foundations
