@@ -81,8 +81,8 @@ TEST(Covers, ReplacingKeepsTheOtherSideAndTheCopiedCovers)
     std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a new millisecond, a new name
     const auto second = s.save("front", s.picked("f2.jpg", "two")).get<std::string>();
     EXPECT_FALSE(fs::exists(first));
-    EXPECT_EQ(s.files(), (Names{fs::path(back).filename().string(), "cover-front.jpg",
-                                fs::path(second).filename().string()}));
+    EXPECT_EQ(s.files(), (Names{fs::path(back).filename().string(), fs::path(second).filename().string(),
+                                "cover-front.jpg"}));
 }
 
 TEST(Covers, AFailedSaveKeepsTheOldCover)

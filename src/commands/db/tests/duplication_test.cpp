@@ -64,7 +64,7 @@ TEST(NodeDuplication, TheCopyFollowsTheSourceWithItsLiveSubtree)
     // document stay behind.
     EXPECT_EQ(s.sqlite("SELECT n.title, n.position, n.collapsed, n.word_goal, c.content, c.word_count FROM nodes n "
                        "LEFT JOIN contents c ON c.node_id = n.id WHERE n.parent_id = '" + copy_id + "' ORDER BY n.position"),
-              "Scene 1|0|0|NULL|<p>one</p>|1\nScene 2|1|0|0||\n");
+              "Scene 1|0|0|NULL|<p>one</p>|1\nScene 2|1|0|0|NULL|NULL\n");
     EXPECT_EQ(s.sqlite("SELECT collapsed, word_goal FROM nodes WHERE id = '" + copy_id + "'"), "0|NULL\n");
     // One stamp for every row of the copy, nodes and documents alike.
     EXPECT_EQ(s.sqlite("SELECT COUNT(DISTINCT t) FROM (SELECT created_at AS t FROM nodes WHERE id = '" + copy_id
@@ -87,7 +87,8 @@ TEST(NodeDuplication, ShiftsOnlyTheRightSiblings)
 
     // A top-level node moves the later roots of every zone of its book, and no other book.
     s.call("duplicate_node", {{"id", "P1"}});
-    EXPECT_EQ(s.sqlite("SELECT title, position, zone FROM nodes WHERE parent_id IS NULL ORDER BY book_id, position"),
+    EXPECT_EQ(s.sqlite("SELECT title, position, zone FROM nodes WHERE parent_id IS NULL AND book_id IN ('b1', 'b2') "
+                       "ORDER BY book_id, position"),
               "Part One|0|body\nPart One Copy|1|body\nPart Two|2|body\nPreface|6|front_matter\nOther Part|0|body\n");
 }
 

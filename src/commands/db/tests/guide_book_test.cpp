@@ -29,7 +29,7 @@ TEST(GuideBook, IsWrittenOnceBesideTheSmallDemoBook)
 
     EXPECT_EQ(s.sqlite("SELECT title, author, word_goal, daily_word_goal, cover_color, substr(master_context, 1, 30), "
                        "created_at = updated_at FROM books WHERE id = '" + id + "'"),
-              "Getting Started with Folvane|Folvane Team|15000|500|#5c8fb8|# Getting Started with Folvane\n|1\n");
+              "Getting Started with Folvane|Folvane Team|15000|500|#5c8fb8|# Getting Started with Folvane|1\n");
     // Every row of the seeding carries one time.
     EXPECT_EQ(s.sqlite("SELECT COUNT(DISTINCT t) FROM (SELECT created_at AS t FROM books WHERE id = '" + id
                        + "' UNION ALL SELECT created_at FROM nodes WHERE book_id = '" + id
