@@ -16,13 +16,7 @@ struct AssetApp : StoreApp {
         : StoreApp(false, {commands::assets::commands()})
     {
     }
-    fs::path picked(const std::string& name, const std::string& bytes)
-    {
-        const auto path = pictures.path() / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    TempDir pictures;
+    PictureFolder pictures;
 };
 
 } // namespace
@@ -59,7 +53,7 @@ TEST(Assets, SaveCopiesUnderAFreshNameWithTheSourceExtension)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        const auto stored = s.call("save_asset", {{"bookId", "b1"}, {"sourcePath", s.picked(c.source, "px").string()}})
+        const auto stored = s.call("save_asset", {{"bookId", "b1"}, {"sourcePath", s.pictures.put(c.source, "px").string()}})
                                 .get<std::string>();
         EXPECT_EQ(fs::path(stored).parent_path(), s.dir.path() / "assets" / "b1");
         std::smatch m;
@@ -68,7 +62,7 @@ TEST(Assets, SaveCopiesUnderAFreshNameWithTheSourceExtension)
         EXPECT_EQ(m[1], c.extension);
         EXPECT_EQ(read_file(stored), "px");
     }
-    const auto source = s.picked("same.png", "x").string();
+    const auto source = s.pictures.put("same.png", "x").string();
     EXPECT_NE(s.call("save_asset", {{"bookId", "b1"}, {"sourcePath", source}}),
               s.call("save_asset", {{"bookId", "b1"}, {"sourcePath", source}}));
     EXPECT_EQ(std::distance(fs::directory_iterator(s.dir.path() / "assets" / "b1"), fs::directory_iterator()), 6);
@@ -80,7 +74,7 @@ TEST(Assets, SaveRefusals)
     EXPECT_EQ(s.fail("save_asset", {{"bookId", "b1"}, {"sourcePath", (s.pictures.path() / "none.png").string()}}),
               "Source file does not exist");
     EXPECT_TRUE(fs::is_directory(s.dir.path() / "assets" / "b1")); // the folder was made first
-    EXPECT_EQ(s.fail("save_asset", {{"bookId", ".."}, {"sourcePath", s.picked("a.png", "x").string()}}),
+    EXPECT_EQ(s.fail("save_asset", {{"bookId", ".."}, {"sourcePath", s.pictures.put("a.png", "x").string()}}),
               "The book id \"..\" cannot be used as a folder name");
     EXPECT_EQ(s.fail("save_asset", {{"bookId", "b1"}, {"sourcePath", "/etc/passwd"}}),
               "/etc/passwd lies outside the home, data and temporary folders");
@@ -91,10 +85,10 @@ TEST(Assets, ReadAsBase64)
 {
     AssetApp s;
     auto read = [&](const fs::path& path) { return s.call("read_file_as_base64", {{"path", path.string()}}); };
-    EXPECT_EQ(read(s.picked("one", "a")), "YQ==");
-    EXPECT_EQ(read(s.picked("two", "ab")), "YWI=");
-    EXPECT_EQ(read(s.picked("three", "abc")), "YWJj");
-    EXPECT_EQ(read(s.picked("empty", "")), "");
+    EXPECT_EQ(read(s.pictures.put("one", "a")), "YQ==");
+    EXPECT_EQ(read(s.pictures.put("two", "ab")), "YWI=");
+    EXPECT_EQ(read(s.pictures.put("three", "abc")), "YWJj");
+    EXPECT_EQ(read(s.pictures.put("empty", "")), "");
 
     const auto pipe = s.pictures.path() / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

@@ -17,12 +17,6 @@ struct CoverApp : StoreApp {
         add_fixture_books(*this);
     }
 
-    fs::path picked(const std::string& name, const std::string& bytes)
-    {
-        const auto path = pictures.path() / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
     fs::path folder(const std::string& book = "b1") const { return dir.path() / "books" / book; }
     std::vector<std::string> files(const std::string& book = "b1") const
     {
@@ -38,7 +32,7 @@ struct CoverApp : StoreApp {
         return call("save_cover_image", {{"bookId", "b1"}, {"side", side}, {"path", path.string()}});
     }
 
-    TempDir pictures; // where the user's pictures lie
+    PictureFolder pictures; // where the user's pictures lie
 };
 
 using Names = std::vector<std::string>;
@@ -62,7 +56,7 @@ TEST(Covers, SavingCopiesTheImageAndRecordsItsPath)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        const auto stored = s.save(c.side, s.picked(c.source, "image bytes")).get<std::string>();
+        const auto stored = s.save(c.side, s.pictures.put(c.source, "image bytes")).get<std::string>();
         EXPECT_EQ(fs::path(stored).parent_path(), s.folder());
         EXPECT_TRUE(std::regex_match(fs::path(stored).filename().string(), std::regex(c.name))) << stored;
         EXPECT_EQ(read_file(stored), "image bytes");
@@ -75,11 +69,11 @@ TEST(Covers, SavingCopiesTheImageAndRecordsItsPath)
 TEST(Covers, ReplacingKeepsTheOtherSideAndTheCopiedCovers)
 {
     CoverApp s;
-    const auto back = s.save("back", s.picked("b.jpg", "back")).get<std::string>();
+    const auto back = s.save("back", s.pictures.put("b.jpg", "back")).get<std::string>();
     std::ofstream(s.folder() / "cover-front.jpg") << "from a book copy";
-    const auto first = s.save("front", s.picked("f1.jpg", "one")).get<std::string>();
+    const auto first = s.save("front", s.pictures.put("f1.jpg", "one")).get<std::string>();
     std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a new millisecond, a new name
-    const auto second = s.save("front", s.picked("f2.jpg", "two")).get<std::string>();
+    const auto second = s.save("front", s.pictures.put("f2.jpg", "two")).get<std::string>();
     EXPECT_FALSE(fs::exists(first));
     EXPECT_EQ(s.files(), (Names{fs::path(back).filename().string(), fs::path(second).filename().string(),
                                 "cover-front.jpg"}));
@@ -88,7 +82,7 @@ TEST(Covers, ReplacingKeepsTheOtherSideAndTheCopiedCovers)
 TEST(Covers, AFailedSaveKeepsTheOldCover)
 {
     CoverApp s;
-    const auto old = s.save("front", s.picked("f.jpg", "old")).get<std::string>();
+    const auto old = s.save("front", s.pictures.put("f.jpg", "old")).get<std::string>();
     const auto files = s.files();
     const struct {
         std::string book;
@@ -99,7 +93,7 @@ TEST(Covers, AFailedSaveKeepsTheOldCover)
         {"b1", s.pictures.path().string(), s.pictures.path().string() + " is not a regular file"},
         {"b1", "/etc/passwd", "/etc/passwd lies outside the home, data and temporary folders"},
         {"b1", "relative.jpg", "relative.jpg is not an absolute path"},
-        {"../b2", s.picked("g.jpg", "x").string(), "The book id \"../b2\" cannot be used as a folder name"},
+        {"../b2", s.pictures.put("g.jpg", "x").string(), "The book id \"../b2\" cannot be used as a folder name"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(s.fail("save_cover_image", {{"bookId", c.book}, {"side", "front"}, {"path", c.path}}), c.error);
@@ -109,7 +103,7 @@ TEST(Covers, AFailedSaveKeepsTheOldCover)
     // The database refuses the new path: the new file goes, the old one stays.
     ok(s.pool().execute("CREATE TRIGGER refuse_cover BEFORE UPDATE OF cover_front_path ON books "
                         "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
-    EXPECT_NE(s.fail("save_cover_image", {{"bookId", "b1"}, {"side", "front"}, {"path", s.picked("n.jpg", "new").string()}})
+    EXPECT_NE(s.fail("save_cover_image", {{"bookId", "b1"}, {"side", "front"}, {"path", s.pictures.put("n.jpg", "new").string()}})
                   .find("refused for the test"),
               std::string::npos);
     EXPECT_EQ(s.files(), files);
@@ -119,8 +113,8 @@ TEST(Covers, AFailedSaveKeepsTheOldCover)
 TEST(Covers, ClearingEmptiesTheColumnAndRemovesOnlyThatFile)
 {
     CoverApp s;
-    const auto front = s.save("front", s.picked("f.jpg", "f")).get<std::string>();
-    const auto back = s.save("back", s.picked("b.jpg", "b")).get<std::string>();
+    const auto front = s.save("front", s.pictures.put("f.jpg", "f")).get<std::string>();
+    const auto back = s.save("back", s.pictures.put("b.jpg", "b")).get<std::string>();
     EXPECT_EQ(s.call("clear_cover_image", {{"bookId", "b1"}, {"side", "front"}}), Json());
     EXPECT_FALSE(fs::exists(front));
     EXPECT_TRUE(fs::exists(back));
@@ -130,7 +124,7 @@ TEST(Covers, ClearingEmptiesTheColumnAndRemovesOnlyThatFile)
     EXPECT_EQ(s.call("clear_cover_image", {{"bookId", "nobody"}, {"side", "back"}}), Json());
     EXPECT_TRUE(fs::exists(back));
     // A column naming a file outside the book's folder is emptied; the file is not touched.
-    const auto elsewhere = s.picked("elsewhere.jpg", "keep me");
+    const auto elsewhere = s.pictures.put("elsewhere.jpg", "keep me");
     ok(s.pool().execute("UPDATE books SET cover_back_path = ? WHERE id = 'b1'", {elsewhere.string()}));
     s.call("clear_cover_image", {{"bookId", "b1"}, {"side", "back"}});
     EXPECT_TRUE(fs::exists(elsewhere));

@@ -126,6 +126,16 @@ inline void add_fixture_books(StoreApp& s)
     s.add_node("b2", "D1", "chapter", "Other Chapter", "Q1", 0);
 }
 
+// A folder of the user's own files, outside the data folder.
+struct PictureFolder : TempDir {
+    std::filesystem::path put(const std::string& name, const std::string& bytes) const
+    {
+        const auto file = path() / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+};
+
 inline std::string read_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -1,14 +1,13 @@
 #include "folvane/commands/lore/lore.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/subtree.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
-#include "folvane/records/id_rows.hpp"
 #include "folvane/records/lore_item.hpp"
 #include "folvane/records/record_args.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <unordered_set>
 
 namespace folvane::commands::lore {
 
@@ -50,32 +49,12 @@ lib::CommandResult upsert_lore_item(lib::CommandCall& call)
     return null_result();
 }
 
-// The item and its descendants, breadth first; an id met again is not taken twice.
-platform::sql::Result<std::vector<std::string>> collect_subtree(platform::sql::Connection& db, const std::string& id)
-{
-    std::vector<std::string> ids = {id};
-    std::unordered_set<std::string> seen = {id};
-    for (std::size_t at = 0; at < ids.size(); ++at) {
-        auto rows = db.fetch_all("SELECT id FROM lore_items WHERE parent_id = ?", {ids[at]});
-        if (!rows)
-            return std::unexpected(rows.error());
-        for (const auto& row : *rows) {
-            auto child = records::first_text_from_row(row);
-            if (!child)
-                return std::unexpected(child.error());
-            if (seen.insert(*child).second)
-                ids.push_back(std::move(*child));
-        }
-    }
-    return ids;
-}
-
 lib::CommandResult delete_lore_item(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
     TRY_SQL(tx, db::WriteTransaction::begin(pool));
-    TRY_SQL(ids, collect_subtree(*tx, id));
+    TRY_SQL(ids, db::collect_subtree(*tx, id, "SELECT id FROM lore_items WHERE parent_id = ?"));
     for (auto it = ids.rbegin(); it != ids.rend(); ++it)
         TRY_EXEC(tx->execute("DELETE FROM lore_items WHERE id = ?", {*it}));
     TRY_EXEC(tx.commit());

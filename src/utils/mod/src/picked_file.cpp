@@ -171,25 +171,44 @@ PickedFile& PickedFile::operator=(PickedFile&& other) noexcept
     return *this;
 }
 
-std::expected<std::string, std::string> PickedFile::read_all() const
+namespace {
+
+// Hands the file to `sink` chunk by chunk from its start, to its end as it is now;
+// stops at the first failure: the system's text, the limit's, or the sink's.
+template <class Sink>
+std::expected<void, std::string> each_chunk(int fd, std::uintmax_t limit, const std::string& shown, Sink sink)
 {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(m_size));
     char buffer[chunk_size];
     for (off_t offset = 0;;) {
-        const auto n = ::pread(m_fd, buffer, sizeof buffer, offset);
+        const auto n = ::pread(fd, buffer, sizeof buffer, offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return std::unexpected(lib::os_error_text(errno));
         }
         if (n == 0)
-            return out;
+            return {};
         offset += n;
-        if (static_cast<std::uintmax_t>(offset) > m_limit)
-            return std::unexpected(too_large(m_shown, static_cast<std::uintmax_t>(offset), m_limit));
-        out.append(buffer, static_cast<std::size_t>(n));
+        if (static_cast<std::uintmax_t>(offset) > limit)
+            return std::unexpected(too_large(shown, static_cast<std::uintmax_t>(offset), limit));
+        if (auto taken = sink(std::string_view(buffer, static_cast<std::size_t>(n))); !taken)
+            return std::unexpected(lib::os_error_text(taken.error()));
     }
+}
+
+} // namespace
+
+std::expected<std::string, std::string> PickedFile::read_all() const
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(m_size));
+    auto read = each_chunk(m_fd, m_limit, m_shown, [&](std::string_view chunk) -> std::expected<void, int> {
+        out.append(chunk);
+        return {};
+    });
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    return out;
 }
 
 std::expected<fs::path, std::string> PickedFile::store_as(const fs::path& folder, std::string_view name) const
@@ -199,41 +218,18 @@ std::expected<fs::path, std::string> PickedFile::store_as(const fs::path& folder
     const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (out < 0)
         return std::unexpected(lib::os_error_text(errno));
-    auto fail = [&](int error) -> std::unexpected<std::string> {
-        ::close(out);
+    auto copied = each_chunk(m_fd, m_limit, m_shown,
+                             [&](std::string_view chunk) { return write_all(out, chunk.data(), chunk.size()); });
+    // The copy reaches the disk before its name does, so a crash leaves the old file or the new one.
+    if (copied && ::fsync(out) != 0)
+        copied = std::unexpected(lib::os_error_text(errno));
+    if (::close(out) != 0 && copied)
+        copied = std::unexpected(lib::os_error_text(errno));
+    if (copied && ::rename(temporary.c_str(), target.c_str()) != 0)
+        copied = std::unexpected(lib::os_error_text(errno));
+    if (!copied) {
         ::unlink(temporary.c_str());
-        return std::unexpected(lib::os_error_text(error));
-    };
-    char buffer[chunk_size];
-    for (off_t offset = 0;;) {
-        const auto n = ::pread(m_fd, buffer, sizeof buffer, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (n == 0)
-            break;
-        offset += n;
-        if (static_cast<std::uintmax_t>(offset) > m_limit) {
-            ::close(out);
-            ::unlink(temporary.c_str());
-            return std::unexpected(too_large(m_shown, static_cast<std::uintmax_t>(offset), m_limit));
-        }
-        if (auto written = write_all(out, buffer, static_cast<std::size_t>(n)); !written)
-            return fail(written.error());
-    }
-    if (::fsync(out) != 0)
-        return fail(errno);
-    if (::close(out) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return std::unexpected(lib::os_error_text(error));
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return std::unexpected(lib::os_error_text(error));
+        return std::unexpected(std::move(copied.error()));
     }
     return target;
 }
