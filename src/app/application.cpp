@@ -2,15 +2,22 @@
 
 #include "folvane/commands/ai/ai_commands.hpp"
 #include "folvane/commands/analytics/analytics_commands.hpp"
+#include "folvane/commands/assets/assets.hpp"
 #include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/commands/changelog.hpp"
+#include "folvane/commands/cover/cover.hpp"
 #include "folvane/commands/db/books.hpp"
 #include "folvane/commands/db/contents.hpp"
 #include "folvane/commands/db/cursor.hpp"
 #include "folvane/commands/db/db_commands.hpp"
+#include "folvane/commands/db/duplication.hpp"
+#include "folvane/commands/db/guide_book.hpp"
 #include "folvane/commands/db/nodes.hpp"
+#include "folvane/commands/db/progress.hpp"
+#include "folvane/commands/db/search.hpp"
 #include "folvane/commands/db/settings.hpp"
 #include "folvane/commands/export_presets.hpp"
+#include "folvane/commands/lore/lore.hpp"
 #include "folvane/commands/print_cmd.hpp"
 #include "folvane/commands/templates.hpp"
 #include "folvane/lib/error_log.hpp"
@@ -30,6 +37,13 @@ lib::Application make_application()
     dispatcher->add(commands::db::node_deletion_commands());
     dispatcher->add(commands::db::node_move_commands());
     dispatcher->add(commands::db::content_commands());
+    dispatcher->add(commands::db::duplication_commands());
+    dispatcher->add(commands::db::search_commands());
+    dispatcher->add(commands::db::progress_commands());
+    dispatcher->add(commands::db::guide_book_commands());
+    dispatcher->add(commands::cover::commands());
+    dispatcher->add(commands::lore::commands());
+    dispatcher->add(commands::assets::commands());
     dispatcher->add(commands::backup::commands());
     dispatcher->add(menu::commands());
     dispatcher->add(commands::changelog::commands());

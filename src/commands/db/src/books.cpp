@@ -1,6 +1,6 @@
 #include "folvane/commands/db/books.hpp"
 
-#include "command_support.hpp"
+#include "folvane/commands/db/command_support.hpp"
 
 #include "folvane/lib/error_log.hpp"
 #include "folvane/utils/time_text.hpp"

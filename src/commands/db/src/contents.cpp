@@ -1,6 +1,6 @@
 #include "folvane/commands/db/contents.hpp"
 
-#include "command_support.hpp"
+#include "folvane/commands/db/command_support.hpp"
 
 #include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/utils/empty_doc.hpp"

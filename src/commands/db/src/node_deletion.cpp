@@ -1,13 +1,11 @@
 #include "folvane/commands/db/nodes.hpp"
 
-#include "command_support.hpp"
-#include "write_transaction.hpp"
+#include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/subtree.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/lib/error_log.hpp"
-#include "folvane/records/id_rows.hpp"
 #include "folvane/utils/time_text.hpp"
-
-#include <unordered_set>
 
 namespace folvane::commands::db {
 
@@ -15,44 +13,15 @@ namespace {
 
 using IdList = std::vector<std::string>;
 
-// The node and its live descendants, level by level (each level in position order).
-// Children already in the trash keep their own mark and are not followed. A node seen
-// before is not taken again, so parent links that form a cycle end the walk.
-platform::sql::Result<IdList> collect_live_subtree(platform::sql::Connection& db, const std::string& id)
-{
-    IdList out = {id};
-    std::unordered_set<std::string> seen = {id};
-    IdList level = {id};
-    while (!level.empty()) {
-        IdList next;
-        for (const auto& parent : level) {
-            auto rows = db.fetch_all("SELECT id FROM nodes WHERE parent_id = ? AND deleted_at IS NULL "
-                                     "ORDER BY position, rowid",
-                                     {parent});
-            if (!rows)
-                return std::unexpected(rows.error());
-            for (const auto& row : *rows) {
-                auto child = records::first_text_from_row(row);
-                if (!child)
-                    return std::unexpected(child.error());
-                if (!seen.insert(*child).second)
-                    continue;
-                out.push_back(*child);
-                next.push_back(std::move(*child));
-            }
-        }
-        level = std::move(next);
-    }
-    return out;
-}
-
 platform::sql::Result<IdList> trash_subtree(const platform::sql::Pool& pool, const std::string& id,
                                             const std::string& deleted_at)
 {
     auto tx = WriteTransaction::begin(pool);
     if (!tx)
         return std::unexpected(tx.error());
-    auto ids = collect_live_subtree(**tx, id);
+    // Children already in the trash keep their own mark and are not followed.
+    auto ids = collect_subtree(**tx, id,
+                               "SELECT id FROM nodes WHERE parent_id = ? AND deleted_at IS NULL ORDER BY position, rowid");
     if (!ids)
         return ids;
     for (const auto& node : *ids) {

@@ -1,7 +1,7 @@
 #include "folvane/commands/db/nodes.hpp"
 
-#include "command_support.hpp"
-#include "write_transaction.hpp"
+#include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/records/id_rows.hpp"
 #include "folvane/utils/time_text.hpp"

@@ -1,8 +1,8 @@
 #include "folvane/commands/db/nodes.hpp"
 
-#include "command_support.hpp"
+#include "folvane/commands/db/command_support.hpp"
 #include "folvane/records/record_args.hpp"
-#include "write_transaction.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/lib/error_log.hpp"
 #include "folvane/records/outline_node.hpp"

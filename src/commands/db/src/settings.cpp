@@ -1,6 +1,6 @@
 #include "folvane/commands/db/settings.hpp"
 
-#include "command_support.hpp"
+#include "folvane/commands/db/command_support.hpp"
 
 #include "folvane/utils/time_text.hpp"
 

@@ -7,13 +7,19 @@
 #include "folvane/commands/db/contents.hpp"
 #include "folvane/commands/db/cursor.hpp"
 #include "folvane/commands/db/db_commands.hpp"
+#include "folvane/commands/db/duplication.hpp"
+#include "folvane/commands/db/guide_book.hpp"
 #include "folvane/commands/db/nodes.hpp"
+#include "folvane/commands/db/progress.hpp"
+#include "folvane/commands/db/search.hpp"
 #include "folvane/commands/db/settings.hpp"
 #include "platform/sql/testing/sqlite3_process.hpp"
 #include "platform/sql/testing/support.hpp"
 #include "test_app.hpp"
 
 #include <fstream>
+#include <initializer_list>
+#include <span>
 #include <sstream>
 
 namespace folvane::commands::testing {
@@ -22,12 +28,18 @@ using lib::Json;
 using platform::sql::testing::ok;
 using platform::sql::testing::TempDir;
 
-inline lib::Application store_application(bool with_database = true)
+using CommandLists = std::initializer_list<std::span<const lib::CommandSpec>>;
+
+// The store's commands, and those of `extra` (the modules beside the store).
+inline lib::Application store_application(bool with_database = true, CommandLists extra = {})
 {
     auto dispatcher = std::make_shared<lib::Dispatcher>();
     for (auto list : {db::commands(), db::cursor_commands(), db::book_commands(), db::settings_commands(),
                       db::node_commands(), db::node_deletion_commands(), db::node_move_commands(),
-                      db::content_commands(), backup::commands()})
+                      db::content_commands(), db::duplication_commands(), db::search_commands(),
+                      db::progress_commands(), db::guide_book_commands(), backup::commands()})
+        dispatcher->add(list);
+    for (auto list : extra)
         dispatcher->add(list);
     lib::Application app;
     app.dispatcher = dispatcher;
@@ -40,8 +52,8 @@ inline lib::Application store_application(bool with_database = true)
 inline constexpr const char* fixture_now = "2026-01-02T03:04:05.678Z";
 
 struct StoreApp {
-    explicit StoreApp(bool with_database = true)
-        : app(store_application(with_database), dir.path())
+    explicit StoreApp(bool with_database = true, CommandLists extra = {})
+        : app(store_application(with_database, extra), dir.path())
     {
         if (with_database)
             db::wait_for_database(app.shell->handle());
@@ -113,6 +125,16 @@ inline void add_fixture_books(StoreApp& s)
     s.add_node("b2", "Q1", "part", "Other Part", nullptr, 0);
     s.add_node("b2", "D1", "chapter", "Other Chapter", "Q1", 0);
 }
+
+// A folder of the user's own files, outside the data folder.
+struct PictureFolder : TempDir {
+    std::filesystem::path put(const std::string& name, const std::string& bytes) const
+    {
+        const auto file = path() / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+};
 
 inline std::string read_file(const std::filesystem::path& path)
 {

@@ -1,0 +1,174 @@
+#include "folvane/commands/db/guide_book.hpp"
+
+#include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/utils/time_text.hpp"
+#include "folvane/utils/uuid.hpp"
+
+#include "embedded_guide_context.hpp"
+#include "embedded_guide_sections.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace folvane::commands::db {
+
+namespace {
+
+// The small demo book of the database's first start; see the header.
+constexpr std::string_view migration_demo_book_id = "demo_book";
+
+struct GuideSection {
+    std::string_view title;
+    std::int64_t words; // part of the seed data, not counted from the text
+};
+
+struct GuideChapter {
+    std::string_view title;
+    std::size_t sections;
+};
+
+struct GuidePart {
+    std::string_view title;
+    std::array<GuideChapter, 3> chapters;
+    std::size_t chapter_count;
+};
+
+// The sections in reading order; their documents are the embedded texts in the same
+// order.
+constexpr std::array<GuideSection, 25> sections = {{
+    {"What makes Folvane different", 145},
+    {"The book metaphor", 138},
+    {"Your writing stays safe", 152},
+    {"Creating a new book", 144},
+    {"Building your structure", 138},
+    {"Book settings", 143},
+    {"Writing mode -- pure focus", 132},
+    {"Assist mode -- AI as collaborator", 152},
+    {"Challenge mode -- AI as adversary", 151},
+    {"Adding your API keys", 162},
+    {"Master context -- your book's DNA", 185},
+    {"Aggression levels in Challenge mode", 143},
+    {"Formatting your text", 143},
+    {"Page breaks and page count", 145},
+    {"Themes", 138},
+    {"The Lorebook panel", 151},
+    {"Importing research", 125},
+    {"Built-in export formats", 105},
+    {"Export with Pandoc", 138},
+    {"Backups and version history", 143},
+    {"The writing loop", 172},
+    {"Using master context effectively", 173},
+    {"Working across devices", 143},
+    {"Editor shortcuts", 128},
+    {"Navigation", 137},
+}};
+
+constexpr std::array<GuidePart, 4> parts = {{
+    {"Your First Book", {{{"Welcome to Folvane", 3}, {"Setting Up Your First Book", 3}}}, 2},
+    {"Writing with AI", {{{"Three Modes of Writing", 3}, {"Setting Up AI", 3}}}, 2},
+    {"Working with Your Manuscript",
+     {{{"The Editor", 3}, {"Research and Notes", 2}, {"Exporting Your Work", 3}}},
+     3},
+    {"Tips for Long-Form Writing", {{{"Workflow Suggestions", 3}, {"Keyboard Shortcuts", 2}}}, 2},
+}};
+
+static_assert(embedded::guide::all.size() == sections.size(), "one document per guide section");
+
+constexpr std::size_t section_total()
+{
+    std::size_t total = 0;
+    for (const auto& part : parts)
+        for (std::size_t c = 0; c < part.chapter_count; ++c)
+            total += part.chapters[c].sections;
+    return total;
+}
+static_assert(section_total() == sections.size(), "the outline places every guide section once");
+
+using Step = platform::sql::Result<void>;
+
+Step exec(platform::sql::Connection& db, std::string_view sql, const platform::sql::Params& params)
+{
+    auto r = db.execute(sql, params);
+    if (!r)
+        return std::unexpected(r.error());
+    return {};
+}
+
+// The book, then per part: the part, its chapters, then the sections chapter by chapter,
+// each parent before its children; then the documents in section order.
+Step write_guide(platform::sql::Connection& db, const std::string& book_id, const std::string& stamp)
+{
+    if (auto r = exec(db,
+                      "INSERT INTO books (id, title, author, created_at, updated_at, word_goal, daily_word_goal, "
+                      "cover_color, master_context) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      {book_id, guide_book_title, "Folvane Team", stamp, stamp, 15000, 500, "#5c8fb8",
+                       embedded::guide_context::text_master_context_md});
+        !r)
+        return r;
+    constexpr std::string_view insert_node
+        = "INSERT INTO nodes (id, type, title, parent_id, position, collapsed, word_goal, created_at, updated_at, "
+          "book_id) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, ?)";
+    std::vector<std::string> section_ids;
+    std::size_t next_section = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const auto& part = parts[p];
+        const auto part_id = utils::new_uuid_v4();
+        if (auto r = exec(db, insert_node, {part_id, "part", part.title, nullptr, static_cast<std::int64_t>(p),
+                                            stamp, stamp, book_id});
+            !r)
+            return r;
+        std::vector<std::string> chapter_ids;
+        for (std::size_t c = 0; c < part.chapter_count; ++c) {
+            chapter_ids.push_back(utils::new_uuid_v4());
+            if (auto r = exec(db, insert_node, {chapter_ids.back(), "chapter", part.chapters[c].title, part_id,
+                                                static_cast<std::int64_t>(c), stamp, stamp, book_id});
+                !r)
+                return r;
+        }
+        for (std::size_t c = 0; c < part.chapter_count; ++c) {
+            for (std::size_t s = 0; s < part.chapters[c].sections; ++s) {
+                section_ids.push_back(utils::new_uuid_v4());
+                if (auto r = exec(db, insert_node, {section_ids.back(), "section", sections[next_section++].title,
+                                                    chapter_ids[c], static_cast<std::int64_t>(s), stamp, stamp,
+                                                    book_id});
+                    !r)
+                    return r;
+            }
+        }
+    }
+    for (std::size_t s = 0; s < sections.size(); ++s)
+        if (auto r = exec(db, "INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?)",
+                          {section_ids[s], embedded::guide::all[s], sections[s].words, stamp});
+            !r)
+            return r;
+    return {};
+}
+
+lib::CommandResult seed_demo_book(lib::CommandCall& call)
+{
+    TRY_POOL(pool, call);
+    // The check and the writing share one write transaction, so two calls at once
+    // cannot both find no guide and write two.
+    TRY_SQL(tx, WriteTransaction::begin(pool));
+    TRY_SQL(existing, tx->fetch_optional("SELECT id FROM books WHERE title = ? AND id != ?",
+                                         {guide_book_title, migration_demo_book_id}));
+    if (existing) {
+        TRY_SQL(id, existing->get<std::string>("id"));
+        return lib::Json(id);
+    }
+    const auto book_id = utils::new_uuid_v4();
+    TRY_EXEC(write_guide(*tx, book_id, utils::utc_now_text()));
+    TRY_EXEC(tx.commit());
+    return lib::Json(book_id);
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"seed_demo_book", lib::RunsOn::Task, seed_demo_book},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> guide_book_commands() { return specs; }
+
+} // namespace folvane::commands::db

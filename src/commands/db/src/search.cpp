@@ -1,0 +1,60 @@
+#include "folvane/commands/db/search.hpp"
+
+#include "folvane/commands/db/command_support.hpp"
+#include "folvane/records/search_hit.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace folvane::commands::db {
+
+std::string literal_like_pattern(std::string_view query)
+{
+    std::string pattern = "%";
+    for (char c : query) {
+        if (c == '\\' || c == '%' || c == '_')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
+namespace {
+
+// The front-end asks only from two characters on; shorter queries would match nearly
+// everything.
+constexpr std::size_t shortest_query = 2;
+
+// Only the node's own trash mark filters a hit: a trashed parent still lends its title.
+constexpr std::string_view search_query = "SELECT n.id AS node_id, n.title AS section_title, n.type AS node_type, "
+                                          "c.content AS content, p.title AS parent_title "
+                                          "FROM contents c JOIN nodes n ON c.node_id = n.id "
+                                          "LEFT JOIN nodes p ON n.parent_id = p.id "
+                                          "WHERE n.book_id = ? AND n.deleted_at IS NULL "
+                                          "AND (c.content LIKE ? ESCAPE '\\' OR n.title LIKE ? ESCAPE '\\') "
+                                          "ORDER BY n.position";
+
+lib::CommandResult search_book(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_ARG(query, call.arg<std::string>("query"));
+    if (query.size() < shortest_query)
+        return lib::Json::array();
+    TRY_POOL(pool, call);
+    const auto pattern = literal_like_pattern(query);
+    TRY_SQL(rows, pool.fetch_all(search_query, {book_id, pattern, pattern}));
+    lib::Json hits = lib::Json::array();
+    for (const auto& row : rows)
+        hits.push_back(records::search_hit_to_json(records::search_hit_from_row(row)));
+    return hits;
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"search_book", lib::RunsOn::Task, search_book},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> search_commands() { return specs; }
+
+} // namespace folvane::commands::db

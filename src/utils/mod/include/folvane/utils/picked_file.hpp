@@ -1,0 +1,85 @@
+// picked_file.hpp - a file that the user picked, opened for reading on the page's behalf.
+//
+// The page names such files by path (covers, pictures, assets), and whatever it names
+// is read into the program or returned to the page. So a picked file is opened only
+// when, after ".." and symbolic links are resolved, it
+//   - lies in the data folder or the temporary folder, or in the home folder outside
+//     any hidden entry (".ssh", ".config": the file chooser does not show them, and
+//     they hold the user's keys and settings);
+//   - is a regular file (no folder, device, pipe or socket);
+//   - is at most `limit` bytes long.
+// The checks are made on the open descriptor, so the file cannot be swapped between
+// check and read. Copies are written to a hidden temporary name in the target folder
+// and renamed over the final name only when complete.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folvane::utils {
+
+// What a picture or cover may weigh; Base64 makes the page's copy a third larger.
+inline constexpr std::uintmax_t picked_file_limit = 32u * 1024u * 1024u;
+
+struct ReadableFolders {
+    std::vector<std::filesystem::path> whole; // every file below may be read
+    std::optional<std::filesystem::path> home; // files below may be read, hidden entries not
+};
+
+// The data folder and the temporary folder whole, the home folder ($HOME, else the
+// password database) without its hidden entries. Each is resolved as far as it exists.
+[[nodiscard]] ReadableFolders readable_folders(const std::filesystem::path& data_dir);
+
+enum class PickedFault {
+    Missing, // nothing can be found at the path; the text is the system's
+    Refused, // outside the readable folders, not a regular file, or too large
+    Io,      // the system refused to open or read it; the text is the system's
+};
+
+struct PickedError {
+    PickedFault fault;
+    std::string text;
+};
+
+class PickedFile {
+public:
+    [[nodiscard]] static std::expected<PickedFile, PickedError>
+    open(const std::filesystem::path& path, const ReadableFolders& folders, std::uintmax_t limit = picked_file_limit);
+
+    ~PickedFile();
+    PickedFile(PickedFile&& other) noexcept;
+    PickedFile& operator=(PickedFile&& other) noexcept;
+    PickedFile(const PickedFile&) = delete;
+    PickedFile& operator=(const PickedFile&) = delete;
+
+    [[nodiscard]] std::uintmax_t size() const { return m_size; }
+
+    // Every byte; fails when the file grew past the limit since it was opened.
+    [[nodiscard]] std::expected<std::string, std::string> read_all() const;
+
+    // Copies the file into `folder` (which must exist) as `name`, replacing a file of
+    // that name; the new file's path, or the system's error text (no partial file stays).
+    [[nodiscard]] std::expected<std::filesystem::path, std::string> store_as(const std::filesystem::path& folder,
+                                                                            std::string_view name) const;
+
+private:
+    PickedFile(int fd, std::uintmax_t size, std::uintmax_t limit, std::string shown)
+        : m_fd(fd)
+        , m_size(size)
+        , m_limit(limit)
+        , m_shown(std::move(shown))
+    {
+    }
+
+    int m_fd = -1;
+    std::uintmax_t m_size = 0;
+    std::uintmax_t m_limit = 0;
+    std::string m_shown; // the path as the caller gave it, for messages
+};
+
+} // namespace folvane::utils

@@ -1,0 +1,20 @@
+#include "folvane/utils/cover_file_name.hpp"
+
+#include "folvane/utils/file_extension.hpp"
+
+namespace folvane::utils {
+
+std::optional<std::string> cover_file_name(const std::filesystem::path& source, const std::filesystem::path& folder,
+                                           std::string_view side, const ReadableFolders& readable)
+{
+    const auto name = "cover-" + std::string(side) + "." + file_extension(source).value_or("jpg");
+    auto file = PickedFile::open(source, readable);
+    if (!file)
+        return std::nullopt;
+    auto stored = file->store_as(folder, name);
+    if (!stored)
+        return std::nullopt;
+    return stored->string();
+}
+
+} // namespace folvane::utils

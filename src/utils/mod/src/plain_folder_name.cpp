@@ -1,0 +1,11 @@
+#include "folvane/utils/plain_folder_name.hpp"
+
+namespace folvane::utils {
+
+bool is_plain_folder_name(std::string_view name)
+{
+    constexpr std::string_view separators("/\\:\0", 4);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(separators) == std::string_view::npos;
+}
+
+} // namespace folvane::utils
