@@ -2,6 +2,8 @@
 
 #include "folvane/commands/ai/ai_commands.hpp"
 #include "folvane/commands/analytics/analytics_commands.hpp"
+#include "folvane/commands/backup/backup_folders.hpp"
+#include "folvane/commands/backup/backup_restore.hpp"
 #include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/commands/changelog.hpp"
 #include "folvane/commands/db/books.hpp"
@@ -12,7 +14,11 @@
 #include "folvane/commands/db/settings.hpp"
 #include "folvane/commands/export_presets.hpp"
 #include "folvane/commands/print_cmd.hpp"
+#include "folvane/commands/security/security.hpp"
 #include "folvane/commands/templates.hpp"
+#include "folvane/commands/trash/permanent_deletion.hpp"
+#include "folvane/commands/trash/trash_listing.hpp"
+#include "folvane/commands/trash/trash_purge.hpp"
 #include "folvane/lib/error_log.hpp"
 #include "folvane/menu/app_menu.hpp"
 
@@ -31,6 +37,14 @@ lib::Application make_application()
     dispatcher->add(commands::db::node_move_commands());
     dispatcher->add(commands::db::content_commands());
     dispatcher->add(commands::backup::commands());
+    dispatcher->add(commands::backup::folder_commands());
+    dispatcher->add(commands::backup::restore_commands());
+    dispatcher->add(commands::trash::listing_commands());
+    dispatcher->add(commands::trash::purge_commands());
+    dispatcher->add(commands::trash::permanent_deletion_commands());
+    dispatcher->add(commands::security::app_lock_commands());
+    dispatcher->add(commands::security::book_lock_commands());
+    dispatcher->add(commands::security::journal_commands());
     dispatcher->add(menu::commands());
     dispatcher->add(commands::changelog::commands());
     dispatcher->add(commands::print_cmd::commands());

@@ -41,7 +41,12 @@ inline constexpr const char* fixture_now = "2026-01-02T03:04:05.678Z";
 
 struct StoreApp {
     explicit StoreApp(bool with_database = true)
-        : app(store_application(with_database), dir.path())
+        : StoreApp(store_application(with_database), with_database)
+    {
+    }
+    // A program with more command lists than the store's (they add to store_application()).
+    StoreApp(lib::Application application, bool with_database)
+        : app(std::move(application), dir.path())
     {
         if (with_database)
             db::wait_for_database(app.shell->handle());

@@ -1,0 +1,117 @@
+#include "folvane/commands/trash/trash_listing.hpp"
+
+#include "command_support.hpp"
+#include "write_transaction.hpp"
+
+#include "folvane/records/id_rows.hpp"
+#include "folvane/records/json_codec.hpp"
+#include "folvane/records/row_codec.hpp"
+#include "folvane/records/trashed_book.hpp"
+#include "folvane/records/trashed_node.hpp"
+
+#include <unordered_set>
+
+namespace folvane::commands::trash {
+
+namespace {
+
+using IdList = std::vector<std::string>;
+
+// The node, then its trashed children, grandchildren and so on, level by level. A live
+// child is neither restored nor descended into; a node seen before is not taken again.
+platform::sql::Result<IdList> collect_trashed_below(platform::sql::Connection& db, const std::string& id)
+{
+    IdList out = {id};
+    std::unordered_set<std::string> seen = {id};
+    IdList level = {id};
+    while (!level.empty()) {
+        IdList next;
+        for (const auto& parent : level) {
+            auto rows = db.fetch_all("SELECT id FROM nodes WHERE parent_id = ? AND deleted_at IS NOT NULL", {parent});
+            if (!rows)
+                return std::unexpected(rows.error());
+            for (const auto& row : *rows) {
+                auto child = records::id_from_row(row);
+                if (!child)
+                    return std::unexpected(child.error());
+                if (!seen.insert(*child).second)
+                    continue;
+                out.push_back(*child);
+                next.push_back(std::move(*child));
+            }
+        }
+        level = std::move(next);
+    }
+    return out;
+}
+
+platform::sql::Result<IdList> restore_subtree(const platform::sql::Pool& pool, const std::string& id)
+{
+    auto tx = db::WriteTransaction::begin(pool);
+    if (!tx)
+        return std::unexpected(tx.error());
+    auto ids = collect_trashed_below(**tx, id);
+    if (!ids)
+        return ids;
+    for (const auto& node : *ids) {
+        if (auto r = (*tx)->execute("UPDATE nodes SET deleted_at = NULL WHERE id = ?", {node}); !r)
+            return std::unexpected(r.error());
+        if (auto r = (*tx)->execute("UPDATE contents SET deleted_at = NULL WHERE node_id = ?", {node}); !r)
+            return std::unexpected(r.error());
+    }
+    if (auto r = tx->commit(); !r)
+        return std::unexpected(r.error());
+    return ids;
+}
+
+lib::CommandResult get_trash(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_POOL(pool, call);
+    TRY_SQL(rows, pool.fetch_all("SELECT n.id, n.type AS node_type, n.title, n.book_id, n.parent_id, n.deleted_at "
+                                 "FROM nodes n WHERE n.book_id = ? AND n.deleted_at IS NOT NULL AND "
+                                 "(n.parent_id IS NULL OR EXISTS (SELECT 1 FROM nodes p "
+                                 "WHERE p.id = n.parent_id AND p.deleted_at IS NULL)) "
+                                 "ORDER BY n.deleted_at DESC",
+                                 {book_id}));
+    TRY_SQL(nodes, records::read_rows(rows, records::trashed_node_from_row));
+    return records::value_to_json(nodes);
+}
+
+lib::CommandResult restore_node(lib::CommandCall& call)
+{
+    TRY_ARG(id, call.arg<std::string>("id"));
+    TRY_POOL(pool, call);
+    TRY_SQL(ids, restore_subtree(pool, id));
+    return records::value_to_json(ids);
+}
+
+lib::CommandResult get_trashed_books(lib::CommandCall& call)
+{
+    TRY_POOL(pool, call);
+    TRY_SQL(rows, pool.fetch_all("SELECT id, title, author, cover_color, deleted_at FROM books "
+                                 "WHERE deleted_at IS NOT NULL ORDER BY deleted_at DESC"));
+    TRY_SQL(books, records::read_rows(rows, records::trashed_book_from_row));
+    return records::value_to_json(books);
+}
+
+lib::CommandResult restore_book(lib::CommandCall& call)
+{
+    TRY_ARG(id, call.arg<std::string>("id"));
+    TRY_POOL(pool, call);
+    TRY_EXEC(pool.execute("UPDATE books SET deleted_at = NULL WHERE id = ?", {id}));
+    return db::null_result();
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"get_trash", lib::RunsOn::Task, get_trash},
+    {"restore_node", lib::RunsOn::Task, restore_node},
+    {"get_trashed_books", lib::RunsOn::Task, get_trashed_books},
+    {"restore_book", lib::RunsOn::Task, restore_book},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> listing_commands() { return specs; }
+
+} // namespace folvane::commands::trash
