@@ -1,6 +1,7 @@
 #include "folvane/commands/trash/permanent_deletion.hpp"
 
 #include "command_support.hpp"
+#include "trashed_subtree.hpp"
 #include "write_transaction.hpp"
 
 #include "folvane/commands/backup/backup_paths.hpp"
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <filesystem>
-#include <unordered_set>
 
 namespace folvane::commands::trash {
 
@@ -28,45 +28,6 @@ constexpr std::array<std::string_view, 7> book_row_deletes = {
     "DELETE FROM lore_items WHERE book_id = ?",
     "DELETE FROM books WHERE id = ?",
 };
-
-struct Subtree {
-    std::vector<std::string> trashed; // breadth first, the given node first
-    std::vector<std::string> live;    // live children of trashed nodes
-};
-
-platform::sql::Result<Subtree> collect_trashed_subtree(Connection& db, const std::string& id)
-{
-    Subtree out{{id}, {}};
-    std::unordered_set<std::string> seen = {id};
-    std::vector<std::string> level = {id};
-    while (!level.empty()) {
-        std::vector<std::string> next;
-        for (const auto& parent : level) {
-            auto rows = db.fetch_all("SELECT id, deleted_at IS NOT NULL AS trashed FROM nodes WHERE parent_id = ?",
-                                     {parent});
-            if (!rows)
-                return std::unexpected(rows.error());
-            for (const auto& row : *rows) {
-                auto child = records::id_from_row(row);
-                if (!child)
-                    return std::unexpected(child.error());
-                auto trashed = row.get<bool>("trashed");
-                if (!trashed)
-                    return std::unexpected(trashed.error());
-                if (!seen.insert(*child).second)
-                    continue; // parent links that form a cycle end the walk
-                if (*trashed) {
-                    out.trashed.push_back(*child);
-                    next.push_back(std::move(*child));
-                } else {
-                    out.live.push_back(std::move(*child));
-                }
-            }
-        }
-        level = std::move(next);
-    }
-    return out;
-}
 
 lib::CommandResult delete_book_permanent(lib::CommandCall& call)
 {

@@ -1,15 +1,14 @@
 #include "folvane/commands/trash/trash_listing.hpp"
 
 #include "command_support.hpp"
+#include "trashed_subtree.hpp"
 #include "write_transaction.hpp"
 
-#include "folvane/records/id_rows.hpp"
 #include "folvane/records/json_codec.hpp"
 #include "folvane/records/row_codec.hpp"
 #include "folvane/records/trashed_book.hpp"
 #include "folvane/records/trashed_node.hpp"
 
-#include <unordered_set>
 
 namespace folvane::commands::trash {
 
@@ -17,43 +16,15 @@ namespace {
 
 using IdList = std::vector<std::string>;
 
-// The node, then its trashed children, grandchildren and so on, level by level. A live
-// child is neither restored nor descended into; a node seen before is not taken again.
-platform::sql::Result<IdList> collect_trashed_below(platform::sql::Connection& db, const std::string& id)
-{
-    IdList out = {id};
-    std::unordered_set<std::string> seen = {id};
-    IdList level = {id};
-    while (!level.empty()) {
-        IdList next;
-        for (const auto& parent : level) {
-            auto rows = db.fetch_all("SELECT id FROM nodes WHERE parent_id = ? AND deleted_at IS NOT NULL", {parent});
-            if (!rows)
-                return std::unexpected(rows.error());
-            for (const auto& row : *rows) {
-                auto child = records::id_from_row(row);
-                if (!child)
-                    return std::unexpected(child.error());
-                if (!seen.insert(*child).second)
-                    continue;
-                out.push_back(*child);
-                next.push_back(std::move(*child));
-            }
-        }
-        level = std::move(next);
-    }
-    return out;
-}
-
 platform::sql::Result<IdList> restore_subtree(const platform::sql::Pool& pool, const std::string& id)
 {
     auto tx = db::WriteTransaction::begin(pool);
     if (!tx)
         return std::unexpected(tx.error());
-    auto ids = collect_trashed_below(**tx, id);
-    if (!ids)
-        return ids;
-    for (const auto& node : *ids) {
+    auto subtree = collect_trashed_subtree(**tx, id);
+    if (!subtree)
+        return std::unexpected(subtree.error());
+    for (const auto& node : subtree->trashed) {
         if (auto r = (*tx)->execute("UPDATE nodes SET deleted_at = NULL WHERE id = ?", {node}); !r)
             return std::unexpected(r.error());
         if (auto r = (*tx)->execute("UPDATE contents SET deleted_at = NULL WHERE node_id = ?", {node}); !r)
@@ -61,7 +32,7 @@ platform::sql::Result<IdList> restore_subtree(const platform::sql::Pool& pool, c
     }
     if (auto r = tx->commit(); !r)
         return std::unexpected(r.error());
-    return ids;
+    return std::move(subtree->trashed);
 }
 
 lib::CommandResult get_trash(lib::CommandCall& call)
