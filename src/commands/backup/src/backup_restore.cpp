@@ -115,28 +115,18 @@ std::optional<fs::path> resolved(const fs::path& path)
     return real;
 }
 
-// The backup must be in a backup folder: the default one, the chosen one, or a path
-// that the backup log names for this book (a folder chosen earlier, say).
+// The backup must be one of this book's: below the book's folder in the default backup
+// folder, or a path that the backup log names for the book (a backup in a chosen
+// folder). So a restore never reads files elsewhere, nor another book's backup by mistake.
 std::expected<fs::path, std::string> confined_backup_path(const lib::CommandCall& call,
                                                           const platform::sql::Pool& pool,
                                                           const std::string& backup_path, const std::string& book_id)
 {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(backup_path, ec)))
-        return Failure(lib::os_error_text(ENOENT));
     const auto real = resolved(backup_path);
     if (!real)
         return Failure(lib::os_error_text(ENOENT));
-
-    std::vector<fs::path> roots;
-    if (auto base = default_backup_folder(call.app()); base)
-        roots.push_back(*base);
-    if (auto row = pool.fetch_optional("SELECT value FROM settings WHERE key = 'backup_folder'"); row && *row) {
-        if (auto value = (*row)->get<std::string>("value"); value && !value->empty())
-            roots.emplace_back(*value);
-    }
-    for (const auto& root : roots) {
-        if (auto real_root = resolved(root); real_root && lies_within(*real, *real_root))
+    if (auto base = default_backup_folder(call.app()); base && is_plain_folder_name(book_id)) {
+        if (auto book_folder = resolved(*base / book_id); book_folder && lies_within(*real, *book_folder))
             return *real;
     }
     auto logged = pool.fetch_all("SELECT file_path FROM backup_log WHERE book_id = ?", {book_id});
@@ -147,7 +137,7 @@ std::expected<fs::path, std::string> confined_backup_path(const lib::CommandCall
         if (path && !path->empty() && resolved(*path) == real)
             return *real;
     }
-    return Failure("The path " + backup_path + " is not in a backup folder");
+    return Failure("The path " + backup_path + " is not a backup of this book");
 }
 
 std::expected<std::vector<BackupSection>, std::string> read_backup(const fs::path& path)

@@ -138,13 +138,17 @@ TEST_F(RestoreTest, DamagedBackupsChangeNothing)
     EXPECT_EQ(contents(), before);
 }
 
-TEST_F(RestoreTest, OnlyBackupFoldersAreRead)
+TEST_F(RestoreTest, OnlyTheBooksOwnBackupsAreRead)
 {
+    const auto path = backup();
     const auto outside = s.dir.path() / "elsewhere.md";
-    fs::copy_file(backup(), outside);
-    EXPECT_EQ(fail_restore(outside), "The path " + outside.string() + " is not in a backup folder");
-    const auto escaping = s.dir.path() / "backups" / ".." / "elsewhere.md";
-    EXPECT_EQ(fail_restore(escaping), "The path " + escaping.string() + " is not in a backup folder");
+    fs::copy_file(path, outside);
+    EXPECT_EQ(fail_restore(outside), "The path " + outside.string() + " is not a backup of this book");
+    const auto escaping = s.dir.path() / "backups" / "b1" / ".." / ".." / "elsewhere.md";
+    EXPECT_EQ(fail_restore(escaping), "The path " + escaping.string() + " is not a backup of this book");
+    // Another book's backup would empty this book: refused, and the book keeps its texts.
+    EXPECT_EQ(s.fail("restore_from_backup", {{"backupPath", path}, {"bookId", "b2"}}),
+              "The path " + path + " is not a backup of this book");
 }
 
 TEST_F(RestoreTest, FolderFormAndItsFiles)
@@ -167,7 +171,7 @@ TEST_F(RestoreTest, FolderFormAndItsFiles)
     // A folder chosen earlier stays readable through the backup log.
     s.call("save_setting", {{"key", "backup_folder"}, {"value", ""}});
     EXPECT_EQ(restore(root), nullptr);
-    EXPECT_EQ(fail_restore(root / "Part One"), "The path " + (root / "Part One").string() + " is not in a backup folder");
+    EXPECT_EQ(fail_restore(root / "Part One"), "The path " + (root / "Part One").string() + " is not a backup of this book");
 }
 
 TEST_F(RestoreTest, ListIsTheNewestFiftyOfTheBook)

@@ -8,8 +8,8 @@
 // section of the same title (byte for byte), with a word count of its white-space runs;
 // a section whose text is empty stays without a content row, as it was backed up.
 //
-// Only backups in the backup folders are read: under the default backup folder, under
-// the chosen backup folder, or at a path the backup log records for the book.
+// Only the book's own backups are read: below "backups"/<book id> in the data folder, or
+// at a path the backup log records for the book.
 #pragma once
 
 #include "folvane/lib/command.hpp"
