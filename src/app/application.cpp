@@ -3,6 +3,8 @@
 #include "folvane/commands/ai/ai_commands.hpp"
 #include "folvane/commands/analytics/analytics_commands.hpp"
 #include "folvane/commands/assets/assets.hpp"
+#include "folvane/commands/backup/backup_folders.hpp"
+#include "folvane/commands/backup/backup_restore.hpp"
 #include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/commands/changelog.hpp"
 #include "folvane/commands/cover/cover.hpp"
@@ -19,7 +21,11 @@
 #include "folvane/commands/export_presets.hpp"
 #include "folvane/commands/lore/lore.hpp"
 #include "folvane/commands/print_cmd.hpp"
+#include "folvane/commands/security/security.hpp"
 #include "folvane/commands/templates.hpp"
+#include "folvane/commands/trash/permanent_deletion.hpp"
+#include "folvane/commands/trash/trash_listing.hpp"
+#include "folvane/commands/trash/trash_purge.hpp"
 #include "folvane/lib/error_log.hpp"
 #include "folvane/menu/app_menu.hpp"
 
@@ -45,6 +51,14 @@ lib::Application make_application()
     dispatcher->add(commands::lore::commands());
     dispatcher->add(commands::assets::commands());
     dispatcher->add(commands::backup::commands());
+    dispatcher->add(commands::backup::folder_commands());
+    dispatcher->add(commands::backup::restore_commands());
+    dispatcher->add(commands::trash::listing_commands());
+    dispatcher->add(commands::trash::purge_commands());
+    dispatcher->add(commands::trash::permanent_deletion_commands());
+    dispatcher->add(commands::security::app_lock_commands());
+    dispatcher->add(commands::security::book_lock_commands());
+    dispatcher->add(commands::security::journal_commands());
     dispatcher->add(menu::commands());
     dispatcher->add(commands::changelog::commands());
     dispatcher->add(commands::print_cmd::commands());

@@ -14,7 +14,6 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <fstream>
 
 namespace folvane::commands::backup {
 
@@ -76,19 +75,6 @@ std::expected<BookSnapshot, std::string> read_book(const platform::sql::Pool& po
     return snapshot;
 }
 
-bool probe_writable(const fs::path& folder)
-{
-    const auto probe = folder / write_probe_name;
-    {
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << "test") || !out.flush())
-            return false;
-    }
-    std::error_code ec;
-    fs::remove(probe, ec);
-    return true;
-}
-
 // The folder of the setting "backup_folder" when it is usable; otherwise the default
 // folder, with a warning line when a folder was named but cannot be used.
 fs::path choose_backup_folder(const platform::sql::Pool& pool, const fs::path& default_folder)
@@ -121,16 +107,6 @@ bool same_folder(const fs::path& a, const fs::path& b)
     return normal(a) == normal(b);
 }
 
-bool plain_folder_name(std::string_view id)
-{
-    return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
-}
-
-bool usable_trigger(std::string_view trigger)
-{
-    return trigger.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
-}
-
 struct Written {
     fs::path path;
     std::int64_t size = 0;
@@ -154,9 +130,9 @@ std::expected<Written, std::string> write_file_form(const fs::path& default_fold
                                                     std::string_view trigger, const utils::LocalTime& when,
                                                     const std::string& title, const std::string& text)
 {
-    if (!plain_folder_name(book_id))
-        return Failure("The book id \"" + book_id + "\" cannot be used as a folder name");
-    if (!usable_trigger(trigger))
+    if (!is_plain_folder_name(book_id))
+        return Failure(book_id_refused(book_id));
+    if (!is_usable_trigger(trigger))
         return Failure("The backup trigger \"" + std::string(trigger) + "\" cannot be used in a file name");
     const auto folder = default_folder / book_id / utils::format_local(when, "%Y-%m-%d");
     std::error_code ec;
@@ -235,10 +211,11 @@ std::expected<std::string, std::string> write_backup(const platform::shell::AppH
     const auto when = utils::to_local(utils::Clock::now());
     const auto time_text = utils::rfc3339_local(when);
 
+    const auto default_dir = default_backup_folder(app);
+    if (!default_dir)
+        return Failure(default_dir.error());
+    const auto& default_folder = *default_dir;
     const auto& data_dir = app.paths().data_dir;
-    if (data_dir.empty())
-        return Failure("unknown path");
-    const auto default_folder = data_dir / "backups";
     const auto chosen = choose_backup_folder(pool, default_folder);
     const bool file_form = same_folder(chosen, default_folder);
 

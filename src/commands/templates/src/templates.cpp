@@ -1,5 +1,6 @@
 #include "folvane/commands/templates.hpp"
 
+#include "create_from_template.hpp"
 #include "embedded_templates.hpp"
 
 #include "folvane/records/json_codec.hpp"
@@ -36,6 +37,7 @@ lib::CommandResult list_templates(lib::CommandCall&)
 
 constexpr lib::CommandSpec specs[] = {
     {"list_templates", lib::RunsOn::Task, list_templates},
+    {"create_book_from_template", lib::RunsOn::Task, create_book_from_template},
 };
 
 } // namespace

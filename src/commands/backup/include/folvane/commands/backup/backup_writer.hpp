@@ -15,6 +15,7 @@
 // save, in the background) and the shutdown handling ("shutdown").
 #pragma once
 
+#include "folvane/commands/backup/backup_paths.hpp"
 #include "folvane/lib/command.hpp"
 #include "platform/shell/shell.hpp"
 #include "platform/sql/pool.hpp"
@@ -30,7 +31,6 @@ namespace folvane::commands::backup {
 
 inline constexpr std::int64_t kept_automatic_backups = 30;
 inline constexpr std::string_view backup_complete_event = "backup-complete";
-inline constexpr std::string_view write_probe_name = ".folvane-write-test";
 
 // The backup's path (the file, or the tree's book-title folder), or the first failure's
 // text: the SQL layer's, the file system's, or a refusal of a book id or trigger that

@@ -1,0 +1,36 @@
+// backup_paths.hpp - where backups go, and which texts may become part of their paths.
+//
+// A book id names a folder of its own ("backups"/<book id>, "books"/<book id>) only
+// when it is one plain folder name; any other id never reaches the file system, so an
+// id such as "../x" cannot lead a write or a removal out of its folder.
+#pragma once
+
+#include "platform/shell/shell.hpp"
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace folvane::commands::backup {
+
+inline constexpr std::string_view write_probe_name = ".folvane-write-test";
+
+// Not empty, not "." or "..", and without "/", "\", ":" or a NUL byte.
+[[nodiscard]] bool is_plain_folder_name(std::string_view text);
+
+// Without "/", "\", ":" or a NUL byte (a trigger joins a file name, not a folder).
+[[nodiscard]] bool is_usable_trigger(std::string_view trigger);
+
+// "The book id \"<id>\" cannot be used as a folder name"
+[[nodiscard]] std::string book_id_refused(std::string_view book_id);
+
+// The data folder followed by "backups"; "unknown path" when the data folder is not known.
+[[nodiscard]] std::expected<std::filesystem::path, std::string>
+default_backup_folder(const platform::shell::AppHandle& app);
+
+// Writes "test" to the probe file in `folder` and removes it again (a failed removal is
+// ignored); nothing on success, the system's error text when the write failed.
+[[nodiscard]] std::expected<void, std::string> probe_writable(const std::filesystem::path& folder);
+
+} // namespace folvane::commands::backup

@@ -1,0 +1,55 @@
+// backup_restore.hpp - the backup list of a book, and putting a backup's texts back.
+//
+// A restore reads the whole backup before it touches the book: a backup file must have
+// its front block ("---", title, author, backup and trigger lines, "---") and its "# "
+// title line, and every section file of a backup folder must read as UTF-8 text. A
+// backup that does not read changes nothing. Then, in one transaction, every content
+// row of the book is removed and each backup section's text is stored for the book's
+// section of the same title (byte for byte), with a word count of its white-space runs;
+// a section whose text is empty stays without a content row, as it was backed up.
+//
+// Only the book's own backups are read: below "backups"/<book id> in the data folder, or
+// at a path the backup log records for the book.
+#pragma once
+
+#include "folvane/lib/command.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folvane::commands::backup {
+
+// Files larger than this are refused rather than read into memory.
+inline constexpr std::uintmax_t max_backup_bytes = 256u * 1024 * 1024;
+
+struct BackupSection {
+    std::string title;
+    std::string text;
+
+    friend bool operator==(const BackupSection&, const BackupSection&) = default;
+};
+
+// The sections of a backup file's body: each "#### " heading opens one (its title
+// trimmed), "## " and "### " headings close it, and its text is the lines up to the
+// next heading, trimmed. "\r\n" counts as a line end.
+[[nodiscard]] std::vector<BackupSection> read_backup_lines(std::string_view text);
+
+// The sections of a whole backup file, or why it is no backup file.
+[[nodiscard]] std::expected<std::vector<BackupSection>, std::string> parse_backup_file(std::string_view text);
+
+// Appends the ".md" files below `folder`, depth first (title: the name without ".md",
+// text: the whole file); the first folder or file that cannot be read is the error.
+[[nodiscard]] std::expected<void, std::string> collect_files_recursive(const std::filesystem::path& folder,
+                                                                       std::vector<BackupSection>& out);
+
+// The number of maximal runs of characters that are not Unicode white space.
+[[nodiscard]] std::int64_t count_words(std::string_view text);
+
+// get_backup_list, restore_from_backup.
+[[nodiscard]] std::span<const lib::CommandSpec> restore_commands();
+
+} // namespace folvane::commands::backup

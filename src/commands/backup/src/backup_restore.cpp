@@ -1,0 +1,337 @@
+#include "folvane/commands/backup/backup_restore.hpp"
+
+#include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
+
+#include "folvane/commands/backup/backup_paths.hpp"
+#include "folvane/lib/os_error.hpp"
+#include "folvane/records/backup_entry.hpp"
+#include "folvane/records/id_rows.hpp"
+#include "folvane/records/json_codec.hpp"
+#include "folvane/records/row_codec.hpp"
+#include "folvane/utils/time_text.hpp"
+#include "folvane/utils/unicode_space.hpp"
+
+#include <unicode/utf8.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+
+namespace folvane::commands::backup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Failure = std::unexpected<std::string>;
+
+// Calls `each` with every code point of `text`; false when a sequence does not decode.
+template <class Each>
+bool walk_code_points(std::string_view text, Each each)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t i = 0;
+    while (i < length) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            return false;
+        each(static_cast<char32_t>(c));
+    }
+    return true;
+}
+
+bool is_utf8(std::string_view text)
+{
+    return text.size() <= static_cast<std::size_t>(INT32_MAX) && walk_code_points(text, [](char32_t) {});
+}
+
+std::string trimmed(std::string_view text) { return std::string(utils::trim_unicode_space(text)); }
+
+// Lines split at "\n", a "\r" before it dropped; a last line without "\n" counts.
+std::vector<std::string_view> split_lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last)
+            end = text.size();
+        auto line = text.substr(start, end - start);
+        if (!last && line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::expected<std::string, std::string> read_text_file(const fs::path& path)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec)
+        return Failure(lib::os_error_text(ec));
+    if (size > max_backup_bytes)
+        return Failure("The backup file " + path.string() + " is too large to restore");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Failure(lib::os_error_text(errno));
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad())
+        return Failure(lib::os_error_text(errno));
+    auto text = std::move(out).str();
+    if (!is_utf8(text))
+        return Failure("The backup file " + path.string() + " is not UTF-8 text");
+    return text;
+}
+
+std::string not_a_backup(std::string_view why) { return "The file is not a backup of a book: " + std::string(why); }
+
+// Whether `inner` lies inside `outer` (or is it), component by component.
+bool lies_within(const fs::path& inner, const fs::path& outer)
+{
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty())
+            continue; // a final separator
+        if (i == inner.end() || *i != *o)
+            return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> resolved(const fs::path& path)
+{
+    std::error_code ec;
+    auto real = fs::canonical(path, ec);
+    if (ec)
+        return std::nullopt;
+    return real;
+}
+
+// The backup must be one of this book's: below the book's folder in the default backup
+// folder, or a path that the backup log names for the book (a backup in a chosen
+// folder). So a restore never reads files elsewhere, nor another book's backup by mistake.
+std::expected<fs::path, std::string> confined_backup_path(const lib::CommandCall& call,
+                                                          const platform::sql::Pool& pool,
+                                                          const std::string& backup_path, const std::string& book_id)
+{
+    const auto real = resolved(backup_path);
+    if (!real)
+        return Failure(lib::os_error_text(ENOENT));
+    if (auto base = default_backup_folder(call.app()); base && is_plain_folder_name(book_id)) {
+        if (auto book_folder = resolved(*base / book_id); book_folder && lies_within(*real, *book_folder))
+            return *real;
+    }
+    auto logged = pool.fetch_all("SELECT file_path FROM backup_log WHERE book_id = ?", {book_id});
+    if (!logged)
+        return Failure(logged.error().text());
+    for (const auto& row : *logged) {
+        auto path = row.get<std::string>("file_path");
+        if (path && !path->empty() && resolved(*path) == real)
+            return *real;
+    }
+    return Failure("The path " + backup_path + " is not a backup of this book");
+}
+
+std::expected<std::vector<BackupSection>, std::string> read_backup(const fs::path& path)
+{
+    std::error_code ec;
+    std::vector<BackupSection> sections;
+    if (fs::is_directory(path, ec)) {
+        if (auto collected = collect_files_recursive(path, sections); !collected)
+            return Failure(collected.error());
+        return sections;
+    }
+    auto text = read_text_file(path);
+    if (!text)
+        return Failure(text.error());
+    return parse_backup_file(*text);
+}
+
+// Every content row of the book goes; each section finds its node by title.
+platform::sql::Result<void> replace_contents(const platform::sql::Pool& pool, const std::string& book_id,
+                                             const std::vector<BackupSection>& sections)
+{
+    const auto restored_at = utils::rfc3339_local(utils::to_local(utils::Clock::now()));
+    auto tx = db::WriteTransaction::begin(pool);
+    if (!tx)
+        return std::unexpected(tx.error());
+    if (auto r = (*tx)->execute("DELETE FROM contents WHERE node_id IN (SELECT id FROM nodes WHERE book_id = ?)",
+                                {book_id});
+        !r)
+        return std::unexpected(r.error());
+    for (const auto& section : sections) {
+        // The writer gives a section without text its heading alone: it had no content
+        // row, and gets none back.
+        if (section.text.empty())
+            continue;
+        auto node = (*tx)->fetch_optional(
+            "SELECT id FROM nodes WHERE book_id = ? AND type = 'section' AND title = ? LIMIT 1",
+            {book_id, section.title});
+        if (!node)
+            return std::unexpected(node.error());
+        if (!*node)
+            continue;
+        auto id = records::id_from_row(**node);
+        if (!id)
+            return std::unexpected(id.error());
+        if (auto r = (*tx)->execute("INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?) "
+                                    "ON CONFLICT(node_id) DO UPDATE SET content = excluded.content, "
+                                    "word_count = excluded.word_count, updated_at = excluded.updated_at",
+                                    {*id, section.text, count_words(section.text), restored_at});
+            !r)
+            return std::unexpected(r.error());
+    }
+    return tx->commit();
+}
+
+lib::CommandResult get_backup_list(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_POOL(pool, call);
+    TRY_SQL(rows, pool.fetch_all("SELECT id, file_path, trigger, created_at, size_bytes FROM backup_log "
+                                 "WHERE book_id = ? ORDER BY created_at DESC LIMIT 50",
+                                 {book_id}));
+    TRY_SQL(entries, records::read_rows(rows, records::backup_entry_from_row));
+    return records::value_to_json(entries);
+}
+
+lib::CommandResult restore_from_backup(lib::CommandCall& call)
+{
+    TRY_ARG(backup_path, call.arg<std::string>("backupPath"));
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_POOL(pool, call);
+    auto path = confined_backup_path(call, pool, backup_path, book_id);
+    if (!path)
+        return std::unexpected(path.error());
+    auto sections = read_backup(*path);
+    if (!sections)
+        return std::unexpected(sections.error());
+    TRY_EXEC(replace_contents(pool, book_id, *sections));
+    return db::null_result();
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"get_backup_list", lib::RunsOn::Task, get_backup_list},
+    {"restore_from_backup", lib::RunsOn::Task, restore_from_backup},
+};
+
+} // namespace
+
+std::vector<BackupSection> read_backup_lines(std::string_view text)
+{
+    std::vector<BackupSection> out;
+    std::optional<BackupSection> current;
+    auto close = [&] {
+        if (current) {
+            current->text = trimmed(current->text);
+            out.push_back(std::move(*current));
+            current.reset();
+        }
+    };
+    for (const auto line : split_lines(text)) {
+        if (line.size() >= 5 && line.starts_with("#### ")) {
+            close();
+            current = BackupSection{trimmed(line.substr(5)), {}};
+        } else if (line.starts_with("## ") || line.starts_with("### ")) {
+            close();
+        } else if (current) {
+            current->text += line;
+            current->text += '\n';
+        }
+    }
+    close();
+    return out;
+}
+
+std::expected<std::vector<BackupSection>, std::string> parse_backup_file(std::string_view text)
+{
+    if (!is_utf8(text))
+        return Failure(not_a_backup("it is not UTF-8 text"));
+    const auto lines = split_lines(text);
+    if (lines.empty() || lines[0] != "---")
+        return Failure(not_a_backup("it does not begin with a front block"));
+    std::size_t end = 1;
+    while (end < lines.size() && lines[end] != "---")
+        ++end;
+    if (end == lines.size())
+        return Failure(not_a_backup("its front block is not closed"));
+    // The block's lines in the writer's order; a title or author holding a line break
+    // continues on lines of its own, so other lines may stand between them.
+    constexpr std::array<std::string_view, 4> keys = {"title: ", "author: ", "backup: ", "trigger: "};
+    std::size_t next_key = 0;
+    for (std::size_t i = 1; i < end && next_key < keys.size(); ++i) {
+        if (lines[i].starts_with(keys[next_key]))
+            ++next_key;
+    }
+    if (next_key < keys.size())
+        return Failure(not_a_backup("its front block has no \"" + std::string(keys[next_key]) + "\" line"));
+    std::size_t title = end + 1;
+    while (title < lines.size() && lines[title].empty())
+        ++title;
+    if (title == lines.size() || !lines[title].starts_with("# "))
+        return Failure(not_a_backup("it has no title line"));
+    // The body starts after the closing line of the front block.
+    const auto body_start = static_cast<std::size_t>(lines[end].data() - text.data()) + lines[end].size();
+    return read_backup_lines(text.substr(body_start));
+}
+
+std::expected<void, std::string> collect_files_recursive(const fs::path& folder, std::vector<BackupSection>& out)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return {};
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return Failure(lib::os_error_text(ec));
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            return Failure(lib::os_error_text(ec));
+        const auto& entry = *it;
+        // A link is not followed: a backup folder holds plain folders and files.
+        const auto status = entry.symlink_status(ec);
+        if (ec)
+            return Failure(lib::os_error_text(ec));
+        if (fs::is_directory(status)) {
+            if (auto inner = collect_files_recursive(entry.path(), out); !inner)
+                return inner;
+            continue;
+        }
+        if (!fs::is_regular_file(status) || entry.path().extension() != ".md")
+            continue;
+        const auto stem = entry.path().stem().string();
+        if (!is_utf8(stem))
+            continue;
+        auto text = read_text_file(entry.path());
+        if (!text)
+            return Failure(text.error());
+        out.push_back({stem, std::move(*text)});
+    }
+    if (ec)
+        return Failure(lib::os_error_text(ec));
+    return {};
+}
+
+std::int64_t count_words(std::string_view text)
+{
+    std::int64_t words = 0;
+    bool in_word = false;
+    walk_code_points(text, [&](char32_t c) {
+        const bool space = utils::is_unicode_space(c);
+        if (!space && !in_word)
+            ++words;
+        in_word = !space;
+    });
+    return words;
+}
+
+std::span<const lib::CommandSpec> restore_commands() { return specs; }
+
+} // namespace folvane::commands::backup

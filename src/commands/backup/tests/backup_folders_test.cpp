@@ -1,0 +1,128 @@
+// The backup folder commands: the default folder, checking a chosen one, display, opening.
+#include "folvane/commands/backup/backup_folders.hpp"
+
+#include "care_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace folvane::commands::backup {
+namespace {
+
+using namespace commands::testing;
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the length of a test, then puts the old value back.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const std::string& value)
+        : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (saved)
+            ::setenv(name, saved->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+
+TEST(BackupFolders, DefaultPathAndValidation)
+{
+    CareApp s;
+    EXPECT_EQ(s.call("get_default_backup_path"), (s.dir.path() / "backups").string());
+    EXPECT_FALSE(fs::exists(s.dir.path() / "backups"));
+
+    const auto file = s.dir.path() / "file.txt";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(s.fail("validate_backup_path", {{"path", (s.dir.path() / "none").string()}}), "Folder does not exist");
+    EXPECT_EQ(s.fail("validate_backup_path", {{"path", file.string()}}), "Path is not a folder");
+    // Not even root may write into /proc.
+    EXPECT_TRUE(s.fail("validate_backup_path", {{"path", "/proc"}}).starts_with("Cannot write to folder: "));
+    EXPECT_EQ(s.call("validate_backup_path", {{"path", s.dir.path().string()}}), true);
+    EXPECT_FALSE(fs::exists(s.dir.path() / ".folvane-write-test"));
+}
+
+TEST(BackupFolders, ReadablePathReplacesTheHomeAtTheStartOnly)
+{
+    const struct {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"/home/writer/Documents/Backups", "~/Documents/Backups"},
+        {"/home/writer", "~"},
+        {"/srv/home/writer", "/srv/home/writer"},
+        {"/home/writer2", "~2"}, // text, not path components
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readable_path(c.path, "/home/writer"), c.shown) << c.path;
+    EXPECT_EQ(readable_path("/home/writer", ""), "/home/writer");
+
+    ScopedEnv home("HOME", "/home/writer");
+    CareApp s;
+    EXPECT_EQ(s.call("get_readable_path", {{"path", "/home/writer/b"}}), "~/b");
+}
+
+// A stand-in file manager on the PATH that writes its argument to a file.
+struct FakeOpener {
+    explicit FakeOpener(const fs::path& dir)
+        : record(dir / "opened.txt")
+        , path("PATH", (dir / "bin").string() + ":/usr/bin:/bin")
+    {
+        const auto bin = dir / "bin";
+        fs::create_directories(bin);
+        // Written aside and renamed, so the test never reads a half-written record.
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << ".part' && mv '"
+                                        << record.string() << ".part' '" << record.string() << "'\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    std::string opened() const
+    {
+        for (int i = 0; i < 200 && !fs::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return read_file(record);
+    }
+    fs::path record;
+    ScopedEnv path;
+};
+
+TEST(BackupFolders, OpenShowsTheChosenFolderOrTheBooksDefaultOne)
+{
+    CareApp s;
+    FakeOpener opener(s.dir.path());
+    EXPECT_EQ(s.call("open_backup_folder", {{"bookId", "b1"}}), nullptr);
+    EXPECT_EQ(opener.opened(), (s.dir.path() / "backups" / "b1").string());
+    EXPECT_TRUE(fs::is_directory(s.dir.path() / "backups" / "b1"));
+
+    fs::remove(opener.record);
+    const auto chosen = s.dir.path() / "chosen";
+    fs::create_directories(chosen);
+    s.call("save_setting", {{"key", "backup_folder"}, {"value", chosen.string()}});
+    s.call("open_backup_folder", {{"bookId", "b1"}});
+    EXPECT_EQ(opener.opened(), chosen.string());
+
+    s.call("save_setting", {{"key", "backup_folder"}, {"value", (s.dir.path() / "gone").string()}});
+    EXPECT_EQ(s.fail("open_backup_folder", {{"bookId", "../x"}}), "The book id \"../x\" cannot be used as a folder name");
+    EXPECT_FALSE(fs::exists(s.dir.path() / "x"));
+}
+
+TEST(BackupFolders, OpenFailsWhenNoFileManagerStarts)
+{
+    CareApp s;
+    ScopedEnv path("PATH", (s.dir.path() / "empty").string());
+    EXPECT_TRUE(s.fail("open_backup_folder", {{"bookId", "b1"}}).starts_with("could not start xdg-open: "));
+}
+
+} // namespace
+} // namespace folvane::commands::backup

@@ -1,0 +1,108 @@
+#include "folvane/commands/security/security.hpp"
+
+#include "folvane/commands/db/command_support.hpp"
+#include "current_password.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
+
+#include "folvane/commands/security/lockout.hpp"
+#include "folvane/commands/security/password_hash.hpp"
+#include "folvane/records/json_codec.hpp"
+#include "folvane/records/lock_status.hpp"
+
+namespace folvane::commands::security {
+
+namespace {
+
+// A missing row, NULL or a value that is no text all read as the empty text.
+platform::sql::Result<std::string> read_setting(const platform::sql::Pool& pool, std::string_view key)
+{
+    auto row = pool.fetch_optional("SELECT value FROM settings WHERE key = ?", {key});
+    if (!row)
+        return std::unexpected(row.error());
+    if (!*row)
+        return std::string();
+    return (*row)->get<std::string>("value").value_or(std::string());
+}
+
+platform::sql::Result<StoredLock> read_app_lock(const platform::sql::Pool& pool)
+{
+    auto hash = read_setting(pool, "app_lock_hash");
+    if (!hash)
+        return std::unexpected(hash.error());
+    auto salt = read_setting(pool, "app_lock_salt");
+    if (!salt)
+        return std::unexpected(salt.error());
+    return StoredLock{std::move(*salt), std::move(*hash)};
+}
+
+// Hash first, then salt, in one transaction: a failure leaves the old pair.
+platform::sql::Result<void> write_app_lock(const platform::sql::Pool& pool, const StoredLock& lock)
+{
+    auto tx = db::WriteTransaction::begin(pool);
+    if (!tx)
+        return std::unexpected(tx.error());
+    for (const auto& [key, value] : {std::pair{"app_lock_hash", &lock.hash}, std::pair{"app_lock_salt", &lock.salt}}) {
+        if (auto r = (*tx)->execute("INSERT INTO settings (key, value) VALUES (?, ?) "
+                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                    {key, *value});
+            !r)
+            return std::unexpected(r.error());
+    }
+    return tx->commit();
+}
+
+lib::CommandResult get_app_lock_status(lib::CommandCall& call)
+{
+    TRY_POOL(pool, call);
+    TRY_SQL(hash, read_setting(pool, "app_lock_hash"));
+    const bool has_password = !hash.empty();
+    const auto left = lockout_seconds_left(call.lockout());
+    return records::value_to_json(records::LockStatus{has_password, has_password, left});
+}
+
+lib::CommandResult set_app_password(lib::CommandCall& call)
+{
+    TRY_ARG(password, call.arg<std::string>("password"));
+    TRY_ARG(current, call.optional_arg<std::string>("currentPassword"));
+    TRY_POOL(pool, call);
+    TRY_SQL(stored, read_app_lock(pool));
+    if (auto allowed = check_current_password(call.lockout(), stored, current); !allowed)
+        return std::unexpected(allowed.error());
+    StoredLock next; // the empty password clears the lock
+    if (!password.empty()) {
+        auto made = hash_new_password(password);
+        if (!made)
+            return std::unexpected(made.error());
+        next = {std::move(made->salt), std::move(made->hash)};
+    }
+    TRY_EXEC(write_app_lock(pool, next));
+    return db::null_result();
+}
+
+lib::CommandResult verify_app_password(lib::CommandCall& call)
+{
+    TRY_ARG(password, call.arg<std::string>("password"));
+    auto& lockout = call.lockout();
+    // Refused at once while a lockout runs: no database read, no hash.
+    if (auto refused = refusal_during_lockout(lockout))
+        return records::value_to_json(*refused);
+    TRY_POOL(pool, call);
+    TRY_SQL(stored, read_app_lock(pool));
+    if (stored.hash.empty())
+        return records::value_to_json(records::UnlockResult{true, 0, 0});
+    if (password_matches(password, stored.salt, stored.hash))
+        return records::value_to_json(record_success(lockout));
+    return records::value_to_json(record_failure(lockout));
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"get_app_lock_status", lib::RunsOn::Task, get_app_lock_status},
+    {"set_app_password", lib::RunsOn::Task, set_app_password},
+    {"verify_app_password", lib::RunsOn::Task, verify_app_password},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> app_lock_commands() { return specs; }
+
+} // namespace folvane::commands::security

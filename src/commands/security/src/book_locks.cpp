@@ -1,0 +1,98 @@
+#include "folvane/commands/security/security.hpp"
+
+#include "folvane/commands/db/command_support.hpp"
+#include "current_password.hpp"
+
+#include "folvane/commands/security/lockout.hpp"
+#include "folvane/commands/security/password_hash.hpp"
+
+namespace folvane::commands::security {
+
+namespace {
+
+// The book's lock columns (NULL or no text: empty), or nothing when no book has the id.
+platform::sql::Result<std::optional<StoredLock>> read_book_lock(const platform::sql::Pool& pool,
+                                                                const std::string& book_id)
+{
+    auto row = pool.fetch_optional("SELECT lock_hash, lock_salt FROM books WHERE id = ?", {book_id});
+    if (!row)
+        return std::unexpected(row.error());
+    if (!*row)
+        return std::optional<StoredLock>();
+    auto text = [&](std::string_view column) {
+        return (*row)->get<std::optional<std::string>>(column).value_or(std::nullopt).value_or(std::string());
+    };
+    return std::optional<StoredLock>(StoredLock{text("lock_salt"), text("lock_hash")});
+}
+
+lib::LockoutState& book_lockout(const lib::CommandCall& call, const std::string& book_id,
+                                std::shared_ptr<lib::LockoutState>& keep)
+{
+    // Registering twice keeps the first, so every command finds the same map.
+    call.app().manage(std::make_shared<BookLockouts>());
+    keep = call.app().try_state<BookLockouts>()->of(book_id);
+    return *keep;
+}
+
+lib::CommandResult set_book_password(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_ARG(password, call.arg<std::string>("password"));
+    TRY_ARG(current, call.optional_arg<std::string>("currentPassword"));
+    TRY_POOL(pool, call);
+    TRY_SQL(stored, read_book_lock(pool, book_id));
+    if (!stored)
+        return db::null_result(); // no such book: nothing to change
+    std::shared_ptr<lib::LockoutState> keep;
+    if (auto allowed = check_current_password(book_lockout(call, book_id, keep), *stored, current); !allowed)
+        return std::unexpected(allowed.error());
+    if (password.empty()) {
+        TRY_EXEC(pool.execute("UPDATE books SET lock_hash = NULL, lock_salt = NULL WHERE id = ?", {book_id}));
+        return db::null_result();
+    }
+    auto made = hash_new_password(password);
+    if (!made)
+        return std::unexpected(made.error());
+    TRY_EXEC(pool.execute("UPDATE books SET lock_hash = ?, lock_salt = ? WHERE id = ?",
+                          {made->hash, made->salt, book_id}));
+    return db::null_result();
+}
+
+lib::CommandResult verify_book_password(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_ARG(password, call.arg<std::string>("password"));
+    std::shared_ptr<lib::LockoutState> keep;
+    auto& lockout = book_lockout(call, book_id, keep);
+    if (refusal_during_lockout(lockout))
+        return lib::Json(false);
+    TRY_POOL(pool, call);
+    TRY_SQL(stored, read_book_lock(pool, book_id));
+    if (!stored)
+        return lib::Json(false);
+    if (stored->hash.empty())
+        return lib::Json(true);
+    if (password_matches(password, stored->salt, stored->hash))
+        return lib::Json(record_success(lockout).success);
+    return lib::Json(record_failure(lockout).success);
+}
+
+lib::CommandResult get_book_lock_status(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    TRY_POOL(pool, call);
+    TRY_SQL(stored, read_book_lock(pool, book_id));
+    return lib::Json(stored && !stored->hash.empty());
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"set_book_password", lib::RunsOn::Task, set_book_password},
+    {"verify_book_password", lib::RunsOn::Task, verify_book_password},
+    {"get_book_lock_status", lib::RunsOn::Task, get_book_lock_status},
+};
+
+} // namespace
+
+std::span<const lib::CommandSpec> book_lock_commands() { return specs; }
+
+} // namespace folvane::commands::security
