@@ -2,11 +2,6 @@
 // chapter and a section, type, and find the text again after a reload and after the
 // back-end restarted on the same data folder.
 //
-// NEEDS the manuscript-store commands (create_book, add_node, get_content, save_content
-// and their neighbours) and the application-lock commands in the back-end. Until both
-// are there the lock gate stays closed or the book cannot be created, and this test
-// fails; it is therefore not registered with ctest yet. Run it by hand:
-//
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/main_road.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -52,7 +47,8 @@ test('a book written in the editor survives a reload and a restart', async () =>
 		await page.waitForFunction(() => window.__FOLVANE__ !== undefined, null, { timeout: 20000 });
 		await page.waitForFunction(() => window.__FOLVANE__.invoke('is_db_ready', {}), null, { timeout: 20000 });
 		await invoke(page, 'save_setting', { key: 'setup_complete', value: 'true' });
-		await page.reload();
+		// The first start went to the setup page; the library is at the root.
+		await page.goto(await bridge.url);
 
 		await page.getByRole('button', { name: '+ New Book' }).first().click();
 		await page.locator('#nb-title').fill('Harbour Lights');
@@ -79,8 +75,12 @@ test('a book written in the editor survives a reload and a restart', async () =>
 		bridge = startBridge(bridgePath, dataDir);
 		const fresh = await bridge.url;
 		await page.goto(fresh);
-		await page.locator('.card', { hasText: 'Harbour Lights' }).getByRole('button', { name: 'Open' }).click();
-		await page.locator('.ProseMirror', { hasText: TEXT }).waitFor({ timeout: 20000 });
+		// The library resumes the last book by itself; otherwise the book is opened from its card.
+		const resumed = page.locator('.ProseMirror', { hasText: TEXT });
+		const open = page.locator('.card', { hasText: 'Harbour Lights' }).getByRole('button', { name: 'Open' });
+		await resumed.or(open).first().waitFor({ timeout: 20000 });
+		if (!(await resumed.isVisible())) await open.click();
+		await resumed.waitFor({ timeout: 20000 });
 		assert.match(page.url(), new RegExp(editorUrl.replace(/^.*\/editor\//, '/editor/')));
 	} catch (error) {
 		mkdirSync(outputDir, { recursive: true });
