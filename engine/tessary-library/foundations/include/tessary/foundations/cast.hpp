@@ -8,7 +8,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/cast_spec.hpp"
+#include "tessary/foundations/cast_description.hpp"
 #include "tessary/foundations/value.hpp"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// cast_spec.hpp - CastSpec: the description of what a cast accepts.
+// cast_description.hpp - CastSpec: the description of what a cast accepts.
 //
 // The same description documents a parameter's accepted input and, when a conversion
 // fails, renders the "expected X, found Y" message. A union keeps its members in the

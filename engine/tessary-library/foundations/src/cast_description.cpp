@@ -1,5 +1,5 @@
-// cast_spec.cpp - descriptions, their unions and the failure message.
-#include "tessary/foundations/cast_spec.hpp"
+// cast_description.cpp - descriptions, their unions and the failure message.
+#include "tessary/foundations/cast_description.hpp"
 
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
