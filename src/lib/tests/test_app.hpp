@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
+#include <span>
 #include <thread>
 
 namespace folvane::lib::testing {
@@ -17,6 +19,21 @@ using platform::shell::HeadlessShell;
 inline platform::shell::AppContext test_context()
 {
     return build_app_context(nullptr);
+}
+
+// An application with just these command lists, no console watcher, and the database
+// started by `start_database` when given.
+inline Application application_with(std::initializer_list<std::span<const CommandSpec>> lists,
+                                    DbStart start_database = {})
+{
+    auto dispatcher = std::make_shared<Dispatcher>();
+    for (auto list : lists)
+        dispatcher->add(list);
+    Application app;
+    app.dispatcher = std::move(dispatcher);
+    app.start_database = std::move(start_database);
+    app.console_watcher = false;
+    return app;
 }
 
 // Runs the application's loop on a thread of its own for the length of a test.

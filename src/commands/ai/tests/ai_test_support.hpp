@@ -83,15 +83,8 @@ inline void point_providers_at(const std::string& base)
 
 inline lib::Application ai_app(bool with_database)
 {
-    auto dispatcher = std::make_shared<lib::Dispatcher>();
-    dispatcher->add(commands::db::commands());
-    dispatcher->add(commands::ai::commands());
-    lib::Application app;
-    app.dispatcher = dispatcher;
-    if (with_database)
-        app.start_database = commands::db::start_database;
-    app.console_watcher = false;
-    return app;
+    return lib::testing::application_with({commands::db::commands(), commands::ai::commands()},
+                                          with_database ? lib::DbStart(commands::db::start_database) : nullptr);
 }
 
 // The program, its data folder, and the stand-in; the providers point at the stand-in.

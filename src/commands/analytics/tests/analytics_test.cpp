@@ -26,15 +26,8 @@ using platform::sql::testing::ok;
 
 lib::Application analytics_app(bool with_database)
 {
-    auto dispatcher = std::make_shared<lib::Dispatcher>();
-    dispatcher->add(commands::db::commands());
-    dispatcher->add(commands::analytics::commands());
-    lib::Application app;
-    app.dispatcher = dispatcher;
-    if (with_database)
-        app.start_database = commands::db::start_database;
-    app.console_watcher = false;
-    return app;
+    return lib::testing::application_with({commands::db::commands(), commands::analytics::commands()},
+                                          with_database ? lib::DbStart(commands::db::start_database) : nullptr);
 }
 
 // The program with its web service pointed at a loopback server that answers 204, or

@@ -14,15 +14,9 @@ namespace {
 
 lib::Application db_app()
 {
-    auto dispatcher = std::make_shared<lib::Dispatcher>();
-    dispatcher->add(commands::db::commands());
-    dispatcher->add(commands::db::cursor_commands());
-    dispatcher->add(menu::commands());
-    lib::Application app;
-    app.dispatcher = dispatcher;
+    auto app = lib::testing::application_with(
+        {commands::db::commands(), commands::db::cursor_commands(), menu::commands()}, commands::db::start_database);
     app.install_menu = menu::install_app_menu;
-    app.start_database = commands::db::start_database;
-    app.console_watcher = false;
     return app;
 }
 
