@@ -155,7 +155,7 @@ export const commandTable = {
 
 	// Locks.
 	get_app_lock_status: command()(LockStatus),
-	set_app_password: command<{ password: string }>()(Nothing),
+	set_app_password: command<{ password: string; currentPassword?: string }>()(Nothing),
 	verify_app_password: command<{ password: string }>()(UnlockResult),
 	verify_book_password: command<{ bookId: string; password: string }>()(z.boolean()),
 

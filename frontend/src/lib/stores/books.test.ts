@@ -4,7 +4,7 @@ import { setBridge } from '$lib/shell/bridge';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { bookList, createFromTemplate, createJournal, createNewBook, currentBook, moveBookToTrash, saveMasterContext } from './books';
 import { setApiKey } from './provider_keys';
-import { appLockStatus, loadAppLockStatus, unlockBook, unlockedBooks } from './locks';
+import { appLockStatus, loadAppLockStatus, setAppLock, unlockBook, unlockedBooks } from './locks';
 import { showToast, toasts } from './toasts';
 import { treeToast } from './tree';
 
@@ -83,6 +83,17 @@ describe('locks', () => {
 		});
 		expect(await loadAppLockStatus()).toBeNull();
 		expect(get(appLockStatus).has_password).toBe(true);
+	});
+
+	it('sends the current password only when one is given', async () => {
+		shell.on('set_app_password', null);
+		shell.on('get_app_lock_status', { locked: false, has_password: true, lockout_remaining_secs: 0 });
+		await setAppLock('first');
+		await setAppLock('second', 'first');
+		expect(shell.callsOf('set_app_password')).toEqual([
+			{ password: 'first' },
+			{ password: 'second', currentPassword: 'first' }
+		]);
 	});
 
 	it('remembers a book unlocked in this run', async () => {

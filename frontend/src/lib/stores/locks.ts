@@ -29,8 +29,12 @@ export async function loadAppLockStatus(): Promise<LockStatus | null> {
 	}
 }
 
-export async function setAppLock(password: string): Promise<void> {
-	await call('set_app_password', { password });
+/**
+ * Sets the application password, or clears it with the empty text. Once a password is
+ * set, the back-end asks for it (`currentPassword`) before it changes or clears it.
+ */
+export async function setAppLock(password: string, currentPassword?: string): Promise<void> {
+	await call('set_app_password', currentPassword === undefined ? { password } : { password, currentPassword });
 	await loadAppLockStatus();
 }
 
