@@ -21,6 +21,7 @@
 #include "folvane/commands/export_presets.hpp"
 #include "folvane/commands/lore/lore.hpp"
 #include "folvane/commands/print_cmd.hpp"
+#include "folvane/commands/secrets/provider_keys.hpp"
 #include "folvane/commands/security/security.hpp"
 #include "folvane/commands/templates.hpp"
 #include "folvane/commands/trash/permanent_deletion.hpp"
@@ -66,6 +67,7 @@ lib::Application make_application()
     dispatcher->add(commands::templates::commands());
     dispatcher->add(commands::ai::commands());
     dispatcher->add(commands::analytics::commands());
+    dispatcher->add(commands::secrets::commands());
 
     auto shutdown = std::make_shared<lib::Shutdown>();
     shutdown->steps.persist_cursor = commands::db::persist_cursor;
