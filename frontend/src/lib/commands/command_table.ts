@@ -16,6 +16,7 @@ import {
 	LastOpenedBook,
 	LockStatus,
 	Nothing,
+	OllamaModel,
 	OutlineNode,
 	TrashedBook,
 	TrashedNode,
@@ -172,6 +173,14 @@ export const commandTable = {
 	write_provider_key: command<{ name: string; value: string }>()(Nothing),
 	remove_provider_key: command<{ name: string }>()(Nothing),
 
+	// The AI assistant: one conversation per call, the writer's key with it.
+	chat_claude: command<{ apiKey: string; system: string; messages: ChatTurn[] }>()(z.string()),
+	chat_gemini: command<{ apiKey: string; system: string; messages: ChatTurn[] }>()(z.string()),
+	chat_openai: command<{ apiKey: string; system: string; messages: ChatTurn[] }>()(z.string()),
+	chat_ollama: command<{ system: string; messages: ChatTurn[] }>()(z.string()),
+	list_ollama_models: command<{ baseUrl: string }>()(z.array(OllamaModel)),
+	test_ai_connection: command<{ provider: string; apiKey: string; model: string; testMessage: string }>()(z.string()),
+
 	// Shell plugins (access-checked by the shell).
 	'plugin:app|version': command()(z.string()),
 	'plugin:opener|open_url': command<{ url: string; with?: string }>()(Nothing),
@@ -184,6 +193,11 @@ export const commandTable = {
 	'plugin:process|restart': command()(Nothing),
 	'plugin:process|exit': command<{ code: number }>()(Nothing)
 } as const;
+
+export interface ChatTurn {
+	role: string;
+	content: string;
+}
 
 export interface DialogFilter {
 	name: string;

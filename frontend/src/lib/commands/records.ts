@@ -165,3 +165,7 @@ export const ExportPreset = z.looseObject({
 	format: text
 });
 export type ExportPreset = z.infer<typeof ExportPreset>;
+
+/** One model of a local Ollama server; `size` in bytes, 0 when the server gave none. */
+export const OllamaModel = z.looseObject({ name: text, size: z.number().nonnegative() });
+export type OllamaModel = z.output<typeof OllamaModel>;

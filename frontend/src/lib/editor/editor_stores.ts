@@ -7,7 +7,8 @@ import { currentBook } from '$lib/stores/books';
 import type { AiHighlight } from './extensions/decorations';
 
 export const aiHighlights = writable<AiHighlight[]>([]);
-export const assistPrompt = writable<string>('');
+/** A finished prompt of an assist action, waiting for the chat panel to send it. */
+export const assistPrompt = writable<string | null>(null);
 
 export type WritingMode = 'writing' | 'assist' | 'challenge';
 export const WRITING_MODE_KEY = 'fv_writing_mode';

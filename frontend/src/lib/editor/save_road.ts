@@ -19,6 +19,8 @@ import { tr } from '$lib/i18n';
 import { nowIso } from '$lib/ids';
 import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
+import { challengeIssues } from '$lib/ai/challenge';
+import { aiHighlights } from './editor_stores';
 import {
 	activeNodeId,
 	currentBook,
@@ -307,6 +309,11 @@ export class SaveRoad {
 
 	private async openNode(id: string | null): Promise<void> {
 		if (this.openNodeId && this.openNodeId !== id) await this.saveSection(this.openNodeId);
+		if (this.openNodeId !== id) {
+			// The challenge's findings belong to the section they were made for.
+			challengeIssues.set([]);
+			aiHighlights.set([]);
+		}
 		this.openNodeId = id;
 		const node = id ? get(nodes).find((n) => n.id === id) : undefined;
 		this.loading = true;

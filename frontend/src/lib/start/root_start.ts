@@ -7,6 +7,7 @@
 import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { chooseStartLanguage, sendMenuLocale } from '$lib/i18n';
 import { loadApiKeys } from '$lib/stores/provider_keys';
+import { aiStateKnown } from '$lib/ai/ai_availability';
 import {
 	loadAiEnabled,
 	loadEditorBackground,
@@ -33,8 +34,7 @@ export interface RootHooks extends MenuEnvironment {
 }
 
 function loadWindowPreferences(): void {
-	loadApiKeys().catch(() => {});
-	loadAiEnabled().catch(() => {});
+	void Promise.allSettled([loadApiKeys(), loadAiEnabled()]).then(() => aiStateKnown.set(true));
 	loadTypewriterMode().catch(() => {});
 	loadEditorBackground().catch(() => {});
 	loadTheme();

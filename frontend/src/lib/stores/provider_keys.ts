@@ -2,13 +2,19 @@
 // store, never in web storage or the database.
 
 import { writable } from 'svelte/store';
-import { call } from '$lib/commands';
+import { call, errorMessage } from '$lib/commands';
 
 export const providers = ['claude', 'gemini', 'openai'] as const;
 export type Provider = (typeof providers)[number];
 export type ApiKeys = Record<Provider, string>;
 
 export const apiKeys = writable<ApiKeys>({ claude: '', gemini: '', openai: '' });
+
+/**
+ * Why the protected store could not be read or written, or null while it works. Without
+ * it keys cannot be kept at all: they are never put anywhere else instead.
+ */
+export const keyStoreProblem = writable<string | null>(null);
 
 export function providerKeyEntry(provider: Provider): string {
 	return `fv_key_${provider}`;
@@ -20,8 +26,9 @@ export async function loadApiKeys(): Promise<void> {
 		let value: string | null = null;
 		try {
 			value = await call('read_provider_key', { name: providerKeyEntry(provider) });
-		} catch {
+		} catch (error) {
 			// A store that cannot be read leaves the key unset for this run.
+			keyStoreProblem.set(errorMessage(error));
 		}
 		if (value) apiKeys.update((keys) => ({ ...keys, [provider]: value }));
 	}
@@ -30,6 +37,12 @@ export async function loadApiKeys(): Promise<void> {
 /** Writes a non-empty key; an empty one removes the entry. */
 export async function setApiKey(provider: Provider, key: string): Promise<void> {
 	const name = providerKeyEntry(provider);
-	if (key) await call('write_provider_key', { name, value: key });
-	else await call('remove_provider_key', { name });
+	try {
+		if (key) await call('write_provider_key', { name, value: key });
+		else await call('remove_provider_key', { name });
+		keyStoreProblem.set(null);
+	} catch (error) {
+		keyStoreProblem.set(errorMessage(error));
+		throw error;
+	}
 }
