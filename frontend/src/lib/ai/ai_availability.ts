@@ -2,6 +2,7 @@
 // shown when it may not.
 
 import { writable } from 'svelte/store';
+import { getSetting } from '$lib/stores/settings';
 import type { ApiKeys } from '$lib/stores/provider_keys';
 
 /** Whether the AI switch and the keys have been read at start; until then nothing is switched off. */
@@ -26,4 +27,13 @@ export function aiAvailability(aiEnabled: boolean, keys: ApiKeys, ollamaReady: b
 	if (!aiEnabled) return { usable: false, hint: AI_OFF_HINT };
 	const anyKey = keys.claude !== '' || keys.gemini !== '' || keys.openai !== '';
 	return anyKey || ollamaReady ? { usable: true, hint: '' } : { usable: false, hint: NO_KEYS_HINT };
+}
+
+/** Reads at start whether a local model is chosen; a failing read counts as none. */
+export async function loadOllamaConfigured(): Promise<void> {
+	try {
+		ollamaConfigured.set(((await getSetting('ollama_model')) ?? '').trim() !== '');
+	} catch {
+		ollamaConfigured.set(false);
+	}
 }

@@ -7,7 +7,7 @@
 import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { chooseStartLanguage, sendMenuLocale } from '$lib/i18n';
 import { loadApiKeys } from '$lib/stores/provider_keys';
-import { aiStateKnown } from '$lib/ai/ai_availability';
+import { aiStateKnown, loadOllamaConfigured } from '$lib/ai/ai_availability';
 import {
 	loadAiEnabled,
 	loadEditorBackground,
@@ -34,7 +34,7 @@ export interface RootHooks extends MenuEnvironment {
 }
 
 function loadWindowPreferences(): void {
-	void Promise.allSettled([loadApiKeys(), loadAiEnabled()]).then(() => aiStateKnown.set(true));
+	void Promise.allSettled([loadApiKeys(), loadAiEnabled(), loadOllamaConfigured()]).then(() => aiStateKnown.set(true));
 	loadTypewriterMode().catch(() => {});
 	loadEditorBackground().catch(() => {});
 	loadTheme();
