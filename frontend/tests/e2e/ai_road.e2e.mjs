@@ -5,7 +5,7 @@
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/ai_road.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -52,7 +52,8 @@ test('the chat panel asks a local model with the book as context', async () => {
 	assert.ok(existsSync(chromiumPath), `${chromiumPath} is missing: install the Debian package chromium`);
 	const dataDir = mkdtempSync(join(tmpdir(), 'folvane-e2e-ai-'));
 	const ollama = await startStandIn();
-	const bridge = startBridge(bridgePath, dataDir);
+	// No Secret Service for this bridge: keys cannot be stored, and must not land elsewhere.
+	const bridge = startBridge(bridgePath, dataDir, { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/folvane-e2e-bus' });
 	const browser = await chromium.launch({
 		executablePath: chromiumPath,
 		args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -85,6 +86,19 @@ test('the chat panel asks a local model with the book as context', async () => {
 		const claudeRow = page.locator('.key-row[data-provider=claude]');
 		await claudeRow.locator('.test-btn').click();
 		await claudeRow.locator('.test-error', { hasText: 'No API key entered' }).waitFor();
+
+		// Without a protected store the tab says keys cannot be kept, and the key is
+		// neither in the database nor in the page's storage.
+		const KEY = 'sk-e2e-must-not-be-stored-4711';
+		await page.locator('.key-row[data-provider=openai] .key-input').fill(KEY);
+		await page.locator('.store-problem', { hasText: 'keys cannot be stored' }).waitFor({ timeout: 10000 });
+		const storage = await page.evaluate(() => JSON.stringify({ ...localStorage }) + JSON.stringify({ ...sessionStorage }));
+		assert.ok(!storage.includes(KEY), 'the key is not in web storage');
+		for (const name of readdirSync(dataDir, { recursive: true })) {
+			const path = join(dataDir, name);
+			if (statSync(path).isFile()) assert.ok(!readFileSync(path).includes(KEY), `the key is not in ${name}`);
+		}
+		await page.locator('.key-row[data-provider=openai] .key-input').fill('');
 
 		// The editor: open the chat column, choose Ollama, ask.
 		await page.goto(new URL(`editor/${bookId}`, base).href);

@@ -1,9 +1,15 @@
 // The folvane-bridge program as the end-to-end tests start and stop it.
 import { spawn } from 'node:child_process';
 
-/** Starts the bridge on a data folder; `url` resolves to the address it listens on. */
-export function startBridge(bridgePath, dataDir) {
-	const child = spawn(bridgePath, ['--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+/**
+ * Starts the bridge on a data folder; `url` resolves to the address it listens on.
+ * `env` adds to or replaces variables of this process's environment for the bridge.
+ */
+export function startBridge(bridgePath, dataDir, env = {}) {
+	const child = spawn(bridgePath, ['--data-dir', dataDir], {
+		stdio: ['ignore', 'pipe', 'inherit'],
+		env: { ...process.env, ...env }
+	});
 	const url = new Promise((resolve, reject) => {
 		let seen = '';
 		child.stdout.on('data', (chunk) => {
