@@ -98,6 +98,7 @@ test('the chat panel asks a local model with the book as context', async () => {
 			const path = join(dataDir, name);
 			if (statSync(path).isFile()) assert.ok(!readFileSync(path).includes(KEY), `the key is not in ${name}`);
 		}
+		await page.screenshot({ path: join(outputDir, 'ai-settings-browser.png'), fullPage: true });
 		await page.locator('.key-row[data-provider=openai] .key-input').fill('');
 
 		// The editor: open the chat column, choose Ollama, ask.
