@@ -26,9 +26,16 @@ export const assistActions = [
 
 /** The editor's passage requests (floating toolbar and context menu). */
 export const passageActions = [
-	{ key: 'rewrite', labelKey: 'editor.assist_rewrite', prompt: 'Rewrite this passage to improve clarity and flow:' },
-	{ key: 'clarity', labelKey: 'editor.assist_clarity', prompt: 'Improve the clarity of this passage:' },
-	{ key: 'shorten', labelKey: 'editor.assist_shorten', prompt: 'Shorten this passage while keeping its meaning:' }
+	{
+		key: 'rewrite',
+		labelKey: 'editor.assist_rewrite',
+		prompt: 'Rewrite this passage to improve clarity and flow:',
+		// The floating toolbar's title: a label for this one, fixed texts for the others.
+		titleKey: 'editor.assist_rewrite_title',
+		title: ''
+	},
+	{ key: 'clarity', labelKey: 'editor.assist_clarity', prompt: 'Improve the clarity of this passage:', titleKey: null, title: 'Improve clarity' },
+	{ key: 'shorten', labelKey: 'editor.assist_shorten', prompt: 'Shorten this passage while keeping its meaning:', titleKey: null, title: 'Shorten this passage' }
 ] as const;
 
 /** A passage request: the prompt, an empty line, and the passage between quotation marks. */
