@@ -41,10 +41,9 @@ constexpr const char* walk_script = R"JS(
       await new Promise((r) => setTimeout(r, 100));
     }
   };
-  // The window opens on "/index.html", which the page's router does not know; the
-  // library lives at "/".
-  if (location.pathname !== "/") { location.replace("/"); return; }
   try {
+    // The start page is the library at "/" (the router knows no "/index.html").
+    if (location.pathname !== "/") throw new Error("the window opened on " + location.pathname);
     const open = await find(() => document.querySelector('.card[data-book-id="BOOK"] button.open'));
     open.click();
     await find(() => document.querySelector(".ProseMirror")?.textContent.includes("Lighthouses"));

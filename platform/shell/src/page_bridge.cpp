@@ -15,6 +15,11 @@ std::string app_url(std::string_view asset_path)
 {
     if (asset_path.starts_with('/'))
         asset_path.remove_prefix(1);
+    // A folder's index document is loaded by the folder's own address: the page's router
+    // routes by path and knows "/" but not "/index.html".
+    constexpr std::string_view index_document = "index.html";
+    if (asset_path == index_document || asset_path.ends_with("/index.html"))
+        asset_path.remove_suffix(index_document.size());
     return fmt::format("{}/{}", app_origin, asset_path);
 }
 

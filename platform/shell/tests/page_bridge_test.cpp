@@ -38,7 +38,10 @@ TEST(PageBridge, OnlyTheAppOriginCounts)
 
 TEST(PageBridge, AppUrlJoinsTheAssetPath)
 {
-    EXPECT_EQ(app_url("index.html"), "folvane://localhost/index.html");
+    EXPECT_EQ(app_url("index.html"), "folvane://localhost/");
+    EXPECT_EQ(app_url("/settings/index.html"), "folvane://localhost/settings/");
+    EXPECT_EQ(app_url("print.html"), "folvane://localhost/print.html");
+    EXPECT_EQ(app_url("notindex.html"), "folvane://localhost/notindex.html");
     EXPECT_EQ(app_url("/settings.html"), "folvane://localhost/settings.html");
 }
 
