@@ -28,5 +28,9 @@ namespace tessary::foundations {
 [[nodiscard]] diag::StrResult<Value> ops_add(const Value& a, const Value& b);
 [[nodiscard]] diag::StrResult<Value> ops_sub(const Value& a, const Value& b);
 [[nodiscard]] diag::StrResult<Value> ops_mul(const Value& a, const Value& b);
+// Two values joined the way code blocks join them: none joins to the other operand,
+// strings and arrays concatenate, dictionaries merge (the right side wins); other pairs
+// fail with "cannot join X with Y".
+[[nodiscard]] diag::StrResult<Value> ops_join(Value a, Value b);
 
 } // namespace tessary::foundations
