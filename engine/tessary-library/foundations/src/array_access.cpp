@@ -60,7 +60,7 @@ diag::StrResult<Array> array_range(std::int64_t start, std::int64_t end, std::in
     return Array(utils::EcoVec<Value>(std::move(items)));
 }
 
-diag::StrResult<Array> array_flatten(Array array)
+diag::StrResult<Array> array_flatten(Array array, std::uint64_t limit)
 {
     std::vector<Value> outer = array_methods::take_items(std::move(array));
     std::vector<Value> out;
@@ -73,7 +73,7 @@ diag::StrResult<Array> array_flatten(Array array)
     std::vector<Frame> stack;
     for (Value& item : outer) {
         if (!item.is(ValueKind::Array)) {
-            if (out.size() >= max_array_len)
+            if (out.size() >= limit)
                 return too_large();
             out.push_back(std::move(item));
             continue;
@@ -90,7 +90,7 @@ diag::StrResult<Array> array_flatten(Array array)
                 stack.push_back({inner.as_array().items()});  // `top` is invalid from here
                 continue;
             }
-            if (out.size() >= max_array_len)
+            if (out.size() >= limit)
                 return too_large();
             out.push_back(inner);
         }

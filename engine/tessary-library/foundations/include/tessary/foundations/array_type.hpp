@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/limits.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +26,8 @@ struct Cast<ToArray> {
 [[nodiscard]] diag::StrResult<Array> array_range(std::int64_t start, std::int64_t end, std::int64_t step);
 
 // The items with every nested array replaced by its items, at any depth (no recursion);
-// "number too large" when the result would exceed max_array_len.
-[[nodiscard]] diag::StrResult<Array> array_flatten(Array array);
+// "number too large" when the result would exceed `limit` items.
+[[nodiscard]] diag::StrResult<Array> array_flatten(Array array, std::uint64_t limit = max_array_len);
 
 // The items [start, end) with script bounds (negative counts from the end); `end` wins
 // over `count`. The out-of-bounds message quotes the bound as given.
