@@ -10,6 +10,7 @@
 #include "tessary/foundations/array_place.hpp"
 #include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/limits.hpp"
+#include "tessary/foundations/nested_arrays.hpp"
 #include "tessary/foundations/ops.hpp"
 
 #include <fmt/format.h>
@@ -65,34 +66,19 @@ diag::StrResult<Array> array_flatten(Array array, std::uint64_t limit)
     std::vector<Value> outer = array_methods::take_items(std::move(array));
     std::vector<Value> out;
     out.reserve(outer.size());
-    // Nested levels are walked with a stack of positions, never by recursion.
-    struct Frame {
-        std::span<const Value> items;
-        std::size_t next = 0;
+    auto keep = [&](const Value& item) {
+        if (out.size() >= limit)
+            return false;
+        out.push_back(item);
+        return true;
     };
-    std::vector<Frame> stack;
     for (Value& item : outer) {
         if (!item.is(ValueKind::Array)) {
             if (out.size() >= limit)
                 return too_large();
             out.push_back(std::move(item));
-            continue;
-        }
-        stack.push_back({item.as_array().items()});
-        while (!stack.empty()) {
-            Frame& top = stack.back();
-            if (top.next == top.items.size()) {
-                stack.pop_back();
-                continue;
-            }
-            const Value& inner = top.items[top.next++];
-            if (inner.is(ValueKind::Array)) {
-                stack.push_back({inner.as_array().items()});  // `top` is invalid from here
-                continue;
-            }
-            if (out.size() >= limit)
-                return too_large();
-            out.push_back(inner);
+        } else if (!walk_nested_items(item.as_array().items(), [](const Array&) {}, keep)) {
+            return too_large();
         }
     }
     return Array(utils::EcoVec<Value>(std::move(out)));

@@ -74,28 +74,18 @@ diag::StrResult<std::partial_ordering> array_compare(const Array& a, const Array
 
 void array_hash(platform::memo::SipHasher& hasher, const Array& array)
 {
-    struct Frame {
-        std::span<const Value> items;
-        std::size_t next = 0;
-    };
     hasher.write_u64(array.size());
-    std::vector<Frame> stack{{array.items()}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.items.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const Value& item = top.items[top.next++];
-        if (item.is(ValueKind::Array)) {
+    walk_nested_items(
+        array.items(),
+        [&](const Array& nested) {
             // The kind tag and the length, as value_hash writes them for an array.
             hasher.write_u8(static_cast<std::uint8_t>(ValueKind::Array));
-            hasher.write_u64(item.as_array().size());
-            stack.push_back({item.as_array().items()});  // `top` is invalid from here
-            continue;
-        }
-        value_hash(hasher, item);
-    }
+            hasher.write_u64(nested.size());
+        },
+        [&](const Value& item) {
+            value_hash(hasher, item);
+            return true;
+        });
 }
 
 } // namespace tessary::foundations
