@@ -35,6 +35,17 @@ CastSpec Cast<ToArray>::describe()
                             CastSpec::of_kind(ValueKind::Version)});
 }
 
+Array array_from_slice(std::span<const Value> values)
+{
+    return Array(utils::EcoVec<Value>(std::vector<Value>(values.begin(), values.end())));
+}
+
+Array array_concat(Array a, Array b)
+{
+    a.vec_mut().append(std::move(b.vec_mut()));
+    return a;
+}
+
 namespace {
 
 diag::SourceResult<Value> construct(EngineContext&, Arguments& args)

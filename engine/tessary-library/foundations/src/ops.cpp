@@ -1,6 +1,7 @@
 // ops.cpp - equality, order and checked arithmetic.
 #include "tessary/foundations/ops.hpp"
 
+#include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/nested_arrays.hpp"
 #include "tessary/foundations/repr.hpp"
 
@@ -176,6 +177,8 @@ diag::StrResult<Value> ops_neg(const Value& a)
 
 diag::StrResult<Value> ops_add(const Value& a, const Value& b)
 {
+    if (a.is(ValueKind::Array) && b.is(ValueKind::Array))
+        return Value(array_concat(a.as_array(), b.as_array()));
     return arith(a, b, int_add, [](double x, double y) { return x + y; }, "cannot add ", " and ");
 }
 
@@ -197,10 +200,8 @@ diag::StrResult<Value> ops_join(Value a, Value b)
         return a;
     if (a.is(ValueKind::Str) && b.is(ValueKind::Str))
         return Value(Str(a.as_str().str() + b.as_str().str()));
-    if (a.is(ValueKind::Array) && b.is(ValueKind::Array)) {
-        a.as_array_mut().vec_mut().append(std::move(b.as_array_mut().vec_mut()));
-        return a;
-    }
+    if (a.is(ValueKind::Array) && b.is(ValueKind::Array))
+        return Value(array_concat(std::move(a.as_array_mut()), std::move(b.as_array_mut())));
     if (a.is(ValueKind::Dictionary) && b.is(ValueKind::Dictionary)) {
         const Dictionary& right = b.as_dict();
         for (std::size_t i = 0; i < right.size(); ++i)

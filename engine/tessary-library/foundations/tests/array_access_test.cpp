@@ -1,6 +1,7 @@
 // The array type: construction, access, mutation, copy-on-write, range and deep nesting.
 #include "array_callbacks.hpp"
 
+#include "tessary/foundations/array_list_cast.hpp"
 #include "tessary/foundations/array_place.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/limits.hpp"
@@ -174,6 +175,39 @@ TEST(Array, ThePlacesChangeOnlyTheirOwnCopy)
         ASSERT_TRUE(call_array(name, args)) << name;
         EXPECT_EQ(value_repr(kept), "(1, 2)") << name;
     }
+}
+
+TEST(Array, ConcatenationAndListConversions)
+{
+    Array a = arr({1, 2});
+    Array b = arr({3});
+    auto sum = ops_add(Value(a), Value(b));
+    ASSERT_TRUE(sum);
+    EXPECT_EQ(value_repr(*sum), "(1, 2, 3)");
+    EXPECT_EQ(value_repr(a), "(1, 2)");  // the operands keep their items
+    EXPECT_EQ(value_repr(array_concat(Array(), b)), "(3,)");
+    Array pair = array_collect(Value(1), Value("x"));
+    EXPECT_EQ(value_repr(pair), "(1, \"x\")");
+    EXPECT_EQ(value_repr(array_from_slice(pair.items().subspan(1))), "(\"x\",)");
+
+    auto ints = cast_value<std::vector<std::int64_t>>(Value(arr({1, 2})));
+    ASSERT_TRUE(ints);
+    EXPECT_EQ(*ints, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(cast_value<std::vector<std::int64_t>>(Value(arr({1, "a", 2.5}))).error().message().view(),
+              "expected integer, found string");
+    EXPECT_EQ(cast_value<std::vector<std::int64_t>>(Value(1)).error().message().view(),
+              "expected array, found integer");
+
+    auto one = cast_value<OneOrMultiple<Str>>(Value("a"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->items.size(), 1u);
+    auto several = cast_value<OneOrMultiple<Str>>(Value(arr({"a", "b"})));
+    ASSERT_TRUE(several);
+    EXPECT_EQ(several->items.size(), 2u);
+    EXPECT_EQ(cast_value<OneOrMultiple<Str>>(Value(arr({"a", 1}))).error().message().view(),
+              "expected string, found integer");
+    EXPECT_EQ(cast_value<OneOrMultiple<Str>>(Value(1)).error().message().view(),
+              "expected string or array, found integer");
 }
 
 TEST(Array, Range)

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace tessary::foundations {
 
@@ -20,6 +23,25 @@ struct Cast<ToArray> {
     [[nodiscard]] static diag::HintedResult<ToArray> cast(Value v);
     [[nodiscard]] static CastSpec describe();
 };
+
+// Exactly the given values (one to four), in order, in a buffer of exactly that size:
+// the small tuples that native functions return (a pair, a point, a colour's components).
+template <typename... V>
+    requires(sizeof...(V) >= 1 && sizeof...(V) <= 4)
+[[nodiscard]] Array array_collect(V&&... values)
+{
+    std::vector<Value> items;
+    items.reserve(sizeof...(V));
+    (items.emplace_back(std::forward<V>(values)), ...);
+    return Array(utils::EcoVec<Value>(std::move(items)));
+}
+
+// Clones of the values in a buffer of exactly that size (destructuring).
+[[nodiscard]] Array array_from_slice(std::span<const Value> values);
+
+// The items of `a`, then those of `b` (moved when b's buffer is unique): the `+` of two
+// arrays and the join of two arrays.
+[[nodiscard]] Array array_concat(Array a, Array b);
 
 // The integers from start towards end (exclusive) by step (not zero); "number too large"
 // when the result would exceed max_array_len.

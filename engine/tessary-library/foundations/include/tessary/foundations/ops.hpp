@@ -25,6 +25,7 @@ namespace tessary::foundations {
 // The operators on numbers (integers and floats); other kinds fail with the operator's
 // message naming the two types.
 [[nodiscard]] diag::StrResult<Value> ops_neg(const Value& a);
+// Adding two arrays concatenates them.
 [[nodiscard]] diag::StrResult<Value> ops_add(const Value& a, const Value& b);
 [[nodiscard]] diag::StrResult<Value> ops_sub(const Value& a, const Value& b);
 [[nodiscard]] diag::StrResult<Value> ops_mul(const Value& a, const Value& b);
