@@ -1,9 +1,11 @@
-// Costs of the value core: copying values, pushing to arrays and looking up dictionaries.
+// Costs of the value core: copying values, pushing to and sorting arrays, looking up dictionaries.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_values && build/bench/bench/bench_values
+#include "tessary/foundations/array_sort.hpp"
 #include "tessary/foundations/value.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -39,6 +41,25 @@ void array_push(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(array_push)->Arg(16)->Arg(1024);
+
+// Sorting integers without `key` or `by`: the merge sort and ops_compare per question.
+void array_sort(benchmark::State& state)
+{
+    const auto n = state.range(0);
+    std::minstd_rand random(1);
+    Array input;
+    for (std::int64_t i = 0; i < n; ++i)
+        input.push(Value(static_cast<std::int64_t>(random() % 1000)));
+    tessary::diag::Sink sink;
+    tessary::diag::RecursionTrack route;
+    EngineContext engine{sink, route};
+    for (auto _ : state) {
+        auto sorted = array_sorted(input, engine, tessary::syntax::Span::detached(), std::nullopt, std::nullopt);
+        benchmark::DoNotOptimize(sorted);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(array_sort)->Arg(16)->Arg(1024);
 
 void dict_lookup(benchmark::State& state)
 {

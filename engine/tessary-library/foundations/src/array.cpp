@@ -17,6 +17,14 @@ std::optional<std::size_t> resolve_array_index(std::int64_t index, std::size_t l
     return static_cast<std::size_t>(resolved);
 }
 
+std::optional<std::size_t> resolve_array_bound(std::int64_t index, std::size_t len) noexcept
+{
+    // Only a non-negative index can name the end: a negative one resolves below the length.
+    if (index >= 0 && static_cast<std::uint64_t>(index) == len)
+        return len;
+    return resolve_array_index(index, len);
+}
+
 std::string array_out_of_bounds(std::int64_t index, std::size_t len, bool no_default)
 {
     return fmt::format("array index out of bounds (index: {}, len: {}){}", index, len,
@@ -27,6 +35,34 @@ const Value* Array::at(std::int64_t index) const noexcept
 {
     auto i = resolve_array_index(index, size());
     return i ? &m_items[*i] : nullptr;
+}
+
+Array::~Array()
+{
+    if (m_items.empty() || !m_items.is_unique())
+        return;  // a shared buffer only counts down
+    bool nested = false;
+    for (const Value& item : m_items)
+        nested = nested || (item.is(ValueKind::Array) && !item.as_array().empty());
+    if (!nested)
+        return;
+    // Each buffer is emptied of its unique nested buffers before it is released, so the
+    // release of an item never descends further.
+    std::vector<utils::EcoVec<Value>> pending;
+    pending.push_back(std::move(m_items));
+    while (!pending.empty()) {
+        utils::EcoVec<Value> buffer = std::move(pending.back());
+        pending.pop_back();
+        if (!buffer.is_unique())
+            continue;
+        for (Value& item : buffer.make_mut()) {
+            if (!item.is(ValueKind::Array))
+                continue;
+            utils::EcoVec<Value>& inner = item.as_array_mut().vec_mut();
+            if (!inner.empty() && inner.is_unique())
+                pending.push_back(std::move(inner));
+        }
+    }
 }
 
 void Array::push(Value item) { m_items.push_back(std::move(item)); }

@@ -1,6 +1,8 @@
 // hash.cpp - value hashes that follow equality.
 #include "tessary/foundations/hash.hpp"
 
+#include "tessary/foundations/nested_arrays.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -58,11 +60,7 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         h.write_u64(digest.high);
         break;
     }
-    case ValueKind::Array:
-        h.write_u64(value.as_array().size());
-        for (const Value& item : value.as_array().items())
-            value_hash(h, item);
-        break;
+    case ValueKind::Array: array_hash(h, value.as_array()); break;
     case ValueKind::Dictionary: {
         // Equality ignores the order of pairs, so the pairs are combined by a sum.
         const Dictionary& d = value.as_dict();

@@ -1,6 +1,8 @@
 // ops.cpp - equality, order and checked arithmetic.
 #include "tessary/foundations/ops.hpp"
 
+#include "tessary/foundations/array_type.hpp"
+#include "tessary/foundations/nested_arrays.hpp"
 #include "tessary/foundations/repr.hpp"
 
 #include <cmath>
@@ -58,16 +60,7 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Fraction: return a.as_float() == b.as_float();
     case ValueKind::Str: return a.as_str() == b.as_str();
     case ValueKind::Bytes: return a.as_bytes() == b.as_bytes();
-    case ValueKind::Array: {
-        auto x = a.as_array().items();
-        auto y = b.as_array().items();
-        if (x.size() != y.size())
-            return false;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (!ops_equal(x[i], y[i]))
-                return false;
-        return true;
-    }
+    case ValueKind::Array: return array_equal(a.as_array(), b.as_array());
     case ValueKind::Dictionary: {
         // Equal pairs in any order.
         const Dictionary& x = a.as_dict();
@@ -109,17 +102,7 @@ diag::StrResult<std::partial_ordering> ops_compare(const Value& a, const Value& 
         case ValueKind::Ratio:
         case ValueKind::Fraction: order = a.as_float() <=> b.as_float(); break;
         case ValueKind::Str: order = a.as_str().view() <=> b.as_str().view(); break;
-        case ValueKind::Array: {
-            auto x = a.as_array().items();
-            auto y = b.as_array().items();
-            for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
-                auto item = TESSARY_TRY(ops_compare(x[i], y[i]));
-                if (item != std::partial_ordering::equivalent)
-                    return item;
-            }
-            order = x.size() <=> y.size();
-            break;
-        }
+        case ValueKind::Array: order = TESSARY_TRY(array_compare(a.as_array(), b.as_array())); break;
         default: return std::unexpected(Str("cannot compare " + type_pair(a, " and ", b)));
         }
     }
@@ -194,6 +177,8 @@ diag::StrResult<Value> ops_neg(const Value& a)
 
 diag::StrResult<Value> ops_add(const Value& a, const Value& b)
 {
+    if (a.is(ValueKind::Array) && b.is(ValueKind::Array))
+        return Value(array_concat(a.as_array(), b.as_array()));
     return arith(a, b, int_add, [](double x, double y) { return x + y; }, "cannot add ", " and ");
 }
 
@@ -205,6 +190,25 @@ diag::StrResult<Value> ops_sub(const Value& a, const Value& b)
 diag::StrResult<Value> ops_mul(const Value& a, const Value& b)
 {
     return arith(a, b, int_mul, [](double x, double y) { return x * y; }, "cannot multiply ", " with ");
+}
+
+diag::StrResult<Value> ops_join(Value a, Value b)
+{
+    if (a.is(ValueKind::None))
+        return b;
+    if (b.is(ValueKind::None))
+        return a;
+    if (a.is(ValueKind::Str) && b.is(ValueKind::Str))
+        return Value(Str(a.as_str().str() + b.as_str().str()));
+    if (a.is(ValueKind::Array) && b.is(ValueKind::Array))
+        return Value(array_concat(std::move(a.as_array_mut()), std::move(b.as_array_mut())));
+    if (a.is(ValueKind::Dictionary) && b.is(ValueKind::Dictionary)) {
+        const Dictionary& right = b.as_dict();
+        for (std::size_t i = 0; i < right.size(); ++i)
+            a.as_dict_mut().insert(right.key_at(i), right.value_at(i));
+        return a;
+    }
+    return std::unexpected(Str("cannot join " + type_pair(a, " with ", b)));
 }
 
 } // namespace tessary::foundations

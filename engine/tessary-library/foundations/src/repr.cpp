@@ -3,6 +3,7 @@
 
 #include "float_text.hpp"
 
+#include "tessary/foundations/limits.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/utils/round.hpp"
 
@@ -97,6 +98,15 @@ std::string repr_paren_list(std::span<const std::string> pieces, bool trailing_c
 
 std::string repr_array(const Array& array)
 {
+    // Deep nesting is cut off: each level is one more call frame and two more spaces on
+    // every line below it.
+    thread_local std::size_t depth = 0;
+    if (depth >= repr_max_depth && !array.empty())
+        return "(..)";
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
     std::vector<std::string> pieces;
     std::size_t shown = std::min(array.size(), repr_max_items);
     pieces.reserve(shown + 1);

@@ -1,6 +1,7 @@
 // types.cpp - the type records of the plain kinds, in kind order.
 #include "tessary/foundations/type_table.hpp"
 
+#include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/bytes_type.hpp"
 #include "tessary/foundations/float.hpp"
 #include "tessary/foundations/func_type.hpp"
@@ -36,6 +37,9 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Bytes).docs = "A sequence of bytes.";
     at(ValueKind::Bytes).constructor = &bytes_constructor;
     at(ValueKind::Bytes).scope = &bytes_scope;
+    at(ValueKind::Array).docs = "A sequence of values.";
+    at(ValueKind::Array).constructor = &array_constructor;
+    at(ValueKind::Array).scope = &array_scope;
     at(ValueKind::Function).docs = "A mapping from argument values to a return value.";
     at(ValueKind::Function).scope = &function_scope;
     at(ValueKind::Arguments).docs = "Captured arguments to a function.";

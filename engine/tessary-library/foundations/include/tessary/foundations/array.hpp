@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace tessary::foundations {
 
@@ -20,6 +21,17 @@ class Array {
 public:
     Array() = default;
     explicit Array(utils::EcoVec<Value> items) : m_items(std::move(items)) {}
+    Array(const Array&) = default;
+    Array(Array&&) noexcept = default;
+    // By value, so that the old items are released by the destructor below.
+    Array& operator=(Array other) noexcept
+    {
+        std::swap(m_items, other.m_items);
+        return *this;
+    }
+    // Releases nested arrays one level after another: a deeply nested array would
+    // otherwise exhaust the stack with one frame set per level.
+    ~Array();
 
     // --- simple operations ---
     [[nodiscard]] std::size_t size() const noexcept { return m_items.size(); }
@@ -42,6 +54,9 @@ private:
 // A position for `at`, `remove` and index assignment: a negative index counts from the end;
 // none when it lies outside the array (an overflowing sum included).
 [[nodiscard]] std::optional<std::size_t> resolve_array_index(std::int64_t index, std::size_t len) noexcept;
+
+// A bound for insertion and slicing: as resolve_array_index, but the length itself is valid.
+[[nodiscard]] std::optional<std::size_t> resolve_array_bound(std::int64_t index, std::size_t len) noexcept;
 
 // "array index out of bounds (index: -4, len: 3)", optionally with the no-default suffix.
 [[nodiscard]] std::string array_out_of_bounds(std::int64_t index, std::size_t len, bool no_default);

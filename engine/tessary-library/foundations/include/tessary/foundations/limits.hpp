@@ -1,6 +1,7 @@
 // limits.hpp - budgets of the value types against documents that ask for too much.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tessary::foundations {
@@ -8,5 +9,13 @@ namespace tessary::foundations {
 // The largest byte buffer a script may make in one step (int.to-bytes): beyond it the
 // call fails with a message instead of exhausting memory.
 inline constexpr std::uint64_t max_bytes_size = std::uint64_t{1} << 30;
+
+// The most items one array operation may produce (range, flatten, windows, the array of a
+// byte buffer): 2^25 values are 1 GiB. Beyond it the call fails with "number too large".
+inline constexpr std::uint64_t max_array_len = std::uint64_t{1} << 25;
+
+// Nested arrays deeper than this are shown as "(..)" by the representation: the text of
+// deeper nesting grows with the square of the depth, and nobody reads it.
+inline constexpr std::size_t repr_max_depth = 64;
 
 } // namespace tessary::foundations

@@ -25,8 +25,13 @@ namespace tessary::foundations {
 // The operators on numbers (integers and floats); other kinds fail with the operator's
 // message naming the two types.
 [[nodiscard]] diag::StrResult<Value> ops_neg(const Value& a);
+// Adding two arrays concatenates them.
 [[nodiscard]] diag::StrResult<Value> ops_add(const Value& a, const Value& b);
 [[nodiscard]] diag::StrResult<Value> ops_sub(const Value& a, const Value& b);
 [[nodiscard]] diag::StrResult<Value> ops_mul(const Value& a, const Value& b);
+// Two values joined the way code blocks join them: none joins to the other operand,
+// strings and arrays concatenate, dictionaries merge (the right side wins); other pairs
+// fail with "cannot join X with Y".
+[[nodiscard]] diag::StrResult<Value> ops_join(Value a, Value b);
 
 } // namespace tessary::foundations

@@ -1,0 +1,62 @@
+// array_methods.cpp - reading function parameters and calling them on items.
+#include "array_methods.hpp"
+
+namespace tessary::foundations::array_methods {
+
+namespace {
+
+// The span of the value of the first positional argument, or of the last named `name`.
+syntax::Span positional_span(const Arguments& args)
+{
+    for (const Arg& arg : args.items())
+        if (!arg.name)
+            return arg.value_span;
+    return syntax::Span::detached();
+}
+
+syntax::Span named_span(const Arguments& args, std::string_view name)
+{
+    syntax::Span span = syntax::Span::detached();
+    for (const Arg& arg : args.items())
+        if (arg.name && arg.name->view() == name)
+            span = arg.value_span;
+    return span;
+}
+
+} // namespace
+
+diag::SourceResult<Func> expect_func(Arguments& args, std::string_view name)
+{
+    syntax::Span span = positional_span(args);
+    Func func = TESSARY_TRY(args.expect<Func>(name));
+    return func.spanned(span);
+}
+
+diag::SourceResult<std::optional<Func>> named_func(Arguments& args, std::string_view name)
+{
+    syntax::Span span = named_span(args, name);
+    std::optional<Func> func = TESSARY_TRY(args.named<Func>(name));
+    if (!func)
+        return func;
+    return std::optional<Func>(func->spanned(span));
+}
+
+diag::SourceResult<Value> call_function(const Func& func, EngineContext& engine, std::initializer_list<Value> values)
+{
+    Arguments args(func.span());
+    for (const Value& value : values)
+        args.push_positional(value, func.span());
+    return func_call(func, engine, std::move(args));
+}
+
+diag::SourceResult<bool> call_predicate(const Func& func, EngineContext& engine, Value item)
+{
+    Value result = TESSARY_TRY(call_function(func, engine, {std::move(item)}));
+    if (!result.is(ValueKind::Bool))
+        return std::unexpected(diag::hinted_error_at(func.span(), cast_mismatch<bool>(result)));
+    return result.as_bool();
+}
+
+std::vector<Value> take_items(Array array) { return std::move(array.vec_mut()).into_vector(); }
+
+} // namespace tessary::foundations::array_methods

@@ -1,0 +1,82 @@
+// array_type.cpp - the array type: its conversion, its constructor and its scope.
+#include "tessary/foundations/array_type.hpp"
+
+#include "array_methods.hpp"
+
+#include "tessary/foundations/limits.hpp"
+#include "tessary/foundations/scope.hpp"
+
+namespace tessary::foundations {
+
+bool Cast<ToArray>::is(const Value& v) noexcept
+{
+    // Versions join with their payload type; until then no value of that kind exists.
+    return v.is(ValueKind::Array) || v.is(ValueKind::Bytes);
+}
+
+diag::HintedResult<ToArray> Cast<ToArray>::cast(Value v)
+{
+    if (v.is(ValueKind::Array))
+        return ToArray{v.as_array()};
+    auto bytes = v.as_bytes().view();
+    // One value is 32 bytes: a large buffer would take 32 times its size.
+    if (bytes.size() > max_array_len)
+        return std::unexpected(diag::HintedString("number too large"));
+    std::vector<Value> items;
+    items.reserve(bytes.size());
+    for (std::uint8_t byte : bytes)
+        items.emplace_back(std::int64_t{byte});
+    return ToArray{Array(utils::EcoVec<Value>(std::move(items)))};
+}
+
+CastSpec Cast<ToArray>::describe()
+{
+    return cast_info_union({CastSpec::of_kind(ValueKind::Array), CastSpec::of_kind(ValueKind::Bytes),
+                            CastSpec::of_kind(ValueKind::Version)});
+}
+
+Array array_from_slice(std::span<const Value> values)
+{
+    return Array(utils::EcoVec<Value>(std::vector<Value>(values.begin(), values.end())));
+}
+
+Array array_concat(Array a, Array b)
+{
+    a.vec_mut().append(std::move(b.vec_mut()));
+    return a;
+}
+
+namespace {
+
+diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+{
+    ToArray v = TESSARY_TRY(args.expect<ToArray>("value"));
+    TESSARY_TRY(args.finish());
+    return Value(std::move(v.value));
+}
+
+constexpr ParamSpec construct_params[] = {
+    array_methods::positional("value", "The value that should be converted to an array.", &describe_of<ToArray>)};
+
+} // namespace
+
+const FuncTable array_constructor{"array", "Construct", "Converts a value to an array.", {}, construct_params,
+                                  &array_methods::array_spec, &construct};
+
+const Scope& array_scope()
+{
+    using namespace array_methods;
+    static const Scope scope = [] {
+        Scope s;
+        for (const FuncTable* f :
+             {&len_fn, &first_fn, &last_fn, &at_fn, &push_fn, &pop_fn, &insert_fn, &remove_fn, &slice_fn,
+              &contains_fn, &find_fn, &position_fn, &array_range_fn, &filter_fn, &map_fn, &enumerate_fn, &zip_fn,
+              &fold_fn, &sum_fn, &product_fn, &any_fn, &all_fn, &flatten_fn, &rev_fn, &split_fn, &join_fn,
+              &intersperse_fn, &chunks_fn, &windows_fn, &sorted_fn, &dedup_fn, &to_dict_fn, &reduce_fn})
+            s.define_func(*f);
+        return s;
+    }();
+    return scope;
+}
+
+} // namespace tessary::foundations
