@@ -131,18 +131,16 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
     return regex_value(std::move(regex));
 }
 
-CastSpec regex_spec() { return describe_of<Regex>(); }
-CastSpec str_spec() { return describe_of<Str>(); }
 
 constexpr ParamSpec construct_params[] = {
     {"regex", "The regular expression as a string.\n\nMost regex escape sequences just work because they are not "
               "valid string escapes either, but if you need to match on a backslash, escape it twice.",
-     &str_spec, nullptr, true, false, false, true, false}};
+     &describe_of<Str>, nullptr, true, false, false, true, false}};
 
 } // namespace
 
 const FuncTable regex_constructor{"regex", "Construct", "Create a regular expression from a string.", {},
-                                  construct_params, &regex_spec, &construct};
+                                  construct_params, &describe_of<Regex>, &construct};
 
 const TypeTable& regex_type() noexcept
 {

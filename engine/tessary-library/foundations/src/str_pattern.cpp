@@ -269,67 +269,50 @@ std::optional<RegexMatch> first_match(std::string_view text, const StrPattern& p
     return std::move(found.front());
 }
 
-diag::SourceResult<Value> contains(EngineContext&, Arguments& args)
+// The methods that take `self` and a pattern and nothing else.
+template <Value (*Body)(std::string_view text, const StrPattern& pattern)>
+diag::SourceResult<Value> searching(EngineContext&, Arguments& args)
 {
     Str self = TESSARY_TRY(args.expect<Str>("self"));
     StrPattern pattern = TESSARY_TRY(args.expect<StrPattern>("pattern"));
-    return Value(first_match(self.view(), pattern).has_value());
+    return Body(self.view(), pattern);
 }
 
-diag::SourceResult<Value> starts_with(EngineContext&, Arguments& args)
+Value contains(std::string_view text, const StrPattern& pattern) { return Value(first_match(text, pattern).has_value()); }
+
+Value starts_with(std::string_view text, const StrPattern& pattern)
 {
-    Str self = TESSARY_TRY(args.expect<Str>("self"));
-    StrPattern pattern = TESSARY_TRY(args.expect<StrPattern>("pattern"));
     if (const auto* plain = std::get_if<Str>(&pattern.value))
-        return Value(self.view().starts_with(plain->view()));
-    auto m = std::get<Regex>(pattern.value).find_at(self.view(), 0);
+        return Value(text.starts_with(plain->view()));
+    auto m = std::get<Regex>(pattern.value).find_at(text, 0);
     return Value(m && m->start == 0);
 }
 
-diag::SourceResult<Value> ends_with(EngineContext&, Arguments& args)
+Value ends_with(std::string_view text, const StrPattern& pattern) { return Value(string_ends_with(text, pattern)); }
+
+Value find(std::string_view text, const StrPattern& pattern)
 {
-    Str self = TESSARY_TRY(args.expect<Str>("self"));
-    StrPattern pattern = TESSARY_TRY(args.expect<StrPattern>("pattern"));
-    return Value(string_ends_with(self.view(), pattern));
+    auto m = first_match(text, pattern);
+    return m ? Value(Str(text.substr(m->start, m->end - m->start))) : Value();
 }
 
-diag::SourceResult<Value> find(EngineContext&, Arguments& args)
+Value position(std::string_view text, const StrPattern& pattern)
 {
-    Str self = TESSARY_TRY(args.expect<Str>("self"));
-    StrPattern pattern = TESSARY_TRY(args.expect<StrPattern>("pattern"));
-    auto m = first_match(self.view(), pattern);
-    if (!m)
-        return Value();
-    return Value(Str(self.view().substr(m->start, m->end - m->start)));
+    auto m = first_match(text, pattern);
+    return m ? Value(static_cast<std::int64_t>(m->start)) : Value();
 }
 
-diag::SourceResult<Value> position(EngineContext&, Arguments& args)
+Value match(std::string_view text, const StrPattern& pattern)
 {
-    Str self = TESSARY_TRY(args.expect<Str>("self"));
-    StrPattern pattern = TESSARY_TRY(args.expect<StrPattern>("pattern"));
-    auto m = first_match(self.view(), pattern);
-    if (!m)
-        return Value();
-    return Value(static_cast<std::int64_t>(m->start));
+    auto m = first_match(text, pattern);
+    return m ? Value(match_dict(text, *m)) : Value();
 }
 
-diag::SourceResult<Value> match(EngineContext&, Arguments& args)
+Value matches(std::string_view text, const StrPattern& pattern)
 {
-    Str self = TESSARY_TRY(args.expect<Str>("self"));
-    StrPattern pattern = TESSARY_TRY(args.expect<StrPattern>("pattern"));
-    auto m = first_match(self.view(), pattern);
-    if (!m)
-        return Value();
-    return Value(match_dict(self.view(), *m));
-}
-
-diag::SourceResult<Value> matches(EngineContext&, Arguments& args)
-{
-    Str self = TESSARY_TRY(args.expect<Str>("self"));
-    StrPattern pattern = TESSARY_TRY(args.expect<StrPattern>("pattern"));
     Array out;
-    for (const RegexMatch& m : pattern_matches(self.view(), pattern))
-        out.push(Value(match_dict(self.view(), m)));
+    for (const RegexMatch& m : pattern_matches(text, pattern))
+        out.push(Value(match_dict(text, m)));
     return Value(std::move(out));
 }
 
@@ -379,83 +362,74 @@ diag::SourceResult<Value> split(EngineContext&, Arguments& args)
     return Value(std::move(out));
 }
 
-CastSpec str_spec() { return describe_of<Str>(); }
-CastSpec bool_spec() { return describe_of<bool>(); }
-CastSpec int_spec() { return describe_of<std::int64_t>(); }
-CastSpec array_spec() { return describe_of<Array>(); }
-CastSpec pattern_spec() { return describe_of<StrPattern>(); }
-CastSpec optional_pattern_spec() { return describe_of<std::optional<StrPattern>>(); }
-CastSpec optional_str_spec() { return describe_of<std::optional<Str>>(); }
-CastSpec optional_int_spec() { return describe_of<std::optional<std::int64_t>>(); }
-CastSpec optional_dict_spec() { return describe_of<std::optional<Dictionary>>(); }
 Value none_default() { return Value(); }
 Value true_default() { return Value(true); }
 
-constexpr ParamSpec self_param{"self", "", &str_spec, nullptr, true, false, false, true, false};
+constexpr ParamSpec self_param{"self", "", &describe_of<Str>, nullptr, true, false, false, true, false};
 constexpr ParamSpec search_params[] = {
-    self_param, {"pattern", "The pattern to search for.", &pattern_spec, nullptr, true, false, false, true, false}};
+    self_param, {"pattern", "The pattern to search for.", &describe_of<StrPattern>, nullptr, true, false, false, true, false}};
 constexpr ParamSpec starts_params[] = {
     self_param,
-    {"pattern", "The pattern the string might start with.", &pattern_spec, nullptr, true, false, false, true, false}};
+    {"pattern", "The pattern the string might start with.", &describe_of<StrPattern>, nullptr, true, false, false, true, false}};
 constexpr ParamSpec ends_params[] = {
     self_param,
-    {"pattern", "The pattern the string might end with.", &pattern_spec, nullptr, true, false, false, true, false}};
+    {"pattern", "The pattern the string might end with.", &describe_of<StrPattern>, nullptr, true, false, false, true, false}};
 constexpr ParamSpec replace_params[] = {
     self_param,
-    {"pattern", "The pattern to search for.", &pattern_spec, nullptr, true, false, false, true, false},
+    {"pattern", "The pattern to search for.", &describe_of<StrPattern>, nullptr, true, false, false, true, false},
     {"replacement", "The string to replace the matches with or a function that gets a\ndictionary for each match and "
                     "can return individual replacement\nstrings.\n\nThe dictionary has the same shape as the one "
                     "returned by `match`.",
      &describe_of<Replacement>, nullptr, true, false, false, true, false},
-    {"count", "If given, only the first `count` matches of the pattern are placed.", &int_spec, nullptr, false, true,
+    {"count", "If given, only the first `count` matches of the pattern are placed.", &describe_of<std::int64_t>, nullptr, false, true,
      false, false, false}};
 constexpr ParamSpec trim_params[] = {
     self_param,
-    {"pattern", "The pattern to search for. If `{none}`, trims white spaces.", &optional_pattern_spec, &none_default,
+    {"pattern", "The pattern to search for. If `{none}`, trims white spaces.", &describe_of<std::optional<StrPattern>>, &none_default,
      true, false, false, false, false},
     {"at", "Can be `{start}` or `{end}` to only trim the start or end of the\nstring. If omitted, both sides are "
            "trimmed.",
      &describe_of<TrimSide>, nullptr, false, true, false, false, false},
-    {"repeat", "Whether to repeatedly removes matches of the pattern or just once.\nDefaults to `{true}`.", &bool_spec,
+    {"repeat", "Whether to repeatedly removes matches of the pattern or just once.\nDefaults to `{true}`.", &describe_of<bool>,
      &true_default, false, true, false, false, false}};
 constexpr ParamSpec split_params[] = {
     self_param,
-    {"pattern", "The pattern to split at. Defaults to whitespace.", &optional_pattern_spec, &none_default, true, false,
+    {"pattern", "The pattern to split at. Defaults to whitespace.", &describe_of<std::optional<StrPattern>>, &none_default, true, false,
      false, false, false}};
 
 const FuncTable contains_fn{"contains", "Contains", "Whether the string contains the specified pattern.", {},
-                            search_params, &bool_spec, &contains};
+                            search_params, &describe_of<bool>, &searching<&contains>};
 const FuncTable starts_with_fn{"starts-with", "Starts With", "Whether the string starts with the specified pattern.",
-                               {}, starts_params, &bool_spec, &starts_with};
+                               {}, starts_params, &describe_of<bool>, &searching<&starts_with>};
 const FuncTable ends_with_fn{"ends-with", "Ends With", "Whether the string ends with the specified pattern.", {},
-                             ends_params, &bool_spec, &ends_with};
+                             ends_params, &describe_of<bool>, &searching<&ends_with>};
 const FuncTable find_fn{"find", "Find",
                         "Searches for the specified pattern in the string and returns the first match as a string or "
                         "`{none}` if there is no match.",
-                        {}, search_params, &optional_str_spec, &find};
+                        {}, search_params, &describe_of<std::optional<Str>>, &searching<&find>};
 const FuncTable position_fn{"position", "Position",
                             "Searches for the specified pattern in the string and returns the index of the first "
                             "match as an integer or `{none}` if there is no match.",
-                            {}, search_params, &optional_int_spec, &position};
+                            {}, search_params, &describe_of<std::optional<std::int64_t>>, &searching<&position>};
 const FuncTable match_fn{"match", "Match",
                          "Searches for the specified pattern in the string and returns a dictionary with details "
                          "about the first match or `{none}` if there is no match.",
-                         {}, search_params, &optional_dict_spec, &match};
+                         {}, search_params, &describe_of<std::optional<Dictionary>>, &searching<&match>};
 const FuncTable matches_fn{"matches", "Matches",
                            "Searches for the specified pattern in the string and returns an array of dictionaries "
                            "with details about all matches.",
-                           {}, search_params, &array_spec, &matches};
+                           {}, search_params, &describe_of<Array>, &searching<&matches>};
 const FuncTable replace_fn{"replace", "Replace", "Replace at most `count` occurrences of the given pattern with a "
                            "replacement string or function (beginning from the start).",
-                           {}, replace_params, &str_spec, &replace};
+                           {}, replace_params, &describe_of<Str>, &replace};
 const FuncTable trim_fn{"trim", "Trim",
                         "Removes matches of a pattern from one or both sides of the string, once or repeatedly and "
                         "returns the resulting string.",
-                        {}, trim_params, &str_spec, &trim};
+                        {}, trim_params, &describe_of<Str>, &trim};
 const FuncTable split_fn{"split", "Split",
                          "Splits a string at matches of a specified pattern and returns an array of the resulting "
                          "parts.",
-                         {}, split_params, &array_spec, &split};
+                         {}, split_params, &describe_of<Array>, &split};
 
 } // namespace
 

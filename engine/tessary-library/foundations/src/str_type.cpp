@@ -341,62 +341,57 @@ diag::SourceResult<Value> rev(EngineContext&, Arguments& args)
     return Value(string_rev(self.view()));
 }
 
-CastSpec str_spec() { return describe_of<Str>(); }
-CastSpec int_spec() { return describe_of<std::int64_t>(); }
-CastSpec optional_int_spec() { return describe_of<std::optional<std::int64_t>>(); }
-CastSpec array_spec() { return describe_of<Array>(); }
-CastSpec any_spec() { return describe_of<Value>(); }
 CastSpec str_or_any() { return cast_info_union(describe_of<Str>(), describe_of<Value>()); }
 Value none_default() { return Value(); }
 Value ten_default() { return Value(10); }
 Value nfc_default() { return Value("nfc"); }
 
-constexpr ParamSpec self_param{"self", "", &str_spec, nullptr, true, false, false, true, false};
+constexpr ParamSpec self_param{"self", "", &describe_of<Str>, nullptr, true, false, false, true, false};
 constexpr ParamSpec self_only[] = {self_param};
 constexpr ParamSpec construct_params[] = {
     {"value", "The value that should be converted to a string.", &describe_of<ToStr>, nullptr, true, false, false,
      true, false},
-    {"base", "The base (radix) to display integers in, between 2 and 36.", &int_spec, &ten_default, false, true, false,
+    {"base", "The base (radix) to display integers in, between 2 and 36.", &describe_of<std::int64_t>, &ten_default, false, true, false,
      false, false}};
 constexpr ParamSpec first_params[] = {
     self_param,
-    {"default", "A default value to return if the string is empty.", &str_spec, nullptr, false, true, false, false,
+    {"default", "A default value to return if the string is empty.", &describe_of<Str>, nullptr, false, true, false, false,
      false}};
 constexpr ParamSpec at_params[] = {
     self_param,
-    {"index", "The byte index. If negative, indexes from the back.", &int_spec, nullptr, true, false, false, true,
+    {"index", "The byte index. If negative, indexes from the back.", &describe_of<std::int64_t>, nullptr, true, false, false, true,
      false},
-    {"default", "A default value to return if the index is out of bounds.", &any_spec, nullptr, false, true, false,
+    {"default", "A default value to return if the index is out of bounds.", &describe_of<Value>, nullptr, false, true, false,
      false, false}};
 constexpr ParamSpec slice_params[] = {
     self_param,
-    {"start", "The start byte index (inclusive). If negative, indexes from the\nback.", &int_spec, nullptr, true, false,
+    {"start", "The start byte index (inclusive). If negative, indexes from the\nback.", &describe_of<std::int64_t>, nullptr, true, false,
      false, true, false},
     {"end", "The end byte index (exclusive). If omitted, the whole slice until\nthe end of the string is extracted. "
             "If negative, indexes from the back.",
-     &optional_int_spec, &none_default, true, false, false, false, false},
+     &describe_of<std::optional<std::int64_t>>, &none_default, true, false, false, false, false},
     {"count", "The number of bytes to extract. This is equivalent to passing\n`start + count` as the `end` position. "
               "Mutually exclusive with `end`.",
-     &int_spec, nullptr, false, true, false, false, false}};
+     &describe_of<std::int64_t>, nullptr, false, true, false, false, false}};
 constexpr ParamSpec to_unicode_params[] = {{"character", "The character that should be converted.",
                                             &describe_of<OneChar>, nullptr, true, false, false, true, false}};
-constexpr ParamSpec from_unicode_params[] = {{"value", "The code point that should be converted.", &int_spec, nullptr,
+constexpr ParamSpec from_unicode_params[] = {{"value", "The code point that should be converted.", &describe_of<std::int64_t>, nullptr,
                                               true, false, false, true, false}};
 constexpr ParamSpec normalize_params[] = {
     self_param,
     {"form", "The Unicode normalization form to use.", &describe_of<NormalForm>, &nfc_default, false, true, false,
      false, false}};
 
-const FuncTable len_fn{"len", "Length", "The length of the string in UTF-8 encoded bytes.", {}, self_only, &int_spec,
+const FuncTable len_fn{"len", "Length", "The length of the string in UTF-8 encoded bytes.", {}, self_only, &describe_of<std::int64_t>,
                        &len};
 const FuncTable first_fn{"first", "First",
                          "Extracts the first grapheme cluster of the string.\n\nReturns the provided default value if "
                          "the string is empty or fails with an error if no default value was specified.",
-                         {}, first_params, &str_spec, &end_cluster<true>};
+                         {}, first_params, &describe_of<Str>, &end_cluster<true>};
 const FuncTable last_fn{"last", "Last",
                         "Extracts the last grapheme cluster of the string.\n\nReturns the provided default value if "
                         "the string is empty or fails with an error if no default value was specified.",
-                        {}, first_params, &str_spec, &end_cluster<false>};
+                        {}, first_params, &describe_of<Str>, &end_cluster<false>};
 const FuncTable at_fn{"at", "At",
                       "Extracts the first grapheme cluster after the specified index. Returns the default value if "
                       "the index is out of bounds or fails with an error if no default value was specified.",
@@ -404,24 +399,24 @@ const FuncTable at_fn{"at", "At",
 const FuncTable slice_fn{"slice", "Slice",
                          "Extracts a substring of the string. Fails with an error if the start or end index is out of "
                          "bounds.",
-                         {}, slice_params, &str_spec, &slice};
+                         {}, slice_params, &describe_of<Str>, &slice};
 const FuncTable clusters_fn{"clusters", "Clusters",
                             "Returns the grapheme clusters of the string as an array of substrings.", {}, self_only,
-                            &array_spec, &clusters};
+                            &describe_of<Array>, &clusters};
 const FuncTable codepoints_fn{"codepoints", "Codepoints",
                               "Returns the Unicode codepoints of the string as an array of substrings.", {}, self_only,
-                              &array_spec, &codepoints};
+                              &describe_of<Array>, &codepoints};
 const FuncTable to_unicode_fn{"to-unicode", "To Unicode",
                               "Converts a character into its corresponding code point.", {}, to_unicode_params,
-                              &int_spec, &to_unicode};
+                              &describe_of<std::int64_t>, &to_unicode};
 const FuncTable from_unicode_fn{"from-unicode", "From Unicode",
                                 "Converts a unicode code point into its corresponding string.", {},
-                                from_unicode_params, &str_spec, &from_unicode};
+                                from_unicode_params, &describe_of<Str>, &from_unicode};
 const FuncTable normalize_fn{"normalize", "Normalize",
                              "Normalizes the string to the given Unicode normal form.\n\nThis is useful when "
                              "manipulating strings containing Unicode combining characters.",
-                             {}, normalize_params, &str_spec, &normalize};
-const FuncTable rev_fn{"rev", "Reverse", "Reverses the grapheme clusters of the string.", {}, self_only, &str_spec,
+                             {}, normalize_params, &describe_of<Str>, &normalize};
+const FuncTable rev_fn{"rev", "Reverse", "Reverses the grapheme clusters of the string.", {}, self_only, &describe_of<Str>,
                        &rev};
 
 } // namespace
@@ -432,7 +427,7 @@ const FuncTable str_constructor{
     "`base` parameter.\n- Floats are formatted in base 10 and never in exponential notation.\n- Negative integers "
     "and floats are formatted with the Unicode minus sign (\"\u2212\" U+2212) instead of the ASCII minus sign "
     "(\"-\" U+002D).\n- From labels the name is extracted.\n- Bytes are decoded as UTF-8.",
-    {}, construct_params, &str_spec, &construct};
+    {}, construct_params, &describe_of<Str>, &construct};
 
 const Scope& str_scope()
 {

@@ -22,10 +22,7 @@ struct Symbol::OwnedList {
     std::vector<SymbolVariant> views;
 };
 
-namespace {
-
-// The pieces of a modifiers text; the empty text has none.
-std::vector<std::string_view> pieces_of(std::string_view modifiers)
+std::vector<std::string_view> modifier_pieces(std::string_view modifiers)
 {
     std::vector<std::string_view> out;
     if (modifiers.empty())
@@ -40,6 +37,8 @@ std::vector<std::string_view> pieces_of(std::string_view modifiers)
     }
 }
 
+namespace {
+
 bool contains_piece(const std::vector<std::string_view>& pieces, std::string_view piece)
 {
     return std::find(pieces.begin(), pieces.end(), piece) != pieces.end();
@@ -49,11 +48,11 @@ bool contains_piece(const std::vector<std::string_view>& pieces, std::string_vie
 
 const SymbolVariant* modifier_best_match(std::string_view applied, std::span<const SymbolVariant> list) noexcept
 {
-    std::vector<std::string_view> wanted = pieces_of(applied);
+    std::vector<std::string_view> wanted = modifier_pieces(applied);
     const SymbolVariant* best = nullptr;
     std::size_t best_matching = 0, best_total = 0;
     for (const SymbolVariant& variant : list) {
-        std::vector<std::string_view> own = pieces_of(variant.modifiers);
+        std::vector<std::string_view> own = modifier_pieces(variant.modifiers);
         if (!std::all_of(wanted.begin(), wanted.end(), [&](std::string_view w) { return contains_piece(own, w); }))
             continue;
         std::size_t matching = static_cast<std::size_t>(
@@ -248,10 +247,10 @@ std::string symbol_repr(const Symbol& symbol)
 {
     if (symbol.is_single())
         return "symbol(" + repr_str(symbol.get()) + ")";
-    std::vector<std::string_view> applied = pieces_of(symbol.modifiers());
+    std::vector<std::string_view> applied = modifier_pieces(symbol.modifiers());
     std::vector<std::string> entries;
     for (const SymbolVariant& variant : symbol.variants()) {
-        std::vector<std::string_view> own = pieces_of(variant.modifiers);
+        std::vector<std::string_view> own = modifier_pieces(variant.modifiers);
         if (!std::all_of(applied.begin(), applied.end(), [&](std::string_view a) { return contains_piece(own, a); }))
             continue;
         std::string others;

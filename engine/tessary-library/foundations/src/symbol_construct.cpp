@@ -75,19 +75,6 @@ bool is_identifier(std::string_view piece)
     return true;
 }
 
-std::vector<std::string_view> split_pieces(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t dot = text.find('.', start);
-        out.push_back(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-        if (dot == std::string_view::npos)
-            return out;
-        start = dot + 1;
-    }
-}
-
 diag::SourceDiagnostic hinted(syntax::Span span, std::string message, std::string_view hint)
 {
     auto error = diag::diagnostic_error(span, Str(message));
@@ -113,7 +100,7 @@ diag::SourceResult<Symbol> symbol_construct(syntax::Span args_span, std::vector<
                                     "variant value must be exactly one grapheme cluster"));
         std::vector<std::string_view> pieces;
         if (!variant.modifiers.empty()) {
-            pieces = split_pieces(variant.modifiers);
+            pieces = modifier_pieces(variant.modifiers);
             auto bad = std::find_if(pieces.begin(), pieces.end(), [](std::string_view p) { return !is_identifier(p); });
             if (bad != pieces.end()) {
                 errors.push_back(hinted(span, "invalid symbol modifier: " + repr_str(*bad), ""));
@@ -176,7 +163,6 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
     return Value(std::move(symbol));
 }
 
-CastSpec symbol_spec() { return describe_of<Symbol>(); }
 
 constexpr ParamSpec construct_params[] = {
     {"variants", "The variants of the symbol.\n\nCan be a just a string consisting of a single character for the "
@@ -193,6 +179,6 @@ const FuncTable symbol_constructor{
     "Create a custom symbol with modifiers.\n\n```example\n#let envelope = symbol(\n  \"🖂\",\n  (\"stamped\", \"🖃\"),\n"
     "  (\"stamped.pen\", \"🖆\"),\n  (\"lightning\", \"🖄\"),\n  (\"fly\", \"🖅\"),\n)\n\n#envelope\n"
     "#envelope.stamped\n#envelope.stamped.pen\n#envelope.lightning\n#envelope.fly\n```",
-    {}, construct_params, &symbol_spec, &construct};
+    {}, construct_params, &describe_of<Symbol>, &construct};
 
 } // namespace tessary::foundations

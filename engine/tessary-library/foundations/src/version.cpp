@@ -99,28 +99,26 @@ diag::SourceResult<Value> at(EngineContext&, Arguments& args)
     return Value(component);
 }
 
-CastSpec version_spec() { return describe_of<Version>(); }
-CastSpec int_spec() { return describe_of<std::int64_t>(); }
 
 constexpr ParamSpec construct_params[] = {{"components", "The components of the version (array arguments are flattened)",
                                            &describe_of<Components>, nullptr, true, false, true, true, false}};
 constexpr ParamSpec at_params[] = {
-    {"self", "", &version_spec, nullptr, true, false, false, true, false},
+    {"self", "", &describe_of<Version>, nullptr, true, false, false, true, false},
     {"index", "The index at which to retrieve the component. If negative, indexes\nfrom the back of the explicitly "
               "given components.",
-     &int_spec, nullptr, true, false, false, true, false}};
+     &describe_of<std::int64_t>, nullptr, true, false, false, true, false}};
 
 const FuncTable at_fn{"at", "At",
                       "Retrieves a component of a version.\n\nThe returned integer is always non-negative. Returns `0` "
                       "if the version isn't specified to the necessary length.",
-                      {}, at_params, &int_spec, &at};
+                      {}, at_params, &describe_of<std::int64_t>, &at};
 
 } // namespace
 
 const FuncTable version_constructor{
     "version", "Construct",
     "Creates a new version.\n\nIt can have any number of components (even zero).", {}, construct_params,
-    &version_spec, &construct};
+    &describe_of<Version>, &construct};
 
 const Scope& version_scope()
 {

@@ -1,7 +1,7 @@
 // Pattern methods of strings with plain and regular-expression patterns, and the regex type.
 #include "tessary/foundations/str_pattern.hpp"
 
-#include "call_helper.hpp"
+#include "str_cases.hpp"
 
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
@@ -22,19 +22,6 @@ Value re(std::string_view pattern)
     return regex_value(std::move(*compiled));
 }
 
-std::string run(const char* name, const ArgList& args) { return outcome(call(method(str_scope(), name), args)); }
-
-struct Case {
-    const char* method;
-    ArgList args;
-    std::string expected;
-};
-
-void check(std::initializer_list<Case> cases)
-{
-    for (const auto& c : cases)
-        EXPECT_EQ(run(c.method, c.args), c.expected) << c.method << " -> " << c.expected;
-}
 
 TEST(Regex, ConstructorAndValue)
 {
@@ -80,7 +67,7 @@ TEST(Regex, PathologicalPatternsStayLinear)
 
 TEST(StrPattern, SearchTable)
 {
-    check({
+    check_str({
         {"contains", ArgList().pos("abc").pos(""), "ok: true"},
         {"contains", ArgList().pos("").pos(""), "ok: true"},
         {"contains", ArgList().pos("abc").pos("bc"), "ok: true"},
@@ -111,7 +98,7 @@ TEST(StrPattern, SearchTable)
 
 TEST(StrPattern, MatchAndCaptures)
 {
-    check({
+    check_str({
         {"match", ArgList().pos("b").pos(re("(a)|(b)")),
          "ok: (start: 0, end: 1, text: \"b\", captures: (none, \"b\"))"},
         {"match", ArgList().pos("x12y").pos(re("(\\d)(\\d)")),
@@ -141,7 +128,7 @@ TEST(StrPattern, MatchAndCaptures)
 
 TEST(StrPattern, Replace)
 {
-    check({
+    check_str({
         {"replace", ArgList().pos("aaa").pos("a").pos("x").named("count", 1), "ok: \"xaa\""},
         {"replace", ArgList().pos("aaa").pos("a").pos("x").named("count", 0), "ok: \"aaa\""},
         {"replace", ArgList().pos("aaa").pos("a").pos("x"), "ok: \"xxx\""},
@@ -183,7 +170,7 @@ TEST(StrPattern, ReplaceWithFunction)
 {
     syntax::Span fn_span = arg_span(9);
     Func f = Func(shout_fn).spanned(fn_span);
-    check({
+    check_str({
         {"replace", ArgList().pos("a-b").pos(re("([a-z])")).pos(f), "ok: \"A@0-B@2\""},
         {"replace", ArgList().pos("a-b").pos("b").pos(f), "ok: \"a-B@2\""},
         {"replace", ArgList().pos("xbady").pos("bad").pos(f), "error: expected string, found integer"},
@@ -215,7 +202,7 @@ Value align(const char* name) { return Value(DynValue(std::make_shared<const Fak
 
 TEST(StrPattern, Trim)
 {
-    check({
+    check_str({
         {"trim", ArgList().pos("  x \t\n"), "ok: \"x\""},
         {"trim", ArgList().pos("\u3000x\u00a0"), "ok: \"x\""},  // Unicode white space
         {"trim", ArgList().pos("  x  ").named("at", align("start")), "ok: \"x  \""},
@@ -240,7 +227,7 @@ TEST(StrPattern, Trim)
 
 TEST(StrPattern, Split)
 {
-    check({
+    check_str({
         {"split", ArgList().pos("  a  b c "), "ok: (\"a\", \"b\", \"c\")"},
         {"split", ArgList().pos("a\u2003b"), "ok: (\"a\", \"b\")"},
         {"split", ArgList().pos("   "), "ok: ()"},

@@ -1,7 +1,7 @@
 // The string type: conversion, indexing by bytes, clusters and code points, normalization.
 #include "tessary/foundations/str_type.hpp"
 
-#include "call_helper.hpp"
+#include "str_cases.hpp"
 
 #include "tessary/foundations/version.hpp"
 
@@ -13,19 +13,6 @@ using namespace tessary;
 using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
 
-std::string run(const char* name, const ArgList& args) { return outcome(call(method(str_scope(), name), args)); }
-
-struct Case {
-    const char* method;
-    ArgList args;
-    std::string expected;
-};
-
-void check(std::initializer_list<Case> cases)
-{
-    for (const auto& c : cases)
-        EXPECT_EQ(run(c.method, c.args), c.expected) << c.method << " -> " << c.expected;
-}
 
 // e + combining acute; a waving hand with a skin tone; a family joined by zero-width
 // joiners; a flag made of two regional indicators.
@@ -74,8 +61,8 @@ TEST(Str, GraphemeClusters)
             joined += c.view();
         EXPECT_EQ(joined, r.text);
     }
-    EXPECT_EQ(run("len", ArgList().pos(e_acute)), "ok: 3");
-    EXPECT_EQ(run("clusters", ArgList().pos(Str(std::string("x") + hand))), "ok: (\"x\", \"" + std::string(hand) + "\")");
+    EXPECT_EQ(run_str("len", ArgList().pos(e_acute)), "ok: 3");
+    EXPECT_EQ(run_str("clusters", ArgList().pos(Str(std::string("x") + hand))), "ok: (\"x\", \"" + std::string(hand) + "\")");
 }
 
 TEST(Str, ReverseKeepsClusters)
@@ -89,7 +76,7 @@ TEST(Str, ReverseKeepsClusters)
 TEST(Str, FirstLastAt)
 {
     std::string word = std::string(e_acute) + "x" + hand;  // bytes: e(1) mark(2) x(1) hand(8)
-    check({
+    check_str({
         {"first", ArgList().pos(word.c_str()), "ok: " + repr_str(e_acute)},
         {"last", ArgList().pos(word.c_str()), "ok: \"" + std::string(hand) + "\""},
         {"first", ArgList().pos(""), "error: string is empty"},
@@ -119,7 +106,7 @@ TEST(Str, FirstLastAt)
 
 TEST(Str, Slice)
 {
-    check({
+    check_str({
         {"slice", ArgList().pos("abc").pos(-2), "ok: \"bc\""},
         {"slice", ArgList().pos("abc").pos(1).named("count", 1), "ok: \"b\""},
         {"slice", ArgList().pos("abc").pos(2).pos(1), "ok: \"\""},
@@ -139,7 +126,7 @@ TEST(Str, Slice)
 
 TEST(Str, UnicodeConversions)
 {
-    check({
+    check_str({
         {"to-unicode", ArgList().pos("a"), "ok: 97"},
         {"to-unicode", ArgList().pos("\U0001F600"), "ok: 128512"},
         {"to-unicode", ArgList().pos(Value(Symbol::single("\u2192"))), "ok: 8594"},
@@ -173,11 +160,11 @@ TEST(Str, NormalizationForms)
         {"nfd", "\uAC00", "\u1100\u1161"},       // a Hangul syllable decomposes into jamo
     };
     for (const auto& r : rows)
-        EXPECT_EQ(run("normalize", ArgList().pos(r.input.c_str()).named("form", r.form)),
+        EXPECT_EQ(run_str("normalize", ArgList().pos(r.input.c_str()).named("form", r.form)),
                   "ok: " + repr_str(r.expected))
             << r.form << " " << r.input;
-    EXPECT_EQ(run("normalize", ArgList().pos("e\u0301")), "ok: \"\u00e9\"");  // nfc by default
-    EXPECT_EQ(run("normalize", ArgList().pos("a").named("form", "NFC")),
+    EXPECT_EQ(run_str("normalize", ArgList().pos("e\u0301")), "ok: \"\u00e9\"");  // nfc by default
+    EXPECT_EQ(run_str("normalize", ArgList().pos("a").named("form", "NFC")),
               "error: expected \"nfc\", \"nfd\", \"nfkc\", or \"nfkd\"");
 }
 

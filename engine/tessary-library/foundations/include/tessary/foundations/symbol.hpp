@@ -84,6 +84,9 @@ struct Symbol::Applied {
     std::optional<std::string_view> deprecation;
 };
 
+// The pieces of a modifiers text between its dots; the empty text has none.
+[[nodiscard]] std::vector<std::string_view> modifier_pieces(std::string_view modifiers);
+
 // The variant whose modifiers best match `applied` (all applied pieces present; most of
 // its own pieces applied, then fewest pieces, then earliest); none when none qualifies.
 [[nodiscard]] const SymbolVariant* modifier_best_match(std::string_view applied,
