@@ -63,6 +63,10 @@ TEST(Regex, PathologicalPatternsStayLinear)
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->find_at(text, 0));
     EXPECT_EQ(outcome(call(method(str_scope(), "contains"), ArgList().pos(Str(text)).pos(re("(a*)*c")))), "ok: false");
+    // A pattern whose automaton would be huge is refused when it is compiled.
+    auto huge = Regex::compile("((((a{100}){100}){100}){100})");
+    ASSERT_FALSE(huge);
+    EXPECT_FALSE(huge.error().empty());
 }
 
 TEST(StrPattern, SearchTable)
