@@ -45,6 +45,8 @@ DisplayPlan value_display(const Value& value)
     case ValueKind::Int: return {DisplayPlan::Form::Text, int_to_text(value.as_int(), 10)};
     case ValueKind::Float: return {DisplayPlan::Form::Text, float_to_display_text(value.as_float())};
     case ValueKind::Str: return {DisplayPlan::Form::Text, value.as_str().str()};
+    case ValueKind::Symbol: return {DisplayPlan::Form::Symbol, std::string(value.as_symbol().get())};
+    case ValueKind::Version: return {DisplayPlan::Form::Text, version_text(value.as_version())};
     case ValueKind::Content:
     case ValueKind::Module: return {DisplayPlan::Form::Content, {}};
     default: return {DisplayPlan::Form::Raw, value_repr(value)};

@@ -54,6 +54,38 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         break;
     }
     case ValueKind::Str: h.write_str(value.as_str().view()); break;
+    case ValueKind::Symbol: {
+        // As equality sees it: a single text is one default variant.
+        const Symbol& s = value.as_symbol();
+        h.write_str(s.modifiers());
+        if (s.is_single()) {
+            h.write_u64(1);
+            h.write_str({});
+            h.write_str(s.get());
+            break;
+        }
+        h.write_u64(s.variants().size());
+        for (const SymbolVariant& v : s.variants()) {
+            h.write_str(v.modifiers);
+            h.write_str(v.value);
+        }
+        break;
+    }
+    case ValueKind::Version: {
+        // Trailing zeros do not change a version.
+        auto c = value.as_version().components();
+        std::size_t n = c.size();
+        while (n > 0 && c[n - 1] == 0)
+            --n;
+        h.write_u64(n);
+        for (std::size_t i = 0; i < n; ++i)
+            h.write_u64(c[i]);
+        break;
+    }
+    case ValueKind::Dyn:
+        h.write_str(value.type().name);
+        value.as_dyn().payload().hash(h);
+        break;
     case ValueKind::Bytes: {
         auto digest = value.as_bytes().hash128();
         h.write_u64(digest.low);

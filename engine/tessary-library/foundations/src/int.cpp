@@ -53,6 +53,9 @@ diag::StrResult<std::int64_t> parse_int_text(std::string_view text)
     }
     if (negate && rest == "9223372036854775808")
         return std::numeric_limits<std::int64_t>::min();
+    // One sign only: "--5" or "-+5" would otherwise parse as a second sign after the first.
+    if (negate && (rest.starts_with("-") || rest.starts_with("+")))
+        return invalid();
     auto parsed = parse_signed_decimal(rest);
     if (!parsed)
         return invalid();

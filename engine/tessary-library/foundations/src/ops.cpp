@@ -59,6 +59,9 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Ratio:
     case ValueKind::Fraction: return a.as_float() == b.as_float();
     case ValueKind::Str: return a.as_str() == b.as_str();
+    case ValueKind::Symbol: return a.as_symbol() == b.as_symbol();
+    case ValueKind::Version: return a.as_version() == b.as_version();
+    case ValueKind::Dyn: return a.as_dyn() == b.as_dyn();
     case ValueKind::Bytes: return a.as_bytes() == b.as_bytes();
     case ValueKind::Array: return array_equal(a.as_array(), b.as_array());
     case ValueKind::Dictionary: {
@@ -102,6 +105,7 @@ diag::StrResult<std::partial_ordering> ops_compare(const Value& a, const Value& 
         case ValueKind::Ratio:
         case ValueKind::Fraction: order = a.as_float() <=> b.as_float(); break;
         case ValueKind::Str: order = a.as_str().view() <=> b.as_str().view(); break;
+        case ValueKind::Version: order = a.as_version() <=> b.as_version(); break;
         case ValueKind::Array: order = TESSARY_TRY(array_compare(a.as_array(), b.as_array())); break;
         default: return std::unexpected(Str("cannot compare " + type_pair(a, " and ", b)));
         }

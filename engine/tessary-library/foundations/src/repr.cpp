@@ -5,6 +5,8 @@
 
 #include "tessary/foundations/limits.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/version.hpp"
 #include "tessary/utils/round.hpp"
 
 #include <cmath>
@@ -167,6 +169,9 @@ std::string value_repr(const Value& value)
     case ValueKind::Ratio: return format_float(value.as_ratio().value * 100.0, 2, false, "%");
     case ValueKind::Fraction: return format_float(value.as_fraction().value, 2, false, "fr");
     case ValueKind::Str: return repr_str(value.as_str().view());
+    case ValueKind::Symbol: return symbol_repr(value.as_symbol());
+    case ValueKind::Version: return version_repr(value.as_version());
+    case ValueKind::Dyn: return value.as_dyn().payload().repr();
     case ValueKind::Bytes: return fmt::format("bytes({})", value.as_bytes().size());
     case ValueKind::Styles: return "..";
     case ValueKind::Array: return repr_array(value.as_array());

@@ -7,6 +7,9 @@
 #include "tessary/foundations/func_type.hpp"
 #include "tessary/foundations/int.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/str_type.hpp"
+#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/version.hpp"
 
 #include <array>
 
@@ -34,6 +37,22 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Float).docs = "A floating-point number.";
     at(ValueKind::Float).constructor = &float_constructor;
     at(ValueKind::Float).scope = &float_scope;
+    at(ValueKind::Symbol).docs = "A Unicode symbol.";
+    at(ValueKind::Symbol).constructor = &symbol_constructor;
+    at(ValueKind::Symbol).scope = &empty_scope;
+    at(ValueKind::Version).docs = "A version with an arbitrary number of components.";
+    at(ValueKind::Version).constructor = &version_constructor;
+    at(ValueKind::Version).scope = &version_scope;
+    at(ValueKind::Str).docs =
+        "A sequence of Unicode codepoints.\n\nYou can iterate over the grapheme clusters of the string using a for "
+        "loop. Grapheme clusters are basically characters but keep together things that belong together, e.g. "
+        "multiple codepoints that together form a flag emoji. Strings can be added with the `+` operator, joined "
+        "together and multiplied with integers.\n\nTessary provides utility methods for string manipulation. Many "
+        "of these methods (e.g., `split`, `trim` and `replace`) operate on patterns: A pattern can be either a string "
+        "or a regular expression. This makes the methods quite versatile.\n\nAll lengths and indices are expressed "
+        "in terms of UTF-8 bytes. Indices are zero-based and negative indices wrap around to the end of the string.";
+    at(ValueKind::Str).constructor = &str_constructor;
+    at(ValueKind::Str).scope = &str_scope;
     at(ValueKind::Bytes).docs = "A sequence of bytes.";
     at(ValueKind::Bytes).constructor = &bytes_constructor;
     at(ValueKind::Bytes).scope = &bytes_scope;

@@ -27,7 +27,7 @@ Value& Value::operator=(Value&& other) noexcept
     return *this;
 }
 
-const TypeTable& Value::type() const noexcept { return kind_type(m_kind); }
+const TypeTable& Value::type() const noexcept { return m_kind == ValueKind::Dyn ? m_dyn.type() : kind_type(m_kind); }
 
 void Value::copy_from(const Value& other) noexcept
 {
@@ -40,6 +40,9 @@ void Value::copy_from(const Value& other) noexcept
     case ValueKind::Function: new (&m_func) Func(other.m_func); break;
     case ValueKind::Arguments: new (&m_args) Arguments(other.m_args); break;
     case ValueKind::Type: m_type = other.m_type; break;
+    case ValueKind::Symbol: new (&m_symbol) Symbol(other.m_symbol); break;
+    case ValueKind::Version: new (&m_version) Version(other.m_version); break;
+    case ValueKind::Dyn: new (&m_dyn) DynValue(other.m_dyn); break;
     default: m_int = other.m_int; break;  // plain payloads: bits
     }
 }
@@ -55,6 +58,9 @@ void Value::move_from(Value&& other) noexcept
     case ValueKind::Function: new (&m_func) Func(std::move(other.m_func)); break;
     case ValueKind::Arguments: new (&m_args) Arguments(std::move(other.m_args)); break;
     case ValueKind::Type: m_type = other.m_type; break;
+    case ValueKind::Symbol: new (&m_symbol) Symbol(std::move(other.m_symbol)); break;
+    case ValueKind::Version: new (&m_version) Version(std::move(other.m_version)); break;
+    case ValueKind::Dyn: new (&m_dyn) DynValue(std::move(other.m_dyn)); break;
     default: m_int = other.m_int; break;
     }
 }
@@ -68,6 +74,9 @@ void Value::destroy() noexcept
     case ValueKind::Dictionary: m_dict.~Dictionary(); break;
     case ValueKind::Function: m_func.~Func(); break;
     case ValueKind::Arguments: m_args.~Arguments(); break;
+    case ValueKind::Symbol: m_symbol.~Symbol(); break;
+    case ValueKind::Version: m_version.~Version(); break;
+    case ValueKind::Dyn: m_dyn.~DynValue(); break;
     default: break;
     }
     m_kind = ValueKind::None;

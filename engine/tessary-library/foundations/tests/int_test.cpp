@@ -31,7 +31,9 @@ TEST(Int, Constructor)
         {Value("27"), "ok: 27"},
         {Value("\u22125"), "ok: -5"},
         {Value("+5"), "ok: 5"},
-        {Value("--5"), "ok: 5"},
+        {Value("--5"), "error: invalid integer: --5"},  // one sign only
+        {Value("-+5"), "error: invalid integer: -+5"},
+        {Value("\u2212-5"), "error: invalid integer: \u2212-5"},
         {Value("-9223372036854775808"), "ok: -9223372036854775808"},
         {Value("\u22129223372036854775808"), "ok: -9223372036854775808"},
         {Value("9223372036854775808"), "error: invalid integer: 9223372036854775808"},

@@ -55,6 +55,8 @@ template <> struct Cast<bool> : KindCast<bool, ValueKind::Bool, &Value::as_bool>
 template <> struct Cast<std::int64_t> : KindCast<std::int64_t, ValueKind::Int, &Value::as_int> {};
 template <> struct Cast<Str> : KindCast<Str, ValueKind::Str, &Value::as_str> {};
 template <> struct Cast<Bytes> : KindCast<Bytes, ValueKind::Bytes, &Value::as_bytes> {};
+template <> struct Cast<Symbol> : KindCast<Symbol, ValueKind::Symbol, &Value::as_symbol> {};
+template <> struct Cast<Version> : KindCast<Version, ValueKind::Version, &Value::as_version> {};
 template <> struct Cast<Array> : KindCast<Array, ValueKind::Array, &Value::as_array> {};
 template <> struct Cast<Dictionary> : KindCast<Dictionary, ValueKind::Dictionary, &Value::as_dict> {};
 template <> struct Cast<Arguments> : KindCast<Arguments, ValueKind::Arguments, &Value::as_args> {};

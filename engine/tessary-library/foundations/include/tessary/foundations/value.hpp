@@ -6,19 +6,22 @@
 // it raises at most one atomic count. Short strings stay inline and raise nothing.
 //
 // Kinds whose payload types are not built yet (length, relative, color, gradient,
-// tiling, symbol, version, label, datetime, decimal, duration, content, styles, module,
-// dyn) have their place in the order and their type records, but no constructor here.
+// tiling, label, datetime, decimal, duration, content, styles, module) have their place
+// in the order and their type records, but no constructor here.
 #pragma once
 
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/array.hpp"
 #include "tessary/foundations/bytes.hpp"
 #include "tessary/foundations/dict.hpp"
+#include "tessary/foundations/dyn_value.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str.hpp"
+#include "tessary/foundations/symbol.hpp"
 #include "tessary/foundations/type_table.hpp"
 #include "tessary/foundations/value_kind.hpp"
+#include "tessary/foundations/version.hpp"
 #include "tessary/layout/angle.hpp"
 #include "tessary/layout/fr.hpp"
 #include "tessary/layout/ratio.hpp"
@@ -58,6 +61,9 @@ public:
     Value(Func f) noexcept : m_kind(ValueKind::Function) { new (&m_func) Func(std::move(f)); }  // NOLINT
     Value(Arguments a) noexcept : m_kind(ValueKind::Arguments) { new (&m_args) Arguments(std::move(a)); }  // NOLINT
     Value(Type t) noexcept : m_kind(ValueKind::Type) { m_type = t; }                        // NOLINT
+    Value(Symbol s) noexcept : m_kind(ValueKind::Symbol) { new (&m_symbol) Symbol(std::move(s)); }  // NOLINT
+    Value(Version v) noexcept : m_kind(ValueKind::Version) { new (&m_version) Version(std::move(v)); }  // NOLINT
+    Value(DynValue d) noexcept : m_kind(ValueKind::Dyn) { new (&m_dyn) DynValue(std::move(d)); }  // NOLINT
 
     // --- copying and release: never allocates ---
     Value(const Value& other) noexcept;
@@ -88,6 +94,9 @@ public:
     [[nodiscard]] const Func& as_func() const noexcept { return m_func; }
     [[nodiscard]] const Arguments& as_args() const noexcept { return m_args; }
     [[nodiscard]] Type as_type() const noexcept { return m_type; }
+    [[nodiscard]] const Symbol& as_symbol() const noexcept { return m_symbol; }
+    [[nodiscard]] const Version& as_version() const noexcept { return m_version; }
+    [[nodiscard]] const DynValue& as_dyn() const noexcept { return m_dyn; }
 
 private:
     void destroy() noexcept;
@@ -106,6 +115,9 @@ private:
         Func m_func;
         Arguments m_args;
         Type m_type;
+        Symbol m_symbol;
+        Version m_version;
+        DynValue m_dyn;
     };
 };
 

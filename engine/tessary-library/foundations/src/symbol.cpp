@@ -1,0 +1,274 @@
+// symbol.cpp - symbols: variant choice, modifiers, calling and code form.
+#include "tessary/foundations/symbol.hpp"
+
+#include "tessary/diag/sink.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/repr.hpp"
+
+#include <algorithm>
+
+namespace tessary::foundations {
+
+// The texts of a run-time list, and views of them in list order. Built once and never
+// changed, so the views stay valid for as long as any record shares it.
+struct Symbol::OwnedList {
+    explicit OwnedList(std::vector<OwnedSymbolVariant> variants) : owned(std::move(variants))
+    {
+        views.reserve(owned.size());
+        for (const auto& v : owned)
+            views.push_back(SymbolVariant{v.modifiers, v.value, std::nullopt});
+    }
+    std::vector<OwnedSymbolVariant> owned;
+    std::vector<SymbolVariant> views;
+};
+
+std::vector<std::string_view> modifier_pieces(std::string_view modifiers)
+{
+    std::vector<std::string_view> out;
+    if (modifiers.empty())
+        return out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t dot = modifiers.find('.', start);
+        out.push_back(modifiers.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos)
+            return out;
+        start = dot + 1;
+    }
+}
+
+namespace {
+
+bool contains_piece(const std::vector<std::string_view>& pieces, std::string_view piece)
+{
+    return std::find(pieces.begin(), pieces.end(), piece) != pieces.end();
+}
+
+} // namespace
+
+const SymbolVariant* modifier_best_match(std::string_view applied, std::span<const SymbolVariant> list) noexcept
+{
+    std::vector<std::string_view> wanted = modifier_pieces(applied);
+    const SymbolVariant* best = nullptr;
+    std::size_t best_matching = 0, best_total = 0;
+    for (const SymbolVariant& variant : list) {
+        std::vector<std::string_view> own = modifier_pieces(variant.modifiers);
+        if (!std::all_of(wanted.begin(), wanted.end(), [&](std::string_view w) { return contains_piece(own, w); }))
+            continue;
+        std::size_t matching = static_cast<std::size_t>(
+            std::count_if(own.begin(), own.end(), [&](std::string_view p) { return contains_piece(wanted, p); }));
+        std::size_t total = own.size();
+        if (best == nullptr || matching > best_matching || (matching == best_matching && total < best_total)) {
+            best = &variant;
+            best_matching = matching;
+            best_total = total;
+        }
+    }
+    return best;
+}
+
+Symbol Symbol::single(std::string_view static_text) noexcept
+{
+    Symbol s;
+    s.m_repr = static_text;
+    return s;
+}
+
+Symbol Symbol::builtin(std::span<const SymbolVariant> static_list) noexcept
+{
+    Symbol s;
+    s.m_repr = static_list;
+    return s;
+}
+
+Symbol Symbol::from_variants(std::vector<OwnedSymbolVariant> variants)
+{
+    auto owner = std::make_shared<const OwnedList>(std::move(variants));
+    Symbol s;
+    s.m_repr = utils::Rc<Modified>::make(Modified{owner->views, owner, {}, false});
+    return s;
+}
+
+Symbol Symbol::from_char(char32_t c)
+{
+    std::string text;
+    auto u = static_cast<std::uint32_t>(c);
+    if (u < 0x80) {
+        text += static_cast<char>(u);
+    } else if (u < 0x800) {
+        text += static_cast<char>(0xc0 | (u >> 6));
+        text += static_cast<char>(0x80 | (u & 0x3f));
+    } else if (u < 0x10000) {
+        text += static_cast<char>(0xe0 | (u >> 12));
+        text += static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+        text += static_cast<char>(0x80 | (u & 0x3f));
+    } else {
+        text += static_cast<char>(0xf0 | (u >> 18));
+        text += static_cast<char>(0x80 | ((u >> 12) & 0x3f));
+        text += static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+        text += static_cast<char>(0x80 | (u & 0x3f));
+    }
+    return from_variants({OwnedSymbolVariant{{}, std::move(text)}});
+}
+
+std::span<const SymbolVariant> Symbol::variants() const noexcept
+{
+    if (const auto* list = std::get_if<std::span<const SymbolVariant>>(&m_repr))
+        return *list;
+    if (const auto* rec = std::get_if<utils::Rc<Modified>>(&m_repr))
+        return (*rec)->list;
+    return {};
+}
+
+std::string_view Symbol::modifiers() const noexcept
+{
+    if (const auto* rec = std::get_if<utils::Rc<Modified>>(&m_repr))
+        return (*rec)->modifiers;
+    return {};
+}
+
+bool Symbol::is_modified() const noexcept { return std::holds_alternative<utils::Rc<Modified>>(m_repr); }
+
+bool Symbol::deprecation_warned() const noexcept
+{
+    const auto* rec = std::get_if<utils::Rc<Modified>>(&m_repr);
+    return rec != nullptr && (*rec)->deprecated;
+}
+
+std::uint32_t Symbol::use_count() const noexcept
+{
+    const auto* rec = std::get_if<utils::Rc<Modified>>(&m_repr);
+    return rec != nullptr ? rec->use_count() : 0;
+}
+
+std::string_view Symbol::get() const noexcept
+{
+    if (const auto* text = std::get_if<std::string_view>(&m_repr))
+        return *text;
+    // Construction refuses empty lists and a modifier is kept only when a variant has it.
+    const SymbolVariant* best = modifier_best_match(modifiers(), variants());
+    return best != nullptr ? best->value : std::string_view();
+}
+
+diag::StrResult<Symbol::Applied> Symbol::apply(std::string_view modifier) const
+{
+    if (is_single())
+        return std::unexpected(Str("unknown symbol modifier"));
+    utils::Rc<Modified> record = is_modified() ? std::get<utils::Rc<Modified>>(m_repr)
+                                               : utils::Rc<Modified>::make(Modified{variants(), nullptr, {}, false});
+    Modified& m = record.make_mut();
+    if (!m.modifiers.empty())
+        m.modifiers += '.';
+    m.modifiers += modifier;
+    const SymbolVariant* best = modifier_best_match(m.modifiers, m.list);
+    if (best == nullptr)
+        return std::unexpected(Str("unknown symbol modifier"));
+    Applied out;
+    if (best->deprecation && !m.deprecated) {
+        m.deprecated = true;
+        out.deprecation = best->deprecation;
+    }
+    out.symbol.m_repr = std::move(record);
+    return out;
+}
+
+bool operator==(const Symbol& a, const Symbol& b) noexcept
+{
+    // A single text compares like a list holding one default variant.
+    auto flat = [](const Symbol& s, SymbolVariant& storage) -> std::span<const SymbolVariant> {
+        if (!s.is_single())
+            return s.variants();
+        storage = SymbolVariant{{}, s.get(), std::nullopt};
+        return {&storage, 1};
+    };
+    SymbolVariant sa, sb;
+    auto x = flat(a, sa);
+    auto y = flat(b, sb);
+    return a.modifiers() == b.modifiers() &&
+           std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const SymbolVariant& p, const SymbolVariant& q) {
+               return p.modifiers == q.modifiers && p.value == q.value;
+           });
+}
+
+diag::SourceResult<Symbol> symbol_field(EngineContext& engine, syntax::Span span, const Symbol& symbol,
+                                        std::string_view modifier)
+{
+    Symbol::Applied applied = TESSARY_TRY(diag::result_at(symbol.apply(modifier), span));
+    if (applied.deprecation)
+        diag::deprecation_warning(engine.sink, span, *applied.deprecation, std::nullopt);
+    return std::move(applied.symbol);
+}
+
+namespace {
+
+struct CalleeRow {
+    std::string_view text;
+    SymbolCallee callee;
+};
+
+constexpr CalleeRow callee_table[] = {
+    {"\u0060", {"grave", "\u0300"}},
+    {"\u00b4", {"acute", "\u0301"}},
+    {"\u005e", {"hat", "\u0302"}},
+    {"\u223c", {"tilde", "\u0303"}},
+    {"\u00af", {"macron", "\u0304"}},
+    {"\u2013", {"dash", "\u0305"}},
+    {"\u02d8", {"breve", "\u0306"}},
+    {"\u0307", {"dot", "\u0307"}},
+    {"\u22c5", {"dot", "\u0307"}},
+    {"\u00a8", {"dot-double", "\u0308"}},
+    {"\u20db", {"dot-triple", "\u20db"}},
+    {"\u20dc", {"dot-quad", "\u20dc"}},
+    {"\u25cb", {"circle", "\u030a"}},
+    {"\u02dd", {"acute-double", "\u030b"}},
+    {"\u02c7", {"caron", "\u030c"}},
+    {"\u2192", {"arrow", "\u20d7"}},
+    {"\u2190", {"arrow-l", "\u20d6"}},
+    {"\u2194", {"arrow-l-r", "\u20e1"}},
+    {"\u2194\ufe0e", {"arrow-l-r", "\u20e1"}},
+    {"\u21c0", {"harpoon", "\u20d1"}},
+    {"\u21bc", {"harpoon-lt", "\u20d0"}},
+    {"\u2308", {"ceil", ""}},
+    {"\u230a", {"floor", ""}},
+};
+
+} // namespace
+
+diag::StrResult<SymbolCallee> symbol_callee(const Symbol& symbol)
+{
+    std::string_view text = symbol.get();
+    for (const CalleeRow& row : callee_table)
+        if (row.text == text)
+            return row.callee;
+    return std::unexpected(Str("symbol " + std::string(text) + " is not callable"));
+}
+
+std::string symbol_repr(const Symbol& symbol)
+{
+    if (symbol.is_single())
+        return "symbol(" + repr_str(symbol.get()) + ")";
+    std::vector<std::string_view> applied = modifier_pieces(symbol.modifiers());
+    std::vector<std::string> entries;
+    for (const SymbolVariant& variant : symbol.variants()) {
+        std::vector<std::string_view> own = modifier_pieces(variant.modifiers);
+        if (!std::all_of(applied.begin(), applied.end(), [&](std::string_view a) { return contains_piece(own, a); }))
+            continue;
+        std::string others;
+        for (std::string_view piece : own) {
+            if (contains_piece(applied, piece))
+                continue;
+            if (!others.empty())
+                others += '.';
+            others += piece;
+        }
+        if (others.empty())
+            entries.push_back(repr_str(variant.value));
+        else
+            entries.push_back("(" + repr_str(others) + ", " + repr_str(variant.value) + ")");
+    }
+    return "symbol" + repr_paren_list(entries, false);
+}
+
+std::string symbol_elem_repr(std::string_view text) { return "[" + std::string(text) + "]"; }
+
+} // namespace tessary::foundations
