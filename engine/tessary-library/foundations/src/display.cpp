@@ -45,6 +45,7 @@ DisplayPlan value_display(const Value& value)
     case ValueKind::Int: return {DisplayPlan::Form::Text, int_to_text(value.as_int(), 10)};
     case ValueKind::Float: return {DisplayPlan::Form::Text, float_to_display_text(value.as_float())};
     case ValueKind::Str: return {DisplayPlan::Form::Text, value.as_str().str()};
+    case ValueKind::Decimal: return {DisplayPlan::Form::Text, value.as_decimal().display_text()};
     case ValueKind::Content:
     case ValueKind::Module: return {DisplayPlan::Form::Content, {}};
     default: return {DisplayPlan::Form::Raw, value_repr(value)};

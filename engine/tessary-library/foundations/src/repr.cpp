@@ -4,6 +4,9 @@
 #include "float_text.hpp"
 
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/datetime.hpp"
+#include "tessary/foundations/decimal.hpp"
+#include "tessary/foundations/duration.hpp"
 #include "tessary/utils/round.hpp"
 
 #include <cmath>
@@ -158,6 +161,9 @@ std::string value_repr(const Value& value)
     case ValueKind::Fraction: return format_float(value.as_fraction().value, 2, false, "fr");
     case ValueKind::Str: return repr_str(value.as_str().view());
     case ValueKind::Bytes: return fmt::format("bytes({})", value.as_bytes().size());
+    case ValueKind::Datetime: return repr_datetime(value.as_datetime());
+    case ValueKind::Decimal: return repr_decimal(value.as_decimal());
+    case ValueKind::Duration: return repr_duration(value.as_duration());
     case ValueKind::Styles: return "..";
     case ValueKind::Array: return repr_array(value.as_array());
     case ValueKind::Dictionary: return repr_dict(value.as_dict());

@@ -40,6 +40,9 @@ void Value::copy_from(const Value& other) noexcept
     case ValueKind::Function: new (&m_func) Func(other.m_func); break;
     case ValueKind::Arguments: new (&m_args) Arguments(other.m_args); break;
     case ValueKind::Type: m_type = other.m_type; break;
+    case ValueKind::Datetime: m_datetime = other.m_datetime; break;
+    case ValueKind::Decimal: m_decimal = other.m_decimal; break;
+    case ValueKind::Duration: m_duration = other.m_duration; break;
     default: m_int = other.m_int; break;  // plain payloads: bits
     }
 }
@@ -55,6 +58,9 @@ void Value::move_from(Value&& other) noexcept
     case ValueKind::Function: new (&m_func) Func(std::move(other.m_func)); break;
     case ValueKind::Arguments: new (&m_args) Arguments(std::move(other.m_args)); break;
     case ValueKind::Type: m_type = other.m_type; break;
+    case ValueKind::Datetime: m_datetime = other.m_datetime; break;
+    case ValueKind::Decimal: m_decimal = other.m_decimal; break;
+    case ValueKind::Duration: m_duration = other.m_duration; break;
     default: m_int = other.m_int; break;
     }
 }
