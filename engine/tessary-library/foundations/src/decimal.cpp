@@ -221,6 +221,13 @@ std::optional<Decimal> Decimal::from_double(double value) noexcept
             return std::nullopt;
         return from_parts(mantissa << exponent, 0, negative);
     }
+    // Factors of two that the mantissa holds cancel exactly, so a double that is a short
+    // decimal (2.5, 0.75) keeps its short form.
+    while ((mantissa & 1) == 0) {
+        mantissa >>= 1;
+        if (++exponent == 0)
+            return from_parts(mantissa, 0, negative);
+    }
     // Each power of two below one is either traded for a power of ten (times five, one
     // more digit of scale) or, when the coefficient has no room for that, halved away.
     unsigned scale = 0;
