@@ -277,6 +277,23 @@ std::optional<std::int64_t> Decimal::trunc_int() const noexcept
     return static_cast<std::int64_t>(whole);
 }
 
+double Decimal::to_double() const noexcept
+{
+    double magnitude;
+    if (m_scale == 0) {
+        magnitude = static_cast<double>(coefficient());
+    } else {
+        u128 power = 1;
+        for (unsigned i = 0; i < m_scale; ++i)
+            power *= 10;
+        double ten_to_scale = std::pow(10.0, m_scale);
+        double x = static_cast<double>(coefficient() / power) + static_cast<double>(coefficient() % power) / ten_to_scale;
+        // Rounding at the scale takes away the binary noise of the division.
+        magnitude = std::round(x * ten_to_scale) / ten_to_scale;
+    }
+    return m_negative ? -magnitude : magnitude;
+}
+
 std::string Decimal::plain_text() const { return (m_negative ? "-" : "") + magnitude_text(*this); }
 
 std::string Decimal::display_text() const { return (m_negative ? "\u2212" : "") + magnitude_text(*this); }

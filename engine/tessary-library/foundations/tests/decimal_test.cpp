@@ -5,7 +5,9 @@
 #include "call_helper.hpp"
 #include "fixed_host.hpp"
 #include "tessary/foundations/display.hpp"
+#include "tessary/foundations/float.hpp"
 #include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/int.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/quote_key_names.hpp"
 
@@ -147,6 +149,27 @@ TEST(Decimal, TextForms)
     auto shown = value_display(Value(dec("-1.50")));
     EXPECT_EQ(shown.form, DisplayPlan::Form::Text);
     EXPECT_EQ(shown.text, "\u22121.50");
+}
+
+TEST(Decimal, ToIntAndFloat)
+{
+    struct Case {
+        const FuncTable& constructor;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {int_constructor, "3.8", "ok: 3"},
+        {int_constructor, "-3.8", "ok: -3"},
+        {int_constructor, "-9223372036854775808.9", "ok: -9223372036854775808"},
+        {int_constructor, "9223372036854775808", "error: number too large"},
+        {int_constructor, "-9223372036854775809", "error: number too large"},
+        {float_constructor, "0.1", "ok: 0.1"},
+        {float_constructor, "-2.50", "ok: -2.5"},
+        {float_constructor, "0.1000000000000000055511151231", "ok: 0.1"},
+        {float_constructor, "79228162514264337593543950335", "ok: 7.922816251426434e28"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome(call(c.constructor, ArgList().pos(Value(dec(c.input))))), c.expected) << c.input;
 }
 
 TEST(Decimal, CheckedArithmetic)

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] std::optional<std::int64_t> exact_int() const noexcept;
     // Truncated toward zero; none when that does not fit 64 signed bits.
     [[nodiscard]] std::optional<std::int64_t> trunc_int() const noexcept;
+    // The nearest double, by way of the integer and fraction parts; never fails.
+    [[nodiscard]] double to_double() const noexcept;
 
     // "-" for a negative value, the integer digits, and "." with exactly scale digits.
     [[nodiscard]] std::string plain_text() const;
