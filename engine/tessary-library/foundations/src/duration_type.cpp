@@ -43,26 +43,22 @@ constexpr ParamSpec construct_params[] = {
 };
 constexpr ParamSpec self_only[] = {{"self", "", &duration_spec, nullptr, true, false, false, true, false}};
 
-const FuncTable seconds_fn{"seconds", "Seconds",
-                           "The duration in seconds. This returns the total duration, as a floating-point number, "
-                           "rather than the second component of the duration.",
-                           {}, self_only, &float_spec, &in_unit<1>};
-const FuncTable minutes_fn{"minutes", "Minutes",
-                           "The duration in minutes. This returns the total duration, as a floating-point number, "
-                           "rather than the minute component of the duration.",
-                           {}, self_only, &float_spec, &in_unit<seconds_per_minute>};
-const FuncTable hours_fn{"hours", "Hours",
-                         "The duration in hours. This returns the total duration, as a floating-point number, "
-                         "rather than the hour component of the duration.",
-                         {}, self_only, &float_spec, &in_unit<seconds_per_hour>};
-const FuncTable days_fn{"days", "Days",
-                        "The duration in days. This returns the total duration, as a floating-point number, rather "
-                        "than the day component of the duration.",
-                        {}, self_only, &float_spec, &in_unit<seconds_per_day>};
-const FuncTable weeks_fn{"weeks", "Weeks",
-                         "The duration in weeks. This returns the total duration, as a floating-point number, "
-                         "rather than the week component of the duration.",
-                         {}, self_only, &float_spec, &in_unit<seconds_per_week>};
+// The docs of a unit method: the total in that unit, not one component.
+#define TESSARY_UNIT_DOCS(unit)                                                                                      \
+    "The duration in " unit "s. This returns the total duration, as a floating-point number, rather than the " unit \
+    " component of the duration."
+
+const FuncTable seconds_fn{"seconds", "Seconds", TESSARY_UNIT_DOCS("second"), {}, self_only, &float_spec, &in_unit<1>};
+const FuncTable minutes_fn{"minutes", "Minutes", TESSARY_UNIT_DOCS("minute"), {}, self_only, &float_spec,
+                           &in_unit<seconds_per_minute>};
+const FuncTable hours_fn{"hours", "Hours", TESSARY_UNIT_DOCS("hour"), {}, self_only, &float_spec,
+                         &in_unit<seconds_per_hour>};
+const FuncTable days_fn{"days", "Days", TESSARY_UNIT_DOCS("day"), {}, self_only, &float_spec,
+                        &in_unit<seconds_per_day>};
+const FuncTable weeks_fn{"weeks", "Weeks", TESSARY_UNIT_DOCS("week"), {}, self_only, &float_spec,
+                         &in_unit<seconds_per_week>};
+
+#undef TESSARY_UNIT_DOCS
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "tessary/foundations/datetime_type.hpp"
 
 #include "call_helper.hpp"
+#include "time_values.hpp"
 #include "fixed_host.hpp"
 #include "tessary/foundations/duration_type.hpp"
 #include "tessary/foundations/hash.hpp"
@@ -20,16 +21,6 @@ namespace diag = tessary::diag;
 
 constexpr std::int64_t i64_max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t i64_min = std::numeric_limits<std::int64_t>::min();
-
-Datetime date(std::int32_t y, unsigned m, unsigned d) { return Datetime::of_date(*calendar_date(y, m, d)); }
-Datetime time(std::uint8_t h, std::uint8_t m, std::uint8_t s, std::uint32_t ns = 0)
-{
-    return Datetime::of_time(ClockTime{h, m, s, ns});
-}
-Datetime both(std::int32_t y, unsigned mo, unsigned d, std::uint8_t h, std::uint8_t mi, std::uint8_t s)
-{
-    return Datetime::of_both(*calendar_date(y, mo, d), ClockTime{h, mi, s, 0});
-}
 
 std::string text(const diag::StrResult<Value>& r) { return r ? value_repr(*r) : "error: " + r.error().str(); }
 
@@ -127,10 +118,7 @@ TEST(Datetime, Accessors)
     for (const auto& c : cases)
         EXPECT_EQ(outcome(call(method(s, c.method), ArgList().pos(c.value))), c.expected)
             << c.method << " " << c.expected;
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        names.push_back(s.name_at(i).str());
-    EXPECT_EQ(names, (std::vector<std::string>{"today", "display", "year", "month", "weekday", "day", "hour",
+    EXPECT_EQ(scope_names(s), (std::vector<std::string>{"today", "display", "year", "month", "weekday", "day", "hour",
                                                "minute", "second", "ordinal"}));
 }
 

@@ -3,6 +3,7 @@
 #include "tessary/foundations/display_pattern.hpp"
 
 #include "call_helper.hpp"
+#include "time_values.hpp"
 #include "tessary/foundations/datetime_type.hpp"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@ namespace {
 
 using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
-
-Datetime date(std::int32_t y, unsigned m, unsigned d) { return Datetime::of_date(*calendar_date(y, m, d)); }
-Datetime time(std::uint8_t h, std::uint8_t m, std::uint8_t s, std::uint32_t ns = 0)
-{
-    return Datetime::of_time(ClockTime{h, m, s, ns});
-}
-Datetime both(std::int32_t y, unsigned mo, unsigned d, std::uint8_t h, std::uint8_t mi, std::uint8_t s,
-              std::uint32_t ns = 0)
-{
-    return Datetime::of_both(*calendar_date(y, mo, d), ClockTime{h, mi, s, ns});
-}
 
 std::string show(const Datetime& value, const Value& pattern)
 {

@@ -3,6 +3,7 @@
 #include "tessary/foundations/duration_type.hpp"
 
 #include "call_helper.hpp"
+#include "time_values.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
 
@@ -60,10 +61,7 @@ TEST(Duration, UnitMethods)
     EXPECT_EQ(in("weeks", *duration_from_parts(0, 0, 0, 0, 1)), 1.0);
     EXPECT_EQ(in("seconds", Duration{-1, -500'000'000}), -1.5);
     EXPECT_EQ(in("minutes", Duration{-90, 0}), -1.5);
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        names.push_back(s.name_at(i).str());
-    EXPECT_EQ(names, (std::vector<std::string>{"seconds", "minutes", "hours", "days", "weeks"}));
+    EXPECT_EQ(scope_names(s), (std::vector<std::string>{"seconds", "minutes", "hours", "days", "weeks"}));
 }
 
 TEST(Duration, AdditionCarriesAndBounds)
