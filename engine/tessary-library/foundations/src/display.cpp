@@ -47,6 +47,7 @@ DisplayPlan value_display(const Value& value)
     case ValueKind::Str: return {DisplayPlan::Form::Text, value.as_str().str()};
     case ValueKind::Symbol: return {DisplayPlan::Form::Symbol, std::string(value.as_symbol().get())};
     case ValueKind::Version: return {DisplayPlan::Form::Text, version_text(value.as_version())};
+    case ValueKind::Decimal: return {DisplayPlan::Form::Text, value.as_decimal().display_text()};
     case ValueKind::Content:
     case ValueKind::Module: return {DisplayPlan::Form::Content, {}};
     default: return {DisplayPlan::Form::Raw, value_repr(value)};

@@ -124,7 +124,7 @@ diag::StrResult<double> parse_float_text(std::string_view text)
 bool Cast<ToFloat>::is(const Value& v) noexcept
 {
     return v.is(ValueKind::Float) || v.is(ValueKind::Bool) || v.is(ValueKind::Int) || v.is(ValueKind::Ratio) ||
-           v.is(ValueKind::Str);
+           v.is(ValueKind::Str) || v.is(ValueKind::Decimal);
 }
 
 diag::HintedResult<ToFloat> Cast<ToFloat>::cast(Value v)
@@ -134,6 +134,7 @@ diag::HintedResult<ToFloat> Cast<ToFloat>::cast(Value v)
     case ValueKind::Bool: return ToFloat{v.as_bool() ? 1.0 : 0.0};
     case ValueKind::Int: return ToFloat{static_cast<double>(v.as_int())};
     case ValueKind::Ratio: return ToFloat{v.as_ratio().value};
+    case ValueKind::Decimal: return ToFloat{v.as_decimal().to_double()};
     default: {
         auto parsed = parse_float_text(v.as_str().view());
         if (!parsed)

@@ -39,6 +39,14 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         h.write_i64(value.as_int());
         return;
     case ValueKind::Float: hash_float(h, value.as_float()); return;
+    case ValueKind::Decimal:
+        // A whole decimal equals the integer of the same value.
+        if (auto whole = value.as_decimal().exact_int()) {
+            h.write_u8(number_tag);
+            h.write_i64(*whole);
+            return;
+        }
+        break;
     default: break;
     }
     h.write_u8(static_cast<std::uint8_t>(value.kind()));
@@ -85,6 +93,33 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
     case ValueKind::Dyn:
         h.write_str(value.type().name);
         value.as_dyn().payload().hash(h);
+    case ValueKind::Datetime: {
+        // Only the parts of the form take part in equality.
+        const Datetime& d = value.as_datetime();
+        h.write_u8(static_cast<std::uint8_t>(d.form()));
+        if (d.has_date()) {
+            h.write_i64(d.date().year);
+            h.write_u64(d.date().ordinal);
+        }
+        if (d.has_time()) {
+            h.write_u64(d.time().hour * 3600u + d.time().minute * 60u + d.time().second);
+            h.write_u64(d.time().nanosecond);
+        }
+        break;
+    }
+    case ValueKind::Decimal: {
+        // Equal decimals differ only in trailing zeros, which the normal form drops.
+        Decimal n = value.as_decimal().normalized();
+        auto coefficient = n.coefficient();
+        h.write_u8(n.is_negative() ? 1 : 0);
+        h.write_u64(static_cast<std::uint64_t>(coefficient));
+        h.write_u64(static_cast<std::uint64_t>(coefficient >> 64));
+        h.write_u8(static_cast<std::uint8_t>(n.scale()));
+        break;
+    }
+    case ValueKind::Duration:
+        h.write_i64(value.as_duration().seconds);
+        h.write_i64(value.as_duration().nanoseconds);
         break;
     case ValueKind::Bytes: {
         auto digest = value.as_bytes().hash128();

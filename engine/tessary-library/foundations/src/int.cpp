@@ -70,7 +70,8 @@ diag::StrResult<std::int64_t> parse_int_text(std::string_view text)
 
 bool Cast<ToInt>::is(const Value& v) noexcept
 {
-    return v.is(ValueKind::Bool) || v.is(ValueKind::Int) || v.is(ValueKind::Float) || v.is(ValueKind::Str);
+    return v.is(ValueKind::Bool) || v.is(ValueKind::Int) || v.is(ValueKind::Float) || v.is(ValueKind::Str) ||
+           v.is(ValueKind::Decimal);
 }
 
 diag::HintedResult<ToInt> Cast<ToInt>::cast(Value v)
@@ -87,6 +88,12 @@ diag::HintedResult<ToInt> Cast<ToInt>::cast(Value v)
         if (std::fabs(t) >= 9223372036854775808.0)
             return std::unexpected(diag::HintedString("number too large"));
         return ToInt{static_cast<std::int64_t>(t)};
+    }
+    case ValueKind::Decimal: {
+        auto whole = v.as_decimal().trunc_int();
+        if (!whole)
+            return std::unexpected(diag::HintedString("number too large"));
+        return ToInt{*whole};
     }
     default: {
         auto parsed = parse_int_text(v.as_str().view());

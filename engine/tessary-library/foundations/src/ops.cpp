@@ -4,6 +4,9 @@
 #include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/nested_arrays.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/datetime.hpp"
+#include "tessary/foundations/decimal.hpp"
+#include "tessary/foundations/duration.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -34,6 +37,15 @@ std::partial_ordering compare_int_float(std::int64_t i, double f)
 
 bool is_number(const Value& v) { return v.is(ValueKind::Int) || v.is(ValueKind::Float); }
 
+// An integer and a decimal meet as two decimals (every integer is an exact decimal).
+bool is_decimal_pair(const Value& a, const Value& b)
+{
+    return (a.is(ValueKind::Decimal) && (b.is(ValueKind::Decimal) || b.is(ValueKind::Int))) ||
+           (a.is(ValueKind::Int) && b.is(ValueKind::Decimal));
+}
+
+Decimal as_decimal(const Value& v) { return v.is(ValueKind::Int) ? Decimal::from_int(v.as_int()) : v.as_decimal(); }
+
 std::string type_pair(const Value& a, std::string_view joint, const Value& b)
 {
     return std::string(a.type().long_name) + std::string(joint) + std::string(b.type().long_name);
@@ -47,6 +59,8 @@ bool ops_equal(const Value& a, const Value& b)
         return compare_int_float(a.as_int(), b.as_float()) == std::partial_ordering::equivalent;
     if (a.is(ValueKind::Float) && b.is(ValueKind::Int))
         return compare_int_float(b.as_int(), a.as_float()) == std::partial_ordering::equivalent;
+    if (is_decimal_pair(a, b))
+        return as_decimal(a) == as_decimal(b);
     if (a.kind() != b.kind())
         return false;
     switch (a.kind()) {
@@ -64,6 +78,8 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Dyn: return a.as_dyn() == b.as_dyn();
     case ValueKind::Bytes: return a.as_bytes() == b.as_bytes();
     case ValueKind::Array: return array_equal(a.as_array(), b.as_array());
+    case ValueKind::Datetime: return a.as_datetime() == b.as_datetime();
+    case ValueKind::Duration: return a.as_duration() == b.as_duration();
     case ValueKind::Dictionary: {
         // Equal pairs in any order.
         const Dictionary& x = a.as_dict();
@@ -94,6 +110,8 @@ diag::StrResult<std::partial_ordering> ops_compare(const Value& a, const Value& 
         order = compare_int_float(a.as_int(), b.as_float());
     else if (a.is(ValueKind::Float) && b.is(ValueKind::Int))
         order = 0 <=> compare_int_float(b.as_int(), a.as_float());
+    else if (is_decimal_pair(a, b))
+        order = as_decimal(a) <=> as_decimal(b);
     else if (a.kind() != b.kind())
         return std::unexpected(Str("cannot compare " + type_pair(a, " and ", b)));
     else {
@@ -107,6 +125,8 @@ diag::StrResult<std::partial_ordering> ops_compare(const Value& a, const Value& 
         case ValueKind::Str: order = a.as_str().view() <=> b.as_str().view(); break;
         case ValueKind::Version: order = a.as_version() <=> b.as_version(); break;
         case ValueKind::Array: order = TESSARY_TRY(array_compare(a.as_array(), b.as_array())); break;
+        case ValueKind::Datetime: order = TESSARY_TRY(datetime_compare(a.as_datetime(), b.as_datetime())); break;
+        case ValueKind::Duration: order = a.as_duration() <=> b.as_duration(); break;
         default: return std::unexpected(Str("cannot compare " + type_pair(a, " and ", b)));
         }
     }
@@ -166,10 +186,50 @@ diag::StrResult<Value> arith(const Value& a, const Value& b, IntOp int_op, Float
     return std::unexpected(Str(std::string(verb) + type_pair(a, joint, b)));
 }
 
+// The operators on decimals, datetimes and durations; none when neither operand is one
+// of them, so that the number rules take over.
+template <typename T>
+diag::StrResult<Value> lift(diag::StrResult<T> result)
+{
+    if (!result)
+        return std::unexpected(std::move(result).error());
+    return Value(*result);
+}
+
+std::optional<diag::StrResult<Value>> special_add(const Value& a, const Value& b)
+{
+    if (is_decimal_pair(a, b))
+        return lift(decimal_add(as_decimal(a), as_decimal(b)));
+    if (a.is(ValueKind::Datetime) && b.is(ValueKind::Duration))
+        return lift(datetime_add_duration(a.as_datetime(), b.as_duration()));
+    if (a.is(ValueKind::Duration) && b.is(ValueKind::Datetime))
+        return lift(datetime_add_duration(b.as_datetime(), a.as_duration()));
+    if (a.is(ValueKind::Duration) && b.is(ValueKind::Duration))
+        return lift(duration_add(a.as_duration(), b.as_duration()));
+    return std::nullopt;
+}
+
+std::optional<diag::StrResult<Value>> special_sub(const Value& a, const Value& b)
+{
+    if (is_decimal_pair(a, b))
+        return lift(decimal_sub(as_decimal(a), as_decimal(b)));
+    if (a.is(ValueKind::Datetime) && b.is(ValueKind::Duration))
+        return lift(datetime_sub_duration(a.as_datetime(), b.as_duration()));
+    if (a.is(ValueKind::Datetime) && b.is(ValueKind::Datetime))
+        return lift(datetime_difference(a.as_datetime(), b.as_datetime()));
+    if (a.is(ValueKind::Duration) && b.is(ValueKind::Duration))
+        return lift(duration_sub(a.as_duration(), b.as_duration()));
+    return std::nullopt;
+}
+
 } // namespace
 
 diag::StrResult<Value> ops_neg(const Value& a)
 {
+    if (a.is(ValueKind::Decimal))
+        return Value(decimal_neg(a.as_decimal()));
+    if (a.is(ValueKind::Duration))
+        return lift(duration_neg(a.as_duration()));
     if (a.is(ValueKind::Int)) {
         std::int64_t r = TESSARY_TRY(int_neg(a.as_int()));
         return Value(r);
@@ -183,16 +243,22 @@ diag::StrResult<Value> ops_add(const Value& a, const Value& b)
 {
     if (a.is(ValueKind::Array) && b.is(ValueKind::Array))
         return Value(array_concat(a.as_array(), b.as_array()));
+    if (auto special = special_add(a, b))
+        return std::move(*special);
     return arith(a, b, int_add, [](double x, double y) { return x + y; }, "cannot add ", " and ");
 }
 
 diag::StrResult<Value> ops_sub(const Value& a, const Value& b)
 {
+    if (auto special = special_sub(a, b))
+        return std::move(*special);
     return arith(a, b, int_sub, [](double x, double y) { return x - y; }, "cannot subtract ", " from ");
 }
 
 diag::StrResult<Value> ops_mul(const Value& a, const Value& b)
 {
+    if (is_decimal_pair(a, b))
+        return lift(decimal_mul(as_decimal(a), as_decimal(b)));
     return arith(a, b, int_mul, [](double x, double y) { return x * y; }, "cannot multiply ", " with ");
 }
 

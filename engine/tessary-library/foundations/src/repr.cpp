@@ -7,6 +7,9 @@
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/symbol.hpp"
 #include "tessary/foundations/version.hpp"
+#include "tessary/foundations/datetime.hpp"
+#include "tessary/foundations/decimal.hpp"
+#include "tessary/foundations/duration.hpp"
 #include "tessary/utils/round.hpp"
 
 #include <cmath>
@@ -173,6 +176,9 @@ std::string value_repr(const Value& value)
     case ValueKind::Version: return version_repr(value.as_version());
     case ValueKind::Dyn: return value.as_dyn().payload().repr();
     case ValueKind::Bytes: return fmt::format("bytes({})", value.as_bytes().size());
+    case ValueKind::Datetime: return repr_datetime(value.as_datetime());
+    case ValueKind::Decimal: return repr_decimal(value.as_decimal());
+    case ValueKind::Duration: return repr_duration(value.as_duration());
     case ValueKind::Styles: return "..";
     case ValueKind::Array: return repr_array(value.as_array());
     case ValueKind::Dictionary: return repr_dict(value.as_dict());

@@ -3,6 +3,9 @@
 
 #include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/bytes_type.hpp"
+#include "tessary/foundations/datetime_type.hpp"
+#include "tessary/foundations/decimal_type.hpp"
+#include "tessary/foundations/duration_type.hpp"
 #include "tessary/foundations/float.hpp"
 #include "tessary/foundations/func_type.hpp"
 #include "tessary/foundations/int.hpp"
@@ -59,6 +62,15 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Array).docs = "A sequence of values.";
     at(ValueKind::Array).constructor = &array_constructor;
     at(ValueKind::Array).scope = &array_scope;
+    at(ValueKind::Datetime).docs = "Represents a date, a time, or a combination of both.";
+    at(ValueKind::Datetime).constructor = &datetime_constructor;
+    at(ValueKind::Datetime).scope = &datetime_scope;
+    at(ValueKind::Decimal).docs = "A fixed-point decimal number type.";
+    at(ValueKind::Decimal).constructor = &decimal_constructor;
+    at(ValueKind::Decimal).scope = &empty_scope;
+    at(ValueKind::Duration).docs = "Represents a positive or negative span of time.";
+    at(ValueKind::Duration).constructor = &duration_constructor;
+    at(ValueKind::Duration).scope = &duration_scope;
     at(ValueKind::Function).docs = "A mapping from argument values to a return value.";
     at(ValueKind::Function).scope = &function_scope;
     at(ValueKind::Arguments).docs = "Captured arguments to a function.";

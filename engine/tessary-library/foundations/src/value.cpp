@@ -43,6 +43,9 @@ void Value::copy_from(const Value& other) noexcept
     case ValueKind::Symbol: new (&m_symbol) Symbol(other.m_symbol); break;
     case ValueKind::Version: new (&m_version) Version(other.m_version); break;
     case ValueKind::Dyn: new (&m_dyn) DynValue(other.m_dyn); break;
+    case ValueKind::Datetime: m_datetime = other.m_datetime; break;
+    case ValueKind::Decimal: m_decimal = other.m_decimal; break;
+    case ValueKind::Duration: m_duration = other.m_duration; break;
     default: m_int = other.m_int; break;  // plain payloads: bits
     }
 }
@@ -61,6 +64,9 @@ void Value::move_from(Value&& other) noexcept
     case ValueKind::Symbol: new (&m_symbol) Symbol(std::move(other.m_symbol)); break;
     case ValueKind::Version: new (&m_version) Version(std::move(other.m_version)); break;
     case ValueKind::Dyn: new (&m_dyn) DynValue(std::move(other.m_dyn)); break;
+    case ValueKind::Datetime: m_datetime = other.m_datetime; break;
+    case ValueKind::Decimal: m_decimal = other.m_decimal; break;
+    case ValueKind::Duration: m_duration = other.m_duration; break;
     default: m_int = other.m_int; break;
     }
 }

@@ -9,9 +9,14 @@
 
 namespace tessary::foundations {
 
+class EngineHost;
+
 struct EngineContext {
     diag::Sink& sink;
     const diag::RecursionTrack& route;
+    // The sources and the clock; without one no source is found and "today" reads the
+    // system clock.
+    const EngineHost* host = nullptr;
 };
 
 } // namespace tessary::foundations

@@ -6,15 +6,18 @@
 // it raises at most one atomic count. Short strings stay inline and raise nothing.
 //
 // Kinds whose payload types are not built yet (length, relative, color, gradient,
-// tiling, label, datetime, decimal, duration, content, styles, module) have their place
-// in the order and their type records, but no constructor here.
+// tiling, label, content, styles, module) have their place in the order and their type
+// records, but no constructor here.
 #pragma once
 
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/array.hpp"
 #include "tessary/foundations/bytes.hpp"
+#include "tessary/foundations/datetime.hpp"
+#include "tessary/foundations/decimal.hpp"
 #include "tessary/foundations/dict.hpp"
 #include "tessary/foundations/dyn_value.hpp"
+#include "tessary/foundations/duration.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str.hpp"
@@ -56,6 +59,9 @@ public:
     Value(Str s) noexcept : m_kind(ValueKind::Str) { new (&m_str) Str(std::move(s)); }      // NOLINT
     Value(const char* s) : Value(Str(s)) {}                                                 // NOLINT
     Value(Bytes b) noexcept : m_kind(ValueKind::Bytes) { new (&m_bytes) Bytes(std::move(b)); }  // NOLINT
+    Value(Datetime d) noexcept : m_kind(ValueKind::Datetime) { m_datetime = d; }            // NOLINT
+    Value(Decimal d) noexcept : m_kind(ValueKind::Decimal) { m_decimal = d; }               // NOLINT
+    Value(Duration d) noexcept : m_kind(ValueKind::Duration) { m_duration = d; }            // NOLINT
     Value(Array a) noexcept : m_kind(ValueKind::Array) { new (&m_array) Array(std::move(a)); }  // NOLINT
     Value(Dictionary d) noexcept : m_kind(ValueKind::Dictionary) { new (&m_dict) Dictionary(std::move(d)); }  // NOLINT
     Value(Func f) noexcept : m_kind(ValueKind::Function) { new (&m_func) Func(std::move(f)); }  // NOLINT
@@ -87,6 +93,9 @@ public:
     [[nodiscard]] layout::Fr as_fraction() const noexcept { return {m_float}; }
     [[nodiscard]] const Str& as_str() const noexcept { return m_str; }
     [[nodiscard]] const Bytes& as_bytes() const noexcept { return m_bytes; }
+    [[nodiscard]] const Datetime& as_datetime() const noexcept { return m_datetime; }
+    [[nodiscard]] const Decimal& as_decimal() const noexcept { return m_decimal; }
+    [[nodiscard]] const Duration& as_duration() const noexcept { return m_duration; }
     [[nodiscard]] const Array& as_array() const noexcept { return m_array; }
     [[nodiscard]] Array& as_array_mut() noexcept { return m_array; }
     [[nodiscard]] const Dictionary& as_dict() const noexcept { return m_dict; }
@@ -110,6 +119,9 @@ private:
         double m_float;  // float, and the one-number units: angle (radians), ratio, fraction
         Str m_str;
         Bytes m_bytes;
+        Datetime m_datetime;
+        Decimal m_decimal;
+        Duration m_duration;
         Array m_array;
         Dictionary m_dict;
         Func m_func;

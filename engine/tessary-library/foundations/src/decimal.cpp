@@ -1,0 +1,337 @@
+// decimal.cpp - the decimal number: parsing, conversion from doubles, text and arithmetic.
+#include "tessary/foundations/decimal.hpp"
+
+#include "wide_uint.hpp"
+
+#include "tessary/foundations/str.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace tessary::foundations {
+
+namespace {
+
+using detail::u128;
+using detail::Wide;
+
+const Wide wide_max = Wide::of(Decimal::max_coefficient);
+
+Wide wide_add(const Wide& a, const Wide& b) noexcept
+{
+    Wide out;
+    u128 carry = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        u128 s = static_cast<u128>(a.limbs[k]) + b.limbs[k] + carry;
+        out.limbs[k] = static_cast<std::uint64_t>(s);
+        carry = s >> 64;
+    }
+    return out;  // operands stay below 2^191, so nothing is carried out
+}
+
+// a - b for a >= b.
+Wide wide_sub(const Wide& a, const Wide& b) noexcept
+{
+    Wide out;
+    std::uint64_t borrow = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::uint64_t d = a.limbs[k] - b.limbs[k] - borrow;
+        borrow = (a.limbs[k] < b.limbs[k] || (a.limbs[k] == b.limbs[k] && borrow)) ? 1 : 0;
+        out.limbs[k] = d;
+    }
+    return out;
+}
+
+// v * 10^n; callers keep the result below 2^192 (96 bits times 10^28 at most).
+Wide scaled_up(u128 v, unsigned n) noexcept
+{
+    Wide w = Wide::of(v);
+    for (unsigned i = 0; i < n; ++i)
+        (void)w.mul_small(10);
+    return w;
+}
+
+// Drops fractional digits until the coefficient fits 96 bits and the scale 28 digits,
+// rounding half away from zero. `stepwise` rounds after every dropped digit, as the
+// conversion from doubles does; otherwise the dropped digits are rounded once. None when
+// the whole digits alone leave 96 bits.
+std::optional<Decimal> reduce(Wide v, unsigned scale, bool negative, bool stepwise) noexcept
+{
+    std::uint64_t last = 0;  // the most recently dropped digit, when rounding once
+    bool dropped = false;
+    while (scale > Decimal::max_scale || v > wide_max) {
+        if (scale == 0) {
+            if (!dropped || stepwise)
+                return std::nullopt;
+            break;  // rounding below may still bring it down; checked after
+        }
+        std::uint64_t digit = v.div_small(10);
+        --scale;
+        if (stepwise) {
+            if (digit >= 5)
+                v = wide_add(v, Wide::of(1));
+        } else {
+            last = digit;
+            dropped = true;
+        }
+    }
+    if (!stepwise && dropped && last >= 5) {
+        v = wide_add(v, Wide::of(1));
+        if (v > wide_max)
+            return reduce(v, scale, negative, true);
+    }
+    auto narrow = v.narrow();
+    if (!narrow || *narrow > Decimal::max_coefficient)
+        return std::nullopt;
+    return Decimal::from_parts(*narrow, scale, negative);
+}
+
+std::string digits_of(u128 v)
+{
+    if (v == 0)
+        return "0";
+    std::string out;
+    while (v > 0) {
+        out.insert(out.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+        v /= 10;
+    }
+    return out;
+}
+
+std::string magnitude_text(const Decimal& d)
+{
+    std::string digits = digits_of(d.coefficient());
+    unsigned scale = d.scale();
+    if (scale == 0)
+        return digits;
+    if (digits.size() <= scale)
+        digits.insert(0, scale + 1 - digits.size(), '0');
+    digits.insert(digits.size() - scale, ".");
+    return digits;
+}
+
+// Both magnitudes at the larger scale.
+std::pair<Wide, Wide> aligned(const Decimal& a, const Decimal& b, unsigned& scale) noexcept
+{
+    scale = std::max(a.scale(), b.scale());
+    return {scaled_up(a.coefficient(), scale - a.scale()), scaled_up(b.coefficient(), scale - b.scale())};
+}
+
+diag::StrResult<Decimal> checked(std::optional<Decimal> d)
+{
+    if (!d)
+        return std::unexpected(Str("value is too large"));
+    return *d;
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::from_parts(u128 coefficient, unsigned scale, bool negative) noexcept
+{
+    if (coefficient > max_coefficient || scale > max_scale)
+        return std::nullopt;
+    Decimal d;
+    d.m_low = static_cast<std::uint64_t>(coefficient);
+    d.m_high = static_cast<std::uint32_t>(coefficient >> 64);
+    d.m_scale = static_cast<std::uint8_t>(scale);
+    d.m_negative = negative && coefficient != 0;
+    return d;
+}
+
+Decimal Decimal::from_int(std::int64_t value) noexcept
+{
+    // The magnitude as unsigned, so that the smallest integer needs no negation.
+    std::uint64_t magnitude = value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+    return *from_parts(magnitude, 0, value < 0);
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    u128 coefficient = 0;
+    unsigned scale = 0;
+    bool any_digit = false;
+    bool in_fraction = false;
+    bool full = false;        // fraction digits no longer fit; the rest only validates
+    bool round_up = false;    // the first digit that did not fit was 5 or more
+    char previous = '\0';
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '_') {
+            if (previous < '0' || previous > '9')
+                return std::nullopt;
+            previous = c;
+            continue;
+        }
+        previous = c;
+        if (c == '.') {
+            if (in_fraction)
+                return std::nullopt;
+            in_fraction = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        any_digit = true;
+        unsigned digit = static_cast<unsigned>(c - '0');
+        if (!in_fraction) {
+            coefficient = coefficient * 10 + digit;
+            if (coefficient > max_coefficient)
+                return std::nullopt;  // the whole digits alone do not fit
+            continue;
+        }
+        if (full)
+            continue;
+        u128 next = coefficient * 10 + digit;
+        if (scale >= max_scale || next > max_coefficient) {
+            full = true;
+            round_up = digit >= 5;
+            continue;
+        }
+        coefficient = next;
+        ++scale;
+    }
+    if (!any_digit)
+        return std::nullopt;
+    if (round_up)
+        return reduce(wide_add(Wide::of(coefficient), Wide::of(1)), scale, negative, true);
+    return from_parts(coefficient, scale, negative);
+}
+
+std::optional<Decimal> Decimal::from_double(double value) noexcept
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    bool negative = (bits >> 63) != 0;
+    auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    u128 mantissa = biased == 0 ? fraction : (fraction | (std::uint64_t{1} << 52));
+    int exponent = biased == 0 ? -1074 : biased - 1075;  // value = mantissa * 2^exponent
+    if (mantissa == 0)
+        return Decimal();
+    if (exponent >= 0) {
+        if (exponent > 95 || mantissa > (max_coefficient >> exponent))
+            return std::nullopt;
+        return from_parts(mantissa << exponent, 0, negative);
+    }
+    // Factors of two that the mantissa holds cancel exactly, so a double that is a short
+    // decimal (2.5, 0.75) keeps its short form.
+    while ((mantissa & 1) == 0) {
+        mantissa >>= 1;
+        if (++exponent == 0)
+            return from_parts(mantissa, 0, negative);
+    }
+    // Each power of two below one is either traded for a power of ten (times five, one
+    // more digit of scale) or, when the coefficient has no room for that, halved away.
+    unsigned scale = 0;
+    for (int k = exponent; k < 0; ++k) {
+        if (mantissa * 5 <= max_coefficient) {
+            mantissa *= 5;
+            ++scale;
+        } else {
+            mantissa >>= 1;
+        }
+    }
+    return reduce(Wide::of(mantissa), scale, negative, true);
+}
+
+Decimal Decimal::normalized() const noexcept
+{
+    u128 c = coefficient();
+    unsigned s = m_scale;
+    while (s > 0 && c % 10 == 0) {
+        c /= 10;
+        --s;
+    }
+    return *from_parts(c, s, m_negative);
+}
+
+std::optional<std::int64_t> Decimal::exact_int() const noexcept
+{
+    Decimal n = normalized();
+    if (n.scale() != 0)
+        return std::nullopt;
+    return n.trunc_int();
+}
+
+std::optional<std::int64_t> Decimal::trunc_int() const noexcept
+{
+    u128 whole = coefficient();
+    for (unsigned i = 0; i < m_scale; ++i)
+        whole /= 10;
+    constexpr u128 limit = u128{1} << 63;
+    if (m_negative) {
+        if (whole > limit)
+            return std::nullopt;
+        return static_cast<std::int64_t>(~static_cast<std::uint64_t>(whole) + 1);
+    }
+    if (whole >= limit)
+        return std::nullopt;
+    return static_cast<std::int64_t>(whole);
+}
+
+double Decimal::to_double() const noexcept
+{
+    double magnitude;
+    if (m_scale == 0) {
+        magnitude = static_cast<double>(coefficient());
+    } else {
+        u128 power = 1;
+        for (unsigned i = 0; i < m_scale; ++i)
+            power *= 10;
+        double ten_to_scale = std::pow(10.0, m_scale);
+        double x = static_cast<double>(coefficient() / power) + static_cast<double>(coefficient() % power) / ten_to_scale;
+        // Rounding at the scale takes away the binary noise of the division.
+        magnitude = std::round(x * ten_to_scale) / ten_to_scale;
+    }
+    return m_negative ? -magnitude : magnitude;
+}
+
+std::string Decimal::plain_text() const { return (m_negative ? "-" : "") + magnitude_text(*this); }
+
+std::string Decimal::display_text() const { return (m_negative ? "\u2212" : "") + magnitude_text(*this); }
+
+std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) noexcept
+{
+    if (a.is_negative() != b.is_negative())
+        return a.is_negative() ? std::strong_ordering::less : std::strong_ordering::greater;
+    unsigned scale;
+    auto [x, y] = aligned(a, b, scale);
+    auto magnitude = x <=> y;
+    return a.is_negative() ? 0 <=> magnitude : magnitude;
+}
+
+diag::StrResult<Decimal> decimal_add(const Decimal& a, const Decimal& b)
+{
+    unsigned scale;
+    auto [x, y] = aligned(a, b, scale);
+    if (a.is_negative() == b.is_negative())
+        return checked(reduce(wide_add(x, y), scale, a.is_negative(), false));
+    if (x >= y)
+        return checked(reduce(wide_sub(x, y), scale, a.is_negative(), false));
+    return checked(reduce(wide_sub(y, x), scale, b.is_negative(), false));
+}
+
+diag::StrResult<Decimal> decimal_sub(const Decimal& a, const Decimal& b) { return decimal_add(a, decimal_neg(b)); }
+
+diag::StrResult<Decimal> decimal_mul(const Decimal& a, const Decimal& b)
+{
+    Wide product = detail::mul_96(a.coefficient(), b.coefficient());
+    return checked(reduce(product, a.scale() + b.scale(), a.is_negative() != b.is_negative(), false));
+}
+
+Decimal decimal_neg(const Decimal& a) noexcept
+{
+    return *Decimal::from_parts(a.coefficient(), a.scale(), !a.is_negative());
+}
+
+std::string repr_decimal(const Decimal& value) { return "decimal(" + repr_str(value.plain_text()) + ")"; }
+
+} // namespace tessary::foundations

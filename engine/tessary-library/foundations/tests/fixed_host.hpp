@@ -1,0 +1,40 @@
+// fixed_host.hpp - a host for tests: a fixed set of sources and a pinned clock.
+#pragma once
+
+#include "call_helper.hpp"
+#include "tessary/foundations/engine_host.hpp"
+
+#include <map>
+
+namespace tessary::foundations::testing {
+
+class FixedHost final : public EngineHost {
+public:
+    explicit FixedHost(std::chrono::system_clock::time_point instant = {}) : m_instant(instant) {}
+
+    void add(syntax::Source source) { m_sources.emplace(source.id().raw(), std::move(source)); }
+
+    [[nodiscard]] std::optional<syntax::Source> source(syntax::FileId id) const override
+    {
+        auto it = m_sources.find(id.raw());
+        if (it == m_sources.end())
+            return std::nullopt;
+        return it->second;
+    }
+    [[nodiscard]] std::chrono::system_clock::time_point compilation_instant() const override { return m_instant; }
+
+private:
+    std::chrono::system_clock::time_point m_instant;
+    std::map<std::uint16_t, syntax::Source> m_sources;
+};
+
+// Calls a native function with the host, keeping the warnings in `sink`.
+inline diag::SourceResult<Value> call_hosted(const EngineHost& host, diag::Sink& sink, const Func& func,
+                                             Arguments args)
+{
+    diag::RecursionTrack route;
+    EngineContext engine{sink, route, &host};
+    return func_call(func, engine, std::move(args));
+}
+
+} // namespace tessary::foundations::testing
