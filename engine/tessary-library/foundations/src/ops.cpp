@@ -1,6 +1,8 @@
 // ops.cpp - equality, order and checked arithmetic.
 #include "tessary/foundations/ops.hpp"
 
+#include "nested_equal.hpp"
+
 #include "tessary/foundations/repr.hpp"
 
 #include <cmath>
@@ -58,29 +60,8 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Fraction: return a.as_float() == b.as_float();
     case ValueKind::Str: return a.as_str() == b.as_str();
     case ValueKind::Bytes: return a.as_bytes() == b.as_bytes();
-    case ValueKind::Array: {
-        auto x = a.as_array().items();
-        auto y = b.as_array().items();
-        if (x.size() != y.size())
-            return false;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (!ops_equal(x[i], y[i]))
-                return false;
-        return true;
-    }
-    case ValueKind::Dictionary: {
-        // Equal pairs in any order.
-        const Dictionary& x = a.as_dict();
-        const Dictionary& y = b.as_dict();
-        if (x.size() != y.size())
-            return false;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const Value* other = y.get(x.key_at(i).view());
-            if (other == nullptr || !ops_equal(x.value_at(i), *other))
-                return false;
-        }
-        return true;
-    }
+    case ValueKind::Array:
+    case ValueKind::Dictionary: return detail::nested_equal(a, b);
     case ValueKind::Function: return a.as_func() == b.as_func();
     case ValueKind::Arguments: return a.as_args() == b.as_args();
     case ValueKind::Type: return a.as_type() == b.as_type();

@@ -2,6 +2,7 @@
 #include "tessary/foundations/type_table.hpp"
 
 #include "tessary/foundations/bytes_type.hpp"
+#include "tessary/foundations/dict_type.hpp"
 #include "tessary/foundations/float.hpp"
 #include "tessary/foundations/func_type.hpp"
 #include "tessary/foundations/int.hpp"
@@ -36,6 +37,9 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Bytes).docs = "A sequence of bytes.";
     at(ValueKind::Bytes).constructor = &bytes_constructor;
     at(ValueKind::Bytes).scope = &bytes_scope;
+    at(ValueKind::Dictionary).docs = "A map from string keys to values.";
+    at(ValueKind::Dictionary).constructor = &dict_constructor;
+    at(ValueKind::Dictionary).scope = &dict_scope;
     at(ValueKind::Function).docs = "A mapping from argument values to a return value.";
     at(ValueKind::Function).scope = &function_scope;
     at(ValueKind::Arguments).docs = "Captured arguments to a function.";

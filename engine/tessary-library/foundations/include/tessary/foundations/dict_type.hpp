@@ -1,0 +1,26 @@
+// dict_type.hpp - the dictionary type: its constructor and its methods.
+#pragma once
+
+#include "tessary/foundations/cast.hpp"
+
+namespace tessary::foundations {
+
+// The argument of the `dictionary` constructor: a module, whose bindings become the
+// pairs in the scope's order.
+//
+// FIXME(modules): module values have no payload yet, so no value is accepted and every
+// call fails naming module; the conversion joins with the module type.
+struct ModuleToDict {
+    Dictionary value;
+};
+template <>
+struct Cast<ModuleToDict> {
+    [[nodiscard]] static bool is(const Value&) noexcept { return false; }
+    [[nodiscard]] static diag::HintedResult<ModuleToDict> cast(Value v);
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Module); }
+};
+
+[[nodiscard]] const Scope& dict_scope();
+extern const FuncTable dict_constructor;
+
+} // namespace tessary::foundations
