@@ -38,22 +38,34 @@ diag::SourceResult<Value> at(EngineContext&, Arguments& args)
     return diag::result_at(dict_at_or_default(self, key.view(), std::move(fallback)), span);
 }
 
+// The parameters after `self` of the two changing methods, read the same way for a
+// method value and for a call on a place.
+diag::SourceResult<Value> insert_into(Dictionary& place, Arguments& args)
+{
+    Str key = TESSARY_TRY(args.expect<Str>("key"));
+    Value value = TESSARY_TRY(args.expect<Value>("value"));
+    dict_insert(place, std::move(key), std::move(value));
+    return Value();
+}
+
+diag::SourceResult<Value> remove_from(Dictionary& place, Arguments& args)
+{
+    syntax::Span span = args.span();
+    Str key = TESSARY_TRY(args.expect<Str>("key"));
+    std::optional<Value> fallback = TESSARY_TRY(args.named<Value>("default"));
+    return diag::result_at(dict_remove(place, key.view(), std::move(fallback)), span);
+}
+
 diag::SourceResult<Value> insert(EngineContext&, Arguments& args)
 {
     Dictionary self = TESSARY_TRY(args.expect<Dictionary>("self"));
-    Str key = TESSARY_TRY(args.expect<Str>("key"));
-    Value value = TESSARY_TRY(args.expect<Value>("value"));
-    dict_insert(self, std::move(key), std::move(value));
-    return Value();
+    return insert_into(self, args);
 }
 
 diag::SourceResult<Value> remove(EngineContext&, Arguments& args)
 {
-    syntax::Span span = args.span();
     Dictionary self = TESSARY_TRY(args.expect<Dictionary>("self"));
-    Str key = TESSARY_TRY(args.expect<Str>("key"));
-    std::optional<Value> fallback = TESSARY_TRY(args.named<Value>("default"));
-    return diag::result_at(dict_remove(self, key.view(), std::move(fallback)), span);
+    return remove_from(self, args);
 }
 
 // One array item per entry, with storage reserved for all of them.
@@ -135,6 +147,23 @@ const FuncTable pairs_fn{"pairs", "Pairs", "Returns the keys and values of the d
                          {}, self_only, &array_spec, &pairs};
 
 } // namespace
+
+std::optional<diag::SourceResult<Value>> dict_call_on_place(Dictionary& place, std::string_view method,
+                                                             Arguments& args)
+{
+    diag::SourceResult<Value> result;
+    if (method == "insert")
+        result = insert_into(place, args);
+    else if (method == "remove")
+        result = remove_from(place, args);
+    else
+        return std::nullopt;
+    if (!result)
+        return result;
+    if (auto leftover = args.finish(); !leftover)
+        return std::unexpected(std::move(leftover).error());
+    return result;
+}
 
 const FuncTable dict_constructor{"dictionary", "Construct", "Converts a value into a dictionary.", {},
                                  construct_params, &dict_spec, &construct};

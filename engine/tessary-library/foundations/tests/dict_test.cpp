@@ -169,6 +169,26 @@ TEST(Dictionary, CopyOnWrite)
     EXPECT_EQ(keys_of(f), "a,x");
 }
 
+TEST(Dictionary, MethodCallsOnAPlaceChangeIt)
+{
+    Dictionary d = dict_of({{"a", Value(1)}, {"b", Value(2)}});
+    Dictionary before = d;
+    auto run = [&](std::string_view method, const ArgList& args) {
+        Arguments built = args.build();
+        auto r = dict_call_on_place(d, method, built);
+        return r ? outcome(*r) : std::string("not a changing method");
+    };
+    EXPECT_EQ(run("insert", ArgList().pos("c").pos(3)), "ok: none");
+    EXPECT_EQ(run("remove", ArgList().pos("a")), "ok: 1");
+    EXPECT_EQ(value_repr(Value(d)), "(b: 2, c: 3)");
+    EXPECT_EQ(value_repr(Value(before)), "(a: 1, b: 2)") << "another holder keeps the old contents";
+    EXPECT_EQ(run("remove", ArgList().pos("z").named("default", 0)), "ok: 0");
+    EXPECT_EQ(run("remove", ArgList().pos("z")), "error: dictionary does not contain key \"z\"");
+    EXPECT_EQ(run("insert", ArgList().pos("d").pos(4).pos(5)), "error: unexpected argument");
+    EXPECT_EQ(run("insert", ArgList().pos(1).pos(4)), "error: expected string, found integer");
+    EXPECT_EQ(run("keys", ArgList()), "not a changing method");
+}
+
 TEST(Dictionary, AtMutForAssignments)
 {
     Dictionary d = dict_of({{"a", Value(1)}});

@@ -3,6 +3,9 @@
 
 #include "tessary/foundations/cast.hpp"
 
+#include <optional>
+#include <string_view>
+
 namespace tessary::foundations {
 
 // The argument of the `dictionary` constructor: a module, whose bindings become the
@@ -21,6 +24,12 @@ struct Cast<ModuleToDict> {
 };
 
 [[nodiscard]] const Scope& dict_scope();
+
+// A method call whose receiver is a place holding a dictionary: "insert" and "remove"
+// change the stored dictionary itself and then reject leftover arguments. None for the
+// other methods, which the evaluator calls on a copy like any function.
+[[nodiscard]] std::optional<diag::SourceResult<Value>> dict_call_on_place(Dictionary& place, std::string_view method,
+                                                                          Arguments& args);
 extern const FuncTable dict_constructor;
 
 } // namespace tessary::foundations
