@@ -11,6 +11,8 @@
 // deep is released in a loop instead of one stack frame per level.
 #include "tessary/foundations/dict.hpp"
 
+#include "nested_release.hpp"
+
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/value.hpp"
 
@@ -122,40 +124,16 @@ struct Dictionary::Record {
     }
 
 private:
-    // Moves the items of a container that only `value` holds onto the work list.
-    static void take_nested(Value& value, std::vector<Value>& pending)
-    {
-        if (value.is(ValueKind::Dictionary)) {
-            Dictionary& dict = value.as_dict_mut();
-            if (!dict.m_record || dict.m_record.use_count() != 1)
-                return;
-            for (Entry& entry : dict.m_record.make_mut().entries)
-                if (entry.value.is(ValueKind::Dictionary) || entry.value.is(ValueKind::Array))
-                    pending.push_back(std::move(entry.value));
-        } else if (value.is(ValueKind::Array)) {
-            utils::EcoVec<Value>& items = value.as_array_mut().vec_mut();
-            if (items.empty() || !items.is_unique())
-                return;
-            for (Value& item : items.make_mut())
-                if (item.is(ValueKind::Dictionary) || item.is(ValueKind::Array))
-                    pending.push_back(std::move(item));
-        }
-    }
-
     void release_nested() noexcept
     {
         std::vector<Value> pending;
         try {
             for (Entry& entry : entries)
-                take_nested(entry.value, pending);
-            while (!pending.empty()) {
-                Value next = std::move(pending.back());
-                pending.pop_back();
-                take_nested(next, pending);
-            }
+                detail::take_nested(entry.value, pending);
         } catch (...) {
             // Out of memory for the work list: what is left is released the plain way.
         }
+        detail::release_pending(pending);
     }
 };
 
@@ -223,6 +201,15 @@ std::optional<Value> Dictionary::remove(std::string_view key)
     if (i == Record::npos)
         return std::nullopt;
     return r.remove_at(i);
+}
+
+void Dictionary::take_nested_values(std::vector<Value>& out)
+{
+    if (!m_record || !m_record.is_unique())
+        return;
+    for (Record::Entry& entry : m_record.make_mut().entries)
+        if (entry.value.is(ValueKind::Dictionary) || entry.value.is(ValueKind::Array))
+            out.push_back(std::move(entry.value));
 }
 
 Value* Dictionary::get_mut(std::string_view key)

@@ -336,4 +336,26 @@ TEST(Dictionary, DeepNestingFitsTheStack)
     // Leaving the scope releases all three chains without one frame per level.
 }
 
+TEST(Dictionary, DeepChainsAreReleasedInALoop)
+{
+    // Plain chains of one kind each; before, releasing either took one frame per level.
+    constexpr int levels = 150000;
+    Value dicts(1);
+    Value arrays(1);
+    for (int i = 0; i < levels; ++i) {
+        Dictionary d;
+        d.insert(Str("a"), std::move(dicts));
+        dicts = Value(std::move(d));
+        Array a;
+        a.push(std::move(arrays));
+        arrays = Value(std::move(a));
+    }
+    // A chain that another value still holds a part of keeps that part alive.
+    Value inner = dicts.as_dict().value_at(0);
+    dicts = Value();
+    arrays = Value();
+    EXPECT_TRUE(inner.is(ValueKind::Dictionary));
+    EXPECT_EQ(inner.as_dict().size(), 1u);
+}
+
 } // namespace

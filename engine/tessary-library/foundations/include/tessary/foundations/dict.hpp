@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary::foundations {
 
@@ -54,6 +55,9 @@ public:
     // A writable reference to the value of a key; none when it is missing.
     [[nodiscard]] Value* get_mut(std::string_view key);
     void reserve(std::size_t entries);
+    // When no other handle shares the record, moves the nested arrays and dictionaries out
+    // onto `out` (none takes their place), so that a deep chain is released in a loop.
+    void take_nested_values(std::vector<Value>& out);
 
 private:
     Record& make_mut();
