@@ -1,6 +1,8 @@
 // Dash patterns from names, arrays and dictionaries, and every way the cast fails.
 #include "tessary/foundations/dash_pattern.hpp"
 
+#include "value_builders.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +29,7 @@ struct Cast<PtLength> {
 namespace {
 
 using namespace tessary::foundations;
+using namespace tessary::foundations::testing;
 namespace diag = tessary::diag;
 
 Value pt(double p) { return Value(p); }
@@ -38,22 +41,6 @@ std::string fmt_pt(double p)
     if (text.back() == '.')
         text.pop_back();
     return text;
-}
-
-Array array_of(std::initializer_list<Value> items)
-{
-    Array a;
-    for (const auto& v : items)
-        a.push(v);
-    return a;
-}
-
-Dictionary dict_of(std::initializer_list<std::pair<const char*, Value>> pairs)
-{
-    Dictionary d;
-    for (const auto& [k, v] : pairs)
-        d.insert(Str(k), v);
-    return d;
 }
 
 // "dot 2 | phase 0" or "error: ..." with the hints after " / ".

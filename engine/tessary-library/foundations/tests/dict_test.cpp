@@ -8,6 +8,7 @@
 #include "tessary/foundations/ops.hpp"
 
 #include "call_helper.hpp"
+#include "value_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ namespace {
 
 using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
-
-Dictionary dict_of(std::initializer_list<std::pair<const char*, Value>> pairs)
-{
-    Dictionary d;
-    for (const auto& [k, v] : pairs)
-        d.insert(Str(k), v);
-    return d;
-}
 
 std::string keys_of(const Dictionary& d)
 {
