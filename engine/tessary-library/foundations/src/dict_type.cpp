@@ -74,7 +74,8 @@ diag::SourceResult<Value> collect(Arguments& args, Item item)
 {
     Dictionary self = TESSARY_TRY(args.expect<Dictionary>("self"));
     Array out;
-    out.vec_mut().reserve(self.size());
+    if (!self.empty())  // an empty result stays the shared empty array
+        out.vec_mut().reserve(self.size());
     for (std::size_t i = 0; i < self.size(); ++i)
         out.push(item(self.key_at(i), self.value_at(i)));
     return Value(std::move(out));

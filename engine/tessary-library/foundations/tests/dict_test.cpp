@@ -82,6 +82,14 @@ TEST(Dictionary, Methods)
         EXPECT_EQ(outcome(call(method(s, c.method), c.args)), c.expected) << c.method << " -> " << c.expected;
 }
 
+TEST(Dictionary, AnEmptyDictionaryGivesTheSharedEmptyArray)
+{
+    for (const char* name : {"keys", "values", "pairs"}) {
+        auto empty = call(method(dict_scope(), name), ArgList().pos(Dictionary()));
+        EXPECT_EQ(empty->as_array().use_count(), 0u) << name << ": the empty array shares no buffer";
+    }
+}
+
 TEST(Dictionary, ErrorsSitAtTheCallOrTheArgument)
 {
     const Scope& s = dict_scope();
