@@ -39,3 +39,69 @@ TEST(Rc, CountsAreAtomicAcrossThreads)
         t.join();
     EXPECT_EQ(shared.use_count(), 1u);
 }
+
+template <typename T>
+struct tessary::utils::RcTestAccess {
+    static void set_count(Rc<T>& rc, std::uint32_t count) { rc.m_box->count.store(count); }
+};
+
+namespace {
+
+// A record that reports its own destruction.
+struct Tracked {
+    bool* freed;
+    explicit Tracked(bool* f) : freed(f) {}
+    Tracked(const Tracked& other) = default;
+    ~Tracked() { *freed = true; }
+};
+
+} // namespace
+
+TEST(Rc, CountSaturatesInsteadOfWrapping)
+{
+    using Access = tessary::utils::RcTestAccess<Tracked>;
+    bool freed = false;
+    {
+        auto a = Rc<Tracked>::make(&freed);
+        // Below the floor the count still moves normally.
+        Access::set_count(a, Rc<Tracked>::saturation_floor - 2);
+        {
+            Rc<Tracked> b = a;
+            EXPECT_EQ(a.use_count(), Rc<Tracked>::saturation_floor - 1);
+        }
+        EXPECT_EQ(a.use_count(), Rc<Tracked>::saturation_floor - 2);
+
+        // Reaching the floor pins the count; releases never bring it down again.
+        Access::set_count(a, Rc<Tracked>::saturation_floor - 1);
+        Rc<Tracked> c = a;
+        EXPECT_EQ(a.use_count(), Rc<Tracked>::saturation_floor);
+        Rc<Tracked> d = a;
+        EXPECT_EQ(a.use_count(), Rc<Tracked>::saturated);
+        EXPECT_FALSE(c.is_unique());
+        // A write through a pinned record copies it, as for any shared record.
+        bool copy_freed = false;
+        c.make_mut().freed = &copy_freed;
+        EXPECT_NE(c.get(), a.get());
+        EXPECT_EQ(a.use_count(), Rc<Tracked>::saturated);
+        c = Rc<Tracked>();
+        EXPECT_TRUE(copy_freed) << "the copy is a normal record";
+        EXPECT_FALSE(freed);
+        // Only so that the test itself leaves nothing behind for leak checkers.
+        Access::set_count(a, 1);
+    }
+    EXPECT_TRUE(freed);
+}
+
+TEST(Rc, CountNearTheTopOfTheWordDoesNotWrapToZero)
+{
+    using Access = tessary::utils::RcTestAccess<Tracked>;
+    bool freed = false;
+    auto a = Rc<Tracked>::make(&freed);
+    Access::set_count(a, 0xFFFF'FFFFu);
+    {
+        Rc<Tracked> b = a;  // a plain increment would wrap to 0 here
+    }
+    EXPECT_EQ(a.use_count(), Rc<Tracked>::saturated);
+    EXPECT_FALSE(freed);
+    Access::set_count(a, 1);
+}

@@ -1,6 +1,7 @@
 // cast_description.cpp - descriptions, their unions and the failure message.
 #include "tessary/foundations/cast_description.hpp"
 
+#include "tessary/foundations/join_natural.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/str.hpp"
@@ -126,17 +127,7 @@ std::string join_alternatives(const std::vector<std::string>& texts)
 {
     if (texts.empty())
         return "nothing";
-    if (texts.size() == 1)
-        return texts[0];
-    if (texts.size() == 2)
-        return texts[0] + " or " + texts[1];
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            out += i + 1 == texts.size() ? ", or " : ", ";
-        out += texts[i];
-    }
-    return out;
+    return join_natural(texts, "or");
 }
 
 } // namespace

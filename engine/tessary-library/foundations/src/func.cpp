@@ -87,6 +87,14 @@ const Func::AppliedRecord* Func::applied_record() const noexcept
     return m_kind == Kind::Applied ? m_applied.get() : nullptr;
 }
 
+const Func& Func::unapplied() const noexcept
+{
+    const Func* f = this;
+    while (f->m_kind == Kind::Applied)
+        f = &f->m_applied->inner;
+    return *f;
+}
+
 const FuncTable* Func::native_or_any() const noexcept
 {
     const Func* f = this;

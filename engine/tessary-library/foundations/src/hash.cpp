@@ -2,6 +2,7 @@
 #include "tessary/foundations/hash.hpp"
 
 #include "tessary/foundations/nested_arrays.hpp"
+#include "nesting_depth.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,8 @@ namespace {
 
 // Integers and floats share one tag so that equal numbers feed the same bytes.
 constexpr std::uint8_t number_tag = 0xff;
+// What a value nested deeper than the walk follows feeds, whatever it is.
+constexpr std::uint8_t too_deep_tag = 0xfe;
 
 void hash_float(platform::memo::SipHasher& h, double f)
 {
@@ -33,6 +36,11 @@ void hash_float(platform::memo::SipHasher& h, double f)
 
 void value_hash(platform::memo::SipHasher& h, const Value& value)
 {
+    detail::NestingDepth depth;
+    if (depth.exceeded()) {
+        h.write_u8(too_deep_tag);
+        return;
+    }
     switch (value.kind()) {
     case ValueKind::Int:
         h.write_u8(number_tag);

@@ -19,33 +19,6 @@ struct PairFrame {
 
 } // namespace
 
-bool array_equal(const Array& a, const Array& b)
-{
-    if (a.size() != b.size())
-        return false;
-    std::vector<PairFrame> stack{{a.items(), b.items()}};
-    while (!stack.empty()) {
-        PairFrame& top = stack.back();
-        if (top.next == top.x.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const Value& x = top.x[top.next];
-        const Value& y = top.y[top.next];
-        ++top.next;
-        if (x.is(ValueKind::Array) && y.is(ValueKind::Array)) {
-            if (x.as_array().size() != y.as_array().size())
-                return false;
-            // No shortcut for a shared buffer: a float that is not a number equals nothing.
-            stack.push_back({x.as_array().items(), y.as_array().items()});  // `top` is invalid from here
-            continue;
-        }
-        if (!ops_equal(x, y))
-            return false;
-    }
-    return true;
-}
-
 diag::StrResult<std::partial_ordering> array_compare(const Array& a, const Array& b)
 {
     std::vector<PairFrame> stack{{a.items(), b.items()}};

@@ -3,6 +3,8 @@
 
 #include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/nested_arrays.hpp"
+#include "nested_equal.hpp"
+
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/datetime.hpp"
 #include "tessary/foundations/decimal.hpp"
@@ -77,22 +79,10 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Version: return a.as_version() == b.as_version();
     case ValueKind::Dyn: return a.as_dyn() == b.as_dyn();
     case ValueKind::Bytes: return a.as_bytes() == b.as_bytes();
-    case ValueKind::Array: return array_equal(a.as_array(), b.as_array());
     case ValueKind::Datetime: return a.as_datetime() == b.as_datetime();
     case ValueKind::Duration: return a.as_duration() == b.as_duration();
-    case ValueKind::Dictionary: {
-        // Equal pairs in any order.
-        const Dictionary& x = a.as_dict();
-        const Dictionary& y = b.as_dict();
-        if (x.size() != y.size())
-            return false;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const Value* other = y.get(x.key_at(i).view());
-            if (other == nullptr || !ops_equal(x.value_at(i), *other))
-                return false;
-        }
-        return true;
-    }
+    case ValueKind::Array:
+    case ValueKind::Dictionary: return detail::nested_equal(a, b);
     case ValueKind::Function: return a.as_func() == b.as_func();
     case ValueKind::Arguments: return a.as_args() == b.as_args();
     case ValueKind::Type: return a.as_type() == b.as_type();

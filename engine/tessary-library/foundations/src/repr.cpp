@@ -2,8 +2,10 @@
 #include "tessary/foundations/repr.hpp"
 
 #include "float_text.hpp"
+#include "nesting_depth.hpp"
 
 #include "tessary/foundations/limits.hpp"
+#include "tessary/foundations/dict_ops.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/symbol.hpp"
 #include "tessary/foundations/version.hpp"
@@ -124,32 +126,6 @@ std::string repr_array(const Array& array)
 
 namespace {
 
-bool is_plain_identifier(std::string_view key)
-{
-    if (key.empty() || !(std::isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_'))
-        return false;
-    for (char c : key)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
-            return false;
-    return true;
-}
-
-std::string repr_dict(const Dictionary& dict)
-{
-    if (dict.empty())
-        return "(:)";
-    std::vector<std::string> pieces;
-    std::size_t shown = std::min(dict.size(), repr_max_items);
-    for (std::size_t i = 0; i < shown; ++i) {
-        std::string_view key = dict.key_at(i).view();
-        std::string k = is_plain_identifier(key) ? std::string(key) : repr_str(key);
-        pieces.push_back(k + ": " + value_repr(dict.value_at(i)));
-    }
-    if (dict.size() > repr_max_items)
-        pieces.push_back(fmt::format(".. ({} pairs omitted)", dict.size() - repr_max_items));
-    return repr_paren_list(pieces, false);
-}
-
 std::string repr_args(const Arguments& args)
 {
     std::vector<std::string> pieces;
@@ -162,6 +138,9 @@ std::string repr_args(const Arguments& args)
 
 std::string value_repr(const Value& value)
 {
+    detail::NestingDepth depth;  // containers nest the representations of their items
+    if (depth.exceeded())
+        return "..";
     switch (value.kind()) {
     case ValueKind::None: return "none";
     case ValueKind::Auto: return "auto";

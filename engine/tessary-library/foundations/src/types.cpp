@@ -6,6 +6,7 @@
 #include "tessary/foundations/datetime_type.hpp"
 #include "tessary/foundations/decimal_type.hpp"
 #include "tessary/foundations/duration_type.hpp"
+#include "tessary/foundations/dict_type.hpp"
 #include "tessary/foundations/float.hpp"
 #include "tessary/foundations/func_type.hpp"
 #include "tessary/foundations/int.hpp"
@@ -71,6 +72,9 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Duration).docs = "Represents a positive or negative span of time.";
     at(ValueKind::Duration).constructor = &duration_constructor;
     at(ValueKind::Duration).scope = &duration_scope;
+    at(ValueKind::Dictionary).docs = "A map from string keys to values.";
+    at(ValueKind::Dictionary).constructor = &dict_constructor;
+    at(ValueKind::Dictionary).scope = &dict_scope;
     at(ValueKind::Function).docs = "A mapping from argument values to a return value.";
     at(ValueKind::Function).scope = &function_scope;
     at(ValueKind::Arguments).docs = "Captured arguments to a function.";

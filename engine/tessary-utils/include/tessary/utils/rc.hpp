@@ -3,6 +3,12 @@
 // The count lives in the same allocation as the value, so a clone is one atomic
 // increment and a handle is one pointer. make_mut() gives write access and copies the
 // record first when anybody else still holds it, so earlier copies never see a change.
+//
+// The count never wraps. Once it reaches saturation_floor (2^31 holders, which only a
+// runaway document could produce) it is pinned at `saturated`: the record then lives for
+// the rest of the process instead of being freed while handles still point at it. The
+// gap of 2^30 between the floor and the pinned value is far more than the number of
+// threads that could race past the floor before one of them pins it.
 #pragma once
 
 #include <atomic>
@@ -13,8 +19,14 @@
 namespace tessary::utils {
 
 template <typename T>
+struct RcTestAccess;
+
+template <typename T>
 class Rc {
 public:
+    static constexpr std::uint32_t saturation_floor = 0x8000'0000u;
+    static constexpr std::uint32_t saturated = 0xC000'0000u;
+
     // --- construction ---
     template <typename... Args>
     [[nodiscard]] static Rc make(Args&&... args)
@@ -69,6 +81,8 @@ public:
     }
 
 private:
+    friend struct RcTestAccess<T>;
+
     struct Box {
         template <typename... Args>
         explicit Box(Args&&... args) : value(std::forward<Args>(args)...) {}
@@ -78,12 +92,19 @@ private:
 
     void retain() noexcept
     {
-        if (m_box)
-            m_box->count.fetch_add(1, std::memory_order_relaxed);
+        if (!m_box)
+            return;
+        if (m_box->count.fetch_add(1, std::memory_order_relaxed) >= saturation_floor)
+            m_box->count.store(saturated, std::memory_order_relaxed);
     }
     void release() noexcept
     {
-        if (m_box && m_box->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (!m_box)
+            return;
+        std::uint32_t before = m_box->count.fetch_sub(1, std::memory_order_acq_rel);
+        if (before >= saturation_floor)
+            m_box->count.store(saturated, std::memory_order_relaxed);  // pinned: never freed
+        else if (before == 1)
             std::unique_ptr<Box> owned(m_box);
         m_box = nullptr;
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary::foundations {
 
@@ -39,10 +40,24 @@ public:
     [[nodiscard]] const Value& value_at(std::size_t i) const noexcept;
     [[nodiscard]] std::uint32_t use_count() const noexcept;
 
+    // Whether two dictionaries share one record (two empty ones do not).
+    [[nodiscard]] bool shares_record_with(const Dictionary& other) const noexcept;
+
     // --- expensive operations (make the record unique) ---
-    // A new key goes to the end; a present key keeps its place and takes the new value.
+    // Each of these first makes the record unique, also when the key then turns out to be
+    // missing: a change never reaches another holder of the record.
+    //
+    // A new key goes to the end; a present key keeps its place and the key text it was
+    // first inserted with, and takes the new value.
     void insert(Str key, Value value);
+    // Removes a key; the later entries move one place towards the front.
     [[nodiscard]] std::optional<Value> remove(std::string_view key);
+    // A writable reference to the value of a key; none when it is missing.
+    [[nodiscard]] Value* get_mut(std::string_view key);
+    void reserve(std::size_t entries);
+    // When no other handle shares the record, moves the nested arrays and dictionaries out
+    // onto `out` (none takes their place), so that a deep chain is released in a loop.
+    void take_nested_values(std::vector<Value>& out);
 
 private:
     Record& make_mut();

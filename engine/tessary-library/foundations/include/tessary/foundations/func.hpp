@@ -71,6 +71,8 @@ public:
     [[nodiscard]] Func spanned(syntax::Span span) const;
     [[nodiscard]] const FuncTable* native() const noexcept { return m_kind == Kind::Native ? m_native : nullptr; }
     [[nodiscard]] const AppliedRecord* applied_record() const noexcept;
+    // The function under all layers of applied arguments (itself when it has none).
+    [[nodiscard]] const Func& unapplied() const noexcept;
     // The function's name: a native function's own; none for unnamed kinds.
     [[nodiscard]] std::optional<std::string_view> name() const noexcept;
     // The scope of the function, after unwrapping applied layers; none for closures.

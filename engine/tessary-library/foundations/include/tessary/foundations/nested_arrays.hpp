@@ -1,4 +1,5 @@
-// nested_arrays.hpp - equality, order and hashing of arrays without recursion.
+// nested_arrays.hpp - order and hashing of arrays without recursion (equality of nested
+// containers is in nested_equal.hpp).
 //
 // Arrays nest as deep as a script cares to build them (one level per loop iteration), so
 // the walks over arrays inside arrays keep their own stack of positions on the heap
@@ -17,8 +18,6 @@
 
 namespace tessary::foundations {
 
-// Item by item with ops_equal; equal lengths required.
-[[nodiscard]] bool array_equal(const Array& a, const Array& b);
 // Item by item with ops_compare: the first unequal or failing pair decides, else the
 // shorter array comes first.
 [[nodiscard]] diag::StrResult<std::partial_ordering> array_compare(const Array& a, const Array& b);
