@@ -9,9 +9,12 @@
 
 namespace tessary::foundations {
 
+class World;
+
 struct EngineContext {
     diag::Sink& sink;
     const diag::RecursionTrack& route;
+    const World* world = nullptr;  // none where no files can be read
 };
 
 } // namespace tessary::foundations
