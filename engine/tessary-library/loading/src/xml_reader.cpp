@@ -52,7 +52,7 @@ Value element_record(Str tag, Dictionary attrs, Array children)
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(XML_Parser parser) : m_parser(parser) {}
+    TreeBuilder(XML_Parser parser, std::size_t node_limit) : m_parser(parser), m_node_limit(node_limit) {}
 
     static void on_start(void* self, const XML_Char* name, const XML_Char** attrs)
     {
@@ -115,7 +115,7 @@ private:
 
     bool count()
     {
-        if (++m_nodes > xml_node_limit) {
+        if (++m_nodes > m_node_limit) {
             stop("node limit exceeded");
             return false;
         }
@@ -149,6 +149,7 @@ private:
     Array m_root;
     std::string m_text;
     std::size_t m_nodes = 0;
+    std::size_t m_node_limit;
     std::optional<std::string> m_failure;
 };
 
@@ -204,7 +205,7 @@ std::string cause_of(XML_Error code, std::string_view text, std::size_t at, cons
 {
     switch (code) {
     case XML_ERROR_TAG_MISMATCH: {
-        std::size_t open = text.find("</", at);
+        std::size_t open = text.rfind("</", at);
         std::string found = open == std::string_view::npos ? std::string() : name_at(text, open + 2);
         std::string expected = builder.stack().empty() ? std::string() : builder.stack().back().tag.str();
         return "found closing tag '" + found + "' instead of '" + expected + "'";
@@ -216,6 +217,9 @@ std::string cause_of(XML_Error code, std::string_view text, std::size_t at, cons
     case XML_ERROR_DUPLICATE_ATTRIBUTE:
         return "duplicate attribute '" + repeated_attribute(text, at) + "'";
     case XML_ERROR_NO_ELEMENTS:
+        // Expat says the same when the data ends inside the root element.
+        if (!builder.stack().empty())
+            return "unclosed element '" + builder.stack().back().tag.str() + "'";
         return "missing root node";
     default:
         return XML_ErrorString(code);
@@ -224,13 +228,13 @@ std::string cause_of(XML_Error code, std::string_view text, std::size_t at, cons
 
 } // namespace
 
-std::expected<Value, DataError> xml_decode(std::string_view text)
+std::expected<Value, DataError> xml_decode(std::string_view text, std::size_t node_limit)
 {
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS(nullptr, ns_separator));
     if (!parser)
         throw std::bad_alloc();
     XML_Parser p = parser.get();
-    TreeBuilder builder(p);
+    TreeBuilder builder(p, node_limit);
     XML_SetUserData(p, &builder);
     XML_SetElementHandler(p, &TreeBuilder::on_start, &TreeBuilder::on_end);
     XML_SetCharacterDataHandler(p, &TreeBuilder::on_text);

@@ -41,7 +41,8 @@ inline constexpr std::size_t xml_node_limit = 1'000'000;
 [[nodiscard]] std::expected<Value, DataError> toml_decode(std::string_view text);
 [[nodiscard]] std::expected<std::string, std::string> toml_encode(const Dictionary& dict, bool pretty);
 
-[[nodiscard]] std::expected<Value, DataError> xml_decode(std::string_view text);
+[[nodiscard]] std::expected<Value, DataError> xml_decode(std::string_view text,
+                                                      std::size_t node_limit = xml_node_limit);
 
 struct CsvOptions {
     char delimiter = ',';
