@@ -66,19 +66,27 @@ std::optional<std::size_t> table_offset(const syntax::LineTable& table, LineCol 
     return pos;
 }
 
+// The number of line feeds before the offset, and where the line after the last one starts.
+std::pair<std::size_t, std::size_t> line_feeds_before(std::string_view text, std::size_t offset)
+{
+    std::size_t line = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    }
+    return {line, start};
+}
+
 // Best-effort line and column in text that is not valid UTF-8: line feeds before the
 // offset, then characters after the last of them, each invalid sequence one character.
 LineCol raw_line_col(std::span<const std::uint8_t> data, std::size_t offset)
 {
     offset = std::min(offset, data.size());
-    std::size_t line = 0;
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (data[i] == '\n') {
-            ++line;
-            line_start = i + 1;
-        }
-    }
+    auto [line, line_start] = line_feeds_before(
+        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), offset);
     std::size_t column = 0;
     std::size_t i = line_start;
     while (i < offset) {
@@ -194,14 +202,7 @@ std::expected<std::string_view, DataError> data_as_text(const Bytes& bytes)
 LineCol line_col_of_offset(std::string_view text, std::size_t offset)
 {
     offset = std::min(offset, text.size());
-    std::size_t line = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            start = i + 1;
-        }
-    }
+    auto [line, start] = line_feeds_before(text, offset);
     return {clamp32(line), clamp32(chars_between(text, start, offset))};
 }
 

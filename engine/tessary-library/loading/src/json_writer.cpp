@@ -1,6 +1,8 @@
 // json_writer.cpp - values written as JSON, compact or indented by two spaces.
 #include "tessary/loading/formats.hpp"
 
+#include "tree_sink.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -12,8 +14,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Builds the JSON tree; the stack holds the open arrays and objects.
-class JsonSink final : public ValueSink {
+struct JsonOps {
+    static Json make_list() { return Json::array(); }
+    static Json make_map() { return Json::object(); }
+    static bool is_list(const Json& node) { return node.is_array(); }
+    static void push(Json& list, Json node) { list.push_back(std::move(node)); }
+    static void set(Json& map, std::string key, Json node) { map[key] = std::move(node); }
+};
+
+class JsonSink final : public TreeSink<Json, JsonOps> {
 public:
     bool human_readable() const override { return true; }
 
@@ -24,36 +33,6 @@ public:
     void write_float(double v) override { put(std::isfinite(v) ? Json(v) : Json(nullptr)); }
     void write_str(std::string_view v) override { put(Json(std::string(v))); }
     void write_bytes(std::span<const std::uint8_t>) override {}  // never asked: JSON is human-readable
-    void begin_array(std::size_t) override { m_stack.push_back(Json::array()); }
-    void end_array() override { close(); }
-    void begin_map(std::size_t) override { m_stack.push_back(Json::object()); }
-    void write_key(std::string_view key) override { m_keys.emplace_back(key); }
-    void end_map() override { close(); }
-
-    Json take() { return std::move(m_root); }
-
-private:
-    void put(Json value)
-    {
-        if (m_stack.empty()) {
-            m_root = std::move(value);
-        } else if (m_stack.back().is_array()) {
-            m_stack.back().push_back(std::move(value));
-        } else {
-            m_stack.back()[m_keys.back()] = std::move(value);
-            m_keys.pop_back();
-        }
-    }
-    void close()
-    {
-        Json done = std::move(m_stack.back());
-        m_stack.pop_back();
-        put(std::move(done));
-    }
-
-    Json m_root;
-    std::vector<Json> m_stack;
-    std::vector<std::string> m_keys;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 // as [sections] and its arrays of tables as [[sections]].
 #include "tessary/loading/formats.hpp"
 
+#include "tree_sink.hpp"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -14,10 +16,19 @@ namespace tessary::loading {
 
 namespace {
 
+using foundations::Str;
 using foundations::ValueKind;
 
+struct ValueOps {
+    static Value make_list() { return Value(Array()); }
+    static Value make_map() { return Value(Dictionary()); }
+    static bool is_list(const Value& node) { return node.is(ValueKind::Array); }
+    static void push(Value& list, Value node) { list.as_array_mut().push(std::move(node)); }
+    static void set(Value& map, std::string key, Value node) { map.as_dict_mut().insert(Str(key), std::move(node)); }
+};
+
 // Collects the mapped tree; none outside a dictionary entry cannot be written.
-class TreeSink final : public ValueSink {
+class PlainTreeSink final : public TreeSink<Value, ValueOps> {
 public:
     bool human_readable() const override { return true; }
     bool skips_none_entries() const override { return true; }
@@ -27,38 +38,11 @@ public:
     void write_int(std::int64_t v) override { put(Value(v)); }
     void write_float(double v) override { put(Value(v)); }
     void write_str(std::string_view v) override { put(Value(Str(v))); }
-    void write_bytes(std::span<const std::uint8_t>) override {}
-    void begin_array(std::size_t) override { m_stack.emplace_back(Array()); }
-    void end_array() override { close(); }
-    void begin_map(std::size_t) override { m_stack.emplace_back(Dictionary()); }
-    void write_key(std::string_view key) override { m_keys.emplace_back(key); }
-    void end_map() override { close(); }
+    void write_bytes(std::span<const std::uint8_t>) override {}  // never asked: TOML is human-readable
 
     [[nodiscard]] bool failed() const { return m_failed; }
-    Value take() { return std::move(m_root); }
 
 private:
-    void put(Value v)
-    {
-        if (m_stack.empty()) {
-            m_root = std::move(v);
-        } else if (m_stack.back().is(ValueKind::Array)) {
-            m_stack.back().as_array_mut().push(std::move(v));
-        } else {
-            m_stack.back().as_dict_mut().insert(std::move(m_keys.back()), std::move(v));
-            m_keys.pop_back();
-        }
-    }
-    void close()
-    {
-        Value done = std::move(m_stack.back());
-        m_stack.pop_back();
-        put(std::move(done));
-    }
-
-    Value m_root;
-    std::vector<Value> m_stack;
-    std::vector<Str> m_keys;
     bool m_failed = false;
 };
 
@@ -191,7 +175,7 @@ private:
 
 std::expected<std::string, std::string> toml_encode(const Dictionary& dict, bool pretty)
 {
-    TreeSink sink;
+    PlainTreeSink sink;
     value_write(Value(dict), sink);
     if (sink.failed())
         return std::unexpected(std::string("unsupported None value"));

@@ -164,6 +164,14 @@ TEST(ReportDataErrorTest, InvalidUtf8NamesTheFileOrThePosition)
     EXPECT_EQ(report_data_error(data, DataError::make(DataErrorPos::none(), "failed to parse CSV", "bad"))[0]
                   .message.view(),
               "failed to parse CSV (bad)");
+
+    // A file of a package is named by the package and its path there.
+    syntax::PackageRef package{"preview", "tables", {1, 2, 0}};
+    syntax::FileId in_package = *syntax::file_id_intern(package, syntax::ProjectPath::make("/data/t.csv"));
+    LoadedData packaged{arg_span(0), in_package, Bytes::copy_of(two_lines)};
+    EXPECT_EQ(report_data_error(packaged, error)[0].message.view(),
+              "failed to parse CSV (bad in @preview/tables:1.2.0/data/t.csv:2:3)");
+    EXPECT_EQ(report_data_error(packaged, error)[0].span, arg_span(0));
 }
 
 TEST(ReadTest, TextOrBytes)
