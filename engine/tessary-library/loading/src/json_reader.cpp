@@ -242,6 +242,14 @@ private:
         return {};
     }
 
+    // Steps over the closing bracket of a finished array or object.
+    Value leave(Value value)
+    {
+        ++m_pos;
+        --m_depth;
+        return value;
+    }
+
     std::expected<Value, Failure> parse_array()
     {
         if (auto ok = enter(); !ok)
@@ -249,9 +257,7 @@ private:
         Array array;
         skip_ws();
         if (!at_end() && peek() == ']') {
-            ++m_pos;
-            --m_depth;
-            return Value(std::move(array));
+            return leave(Value(std::move(array)));
         }
         while (true) {
             auto item = parse_value();
@@ -262,9 +268,7 @@ private:
             if (at_end())
                 return fail("EOF while parsing a list");
             if (peek() == ']') {
-                ++m_pos;
-                --m_depth;
-                return Value(std::move(array));
+                return leave(Value(std::move(array)));
             }
             if (peek() != ',')
                 return fail("expected `,` or `]`");
@@ -282,9 +286,7 @@ private:
         Dictionary dict;
         skip_ws();
         if (!at_end() && peek() == '}') {
-            ++m_pos;
-            --m_depth;
-            return value_visit_map(std::move(dict));
+            return leave(value_visit_map(std::move(dict)));
         }
         while (true) {
             skip_ws();
@@ -309,9 +311,7 @@ private:
             if (at_end())
                 return fail("EOF while parsing an object");
             if (peek() == '}') {
-                ++m_pos;
-                --m_depth;
-                return value_visit_map(std::move(dict));
+                return leave(value_visit_map(std::move(dict)));
             }
             if (peek() != ',')
                 return fail("expected `,` or `}`");
