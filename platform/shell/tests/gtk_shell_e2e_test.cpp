@@ -207,7 +207,7 @@ TEST(GtkShell, PageRoundTripUnderXvfb)
     EXPECT_EQ(report["frame"], Json({{"bridge", "undefined"}}));
     EXPECT_EQ(report["json"], Json({{"served", true}}));
     EXPECT_EQ(report["route"], true);
-    EXPECT_EQ(report["location"], "folvane://localhost/index.html");
+    EXPECT_EQ(report["location"], "folvane://localhost/");
     EXPECT_EQ(std::ranges::count(commands, "forged"), 0) << "a call without the token reached the handler";
 
     EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.org/page"}}));

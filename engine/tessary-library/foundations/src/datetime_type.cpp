@@ -4,7 +4,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/display_pattern.hpp"
 #include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/engine_host.hpp"
+#include "tessary/foundations/world.hpp"
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/scope.hpp"
 
@@ -39,7 +39,7 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 diag::SourceResult<Value> today(EngineContext& engine, Arguments& args)
 {
     auto offset = TESSARY_TRY(args.named<Smart<std::int64_t>>("offset")).value_or(Smart<std::int64_t>());
-    auto instant = engine.host ? engine.host->compilation_instant() : std::chrono::system_clock::now();
+    auto instant = engine.world ? engine.world->compilation_instant() : std::chrono::system_clock::now();
     auto date = host_today(instant, offset.is_auto() ? std::nullopt : std::optional(offset.custom()));
     if (!date)
         return std::unexpected(diag::error_at(args.span(), "unable to get the current date"));

@@ -3,7 +3,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/engine_host.hpp"
+#include "tessary/foundations/world.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/syntax/parented_node.hpp"
 
@@ -70,12 +70,12 @@ namespace {
 // suggest the string form of the same literal.
 void warn_if_float_literal(EngineContext& engine, syntax::Span span)
 {
-    if (engine.host == nullptr || span.is_detached())
+    if (engine.world == nullptr || span.is_detached())
         return;
     auto id = span.file_id();
     if (!id)
         return;
-    auto source = engine.host->source(*id);
+    auto source = engine.world->source(*id);
     if (!source)
         return;
     auto node = syntax::source_find_node(source->root(), span);

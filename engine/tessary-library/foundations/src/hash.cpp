@@ -101,6 +101,7 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
     case ValueKind::Dyn:
         h.write_str(value.type().name);
         value.as_dyn().payload().hash(h);
+        break;
     case ValueKind::Datetime: {
         // Only the parts of the form take part in equality.
         const Datetime& d = value.as_datetime();

@@ -18,6 +18,9 @@ public:
     NestingDepth& operator=(const NestingDepth&) = delete;
 
     [[nodiscard]] static bool exceeded() noexcept { return t_depth > max_nesting_depth; }
+    // Deeper than the representation follows (less deep than the other walks: each level
+    // indents every line below it, so the text grows with the square of the depth).
+    [[nodiscard]] static bool exceeded_for_repr() noexcept { return t_depth > repr_max_depth; }
 
 private:
     static inline thread_local std::size_t t_depth = 0;

@@ -105,15 +105,6 @@ std::string repr_paren_list(std::span<const std::string> pieces, bool trailing_c
 
 std::string repr_array(const Array& array)
 {
-    // Deep nesting is cut off: each level is one more call frame and two more spaces on
-    // every line below it.
-    thread_local std::size_t depth = 0;
-    if (depth >= repr_max_depth && !array.empty())
-        return "(..)";
-    ++depth;
-    struct Leave {
-        ~Leave() { --depth; }
-    } leave;
     std::vector<std::string> pieces;
     std::size_t shown = std::min(array.size(), repr_max_items);
     pieces.reserve(shown + 1);
@@ -139,7 +130,7 @@ std::string repr_args(const Arguments& args)
 std::string value_repr(const Value& value)
 {
     detail::NestingDepth depth;  // containers nest the representations of their items
-    if (depth.exceeded())
+    if (depth.exceeded_for_repr())
         return "..";
     switch (value.kind()) {
     case ValueKind::None: return "none";

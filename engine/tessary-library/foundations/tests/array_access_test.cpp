@@ -288,7 +288,7 @@ TEST(Array, DeepNestingNeverRecurses)
     // The representation stops at a fixed depth.
     std::string text = value_repr(a);
     EXPECT_LT(text.size(), 20000u);
-    EXPECT_NE(text.find("(..)"), std::string::npos);
+    EXPECT_NE(text.find("(..,)"), std::string::npos);
     EXPECT_EQ(value_repr(nested(3, Value(1))), "(((1,),),)");
     auto flat = call_array("flatten", ArgList().pos(a));
     ASSERT_TRUE(flat);

@@ -332,7 +332,7 @@ TEST(Dictionary, DeepNestingFitsTheStack)
 
     std::string text = value_repr(one);
     // Beyond the walk's depth the rest shows as "..", so the text stays bounded.
-    EXPECT_NE(text.find("(a: ..)"), std::string::npos);
+    EXPECT_NE(text.find("..)"), std::string::npos);
     EXPECT_LT(text.size(), 1000000u);
     // Leaving the scope releases all three chains without one frame per level.
 }

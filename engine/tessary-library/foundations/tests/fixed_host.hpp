@@ -1,19 +1,26 @@
-// fixed_host.hpp - a host for tests: a fixed set of sources and a pinned clock.
+// fixed_host.hpp - a world for tests: a fixed set of sources and a pinned clock.
 #pragma once
 
 #include "call_helper.hpp"
-#include "tessary/foundations/engine_host.hpp"
+#include "tessary/foundations/world.hpp"
 
 #include <map>
 
 namespace tessary::foundations::testing {
 
-class FixedHost final : public EngineHost {
+class FixedHost final : public World {
 public:
     explicit FixedHost(std::chrono::system_clock::time_point instant = {}) : m_instant(instant) {}
 
     void add(syntax::Source source) { m_sources.emplace(source.id().raw(), std::move(source)); }
 
+    [[nodiscard]] std::expected<Bytes, diag::FileError> file(syntax::FileId id) const override
+    {
+        auto it = m_sources.find(id.raw());
+        if (it == m_sources.end())
+            return std::unexpected(diag::FileError::not_found("file " + std::to_string(id.raw())));
+        return Bytes::from_str(Str(std::string(it->second.text())));
+    }
     [[nodiscard]] std::optional<syntax::Source> source(syntax::FileId id) const override
     {
         auto it = m_sources.find(id.raw());
@@ -29,7 +36,7 @@ private:
 };
 
 // Calls a native function with the host, keeping the warnings in `sink`.
-inline diag::SourceResult<Value> call_hosted(const EngineHost& host, diag::Sink& sink, const Func& func,
+inline diag::SourceResult<Value> call_hosted(const World& host, diag::Sink& sink, const Func& func,
                                              Arguments args)
 {
     diag::RecursionTrack route;

@@ -1,6 +1,6 @@
 // engine_context.hpp - EngineContext: what a native function may reach of the engine.
 //
-// So far the warning sink and the recursion chain; the world, the introspector and the
+// So far the warning sink, the recursion chain and the world; the introspector and the
 // tracked inputs join it with the evaluator and the memoization layer.
 #pragma once
 
@@ -9,14 +9,14 @@
 
 namespace tessary::foundations {
 
-class EngineHost;
+class World;
 
 struct EngineContext {
     diag::Sink& sink;
     const diag::RecursionTrack& route;
-    // The sources and the clock; without one no source is found and "today" reads the
-    // system clock.
-    const EngineHost* host = nullptr;
+    // The files, the sources and the clock; without one no file is read, no source is
+    // found and "today" reads the system clock.
+    const World* world = nullptr;
 };
 
 } // namespace tessary::foundations

@@ -14,13 +14,12 @@ inline constexpr std::uint64_t max_bytes_size = std::uint64_t{1} << 30;
 // byte buffer): 2^25 values are 1 GiB. Beyond it the call fails with "number too large".
 inline constexpr std::uint64_t max_array_len = std::uint64_t{1} << 25;
 
-// Nested arrays deeper than this are shown as "(..)" by the representation: the text of
-// deeper nesting grows with the square of the depth, and nobody reads it.
-inline constexpr std::size_t repr_max_depth = 64;
 // How deep the representation and the hash of a value follow nested arrays, dictionaries
 // and arguments. Scripts can nest containers far deeper than a thread's stack could
 // follow; beyond this depth a representation shows "..", and a hash stops at a fixed
 // marker (equal values still hash equal, since they nest alike).
 inline constexpr std::size_t max_nesting_depth = 256;
+// How deep a representation follows nested values before it shows "..".
+inline constexpr std::size_t repr_max_depth = 64;
 
 } // namespace tessary::foundations

@@ -1,0 +1,42 @@
+// data_source.cpp - turning a path or bytes argument into loaded bytes.
+#include "tessary/loading/data_source.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/world.hpp"
+#include "tessary/syntax/file_interner.hpp"
+
+namespace tessary::foundations {
+
+diag::HintedResult<loading::DataSource> Cast<loading::DataSource>::cast(Value v)
+{
+    if (v.is(ValueKind::Bytes))
+        return loading::DataSource{v.as_bytes()};
+    return loading::DataSource{v.as_str()};
+}
+
+CastSpec Cast<loading::DataSource>::describe()
+{
+    return cast_info_union(CastSpec::of_kind(ValueKind::Str), CastSpec::of_kind(ValueKind::Bytes));
+}
+
+} // namespace tessary::foundations
+
+namespace tessary::loading {
+
+diag::SourceResult<LoadedData> data_source_load(const foundations::EngineContext& engine, const DataSource& source,
+                                                syntax::Span span)
+{
+    if (const auto* bytes = std::get_if<Bytes>(&source.input))
+        return LoadedData{span, std::nullopt, *bytes};
+    auto id = syntax::span_resolve_path(span, std::get<Str>(source.input).view());
+    if (!id)
+        return std::unexpected(diag::error_at(span, Str(id.error().message())));
+    if (engine.world == nullptr)
+        return std::unexpected(diag::error_at(span, Str("cannot access file system from here")));
+    auto bytes = engine.world->file(*id);
+    if (!bytes)
+        return std::unexpected(diag::error_at(span, diag::file_error_message(std::move(bytes).error())));
+    return LoadedData{span, *id, std::move(*bytes)};
+}
+
+} // namespace tessary::loading
