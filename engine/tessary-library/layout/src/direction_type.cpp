@@ -19,6 +19,10 @@ public:
     [[nodiscard]] Direction direction() const noexcept { return m_direction; }
     [[nodiscard]] const fnd::TypeTable& type() const noexcept override { return direction_type(); }
     [[nodiscard]] std::string repr() const override { return std::string(direction_name(m_direction)); }
+    [[nodiscard]] std::optional<std::string> debug() const override
+    {
+        return std::string(direction_debug_name(m_direction));
+    }
     [[nodiscard]] bool equal(const DynPayload& other) const noexcept override
     {
         const auto* o = dynamic_cast<const DirectionPayload*>(&other);

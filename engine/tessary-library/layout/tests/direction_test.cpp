@@ -8,6 +8,7 @@
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/value_debug.hpp"
 #include "tessary/layout/alignment_value.hpp"
 
 #include <gtest/gtest.h>
@@ -136,8 +137,10 @@ TEST(Direction, ScopeHoldsConstantsThenMethods)
     EXPECT_EQ(method(scope, "inv").native()->title, "Inverse");
 }
 
-TEST(Direction, ValuesCompareAndHashByContents)
+TEST(Direction, ValuesShowCompareAndHashByContents)
 {
+    EXPECT_EQ(foundations::value_debug(dir(Direction::Btt)), "BTT");
+    EXPECT_EQ(foundations::value_repr(dir(Direction::Btt)), "btt");
     EXPECT_TRUE(same(dir(Direction::Rtl), dir(Direction::Rtl)));
     EXPECT_FALSE(same(dir(Direction::Rtl), dir(Direction::Ltr)));
     EXPECT_EQ(hash(dir(Direction::Btt)), hash(dir(Direction::Btt)));
