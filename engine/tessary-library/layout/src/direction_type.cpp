@@ -88,34 +88,35 @@ fnd::CastSpec axis_spec()
 constexpr fnd::ParamSpec self_param[] = {{"self", "", &direction_spec, nullptr, true, false, false, true, false}};
 constexpr fnd::ParamSpec side_param[] = {{"side", "", &alignment_spec, nullptr, true, false, false, true, false}};
 
-const fnd::FuncTable from_fn{"from", "From",
-                             "Returns a direction from a starting point.\n\n```example\n#direction.from(left) \\\n"
-                             "#direction.from(right) \\\n#direction.from(top) \\\n#direction.from(bottom)\n```",
+// The docs' examples: a method called on each direction, or with each side.
+#define TESSARY_ON_EACH_DIRECTION(m) \
+    "\n\n```example\n#ltr." m "() \\\n#rtl." m "() \\\n#ttb." m "() \\\n#btt." m "()\n```"
+#define TESSARY_ON_EACH_SIDE(m)                                                                         \
+    "\n\n```example\n#direction." m "(left) \\\n#direction." m "(right) \\\n#direction." m "(top) \\\n" \
+    "#direction." m "(bottom)\n```"
+
+const fnd::FuncTable from_fn{"from", "From", "Returns a direction from a starting point." TESSARY_ON_EACH_SIDE("from"),
                              {}, side_param, &direction_spec, &side_impl<&direction_from>};
-const fnd::FuncTable to_fn{"to", "To",
-                           "Returns a direction from an end point.\n\n```example\n#direction.to(left) \\\n"
-                           "#direction.to(right) \\\n#direction.to(top) \\\n#direction.to(bottom)\n```",
+const fnd::FuncTable to_fn{"to", "To", "Returns a direction from an end point." TESSARY_ON_EACH_SIDE("to"),
                            {}, side_param, &direction_spec, &side_impl<&direction_to>};
 const fnd::FuncTable axis_fn{"axis", "Axis",
                              "The axis this direction belongs to, either `{\"horizontal\"}` or `{\"vertical\"}`."
                              "\n\n```example\n#ltr.axis() \\\n#ttb.axis()\n```",
                              {}, self_param, &axis_spec, &axis_impl};
 const fnd::FuncTable sign_fn{"sign", "Sign",
-                             "The corresponding sign, for use in calculations.\n\n```example\n#ltr.sign() \\\n"
-                             "#rtl.sign() \\\n#ttb.sign() \\\n#btt.sign()\n```",
+                             "The corresponding sign, for use in calculations." TESSARY_ON_EACH_DIRECTION("sign"),
                              {}, self_param, &int_spec, &sign_impl};
 const fnd::FuncTable start_fn{"start", "Start",
-                              "The start point of this direction, as an alignment.\n\n```example\n#ltr.start() \\\n"
-                              "#rtl.start() \\\n#ttb.start() \\\n#btt.start()\n```",
+                              "The start point of this direction, as an alignment." TESSARY_ON_EACH_DIRECTION("start"),
                               {}, self_param, &alignment_spec, &start_impl};
 const fnd::FuncTable end_fn{"end", "End",
-                            "The end point of this direction, as an alignment.\n\n```example\n#ltr.end() \\\n"
-                            "#rtl.end() \\\n#ttb.end() \\\n#btt.end()\n```",
+                            "The end point of this direction, as an alignment." TESSARY_ON_EACH_DIRECTION("end"),
                             {}, self_param, &alignment_spec, &end_impl};
-const fnd::FuncTable inv_fn{"inv", "Inverse",
-                            "The inverse direction.\n\n```example\n#ltr.inv() \\\n#rtl.inv() \\\n#ttb.inv() \\\n"
-                            "#btt.inv()\n```",
+const fnd::FuncTable inv_fn{"inv", "Inverse", "The inverse direction." TESSARY_ON_EACH_DIRECTION("inv"),
                             {}, self_param, &direction_spec, &inv_impl};
+
+#undef TESSARY_ON_EACH_DIRECTION
+#undef TESSARY_ON_EACH_SIDE
 
 } // namespace
 

@@ -134,7 +134,27 @@ TEST(Direction, ScopeHoldsConstantsThenMethods)
     EXPECT_EQ(direction_type().name, "direction");
     EXPECT_EQ(direction_type().title, "Direction");
     EXPECT_TRUE(direction_type().docs.starts_with("The four directions into which content can be laid out."));
-    EXPECT_EQ(method(scope, "inv").native()->title, "Inverse");
+    struct Doc {
+        const char* name;
+        const char* title;
+        const char* docs;
+    };
+    const Doc docs[] = {
+        {"from", "From", "Returns a direction from a starting point.\n\n```example\n#direction.from(left) \\\n"},
+        {"to", "To", "Returns a direction from an end point.\n\n```example\n"},
+        {"axis", "Axis", "The axis this direction belongs to, either `{\"horizontal\"}` or `{\"vertical\"}`."},
+        {"sign", "Sign", "The corresponding sign, for use in calculations.\n\n```example\n#ltr.sign() \\\n#rtl"},
+        {"start", "Start", "The start point of this direction, as an alignment.\n\n```example\n"},
+        {"end", "End", "The end point of this direction, as an alignment.\n\n```example\n"},
+        {"inv", "Inverse", "The inverse direction.\n\n```example\n#ltr.inv() \\\n"},
+    };
+    for (const Doc& doc : docs) {
+        const foundations::FuncTable* table = method(scope, doc.name).native();
+        ASSERT_NE(table, nullptr) << doc.name;
+        EXPECT_EQ(table->title, doc.title);
+        EXPECT_TRUE(table->docs.starts_with(doc.docs)) << table->docs;
+        EXPECT_TRUE(table->docs.ends_with("\n```")) << table->docs;
+    }
 }
 
 TEST(Direction, ValuesShowCompareAndHashByContents)
