@@ -6,6 +6,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/layout/alignment_value.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -24,31 +25,19 @@ CastSpec Cast<StrPattern>::describe()
     return cast_info_union(CastSpec::of_kind(ValueKind::Str), Cast<Regex>::describe());
 }
 
-namespace {
-
-// Alignments are values of the layout module; until a value of that type reaches here
-// by its record, `trim` knows an alignment by its type's name and its code form.
-const TypeTable& alignment_type_name()
-{
-    static const TypeTable table{"alignment", "alignment", "Alignment", {}, nullptr, nullptr};
-    return table;
-}
-
-} // namespace
-
-bool Cast<TrimSide>::is(const Value& v) noexcept { return v.is(ValueKind::Dyn) && v.type().name == "alignment"; }
+bool Cast<TrimSide>::is(const Value& v) noexcept { return layout::value_alignment(v).has_value(); }
 
 diag::HintedResult<TrimSide> Cast<TrimSide>::cast(Value v)
 {
-    std::string side = v.as_dyn().payload().repr();
-    if (side == "start")
+    layout::Alignment side = *layout::value_alignment(v);
+    if (side == layout::Alignment::horizontal(layout::HAlignment::Start))
         return TrimSide::Start;
-    if (side == "end")
+    if (side == layout::Alignment::horizontal(layout::HAlignment::End))
         return TrimSide::End;
     return std::unexpected(diag::HintedString("expected either `start` or `end`"));
 }
 
-CastSpec Cast<TrimSide>::describe() { return CastSpec::of_type(alignment_type_name()); }
+CastSpec Cast<TrimSide>::describe() { return CastSpec::of_type(layout::alignment_type()); }
 
 namespace {
 

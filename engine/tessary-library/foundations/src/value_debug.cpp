@@ -84,6 +84,9 @@ void write_debug(std::string& out, const Value& value)
         return;
     }
     case ValueKind::Type: out += "Type(" + std::string(value.as_type().table->long_name) + ")"; return;
+    case ValueKind::Dyn:
+        out += value.as_dyn().payload().debug().value_or(std::string(value.type().title));
+        return;
     default:
         // The kinds whose payloads are not built yet bring their own debug text with them.
         out += value.type().title;

@@ -6,6 +6,7 @@
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/str_type.hpp"
+#include "tessary/layout/alignment_value.hpp"
 
 #include <gtest/gtest.h>
 
@@ -185,44 +186,36 @@ TEST(StrPattern, ReplaceWithFunction)
     EXPECT_EQ(bad.error()[0].span, fn_span);
 }
 
-// An alignment as the layout module makes it: a dynamic value of the type "alignment".
-class FakeAlignment final : public DynPayload {
-public:
-    explicit FakeAlignment(std::string name) : m_name(std::move(name)) {}
-    const TypeTable& type() const noexcept override
-    {
-        static const TypeTable table{"alignment", "alignment", "Alignment", {}, nullptr, nullptr};
-        return table;
-    }
-    std::string repr() const override { return m_name; }
-    bool equal(const DynPayload& other) const noexcept override { return other.repr() == m_name; }
-    void hash(platform::memo::SipHasher& h) const override { h.write_str(m_name); }
-
-private:
-    std::string m_name;
-};
-
-Value align(const char* name) { return Value(DynValue(std::make_shared<const FakeAlignment>(name))); }
+using layout::HAlignment;
+using layout::VAlignment;
+Value align(HAlignment h) { return layout::alignment_value(layout::Alignment::horizontal(h)); }
+Value align(VAlignment v) { return layout::alignment_value(layout::Alignment::vertical(v)); }
+Value align(HAlignment h, VAlignment v) { return layout::alignment_value(layout::Alignment::both(h, v)); }
 
 TEST(StrPattern, Trim)
 {
     check_str({
         {"trim", ArgList().pos("  x \t\n"), "ok: \"x\""},
         {"trim", ArgList().pos("\u3000x\u00a0"), "ok: \"x\""},  // Unicode white space
-        {"trim", ArgList().pos("  x  ").named("at", align("start")), "ok: \"x  \""},
-        {"trim", ArgList().pos("  x  ").named("at", align("end")), "ok: \"  x\""},
-        {"trim", ArgList().pos("  x  ").named("at", align("center")), "error: expected either `start` or `end`"},
+        {"trim", ArgList().pos("  x  ").named("at", align(HAlignment::Start)), "ok: \"x  \""},
+        {"trim", ArgList().pos("  x  ").named("at", align(HAlignment::End)), "ok: \"  x\""},
+        // Only the text-relative horizontal ends name a side of a string.
+        {"trim", ArgList().pos(" x ").named("at", align(HAlignment::Center)), "error: expected either `start` or `end`"},
+        {"trim", ArgList().pos(" x ").named("at", align(HAlignment::Left)), "error: expected either `start` or `end`"},
+        {"trim", ArgList().pos(" x ").named("at", align(VAlignment::Top)), "error: expected either `start` or `end`"},
+        {"trim", ArgList().pos(" x ").named("at", align(HAlignment::Start, VAlignment::Top)),
+         "error: expected either `start` or `end`"},
         {"trim", ArgList().pos("  x  ").named("at", 1), "error: expected alignment, found integer"},
         {"trim", ArgList().pos("ababxab").pos("ab"), "ok: \"x\""},
         {"trim", ArgList().pos("ababxab").pos("ab").named("repeat", false), "ok: \"abx\""},
         {"trim", ArgList().pos("ab").pos("ab").named("repeat", false), "ok: \"\""},
-        {"trim", ArgList().pos("abab").pos("ab").named("at", align("end")), "ok: \"\""},
+        {"trim", ArgList().pos("abab").pos("ab").named("at", align(HAlignment::End)), "ok: \"\""},
         {"trim", ArgList().pos("xx").pos(""), "ok: \"xx\""},
         {"trim", ArgList().pos("  x ").pos(Value()), "ok: \"x\""},
         {"trim", ArgList().pos("12ab34").pos(re("\\d")), "ok: \"ab\""},
         {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("repeat", false), "ok: \"2ab3\""},
-        {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("at", align("start")), "ok: \"ab34\""},
-        {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("at", align("end")), "ok: \"12ab\""},
+        {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("at", align(HAlignment::Start)), "ok: \"ab34\""},
+        {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("at", align(HAlignment::End)), "ok: \"12ab\""},
         {"trim", ArgList().pos("a1b").pos(re("\\d")), "ok: \"a1b\""},  // a match inside stays
         {"trim", ArgList().pos("111").pos(re("\\d")), "ok: \"\""},
         {"trim", ArgList().pos("ab").pos(re("z")), "ok: \"ab\""},

@@ -8,6 +8,7 @@
 #include "platform/memo/sip_hasher.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,8 @@ public:
     virtual ~DynPayload() = default;
     [[nodiscard]] virtual const TypeTable& type() const noexcept = 0;
     [[nodiscard]] virtual std::string repr() const = 0;
+    // The engine's own debug text; none where the type's title serves.
+    [[nodiscard]] virtual std::optional<std::string> debug() const { return std::nullopt; }
     // Called only with a payload of the same type (the caller compares the types first).
     [[nodiscard]] virtual bool equal(const DynPayload& other) const noexcept = 0;
     // Feeds the contents; the caller has fed the type already.
