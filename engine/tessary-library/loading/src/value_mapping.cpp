@@ -4,6 +4,7 @@
 #include "tessary/foundations/datetime.hpp"
 #include "tessary/foundations/repr.hpp"
 
+#include <array>
 #include <optional>
 
 namespace tessary::loading {
@@ -28,31 +29,37 @@ std::optional<unsigned> digits(std::string_view text, std::size_t pos, std::size
     return n;
 }
 
-// "YYYY-MM-DD", a valid calendar date.
-std::optional<CalendarDate> read_date(std::string_view text)
+// Three zero-padded numbers joined by `sep`: the first `first_width` digits wide, the
+// others two ("YYYY-MM-DD", "HH:MM:SS").
+std::optional<std::array<unsigned, 3>> three_fields(std::string_view text, std::size_t first_width, char sep)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+    if (text.size() != first_width + 6 || text[first_width] != sep || text[first_width + 3] != sep)
         return std::nullopt;
-    auto year = digits(text, 0, 4);
-    auto month = digits(text, 5, 2);
-    auto day = digits(text, 8, 2);
-    if (!year || !month || !day)
+    auto a = digits(text, 0, first_width);
+    auto b = digits(text, first_width + 1, 2);
+    auto c = digits(text, first_width + 4, 2);
+    if (!a || !b || !c)
         return std::nullopt;
-    return foundations::calendar_date(static_cast<std::int32_t>(*year), *month, *day);
+    return std::array<unsigned, 3>{*a, *b, *c};
 }
 
-// "HH:MM:SS", a valid time of day (no leap second, no fraction).
+// A valid calendar date.
+std::optional<CalendarDate> read_date(std::string_view text)
+{
+    auto f = three_fields(text, 4, '-');
+    if (!f)
+        return std::nullopt;
+    return foundations::calendar_date(static_cast<std::int32_t>((*f)[0]), (*f)[1], (*f)[2]);
+}
+
+// A valid time of day (no leap second, no fraction).
 std::optional<ClockTime> read_time(std::string_view text)
 {
-    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
+    auto f = three_fields(text, 2, ':');
+    if (!f || (*f)[0] > 23 || (*f)[1] > 59 || (*f)[2] > 59)
         return std::nullopt;
-    auto hour = digits(text, 0, 2);
-    auto minute = digits(text, 3, 2);
-    auto second = digits(text, 6, 2);
-    if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59)
-        return std::nullopt;
-    return ClockTime{static_cast<std::uint8_t>(*hour), static_cast<std::uint8_t>(*minute),
-                     static_cast<std::uint8_t>(*second), 0};
+    return ClockTime{static_cast<std::uint8_t>((*f)[0]), static_cast<std::uint8_t>((*f)[1]),
+                     static_cast<std::uint8_t>((*f)[2]), 0};
 }
 
 // The forms a marker text may take, tried in order: date and time with a "Z" (dropped),
