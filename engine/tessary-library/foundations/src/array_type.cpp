@@ -5,35 +5,21 @@
 
 #include "tessary/foundations/limits.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/small_routines.hpp"
 
 namespace tessary::foundations {
 
 bool Cast<ToArray>::is(const Value& v) noexcept
 {
-    // Versions join with their payload type; until then no value of that kind exists.
-    return v.is(ValueKind::Array) || v.is(ValueKind::Bytes);
+    return v.is(ValueKind::Array) || v.is(ValueKind::Bytes) || v.is(ValueKind::Version);
 }
 
 diag::HintedResult<ToArray> Cast<ToArray>::cast(Value v)
 {
-    if (v.is(ValueKind::Array))
-        return ToArray{v.as_array()};
-    auto bytes = v.as_bytes().view();
-    // One value is 32 bytes: a large buffer would take 32 times its size.
-    if (bytes.size() > max_array_len)
-        return std::unexpected(diag::HintedString("number too large"));
-    std::vector<Value> items;
-    items.reserve(bytes.size());
-    for (std::uint8_t byte : bytes)
-        items.emplace_back(std::int64_t{byte});
-    return ToArray{Array(utils::EcoVec<Value>(std::move(items)))};
+    return ToArray{TESSARY_TRY(array_from_value(std::move(v)))};
 }
 
-CastSpec Cast<ToArray>::describe()
-{
-    return cast_info_union({CastSpec::of_kind(ValueKind::Array), CastSpec::of_kind(ValueKind::Bytes),
-                            CastSpec::of_kind(ValueKind::Version)});
-}
+CastSpec Cast<ToArray>::describe() { return array_from_value_describe(); }
 
 Array array_from_slice(std::span<const Value> values)
 {

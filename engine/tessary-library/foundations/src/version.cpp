@@ -5,6 +5,7 @@
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/small_routines.hpp"
 
 #include <fmt/format.h>
 
@@ -53,7 +54,7 @@ namespace {
 
 // One argument of the constructor: a component, or an array of components.
 struct Components {
-    std::vector<std::uint32_t> items;
+    VersionPart part;
 };
 
 } // namespace
@@ -63,14 +64,12 @@ struct Cast<Components> {
     [[nodiscard]] static bool is(const Value& v) noexcept { return v.is(ValueKind::Int) || v.is(ValueKind::Array); }
     [[nodiscard]] static diag::HintedResult<Components> cast(Value v)
     {
-        Components out;
-        if (v.is(ValueKind::Int)) {
-            out.items.push_back(TESSARY_TRY(Cast<std::uint32_t>::cast(std::move(v))));
-            return out;
-        }
+        if (v.is(ValueKind::Int))
+            return Components{TESSARY_TRY(Cast<std::uint32_t>::cast(std::move(v)))};
+        std::vector<std::uint32_t> items;
         for (const Value& item : v.as_array().items())
-            out.items.push_back(TESSARY_TRY(cast_value<std::uint32_t>(item)));
-        return out;
+            items.push_back(TESSARY_TRY(cast_value<std::uint32_t>(item)));
+        return Components{std::move(items)};
     }
     [[nodiscard]] static CastSpec describe()
     {
@@ -83,11 +82,11 @@ namespace {
 diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 {
     std::vector<Components> parts = TESSARY_TRY(args.all<Components>());
-    utils::EcoVec<std::uint32_t> components;
-    for (const auto& part : parts)
-        for (std::uint32_t c : part.items)
-            components.push_back(c);
-    return Value(Version(std::move(components)));
+    std::vector<VersionPart> flat;
+    flat.reserve(parts.size());
+    for (auto& part : parts)
+        flat.push_back(std::move(part.part));
+    return Value(Version(version_components_flatten(flat)));
 }
 
 diag::SourceResult<Value> at(EngineContext&, Arguments& args)

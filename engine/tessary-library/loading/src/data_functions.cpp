@@ -3,6 +3,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/str_type.hpp"
 #include "tessary/loading/data_error.hpp"
 #include "tessary/loading/data_source.hpp"
 #include "tessary/loading/formats.hpp"
@@ -71,20 +72,15 @@ struct Cast<loading::DecodeData> {
 
 template <>
 struct Cast<loading::CsvDelimiter> {
-    static bool is(const Value& v) noexcept { return v.is(ValueKind::Str); }
+    static bool is(const Value& v) noexcept { return Cast<OneChar>::is(v); }
     static diag::HintedResult<loading::CsvDelimiter> cast(Value v)
     {
-        std::string_view text = v.as_str().view();
-        std::size_t chars = 0;
-        for (char c : text)
-            chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (chars != 1)
-            return std::unexpected(diag::HintedString("expected exactly one character"));
-        if (text.size() != 1)
+        OneChar c = TESSARY_TRY(Cast<OneChar>::cast(std::move(v)));
+        if (c.value > 0x7F)
             return std::unexpected(diag::HintedString("delimiter must be an ASCII character"));
-        return loading::CsvDelimiter{text[0]};
+        return loading::CsvDelimiter{static_cast<char>(c.value)};
     }
-    static CastSpec describe() { return CastSpec::of_kind(ValueKind::Str); }
+    static CastSpec describe() { return Cast<OneChar>::describe(); }
 };
 
 template <>

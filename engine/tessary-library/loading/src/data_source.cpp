@@ -11,6 +11,9 @@ diag::HintedResult<loading::DataSource> Cast<loading::DataSource>::cast(Value v)
 {
     if (v.is(ValueKind::Bytes))
         return loading::DataSource{v.as_bytes()};
+    // A symbol names the path of its current text.
+    if (v.is(ValueKind::Symbol))
+        return loading::DataSource{Str(v.as_symbol().get())};
     return loading::DataSource{v.as_str()};
 }
 

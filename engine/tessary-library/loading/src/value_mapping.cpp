@@ -1,14 +1,97 @@
 // value_mapping.cpp - the value side of reading and writing data formats.
 #include "tessary/loading/value_mapping.hpp"
 
+#include "tessary/foundations/datetime.hpp"
 #include "tessary/foundations/repr.hpp"
+
+#include <array>
+#include <optional>
 
 namespace tessary::loading {
 
+namespace {
+
+using foundations::CalendarDate;
+using foundations::ClockTime;
+using foundations::Datetime;
+
+// Reads `width` decimal digits at `pos`; a sign or a short run does not match.
+std::optional<unsigned> digits(std::string_view text, std::size_t pos, std::size_t width)
+{
+    if (pos + width > text.size())
+        return std::nullopt;
+    unsigned n = 0;
+    for (std::size_t i = pos; i < pos + width; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        n = n * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    return n;
+}
+
+// Three zero-padded numbers joined by `sep`: the first `first_width` digits wide, the
+// others two ("YYYY-MM-DD", "HH:MM:SS").
+std::optional<std::array<unsigned, 3>> three_fields(std::string_view text, std::size_t first_width, char sep)
+{
+    if (text.size() != first_width + 6 || text[first_width] != sep || text[first_width + 3] != sep)
+        return std::nullopt;
+    auto a = digits(text, 0, first_width);
+    auto b = digits(text, first_width + 1, 2);
+    auto c = digits(text, first_width + 4, 2);
+    if (!a || !b || !c)
+        return std::nullopt;
+    return std::array<unsigned, 3>{*a, *b, *c};
+}
+
+// A valid calendar date.
+std::optional<CalendarDate> read_date(std::string_view text)
+{
+    auto f = three_fields(text, 4, '-');
+    if (!f)
+        return std::nullopt;
+    return foundations::calendar_date(static_cast<std::int32_t>((*f)[0]), (*f)[1], (*f)[2]);
+}
+
+// A valid time of day (no leap second, no fraction).
+std::optional<ClockTime> read_time(std::string_view text)
+{
+    auto f = three_fields(text, 2, ':');
+    if (!f || (*f)[0] > 23 || (*f)[1] > 59 || (*f)[2] > 59)
+        return std::nullopt;
+    return ClockTime{static_cast<std::uint8_t>((*f)[0]), static_cast<std::uint8_t>((*f)[1]),
+                     static_cast<std::uint8_t>((*f)[2]), 0};
+}
+
+// The forms a marker text may take, tried in order: date and time with a "Z" (dropped),
+// date and time, date, time. Offsets other than "Z" and fractions of a second match none,
+// so such a marker stays a map rather than losing part of its instant.
+std::optional<Datetime> read_marker_text(std::string_view text)
+{
+    std::string_view both = text;
+    if (both.size() == 20 && both.back() == 'Z')
+        both.remove_suffix(1);
+    if (both.size() == 19 && both[10] == 'T') {
+        auto date = read_date(both.substr(0, 10));
+        auto time = read_time(both.substr(11));
+        if (date && time)
+            return Datetime::of_both(*date, *time);
+    }
+    if (auto date = read_date(text))
+        return Datetime::of_date(*date);
+    if (auto time = read_time(text))
+        return Datetime::of_time(*time);
+    return std::nullopt;
+}
+
+} // namespace
+
 Value value_visit_map(Dictionary dict)
 {
-    // The datetime marker (a single entry under datetime_marker_key holding a string)
-    // turns into a datetime here once datetimes are values; until then it stays a map.
+    if (dict.size() == 1 && dict.key_at(0).view() == datetime_marker_key &&
+        dict.value_at(0).is(foundations::ValueKind::Str)) {
+        if (auto datetime = read_marker_text(dict.value_at(0).as_str().view()))
+            return Value(*datetime);
+    }
     return Value(std::move(dict));
 }
 
@@ -30,6 +113,9 @@ void value_write(const Value& value, ValueSink& sink)
         return;
     case ValueKind::Str:
         sink.write_str(value.as_str().view());
+        return;
+    case ValueKind::Symbol:
+        sink.write_str(value.as_symbol().get());
         return;
     case ValueKind::Bytes:
         if (sink.human_readable())
@@ -62,8 +148,9 @@ void value_write(const Value& value, ValueSink& sink)
         return;
     }
     default:
-        // Symbols (their text) and content (a map with "func" first) join here when those
-        // kinds carry payloads; every other kind is written as its representation.
+        // Content (a map with "func" first) joins here when content carries a payload;
+        // every other kind, datetimes, decimals and durations included, is written as its
+        // representation, so no format reads it back as a native date or number.
         sink.write_str(foundations::value_repr(value));
         return;
     }

@@ -1,13 +1,13 @@
 // csv_test.cpp - CSV records as arrays or dictionaries, quoting, and error positions.
 #include "tessary/foundations/repr.hpp"
 #include "tessary/loading/formats.hpp"
+#include "data_of.hpp"
 
 #include <gtest/gtest.h>
 
 namespace tessary::loading {
 namespace {
 
-Data data_of(std::string_view text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
 
 std::string decoded(std::string_view text, CsvOptions options = {})
 {

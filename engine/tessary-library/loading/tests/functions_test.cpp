@@ -5,6 +5,8 @@
 
 #include "loading_call.hpp"
 
+#include "tessary/foundations/symbol.hpp"
+
 #include <cmath>
 
 namespace tessary::loading {
@@ -27,6 +29,11 @@ TEST(DataFunctionsTest, FilesFromTheFixtureFolder)
     EXPECT_EQ(outcome(Call().pos(Value(Str("chapters.csv"))).named("row-type", Value(foundations::Type{
                           &foundations::kind_type(foundations::ValueKind::Dictionary)})).in(world).run(csv_function)),
               "ok: (\n  (title: \"One\", pages: \"10\"),\n  (title: \"Two\", pages: \"20\"),\n)");
+    // A symbol names the path of its current text.
+    EXPECT_EQ(outcome(Call().pos(Value(foundations::Symbol::single("book.json"))).in(world).run(json_function)),
+              "ok: (title: \"Folvane\", pages: 12)");
+    EXPECT_EQ(outcome(Call().pos(Value(1)).in(world).run(json_function)),
+              "error: expected string or bytes, found integer");
 }
 
 TEST(DataFunctionsTest, ErrorInAFileLandsInsideIt)
@@ -81,6 +88,12 @@ TEST(DataFunctionsTest, CsvArguments)
               "error: delimiter must be an ASCII character");
     EXPECT_EQ(csv(Call().pos(bytes_of("a")).named("delimiter", Value(Str(";;")))),
               "error: expected exactly one character");
+    EXPECT_EQ(csv(Call().pos(bytes_of("a;b")).named("delimiter", Value(foundations::Symbol::single(";")))),
+              "ok: ((\"a\", \"b\"),)");
+    EXPECT_EQ(csv(Call().pos(bytes_of("a")).named("delimiter", Value(foundations::Symbol::single("\xe2\x86\x92")))),
+              "error: delimiter must be an ASCII character");
+    EXPECT_EQ(csv(Call().pos(bytes_of("a")).named("delimiter", Value(1))),
+              "error: expected string, found integer");
     EXPECT_EQ(csv(Call().pos(bytes_of("a")).named("row-type", Value(foundations::Type{
                                                               &foundations::kind_type(foundations::ValueKind::Str)}))),
               "error: expected `array` or `dictionary`");

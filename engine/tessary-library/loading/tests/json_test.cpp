@@ -1,6 +1,7 @@
 // json_test.cpp - the JSON reader's values, messages and positions, and the writer.
 #include "tessary/foundations/repr.hpp"
 #include "tessary/loading/formats.hpp"
+#include "data_of.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 namespace tessary::loading {
 namespace {
 
-Data data_of(std::string_view text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
 
 std::string decoded(std::string_view text)
 {

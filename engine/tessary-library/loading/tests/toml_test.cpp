@@ -19,13 +19,6 @@ TEST(TomlTest, ReadsInDocumentOrder)
               "(\n  zeta: 1,\n  alpha: \"a\",\n  table: (b: (1.5, true), a: (y: 1, x: 2)),\n)");
 }
 
-// Until datetimes are values, a TOML datetime stays the marker map.
-TEST(TomlTest, DatetimesArriveAsTheMarkerMap)
-{
-    EXPECT_EQ(decoded("t = 1979-05-27T07:32:00Z\n"), "(\n  t: (\"$__toml_private_datetime\": \"1979-05-27T07:32:00Z\"),\n)");
-    EXPECT_EQ(decoded("t = 07:32:00\n"), "(t: (\"$__toml_private_datetime\": \"07:32:00\"))");
-}
-
 TEST(TomlTest, ErrorsHaveAByteRange)
 {
     auto value = toml_decode("a = 1\nb = = 2\n");

@@ -40,7 +40,10 @@ namespace tessary::foundations {
 
 template <>
 struct Cast<loading::DataSource> {
-    [[nodiscard]] static bool is(const Value& v) noexcept { return v.is(ValueKind::Str) || v.is(ValueKind::Bytes); }
+    [[nodiscard]] static bool is(const Value& v) noexcept
+    {
+        return v.is(ValueKind::Str) || v.is(ValueKind::Bytes) || v.is(ValueKind::Symbol);
+    }
     [[nodiscard]] static diag::HintedResult<loading::DataSource> cast(Value v);
     [[nodiscard]] static CastSpec describe();
 };
