@@ -35,7 +35,7 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
     return Value(label);
 }
 
-CastSpec label_spec() { return CastSpec::of_kind(ValueKind::Label); }
+CastSpec label_spec() { return describe_of<Label>(); }
 
 constexpr ParamSpec construct_params[] = {
     {"name", "The name of the label.\n\nUnlike the literal syntax, this constructor accepts any non-empty string, "

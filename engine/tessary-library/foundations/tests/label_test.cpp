@@ -3,6 +3,7 @@
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/str_type.hpp"
+#include "tessary/foundations/value_debug.hpp"
 
 #include "call_helper.hpp"
 
@@ -58,10 +59,15 @@ TEST(Label, EqualityAndHashFollowTheName)
     EXPECT_FALSE(ops_equal(Value(*label_new("a")), Value(*label_new("b"))));
     EXPECT_FALSE(ops_equal(Value(*label_new("a")), Value("a")));
     EXPECT_NE(value_hash128(Value(*label_new("a"))), value_hash128(Value(*label_new("b"))));
+    EXPECT_EQ(value_debug(Value(*label_new("a b"))), "Label(\"a b\")");
 }
 
 TEST(Label, ConvertsToItsNameAsAString)
 {
+    auto cast = cast_value<Label>(Value(*label_new("intro")));
+    ASSERT_TRUE(cast);
+    EXPECT_EQ(label_name(*cast), "intro");
+
     auto result = call(str_constructor, ArgList().pos(Value(*label_new("my label"))));
     EXPECT_EQ(outcome(result), "ok: \"my label\"");
 }

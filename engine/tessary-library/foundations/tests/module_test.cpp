@@ -6,6 +6,7 @@
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/regex.hpp"
 #include "tessary/foundations/type_type.hpp"
+#include "tessary/foundations/value_debug.hpp"
 #include "tessary/foundations/value_scope.hpp"
 
 #include "call_helper.hpp"
@@ -90,6 +91,8 @@ TEST(Module, ReprAndScope)
     ASSERT_NE(scope, nullptr);
     EXPECT_EQ(scope->size(), 3u);
     EXPECT_EQ(&module.type(), &kind_type(ValueKind::Module));
+    EXPECT_EQ(value_debug(module), "Module { name: \"calc\", scope: [pi, name, old] }");
+    EXPECT_EQ(value_debug(Value(module_unnamed(Scope()))), "Module { name: None, scope: [] }");
 }
 
 TEST(Module, EqualityIsSharedRecordAndName)
