@@ -10,9 +10,17 @@
 
 namespace tessary::foundations {
 
+bool Cast<ModuleToDict>::is(const Value& v) noexcept { return v.is(ValueKind::Module); }
+
 diag::HintedResult<ModuleToDict> Cast<ModuleToDict>::cast(Value v)
 {
-    return std::unexpected(cast_info_error(describe(), v));
+    if (!v.is(ValueKind::Module))
+        return std::unexpected(cast_info_error(describe(), v));
+    const Scope& scope = v.as_module().scope();
+    Dictionary out;
+    for (std::size_t i = 0; i < scope.size(); ++i)
+        dict_insert(out, scope.name_at(i), scope.binding_at(i).value);
+    return ModuleToDict{std::move(out)};
 }
 
 namespace {

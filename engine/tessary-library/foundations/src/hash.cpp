@@ -166,6 +166,14 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         }
         break;
     case ValueKind::Type: h.write_str(value.as_type().table->name); break;
+    case ValueKind::Label: h.write_u64(value.as_label().name.raw()); break;
+    case ValueKind::Module: {
+        // Equal modules share one record, so its address stands for everything but the name.
+        const Module& module = value.as_module();
+        h.write_str(module.name() ? module.name()->view() : std::string_view());
+        h.write_u64(reinterpret_cast<std::uintptr_t>(module.record_address()));
+        break;
+    }
     default: break;
     }
 }

@@ -86,6 +86,8 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Function: return a.as_func() == b.as_func();
     case ValueKind::Arguments: return a.as_args() == b.as_args();
     case ValueKind::Type: return a.as_type() == b.as_type();
+    case ValueKind::Label: return a.as_label() == b.as_label();
+    case ValueKind::Module: return a.as_module() == b.as_module();
     default: return false;
     }
 }

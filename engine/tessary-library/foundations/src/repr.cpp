@@ -6,6 +6,8 @@
 
 #include "tessary/foundations/limits.hpp"
 #include "tessary/foundations/dict_ops.hpp"
+#include "tessary/foundations/label.hpp"
+#include "tessary/foundations/module.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/symbol.hpp"
 #include "tessary/foundations/version.hpp"
@@ -157,6 +159,8 @@ std::string value_repr(const Value& value)
         return name ? std::string(*name) : "(..) => ..";
     }
     case ValueKind::Arguments: return repr_args(value.as_args());
+    case ValueKind::Label: return label_repr(value.as_label());
+    case ValueKind::Module: return module_repr(value.as_module());
     case ValueKind::Type: {
         const TypeTable* t = value.as_type().table;
         if (t == &kind_type(ValueKind::None))

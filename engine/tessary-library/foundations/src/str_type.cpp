@@ -52,8 +52,8 @@ diag::HintedResult<ToStr> Cast<ToStr>::cast(Value v)
     }
     case ValueKind::Type: return ToStr{std::nullopt, Str(v.as_type().table->long_name)};
     case ValueKind::Str: return ToStr{std::nullopt, v.as_str()};
+    case ValueKind::Label: return ToStr{std::nullopt, Str(label_name(v.as_label()))};
     default:
-        // Decimals and labels have no values in this tree yet.
         return std::unexpected(cast_mismatch<ToStr>(v));
     }
 }

@@ -10,9 +10,11 @@
 #include "tessary/foundations/float.hpp"
 #include "tessary/foundations/func_type.hpp"
 #include "tessary/foundations/int.hpp"
+#include "tessary/foundations/label.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str_type.hpp"
 #include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/type_type.hpp"
 #include "tessary/foundations/version.hpp"
 
 #include <array>
@@ -80,6 +82,14 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Arguments).docs = "Captured arguments to a function.";
     at(ValueKind::Arguments).constructor = &arguments_constructor;
     at(ValueKind::Arguments).scope = &arguments_scope;
+    at(ValueKind::Label).docs = "A label for an element.";
+    at(ValueKind::Label).constructor = &label_constructor;
+    at(ValueKind::Label).scope = &empty_scope;
+    at(ValueKind::Type).docs = "Describes a kind of value.";
+    at(ValueKind::Type).constructor = &type_constructor;
+    at(ValueKind::Type).scope = &empty_scope;
+    at(ValueKind::Module).docs = "A collection of variables and functions that are commonly related to a single "
+                                 "theme.";
     return tables;
 }
 

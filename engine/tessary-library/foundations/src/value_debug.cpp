@@ -87,6 +87,19 @@ void write_debug(std::string& out, const Value& value)
     case ValueKind::Dyn:
         out += value.as_dyn().payload().debug().value_or(std::string(value.type().title));
         return;
+    case ValueKind::Label: out += "Label(" + repr_str(label_name(value.as_label())) + ")"; return;
+    case ValueKind::Module: {
+        const Module& module = value.as_module();
+        out += "Module { name: ";
+        out += module.name() ? repr_str(module.name()->view()) : std::string("None");
+        out += ", scope: ";
+        std::vector<std::string_view> names;
+        for (std::size_t i = 0; i < module.scope().size(); ++i)
+            names.push_back(module.scope().name_at(i).view());
+        write_list(out, '[', ']', names, [&](std::string_view name) { out += name; });
+        out += " }";
+        return;
+    }
     default:
         // The kinds whose payloads are not built yet bring their own debug text with them.
         out += value.type().title;

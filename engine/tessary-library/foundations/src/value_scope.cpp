@@ -17,7 +17,7 @@ const Scope* value_scope(const Value& value)
         // tables carry one; closures and plugins have none.
         return nullptr;
     }
-    // FIXME(modules): a module answers its own scope once module values have a payload.
+    case ValueKind::Module: return &value.as_module().scope();
     default: return nullptr;
     }
 }

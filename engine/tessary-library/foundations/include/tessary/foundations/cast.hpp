@@ -62,6 +62,8 @@ template <> struct Cast<Dictionary> : KindCast<Dictionary, ValueKind::Dictionary
 template <> struct Cast<Arguments> : KindCast<Arguments, ValueKind::Arguments, &Value::as_args> {};
 template <> struct Cast<Func> : KindCast<Func, ValueKind::Function, &Value::as_func> {};
 template <> struct Cast<Type> : KindCast<Type, ValueKind::Type, &Value::as_type> {};
+template <> struct Cast<Label> : KindCast<Label, ValueKind::Label, &Value::as_label> {};
+template <> struct Cast<Module> : KindCast<Module, ValueKind::Module, &Value::as_module> {};
 template <> struct Cast<layout::Ratio> : KindCast<layout::Ratio, ValueKind::Ratio, &Value::as_ratio> {};
 template <> struct Cast<layout::Angle> : KindCast<layout::Angle, ValueKind::Angle, &Value::as_angle> {};
 template <> struct Cast<layout::Fr> : KindCast<layout::Fr, ValueKind::Fraction, &Value::as_fraction> {};

@@ -9,16 +9,13 @@
 namespace tessary::foundations {
 
 // The argument of the `dictionary` constructor: a module, whose bindings become the
-// pairs in the scope's order.
-//
-// FIXME(modules): module values have no payload yet, so no value is accepted and every
-// call fails naming module; the conversion joins with the module type.
+// pairs in the scope's order. Any other value fails naming module.
 struct ModuleToDict {
     Dictionary value;
 };
 template <>
 struct Cast<ModuleToDict> {
-    [[nodiscard]] static bool is(const Value&) noexcept { return false; }
+    [[nodiscard]] static bool is(const Value& v) noexcept;
     [[nodiscard]] static diag::HintedResult<ModuleToDict> cast(Value v);
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Module); }
 };

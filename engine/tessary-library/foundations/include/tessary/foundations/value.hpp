@@ -6,7 +6,7 @@
 // it raises at most one atomic count. Short strings stay inline and raise nothing.
 //
 // Kinds whose payload types are not built yet (length, relative, color, gradient,
-// tiling, label, content, styles, module) have their place in the order and their type
+// tiling, content, styles) have their place in the order and their type
 // records, but no constructor here.
 #pragma once
 
@@ -19,6 +19,8 @@
 #include "tessary/foundations/dyn_value.hpp"
 #include "tessary/foundations/duration.hpp"
 #include "tessary/foundations/func.hpp"
+#include "tessary/foundations/label.hpp"
+#include "tessary/foundations/module.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/foundations/symbol.hpp"
@@ -70,6 +72,8 @@ public:
     Value(Symbol s) noexcept : m_kind(ValueKind::Symbol) { new (&m_symbol) Symbol(std::move(s)); }  // NOLINT
     Value(Version v) noexcept : m_kind(ValueKind::Version) { new (&m_version) Version(std::move(v)); }  // NOLINT
     Value(DynValue d) noexcept : m_kind(ValueKind::Dyn) { new (&m_dyn) DynValue(std::move(d)); }  // NOLINT
+    Value(Label l) noexcept : m_kind(ValueKind::Label) { m_label = l; }                     // NOLINT
+    Value(Module m) noexcept : m_kind(ValueKind::Module) { new (&m_module) Module(std::move(m)); }  // NOLINT
 
     // --- copying and release: never allocates ---
     Value(const Value& other) noexcept;
@@ -106,6 +110,8 @@ public:
     [[nodiscard]] const Symbol& as_symbol() const noexcept { return m_symbol; }
     [[nodiscard]] const Version& as_version() const noexcept { return m_version; }
     [[nodiscard]] const DynValue& as_dyn() const noexcept { return m_dyn; }
+    [[nodiscard]] Label as_label() const noexcept { return m_label; }
+    [[nodiscard]] const Module& as_module() const noexcept { return m_module; }
 
 private:
     void destroy() noexcept;
@@ -130,6 +136,8 @@ private:
         Symbol m_symbol;
         Version m_version;
         DynValue m_dyn;
+        Label m_label;
+        Module m_module;
     };
 };
 

@@ -1,0 +1,60 @@
+// module.cpp - module values: construction, representation and field access.
+#include "tessary/foundations/module.hpp"
+
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/value.hpp"
+
+namespace tessary::foundations {
+
+Module module_new(std::string_view name, Scope scope)
+{
+    return Module(utils::Rc<Module::Record>::make(Module::Record{Str(name), std::move(scope), std::nullopt}));
+}
+
+Module module_unnamed(Scope scope)
+{
+    return Module(utils::Rc<Module::Record>::make(Module::Record{std::nullopt, std::move(scope), std::nullopt}));
+}
+
+Module module_with_file_id(Module module, syntax::FileId id)
+{
+    module.m_record.make_mut().file_id = id;
+    return module;
+}
+
+std::string module_repr(const Module& module)
+{
+    const auto& name = module.name();
+    return name ? "<module " + name->str() + ">" : "<module>";
+}
+
+namespace {
+
+diag::StrResult<const Binding*> lookup(const Module& module, std::string_view field)
+{
+    if (const Binding* binding = module.scope().get(field))
+        return binding;
+    const auto& name = module.name();
+    std::string message = name ? "module `" + name->str() + "` does not contain `" + std::string(field) + "`"
+                               : "module does not contain `" + std::string(field) + "`";
+    return std::unexpected(Str(message));
+}
+
+} // namespace
+
+diag::StrResult<Value> module_field(const Module& module, std::string_view field, EngineContext& engine,
+                                    syntax::Span span)
+{
+    const Binding* binding = TESSARY_TRY(lookup(module, field));
+    if (binding->deprecation)
+        diag::deprecation_warning(engine.sink, span, binding->deprecation->message, binding->deprecation->until);
+    return binding->value;
+}
+
+diag::StrResult<Value> module_field_silent(const Module& module, std::string_view field)
+{
+    const Binding* binding = TESSARY_TRY(lookup(module, field));
+    return binding->value;
+}
+
+} // namespace tessary::foundations
