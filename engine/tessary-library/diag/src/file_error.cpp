@@ -17,7 +17,7 @@ std::string package_display(const PackageError& error)
 {
     switch (error.kind) {
     case PackageError::Kind::NotFound:
-        return "package not found (searched for " + error.spec + ")";
+        return "package not found (searched for " + error.reference + ")";
     case PackageError::Kind::VersionNotFound:
         return "package found, but version " + error.version + " does not exist (latest is " + error.latest + ")";
     case PackageError::Kind::NetworkFailed:

@@ -25,7 +25,7 @@ FileError of_package(PackageError error)
 TEST(FileErrorTest, EveryKindHasItsText)
 {
     PackageError missing = package(PackageError::Kind::NotFound);
-    missing.spec = "@preview/a:1.0.0";
+    missing.reference = "@preview/a:1.0.0";
     PackageError version = package(PackageError::Kind::VersionNotFound);
     version.version = "1.2.0";
     version.latest = "1.1.0";

@@ -28,7 +28,7 @@ std::expected<foundations::Bytes, diag::FileError> MemoryWorld::file(syntax::Fil
         diag::FileError error;
         error.kind = diag::FileError::Kind::Package;
         error.package.kind = diag::PackageError::Kind::NotFound;
-        error.package.spec = entry.package->display();
+        error.package.reference = entry.package->display();
         return std::unexpected(std::move(error));
     }
     if (auto it = m_files.find(path); it != m_files.end())

@@ -16,7 +16,7 @@ struct PackageError {
     enum class Kind : std::uint8_t { NotFound, VersionNotFound, NetworkFailed, MalformedArchive, Other };
 
     Kind kind = Kind::Other;
-    std::string spec;                    // NotFound: the specification searched for
+    std::string reference;               // NotFound: the package reference searched for
     std::string version;                 // VersionNotFound: the version asked for
     std::string latest;                  // VersionNotFound: the latest version there is
     std::optional<std::string> message;  // NetworkFailed, MalformedArchive, Other
