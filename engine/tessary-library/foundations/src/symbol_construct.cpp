@@ -4,8 +4,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/symbol.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "tessary/syntax/lexer.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -53,28 +52,6 @@ struct Cast<OwnedSymbolVariant> {
 
 namespace {
 
-bool is_identifier(std::string_view piece)
-{
-    if (piece.empty())
-        return false;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(piece.data());
-    auto length = static_cast<std::int32_t>(piece.size());
-    std::int32_t i = 0;
-    bool first = true;
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0)
-            return false;
-        bool ok = first ? (c == '_' || u_hasBinaryProperty(c, UCHAR_XID_START))
-                        : (c == '_' || c == '-' || u_hasBinaryProperty(c, UCHAR_XID_CONTINUE));
-        if (!ok)
-            return false;
-        first = false;
-    }
-    return true;
-}
-
 diag::SourceDiagnostic hinted(syntax::Span span, std::string message, std::string_view hint)
 {
     auto error = diag::diagnostic_error(span, Str(message));
@@ -101,7 +78,7 @@ diag::SourceResult<Symbol> symbol_construct(syntax::Span args_span, std::vector<
         std::vector<std::string_view> pieces;
         if (!variant.modifiers.empty()) {
             pieces = modifier_pieces(variant.modifiers);
-            auto bad = std::find_if(pieces.begin(), pieces.end(), [](std::string_view p) { return !is_identifier(p); });
+            auto bad = std::find_if(pieces.begin(), pieces.end(), [](std::string_view p) { return !syntax::is_valid_ident(p); });
             if (bad != pieces.end()) {
                 errors.push_back(hinted(span, "invalid symbol modifier: " + repr_str(*bad), ""));
                 continue;
