@@ -3,6 +3,8 @@
 
 #include "tessary/foundations/value.hpp"
 
+#include "nested_release.hpp"
+
 #include <fmt/format.h>
 
 namespace tessary::foundations {
@@ -39,30 +41,7 @@ const Value* Array::at(std::int64_t index) const noexcept
 
 Array::~Array()
 {
-    if (m_items.empty() || !m_items.is_unique())
-        return;  // a shared buffer only counts down
-    bool nested = false;
-    for (const Value& item : m_items)
-        nested = nested || (item.is(ValueKind::Array) && !item.as_array().empty());
-    if (!nested)
-        return;
-    // Each buffer is emptied of its unique nested buffers before it is released, so the
-    // release of an item never descends further.
-    std::vector<utils::EcoVec<Value>> pending;
-    pending.push_back(std::move(m_items));
-    while (!pending.empty()) {
-        utils::EcoVec<Value> buffer = std::move(pending.back());
-        pending.pop_back();
-        if (!buffer.is_unique())
-            continue;
-        for (Value& item : buffer.make_mut()) {
-            if (!item.is(ValueKind::Array))
-                continue;
-            utils::EcoVec<Value>& inner = item.as_array_mut().vec_mut();
-            if (!inner.empty() && inner.is_unique())
-                pending.push_back(std::move(inner));
-        }
-    }
+    detail::release_nested_items(*this);
 }
 
 void Array::push(Value item) { m_items.push_back(std::move(item)); }

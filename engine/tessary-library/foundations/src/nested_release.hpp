@@ -19,7 +19,7 @@ void take_nested(Value& value, std::vector<Value>& pending);
 // list cannot grow, the rest is released the plain way.
 void release_pending(std::vector<Value>& pending) noexcept;
 
-// For a container about to be freed: its nested containers are released first, in a loop.
+// For an array about to be freed: its nested containers are released first, in a loop.
 void release_nested_items(Array& array) noexcept;
 
 } // namespace tessary::foundations::detail

@@ -3,7 +3,6 @@
 
 #include "tessary/foundations/ops.hpp"
 
-#include "nested_release.hpp"
 
 namespace tessary::foundations {
 
@@ -77,9 +76,6 @@ void Value::move_from(Value&& other) noexcept
 
 void Value::destroy() noexcept
 {
-    // A deep chain of arrays would otherwise be released one stack frame per level.
-    if (m_kind == ValueKind::Array)
-        detail::release_nested_items(m_array);
     switch (m_kind) {
     case ValueKind::Str: m_str.~Str(); break;
     case ValueKind::Bytes: m_bytes.~Bytes(); break;

@@ -29,8 +29,8 @@ public:
         std::swap(m_items, other.m_items);
         return *this;
     }
-    // Releases nested arrays one level after another: a deeply nested array would
-    // otherwise exhaust the stack with one frame set per level.
+    // Releases nested arrays and dictionaries one level after another: a deeply nested
+    // array would otherwise exhaust the stack with one frame set per level.
     ~Array();
 
     // --- simple operations ---
