@@ -61,33 +61,25 @@ void append_group(std::string& out, const Characters& chars, std::uint64_t n)
     }
 }
 
-// n >= 1.
+// n >= 1. Above 10^4 the number splits at its largest myriad unit; both halves recurse, so
+// the high half of a number above 10^16 carries a 亿 of its own.
 void append_positive(std::string& out, const Characters& chars, std::uint64_t n)
 {
-    if (n >= hundred_million) {
-        append_positive(out, chars, n / hundred_million);
-        out += chars.hundred_million;
-        std::uint64_t low = n % hundred_million;
-        if (low == 0)
-            return;
-        // The low part's leading digit stands for 10^7; below that a gap is read.
-        if (low < hundred_million / 10)
-            out += chars.digits[0];
-        append_positive(out, chars, low);
+    if (n < myriad) {
+        append_group(out, chars, n);
         return;
     }
-    if (n >= myriad) {
-        append_group(out, chars, n / myriad);
-        out += chars.myriad;
-        std::uint64_t low = n % myriad;
-        if (low == 0)
-            return;
-        if (low < myriad / 10)
-            out += chars.digits[0];
-        append_group(out, chars, low);
+    const bool by_hundred_million = n >= hundred_million;
+    const std::uint64_t unit = by_hundred_million ? hundred_million : myriad;
+    append_positive(out, chars, n / unit);
+    out += by_hundred_million ? chars.hundred_million : chars.myriad;
+    std::uint64_t low = n % unit;
+    if (low == 0)
         return;
-    }
-    append_group(out, chars, n);
+    // The low half's leading digit stands for unit / 10; below that a gap is read as 零.
+    if (low < unit / 10)
+        out += chars.digits[0];
+    append_positive(out, chars, low);
 }
 
 } // namespace
