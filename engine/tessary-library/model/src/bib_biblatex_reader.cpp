@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 namespace tessary::model {
 
@@ -142,19 +143,23 @@ private:
         }
     }
 
-    // The next `@` after `at` with only white space before it on its line.
+    // The next `@` after `at` with only white space before it on its line. One pass, so
+    // a line full of `@` costs no more than its length.
     void resume_after(std::size_t at)
     {
-        std::size_t i = at + 1;
-        while ((i = m_text.find('@', i)) != std::string_view::npos) {
-            std::size_t line_start = m_text.rfind('\n', i);
-            line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
-            if (std::all_of(m_text.begin() + static_cast<std::ptrdiff_t>(line_start),
-                            m_text.begin() + static_cast<std::ptrdiff_t>(i), is_space))
-                break;
-            ++i;
+        bool blank = false;  // whether only white space follows the last line break
+        for (std::size_t i = at + 1; i < m_text.size(); ++i) {
+            char c = m_text[i];
+            if (c == '\n') {
+                blank = true;
+            } else if (c == '@' && blank) {
+                m_pos = i;
+                return;
+            } else if (!is_space(c)) {
+                blank = false;
+            }
         }
-        m_pos = i == std::string_view::npos ? m_text.size() : i;
+        m_pos = m_text.size();
     }
 
     std::string_view read_name()
@@ -238,6 +243,8 @@ private:
         while (!at_end() && !ends_key(m_text[m_pos], close))
             ++m_pos;
         BibEntry entry{std::string(m_text.substr(key_start, m_pos - key_start)), std::move(kind), {}};
+        // A set, not a scan of the fields: an entry may have very many of them.
+        std::unordered_set<std::string> names;
         skip_space();
         if (at_end())
             return fail(head, "unterminated entry");
@@ -248,7 +255,7 @@ private:
                 return fail_here("expected a comma after the entry key");
             ++m_pos;
             TESSARY_TRY(read_fields(close, head, [&](std::string name, Range range, std::string value) -> Step {
-                if (entry.field(name))
+                if (!names.insert(name).second)
                     return fail(range, "duplicate field: " + name);
                 if (!charge(bib_node_cost + name.size() + value.size()))
                     return fail(range, bib_budget_message);

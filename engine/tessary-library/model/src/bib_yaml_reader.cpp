@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tessary::model {
@@ -41,6 +42,7 @@ struct Frame {
     std::string anchor;
     std::vector<BibValue> items;
     std::vector<BibField> fields;
+    std::unordered_set<std::string> names;  // of the fields, found without a scan
     std::optional<std::string> key;
     YamlMark start;
     std::size_t cost = bib_node_cost;
@@ -174,8 +176,7 @@ private:
         if (!parent.key) {
             if (!value.is_text())
                 return fail(m_stack.size() == 1 ? "entry keys must be strings" : "field names must be strings", mark);
-            if (m_stack.size() > 1 && std::any_of(parent.fields.begin(), parent.fields.end(),
-                                                  [&](const BibField& f) { return f.name == value.as_text(); }))
+            if (m_stack.size() > 1 && !parent.names.insert(std::string(value.as_text())).second)
                 return fail("duplicate field: " + std::string(value.as_text()), mark);
             parent.key = std::string(value.as_text());
             return {};

@@ -143,6 +143,26 @@ TEST(BiblatexReaderTest, ReadingGoesOnAtTheNextEntryAfterAnError)
     EXPECT_EQ(errors.error().size(), biblatex_error_limit);
 }
 
+// Both inputs took quadratic time once: a duplicate check that scanned the fields, and a
+// resumption that looked back to the line's start for every `@`.
+TEST(BiblatexReaderTest, LargeInputsAreReadInLinearTime)
+{
+    std::string wide = "@misc{w";
+    for (int i = 0; i < 300'000; ++i)
+        wide += ",f" + std::to_string(i) + "=1";
+    wide += "}";
+    auto library = biblatex_read(wide);
+    ASSERT_TRUE(library.has_value());
+    EXPECT_EQ(library->entries.front().fields.size(), 300'000u);
+
+    std::string stray = "@x\n";
+    for (int i = 0; i < 1'000'000; ++i)
+        stray += "a@";
+    auto errors = biblatex_read(stray);
+    ASSERT_FALSE(errors.has_value());
+    EXPECT_EQ(errors.error().size(), 1u);
+}
+
 TEST(BiblatexReaderTest, NestingStopsAtTheDepthLimit)
 {
     auto nested = [](std::size_t depth) {

@@ -101,6 +101,18 @@ TEST(YamlBibliographyReaderTest, ErrorsArePlacedAtTheirNode)
     }
 }
 
+// A duplicate check that scanned the fields once made wide entries quadratic.
+TEST(YamlBibliographyReaderTest, WideEntriesAreReadInLinearTime)
+{
+    std::string wide = "w: {";
+    for (int i = 0; i < 200'000; ++i)
+        wide += (i ? ", f" : "f") + std::to_string(i) + ": 1";
+    wide += "}";
+    auto library = yaml_bibliography_read(wide);
+    ASSERT_TRUE(library.has_value()) << library.error().cause;
+    EXPECT_EQ(library->entries.front().fields.size(), 200'000u);
+}
+
 TEST(YamlBibliographyReaderTest, NestingStopsAtTheDepthLimit)
 {
     auto nested = [](std::size_t depth) {
