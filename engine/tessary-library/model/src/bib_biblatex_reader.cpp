@@ -37,7 +37,10 @@ bool is_name_char(char c)
 }
 
 // The characters that end an entry key.
-bool ends_key(char c, char close) { return is_space(c) || c == close || std::string_view(",{}=\"#").find(c) != std::string_view::npos; }
+bool ends_key(char c, char close)
+{
+    return is_space(c) || c == close || std::string_view(",{}=\"#").find(c) != std::string_view::npos;
+}
 
 // A field's text without the spaces at its ends; a macro keeps them for the texts it joins.
 std::string trimmed(std::string text)
@@ -175,7 +178,7 @@ private:
     {
         std::size_t at = m_pos++;
         skip_space();
-        std::string kind = ascii_lower(read_name());
+        std::string kind = bib_ascii_lower(read_name());
         Range head{at, m_pos};
         if (kind.empty())
             return fail({at, at + 1}, "expected an entry type after @");
@@ -283,7 +286,7 @@ private:
                 return {};
             }
             std::size_t name_start = m_pos;
-            std::string name = ascii_lower(read_name());
+            std::string name = bib_ascii_lower(read_name());
             Range name_range{name_start, m_pos};
             if (name.empty())
                 return fail_here("expected a field name");
@@ -328,7 +331,7 @@ private:
                 TESSARY_TRY(append(out, m_text.substr(part_start, m_pos - part_start), {part_start, m_pos}));
             } else if (is_name_char(c)) {
                 std::string name(read_name());
-                auto it = m_macros.find(ascii_lower(name));
+                auto it = m_macros.find(bib_ascii_lower(name));
                 if (it == m_macros.end())
                     return fail({part_start, m_pos}, "unknown string macro: " + name);
                 TESSARY_TRY(append(out, it->second, {part_start, m_pos}));

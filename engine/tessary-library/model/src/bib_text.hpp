@@ -7,7 +7,7 @@
 namespace tessary::model {
 
 // Only A to Z change: entry types, field names and extensions are ASCII words.
-[[nodiscard]] inline std::string ascii_lower(std::string_view text)
+[[nodiscard]] inline std::string bib_ascii_lower(std::string_view text)
 {
     std::string out(text);
     for (char& c : out)

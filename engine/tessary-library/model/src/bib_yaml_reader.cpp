@@ -132,7 +132,8 @@ private:
         // The library's own mapping has given all its entries already.
         if (m_stack.empty())
             return {};
-        BibValue value = frame.is_map ? BibValue::fields(std::move(frame.fields)) : BibValue::list(std::move(frame.items));
+        BibValue value =
+            frame.is_map ? BibValue::fields(std::move(frame.fields)) : BibValue::list(std::move(frame.items));
         if (!frame.anchor.empty())
             m_anchors.insert_or_assign(std::move(frame.anchor), Anchored{value, frame.cost});
         return place(std::move(value), frame.cost, frame.start);
@@ -199,7 +200,7 @@ private:
         if (type != entry.fields.end()) {
             if (!type->value.is_text())
                 return fail("the type of entry " + entry.key + " must be a string", mark);
-            entry.entry_type = ascii_lower(type->value.as_text());
+            entry.entry_type = bib_ascii_lower(type->value.as_text());
             entry.fields.erase(type);
         }
         m_library.entries.push_back(std::move(entry));

@@ -26,7 +26,7 @@ std::string file_extension(syntax::FileId id)
     std::string_view ext = name.substr(dot + 1);
     if (foundations::validate_utf8({reinterpret_cast<const std::uint8_t*>(ext.data()), ext.size()}))
         return {};
-    return ascii_lower(ext);
+    return bib_ascii_lower(ext);
 }
 
 BibFormat format_of(syntax::FileId id)

@@ -182,8 +182,10 @@ TEST(BiblatexReaderTest, MacroDoublingStopsAtTheBudget)
 {
     // Forty doublings would be 2^40 copies of the text; the budget ends it early.
     std::string text = "@string{m0 = {abcdefgh}}\n";
-    for (int i = 1; i <= 40; ++i)
-        text += "@string{m" + std::to_string(i) + " = m" + std::to_string(i - 1) + " # m" + std::to_string(i - 1) + "}\n";
+    for (int i = 1; i <= 40; ++i) {
+        std::string prev = "m" + std::to_string(i - 1);
+        text += "@string{m" + std::to_string(i) + " = " + prev + " # " + prev + "}\n";
+    }
     text += "@misc{x, note = m40}\n";
     auto library = biblatex_read(text);
     ASSERT_FALSE(library.has_value());

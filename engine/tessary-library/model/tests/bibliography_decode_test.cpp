@@ -97,7 +97,8 @@ TEST(BibliographyDecodeTest, ChoosesTheReaderAndTheError)
                     "2:1) @ argument"},
         // Invalid UTF-8 fails before any reader runs.
         {"", "abc\xFF", "error: failed to convert to string (file is not valid utf-8 at 1:4) @ argument"},
-        {"/refs.bib", "@m\n\xE2\x82", "error: failed to convert to string (file is not valid utf-8 in refs.bib:2:1) @ argument"},
+        {"/refs.bib", "@m\n\xE2\x82",
+         "error: failed to convert to string (file is not valid utf-8 in refs.bib:2:1) @ argument"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(outcome(decode_bibliography_file(loaded(c.path, c.text))), c.outcome) << c.path << " " << c.text;
