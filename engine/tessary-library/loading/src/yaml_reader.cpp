@@ -37,43 +37,28 @@ class YamlBuilder {
 public:
     std::expected<Value, Failure> run(Data data)
     {
-        YamlEventReader reader(data);
-        while (true) {
-            YamlEvent event = TESSARY_TRY(reader.next());
-            switch (event.kind) {
-            case YamlEventKind::StreamEnd:
-                return m_result ? std::move(*m_result) : Value();
-            case YamlEventKind::Scalar:
-                TESSARY_TRY(scalar(event));
-                break;
-            case YamlEventKind::Alias:
-                TESSARY_TRY(alias(event));
-                break;
-            case YamlEventKind::SequenceStart:
-            case YamlEventKind::MappingStart: {
-                if (m_stack.size() >= yaml_depth_limit)
-                    return std::unexpected(Failure{"recursion limit exceeded", event.start});
-                Frame frame{event.kind == YamlEventKind::MappingStart, {}, {}, {}, std::string(event.anchor), 1};
-                m_stack.push_back(std::move(frame));
-                break;
-            }
-            case YamlEventKind::SequenceEnd:
-            case YamlEventKind::MappingEnd: {
-                Frame frame = std::move(m_stack.back());
-                m_stack.pop_back();
-                Value value = frame.is_map ? value_visit_map(std::move(frame.entries)) : Value(std::move(frame.items));
-                if (!frame.anchor.empty())
-                    m_anchors.insert_or_assign(frame.anchor, Anchored{value, frame.nodes});
-                TESSARY_TRY(place(std::move(value), frame.nodes, event.start, false));
-                break;
-            }
-            default:
-                break;
-            }
-        }
+        TESSARY_TRY(yaml_walk(data, *this));
+        return m_result ? std::move(*m_result) : Value();
     }
 
-private:
+    std::expected<void, Failure> open(const YamlEvent& event)
+    {
+        if (m_stack.size() >= yaml_depth_limit)
+            return std::unexpected(Failure{"recursion limit exceeded", event.start});
+        m_stack.push_back(Frame{event.kind == YamlEventKind::MappingStart, {}, {}, {}, std::string(event.anchor), 1});
+        return {};
+    }
+
+    std::expected<void, Failure> close(const YamlEvent& event)
+    {
+        Frame frame = std::move(m_stack.back());
+        m_stack.pop_back();
+        Value value = frame.is_map ? value_visit_map(std::move(frame.entries)) : Value(std::move(frame.items));
+        if (!frame.anchor.empty())
+            m_anchors.insert_or_assign(frame.anchor, Anchored{value, frame.nodes});
+        return place(std::move(value), frame.nodes, event.start, false);
+    }
+
     // Puts a finished node into its parent: an item, a map key or a map value.
     std::expected<void, Failure> place(Value value, std::size_t nodes, YamlMark mark, bool scalar_key_ok,
                                        std::string_view raw = {})
@@ -127,6 +112,7 @@ private:
         return place(it->second.value, it->second.nodes, event.start, is_str, raw);
     }
 
+private:
     std::vector<Frame> m_stack;
     std::map<std::string, Anchored, std::less<>> m_anchors;
     std::optional<Value> m_result;

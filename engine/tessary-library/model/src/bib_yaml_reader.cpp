@@ -55,60 +55,17 @@ struct Anchored {
 
 class Builder {
 public:
+    using Step = std::expected<void, YamlFailure>;
+
     explicit Builder(const BibLimits& limits) : m_budget(limits.budget), m_depth_limit(limits.depth) {}
 
     std::expected<BibLibrary, YamlFailure> run(std::string_view text)
     {
-        loading::YamlEventReader reader(
-            {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-        while (true) {
-            YamlEvent event = TESSARY_TRY(reader.next());
-            switch (event.kind) {
-            case YamlEventKind::StreamEnd:
-                return std::move(m_library);
-            case YamlEventKind::Scalar:
-                TESSARY_TRY(scalar(event));
-                break;
-            case YamlEventKind::Alias:
-                TESSARY_TRY(alias(event));
-                break;
-            case YamlEventKind::SequenceStart:
-            case YamlEventKind::MappingStart:
-                TESSARY_TRY(open(event));
-                break;
-            case YamlEventKind::SequenceEnd:
-            case YamlEventKind::MappingEnd:
-                TESSARY_TRY(close());
-                break;
-            default:
-                break;
-            }
-        }
+        TESSARY_TRY(loading::yaml_walk({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, *this));
+        return std::move(m_library);
     }
 
-private:
-    using Step = std::expected<void, YamlFailure>;
-
-    static std::unexpected<YamlFailure> fail(std::string cause, YamlMark mark)
-    {
-        return std::unexpected(YamlFailure{std::move(cause), mark});
-    }
-
-    Step charge(std::size_t amount, YamlMark mark)
-    {
-        if (!m_budget.charge(amount))
-            return fail(bib_budget_message, mark);
-        return {};
-    }
-
-    // The document's own node must be the mapping of entries.
-    static Step check_root(bool is_mapping, YamlMark mark)
-    {
-        if (is_mapping)
-            return {};
-        return fail("bibliography must be a mapping from entry keys to entries", mark);
-    }
-
+    // The events of the walk.
     Step open(const YamlEvent& event)
     {
         bool is_map = event.kind == YamlEventKind::MappingStart;
@@ -125,7 +82,7 @@ private:
         return {};
     }
 
-    Step close()
+    Step close(const YamlEvent&)
     {
         Frame frame = std::move(m_stack.back());
         m_stack.pop_back();
@@ -163,6 +120,27 @@ private:
             return check_root(false, event.start);
         TESSARY_TRY(charge(it->second.cost, event.start));
         return place(it->second.value, it->second.cost, event.start);
+    }
+
+private:
+    static std::unexpected<YamlFailure> fail(std::string cause, YamlMark mark)
+    {
+        return std::unexpected(YamlFailure{std::move(cause), mark});
+    }
+
+    Step charge(std::size_t amount, YamlMark mark)
+    {
+        if (!m_budget.charge(amount))
+            return fail(bib_budget_message, mark);
+        return {};
+    }
+
+    // The document's own node must be the mapping of entries.
+    static Step check_root(bool is_mapping, YamlMark mark)
+    {
+        if (is_mapping)
+            return {};
+        return fail("bibliography must be a mapping from entry keys to entries", mark);
     }
 
     // Puts a finished node into the innermost open collection: an item, a key or a value.

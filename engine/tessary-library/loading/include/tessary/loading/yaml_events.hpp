@@ -68,6 +68,44 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// Feeds the node events of the data to a builder until the stream ends: `scalar` and
+// `alias` for the leaves, `open` when a sequence or mapping starts (MappingStart or
+// SequenceStart in the event's kind) and `close` when the innermost one ends. Each returns
+// std::expected<void, YamlFailure>; the first failure ends the walk.
+template <typename Builder>
+[[nodiscard]] std::expected<void, YamlFailure> yaml_walk(std::span<const std::uint8_t> data, Builder& builder)
+{
+    YamlEventReader reader(data);
+    while (true) {
+        auto event = reader.next();
+        if (!event)
+            return std::unexpected(std::move(event.error()));
+        std::expected<void, YamlFailure> step;
+        switch (event->kind) {
+        case YamlEventKind::StreamEnd:
+            return {};
+        case YamlEventKind::Scalar:
+            step = builder.scalar(*event);
+            break;
+        case YamlEventKind::Alias:
+            step = builder.alias(*event);
+            break;
+        case YamlEventKind::SequenceStart:
+        case YamlEventKind::MappingStart:
+            step = builder.open(*event);
+            break;
+        case YamlEventKind::SequenceEnd:
+        case YamlEventKind::MappingEnd:
+            step = builder.close(*event);
+            break;
+        default:
+            break;
+        }
+        if (!step)
+            return step;
+    }
+}
+
 // "failed to parse YAML (cause)" placed at the failure's mark, as an empty range at the
 // byte it names together with its line and column.
 [[nodiscard]] DataError yaml_failure_error(std::span<const std::uint8_t> data, const YamlFailure& failure);
