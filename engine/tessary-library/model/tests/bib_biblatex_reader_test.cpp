@@ -52,6 +52,12 @@ TEST(BiblatexReaderTest, ReadsEntries)
         {"@inbook{c, crossref = {b}}@book{b, title = {B}}", "inbook c {crossref=\"b\"}; book b {title=\"B\"}"},
         // Repeated keys stay in order.
         {"@misc{a}@misc{a, note={2}}@misc{b}", "misc a {}; misc a {note=\"2\"}; misc b {}"},
+        // Line ends of either kind are white space; names and keys may be UTF-8, and only
+        // ASCII letters fold.
+        {"@misc{m,\r\n  title = {A\r\n B}\r\n}", "misc m {title=\"A B\"}"},
+        {"@misc{müller, Édition = {Über}}", "misc müller {Édition=\"Über\"}"},
+        // Parentheses close an entry only outside braces and quotes.
+        {"@misc(k, title = {a)b}, note = \"c)d\")", "misc k {title=\"a)b\", note=\"c)d\"}"},
         {"", ""},
         {"only words", ""},
     };
