@@ -48,6 +48,8 @@ CodepointRuns codepoint_runs_from_ranges(std::vector<CodepointRange> ranges)
     std::vector<std::uint32_t> counts;
     std::uint64_t expected = 0; // one past the end of the open run; 64 bits as it may reach 2^32
     for (const CodepointRange& range : ranges) {
+        if (range.last < range.first)
+            continue; // not a range: covers nothing
         const std::uint64_t first = range.first;
         const std::uint64_t end = static_cast<std::uint64_t>(range.last) + 1;
         if (!counts.empty() && first <= expected) {

@@ -29,7 +29,10 @@ bool needs_no_glyph(UChar32 c)
            u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
 }
 
-std::optional<char32_t> character_to_cover(std::string_view text)
+// The first code point of UTF-8 text that satisfies `wanted`; invalid sequences count
+// as U+FFFD.
+template <typename Predicate>
+std::optional<char32_t> first_codepoint(std::string_view text, Predicate wanted)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
@@ -37,29 +40,30 @@ std::optional<char32_t> character_to_cover(std::string_view text)
     while (at < length) {
         UChar32 c = 0;
         U8_NEXT_OR_FFFD(bytes, at, length, c);
-        if (!needs_no_glyph(c))
+        if (wanted(c))
             return static_cast<char32_t>(c);
     }
     return std::nullopt;
+}
+
+std::optional<char32_t> character_to_cover(std::string_view text)
+{
+    return first_codepoint(text, [](UChar32 c) { return !needs_no_glyph(c); });
+}
+
+bool is_letter_or_digit(UChar32 c)
+{
+    if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC) != 0)
+        return true;
+    const auto category = u_charType(c);
+    return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
 }
 
 // A word counts when it holds a letter or a digit; the others are the spaces and
 // punctuation between words.
 bool has_letter_or_digit(std::string_view word)
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(word.data());
-    const auto length = static_cast<std::int32_t>(word.size());
-    std::int32_t at = 0;
-    while (at < length) {
-        UChar32 c = 0;
-        U8_NEXT_OR_FFFD(bytes, at, length, c);
-        if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC) != 0)
-            return true;
-        const auto category = u_charType(c);
-        if (category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER)
-            return true;
-    }
-    return false;
+    return first_codepoint(word, is_letter_or_digit).has_value();
 }
 
 // The words of one family name by UAX #29 word boundaries, one after the other. One

@@ -54,6 +54,7 @@ TEST(CodepointRuns, EncodesRangesAsTheirCodePoints)
         {"a range inside another", {{10, 29}, {12, 13}}, {10, 20}},
         {"out of order", {{40, 40}, {10, 19}}, {10, 10, 20, 1}},
         {"the whole repertoire", {{0, 0x10FFFF}}, {0, 0x110000}},
+        {"a reversed range covers nothing", {{20, 10}, {30, 30}}, {30, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "tessary/text/font_face.hpp"
 #include "tessary/text/font_name_exceptions.hpp"
 
+#include "font_records.hpp"
 #include "sfnt_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,6 @@ namespace {
 using namespace tessary::text;
 using namespace tessary::text::testing;
 
-constexpr auto Normal = FontStyle::Normal;
-constexpr auto Italic = FontStyle::Italic;
-constexpr auto Oblique = FontStyle::Oblique;
 
 // A face with a family name, a full name and a PostScript name, an OS/2 table and a
 // cmap for "A".
@@ -31,6 +29,11 @@ SfntBuilder plain_face(std::u16string_view family = u"Libra Serif Text", std::u1
     face.os2(os2);
     face.table("cmap", cmap_table({{3, 1, cmap_format4({{0x41, 0x41, -0x40}})}}));
     return face;
+}
+
+SfntBuilder face_with(const Os2Fields& os2)
+{
+    return plain_face(u"Libra Serif Text", u"Libra Serif Text", u"LibraSerifText-Regular", os2);
 }
 
 FontDescription describe(const SfntBuilder& face, std::uint32_t index = 0)
@@ -67,8 +70,9 @@ TEST(DescribeFontFace, ReadsTheStyle)
         Os2Fields os2;
         os2.version = c.version;
         os2.selection = c.selection;
-        EXPECT_EQ(describe(plain_face(u"Libra Serif Text", c.full_name, u"LibraSerifText-Regular", os2)).variant.style,
-                  c.expected);
+        SfntBuilder face = face_with(os2);
+        face.names({windows_name(1, u"Libra Serif Text"), windows_name(4, c.full_name)});
+        EXPECT_EQ(describe(face).variant.style, c.expected);
     }
 }
 
@@ -108,7 +112,7 @@ TEST(DescribeFontFace, ReadsWeightAndStretch)
         os2.weight = c.weight;
         os2.width = c.width;
         os2.length = c.length;
-        SfntBuilder face = plain_face(u"Libra Serif Text", u"Libra Serif Text", u"LibraSerifText-Regular", os2);
+        SfntBuilder face = face_with(os2);
         if (c.length == 0)
             face.without("OS/2");
         const FontDescription description = describe(face);
@@ -149,7 +153,7 @@ TEST(DescribeFontFace, ReadsTraits)
         os2.panose_kind = c.panose_kind;
         os2.panose_serif = c.panose_serif;
         os2.length = c.os2_length;
-        SfntBuilder face = plain_face(u"Libra Serif Text", u"Libra Serif Text", u"LibraSerifText-Regular", os2);
+        SfntBuilder face = face_with(os2);
         face.table("post", post_table(c.fixed_pitch));
         for (const std::string& tag : c.extra_tables)
             face.table(tag, ByteList(8, 0));

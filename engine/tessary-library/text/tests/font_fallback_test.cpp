@@ -14,10 +14,6 @@ namespace {
 
 using namespace tessary::text;
 using namespace tessary::text::testing;
-
-constexpr auto Normal = FontStyle::Normal;
-constexpr auto Italic = FontStyle::Italic;
-constexpr auto Oblique = FontStyle::Oblique;
 constexpr std::uint32_t mono = FontTraits::monospace;
 constexpr std::uint32_t serif = FontTraits::serif;
 

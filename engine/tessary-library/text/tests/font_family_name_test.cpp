@@ -36,6 +36,8 @@ TEST(TrimFamilyStyleWords, TakesSetOffStyleWordsFromTheEnd)
         {"FooBold", "FooBold"},
         {"FooCond", "FooCond"},
         {"Foo x", "Foo x"}, // a modifier without a style word
+        {"FooSemiBold", "FooSemiBold"}, // a modifier without a separator before it
+        {"Foo SansExtra Bold", "Foo SansExtra"},
         {"Foo Sans Extra", "Foo Sans Extra"},
         {"Regular", "Regular"}, // style words only
         {"Bold Italic", "Bold"},

@@ -17,9 +17,6 @@ namespace {
 using namespace tessary::text;
 using namespace tessary::text::testing;
 
-constexpr auto Normal = FontStyle::Normal;
-constexpr auto Italic = FontStyle::Italic;
-constexpr auto Oblique = FontStyle::Oblique;
 
 TEST(FontIndex, FilesFamiliesUnderTheirLowerCaseForm)
 {

@@ -9,6 +9,10 @@
 
 namespace tessary::text::testing {
 
+constexpr auto Normal = FontStyle::Normal;
+constexpr auto Italic = FontStyle::Italic;
+constexpr auto Oblique = FontStyle::Oblique;
+
 inline FontVariant variant(FontStyle style, std::uint16_t weight, std::uint16_t stretch = 1000)
 {
     return {style, weight, stretch};
