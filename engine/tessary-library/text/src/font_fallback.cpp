@@ -12,7 +12,9 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <compare>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -30,12 +32,14 @@ bool needs_no_glyph(UChar32 c)
 }
 
 // The first code point of UTF-8 text that satisfies `wanted`; invalid sequences count
-// as U+FFFD.
+// as U+FFFD. The decoder counts in 32-bit offsets: a text beyond 2 GiB is searched in
+// its first 2 GiB.
 template <typename Predicate>
 std::optional<char32_t> first_codepoint(std::string_view text, Predicate wanted)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
+    const auto length = static_cast<std::int32_t>(
+        std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max()));
     std::int32_t at = 0;
     while (at < length) {
         UChar32 c = 0;

@@ -10,6 +10,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <limits>
 
 namespace tessary::text {
 
@@ -31,9 +32,12 @@ bool is_separator(char c) noexcept
     return c == ' ' || c == '-' || c == '_';
 }
 
-// The name without Unicode white space at its ends.
+// The name without Unicode white space at its ends. Names come from name records of at
+// most 64 KiB; a longer text is left as it is rather than miscounted in 32-bit offsets.
 std::string_view trim_white_space(std::string_view name)
 {
+    if (name.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return name;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
     auto length = static_cast<std::int32_t>(name.size());
     std::int32_t start = 0;
