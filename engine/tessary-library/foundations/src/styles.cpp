@@ -52,22 +52,12 @@ void Styles::prepend(const Styles& outer)
 
 void Styles::set_spans(syntax::Span span)
 {
-    change_entries([&](StyleEntry& entry) {
-        StyleProperty* property = entry.property_mut();
-        if (property != nullptr)
-            property->span = span;
-        return property != nullptr;
-    });
+    change_properties([&](StyleProperty& property) { property.span = span; });
 }
 
 void Styles::mark_from_set_rule()
 {
-    change_entries([](StyleEntry& entry) {
-        StyleProperty* property = entry.property_mut();
-        if (property != nullptr)
-            property->from_set_rule = true;
-        return property != nullptr;
-    });
+    change_properties([](StyleProperty& property) { property.from_set_rule = true; });
 }
 
 void Styles::mark_from_outside()

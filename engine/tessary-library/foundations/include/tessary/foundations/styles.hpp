@@ -82,6 +82,16 @@ private:
             if (change(slot.entry))
                 slot.hash.clear();
     }
+    template <typename Change>
+    void change_properties(Change&& change)
+    {
+        change_entries([&](StyleEntry& entry) {
+            StyleProperty* property = entry.property_mut();
+            if (property != nullptr)
+                change(*property);
+            return property != nullptr;
+        });
+    }
 
     utils::Rc<std::vector<StyleSlot>> m_slots;  // empty handle: the empty list
 };
