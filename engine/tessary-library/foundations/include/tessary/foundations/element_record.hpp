@@ -106,6 +106,19 @@ struct FieldTraits<Str> {
 };
 
 template <>
+struct FieldTraits<Bytes> {
+    [[nodiscard]] static Value to_value(const Bytes& b) { return Value(b); }
+    [[nodiscard]] static bool equal(const Bytes& a, const Bytes& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const Bytes& b)
+    {
+        h.write_u64(b.size());
+        h.write(b.view());
+    }
+    static void debug(std::string& out, const Bytes& b) { out += "Bytes(" + std::to_string(b.size()) + ")"; }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Bytes); }
+};
+
+template <>
 struct FieldTraits<std::int64_t> {
     [[nodiscard]] static Value to_value(std::int64_t i) { return Value(i); }
     [[nodiscard]] static bool equal(std::int64_t a, std::int64_t b) { return a == b; }

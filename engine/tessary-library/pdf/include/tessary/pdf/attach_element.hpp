@@ -1,0 +1,129 @@
+// attach_element.hpp - pdf.attach: a file carried inside the output PDF.
+//
+// Its fields are the file's path and data, how the file relates to the document
+// (relationship), its media type (mime-type) and a description; the last three are
+// settable, so set rules can give them for every attachment at once.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/named_choice.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace tessary::pdf {
+
+using foundations::Bytes;
+using foundations::Str;
+using foundations::Value;
+
+enum class AttachRelationship : std::uint8_t { Source, Data, Alternative, Supplement };
+
+// Whether a value names a relationship: one of the four strings, exactly as written.
+[[nodiscard]] bool is_attach_relationship(const Value& value) noexcept;
+
+// What the media type and description fields hold once set: none, or a string.
+struct MimeType {
+    std::optional<Str> text;
+
+    friend bool operator==(const MimeType&, const MimeType&) = default;
+};
+
+struct AttachElem {
+    struct Fields {
+        Str path;
+        Bytes data;
+        foundations::Settable<AttachRelationship> relationship;
+        foundations::Settable<MimeType> mime_type;
+        foundations::Settable<MimeType> description;
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"path", &Fields::path},
+            foundations::FieldMember{"data", &Fields::data},
+            foundations::FieldMember{"relationship", &Fields::relationship},
+            foundations::FieldMember{"mime_type", &Fields::mime_type},
+            foundations::FieldMember{"description", &Fields::description},
+        };
+    };
+    static constexpr std::string_view debug_name = "AttachElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// The field ids, in field order.
+inline constexpr std::uint8_t attach_path_field = 0;
+inline constexpr std::uint8_t attach_data_field = 1;
+inline constexpr std::uint8_t attach_relationship_field = 2;
+inline constexpr std::uint8_t attach_mime_type_field = 3;
+inline constexpr std::uint8_t attach_description_field = 4;
+
+// The field's value from the element, else the style chain, else its default none.
+[[nodiscard]] MimeType get_pdf_attach_mime_type(const foundations::Content& attach,
+                                                const foundations::StyleChain& styles);
+
+} // namespace tessary::pdf
+
+namespace tessary::foundations {
+
+template <>
+struct ChoiceTable<pdf::AttachRelationship> {
+    static constexpr std::array<Choice<pdf::AttachRelationship>, 4> choices{{
+        {"source", "The PDF document was created from this source file.", pdf::AttachRelationship::Source},
+        {"data", "This file was used to derive a visual presentation in the PDF.", pdf::AttachRelationship::Data},
+        {"alternative", "An alternative representation of the document.", pdf::AttachRelationship::Alternative},
+        {"supplement", "Additional resources for the document.", pdf::AttachRelationship::Supplement},
+    }};
+};
+
+template <>
+struct FieldTraits<pdf::AttachRelationship> {
+    [[nodiscard]] static Value to_value(pdf::AttachRelationship r)
+    {
+        return Value(Str(ChoiceTable<pdf::AttachRelationship>::choices[static_cast<std::size_t>(r)].name));
+    }
+    [[nodiscard]] static bool equal(pdf::AttachRelationship a, pdf::AttachRelationship b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, pdf::AttachRelationship r)
+    {
+        h.write_u8(static_cast<std::uint8_t>(r));
+    }
+    static void debug(std::string& out, pdf::AttachRelationship r)
+    {
+        static constexpr std::array<std::string_view, 4> names{"Source", "Data", "Alternative", "Supplement"};
+        out += names[static_cast<std::size_t>(r)];
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<pdf::AttachRelationship>::describe(); }
+};
+
+template <>
+struct Cast<pdf::MimeType> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return v.is(ValueKind::None) || Cast<Str>::is(v); }
+    [[nodiscard]] static diag::HintedResult<pdf::MimeType> cast(Value v)
+    {
+        if (v.is(ValueKind::None))
+            return pdf::MimeType{};
+        return pdf::MimeType{TESSARY_TRY(Cast<Str>::cast(std::move(v)))};
+    }
+    [[nodiscard]] static CastSpec describe()
+    {
+        return cast_info_union(CastSpec::of_kind(ValueKind::Str), CastSpec::of_kind(ValueKind::None));
+    }
+};
+
+template <>
+struct FieldTraits<pdf::MimeType> {
+    [[nodiscard]] static Value to_value(const pdf::MimeType& m) { return m.text ? Value(*m.text) : Value::none(); }
+    [[nodiscard]] static bool equal(const pdf::MimeType& a, const pdf::MimeType& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const pdf::MimeType& m)
+    {
+        h.write_u8(m.text ? 1 : 0);
+        if (m.text)
+            h.write_str(m.text->view());
+    }
+    static void debug(std::string& out, const pdf::MimeType& m)
+    {
+        out += m.text ? "Some(" + repr_str(m.text->view()) + ")" : "None";
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<pdf::MimeType>::describe(); }
+};
+
+} // namespace tessary::foundations
