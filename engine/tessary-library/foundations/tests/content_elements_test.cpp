@@ -8,10 +8,12 @@
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/content_display.hpp"
 #include "tessary/foundations/content_repr.hpp"
+#include "tessary/foundations/element_context.hpp"
 #include "tessary/foundations/element_pdf_marker.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/element_target.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/value_debug.hpp"
 
@@ -283,6 +285,34 @@ TEST(Release, TwoThreadsDroppingTheLastHandles)
         b.join();
         ASSERT_EQ(probe.use_count(), 1u);  // released exactly once
     }
+}
+
+TEST(TargetAndContext, EngineStateElements)
+{
+    auto made = call(Func(TargetElem::table), ArgList().named("target", Value("html")));
+    ASSERT_TRUE(made);
+    const Content& html = made->as_content();
+    const FieldTableEntry& field = TargetElem::table.fields[0];
+    EXPECT_TRUE(field.has(FieldFlag::Settable));
+    EXPECT_EQ(value_repr(*field.field_get(html)), "\"html\"");
+    EXPECT_EQ(value_repr(*field.field_default()), "\"paged\"");
+    EXPECT_EQ(element_debug_text(html), "TargetElem { target: Some(Html) }");
+
+    auto unset = call(Func(TargetElem::table), ArgList());
+    ASSERT_TRUE(unset);
+    EXPECT_FALSE(field.field_is_set(unset->as_content()));
+    EXPECT_EQ(field.field_get(unset->as_content()), std::nullopt);
+    EXPECT_EQ(outcome(call(Func(TargetElem::table), ArgList().named("target", Value("pdf")))),
+              "error: expected \"paged\" or \"html\"");
+    EXPECT_EQ(TargetElem::table.element_field_id("target"), 0);
+
+    Func body(SequenceElem::table);
+    Content context = content_context(body);
+    EXPECT_EQ(element_debug_text(context), "ContextElem { func: Element(sequence) }");
+    EXPECT_TRUE(element_can(ContextElem::table, Locatable::id));
+    EXPECT_EQ(ContextElem::table.element_field_id("func"), std::nullopt);
+    EXPECT_EQ(outcome(call(Func(ContextElem::table), ArgList())), "error: cannot be constructed manually");
+    EXPECT_NE(content_field_hash(context), content_field_hash(content_context(Func(TextElem::table))));
 }
 
 TEST(BytesSource, CastOfTheBytesConstructor)

@@ -19,7 +19,9 @@
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/element.hpp"
+#include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/value_debug.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <cassert>
@@ -121,6 +123,15 @@ struct FieldTraits<bool> {
     static void hash(platform::memo::SipHasher& h, bool b) { h.write_u8(b ? 1 : 0); }
     static void debug(std::string& out, bool b) { out += b ? "true" : "false"; }
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Bool); }
+};
+
+template <>
+struct FieldTraits<Func> {
+    [[nodiscard]] static Value to_value(const Func& f) { return Value(f); }
+    [[nodiscard]] static bool equal(const Func& a, const Func& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const Func& f) { value_hash(h, Value(f)); }
+    static void debug(std::string& out, const Func& f) { out += value_debug(Value(f)); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Function); }
 };
 
 // An unset settable field hashes and compares as absent.
