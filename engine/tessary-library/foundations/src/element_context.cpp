@@ -7,21 +7,17 @@ namespace tessary::foundations {
 
 namespace {
 
-constexpr MarkerOps locatable_ops{};
-
-const void* capability(CapabilityId id) { return id == Locatable::id ? &locatable_ops : nullptr; }
-
 constexpr ElementTable make_table()
 {
     ElementTable t = element_table<ContextElem>("context", "Context", "Executes a `context` block.", {});
     t.element_construct = &construct_refused;
-    t.element_capability = &capability;
+    t.element_capability = &element_entries::only_marker<Locatable>;
     return t;
 }
 
 } // namespace
 
-const ElementTable ContextElem::table = make_table();
+constinit const ElementTable ContextElem::table = make_table();
 
 Content content_context(Func func) { return content_new<ContextElem>({std::move(func)}); }
 

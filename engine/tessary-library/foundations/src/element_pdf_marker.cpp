@@ -5,7 +5,7 @@
 
 namespace tessary::foundations {
 
-const FieldTableEntry PdfMarkerTagElem::fields[] = {
+constinit const FieldTableEntry PdfMarkerTagElem::fields[] = {
     stored_field<PdfMarkerTagElem, &PdfMarkerTagElem::Fields::body>("body", "The content to tag.",
                                                                     FieldFlag::Positional | FieldFlag::Required),
 };
@@ -33,7 +33,7 @@ using Tag = PdfMarkerKind::Tag;
 
 } // namespace
 
-const ElementTable PdfMarkerTagElem::table = make_table();
+constinit const ElementTable PdfMarkerTagElem::table = make_table();
 
 void FieldTraits<PdfMarkerKind>::debug(std::string& out, PdfMarkerKind k)
 {

@@ -9,7 +9,7 @@
 
 namespace tessary::foundations {
 
-const FieldTableEntry SequenceElem::fields[] = {
+constinit const FieldTableEntry SequenceElem::fields[] = {
     stored_field<SequenceElem, &SequenceElem::Fields::children>("children", "The elements.",
                                                                 FieldFlag::Positional | FieldFlag::Required),
 };
@@ -52,7 +52,7 @@ constexpr ElementTable make_table()
 
 } // namespace
 
-const ElementTable SequenceElem::table = make_table();
+constinit const ElementTable SequenceElem::table = make_table();
 
 Content content_empty()
 {

@@ -7,11 +7,6 @@ namespace tessary::foundations {
 
 namespace {
 
-// A label passes over both when it looks for the content it belongs to.
-constexpr MarkerOps label_transparent_ops{};
-
-const void* label_transparent(CapabilityId id) { return id == LabelTransparent::id ? &label_transparent_ops : nullptr; }
-
 diag::SourceResult<Content> construct_space(EngineContext&, Arguments&) { return content_new<SpaceElem>({}); }
 diag::SourceResult<Content> construct_parbreak(EngineContext&, Arguments&) { return content_new<ParbreakElem>({}); }
 
@@ -19,7 +14,7 @@ constexpr ElementTable make_space_table()
 {
     ElementTable t = element_table<SpaceElem>("space", "Space", "A text space.", {});
     t.element_construct = &construct_space;
-    t.element_capability = &label_transparent;
+    t.element_capability = &element_entries::only_marker<LabelTransparent>;  // labels pass over it
     t.element_repr = &space_repr;
     return t;
 }
@@ -28,18 +23,17 @@ constexpr ElementTable make_parbreak_table()
 {
     ElementTable t = element_table<ParbreakElem>(
         "parbreak", "Paragraph Break",
-        "Starts a new paragraph.\n\nThis function is equivalent to an empty line in markup, which also starts a "
-        "new paragraph.",
+        "Ends the current paragraph; in markup, an empty line does the same.",
         {});
     t.element_construct = &construct_parbreak;
-    t.element_capability = &label_transparent;
+    t.element_capability = &element_entries::only_marker<LabelTransparent>;  // labels pass over it
     return t;
 }
 
 } // namespace
 
-const ElementTable SpaceElem::table = make_space_table();
-const ElementTable ParbreakElem::table = make_parbreak_table();
+constinit const ElementTable SpaceElem::table = make_space_table();
+constinit const ElementTable ParbreakElem::table = make_parbreak_table();
 
 std::string space_repr(const Content&) { return "[ ]"; }
 

@@ -1,11 +1,13 @@
 // element_symbol.cpp - the symbol element's table and entries.
 #include "tessary/foundations/element_symbol.hpp"
 
+#include "text_field_entries.hpp"
+
 #include "tessary/foundations/args_access.hpp"
 
 namespace tessary::foundations {
 
-const FieldTableEntry SymbolElem::fields[] = {
+constinit const FieldTableEntry SymbolElem::fields[] = {
     stored_field<SymbolElem, &SymbolElem::Fields::text>("text", "The symbol's value.",
                                                         FieldFlag::Positional | FieldFlag::Required),
 };
@@ -39,27 +41,18 @@ diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
     return content_symbol(std::move(text.text));
 }
 
-std::string repr(const Content& content) { return "[" + content_fields<SymbolElem>(content).text.str() + "]"; }
-
-void plain_text(const Content& content, std::string& out) { out += content_fields<SymbolElem>(content).text.view(); }
-
-constexpr PlainTextOps plain_text_ops{&plain_text};
-
-const void* capability(CapabilityId id) { return id == PlainTextSource::id ? &plain_text_ops : nullptr; }
-
 constexpr ElementTable make_table()
 {
     ElementTable t = element_table<SymbolElem>("symbol", "Symbol", "A single character.", SymbolElem::fields);
     t.element_construct = &construct;
-    t.element_capability = &capability;
-    t.element_repr = &repr;
+    t.element_capability = &detail::plain_text_source<SymbolElem>;
+    t.element_repr = &detail::bracketed_text<SymbolElem>;
     return t;
 }
 
 } // namespace
 
-
-const ElementTable SymbolElem::table = make_table();
+constinit const ElementTable SymbolElem::table = make_table();
 
 Content content_symbol(Str text) { return content_new<SymbolElem>({std::move(text)}); }
 

@@ -11,7 +11,7 @@ Target paged() { return Target::Paged; }
 
 } // namespace
 
-const FieldTableEntry TargetElem::fields[] = {
+constinit const FieldTableEntry TargetElem::fields[] = {
     settable_field<TargetElem, &TargetElem::Fields::target, 0, &paged>("target", "The compilation target."),
 };
 
@@ -36,6 +36,6 @@ constexpr ElementTable make_table()
 
 } // namespace
 
-const ElementTable TargetElem::table = make_table();
+constinit const ElementTable TargetElem::table = make_table();
 
 } // namespace tessary::foundations

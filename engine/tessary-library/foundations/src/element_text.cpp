@@ -1,12 +1,14 @@
 // element_text.cpp - the text element's table and entries.
 #include "tessary/foundations/element_text.hpp"
 
+#include "text_field_entries.hpp"
+
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
 
 namespace tessary::foundations {
 
-const FieldTableEntry TextElem::fields[] = {
+constinit const FieldTableEntry TextElem::fields[] = {
     stored_field<TextElem, &TextElem::Fields::text>("text", "The text.", FieldFlag::Positional | FieldFlag::Required),
 };
 
@@ -26,33 +28,23 @@ void debug(const Content& content, std::string& out)
     out += ')';
 }
 
-std::string repr(const Content& content) { return "[" + content_fields<TextElem>(content).text.str() + "]"; }
-
-void plain_text(const Content& content, std::string& out) { out += content_fields<TextElem>(content).text.view(); }
-
-constexpr PlainTextOps plain_text_ops{&plain_text};
-
-const void* capability(CapabilityId id) { return id == PlainTextSource::id ? &plain_text_ops : nullptr; }
-
 constexpr ElementTable make_table()
 {
     ElementTable t = element_table<TextElem>(
         "text", "Text",
-        "Customizes the look and layout of text in a variety of ways.\n\nThis function is used frequently, both "
-        "with set rules and directly. While the set rule is often the simpler choice, calling the `text` function "
-        "directly can be useful when passing text as an argument to another function.",
+        "Sets how text looks and is laid out: in a set rule for everything that follows, or called with a body "
+        "for that body alone.",
         TextElem::fields);
     t.element_construct = &construct;
-    t.element_capability = &capability;
+    t.element_capability = &detail::plain_text_source<TextElem>;
     t.element_debug = &debug;
-    t.element_repr = &repr;
+    t.element_repr = &detail::bracketed_text<TextElem>;
     return t;
 }
 
 } // namespace
 
-
-const ElementTable TextElem::table = make_table();
+constinit const ElementTable TextElem::table = make_table();
 
 Content content_text(Str text) { return content_new<TextElem>({std::move(text)}); }
 

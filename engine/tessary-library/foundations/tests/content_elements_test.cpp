@@ -183,6 +183,22 @@ TEST(TextAndSymbol, RepresentationDebugAndPlainText)
     EXPECT_EQ(outcome(call(Func(TextElem::table), ArgList().pos(Value(sym)))), "ok: [→]");
 }
 
+TEST(TextAndSymbol, VariantWalk)
+{
+    std::vector<std::string> seen;
+    auto record = [&](const SymbolVariant& v) {
+        seen.push_back(std::string(v.modifiers) + "=" + std::string(v.value) + (v.deprecation ? "!" : ""));
+    };
+    symbol_variants(Symbol::single("a"), record);
+    EXPECT_EQ(seen, (std::vector<std::string>{"=a"}));
+
+    static constexpr SymbolVariant list[] = {
+        {"", "→", std::nullopt}, {"long", "⟶", std::nullopt}, {"old", "⇢", "use long instead"}};
+    seen.clear();
+    symbol_variants(Symbol::builtin(list), record);
+    EXPECT_EQ(seen, (std::vector<std::string>{"=→", "long=⟶", "old=⇢!"}));
+}
+
 TEST(ContentCast, ValuesThatStandForContent)
 {
     auto cast = [](Value v) {

@@ -3,7 +3,8 @@
 // An element is a type E with
 //   - `using Fields = ...;` the stored fields, a struct whose `members` tuple names each
 //     stored field (name and member pointer) in declaration order;
-//   - `static const ElementTable table;`
+//   - `static const ElementTable table;`, defined `constinit` from a constexpr builder that
+//     starts with element_table<E>(...), so that no table waits for dynamic initialisation;
 // Its record is ElementRecord<Fields>: the common ContentInner header, then the fields,
 // in one allocation. The table's entries are generated from Fields (drop, clone, hash,
 // debug, field lookup by name) and its field table from one generator per field
@@ -295,6 +296,14 @@ template <typename E>
 
 // For the elements without capabilities.
 [[nodiscard]] inline const void* no_capability(CapabilityId) { return nullptr; }
+
+// For the elements whose only capability is one marker.
+template <typename Capability>
+[[nodiscard]] const void* only_marker(CapabilityId id)
+{
+    static constexpr MarkerOps ops{};
+    return id == Capability::id ? &ops : nullptr;
+}
 
 // For the elements whose function scope holds nothing.
 [[nodiscard]] inline Scope empty_scope() { return Scope(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/symbol.hpp"
 
 namespace tessary::foundations {
 
@@ -18,5 +19,19 @@ struct SymbolElem {
 
 // A symbol element holding `text`.
 [[nodiscard]] Content content_symbol(Str text);
+
+// Walks the variants of a symbol in their stored order, each as borrowed texts (its
+// modifiers, its text, an optional deprecation message): a single text is one variant
+// with no modifiers. Nothing is copied or allocated on the way.
+template <typename Visit>
+void symbol_variants(const Symbol& symbol, Visit&& visit)
+{
+    if (symbol.is_single()) {
+        visit(SymbolVariant{{}, symbol.get(), std::nullopt});
+        return;
+    }
+    for (const SymbolVariant& variant : symbol.variants())
+        visit(variant);
+}
 
 } // namespace tessary::foundations
