@@ -25,6 +25,7 @@ namespace {
 
 using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
+namespace diag = tessary::diag;
 using tessary::syntax::FileId;
 using tessary::syntax::Span;
 
@@ -213,6 +214,30 @@ TEST(ContentCast, ValuesThatStandForContent)
 
     EXPECT_EQ(element_debug_text(value_display_content(Value(3))), "Text(3)");
     EXPECT_TRUE(value_display_content(Value::none()).shares_record_with(content_empty()));
+}
+
+TEST(ContentCast, ContentOrFunction)
+{
+    diag::Sink sink;
+    diag::RecursionTrack route;
+    EngineContext engine{sink, route};
+    Content element = text("el");
+
+    auto given = content_or_func_resolve(Value(leaf()), engine, element);
+    ASSERT_TRUE(given);
+    EXPECT_TRUE(given->is(LeafElem::table));
+    auto from_string = content_or_func_resolve(Value("s"), engine, element);
+    EXPECT_EQ(element_debug_text(*from_string), "Text(s)");
+
+    // A function receives the element itself as its one argument.
+    Func func(ExampleElem::table, some_span);
+    auto called = content_or_func_resolve(Value(func), engine, element);
+    ASSERT_TRUE(called);
+    EXPECT_TRUE(content_fields<ExampleElem>(*called).body.shares_record_with(element));
+
+    auto failed = content_or_func_resolve(Value(Func(ContextElem::table, some_span)), engine, element);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error()[0].message.str(), "cannot be constructed manually");  // the call's own error
 }
 
 TEST(SpaceAndParbreak, SharedAndLabelTransparent)
