@@ -11,13 +11,16 @@ namespace tessary::foundations {
 
 bool Cast<ToBytes>::is(const Value& v) noexcept
 {
-    return v.is(ValueKind::Str) || v.is(ValueKind::Array) || v.is(ValueKind::Bytes);
+    return v.is(ValueKind::Str) || v.is(ValueKind::Symbol) || v.is(ValueKind::Array) || v.is(ValueKind::Bytes);
 }
 
 diag::HintedResult<ToBytes> Cast<ToBytes>::cast(Value v)
 {
     if (v.is(ValueKind::Str))
         return ToBytes{Bytes::from_str(v.as_str())};
+    // A symbol stands for its current text, as a string parameter takes it.
+    if (v.is(ValueKind::Symbol))
+        return ToBytes{Bytes::from_str(Str(v.as_symbol().get()))};
     if (v.is(ValueKind::Bytes))
         return ToBytes{v.as_bytes()};
     std::vector<std::uint8_t> out;

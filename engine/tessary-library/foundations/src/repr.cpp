@@ -5,6 +5,7 @@
 #include "nesting_depth.hpp"
 
 #include "tessary/foundations/limits.hpp"
+#include "tessary/foundations/content_repr.hpp"
 #include "tessary/foundations/dict_ops.hpp"
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/module.hpp"
@@ -152,6 +153,7 @@ std::string value_repr(const Value& value)
     case ValueKind::Decimal: return repr_decimal(value.as_decimal());
     case ValueKind::Duration: return repr_duration(value.as_duration());
     case ValueKind::Styles: return "..";
+    case ValueKind::Content: return content_repr(value.as_content());
     case ValueKind::Array: return repr_array(value.as_array());
     case ValueKind::Dictionary: return repr_dict(value.as_dict());
     case ValueKind::Function: {

@@ -3,6 +3,7 @@
 
 #include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/bytes_type.hpp"
+#include "tessary/foundations/content_type.hpp"
 #include "tessary/foundations/datetime_type.hpp"
 #include "tessary/foundations/decimal_type.hpp"
 #include "tessary/foundations/duration_type.hpp"
@@ -88,6 +89,8 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Type).docs = "Describes a kind of value.";
     at(ValueKind::Type).constructor = &type_constructor;
     at(ValueKind::Type).scope = &empty_scope;
+    at(ValueKind::Content).docs = "A piece of document content.";
+    at(ValueKind::Content).scope = &content_scope;
     at(ValueKind::Module).docs = "A collection of variables and functions that are commonly related to a single "
                                  "theme.";
     return tables;

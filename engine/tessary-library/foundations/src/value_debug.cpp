@@ -3,6 +3,7 @@
 
 #include "nesting_depth.hpp"
 
+#include "tessary/foundations/element.hpp"
 #include "tessary/foundations/repr.hpp"
 
 #include <cmath>
@@ -79,10 +80,15 @@ void write_debug(std::string& out, const Value& value)
         return;
     }
     case ValueKind::Function: {
+        if (const ElementTable* element = value.as_func().element()) {
+            out += "Element(" + std::string(element->name) + ")";
+            return;
+        }
         auto name = value.as_func().name();
         out += "Func(" + (name ? std::string(*name) : std::string("..")) + ")";
         return;
     }
+    case ValueKind::Content: out += element_debug_text(value.as_content()); return;
     case ValueKind::Type: out += "Type(" + std::string(value.as_type().table->long_name) + ")"; return;
     case ValueKind::Dyn:
         out += value.as_dyn().payload().debug().value_or(std::string(value.type().title));

@@ -5,9 +5,10 @@ namespace tessary::foundations {
 
 Value value_spanned(Value value, syntax::Span span)
 {
-    // FIXME(content): content takes the span the same way once it has a payload.
     if (value.is(ValueKind::Function))
         return Value(value.as_func().spanned(span));
+    if (value.is(ValueKind::Content))
+        return Value(value.as_content().spanned(span));
     return value;
 }
 

@@ -2,6 +2,7 @@
 // on a small element defined here the way every element is defined.
 #include "tessary/foundations/content.hpp"
 
+#include "element_fixtures.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
@@ -13,47 +14,10 @@
 namespace {
 
 using namespace tessary::foundations;
+using namespace tessary::foundations::testing;
 namespace memo = platform::memo;
 using tessary::syntax::FileId;
 using tessary::syntax::Span;
-
-// A leaf without fields.
-struct LeafElem {
-    struct Fields {
-        static constexpr auto members = std::tuple<>{};
-    };
-    static constexpr std::string_view debug_name = "LeafElem";
-    static const ElementTable table;
-};
-const ElementTable LeafElem::table = element_table<LeafElem>("leaf", "Leaf", "A leaf.", {});
-
-// The worked example: one stored field and one settable field.
-std::int64_t default_level() { return 1; }
-
-struct ExampleElem {
-    struct Fields {
-        Content body;
-        Settable<std::int64_t> level;
-        static constexpr auto members = std::tuple{FieldMember{"body", &Fields::body},
-                                                   FieldMember{"level", &Fields::level}};
-    };
-    static constexpr std::string_view debug_name = "ExampleElem";
-    static const FieldTableEntry fields[];
-    static const ElementTable table;
-};
-const FieldTableEntry ExampleElem::fields[] = {
-    stored_field<ExampleElem, &ExampleElem::Fields::body>("body", "The body.",
-                                                          FieldFlag::Positional | FieldFlag::Required),
-    settable_field<ExampleElem, &ExampleElem::Fields::level, 1, &default_level>("level", "The level."),
-};
-const ElementTable ExampleElem::table = element_table<ExampleElem>("example", "Example", "An example.",
-                                                                   ExampleElem::fields);
-
-Content leaf() { return content_new<LeafElem>({}); }
-Content example(Content body, std::optional<std::int64_t> level = std::nullopt)
-{
-    return content_new<ExampleElem>({std::move(body), level});
-}
 
 memo::Hash128 whole_hash(const Content& c)
 {

@@ -1,6 +1,7 @@
 // value_mapping.cpp - the value side of reading and writing data formats.
 #include "tessary/loading/value_mapping.hpp"
 
+#include "tessary/foundations/content_field.hpp"
 #include "tessary/foundations/datetime.hpp"
 #include "tessary/foundations/repr.hpp"
 
@@ -147,9 +148,20 @@ void value_write(const Value& value, ValueSink& sink)
         sink.end_map();
         return;
     }
+    case ValueKind::Content: {
+        // A map: "func" with the element's name first, then the fields the element holds
+        // (and its label), each written by its own kind.
+        const foundations::Content& content = value.as_content();
+        Dictionary map;
+        map.insert(foundations::Str("func"), Value(foundations::Str(content.element().name)));
+        Dictionary fields = foundations::content_fields_collect(content);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            map.insert(fields.key_at(i), fields.value_at(i));
+        value_write(Value(std::move(map)), sink);
+        return;
+    }
     default:
-        // Content (a map with "func" first) joins here when content carries a payload;
-        // every other kind, datetimes, decimals and durations included, is written as its
+        // Every other kind, datetimes, decimals and durations included, is written as its
         // representation, so no format reads it back as a native date or number.
         sink.write_str(foundations::value_repr(value));
         return;

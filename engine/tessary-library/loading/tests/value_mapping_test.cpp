@@ -1,6 +1,10 @@
 // value_mapping_test.cpp - datetimes read from data, and the kinds without a data counterpart
 // written to each format.
+#include "tessary/foundations/content_add.hpp"
 #include "tessary/foundations/datetime.hpp"
+#include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/decimal.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
@@ -137,6 +141,32 @@ TEST(ValueMappingTest, WritingKindsWithoutACounterpart)
     const std::uint8_t sym_item[] = {0x63, 0x73, 0x79, 0x6d, 0x63, 0xe2, 0x86, 0x92};
     ASSERT_GE(cbor.size(), sizeof sym_item);
     EXPECT_TRUE(std::equal(std::end(sym_item) - 8, std::end(sym_item), cbor.end() - 8));
+}
+
+} // namespace
+} // namespace tessary::loading
+
+namespace tessary::loading {
+namespace {
+
+// Content is written as a map: "func" first, then the held fields and the label.
+TEST(ValueMappingTest, ContentAsAMap)
+{
+    using namespace foundations;
+    Content heading = content_add(content_text(Str("a")), content_symbol(Str("\xe2\x86\x92")));
+    content_set_label(heading, *label_new("intro"));
+    const Value value(heading);
+
+    EXPECT_EQ(*json_encode(value, false),
+              R"({"func":"sequence","children":[{"func":"text","text":"a"},{"func":"symbol","text":"→"}],)"
+              R"("label":"<intro>"})");
+    EXPECT_EQ(*yaml_encode(Value(content_text(Str("a")))), "func: text\ntext: a\n");
+    Dictionary dict;
+    dict.insert(Str("c"), Value(shared_parbreak()));
+    EXPECT_EQ(*toml_encode(dict, false), "[c]\nfunc = \"parbreak\"\n");
+    auto back = cbor_decode(cbor_encode(Value(content_text(Str("a")))));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(value_repr(*back), "(func: \"text\", text: \"a\")");
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // An element is a type E with
 //   - `using Fields = ...;` the stored fields, a struct whose `members` tuple names each
 //     stored field (name and member pointer) in declaration order;
-//   - `static const ElementTable table;`
+//   - `static const ElementTable table;`, defined `constinit` from a constexpr builder that
+//     starts with element_table<E>(...), so that no table waits for dynamic initialisation;
 // Its record is ElementRecord<Fields>: the common ContentInner header, then the fields,
 // in one allocation. The table's entries are generated from Fields (drop, clone, hash,
 // debug, field lookup by name) and its field table from one generator per field
@@ -19,7 +20,9 @@
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/element.hpp"
+#include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/value_debug.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <cassert>
@@ -134,6 +137,15 @@ struct FieldTraits<bool> {
     static void hash(platform::memo::SipHasher& h, bool b) { h.write_u8(b ? 1 : 0); }
     static void debug(std::string& out, bool b) { out += b ? "true" : "false"; }
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Bool); }
+};
+
+template <>
+struct FieldTraits<Func> {
+    [[nodiscard]] static Value to_value(const Func& f) { return Value(f); }
+    [[nodiscard]] static bool equal(const Func& a, const Func& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const Func& f) { value_hash(h, Value(f)); }
+    static void debug(std::string& out, const Func& f) { out += value_debug(Value(f)); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Function); }
 };
 
 // An unset settable field hashes and compares as absent.
@@ -297,6 +309,14 @@ template <typename E>
 
 // For the elements without capabilities.
 [[nodiscard]] inline const void* no_capability(CapabilityId) { return nullptr; }
+
+// For the elements whose only capability is one marker.
+template <typename Capability>
+[[nodiscard]] const void* only_marker(CapabilityId id)
+{
+    static constexpr MarkerOps ops{};
+    return id == Capability::id ? &ops : nullptr;
+}
 
 // For the elements whose function scope holds nothing.
 [[nodiscard]] inline Scope empty_scope() { return Scope(); }

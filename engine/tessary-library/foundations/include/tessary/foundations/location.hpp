@@ -20,3 +20,21 @@ struct Location {
 };
 
 } // namespace tessary::foundations
+
+#include <optional>
+
+namespace tessary::foundations {
+
+class Value;
+struct TypeTable;
+
+// The registered type "location", whose values carry one Location.
+[[nodiscard]] const TypeTable& location_type() noexcept;
+
+// A location as a script value (a dynamic value of the type "location").
+[[nodiscard]] Value location_value(Location location);
+
+// The location a value holds; none for values of other types.
+[[nodiscard]] std::optional<Location> value_to_location(const Value& value) noexcept;
+
+} // namespace tessary::foundations

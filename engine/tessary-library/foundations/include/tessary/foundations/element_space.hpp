@@ -1,0 +1,33 @@
+// element_space.hpp - the space and paragraph-break elements, which hold no fields.
+//
+// Having no fields, one paragraph break serves every use: shared_parbreak hands out
+// references to one record built on first use.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+
+namespace tessary::foundations {
+
+struct SpaceElem {
+    struct Fields {
+        static constexpr auto members = std::tuple<>{};
+    };
+    static constexpr std::string_view debug_name = "Space";
+    static const ElementTable table;
+};
+
+struct ParbreakElem {
+    struct Fields {
+        static constexpr auto members = std::tuple<>{};
+    };
+    static constexpr std::string_view debug_name = "Parbreak";
+    static const ElementTable table;
+};
+
+// The representation of a space: "[ ]".
+[[nodiscard]] std::string space_repr(const Content& space);
+
+// A new reference to the one shared paragraph break.
+[[nodiscard]] Content shared_parbreak();
+
+} // namespace tessary::foundations

@@ -1,0 +1,37 @@
+// element_symbol.hpp - the symbol element: one character of markup that came from a
+// symbol value, holding the symbol's current text.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/symbol.hpp"
+
+namespace tessary::foundations {
+
+struct SymbolElem {
+    struct Fields {
+        Str text;
+        static constexpr auto members = std::tuple{FieldMember{"text", &Fields::text}};
+    };
+    static constexpr std::string_view debug_name = "SymbolElem";
+    static const FieldTableEntry fields[];
+    static const ElementTable table;
+};
+
+// A symbol element holding `text`.
+[[nodiscard]] Content content_symbol(Str text);
+
+// Walks the variants of a symbol in their stored order, each as borrowed texts (its
+// modifiers, its text, an optional deprecation message): a single text is one variant
+// with no modifiers. Nothing is copied or allocated on the way.
+template <typename Visit>
+void symbol_variants(const Symbol& symbol, Visit&& visit)
+{
+    if (symbol.is_single()) {
+        visit(SymbolVariant{{}, symbol.get(), std::nullopt});
+        return;
+    }
+    for (const SymbolVariant& variant : symbol.variants())
+        visit(variant);
+}
+
+} // namespace tessary::foundations

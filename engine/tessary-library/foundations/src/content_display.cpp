@@ -1,0 +1,41 @@
+// content_display.cpp - turning display plans into elements.
+#include "tessary/foundations/content_display.hpp"
+
+#include "tessary/foundations/args.hpp"
+#include "tessary/foundations/display.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+namespace tessary::foundations {
+
+Content value_display_content(Value value)
+{
+    if (value.is(ValueKind::Content))
+        return std::move(value.as_content_mut());
+    DisplayPlan plan = value_display(value);
+    switch (plan.form) {
+    case DisplayPlan::Form::Empty: return content_empty();
+    case DisplayPlan::Form::Text: return content_text(Str(plan.text));
+    case DisplayPlan::Form::Symbol: return content_symbol(Str(plan.text));
+    case DisplayPlan::Form::Content:
+    case DisplayPlan::Form::Raw: break;
+    }
+    // FIXME(raw element, module content): inline code needs the raw text element and a
+    // module's own content comes with the evaluator; neither is part of foundations yet.
+    throw utils::InternalFault("a value shown as inline code or module content needs the raw element");
+}
+
+diag::SourceResult<Content> content_or_func_resolve(const Value& given, EngineContext& engine, const Content& element)
+{
+    if (!given.is(ValueKind::Function))
+        return value_display_content(given);
+    const Func& func = given.as_func();
+    Arguments args(func.span());
+    args.push_positional(Value(element), func.span());
+    Value result = TESSARY_TRY(func_call(func, engine, std::move(args)));
+    return value_display_content(std::move(result));
+}
+
+} // namespace tessary::foundations

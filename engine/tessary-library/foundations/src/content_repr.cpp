@@ -1,0 +1,23 @@
+// content_repr.cpp - the generic representation of content.
+#include "tessary/foundations/content_repr.hpp"
+
+#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/repr.hpp"
+
+#include <vector>
+
+namespace tessary::foundations {
+
+std::string content_repr(const Content& content)
+{
+    const ElementTable& element = content.element();
+    if (element.element_repr != nullptr)
+        return element.element_repr(content);
+    std::vector<std::string> pieces;
+    for (const FieldTableEntry& field : element.fields)
+        if (auto value = field.field_get(content))
+            pieces.push_back(std::string(field.name) + ": " + value_repr(*value));
+    return std::string(element.name) + repr_paren_list(pieces, false);
+}
+
+} // namespace tessary::foundations

@@ -1,0 +1,24 @@
+// element_context.cpp - the context element's table.
+#include "tessary/foundations/element_context.hpp"
+
+#include "tessary/foundations/element_function.hpp"
+
+namespace tessary::foundations {
+
+namespace {
+
+constexpr ElementTable make_table()
+{
+    ElementTable t = element_table<ContextElem>("context", "Context", "Executes a `context` block.", {});
+    t.element_construct = &construct_refused;
+    t.element_capability = &element_entries::only_marker<Locatable>;
+    return t;
+}
+
+} // namespace
+
+constinit const ElementTable ContextElem::table = make_table();
+
+Content content_context(Func func) { return content_new<ContextElem>({std::move(func)}); }
+
+} // namespace tessary::foundations

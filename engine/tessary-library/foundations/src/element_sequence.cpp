@@ -1,0 +1,72 @@
+// element_sequence.cpp - the sequence element's table and entries, and the empty content.
+#include "tessary/foundations/element_sequence.hpp"
+
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/array_list_cast.hpp"
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/content_repr.hpp"
+#include "tessary/utils/immortal.hpp"
+
+namespace tessary::foundations {
+
+constinit const FieldTableEntry SequenceElem::fields[] = {
+    stored_field<SequenceElem, &SequenceElem::Fields::children>("children", "The elements.",
+                                                                FieldFlag::Positional | FieldFlag::Required),
+};
+
+namespace {
+
+diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
+{
+    std::vector<Content> children = TESSARY_TRY(args.expect<std::vector<Content>>("children"));
+    return content_new<SequenceElem>({std::move(children)});
+}
+
+// "Sequence [a, b]".
+void debug(const Content& content, std::string& out)
+{
+    out += "Sequence ";
+    FieldTraits<std::vector<Content>>::debug(out, sequence_children(content));
+}
+
+std::string repr(const Content& content)
+{
+    const auto& children = sequence_children(content);
+    if (children.empty())
+        return "[]";
+    std::vector<std::string> pieces;
+    pieces.reserve(children.size());
+    for (const Content& child : children)
+        pieces.push_back(content_repr(child));
+    return "sequence" + repr_paren_list(pieces, false);
+}
+
+constexpr ElementTable make_table()
+{
+    ElementTable t = element_table<SequenceElem>("sequence", "Sequence", "A sequence of content.", SequenceElem::fields);
+    t.element_construct = &construct;
+    t.element_debug = &debug;
+    t.element_repr = &repr;
+    return t;
+}
+
+} // namespace
+
+constinit const ElementTable SequenceElem::table = make_table();
+
+Content content_empty()
+{
+    static utils::Immortal<Content> shared(content_new<SequenceElem>({}));
+    return shared.get();
+}
+
+Content content_sequence(std::vector<Content> items)
+{
+    if (items.empty())
+        return content_empty();
+    if (items.size() == 1)
+        return std::move(items.front());
+    return content_new<SequenceElem>({std::move(items)});
+}
+
+} // namespace tessary::foundations

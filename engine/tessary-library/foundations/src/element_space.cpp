@@ -1,0 +1,46 @@
+// element_space.cpp - the tables of the space and paragraph-break elements.
+#include "tessary/foundations/element_space.hpp"
+
+#include "tessary/utils/immortal.hpp"
+
+namespace tessary::foundations {
+
+namespace {
+
+diag::SourceResult<Content> construct_space(EngineContext&, Arguments&) { return content_new<SpaceElem>({}); }
+diag::SourceResult<Content> construct_parbreak(EngineContext&, Arguments&) { return content_new<ParbreakElem>({}); }
+
+constexpr ElementTable make_space_table()
+{
+    ElementTable t = element_table<SpaceElem>("space", "Space", "A text space.", {});
+    t.element_construct = &construct_space;
+    t.element_capability = &element_entries::only_marker<LabelTransparent>;  // labels pass over it
+    t.element_repr = &space_repr;
+    return t;
+}
+
+constexpr ElementTable make_parbreak_table()
+{
+    ElementTable t = element_table<ParbreakElem>(
+        "parbreak", "Paragraph Break",
+        "Ends the current paragraph; in markup, an empty line does the same.",
+        {});
+    t.element_construct = &construct_parbreak;
+    t.element_capability = &element_entries::only_marker<LabelTransparent>;  // labels pass over it
+    return t;
+}
+
+} // namespace
+
+constinit const ElementTable SpaceElem::table = make_space_table();
+constinit const ElementTable ParbreakElem::table = make_parbreak_table();
+
+std::string space_repr(const Content&) { return "[ ]"; }
+
+Content shared_parbreak()
+{
+    static utils::Immortal<Content> shared(content_new<ParbreakElem>({}));
+    return shared.get();
+}
+
+} // namespace tessary::foundations
