@@ -14,6 +14,8 @@ Content value_display_content(Value value)
 {
     if (value.is(ValueKind::Content))
         return std::move(value.as_content_mut());
+    if (value.is(ValueKind::Module))
+        return module_content(value.as_module());
     DisplayPlan plan = value_display(value);
     switch (plan.form) {
     case DisplayPlan::Form::Empty: return content_empty();
@@ -22,9 +24,9 @@ Content value_display_content(Value value)
     case DisplayPlan::Form::Content:
     case DisplayPlan::Form::Raw: break;
     }
-    // FIXME(raw element, module content): inline code needs the raw text element and a
-    // module's own content comes with the evaluator; neither is part of foundations yet.
-    throw utils::InternalFault("a value shown as inline code or module content needs the raw element");
+    // FIXME(raw element): inline code needs the raw text element, which is not part of
+    // foundations yet.
+    throw utils::InternalFault("a value shown as inline code needs the raw element");
 }
 
 diag::SourceResult<Content> content_or_func_resolve(const Value& given, EngineContext& engine, const Content& element)

@@ -1,6 +1,7 @@
 // module.cpp - module values: construction, representation and field access.
 #include "tessary/foundations/module.hpp"
 
+#include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/value.hpp"
 
@@ -8,18 +9,31 @@ namespace tessary::foundations {
 
 Module module_new(std::string_view name, Scope scope)
 {
-    return Module(utils::Rc<Module::Record>::make(Module::Record{Str(name), std::move(scope), std::nullopt}));
+    return Module(utils::Rc<Module::Record>::make(Module::Record{Str(name), std::move(scope), content_empty(), std::nullopt}));
 }
 
 Module module_unnamed(Scope scope)
 {
-    return Module(utils::Rc<Module::Record>::make(Module::Record{std::nullopt, std::move(scope), std::nullopt}));
+    return Module(utils::Rc<Module::Record>::make(Module::Record{std::nullopt, std::move(scope), content_empty(), std::nullopt}));
 }
 
 Module module_with_file_id(Module module, syntax::FileId id)
 {
     module.m_record.make_mut().file_id = id;
     return module;
+}
+
+Module module_with_content(Module module, Content content)
+{
+    module.m_record.make_mut().content = std::move(content);
+    return module;
+}
+
+Content module_content(Module module)
+{
+    if (module.m_record.use_count() == 1)
+        return std::move(module.m_record.make_mut().content);
+    return module.m_record->content;
 }
 
 std::string module_repr(const Module& module)

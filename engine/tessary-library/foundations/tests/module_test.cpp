@@ -1,6 +1,9 @@
 // Module values: field access, representation, equality, the dictionary of a module, and
 // the type of any value.
+#include "tessary/foundations/content_display.hpp"
 #include "tessary/foundations/dict_type.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/module.hpp"
 #include "tessary/foundations/ops.hpp"
@@ -197,3 +200,38 @@ TEST(Type, RecordsOfTypeAndModule)
 }
 
 } // namespace
+
+namespace tessary::foundations {
+namespace {
+
+TEST(ModuleContent, SharedEmptyUntilReplacedCopyOnWrite)
+{
+    Module a = module_new("calc", Scope());
+    Module b = module_unnamed(Scope());
+    EXPECT_TRUE(a.content().shares_record_with(content_empty()));
+    EXPECT_TRUE(a.content().shares_record_with(b.content())) << "every new module shares one empty content";
+
+    Module holder = a;
+    Module filled = module_with_content(a, content_text(Str("chapter")));
+    EXPECT_TRUE(content_equal(filled.content(), content_text(Str("chapter"))));
+    EXPECT_TRUE(holder.content().shares_record_with(content_empty())) << "the other holder keeps its content";
+    EXPECT_EQ(filled.name(), holder.name());
+
+    // With a second holder the content is shared; alone, it is moved out.
+    Module second = filled;
+    Content shared = module_content(second);
+    EXPECT_TRUE(shared.shares_record_with(filled.content()));
+    Content moved = module_content(std::move(filled));
+    EXPECT_TRUE(moved.shares_record_with(shared));
+}
+
+TEST(ModuleContent, PlacedInMarkupShowsItsContent)
+{
+    Module m = module_with_content(module_new("chapter", Scope()), content_text(Str("body")));
+    Content shown = value_display_content(Value(m));
+    EXPECT_TRUE(content_equal(shown, content_text(Str("body"))));
+    EXPECT_TRUE(value_display_content(Value(module_new("empty", Scope()))).shares_record_with(content_empty()));
+}
+
+} // namespace
+} // namespace tessary::foundations

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/content.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/syntax/file_id.hpp"
@@ -27,6 +28,9 @@ public:
     [[nodiscard]] const std::optional<Str>& name() const noexcept { return m_record->name; }
     [[nodiscard]] const Scope& scope() const noexcept { return m_record->scope; }
     [[nodiscard]] std::optional<syntax::FileId> file_id() const noexcept { return m_record->file_id; }
+    // What the module shows when it is placed in markup: the output of its file's
+    // markup, or the shared empty content.
+    [[nodiscard]] const Content& content() const noexcept { return m_record->content; }
 
     // Whether two module values share one record (which equality also asks).
     [[nodiscard]] bool same_record(const Module& other) const noexcept
@@ -46,10 +50,13 @@ private:
     friend Module module_new(std::string_view name, Scope scope);
     friend Module module_unnamed(Scope scope);
     friend Module module_with_file_id(Module module, syntax::FileId id);
+    friend Module module_with_content(Module module, Content content);
+    friend Content module_content(Module module);
 
     struct Record {
         std::optional<Str> name;
         Scope scope;
+        Content content;
         std::optional<syntax::FileId> file_id;
     };
     explicit Module(utils::Rc<Record> record) noexcept : m_record(std::move(record)) {}
@@ -57,12 +64,19 @@ private:
     utils::Rc<Record> m_record;
 };
 
-// A library module with that name and scope, and no file id. Cannot fail.
+// A library module with that name and scope, the shared empty content and no file id.
+// Cannot fail.
 [[nodiscard]] Module module_new(std::string_view name, Scope scope);
 // The module of a plugin: no name, otherwise as module_new.
 [[nodiscard]] Module module_unnamed(Scope scope);
 // The module with its file id set; a record shared with other values is copied first.
 [[nodiscard]] Module module_with_file_id(Module module, syntax::FileId id);
+// The module with its content replaced (the old content is released); a record shared
+// with other values is copied first.
+[[nodiscard]] Module module_with_content(Module module, Content content);
+// The module's content: moved out when this value holds the only reference to the
+// record, else one more reference to it.
+[[nodiscard]] Content module_content(Module module);
 
 // "<module name>", or "<module>" without a name.
 [[nodiscard]] std::string module_repr(const Module& module);
