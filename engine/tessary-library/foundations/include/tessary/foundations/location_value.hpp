@@ -1,0 +1,34 @@
+// location_value.hpp - locations as script values, and their two text forms.
+//
+// A location travels as a dynamic value of the type `location`. Scripts never see its
+// number: its text form is "..". The debug form shows the low 16 bits of the identity,
+// enough to tell locations apart in an internal message.
+#pragma once
+
+#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/location.hpp"
+
+#include <string>
+
+namespace tessary::foundations {
+
+[[nodiscard]] const TypeTable& location_type() noexcept;
+[[nodiscard]] Value location_value(Location location);
+// The location held by a value; none for any other value.
+[[nodiscard]] std::optional<Location> value_location(const Value& value) noexcept;
+
+// "..".
+[[nodiscard]] std::string location_repr(Location location);
+// "Location(1234)": the low 16 bits in decimal.
+[[nodiscard]] std::string location_debug(Location location);
+// "Location(...)": the whole 128-bit identity in decimal.
+[[nodiscard]] std::string location_debug_detailed(Location location);
+
+template <>
+struct Cast<Location> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return value_location(v).has_value(); }
+    [[nodiscard]] static diag::HintedResult<Location> cast(Value v) { return *value_location(v); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_type(location_type()); }
+};
+
+} // namespace tessary::foundations
