@@ -2,6 +2,7 @@
 #include "tessary/foundations/func.hpp"
 
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/element.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/value.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -19,11 +20,15 @@ Func::Func(const FuncTable& native, syntax::Span span) noexcept : m_kind(Kind::N
 {
 }
 
+Func::Func(const ElementTable& element, syntax::Span span) noexcept
+    : m_kind(Kind::Element), m_element(&element), m_span(span)
+{
+}
+
 Func Func::applied(Func inner, Arguments args)
 {
     syntax::Span span = inner.m_span;
-    Func f(*inner.native_or_any(), span);
-    f.m_kind = Kind::Applied;
+    Func f(Kind::Applied, span);
     new (&f.m_applied) utils::Rc<AppliedRecord>(utils::Rc<AppliedRecord>::make(std::move(inner), std::move(args)));
     return f;
 }
@@ -32,6 +37,8 @@ Func::Func(const Func& other) : m_kind(other.m_kind), m_span(other.m_span)
 {
     if (m_kind == Kind::Applied)
         new (&m_applied) utils::Rc<AppliedRecord>(other.m_applied);
+    else if (m_kind == Kind::Element)
+        m_element = other.m_element;
     else
         m_native = other.m_native;
 }
@@ -40,6 +47,8 @@ Func::Func(Func&& other) noexcept : m_kind(other.m_kind), m_span(other.m_span)
 {
     if (m_kind == Kind::Applied)
         new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied));
+    else if (m_kind == Kind::Element)
+        m_element = other.m_element;
     else
         m_native = other.m_native;
 }
@@ -63,6 +72,8 @@ Func& Func::operator=(Func&& other) noexcept
     m_span = other.m_span;
     if (m_kind == Kind::Applied)
         new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied));
+    else if (m_kind == Kind::Element)
+        m_element = other.m_element;
     else
         m_native = other.m_native;
     return *this;
@@ -100,18 +111,22 @@ const FuncTable* Func::native_or_any() const noexcept
     const Func* f = this;
     while (f->m_kind == Kind::Applied)
         f = &f->m_applied->inner;
-    return f->m_native;
+    return f->m_kind == Kind::Native ? f->m_native : nullptr;
 }
 
 std::optional<std::string_view> Func::name() const noexcept
 {
     if (m_kind == Kind::Native)
         return m_native->name;
+    if (m_kind == Kind::Element)
+        return m_element->name;
     return std::nullopt;
 }
 
 const Scope* Func::scope() const
 {
+    if (const ElementTable* element = unapplied().element())
+        return &element->element_store().scope(*element);
     const FuncTable* table = native_or_any();
     if (table == nullptr || table->scope == nullptr)
         return nullptr;
@@ -126,6 +141,8 @@ bool operator==(const Func& a, const Func& b) noexcept
         return false;
     if (a.m_kind == Func::Kind::Applied)
         return a.m_applied.get() == b.m_applied.get();
+    if (a.m_kind == Func::Kind::Element)
+        return a.m_element == b.m_element;
     return a.m_native == b.m_native;
 }
 
@@ -139,6 +156,14 @@ diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arg
         TESSARY_TRY(args.finish());
         return result;
     }
+    case Func::Kind::Element: {
+        const ElementTable& element = *func.element();
+        if (element.element_construct == nullptr)
+            throw utils::InternalFault("an element function without a construct entry");
+        Content built = TESSARY_TRY(element.element_construct(engine, args));
+        TESSARY_TRY(args.finish());
+        return Value(std::move(built));
+    }
     case Func::Kind::Applied: {
         const Func::AppliedRecord& record = *func.applied_record();
         Arguments joined(args.span().is_detached() ? func.span() : args.span(), record.args.items());
@@ -146,8 +171,8 @@ diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arg
         return func_call(record.inner, engine, std::move(joined));
     }
     default:
-        // Element, closure and plugin functions are made only by their own subsystems,
-        // which also call them.
+        // Closure and plugin functions are made only by their own subsystems, which
+        // also call them.
         throw utils::InternalFault("function kind without a call path");
     }
 }

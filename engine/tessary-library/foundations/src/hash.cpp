@@ -174,6 +174,7 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         h.write_u64(reinterpret_cast<std::uintptr_t>(module.record_address()));
         break;
     }
+    case ValueKind::Content: content_hash(h, value.as_content()); break;
     default: break;
     }
 }

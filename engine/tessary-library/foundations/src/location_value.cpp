@@ -50,7 +50,7 @@ Value location_value(Location location)
     return Value(DynValue(std::make_shared<const LocationPayload>(location)));
 }
 
-std::optional<Location> value_location(const Value& value) noexcept
+std::optional<Location> value_to_location(const Value& value) noexcept
 {
     if (!value.is(ValueKind::Dyn))
         return std::nullopt;

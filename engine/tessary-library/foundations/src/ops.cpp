@@ -88,6 +88,7 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Type: return a.as_type() == b.as_type();
     case ValueKind::Label: return a.as_label() == b.as_label();
     case ValueKind::Module: return a.as_module() == b.as_module();
+    case ValueKind::Content: return content_equal(a.as_content(), b.as_content());
     default: return false;
     }
 }

@@ -102,7 +102,7 @@ diag::HintedResult<Selector> selector_from_value(Value value)
         return Selector::label(value.as_label());
     if (const Regex* regex = value_regex(value))
         return diag::HintedResult<Selector>(selector_regex(*regex));
-    if (auto location = value_location(value))
+    if (auto location = value_to_location(value))
         return Selector::location(*location);
     return std::unexpected(cast_mismatch<Selector>(value));
 }
@@ -151,7 +151,7 @@ bool Cast<Selector>::is(const Value& v) noexcept
     case ValueKind::Function:
     case ValueKind::Type:
     case ValueKind::Label: return true;
-    case ValueKind::Dyn: return value_selector(v) != nullptr || value_regex(v) != nullptr || value_location(v);
+    case ValueKind::Dyn: return value_selector(v) != nullptr || value_regex(v) != nullptr || value_to_location(v);
     default: return false;
     }
 }
@@ -287,10 +287,6 @@ const TypeTable& selector_type() noexcept
 
 namespace tessary::foundations {
 
-const ElementTable* func_element(const Func& func) noexcept
-{
-    (void)func;
-    return nullptr;
-}
+const ElementTable* func_element(const Func& func) noexcept { return func.element(); }
 
 } // namespace tessary::foundations

@@ -45,6 +45,7 @@ void Value::copy_from(const Value& other) noexcept
     case ValueKind::Version: new (&m_version) Version(other.m_version); break;
     case ValueKind::Dyn: new (&m_dyn) DynValue(other.m_dyn); break;
     case ValueKind::Module: new (&m_module) Module(other.m_module); break;
+    case ValueKind::Content: new (&m_content) Content(other.m_content); break;
     case ValueKind::Datetime: m_datetime = other.m_datetime; break;
     case ValueKind::Decimal: m_decimal = other.m_decimal; break;
     case ValueKind::Duration: m_duration = other.m_duration; break;
@@ -67,6 +68,7 @@ void Value::move_from(Value&& other) noexcept
     case ValueKind::Version: new (&m_version) Version(std::move(other.m_version)); break;
     case ValueKind::Dyn: new (&m_dyn) DynValue(std::move(other.m_dyn)); break;
     case ValueKind::Module: new (&m_module) Module(std::move(other.m_module)); break;
+    case ValueKind::Content: new (&m_content) Content(std::move(other.m_content)); break;
     case ValueKind::Datetime: m_datetime = other.m_datetime; break;
     case ValueKind::Decimal: m_decimal = other.m_decimal; break;
     case ValueKind::Duration: m_duration = other.m_duration; break;
@@ -87,6 +89,7 @@ void Value::destroy() noexcept
     case ValueKind::Version: m_version.~Version(); break;
     case ValueKind::Dyn: m_dyn.~DynValue(); break;
     case ValueKind::Module: m_module.~Module(); break;
+    case ValueKind::Content: m_content.~Content(); break;
     default: break;
     }
     m_kind = ValueKind::None;

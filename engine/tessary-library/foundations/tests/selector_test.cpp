@@ -4,6 +4,7 @@
 
 #include "call_helper.hpp"
 #include "selector_fixtures.hpp"
+#include "tessary/foundations/func_type.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/ops.hpp"
@@ -291,6 +292,47 @@ TEST(Selector, TypeRecordAndMethods)
 
     EXPECT_EQ(outcome(call(selector_constructor, ArgList().pos(intro))), "ok: <intro>");
     EXPECT_EQ(outcome(call(selector_constructor, ArgList().pos(Value("")))), "error: text selector is empty");
+}
+
+TEST(Selector, ElementFunctions)
+{
+    Value heading_fn = Value(Func(heading_element()));
+    EXPECT_EQ(cast_outcome(selector_from_value(heading_fn)), "ok: heading");
+    auto h = selector_from_value(heading_fn);
+    EXPECT_FALSE(h->filter().has_value());
+    EXPECT_EQ(outcome(call(selector_constructor, ArgList().pos(heading_fn))), "ok: heading");
+    // An element function with arguments applied is no element function any more.
+    Value applied = Value(Func::applied(Func(heading_element()), Arguments()));
+    EXPECT_EQ(cast_outcome(selector_from_value(applied)), "error: only element functions can be used as selectors");
+    EXPECT_EQ(outcome(call(method(selector_methods(), "before"), ArgList().pos(heading_fn).pos(
+                                                                   Value(Func(place_element()))))),
+              "error: place is not locatable");
+
+    Func where = method(function_scope(), "where");
+    struct Case {
+        ArgList args;
+        std::string expected;
+    } cases[] = {
+        {ArgList().pos(heading_fn).named("level", Value(1)).named("label", Value(label_of("intro"))),
+         "ok: heading.where(level: 1, label: <intro>)"},
+        {ArgList().pos(heading_fn), "ok: heading.where(:)"},
+        {ArgList().pos(heading_fn).named("depth", Value(1)), "error: element `heading` does not have field `depth`"},
+        {ArgList().pos(Value(Func(regex_constructor))).named("level", Value(1)),
+         "error: `where()` can only be called on element functions"},
+        {ArgList().pos(heading_fn).named("level", Value(1)).pos(Value(2)), "error: unexpected argument"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome(call(where, c.args)), c.expected) << c.expected;
+
+    auto filtered = call(where, ArgList().pos(heading_fn).named("level", Value(1)).named("label", Value(label_of("a"))));
+    ASSERT_TRUE(filtered);
+    const Selector& s = *value_selector(*filtered);
+    ASSERT_EQ(s.filter()->size(), 2u);
+    EXPECT_EQ((*s.filter())[0].field, 0);
+    EXPECT_EQ((*s.filter())[1].field, label_field_id);
+    // No filter and an empty filter are different selectors.
+    auto empty = call(where, ArgList().pos(heading_fn));
+    EXPECT_FALSE(ops_equal(*empty, selector_value(heading())));
 }
 
 TEST(Selector, ValueEqualityAndHash)

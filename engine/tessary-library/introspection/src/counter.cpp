@@ -99,4 +99,16 @@ diag::HintedResult<CounterSubject> counter_subject_from_value(fnd::Value value)
     return std::unexpected(fnd::cast_info_error(counter_subject_cast_spec(), value));
 }
 
+fnd::Value counter_subject_value(const CounterSubject& subject)
+{
+    switch (subject.kind()) {
+    // The page element's function, once the layout elements register the page element;
+    // until then the page counter's key has no value form and reads as none.
+    case CounterSubject::Kind::Page: return fnd::Value::none();
+    case CounterSubject::Kind::Selector: return fnd::selector_value(subject.selector_value());
+    case CounterSubject::Kind::Str: return fnd::Value(subject.str_value());
+    }
+    return fnd::Value::none();
+}
+
 } // namespace tessary::introspection

@@ -1,6 +1,8 @@
 // equation_ref.cpp - the equation's reference and outline operations and its tables.
 #include "tessary/introspection/equation_ref.hpp"
 
+#include "tessary/introspection/ref_empty_content.hpp"
+
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
@@ -22,7 +24,7 @@ constexpr fnd::FieldTableEntry fields[] = {
         "supplement", "A supplement for the equation."),
 };
 
-fnd::Content empty_body(const fnd::Content&) { return fnd::content_empty(); }
+fnd::Content empty_body(const fnd::Content&) { return ref_empty_content(); }
 
 const ReferenceTargetOps reference_ops{&equation_ref_supplement, &equation_ref_counter, &equation_ref_numbering};
 // The prefix joins the supplement and the numbers with a text element, which the text

@@ -1,6 +1,8 @@
 // ref_settings.cpp - field traits of the reference fields.
 #include "tessary/introspection/ref_settings.hpp"
 
+#include "tessary/introspection/ref_empty_content.hpp"
+
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/value_debug.hpp"
@@ -14,7 +16,7 @@ fnd::Content supplement_content(const std::optional<SupplementSetting>& own)
 {
     if (own && own->value.is(fnd::ValueKind::Content))
         return own->value.as_content();
-    return fnd::content_empty();
+    return ref_empty_content();
 }
 
 } // namespace tessary::introspection

@@ -21,6 +21,12 @@ namespace fnd = tessary::foundations;
 using fnd::Selector;
 using fnd::Value;
 
+const fnd::ElementTable& page_element()
+{
+    static const fnd::ElementTable t = make_element("page", &locatable_caps);
+    return t;
+}
+
 Value page() { return counter_value(CounterSubject::page()); }
 Value named(std::string_view name) { return counter_value(CounterSubject::str(fnd::Str(name))); }
 Value of_selector(Selector s) { return counter_value(CounterSubject::selector(std::move(s))); }
@@ -107,6 +113,10 @@ TEST(Counter, SubjectFromValue)
         {"not locatable", fnd::selector_value(Selector::elem(text_element())), "error: text is not locatable"},
         {"regex", fnd::regex_value(*fnd::Regex::compile("a+")), "error: text is not locatable"},
         {"plain function", Value(fnd::Func(fnd::regex_constructor)), "error: expected element"},
+        {"page element", Value(fnd::Func(page_element())), "ok: Page"},
+        {"element function", Value(fnd::Func(heading_element())), "ok: Selector(Elem(heading, None))"},
+        {"element not locatable", Value(fnd::Func(text_element())), "error: text is not locatable"},
+        {"element hidden from queries", Value(fnd::Func(place_element())), "error: place is not locatable"},
         {"integer", Value(1), "error: expected string, label, function, location, or selector, found integer"},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include "tessary/foundations/ops.hpp"
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/introspection/ref_empty_content.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ Content figure(std::optional<SupplementSetting> supplement, std::optional<Number
     return fnd::content_new<FigureRefElem>({{}, std::move(supplement), std::move(numbering), {}, std::move(counter)});
 }
 
-bool is_empty_content(const Content& c) { return c.shares_record_with(fnd::content_empty()); }
+bool is_empty_content(const Content& c) { return c.shares_record_with(ref_empty_content()); }
 
 TEST(ReferenceOps, SupplementIsContentOrEmpty)
 {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tessary::utils {
@@ -19,6 +20,9 @@ public:
 
     // The number of 64-bit words held beyond the inline one.
     [[nodiscard]] std::size_t heap_words() const noexcept { return m_words.size(); }
+    // The word of bits 0 to 63, and the words beyond it, for hashing a set word by word.
+    [[nodiscard]] std::uint64_t inline_word() const noexcept { return m_inline; }
+    [[nodiscard]] std::span<const std::uint64_t> heap_span() const noexcept { return m_words; }
 
     friend bool operator==(const BitSet&, const BitSet&) = default;
 

@@ -53,7 +53,16 @@ struct Cast<Value> {
 
 template <> struct Cast<bool> : KindCast<bool, ValueKind::Bool, &Value::as_bool> {};
 template <> struct Cast<std::int64_t> : KindCast<std::int64_t, ValueKind::Int, &Value::as_int> {};
-template <> struct Cast<Str> : KindCast<Str, ValueKind::Str, &Value::as_str> {};
+// A string parameter also takes a symbol, as its current text.
+template <>
+struct Cast<Str> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return v.is(ValueKind::Str) || v.is(ValueKind::Symbol); }
+    [[nodiscard]] static diag::HintedResult<Str> cast(Value v)
+    {
+        return v.is(ValueKind::Str) ? v.as_str() : Str(v.as_symbol().get());
+    }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Str); }
+};
 template <> struct Cast<Bytes> : KindCast<Bytes, ValueKind::Bytes, &Value::as_bytes> {};
 template <> struct Cast<Symbol> : KindCast<Symbol, ValueKind::Symbol, &Value::as_symbol> {};
 template <> struct Cast<Version> : KindCast<Version, ValueKind::Version, &Value::as_version> {};

@@ -10,6 +10,7 @@
 namespace tessary::foundations {
 
 class World;
+struct Routines;
 
 struct EngineContext {
     diag::Sink& sink;
@@ -17,6 +18,8 @@ struct EngineContext {
     // The files, the sources and the clock; without one no file is read, no source is
     // found and "today" reads the system clock.
     const World* world = nullptr;
+    // The evaluator's entry points; none where nothing can be evaluated.
+    const Routines* routines = nullptr;
 };
 
 } // namespace tessary::foundations

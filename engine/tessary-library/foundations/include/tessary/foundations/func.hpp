@@ -21,6 +21,7 @@ class Arguments;
 class CastSpec;
 class Scope;
 class Value;
+struct ElementTable;
 struct EngineContext;
 
 struct ParamSpec {
@@ -56,6 +57,8 @@ public:
 
     // --- construction ---
     explicit Func(const FuncTable& native, syntax::Span span = syntax::Span::detached()) noexcept;
+    // The element function of an element: calling it constructs the element.
+    explicit Func(const ElementTable& element, syntax::Span span = syntax::Span::detached()) noexcept;
     // `inner` with `args` applied before the arguments of every call; keeps inner's span.
     [[nodiscard]] static Func applied(Func inner, Arguments args);
 
@@ -70,6 +73,10 @@ public:
     [[nodiscard]] syntax::Span span() const noexcept { return m_span; }
     [[nodiscard]] Func spanned(syntax::Span span) const;
     [[nodiscard]] const FuncTable* native() const noexcept { return m_kind == Kind::Native ? m_native : nullptr; }
+    [[nodiscard]] const ElementTable* element() const noexcept
+    {
+        return m_kind == Kind::Element ? m_element : nullptr;
+    }
     [[nodiscard]] const AppliedRecord* applied_record() const noexcept;
     // The function under all layers of applied arguments (itself when it has none).
     [[nodiscard]] const Func& unapplied() const noexcept;
@@ -82,12 +89,15 @@ public:
     friend bool operator==(const Func& a, const Func& b) noexcept;
 
 private:
+    // A function of `kind` whose payload the caller places.
+    Func(Kind kind, syntax::Span span) noexcept : m_kind(kind), m_native(nullptr), m_span(span) {}
     // The native table under any applied layers (none for other kinds).
     [[nodiscard]] const FuncTable* native_or_any() const noexcept;
 
     Kind m_kind;
     union {
         const FuncTable* m_native;
+        const ElementTable* m_element;
         utils::Rc<AppliedRecord> m_applied;
     };
     syntax::Span m_span;

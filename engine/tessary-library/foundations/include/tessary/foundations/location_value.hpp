@@ -12,10 +12,12 @@
 
 namespace tessary::foundations {
 
+// The registered type "location", whose values carry one Location.
 [[nodiscard]] const TypeTable& location_type() noexcept;
+// A location as a script value (a dynamic value of the type "location").
 [[nodiscard]] Value location_value(Location location);
-// The location held by a value; none for any other value.
-[[nodiscard]] std::optional<Location> value_location(const Value& value) noexcept;
+// The location a value holds; none for values of other types.
+[[nodiscard]] std::optional<Location> value_to_location(const Value& value) noexcept;
 
 // "..".
 [[nodiscard]] std::string location_repr(Location location);
@@ -26,8 +28,8 @@ namespace tessary::foundations {
 
 template <>
 struct Cast<Location> {
-    [[nodiscard]] static bool is(const Value& v) noexcept { return value_location(v).has_value(); }
-    [[nodiscard]] static diag::HintedResult<Location> cast(Value v) { return *value_location(v); }
+    [[nodiscard]] static bool is(const Value& v) noexcept { return value_to_location(v).has_value(); }
+    [[nodiscard]] static diag::HintedResult<Location> cast(Value v) { return *value_to_location(v); }
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_type(location_type()); }
 };
 

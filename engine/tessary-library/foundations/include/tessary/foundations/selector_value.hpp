@@ -36,7 +36,7 @@ extern const FuncTable selector_constructor;
 // become the field filter of an element selector. Positional arguments stay.
 [[nodiscard]] diag::StrResult<Selector> function_where_body(const Func& func, Arguments& args);
 
-// The element behind an element function (under applied arguments), or none.
+// The element of an element function; none for every other function.
 [[nodiscard]] const ElementTable* func_element(const Func& func) noexcept;
 
 template <>

@@ -6,13 +6,14 @@
 // it raises at most one atomic count. Short strings stay inline and raise nothing.
 //
 // Kinds whose payload types are not built yet (length, relative, color, gradient,
-// tiling, content, styles) have their place in the order and their type
+// tiling, styles) have their place in the order and their type
 // records, but no constructor here.
 #pragma once
 
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/array.hpp"
 #include "tessary/foundations/bytes.hpp"
+#include "tessary/foundations/content.hpp"
 #include "tessary/foundations/datetime.hpp"
 #include "tessary/foundations/decimal.hpp"
 #include "tessary/foundations/dict.hpp"
@@ -74,6 +75,7 @@ public:
     Value(DynValue d) noexcept : m_kind(ValueKind::Dyn) { new (&m_dyn) DynValue(std::move(d)); }  // NOLINT
     Value(Label l) noexcept : m_kind(ValueKind::Label) { m_label = l; }                     // NOLINT
     Value(Module m) noexcept : m_kind(ValueKind::Module) { new (&m_module) Module(std::move(m)); }  // NOLINT
+    Value(Content c) noexcept : m_kind(ValueKind::Content) { new (&m_content) Content(std::move(c)); }  // NOLINT
 
     // --- copying and release: never allocates ---
     Value(const Value& other) noexcept;
@@ -112,6 +114,8 @@ public:
     [[nodiscard]] const DynValue& as_dyn() const noexcept { return m_dyn; }
     [[nodiscard]] Label as_label() const noexcept { return m_label; }
     [[nodiscard]] const Module& as_module() const noexcept { return m_module; }
+    [[nodiscard]] const Content& as_content() const noexcept { return m_content; }
+    [[nodiscard]] Content& as_content_mut() noexcept { return m_content; }
 
 private:
     void destroy() noexcept;
@@ -138,6 +142,7 @@ private:
         DynValue m_dyn;
         Label m_label;
         Module m_module;
+        Content m_content;
     };
 };
 

@@ -1,0 +1,456 @@
+// element_record.hpp - how an element is defined: its record type and generated entries.
+//
+// An element is a type E with
+//   - `using Fields = ...;` the stored fields, a struct whose `members` tuple names each
+//     stored field (name and member pointer) in declaration order;
+//   - `static const ElementTable table;`
+// Its record is ElementRecord<Fields>: the common ContentInner header, then the fields,
+// in one allocation. The table's entries are generated from Fields (drop, clone, hash,
+// debug, field lookup by name) and its field table from one generator per field
+// (stored_field, settable_field), so that every generic operation reads the element
+// through its table and each element writes only what differs.
+//
+// Stored fields copy with their own copy constructors (one level deep: shared parts are
+// counted, owned lists get fresh buffers) and release with their destructors, in
+// declaration order reversed by C++; ElementRecord's destructor releases them in
+// declaration order instead, as the release order of records requires.
+#pragma once
+
+#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/repr.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+#include <cassert>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace tessary::foundations {
+
+// One stored field of a Fields struct: its debug name and its member.
+template <typename F, typename T>
+struct FieldMember {
+    std::string_view name;
+    T F::*member;
+};
+
+// A settable field: unset until given at construction or stored by realization.
+template <typename T>
+using Settable = std::optional<T>;
+
+// --- how each kind of stored field is seen by the generic entries ---
+
+template <typename T>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<Content> {
+    [[nodiscard]] static Value to_value(const Content& c) { return Value(c); }
+    [[nodiscard]] static bool equal(const Content& a, const Content& b) { return content_equal(a, b); }
+    static void hash(platform::memo::SipHasher& h, const Content& c) { content_hash(h, c); }
+    static void debug(std::string& out, const Content& c) { out += element_debug_text(c); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Content); }
+};
+
+template <>
+struct FieldTraits<std::vector<Content>> {
+    [[nodiscard]] static Value to_value(const std::vector<Content>& items)
+    {
+        Array out;
+        for (const Content& c : items)
+            out.push(Value(c));
+        return Value(std::move(out));
+    }
+    [[nodiscard]] static bool equal(const std::vector<Content>& a, const std::vector<Content>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!content_equal(a[i], b[i]))
+                return false;
+        return true;
+    }
+    static void hash(platform::memo::SipHasher& h, const std::vector<Content>& items)
+    {
+        h.write_u64(items.size());
+        for (const Content& c : items)
+            content_hash(h, c);
+    }
+    static void debug(std::string& out, const std::vector<Content>& items)
+    {
+        out += '[';
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            out += element_debug_text(items[i]);
+        }
+        out += ']';
+    }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Array); }
+};
+
+template <>
+struct FieldTraits<Str> {
+    [[nodiscard]] static Value to_value(const Str& s) { return Value(s); }
+    [[nodiscard]] static bool equal(const Str& a, const Str& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const Str& s) { h.write_str(s.view()); }
+    static void debug(std::string& out, const Str& s) { out += repr_str(s.view()); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Str); }
+};
+
+template <>
+struct FieldTraits<std::int64_t> {
+    [[nodiscard]] static Value to_value(std::int64_t i) { return Value(i); }
+    [[nodiscard]] static bool equal(std::int64_t a, std::int64_t b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, std::int64_t i) { h.write_i64(i); }
+    static void debug(std::string& out, std::int64_t i) { out += std::to_string(i); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Int); }
+};
+
+template <>
+struct FieldTraits<bool> {
+    [[nodiscard]] static Value to_value(bool b) { return Value(b); }
+    [[nodiscard]] static bool equal(bool a, bool b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, bool b) { h.write_u8(b ? 1 : 0); }
+    static void debug(std::string& out, bool b) { out += b ? "true" : "false"; }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Bool); }
+};
+
+// An unset settable field hashes and compares as absent.
+template <typename T>
+struct FieldTraits<std::optional<T>> {
+    static void hash(platform::memo::SipHasher& h, const std::optional<T>& v)
+    {
+        h.write_u8(v ? 1 : 0);
+        if (v)
+            FieldTraits<T>::hash(h, *v);
+    }
+    [[nodiscard]] static bool equal(const std::optional<T>& a, const std::optional<T>& b)
+    {
+        if (a.has_value() != b.has_value())
+            return false;
+        return !a || FieldTraits<T>::equal(*a, *b);
+    }
+    static void debug(std::string& out, const std::optional<T>& v)
+    {
+        if (!v) {
+            out += "None";
+            return;
+        }
+        out += "Some(";
+        FieldTraits<T>::debug(out, *v);
+        out += ')';
+    }
+};
+
+// --- the record ---
+
+template <typename Fields>
+struct ElementRecord final : ContentInner {
+    explicit ElementRecord(Fields f) : fields(std::move(f)) {}
+    ElementRecord(const ElementRecord& source) = default;  // header (count 1) and fields
+    ElementRecord& operator=(const ElementRecord&) = delete;
+    ~ElementRecord() { release_in_order(); }
+
+    Fields fields;
+
+private:
+    // Fields are released in declaration order (C++ alone would go in reverse): each
+    // member is moved out into a temporary that dies at once.
+    void release_in_order() noexcept
+    {
+        std::apply([this](const auto&... m) { (release_one(fields.*(m.member)), ...); }, Fields::members);
+    }
+    template <typename T>
+    static void release_one(T& field) noexcept
+    {
+        if constexpr (!std::is_trivially_destructible_v<T> && std::is_nothrow_move_constructible_v<T>)
+            T gone(std::move(field));
+    }
+};
+
+template <typename E>
+using FieldsOf = typename E::Fields;
+
+// A new record holding `fields`: no location, no label, empty lifecycle, hash 0,
+// count 1; a detached handle.
+template <typename E>
+[[nodiscard]] Content content_new(FieldsOf<E> fields)
+{
+    auto record = std::make_unique<ElementRecord<FieldsOf<E>>>(std::move(fields));
+    return Content::adopt(*record.release(), E::table);
+}
+
+// The stored fields of a content of element E.
+template <typename E>
+[[nodiscard]] const FieldsOf<E>& content_fields(const Content& content) noexcept
+{
+    assert(content.is(E::table) && "content of another element");
+    return static_cast<const ElementRecord<FieldsOf<E>>&>(content.record()).fields;
+}
+
+// The stored fields for writing: the record is made unique and its cached hash cleared.
+template <typename E>
+[[nodiscard]] FieldsOf<E>& content_fields_mut(Content& content)
+{
+    assert(content.is(E::table) && "content of another element");
+    ContentInner& record = content_make_unique(content);
+    record.hash.clear();
+    return static_cast<ElementRecord<FieldsOf<E>>&>(record).fields;
+}
+
+// --- generated element entries ---
+
+namespace element_entries {
+
+template <typename E>
+[[nodiscard]] std::optional<std::uint8_t> field_id(std::string_view name)
+{
+    const auto& fields = E::table.fields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.size() == name.size() && fields[i].name == name)
+            return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
+
+template <typename E>
+void drop(Content& handle)
+{
+    std::unique_ptr<ElementRecord<FieldsOf<E>>> owned(
+        static_cast<ElementRecord<FieldsOf<E>>*>(handle.take_record()));
+}
+
+template <typename E>
+[[nodiscard]] Content clone(const Content& source)
+{
+    const auto& record = static_cast<const ElementRecord<FieldsOf<E>>&>(source.record());
+    auto copy = std::make_unique<ElementRecord<FieldsOf<E>>>(record);
+    return Content::adopt(*copy.release(), E::table, source.span());
+}
+
+template <typename Fields>
+void hash_members(platform::memo::SipHasher& h, const Fields& fields)
+{
+    std::apply(
+        [&](const auto&... m) {
+            (FieldTraits<std::remove_cvref_t<decltype(fields.*(m.member))>>::hash(h, fields.*(m.member)), ...);
+        },
+        Fields::members);
+}
+
+template <typename E>
+[[nodiscard]] platform::memo::Hash128 hash(const ContentInner& record)
+{
+    platform::memo::SipHasher h;
+    hash_members(h, static_cast<const ElementRecord<FieldsOf<E>>&>(record).fields);
+    return h.finish128();
+}
+
+// "Name { field: value, .. }", or just the name for a record without fields.
+template <typename E>
+void debug(const Content& content, std::string& out)
+{
+    const auto& fields = content_fields<E>(content);
+    out += E::debug_name;
+    if constexpr (std::tuple_size_v<std::remove_cvref_t<decltype(FieldsOf<E>::members)>> == 0) {
+        return;
+    } else {
+        out += " { ";
+        bool first = true;
+        std::apply(
+            [&](const auto&... m) {
+                ((out += first ? "" : ", ", first = false, out += m.name, out += ": ",
+                  FieldTraits<std::remove_cvref_t<decltype(fields.*(m.member))>>::debug(out, fields.*(m.member))),
+                 ...);
+            },
+            FieldsOf<E>::members);
+        out += " }";
+    }
+}
+
+template <typename E>
+[[nodiscard]] ElementStore& store()
+{
+    static ElementStore instance;
+    return instance;
+}
+
+// For the elements without capabilities.
+[[nodiscard]] inline const void* no_capability(CapabilityId) { return nullptr; }
+
+// For the elements whose function scope holds nothing.
+[[nodiscard]] inline Scope empty_scope() { return Scope(); }
+
+} // namespace element_entries
+
+// A table with the generated entries; the element overrides what differs.
+template <typename E>
+[[nodiscard]] constexpr ElementTable element_table(std::string_view name, std::string_view title,
+                                                   std::string_view docs,
+                                                   std::span<const FieldTableEntry> fields)
+{
+    ElementTable t;
+    t.name = name;
+    t.title = title;
+    t.docs = docs;
+    t.fields = fields;
+    t.element_field_id = &element_entries::field_id<E>;
+    t.element_scope = &element_entries::empty_scope;
+    t.element_capability = &element_entries::no_capability;
+    t.element_drop = &element_entries::drop<E>;
+    t.element_clone = &element_entries::clone<E>;
+    t.element_hash = &element_entries::hash<E>;
+    t.element_debug = &element_entries::debug<E>;
+    t.element_store = &element_entries::store<E>;
+    return t;
+}
+
+// --- generated field entries ---
+
+namespace field_entries {
+
+template <auto Member>
+struct MemberOf;
+template <typename F, typename T, T F::*M>
+struct MemberOf<M> {
+    using Fields = F;
+    using Type = T;
+};
+
+template <typename E, auto Member>
+[[nodiscard]] const auto& stored(const Content& c)
+{
+    return content_fields<E>(c).*Member;
+}
+
+[[nodiscard]] inline std::optional<Value> no_default() { return std::nullopt; }
+[[nodiscard]] inline bool always_set(const Content&) { return true; }
+[[nodiscard]] inline std::optional<Value> no_style_value(const StyleChain&) { return std::nullopt; }
+inline void nothing_to_store(Content&, const StyleChain&) {}
+
+template <typename E, auto Member>
+[[nodiscard]] std::optional<Value> get_required(const Content& c)
+{
+    using T = typename MemberOf<Member>::Type;
+    return FieldTraits<T>::to_value(stored<E, Member>(c));
+}
+
+template <typename E, auto Member>
+[[nodiscard]] std::optional<Value> get_required_styled(const Content& c, const StyleChain&)
+{
+    return get_required<E, Member>(c);
+}
+
+template <typename E, auto Member>
+[[nodiscard]] bool equal(const Content& a, const Content& b)
+{
+    using T = typename MemberOf<Member>::Type;
+    return FieldTraits<T>::equal(stored<E, Member>(a), stored<E, Member>(b));
+}
+
+template <typename E, auto Member>
+[[nodiscard]] bool is_set(const Content& c)
+{
+    return stored<E, Member>(c).has_value();
+}
+
+template <typename E, auto Member>
+[[nodiscard]] std::optional<Value> get_settable(const Content& c)
+{
+    using T = typename MemberOf<Member>::Type::value_type;
+    const auto& slot = stored<E, Member>(c);
+    if (!slot)
+        return std::nullopt;
+    return FieldTraits<T>::to_value(*slot);
+}
+
+template <typename E, auto Member, auto Default>
+[[nodiscard]] std::optional<Value> default_value()
+{
+    using T = typename MemberOf<Member>::Type::value_type;
+    return FieldTraits<T>::to_value(Default());
+}
+
+template <typename E, std::uint8_t Index>
+[[nodiscard]] std::optional<Value> style_value(const StyleChain& styles)
+{
+    return style_chain_field_value(styles, E::table, Index);
+}
+
+template <typename E, auto Member, std::uint8_t Index, auto Default>
+[[nodiscard]] std::optional<Value> get_or_style(const Content& c, const StyleChain& styles)
+{
+    if (auto own = get_settable<E, Member>(c))
+        return own;
+    if (auto styled = style_chain_field_value(styles, E::table, Index))
+        return styled;
+    return default_value<E, Member, Default>();
+}
+
+template <typename E, auto Member, std::uint8_t Index, auto Default>
+void store_resolved(Content& c, const StyleChain& styles)
+{
+    using T = typename MemberOf<Member>::Type::value_type;
+    if (stored<E, Member>(c).has_value())
+        return;
+    Value resolved = *get_or_style<E, Member, Index, Default>(c, styles);
+    auto cast = Cast<T>::cast(std::move(resolved));
+    // Style properties of a field are made by the field's own set entry, so they cast.
+    if (!cast)
+        throw utils::InternalFault("a style property does not fit its field");
+    content_fields_mut<E>(c).*Member = std::move(*cast);
+}
+
+} // namespace field_entries
+
+// A field the record always holds (required, or internal with a value).
+template <typename E, auto Member>
+[[nodiscard]] constexpr FieldTableEntry stored_field(std::string_view name, std::string_view docs,
+                                                     std::uint64_t flags)
+{
+    using T = typename field_entries::MemberOf<Member>::Type;
+    FieldTableEntry f;
+    f.name = name;
+    f.docs = docs;
+    f.flags = flags;
+    f.field_type_info = &FieldTraits<T>::describe;
+    f.field_default = &field_entries::no_default;
+    f.field_is_set = &field_entries::always_set;
+    f.field_get = &field_entries::get_required<E, Member>;
+    f.field_get_or_style = &field_entries::get_required_styled<E, Member>;
+    f.field_style_value = &field_entries::no_style_value;
+    f.field_store_resolved = &field_entries::nothing_to_store;
+    f.field_equal = &field_entries::equal<E, Member>;
+    return f;
+}
+
+// A settable field: held when given, else read through the style chain, else `Default()`.
+// `Index` is the field's place in the table (its field id).
+template <typename E, auto Member, std::uint8_t Index, auto Default>
+[[nodiscard]] constexpr FieldTableEntry settable_field(std::string_view name, std::string_view docs,
+                                                       std::uint64_t flags = 0)
+{
+    using T = typename field_entries::MemberOf<Member>::Type::value_type;
+    FieldTableEntry f;
+    f.name = name;
+    f.docs = docs;
+    f.flags = flags | FieldFlag::Settable;
+    f.field_type_info = &FieldTraits<T>::describe;
+    f.field_default = &field_entries::default_value<E, Member, Default>;
+    f.field_is_set = &field_entries::is_set<E, Member>;
+    f.field_get = &field_entries::get_settable<E, Member>;
+    f.field_get_or_style = &field_entries::get_or_style<E, Member, Index, Default>;
+    f.field_style_value = &field_entries::style_value<E, Index>;
+    f.field_store_resolved = &field_entries::store_resolved<E, Member, Index, Default>;
+    f.field_equal = &field_entries::equal<E, Member>;
+    return f;
+}
+
+} // namespace tessary::foundations

@@ -1,0 +1,29 @@
+// routines.hpp - Routines: the engine's entry points that the library calls back into.
+//
+// The library sits below the evaluator, so the evaluator hands its entry points in
+// through the engine context instead of being linked into it.
+#pragma once
+
+#include "tessary/diag/source_result.hpp"
+#include "tessary/syntax/span.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace tessary::foundations {
+
+class Scope;
+class Value;
+struct EngineContext;
+
+// The syntax a source text is parsed as; the numbers are the parser's modes.
+enum class EvalMode : std::uint8_t { Markup = 0, Math = 1, Code = 2 };
+
+struct Routines {
+    // Parses `text` (placed at `span`) in `mode` and evaluates it with the bindings of
+    // `scope` visible; the value, or the diagnostics of parsing and evaluation.
+    diag::SourceResult<Value> (*evaluate_source_text)(EngineContext& engine, std::string_view text,
+                                                      syntax::Span span, EvalMode mode, Scope scope) = nullptr;
+};
+
+} // namespace tessary::foundations
