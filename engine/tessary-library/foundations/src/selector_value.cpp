@@ -109,27 +109,34 @@ diag::HintedResult<Selector> selector_from_value(Value value)
 
 diag::StrResult<void> selector_check_locatable(const Selector& selector)
 {
-    // Nesting is bounded by what scripts build through the methods, each level a call.
-    switch (selector.kind()) {
-    case Selector::Kind::Elem: {
-        const ElementTable& element = selector.element();
-        if (!element_can(element, Locatable::id) || element_can(element, QueryHidden::id))
-            return std::unexpected(utils::SharedText(std::string(element.name) + " is not locatable"));
-        return {};
-    }
-    case Selector::Kind::Location:
-    case Selector::Kind::Label: return {};
-    case Selector::Kind::Regex: return std::unexpected(utils::SharedText("text is not locatable"));
-    case Selector::Kind::Can: return std::unexpected(utils::SharedText("capability is not locatable"));
-    case Selector::Kind::Or:
-    case Selector::Kind::And:
-        for (const Selector& item : selector.list())
-            TESSARY_TRY(selector_check_locatable(item));
-        return {};
-    case Selector::Kind::Before:
-    case Selector::Kind::After:
-        TESSARY_TRY(selector_check_locatable(selector.inner()));
-        return selector_check_locatable(selector.bound());
+    // A work list instead of recursion: scripts can nest selectors far deeper than a
+    // stack could follow. Items are visited in order, `selector` before `end`/`start`.
+    std::vector<const Selector*> pending{&selector};
+    while (!pending.empty()) {
+        const Selector& s = *pending.back();
+        pending.pop_back();
+        switch (s.kind()) {
+        case Selector::Kind::Elem: {
+            const ElementTable& element = s.element();
+            if (!element_can(element, Locatable::id) || element_can(element, QueryHidden::id))
+                return std::unexpected(utils::SharedText(std::string(element.name) + " is not locatable"));
+            break;
+        }
+        case Selector::Kind::Location:
+        case Selector::Kind::Label: break;
+        case Selector::Kind::Regex: return std::unexpected(utils::SharedText("text is not locatable"));
+        case Selector::Kind::Can: return std::unexpected(utils::SharedText("capability is not locatable"));
+        case Selector::Kind::Or:
+        case Selector::Kind::And:
+            for (std::size_t i = s.list().size(); i-- > 0;)
+                pending.push_back(&s.list()[i]);
+            break;
+        case Selector::Kind::Before:
+        case Selector::Kind::After:
+            pending.push_back(&s.bound());
+            pending.push_back(&s.inner());
+            break;
+        }
     }
     return {};
 }

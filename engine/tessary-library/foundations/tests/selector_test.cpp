@@ -110,6 +110,7 @@ TEST(Selector, LongChainsWalkInLoops)
         EXPECT_TRUE(selector_eq(a, b));
         EXPECT_FALSE(selector_eq(a, c));
         EXPECT_EQ(hash_of(a), hash_of(b));
+        EXPECT_TRUE(selector_check_locatable(a));
         Selector shared = a;  // releasing one holder of a shared chain frees nothing
         a = heading();
         EXPECT_TRUE(selector_eq(shared, b));
