@@ -33,17 +33,7 @@ const OutlineSourceOps outline_ops{&equation_ref_supplement, &equation_ref_count
                                    &equation_outlined,       &outline_level_one,    nullptr,
                                    &empty_body};
 
-const void* capabilities(fnd::CapabilityId id)
-{
-    static const fnd::MarkerOps marker;
-    if (id == fnd::Locatable::id)
-        return &marker;
-    if (id == fnd::ReferenceTarget::id)
-        return &reference_ops;
-    if (id == fnd::OutlineSource::id)
-        return &outline_ops;
-    return nullptr;
-}
+const void* capabilities(fnd::CapabilityId id) { return reference_capabilities(id, reference_ops, outline_ops); }
 
 constexpr fnd::ElementTable make_table()
 {

@@ -38,6 +38,10 @@ struct OutlineSourceOps {
 [[nodiscard]] const ReferenceTargetOps* reference_target_ops(const foundations::ElementTable& element);
 [[nodiscard]] const OutlineSourceOps* outline_source_ops(const foundations::ElementTable& element);
 
+// The capability entry of a locatable element that offers both tables.
+[[nodiscard]] const void* reference_capabilities(foundations::CapabilityId id, const ReferenceTargetOps& reference,
+                                                 const OutlineSourceOps& outline) noexcept;
+
 // The level slot of elements whose outline entries all sit at the top: 1.
 [[nodiscard]] std::size_t outline_level_one(const foundations::Content& element) noexcept;
 
