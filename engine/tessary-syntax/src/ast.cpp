@@ -922,10 +922,10 @@ std::expected<std::string, BareImportError> ModuleImport::bare_name() const
     auto value = str->get();
     std::string name;
     if (value.starts_with('@')) {
-        auto spec = package_spec_parse(value);
-        if (!spec)
+        auto reference = package_reference_parse(value);
+        if (!reference)
             return std::unexpected(BareImportError::PackageInvalid);
-        name = spec->name;
+        name = reference->name;
     } else {
         name = std::string(file_stem(value));
     }

@@ -61,7 +61,7 @@ std::string VersionRequirement::display() const
 
 std::string PackageRef::display() const { return fmt::format("@{}/{}:{}", namespace_, name, version.display()); }
 
-std::expected<PackageRef, std::string> package_spec_parse(std::string_view text)
+std::expected<PackageRef, std::string> package_reference_parse(std::string_view text)
 {
     if (!text.starts_with('@'))
         return std::unexpected(std::string("package reference must start with '@'"));
@@ -131,12 +131,12 @@ bool version_at_least(const PackageVersion& v, const VersionRequirement& r) noex
     return equal || greater;
 }
 
-std::expected<void, std::string> package_manifest_validate(const PackageManifest& manifest, const PackageRef& spec)
+std::expected<void, std::string> package_manifest_validate(const PackageManifest& manifest, const PackageRef& reference)
 {
     const auto& info = manifest.package;
-    if (info.name != spec.name)
+    if (info.name != reference.name)
         return std::unexpected(fmt::format("package manifest contains mismatched name `{}`", info.name));
-    if (info.version != spec.version)
+    if (info.version != reference.version)
         return std::unexpected(fmt::format("package manifest contains mismatched version {}", info.version.display()));
     if (info.compiler && !version_at_least(engine_version, *info.compiler))
         return std::unexpected(fmt::format("package requires Tessary {} or newer (current version is {})",

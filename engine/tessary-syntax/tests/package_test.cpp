@@ -8,14 +8,14 @@ using namespace tessary::syntax;
 
 TEST(Package, ReferencesParseAndDisplayBack)
 {
-    auto spec = package_spec_parse("@ns/pkg:1.2.3");
-    ASSERT_TRUE(spec) << spec.error();
-    EXPECT_EQ(spec->namespace_, "ns");
-    EXPECT_EQ(spec->name, "pkg");
-    EXPECT_EQ(spec->version, (PackageVersion{1, 2, 3}));
-    EXPECT_EQ(spec->display(), "@ns/pkg:1.2.3");
+    auto reference = package_reference_parse("@ns/pkg:1.2.3");
+    ASSERT_TRUE(reference) << reference.error();
+    EXPECT_EQ(reference->namespace_, "ns");
+    EXPECT_EQ(reference->name, "pkg");
+    EXPECT_EQ(reference->version, (PackageVersion{1, 2, 3}));
+    EXPECT_EQ(reference->display(), "@ns/pkg:1.2.3");
 
-    auto odd = package_spec_parse("@_x/my-pkg:+1.0.4294967295");
+    auto odd = package_reference_parse("@_x/my-pkg:+1.0.4294967295");
     ASSERT_TRUE(odd) << odd.error();
     EXPECT_EQ(odd->display(), "@_x/my-pkg:1.0.4294967295");
 }
@@ -44,9 +44,9 @@ TEST(Package, ReferenceErrors)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto spec = package_spec_parse(c.text);
-        ASSERT_FALSE(spec);
-        EXPECT_EQ(spec.error(), c.message);
+        auto reference = package_reference_parse(c.text);
+        ASSERT_FALSE(reference);
+        EXPECT_EQ(reference.error(), c.message);
     }
 }
 
@@ -137,7 +137,7 @@ TEST(Package, EngineVersionAgainstRequirements)
 
 TEST(Package, ManifestValidation)
 {
-    auto spec = *package_spec_parse("@ns/pkg:1.2.3");
+    auto reference = *package_reference_parse("@ns/pkg:1.2.3");
     auto manifest = [](std::string name, PackageVersion version, std::optional<VersionRequirement> compiler) {
         return PackageManifest{PackageInfo{std::move(name), version, compiler}};
     };
@@ -158,7 +158,7 @@ TEST(Package, ManifestValidation)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto result = package_manifest_validate(c.manifest, spec);
+        auto result = package_manifest_validate(c.manifest, reference);
         if (*c.message == '\0') {
             EXPECT_TRUE(result) << result.error();
         } else {

@@ -38,6 +38,14 @@ TEST(YamlTest, CollectionsAndAliases)
               "(b: (1, \"two\"), a: ((k: \"v\"), (k: \"v\")), \"1\": \"one\")");
 }
 
+// Empty bytes may have no storage at all; the parser once aborted on that null input.
+TEST(YamlTest, EmptyDataWithoutStorageIsNone)
+{
+    auto value = yaml_decode(Data{});
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(foundations::value_repr(*value), "none");
+}
+
 TEST(YamlTest, ErrorsArePlaced)
 {
     auto value = yaml_decode(data_of("a: 1\nb: [1, 2\n"));

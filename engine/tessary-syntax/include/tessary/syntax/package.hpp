@@ -59,7 +59,7 @@ struct PackageManifest {
 // The version of this engine, which a manifest's compiler requirement is checked against.
 inline constexpr PackageVersion engine_version{0, 14, 2};
 
-[[nodiscard]] std::expected<PackageRef, std::string> package_spec_parse(std::string_view text);
+[[nodiscard]] std::expected<PackageRef, std::string> package_reference_parse(std::string_view text);
 [[nodiscard]] std::expected<PackageVersion, std::string> package_version_parse(std::string_view text);
 [[nodiscard]] std::expected<VersionRequirement, std::string> version_bound_parse(std::string_view text);
 
@@ -69,7 +69,7 @@ inline constexpr PackageVersion engine_version{0, 14, 2};
 
 // Checks name, version and the compiler requirement in this order; the first mismatch is the message.
 [[nodiscard]] std::expected<void, std::string> package_manifest_validate(const PackageManifest& manifest,
-                                                                         const PackageRef& spec);
+                                                                         const PackageRef& reference);
 
 } // namespace tessary::syntax
 

@@ -11,6 +11,8 @@ namespace tessary::foundations {
 
 class World;
 struct Routines;
+struct ContextInfo;
+class ContextTracker;
 
 struct EngineContext {
     diag::Sink& sink;
@@ -20,6 +22,10 @@ struct EngineContext {
     const World* world = nullptr;
     // The evaluator's entry points; none where nothing can be evaluated.
     const Routines* routines = nullptr;
+    // Where contextual functions run and which styles are active there; none outside
+    // a `context` expression. A memoized caller adds a tracker that records the answers.
+    const ContextInfo* context = nullptr;
+    ContextTracker* context_tracker = nullptr;
 };
 
 } // namespace tessary::foundations

@@ -1,0 +1,83 @@
+// target_elem.cpp - the target element, its set entry and the `target` function.
+#include "tessary/foundations/target_elem.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/context_info.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/style_chain.hpp"
+
+namespace tessary::foundations {
+
+namespace {
+
+Target default_target() { return Target::Paged; }
+
+const FieldTableEntry target_fields[] = {
+    settable_field<TargetElem, &TargetElem::Fields::target, TargetElem::target_field, &default_target>(
+        "target", "The compilation target."),
+};
+
+diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
+{
+    auto target = TESSARY_TRY(args.named<Target>("target"));
+    return content_new<TargetElem>(TargetElem::Fields{target});
+}
+
+diag::SourceResult<Styles> set(EngineContext&, Arguments& args)
+{
+    auto target = TESSARY_TRY(args.named<Target>("target"));
+    Styles styles;
+    if (target)
+        styles.push(StyleProperty::make(TargetElem::table, TargetElem::target_field, *target));
+    return styles;
+}
+
+constexpr ElementTable make_table()
+{
+    ElementTable t = element_table<TargetElem>(
+        "target", "Target",
+        "This element exists solely to host the `target` style chain field.\n"
+        "It is never constructed and not visible to users.",
+        target_fields);
+    t.element_construct = &construct;
+    t.element_set = &set;
+    return t;
+}
+
+CastSpec target_returns() { return Cast<Target>::describe(); }
+
+diag::SourceResult<Value> target_impl(EngineContext& engine, Arguments& args)
+{
+    // `target` takes no arguments: they are refused before the context is consulted.
+    TESSARY_TRY(args.finish());
+    StyleChain styles = TESSARY_TRY(diag::result_at(context_styles(context_of(engine)), args.span()));
+    return FieldTraits<Target>::to_value(target_from_styles(styles));
+}
+
+} // namespace
+
+const ElementTable TargetElem::table = make_table();
+
+std::string_view target_name(Target target) noexcept { return target == Target::Html ? "html" : "paged"; }
+
+diag::HintedResult<Target> cast_target(Value value) { return cast_value<Target>(std::move(value)); }
+
+Target target_from_styles(const StyleChain& styles)
+{
+    return style_chain_get(styles, TargetElem::table, TargetElem::target_field, Target::Paged);
+}
+
+const FuncTable target_func{"target",
+                            "Target",
+                            "Returns the current export target.\n\n"
+                            "Either \"paged\", for paged, fully laid-out output (the default), or \"html\" when "
+                            "the document is exported to HTML.",
+                            {},
+                            {},
+                            &target_returns,
+                            &target_impl,
+                            nullptr,
+                            true};
+
+} // namespace tessary::foundations

@@ -1,0 +1,234 @@
+// style_chain_test.cpp - property lookup, typed and folded reads, and cutting chains.
+#include "style_fixtures.hpp"
+
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessary::foundations {
+namespace {
+
+using testing::ChainBuilder;
+using testing::list;
+using testing::par_elem;
+using testing::prop;
+using testing::show_rule;
+using testing::tag_elem;
+using testing::text_elem;
+
+std::optional<std::int64_t> find_int(const StyleChain& chain, const ElementTable& element, std::uint8_t field)
+{
+    const std::int64_t* found = style_chain_find<std::int64_t>(chain, element, field);
+    return found ? std::optional(*found) : std::nullopt;
+}
+
+TEST(StyleChainFindProperty, InnermostLatestWins)
+{
+    struct Case {
+        const char* name;
+        std::vector<Styles> lists;  // outermost first
+        const ElementTable* element;
+        std::uint8_t field;
+        std::optional<std::int64_t> want;
+    };
+    const std::vector<Case> cases = {
+        {"empty chain", {}, &text_elem, 0, std::nullopt},
+        {"one empty list", {list({})}, &text_elem, 0, std::nullopt},
+        {"later entry of one list", {list({prop(text_elem, 0, 1), prop(text_elem, 0, 2)})}, &text_elem, 0, 2},
+        {"inner list hides outer",
+         {list({prop(text_elem, 0, 1), prop(text_elem, 1, 9), prop(text_elem, 0, 3), prop(par_elem, 0, 4)}),
+          list({prop(text_elem, 0, 5)}), list({prop(par_elem, 2, 6)})},
+         &text_elem, 0, 5},
+        {"outer list when inner lists lack the field",
+         {list({prop(text_elem, 2, 7)}), list({}), list({prop(text_elem, 0, 1)})}, &text_elem, 2, 7},
+        {"show rule between two properties",
+         {list({prop(text_elem, 0, 1), show_rule(10), prop(text_elem, 0, 2), show_rule(11)})}, &text_elem, 0, 2},
+        {"revocation does not hide",
+         {list({prop(text_elem, 0, 1)}), list({RecipeIndex{0}})}, &text_elem, 0, 1},
+        {"same index of another element", {list({prop(par_elem, 0, 1)})}, &text_elem, 0, std::nullopt},
+        {"label field finds only label properties",
+         {list({prop(text_elem, 0, 1), prop(text_elem, label_field_id, 8), prop(text_elem, 2, 3)})}, &text_elem,
+         label_field_id, 8},
+        {"no label property", {list({prop(text_elem, 0, 1)})}, &text_elem, label_field_id, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainBuilder builder(c.lists);
+        EXPECT_EQ(find_int(builder.chain(), *c.element, c.field), c.want);
+        EXPECT_EQ(style_chain_find_property(builder.chain(), *c.element, c.field) != nullptr, c.want.has_value());
+    }
+}
+
+TEST(StyleChainGet, PlainReadFallsBackToTheDefault)
+{
+    ChainBuilder empty({});
+    EXPECT_EQ(style_chain_get<std::int64_t>(empty.chain(), text_elem, 0, 42), 42);
+    ChainBuilder set({list({prop(text_elem, 0, 7)})});
+    EXPECT_EQ(style_chain_get<std::int64_t>(set.chain(), text_elem, 0, 42), 7);
+    EXPECT_EQ(style_chain_get<std::int64_t>(set.chain(), text_elem, 1, 42), 42);
+}
+
+TEST(StyleChainGet, GenericFieldValue)
+{
+    ChainBuilder builder({list({prop(text_elem, 1, 7)})});
+    auto value = style_chain_field_value(builder.chain(), text_elem, 1);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->as_int(), 7);
+    EXPECT_FALSE(style_chain_field_value(builder.chain(), text_elem, 0).has_value());
+}
+
+std::string fault_of(auto read)
+{
+    try {
+        read();
+    } catch (const utils::InternalFault& fault) {
+        return fault.what();
+    }
+    return "no fault";
+}
+
+TEST(StyleChainGet, TypeMismatchIsAnInternalFault)
+{
+    ChainBuilder builder({list({StyleProperty::make(text_elem, 1, Str("en")),
+                                StyleProperty::make(text_elem, label_field_id, true),
+                                StyleProperty::make(text_elem, 9, std::int64_t{1})})});
+    const StyleChain& chain = builder.chain();
+    EXPECT_EQ(fault_of([&] { (void)style_chain_get<std::int64_t>(chain, text_elem, 1, 0); }),
+              "attempted to read a value of a different type than was written text.lang: \"en\"");
+    EXPECT_EQ(fault_of([&] { (void)style_chain_find<Str>(chain, text_elem, label_field_id); }),
+              "attempted to read a value of a different type than was written text.label: true");
+    // A field past the table cannot be named in the message: that is a fault of its own.
+    EXPECT_EQ(fault_of([&] { (void)style_chain_find<Str>(chain, text_elem, 9); }),
+              "field index 9 is out of bounds for element text");
+    // The right type reads fine.
+    EXPECT_EQ(*style_chain_find<Str>(chain, text_elem, 1), "en");
+}
+
+// Records the order of folding: fold(acc, x) = acc "," x.
+Str join(Str acc, Str x) { return Str(acc.str() + "," + x.str()); }
+
+TEST(StyleChainFold, InnerFirstThenOuterThenDefault)
+{
+    ChainBuilder three({list({StyleProperty::make(text_elem, 0, Str("outer"))}),
+                        list({StyleProperty::make(text_elem, 0, Str("middle")), prop(par_elem, 0, 1)}),
+                        list({StyleProperty::make(text_elem, 0, Str("inner"))})});
+    EXPECT_EQ(style_chain_get_folded<Str>(three.chain(), text_elem, 0, Str("default"), join),
+              "inner,middle,outer,default");
+    EXPECT_EQ(style_chain_fold<Str>(three.chain(), text_elem, 0, Str("start"), join), "start,inner,middle,outer");
+
+    ChainBuilder none({list({prop(par_elem, 0, 1)})});
+    EXPECT_EQ(style_chain_get_folded<Str>(none.chain(), text_elem, 0, Str("default"), join), "default");
+    EXPECT_EQ(style_chain_fold<Str>(none.chain(), text_elem, 0, Str("start"), join), "start");
+
+    // Within one list the later entry is the inner one.
+    ChainBuilder one({list({StyleProperty::make(text_elem, 0, Str("early")),
+                            StyleProperty::make(text_elem, 0, Str("late"))})});
+    EXPECT_EQ(style_chain_fold<Str>(one.chain(), text_elem, 0, Str("s"), join), "s,late,early");
+}
+
+TEST(StyleChainFold, XorToggleCancelsInPairs)
+{
+    auto flip = [](bool acc, bool x) { return acc != x; };
+    for (int n = 0; n < 5; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<Styles> lists;
+        for (int i = 0; i < n; ++i)
+            lists.push_back(list({StyleProperty::make(text_elem, 2, true)}));
+        ChainBuilder builder(lists);
+        EXPECT_EQ(style_chain_get_folded<bool>(builder.chain(), text_elem, 2, false, flip), n % 2 == 1);
+    }
+}
+
+TEST(StyleChainFold, MismatchIsAnInternalFault)
+{
+    ChainBuilder builder({list({prop(text_elem, 0, 3)}), list({StyleProperty::make(text_elem, 0, Str("x"))})});
+    EXPECT_EQ(fault_of([&] { (void)style_chain_fold<std::int64_t>(builder.chain(), text_elem, 0, 0, std::plus<>()); }),
+              "attempted to read a value of a different type than was written text.size: \"x\"");
+}
+
+// --- cutting chains ---
+
+std::vector<std::string> debug_texts(const Styles& styles)
+{
+    std::vector<std::string> out;
+    for (const auto& slot : styles.slots())
+        out.push_back(slot.entry.debug_text());
+    return out;
+}
+
+TEST(StyleStackSuffix, OutermostTakenLinkFirst)
+{
+    ChainBuilder builder({list({prop(text_elem, 0, 1), prop(text_elem, 0, 2)}), list({prop(text_elem, 0, 3)}),
+                          list({prop(text_elem, 0, 4), prop(text_elem, 0, 5)})});
+    const StyleChain& chain = builder.chain();
+    ASSERT_EQ(chain.depth(), 3u);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(debug_texts(style_stack_suffix(chain, 1)),
+              (V{"Set(text.size: 3)", "Set(text.size: 4)", "Set(text.size: 5)"}));
+    EXPECT_EQ(debug_texts(style_stack_suffix(chain, 2)), (V{"Set(text.size: 4)", "Set(text.size: 5)"}));
+    EXPECT_TRUE(style_stack_suffix(chain, 3).empty());
+    EXPECT_TRUE(style_stack_suffix(chain, 7).empty());
+    EXPECT_EQ(debug_texts(style_stack_suffix(chain, 0)), debug_texts(style_stack_flatten(chain)));
+    EXPECT_EQ(debug_texts(style_stack_flatten(chain)),
+              (V{"Set(text.size: 1)", "Set(text.size: 2)", "Set(text.size: 3)", "Set(text.size: 4)",
+                 "Set(text.size: 5)"}));
+    EXPECT_TRUE(style_stack_flatten(StyleChain()).empty());
+}
+
+TEST(StyleStackSuffix, CopiesStartWithoutHash)
+{
+    Styles styles = list({prop(text_elem, 0, 1)});
+    (void)styles.hash128();  // fills the cached entry hash
+    ASSERT_NE(styles.slots()[0].hash.load(), platform::memo::Hash128{});
+    StyleChain chain(styles);
+    Styles flat = style_stack_flatten(chain);
+    EXPECT_EQ(flat.slots()[0].hash.load(), platform::memo::Hash128{});
+    EXPECT_EQ(flat.hash128(), styles.hash128());
+}
+
+Content tag() { return content_new<testing::FakeElem<2>>({}); }
+Content item() { return content_new<testing::FakeElem<1>>({}); }
+
+TEST(StyleStackTrunk, SharedOuterPart)
+{
+    Styles a = list({prop(text_elem, 0, 1)});
+    Styles b = list({prop(text_elem, 0, 2)});
+    Styles c = list({prop(text_elem, 0, 3)});
+    const StyleChain root(a);
+    const StyleChain ab = root.chain(b);
+    const StyleChain abc = ab.chain(c);
+    const StyleChain ac = root.chain(c);
+    // The same list pushed twice onto the same link gives the same link; an equal list
+    // held apart gives another one.
+    const StyleChain ab_again = root.chain(b);
+    const Styles b_equal = list({prop(text_elem, 0, 2)});
+    const StyleChain ab_equal = root.chain(b_equal);
+    const StyleChain other_root(b);
+
+    using Pairs = std::vector<std::pair<Content, StyleChain>>;
+    EXPECT_EQ(style_stack_trunk(Pairs{}, tag_elem), std::nullopt);
+    EXPECT_EQ(style_stack_trunk(Pairs{{tag(), abc}, {tag(), ab}}, tag_elem), std::nullopt);
+    EXPECT_EQ(style_stack_trunk(Pairs{{item(), abc}}, tag_elem), abc);
+    EXPECT_EQ(style_stack_trunk(Pairs{{item(), abc}, {item(), ab}}, tag_elem), ab);
+    EXPECT_EQ(style_stack_trunk(Pairs{{item(), ab}, {item(), abc}}, tag_elem), ab);
+    EXPECT_EQ(style_stack_trunk(Pairs{{item(), abc}, {item(), ac}}, tag_elem), root);
+    EXPECT_EQ(style_stack_trunk(Pairs{{item(), ab}, {item(), ab_again}}, tag_elem), ab);
+    ASSERT_EQ(b_equal, b);
+    EXPECT_EQ(style_stack_trunk(Pairs{{item(), ab}, {item(), ab_equal}}, tag_elem), root);
+    // A tag's stack does not pull the trunk outwards.
+    EXPECT_EQ(style_stack_trunk(Pairs{{tag(), root}, {item(), abc}, {tag(), other_root}, {item(), abc}}, tag_elem),
+              abc);
+    // Nothing shared at all: the empty chain.
+    auto disjoint = style_stack_trunk(Pairs{{item(), abc}, {item(), other_root}}, tag_elem);
+    ASSERT_TRUE(disjoint.has_value());
+    EXPECT_EQ(*disjoint, StyleChain());
+    EXPECT_EQ(disjoint->depth(), 1u);
+}
+
+} // namespace
+} // namespace tessary::foundations

@@ -1,0 +1,101 @@
+// style_fixtures.hpp - small elements and chain builders for the style tests.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/style_chain.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tessary::foundations::testing {
+
+// Elements whose field tables only name their fields: the lookups compare tables and
+// indices, and messages read the names.
+template <int N>
+struct FakeElem {
+    struct Fields {
+        static constexpr auto members = std::tuple{};
+    };
+    static constexpr std::string_view debug_name = "FakeElem";
+    static const ElementTable table;
+};
+
+inline constexpr FieldTableEntry fake_text_fields[] = {{"size"}, {"lang"}, {"dir"}};
+inline constexpr FieldTableEntry fake_par_fields[] = {{"leading"}, {"justify"}, {"spacing"}};
+
+template <>
+inline const ElementTable FakeElem<0>::table = element_table<FakeElem<0>>("text", "Text", "", fake_text_fields);
+template <>
+inline const ElementTable FakeElem<1>::table = element_table<FakeElem<1>>("par", "Paragraph", "", fake_par_fields);
+template <>
+inline const ElementTable FakeElem<2>::table = element_table<FakeElem<2>>("tag", "Tag", "", {});
+
+inline const ElementTable& text_elem = FakeElem<0>::table;
+inline const ElementTable& par_elem = FakeElem<1>::table;
+inline const ElementTable& tag_elem = FakeElem<2>::table;
+
+// A show rule whose recipe is a number. The recipe type belongs to the show rules, so
+// the number travels behind an opaque pointer that only these operations look through.
+inline const RecipeOps number_recipe_ops{
+    [](const Recipe& r, platform::memo::SipHasher& h) { h.write_i64(*reinterpret_cast<const std::int64_t*>(&r)); },
+    [](const Recipe& r, std::string& out) { out += "recipe " + std::to_string(*reinterpret_cast<const std::int64_t*>(&r)); },
+};
+
+inline ShowRule show_rule(std::int64_t n)
+{
+    auto owner = std::make_shared<const std::int64_t>(n);
+    return ShowRule{std::shared_ptr<const Recipe>(owner, reinterpret_cast<const Recipe*>(owner.get())),
+                    &number_recipe_ops};
+}
+
+inline StyleProperty prop(const ElementTable& element, std::uint8_t field, std::int64_t value)
+{
+    return StyleProperty::make(element, field, value);
+}
+
+inline Styles list(std::initializer_list<StyleEntry> entries)
+{
+    Styles styles;
+    for (const auto& e : entries)
+        styles.push(e);
+    return styles;
+}
+
+// Owns the lists and links of a chain built from lists given outermost first.
+class ChainBuilder {
+public:
+    explicit ChainBuilder(std::vector<Styles> outermost_first)
+    {
+        for (auto& styles : outermost_first) {
+            m_lists.push_back(std::move(styles));
+            push_link(m_lists.back());
+        }
+    }
+    // Pushes one more list onto the innermost link.
+    const StyleChain& push(Styles styles)
+    {
+        m_lists.push_back(std::move(styles));
+        push_link(m_lists.back());
+        return m_links.back();
+    }
+    [[nodiscard]] const StyleChain& chain() const { return m_links.empty() ? m_empty : m_links.back(); }
+
+private:
+    void push_link(const Styles& styles)
+    {
+        if (m_links.empty())
+            m_links.emplace_back(styles);
+        else
+            m_links.push_back(m_links.back().chain(styles));
+    }
+
+    std::deque<Styles> m_lists;     // stable addresses: links borrow them
+    std::deque<StyleChain> m_links; // each link points at the one before
+    StyleChain m_empty;
+};
+
+} // namespace tessary::foundations::testing

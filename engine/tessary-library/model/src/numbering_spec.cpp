@@ -1,0 +1,66 @@
+// numbering_spec.cpp - the numbering value: its cast, its value form and its application.
+#include "tessary/model/numbering_spec.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/args.hpp"
+#include "tessary/foundations/small_routines.hpp"
+#include "tessary/foundations/value.hpp"
+
+#include <limits>
+
+namespace tessary::model {
+
+NumberingSpec numbering_spec_trimmed(NumberingSpec spec)
+{
+    if (spec.kind() == NumberingSpec::Kind::Func)
+        return spec;
+    return NumberingSpec(numbering_pattern_trimmed(spec.pattern()));
+}
+
+foundations::Value numbering_spec_to_value(const NumberingSpec& spec)
+{
+    if (spec.kind() == NumberingSpec::Kind::Func)
+        return foundations::Value(spec.func());
+    return foundations::Value(numbering_pattern_text(spec.pattern()));
+}
+
+diag::SourceResult<foundations::Value> numbering_apply(foundations::EngineContext& engine, const NumberingSpec& spec,
+                                                       std::span<const std::uint64_t> numbers)
+{
+    if (spec.kind() == NumberingSpec::Kind::Pattern)
+        return foundations::Value(numbering_pattern_apply(spec.pattern(), numbers));
+    const foundations::Func& func = spec.func();
+    foundations::Arguments args(func.span());
+    for (std::uint64_t n : numbers) {
+        // Counters count in 64 unsigned bits, integers of the language in 64 signed ones.
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::unexpected(diag::error_at(func.span(), "number too large"));
+        args.push_positional(foundations::Value(static_cast<std::int64_t>(n)), func.span());
+    }
+    return foundations::func_call(func, engine, std::move(args));
+}
+
+} // namespace tessary::model
+
+namespace tessary::foundations {
+
+diag::HintedResult<model::NumberingSpec> Cast<model::NumberingSpec>::cast(Value v)
+{
+    if (v.is(ValueKind::Function))
+        return model::NumberingSpec(v.as_func());
+    if (v.is(ValueKind::Type)) {
+        auto constructor = type_constructor(v.as_type());
+        if (!constructor)
+            return std::unexpected(diag::HintedString(std::move(constructor).error()));
+        return model::NumberingSpec(std::move(constructor).value());
+    }
+    auto pattern = TESSARY_TRY(Cast<model::NumberingPattern>::cast(std::move(v)));
+    return model::NumberingSpec(std::move(pattern));
+}
+
+CastSpec Cast<model::NumberingSpec>::describe()
+{
+    return cast_info_union(Cast<model::NumberingPattern>::describe(), CastSpec::of_kind(ValueKind::Function));
+}
+
+} // namespace tessary::foundations

@@ -1,0 +1,27 @@
+// lang_dir.hpp - the text direction of a language, and of a `dir` setting.
+#pragma once
+
+#include "tessary/foundations/cast.hpp"
+#include "tessary/layout/direction.hpp"
+#include "tessary/text/lang.hpp"
+
+namespace tessary::foundations {
+struct ElementTable;
+class StyleChain;
+} // namespace tessary::foundations
+
+namespace tessary::text {
+
+// Right to left for the two-letter codes ar, dv, fa, he, ks, pa, ps, sd, ug, ur and yi;
+// left to right for every other code, every three-letter code included.
+[[nodiscard]] layout::Direction lang_dir(const Lang& lang) noexcept;
+
+// The direction a text `dir` setting stands for: a given direction unchanged (all four);
+// auto the direction of the innermost `lang` of the text element `text` in the chain,
+// "en" when none is set. Allocates nothing; a `lang` property of another type is the
+// internal style type mismatch.
+[[nodiscard]] layout::Direction resolve_text_dir_setting(foundations::Smart<layout::Direction> setting,
+                                                         const foundations::StyleChain& styles,
+                                                         const foundations::ElementTable& text);
+
+} // namespace tessary::text

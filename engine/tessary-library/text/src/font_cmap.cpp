@@ -1,0 +1,225 @@
+// font_cmap.cpp - gathering the covered code points from a face's character maps.
+//
+// Each subtable yields closed ranges; the ranges of all Unicode subtables are merged
+// into runs at the end. The work is bounded by the size of the table, not by what its
+// fields claim: a format 4 map is walked once over the 16-bit code points whatever its
+// segments say, and the 32-bit formats turn each group into one range.
+#include "font_cmap.hpp"
+
+#include "font_bytes.hpp"
+
+#include <algorithm>
+
+namespace tessary::text::detail {
+
+namespace {
+
+constexpr std::uint32_t last_codepoint = 0x10FFFF;
+
+// Collects ranges, joining a code point to the open range when it follows it.
+class RangeSink {
+public:
+    explicit RangeSink(std::vector<CodepointRange>& out) : m_out(out) {}
+
+    void add(std::uint32_t c)
+    {
+        if (c > last_codepoint)
+            return;
+        if (!m_out.empty() && m_open && m_out.back().last + 1 == c) {
+            m_out.back().last = c;
+            return;
+        }
+        m_out.push_back({c, c});
+        m_open = true;
+    }
+
+    void add_range(std::uint64_t first, std::uint64_t last)
+    {
+        m_open = false;
+        last = std::min<std::uint64_t>(last, last_codepoint);
+        if (first > last)
+            return;
+        m_out.push_back({static_cast<char32_t>(first), static_cast<char32_t>(last)});
+    }
+
+private:
+    std::vector<CodepointRange>& m_out;
+    bool m_open = false; // whether the last range was grown code point by code point
+};
+
+// Format 0: one byte of glyph id for each of the code points 0 to 255.
+void read_format0(const FontBytes& map, RangeSink& sink)
+{
+    for (std::uint32_t c = 0; c < 256; ++c) {
+        const auto glyph = map.u8(6 + c);
+        if (!glyph)
+            return;
+        if (*glyph != 0)
+            sink.add(c);
+    }
+}
+
+// Format 4: segments of 16-bit code points, each mapped by a delta or through the glyph
+// array. A code point belongs to the first segment whose end is not below it.
+void read_format4(const FontBytes& map, RangeSink& sink)
+{
+    const auto doubled_count = map.u16(6);
+    if (!doubled_count)
+        return;
+    const std::size_t segments = *doubled_count / 2;
+    const std::size_t ends = 14;
+    const std::size_t starts = ends + segments * 2 + 2; // after the reserved pad
+    const std::size_t deltas = starts + segments * 2;
+    const std::size_t range_offsets = deltas + segments * 2;
+
+    std::uint32_t next = 0; // the lowest code point that no earlier segment decided
+    for (std::size_t i = 0; i < segments && next <= 0xFFFF; ++i) {
+        const auto end = map.u16(ends + i * 2);
+        const auto start = map.u16(starts + i * 2);
+        const auto delta = map.u16(deltas + i * 2);
+        const auto range_offset = map.u16(range_offsets + i * 2);
+        if (!end || !start || !delta || !range_offset)
+            return;
+        if (*end < next)
+            continue;
+        for (std::uint32_t c = std::max<std::uint32_t>(*start, next); c <= *end; ++c) {
+            std::uint32_t glyph = 0;
+            if (*range_offset == 0)
+                glyph = (c + *delta) & 0xFFFF;
+            else {
+                // The offset counts from the segment's own idRangeOffset entry.
+                const std::size_t at = range_offsets + i * 2 + *range_offset + (c - *start) * 2;
+                const auto raw = map.u16(at);
+                if (raw && *raw != 0)
+                    glyph = (*raw + *delta) & 0xFFFF;
+            }
+            if (glyph != 0)
+                sink.add(c);
+        }
+        next = std::uint32_t{*end} + 1;
+    }
+}
+
+// Format 6: a dense array of glyph ids for the 16-bit code points from the first one.
+void read_format6(const FontBytes& map, RangeSink& sink)
+{
+    const auto first = map.u16(6);
+    const auto count = map.u16(8);
+    if (!first || !count)
+        return;
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        const auto glyph = map.u16(10 + std::size_t{i} * 2);
+        if (!glyph)
+            return;
+        if (*glyph != 0)
+            sink.add(*first + i);
+    }
+}
+
+// Format 10: as format 6 with 32-bit code points.
+void read_format10(const FontBytes& map, RangeSink& sink)
+{
+    const auto first = map.u32(12);
+    const auto count = map.u32(16);
+    if (!first || !count)
+        return;
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        const auto glyph = map.u16(20 + i * 2);
+        if (!glyph)
+            return;
+        if (*glyph != 0)
+            sink.add(static_cast<std::uint32_t>(std::min<std::uint64_t>(*first + i, last_codepoint + 1)));
+    }
+}
+
+// Formats 12 and 13: groups of 32-bit code points. In format 12 the glyph id rises with
+// the code point, so only a group's first code point can map to glyph 0; in format 13
+// every code point of a group maps to the same glyph.
+void read_groups(const FontBytes& map, bool many_to_one, RangeSink& sink)
+{
+    const auto count = map.u32(12);
+    if (!count)
+        return;
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        const std::size_t group = 16 + i * 12;
+        const auto first = map.u32(group);
+        const auto last = map.u32(group + 4);
+        const auto glyph = map.u32(group + 8);
+        if (!first || !last || !glyph)
+            return;
+        if (many_to_one) {
+            if (*glyph != 0)
+                sink.add_range(*first, *last);
+            continue;
+        }
+        sink.add_range(std::uint64_t{*first} + (*glyph == 0 ? 1 : 0), *last);
+    }
+}
+
+// Whether a subtable maps Unicode code points, by its platform, encoding and format.
+bool is_unicode_map(std::uint16_t platform, std::uint16_t encoding, std::uint16_t format)
+{
+    if (platform == 0)
+        return true;
+    if (platform == 3 && encoding == 1)
+        return true;
+    return platform == 3 && encoding == 10 && (format == 12 || format == 13);
+}
+
+void read_subtable(const FontBytes& map, std::uint16_t format, RangeSink& sink)
+{
+    switch (format) {
+    case 0:
+        read_format0(map, sink);
+        return;
+    case 4:
+        read_format4(map, sink);
+        return;
+    case 6:
+        read_format6(map, sink);
+        return;
+    case 10:
+        read_format10(map, sink);
+        return;
+    case 12:
+        read_groups(map, false, sink);
+        return;
+    case 13:
+        read_groups(map, true, sink);
+        return;
+    default:
+        // Formats 2 and 8 mix byte widths for the legacy multi-byte encodings, and
+        // format 14 maps variation sequences rather than code points: none of them adds
+        // a covered code point.
+        return;
+    }
+}
+
+} // namespace
+
+CodepointRuns unicode_cmap_coverage(std::span<const std::uint8_t> bytes)
+{
+    const FontBytes cmap(bytes);
+    std::vector<CodepointRange> ranges;
+    const auto count = cmap.u16(2);
+    if (!count)
+        return {};
+    for (std::size_t i = 0; i < *count; ++i) {
+        const std::size_t record = 4 + i * 8;
+        const auto platform = cmap.u16(record);
+        const auto encoding = cmap.u16(record + 2);
+        const auto offset = cmap.u32(record + 4);
+        if (!platform || !encoding || !offset)
+            break;
+        // Subtable lengths are often wrong in real fonts; reads are bounded by the table.
+        const FontBytes map = cmap.from(*offset);
+        const auto format = map.u16(0);
+        if (!format || !is_unicode_map(*platform, *encoding, *format))
+            continue;
+        RangeSink sink(ranges);
+        read_subtable(map, *format, sink);
+    }
+    return codepoint_runs_from_ranges(std::move(ranges));
+}
+
+} // namespace tessary::text::detail
