@@ -45,28 +45,27 @@ CastSpec FieldTraits<SupplementSetting>::describe()
 
 Value FieldTraits<NumberingSetting>::to_value(const NumberingSetting& s)
 {
-    return s.numbering ? Value(*s.numbering) : Value::none();
+    return s.numbering ? model::numbering_spec_to_value(*s.numbering) : Value::none();
 }
 bool FieldTraits<NumberingSetting>::equal(const NumberingSetting& a, const NumberingSetting& b)
 {
     if (a.numbering.has_value() != b.numbering.has_value())
         return false;
-    return !a.numbering || ops_equal(*a.numbering, *b.numbering);
+    return !a.numbering || *a.numbering == *b.numbering;
 }
 void FieldTraits<NumberingSetting>::hash(platform::memo::SipHasher& h, const NumberingSetting& s)
 {
     h.write_u8(s.numbering ? 1 : 0);
     if (s.numbering)
-        value_hash(h, *s.numbering);
+        value_hash(h, model::numbering_spec_to_value(*s.numbering));
 }
 void FieldTraits<NumberingSetting>::debug(std::string& out, const NumberingSetting& s)
 {
-    out += s.numbering ? "Some(" + value_debug(*s.numbering) + ")" : std::string("None");
+    out += s.numbering ? "Some(" + value_debug(model::numbering_spec_to_value(*s.numbering)) + ")" : std::string("None");
 }
 CastSpec FieldTraits<NumberingSetting>::describe()
 {
-    return cast_info_union({CastSpec::of_kind(ValueKind::None), CastSpec::of_kind(ValueKind::Str),
-                            CastSpec::of_kind(ValueKind::Function)});
+    return cast_info_union(CastSpec::of_kind(ValueKind::None), Cast<model::NumberingSpec>::describe());
 }
 
 Value FieldTraits<CounterSetting>::to_value(const CounterSetting& s)

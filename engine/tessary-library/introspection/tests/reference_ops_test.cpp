@@ -3,6 +3,7 @@
 #include "tessary/introspection/figure_ref.hpp"
 
 #include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/repr.hpp"
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/ref_empty_content.hpp"
@@ -76,21 +77,22 @@ TEST(ReferenceOps, SupplementIsContentOrEmpty)
 
 TEST(ReferenceOps, Numbering)
 {
-    Value roman("I");
+    RefNumbering roman(*model::parse_numbering_pattern("I"));
     NumberingSetting none{};
     NumberingSetting set{roman};
 
     EXPECT_EQ(equation_ref_numbering(equation({})), nullptr);
     EXPECT_EQ(equation_ref_numbering(equation({}, none)), nullptr);
     ASSERT_NE(equation_ref_numbering(equation({}, set)), nullptr);
-    EXPECT_TRUE(fnd::ops_equal(*equation_ref_numbering(equation({}, set)), roman));
+    EXPECT_EQ(*equation_ref_numbering(equation({}, set)), roman);
 
     const RefNumbering* fig_default = figure_ref_numbering(figure({}));
     ASSERT_NE(fig_default, nullptr);
-    EXPECT_TRUE(fnd::ops_equal(*fig_default, Value("1")));
+    EXPECT_EQ(*fig_default, RefNumbering(*model::parse_numbering_pattern("1")));
+    EXPECT_EQ(fnd::value_repr(model::numbering_spec_to_value(*fig_default)), "\"1\"");
     EXPECT_EQ(fig_default, figure_ref_numbering(figure({})));  // one shared default
     EXPECT_EQ(figure_ref_numbering(figure({}, none)), nullptr);
-    EXPECT_TRUE(fnd::ops_equal(*figure_ref_numbering(figure({}, set)), roman));
+    EXPECT_EQ(*figure_ref_numbering(figure({}, set)), roman);
 }
 
 TEST(ReferenceOps, Counters)
@@ -129,7 +131,7 @@ TEST(ReferenceOps, TablesAndOutlines)
     }
     EXPECT_EQ(reference_target_ops(CounterUpdateElem::table), nullptr);
 
-    NumberingSetting numbered{Value("(1)")};
+    NumberingSetting numbered{RefNumbering(*model::parse_numbering_pattern("(1)"))};
     EXPECT_TRUE(equation_outlined(equation({}, numbered, true)));
     EXPECT_FALSE(equation_outlined(equation({}, numbered, false)));
     EXPECT_FALSE(equation_outlined(equation({}, numbered)));

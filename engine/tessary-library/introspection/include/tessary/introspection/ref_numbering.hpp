@@ -1,17 +1,15 @@
 // ref_numbering.hpp - the numbering that reference and outline operations hand out.
 //
-// The `numbering` field of a referenceable element holds none or a numbering; the
-// operations answer a reference to the stored numbering, or to the field's shared
-// default. This header is the one place that names the numbering's type: the field
-// keeps the script value it was given (a pattern text or a function) until the
-// numbering model's own type takes its place here.
+// The `numbering` field of a referenceable element holds none or a numbering (a pattern
+// or a function); the operations answer a reference to the stored numbering, or to the
+// field's shared default. This header is the one place that names the numbering's type.
 #pragma once
 
-#include "tessary/foundations/value.hpp"
+#include "tessary/model/numbering_spec.hpp"
 
 namespace tessary::introspection {
 
-using RefNumbering = foundations::Value;
+using RefNumbering = model::NumberingSpec;
 
 // What the figure's numbering is when the field is unset: the pattern "1". Built once,
 // on first use, and shared read-only afterwards.

@@ -94,13 +94,14 @@ template <>
 struct Cast<introspection::NumberingSetting> {
     [[nodiscard]] static bool is(const Value& v) noexcept
     {
-        return v.is(ValueKind::None) || v.is(ValueKind::Str) || v.is(ValueKind::Function);
+        return v.is(ValueKind::None) || Cast<model::NumberingSpec>::is(v);
     }
     [[nodiscard]] static diag::HintedResult<introspection::NumberingSetting> cast(Value v)
     {
         if (v.is(ValueKind::None))
             return introspection::NumberingSetting{};
-        return introspection::NumberingSetting{std::move(v)};
+        auto spec = TESSARY_TRY(Cast<model::NumberingSpec>::cast(std::move(v)));
+        return introspection::NumberingSetting{std::move(spec)};
     }
     [[nodiscard]] static CastSpec describe() { return FieldTraits<introspection::NumberingSetting>::describe(); }
 };
