@@ -1,5 +1,6 @@
 // content_type.cpp - the methods of content.
 #include "tessary/foundations/content_type.hpp"
+#include "tessary/foundations/location_value.hpp"
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"

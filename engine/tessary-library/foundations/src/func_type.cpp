@@ -4,6 +4,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/selector_value.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 namespace tessary::foundations {
@@ -21,11 +22,8 @@ diag::SourceResult<Value> where(EngineContext&, Arguments& args)
     syntax::Span span = args.span();
     Func self = TESSARY_TRY(args.expect<Func>("self"));
     // The named arguments are the field filters; positional ones stay for the leftover check.
-    std::erase_if(args.items_mut().make_mut(), [](const Arg& arg) { return arg.name.has_value(); });
-    if (self.kind() != Func::Kind::Element)
-        return std::unexpected(diag::error_at(span, "`where()` can only be called on element functions"));
-    // Element functions are made by the content subsystem, which owns their selectors.
-    throw utils::InternalFault("element selectors are built by the content subsystem");
+    Selector selector = TESSARY_TRY(diag::result_at(function_where_body(self, args), span));
+    return selector_value(std::move(selector));
 }
 
 diag::SourceResult<Value> construct_arguments(EngineContext&, Arguments& args) { return Value(args.take()); }
@@ -126,7 +124,7 @@ CastSpec args_spec() { return describe_of<Arguments>(); }
 CastSpec any_spec() { return describe_of<Value>(); }
 CastSpec array_spec() { return describe_of<Array>(); }
 CastSpec dict_spec() { return describe_of<Dictionary>(); }
-CastSpec selector_spec() { return CastSpec::any_value(); }
+CastSpec selector_spec() { return CastSpec::of_type(selector_type()); }
 
 constexpr ParamSpec with_params[] = {
     {"self", "", &func_spec, nullptr, true, false, false, true, false},

@@ -1,5 +1,6 @@
 // Field access on content by name and id, and the five methods of content.
 #include "tessary/foundations/content_field.hpp"
+#include "tessary/foundations/location_value.hpp"
 
 #include "call_helper.hpp"
 #include "element_fixtures.hpp"

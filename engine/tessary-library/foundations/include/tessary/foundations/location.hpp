@@ -25,6 +25,14 @@ struct Location {
 
 namespace tessary::foundations {
 
+// The location as a script value, its type and its text forms: location_value.hpp.
+
+} // namespace tessary::foundations
+
+#include <optional>
+
+namespace tessary::foundations {
+
 class Value;
 struct TypeTable;
 

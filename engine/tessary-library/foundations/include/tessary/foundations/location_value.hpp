@@ -1,0 +1,36 @@
+// location_value.hpp - locations as script values, and their two text forms.
+//
+// A location travels as a dynamic value of the type `location`. Scripts never see its
+// number: its text form is "..". The debug form shows the low 16 bits of the identity,
+// enough to tell locations apart in an internal message.
+#pragma once
+
+#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/location.hpp"
+
+#include <string>
+
+namespace tessary::foundations {
+
+// The registered type "location", whose values carry one Location.
+[[nodiscard]] const TypeTable& location_type() noexcept;
+// A location as a script value (a dynamic value of the type "location").
+[[nodiscard]] Value location_value(Location location);
+// The location a value holds; none for values of other types.
+[[nodiscard]] std::optional<Location> value_to_location(const Value& value) noexcept;
+
+// "..".
+[[nodiscard]] std::string location_repr(Location location);
+// "Location(1234)": the low 16 bits in decimal.
+[[nodiscard]] std::string location_debug(Location location);
+// "Location(...)": the whole 128-bit identity in decimal.
+[[nodiscard]] std::string location_debug_detailed(Location location);
+
+template <>
+struct Cast<Location> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return value_to_location(v).has_value(); }
+    [[nodiscard]] static diag::HintedResult<Location> cast(Value v) { return *value_to_location(v); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_type(location_type()); }
+};
+
+} // namespace tessary::foundations

@@ -1,0 +1,114 @@
+// counter.cpp - the counter type's values: identity, equality, hash and text forms.
+#include "tessary/introspection/counter.hpp"
+
+#include "tessary/foundations/selector_value.hpp"
+
+#include <memory>
+
+namespace tessary::introspection {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+// The payload of a counter value. Its entries: the type (the counter type's record,
+// whose identity the any-view of a downcast answers), equality and hash; release is the
+// shared count, debug and repr the subject's forms.
+class CounterPayload final : public fnd::DynPayload {
+public:
+    explicit CounterPayload(CounterSubject subject) : m_subject(std::move(subject)) {}
+    [[nodiscard]] const CounterSubject& subject() const noexcept { return m_subject; }
+    [[nodiscard]] const fnd::TypeTable& type() const noexcept override { return counter_type(); }
+    [[nodiscard]] std::string repr() const override { return counter_repr(m_subject); }
+    [[nodiscard]] std::optional<std::string> debug() const override { return "Counter(" + m_subject.debug() + ")"; }
+    // Any other dynamic value (a state, a stroke, a selector) is simply unequal.
+    [[nodiscard]] bool equal(const fnd::DynPayload& other) const noexcept override
+    {
+        const auto* o = dynamic_cast<const CounterPayload*>(&other);
+        return o != nullptr && o->m_subject == m_subject;
+    }
+    void hash(platform::memo::SipHasher& hasher) const override
+    {
+        hasher.write_u64(counter_type_id.low);
+        counter_subject_hash(hasher, m_subject);
+    }
+
+private:
+    CounterSubject m_subject;
+};
+
+} // namespace
+
+fnd::Value counter_value(CounterSubject subject)
+{
+    return fnd::Value(fnd::DynValue(std::make_shared<const CounterPayload>(std::move(subject))));
+}
+
+const CounterSubject* value_counter(const fnd::Value& value) noexcept
+{
+    if (!value.is(fnd::ValueKind::Dyn))
+        return nullptr;
+    const auto* payload = value.as_dyn().downcast<CounterPayload>();
+    return payload != nullptr ? &payload->subject() : nullptr;
+}
+
+std::string counter_repr(const CounterSubject& subject) { return "counter(" + subject.repr() + ")"; }
+
+fnd::CastSpec counter_subject_cast_spec()
+{
+    return fnd::cast_info_union(fnd::CastSpec::of_kind(fnd::ValueKind::Str),
+                                fnd::Cast<fnd::LocatableSelector>::describe());
+}
+
+namespace {
+
+// The page element is known by its name: it is the one element whose counter counts
+// pages rather than elements.
+bool is_page_element(const fnd::ElementTable& element) noexcept { return element.name == "page"; }
+
+diag::HintedResult<CounterSubject> locatable_subject(fnd::Value value)
+{
+    fnd::LocatableSelector selector = TESSARY_TRY(fnd::locatable_selector_from_value(std::move(value)));
+    return CounterSubject::selector(std::move(selector.selector));
+}
+
+} // namespace
+
+diag::HintedResult<CounterSubject> counter_subject_from_value(fnd::Value value)
+{
+    if (value.is(fnd::ValueKind::Str))
+        return CounterSubject::str(value.as_str());
+    if (value.is(fnd::ValueKind::Symbol))
+        return CounterSubject::str(fnd::Str(value.as_symbol().get()));
+    if (value.is(fnd::ValueKind::Label))
+        return CounterSubject::selector(fnd::Selector::label(value.as_label()));
+    if (value.is(fnd::ValueKind::Function) || value.is(fnd::ValueKind::Type)) {
+        const fnd::ElementTable* element = nullptr;
+        if (value.is(fnd::ValueKind::Function))
+            element = fnd::func_element(value.as_func());
+        else if (value.as_type().table->constructor != nullptr)
+            element = fnd::func_element(fnd::Func(*value.as_type().table->constructor));
+        if (element == nullptr)
+            return std::unexpected(diag::HintedString("expected element"));
+        if (is_page_element(*element))
+            return CounterSubject::page();
+        return locatable_subject(fnd::selector_value(fnd::Selector::elem(*element)));
+    }
+    if (fnd::Cast<fnd::LocatableSelector>::is(value))
+        return locatable_subject(std::move(value));
+    return std::unexpected(fnd::cast_info_error(counter_subject_cast_spec(), value));
+}
+
+fnd::Value counter_subject_value(const CounterSubject& subject)
+{
+    switch (subject.kind()) {
+    // The page element's function, once the layout elements register the page element;
+    // until then the page counter's key has no value form and reads as none.
+    case CounterSubject::Kind::Page: return fnd::Value::none();
+    case CounterSubject::Kind::Selector: return fnd::selector_value(subject.selector_value());
+    case CounterSubject::Kind::Str: return fnd::Value(subject.str_value());
+    }
+    return fnd::Value::none();
+}
+
+} // namespace tessary::introspection

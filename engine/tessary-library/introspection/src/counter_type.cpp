@@ -1,0 +1,146 @@
+// counter_type.cpp - the counter type's record: its constructor and its methods.
+//
+// The methods that read a counter's numbers in the document (get, display, at, final)
+// run on the layout index, which introspection builds from a laid-out document; the
+// methods here make counters and their changes.
+#include "tessary/introspection/counter.hpp"
+
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/int_casts.hpp"
+#include "tessary/foundations/scope.hpp"
+#include "tessary/introspection/counter_state_value.hpp"
+#include "tessary/introspection/counter_update.hpp"
+
+namespace tessary::introspection {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+// The `key` of the constructor: anything a counter can be made from.
+struct CounterKeyArg {
+    CounterSubject subject;
+};
+
+// The `update` of counter.update.
+struct CounterChangeArg {
+    CounterChange change;
+};
+
+} // namespace
+
+} // namespace tessary::introspection
+
+namespace tessary::foundations {
+
+template <>
+struct Cast<introspection::CounterKeyArg> {
+    [[nodiscard]] static bool is(const Value&) noexcept { return true; }
+    [[nodiscard]] static diag::HintedResult<introspection::CounterKeyArg> cast(Value v)
+    {
+        auto subject = TESSARY_TRY(introspection::counter_subject_from_value(std::move(v)));
+        return introspection::CounterKeyArg{std::move(subject)};
+    }
+    [[nodiscard]] static CastSpec describe() { return introspection::counter_subject_cast_spec(); }
+};
+
+template <>
+struct Cast<introspection::CounterChangeArg> {
+    [[nodiscard]] static bool is(const Value&) noexcept { return true; }
+    [[nodiscard]] static diag::HintedResult<introspection::CounterChangeArg> cast(Value v)
+    {
+        auto change = TESSARY_TRY(introspection::counter_change_from_value(std::move(v)));
+        return introspection::CounterChangeArg{std::move(change)};
+    }
+    [[nodiscard]] static CastSpec describe()
+    {
+        return cast_info_union({CastSpec::of_kind(ValueKind::Int), CastSpec::of_kind(ValueKind::Array),
+                                CastSpec::of_kind(ValueKind::Function)});
+    }
+};
+
+} // namespace tessary::foundations
+
+namespace tessary::introspection {
+
+namespace {
+
+diag::SourceResult<fnd::Value> construct(fnd::EngineContext&, fnd::Arguments& args)
+{
+    CounterKeyArg key = TESSARY_TRY(args.expect<CounterKeyArg>("key"));
+    return counter_value(std::move(key.subject));
+}
+
+diag::SourceResult<fnd::Value> step_impl(fnd::EngineContext&, fnd::Arguments& args)
+{
+    syntax::Span span = args.span();
+    CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
+    std::optional<fnd::PositiveCount> level = TESSARY_TRY(args.named<fnd::PositiveCount>("level"));
+    std::size_t n = level ? static_cast<std::size_t>(level->value) : 1;
+    return fnd::Value(counter_update_new(std::move(self), CounterChange::step(n), span));
+}
+
+diag::SourceResult<fnd::Value> update_impl(fnd::EngineContext&, fnd::Arguments& args)
+{
+    syntax::Span span = args.span();
+    CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
+    CounterChangeArg update = TESSARY_TRY(args.expect<CounterChangeArg>("update"));
+    return fnd::Value(counter_update_new(std::move(self), std::move(update.change), span));
+}
+
+fnd::CastSpec counter_spec() { return fnd::CastSpec::of_type(counter_type()); }
+fnd::CastSpec content_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Content); }
+fnd::Value one() { return fnd::Value(1); }
+
+constexpr fnd::ParamSpec construct_params[] = {
+    {"key",
+     "The key that identifies this counter globally.\n\n- If it is a string, creates a custom counter that is only "
+     "affected by manual updates.\n- If it is the `page` function, counts through pages.\n- If it is a selector, "
+     "counts through elements that match the selector.",
+     &fnd::describe_of<CounterKeyArg>, nullptr, true, false, false, true, false}};
+
+constexpr fnd::ParamSpec step_params[] = {
+    {"self", "", &counter_spec, nullptr, true, false, false, true, false},
+    {"level", "The depth at which to step the counter. Defaults to `{1}`.", &fnd::describe_of<std::int64_t>, &one,
+     false, true, false, false, false}};
+
+constexpr fnd::ParamSpec update_params[] = {
+    {"self", "", &counter_spec, nullptr, true, false, false, true, false},
+    {"update",
+     "If given an integer or array of integers, sets the counter to that value. If given a function, that function "
+     "receives the previous counter value (with each number as a separate argument) and has to return the new "
+     "value (integer or array).",
+     &fnd::describe_of<CounterChangeArg>, nullptr, true, false, false, true, false}};
+
+const fnd::FuncTable step_fn{"step", "Step", "Increases the value of the counter by one.", {}, step_params,
+                             &content_spec, &step_impl};
+const fnd::FuncTable update_fn{"update", "Update", "Updates the value of the counter.", {}, update_params,
+                               &content_spec, &update_impl};
+
+const fnd::Scope& counter_scope()
+{
+    static const fnd::Scope scope = [] {
+        fnd::Scope s;
+        s.define_func(step_fn);
+        s.define_func(update_fn);
+        return s;
+    }();
+    return scope;
+}
+
+} // namespace
+
+const fnd::FuncTable counter_constructor{"counter", "Construct", "Create a new counter identified by a key.", {},
+                                         construct_params, &counter_spec, &construct};
+
+const fnd::TypeTable& counter_type() noexcept
+{
+    static const fnd::TypeTable table{
+        "counter", "counter", "Counter",
+        "Counts through pages, elements, and more.\n\nA counter is identified by its key: a string for a counter "
+        "of your own, the `page` function for pages, or a selector for the elements it matches.",
+        &counter_constructor, &counter_scope};
+    return table;
+}
+
+} // namespace tessary::introspection
