@@ -55,6 +55,19 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
             return;
         }
         break;
+    case ValueKind::Length:
+    case ValueKind::Relative: {
+        // A length equals the relative length with a zero ratio part, so both hash alike.
+        layout::Rel rel = value.as_rel();
+        h.write_u8(static_cast<std::uint8_t>(ValueKind::Relative));
+        for (double f : {rel.rel.value, rel.abs.abs.to_raw(), rel.abs.em.get()}) {
+            f = f == 0.0 ? 0.0 : f;  // -0.0 equals 0.0
+            std::uint64_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            h.write_u64(bits);
+        }
+        return;
+    }
     default: break;
     }
     h.write_u8(static_cast<std::uint8_t>(value.kind()));

@@ -63,6 +63,9 @@ bool ops_equal(const Value& a, const Value& b)
         return compare_int_float(b.as_int(), a.as_float()) == std::partial_ordering::equivalent;
     if (is_decimal_pair(a, b))
         return as_decimal(a) == as_decimal(b);
+    // A length is the relative length with a zero ratio part.
+    if ((a.is(ValueKind::Length) && b.is(ValueKind::Relative)) || (a.is(ValueKind::Relative) && b.is(ValueKind::Length)))
+        return a.as_rel() == b.as_rel();
     if (a.kind() != b.kind())
         return false;
     switch (a.kind()) {
@@ -74,6 +77,8 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Angle:
     case ValueKind::Ratio:
     case ValueKind::Fraction: return a.as_float() == b.as_float();
+    case ValueKind::Length:
+    case ValueKind::Relative: return a.as_rel() == b.as_rel();
     case ValueKind::Str: return a.as_str() == b.as_str();
     case ValueKind::Symbol: return a.as_symbol() == b.as_symbol();
     case ValueKind::Version: return a.as_version() == b.as_version();

@@ -130,6 +130,22 @@ std::string repr_args(const Arguments& args)
 
 } // namespace
 
+std::string repr_length(layout::Length length)
+{
+    double pt = length.abs.to_pt();
+    double em = length.em.get();
+    if (em == 0.0)
+        return format_float(pt, 2, false, "pt");
+    if (pt == 0.0)
+        return format_float(em, 2, false, "em");
+    return format_float(pt, 2, false, "pt") + " + " + format_float(em, 2, false, "em");
+}
+
+std::string repr_rel(layout::Rel rel)
+{
+    return format_float(rel.rel.value * 100.0, 2, false, "%") + " + " + repr_length(rel.abs);
+}
+
 std::string value_repr(const Value& value)
 {
     detail::NestingDepth depth;  // containers nest the representations of their items
@@ -144,6 +160,8 @@ std::string value_repr(const Value& value)
     case ValueKind::Angle: return format_float(value.as_angle().to_degrees(), 2, false, "deg");
     case ValueKind::Ratio: return format_float(value.as_ratio().value * 100.0, 2, false, "%");
     case ValueKind::Fraction: return format_float(value.as_fraction().value, 2, false, "fr");
+    case ValueKind::Length: return repr_length(value.as_length());
+    case ValueKind::Relative: return repr_rel(value.as_rel());
     case ValueKind::Str: return repr_str(value.as_str().view());
     case ValueKind::Symbol: return symbol_repr(value.as_symbol());
     case ValueKind::Version: return version_repr(value.as_version());

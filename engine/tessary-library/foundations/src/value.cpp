@@ -47,6 +47,8 @@ void Value::copy_from(const Value& other) noexcept
     case ValueKind::Module: new (&m_module) Module(other.m_module); break;
     case ValueKind::Content: new (&m_content) Content(other.m_content); break;
     case ValueKind::Datetime: m_datetime = other.m_datetime; break;
+    case ValueKind::Length:
+    case ValueKind::Relative: m_rel = other.m_rel; break;
     case ValueKind::Decimal: m_decimal = other.m_decimal; break;
     case ValueKind::Duration: m_duration = other.m_duration; break;
     default: m_int = other.m_int; break;  // plain payloads: bits
@@ -70,6 +72,8 @@ void Value::move_from(Value&& other) noexcept
     case ValueKind::Module: new (&m_module) Module(std::move(other.m_module)); break;
     case ValueKind::Content: new (&m_content) Content(std::move(other.m_content)); break;
     case ValueKind::Datetime: m_datetime = other.m_datetime; break;
+    case ValueKind::Length:
+    case ValueKind::Relative: m_rel = other.m_rel; break;
     case ValueKind::Decimal: m_decimal = other.m_decimal; break;
     case ValueKind::Duration: m_duration = other.m_duration; break;
     default: m_int = other.m_int; break;

@@ -76,6 +76,23 @@ template <> struct Cast<Module> : KindCast<Module, ValueKind::Module, &Value::as
 template <> struct Cast<layout::Ratio> : KindCast<layout::Ratio, ValueKind::Ratio, &Value::as_ratio> {};
 template <> struct Cast<layout::Angle> : KindCast<layout::Angle, ValueKind::Angle, &Value::as_angle> {};
 template <> struct Cast<layout::Fr> : KindCast<layout::Fr, ValueKind::Fraction, &Value::as_fraction> {};
+template <> struct Cast<layout::Length> : KindCast<layout::Length, ValueKind::Length, &Value::as_length> {};
+
+// A relative length also takes a length (0% plus it) or a ratio (it plus 0pt).
+template <>
+struct Cast<layout::Rel> {
+    [[nodiscard]] static bool is(const Value& v) noexcept
+    {
+        return v.is(ValueKind::Relative) || v.is(ValueKind::Length) || v.is(ValueKind::Ratio);
+    }
+    [[nodiscard]] static diag::HintedResult<layout::Rel> cast(Value v)
+    {
+        if (v.is(ValueKind::Ratio))
+            return layout::Rel{v.as_ratio(), {}};
+        return v.as_rel();
+    }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Relative); }
+};
 
 // A float parameter also takes an integer, as the nearest double.
 template <>

@@ -25,6 +25,7 @@
 #include "tessary/foundations/value_debug.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
+#include <bit>
 #include <cassert>
 #include <memory>
 #include <optional>
@@ -119,6 +120,19 @@ struct FieldTraits<Bytes> {
     }
     static void debug(std::string& out, const Bytes& b) { out += "Bytes(" + std::to_string(b.size()) + ")"; }
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Bytes); }
+};
+
+template <>
+struct FieldTraits<layout::Rel> {
+    [[nodiscard]] static Value to_value(layout::Rel r) { return Value(r); }
+    [[nodiscard]] static bool equal(layout::Rel a, layout::Rel b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, layout::Rel r)
+    {
+        for (double f : {r.rel.value, r.abs.abs.to_raw(), r.abs.em.get()})
+            h.write_u64(std::bit_cast<std::uint64_t>(f == 0.0 ? 0.0 : f));
+    }
+    static void debug(std::string& out, layout::Rel r) { out += repr_rel(r); }
+    [[nodiscard]] static CastSpec describe() { return Cast<layout::Rel>::describe(); }
 };
 
 template <>

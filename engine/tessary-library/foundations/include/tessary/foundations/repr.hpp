@@ -22,6 +22,11 @@ inline constexpr std::size_t repr_max_line = 50;
 
 // A float with an optional rounding, a forced decimal separator and a unit:
 // "1.0", "1e16", "float.nan * 1deg", "90deg".
+// "12pt", "1.5em", "12pt + 1.5em" (both parts only when both are non-zero), "0pt".
+[[nodiscard]] std::string repr_length(layout::Length length);
+// The ratio part, " + ", then the length part: "50% + 0pt".
+[[nodiscard]] std::string repr_rel(layout::Rel rel);
+
 [[nodiscard]] std::string format_float(double value, std::optional<std::int16_t> precision, bool force_separator,
                                        std::string_view unit);
 

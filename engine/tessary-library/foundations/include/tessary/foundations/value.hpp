@@ -5,8 +5,7 @@
 // bit, everything larger lives in a counted record, so copying a value never allocates;
 // it raises at most one atomic count. Short strings stay inline and raise nothing.
 //
-// Kinds whose payload types are not built yet (length, relative, color, gradient,
-// tiling, styles) have their place in the order and their type
+// Kinds whose payload types are not built yet (color, gradient, tiling, styles) have their place in the order and their type
 // records, but no constructor here.
 #pragma once
 
@@ -31,6 +30,7 @@
 #include "tessary/layout/angle.hpp"
 #include "tessary/layout/fr.hpp"
 #include "tessary/layout/ratio.hpp"
+#include "tessary/layout/rel.hpp"
 
 #include <cstdint>
 #include <new>
@@ -59,6 +59,8 @@ public:
     Value(layout::Angle a) noexcept : m_kind(ValueKind::Angle) { m_float = a.radians; }     // NOLINT
     Value(layout::Ratio r) noexcept : m_kind(ValueKind::Ratio) { m_float = r.value; }       // NOLINT
     Value(layout::Fr f) noexcept : m_kind(ValueKind::Fraction) { m_float = f.value; }       // NOLINT
+    Value(layout::Length l) noexcept : m_kind(ValueKind::Length) { m_rel = {{}, l}; }         // NOLINT
+    Value(layout::Rel r) noexcept : m_kind(ValueKind::Relative) { m_rel = r; }              // NOLINT
     Value(Str s) noexcept : m_kind(ValueKind::Str) { new (&m_str) Str(std::move(s)); }      // NOLINT
     Value(const char* s) : Value(Str(s)) {}                                                 // NOLINT
     Value(Bytes b) noexcept : m_kind(ValueKind::Bytes) { new (&m_bytes) Bytes(std::move(b)); }  // NOLINT
@@ -97,6 +99,8 @@ public:
     [[nodiscard]] layout::Angle as_angle() const noexcept { return {m_float}; }
     [[nodiscard]] layout::Ratio as_ratio() const noexcept { return {m_float}; }
     [[nodiscard]] layout::Fr as_fraction() const noexcept { return {m_float}; }
+    [[nodiscard]] layout::Length as_length() const noexcept { return m_rel.abs; }
+    [[nodiscard]] layout::Rel as_rel() const noexcept { return m_rel; }
     [[nodiscard]] const Str& as_str() const noexcept { return m_str; }
     [[nodiscard]] const Bytes& as_bytes() const noexcept { return m_bytes; }
     [[nodiscard]] const Datetime& as_datetime() const noexcept { return m_datetime; }
@@ -127,6 +131,7 @@ private:
         bool m_bool;
         std::int64_t m_int;
         double m_float;  // float, and the one-number units: angle (radians), ratio, fraction
+        layout::Rel m_rel;  // relative lengths, and lengths with a zero ratio part
         Str m_str;
         Bytes m_bytes;
         Datetime m_datetime;
