@@ -1,5 +1,6 @@
 // hash.cpp - value hashes that follow equality.
 #include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/styles.hpp"
 
 #include "tessary/foundations/nested_arrays.hpp"
 #include "nesting_depth.hpp"
@@ -175,6 +176,8 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         break;
     }
     case ValueKind::Content: content_hash(h, value.as_content()); break;
+    // The list's own words: equal lists are those whose hashes agree.
+    case ValueKind::Styles: value.as_styles().hash_into(h); break;
     default: break;
     }
 }
