@@ -1,8 +1,8 @@
 // hash.cpp - value hashes that follow equality.
 #include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/styles.hpp"
 
 #include "tessary/foundations/nested_arrays.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "nesting_depth.hpp"
 
 #include <cmath>

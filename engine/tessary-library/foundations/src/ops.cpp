@@ -1,9 +1,9 @@
 // ops.cpp - equality, order and checked arithmetic.
 #include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/styles.hpp"
 
 #include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/nested_arrays.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "nested_equal.hpp"
 
 #include "tessary/foundations/repr.hpp"

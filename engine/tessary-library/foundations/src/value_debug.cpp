@@ -1,7 +1,7 @@
 // value_debug.cpp - debug texts by kind.
 #include "tessary/foundations/value_debug.hpp"
-#include "tessary/foundations/styles.hpp"
 
+#include "tessary/foundations/styles.hpp"
 #include "nesting_depth.hpp"
 
 #include "tessary/foundations/element.hpp"
