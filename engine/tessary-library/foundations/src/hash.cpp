@@ -2,6 +2,7 @@
 #include "tessary/foundations/hash.hpp"
 
 #include "tessary/foundations/nested_arrays.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "nesting_depth.hpp"
 
 #include <cmath>
@@ -188,6 +189,8 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         break;
     }
     case ValueKind::Content: content_hash(h, value.as_content()); break;
+    // The list's own words: equal lists are those whose hashes agree.
+    case ValueKind::Styles: value.as_styles().hash_into(h); break;
     default: break;
     }
 }

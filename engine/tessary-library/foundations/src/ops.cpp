@@ -3,6 +3,7 @@
 
 #include "tessary/foundations/array_type.hpp"
 #include "tessary/foundations/nested_arrays.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "nested_equal.hpp"
 
 #include "tessary/foundations/repr.hpp"
@@ -94,6 +95,7 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Label: return a.as_label() == b.as_label();
     case ValueKind::Module: return a.as_module() == b.as_module();
     case ValueKind::Content: return content_equal(a.as_content(), b.as_content());
+    case ValueKind::Styles: return a.as_styles() == b.as_styles();
     default: return false;
     }
 }

@@ -20,13 +20,18 @@ platform::memo::Hash128 StyleSlot::entry_hash() const
 platform::memo::Hash128 Styles::hash128() const
 {
     platform::memo::SipHasher hasher;
+    hash_into(hasher);
+    return hasher.finish128();
+}
+
+void Styles::hash_into(platform::memo::SipHasher& hasher) const
+{
     hasher.write_u64(size());
     for (const StyleSlot& slot : slots()) {
         const platform::memo::Hash128 h = slot.entry_hash();
         hasher.write_u64(h.low);
         hasher.write_u64(h.high);
     }
-    return hasher.finish128();
 }
 
 std::vector<StyleSlot>& Styles::slots_mut()

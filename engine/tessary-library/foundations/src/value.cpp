@@ -2,9 +2,27 @@
 #include "tessary/foundations/value.hpp"
 
 #include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/styles.hpp"
 
 
 namespace tessary::foundations {
+
+static_assert(sizeof(Styles) == sizeof(void*) && alignof(Styles) <= alignof(void*),
+              "a styles value fits its slot in the value");
+
+namespace {
+
+// The styles payload in the value's slot.
+Styles* styles_slot(unsigned char* slot) noexcept { return std::launder(reinterpret_cast<Styles*>(slot)); }
+
+} // namespace
+
+Value::Value(Styles s) noexcept : m_kind(ValueKind::Styles) { new (m_styles) Styles(std::move(s)); }
+
+const Styles& Value::as_styles() const noexcept
+{
+    return *std::launder(reinterpret_cast<const Styles*>(m_styles));
+}
 
 Value::Value(const Value& other) noexcept : m_kind(ValueKind::None) { copy_from(other); }
 Value::Value(Value&& other) noexcept : m_kind(ValueKind::None) { move_from(std::move(other)); }
@@ -46,6 +64,7 @@ void Value::copy_from(const Value& other) noexcept
     case ValueKind::Dyn: new (&m_dyn) DynValue(other.m_dyn); break;
     case ValueKind::Module: new (&m_module) Module(other.m_module); break;
     case ValueKind::Content: new (&m_content) Content(other.m_content); break;
+    case ValueKind::Styles: new (m_styles) Styles(other.as_styles()); break;
     case ValueKind::Datetime: m_datetime = other.m_datetime; break;
     case ValueKind::Length:
     case ValueKind::Relative: m_rel = other.m_rel; break;
@@ -71,6 +90,7 @@ void Value::move_from(Value&& other) noexcept
     case ValueKind::Dyn: new (&m_dyn) DynValue(std::move(other.m_dyn)); break;
     case ValueKind::Module: new (&m_module) Module(std::move(other.m_module)); break;
     case ValueKind::Content: new (&m_content) Content(std::move(other.m_content)); break;
+    case ValueKind::Styles: new (m_styles) Styles(std::move(*styles_slot(other.m_styles))); break;
     case ValueKind::Datetime: m_datetime = other.m_datetime; break;
     case ValueKind::Length:
     case ValueKind::Relative: m_rel = other.m_rel; break;
@@ -94,6 +114,7 @@ void Value::destroy() noexcept
     case ValueKind::Dyn: m_dyn.~DynValue(); break;
     case ValueKind::Module: m_module.~Module(); break;
     case ValueKind::Content: m_content.~Content(); break;
+    case ValueKind::Styles: styles_slot(m_styles)->~Styles(); break;
     default: break;
     }
     m_kind = ValueKind::None;

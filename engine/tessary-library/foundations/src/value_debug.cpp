@@ -1,6 +1,7 @@
 // value_debug.cpp - debug texts by kind.
 #include "tessary/foundations/value_debug.hpp"
 
+#include "tessary/foundations/styles.hpp"
 #include "nesting_depth.hpp"
 
 #include "tessary/foundations/element.hpp"
@@ -89,6 +90,11 @@ void write_debug(std::string& out, const Value& value)
         return;
     }
     case ValueKind::Content: out += element_debug_text(value.as_content()); return;
+    case ValueKind::Styles:
+        out += "Styles ";
+        write_list(out, '[', ']', value.as_styles().slots(),
+                   [&](const StyleSlot& slot) { out += slot.entry.debug_text(); });
+        return;
     case ValueKind::Type: out += "Type(" + std::string(value.as_type().table->long_name) + ")"; return;
     case ValueKind::Dyn:
         out += value.as_dyn().payload().debug().value_or(std::string(value.type().title));

@@ -1,6 +1,7 @@
 // lang_dir.cpp - the text direction of a language and of a `dir` setting.
 #include "tessary/text/lang_dir.hpp"
 
+#include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/text/lang_text_fields.hpp"
 
@@ -26,6 +27,12 @@ layout::Direction resolve_text_dir_setting(foundations::Smart<layout::Direction>
         return setting.custom();
     const Lang* lang = foundations::style_chain_find<Lang>(styles, text, text_lang_field);
     return lang_dir(lang ? *lang : Lang::english);
+}
+
+layout::Direction resolve_text_dir_setting(foundations::Smart<layout::Direction> setting,
+                                           const foundations::StyleChain& styles)
+{
+    return resolve_text_dir_setting(setting, styles, foundations::TextElem::table);
 }
 
 } // namespace tessary::text

@@ -1,6 +1,7 @@
 // lang_dir_test.cpp - resolving a text `dir` setting through the language in the styles.
 #include "style_fixtures.hpp"
 
+#include "tessary/foundations/element_text.hpp"
 #include "tessary/text/lang_dir.hpp"
 #include "tessary/text/lang_text_fields.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -95,6 +96,31 @@ TEST(ResolveTextDirSetting, LangOfAnotherTypeIsAnInternalFault)
     }
     // An explicit direction never reads the language.
     EXPECT_EQ(resolve_text_dir_setting(Dir(Direction::Rtl), builder.chain(), FakeText::table), Direction::Rtl);
+}
+
+// A list setting the engine's own text element's `lang`.
+fnd::Styles text_lang(const char* code)
+{
+    return fnd::styles_from_entry(
+        fnd::StyleProperty::make(fnd::TextElem::table, text_lang_field, *Lang::from_code(code)));
+}
+
+TEST(ResolveTextDirSetting, TheTextElementOfTheEngine)
+{
+    // The text element's own table hosts `lang` and `dir` at their places; properties of
+    // another table with the same indices are passed over.
+    ChainBuilder builder({text_lang("he"), lang_list("en"),
+                          fnd::styles_from_entry(
+                              fnd::StyleProperty::make(fnd::TextElem::table, text_dir_field, std::int64_t{0}))});
+    EXPECT_EQ(resolve_text_dir_setting(Dir(), builder.chain()), Direction::Rtl);
+    EXPECT_EQ(resolve_text_dir_setting(Dir(Direction::Ttb), builder.chain()), Direction::Ttb);
+    // The three-argument form still reads the table it is given.
+    EXPECT_EQ(resolve_text_dir_setting(Dir(), builder.chain(), FakeText::table), Direction::Ltr);
+
+    ChainBuilder inner_wins({text_lang("ar"), text_lang("de")});
+    EXPECT_EQ(resolve_text_dir_setting(Dir(), inner_wins.chain()), Direction::Ltr);
+    ChainBuilder none({lang_list("ar")});
+    EXPECT_EQ(resolve_text_dir_setting(Dir(), none.chain()), Direction::Ltr);
 }
 
 TEST(LangStyleValue, DebugAndValue)

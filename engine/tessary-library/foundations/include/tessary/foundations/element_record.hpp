@@ -22,6 +22,7 @@
 #include "tessary/foundations/element.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/value_debug.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
@@ -161,6 +162,19 @@ struct FieldTraits<Func> {
     static void debug(std::string& out, const Func& f) { out += value_debug(Value(f)); }
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Function); }
 };
+
+// A style list: the entry count, then each entry's cached hash; compared by those hashes.
+template <>
+struct FieldTraits<Styles> {
+    [[nodiscard]] static Value to_value(const Styles& s) { return Value(s); }
+    [[nodiscard]] static bool equal(const Styles& a, const Styles& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const Styles& s) { s.hash_into(h); }
+    static void debug(std::string& out, const Styles& s) { out += value_debug(Value(s)); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Styles); }
+};
+
+template <>
+struct Cast<Styles> : KindCast<Styles, ValueKind::Styles, &Value::as_styles> {};
 
 // An unset settable field hashes and compares as absent.
 template <typename T>

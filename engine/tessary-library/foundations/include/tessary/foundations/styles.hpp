@@ -13,6 +13,7 @@
 #include "tessary/utils/rc.hpp"
 
 #include "platform/memo/hash128.hpp"
+#include "platform/memo/sip_hasher.hpp"
 
 #include <cstddef>
 #include <span>
@@ -54,6 +55,8 @@ public:
 
     // The entry count, then each entry's hash.
     [[nodiscard]] platform::memo::Hash128 hash128() const;
+    // The same words, written into a hash of which the list is one part.
+    void hash_into(platform::memo::SipHasher& hasher) const;
     // Lists are equal when their hashes are.
     friend bool operator==(const Styles& a, const Styles& b) { return a.hash128() == b.hash128(); }
 

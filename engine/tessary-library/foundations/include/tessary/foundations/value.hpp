@@ -5,8 +5,10 @@
 // bit, everything larger lives in a counted record, so copying a value never allocates;
 // it raises at most one atomic count. Short strings stay inline and raise nothing.
 //
-// Kinds whose payload types are not built yet (color, gradient, tiling, styles) have their place in the order and their type
-// records, but no constructor here.
+// Kinds whose payload types are not built yet (color, gradient, tiling) have their
+// place in the order and their type records, but no constructor here. Styles are held
+// here but defined above values (a style property holds a value), so their
+// constructor, payload access and slot are completed in value.cpp.
 #pragma once
 
 #include "tessary/foundations/args.hpp"
@@ -40,6 +42,8 @@
 namespace tessary::foundations {
 
 // A type as a value: a reference to its static record.
+class Styles;
+
 struct Type {
     const TypeTable* table;
 
@@ -78,6 +82,7 @@ public:
     Value(Label l) noexcept : m_kind(ValueKind::Label) { m_label = l; }                     // NOLINT
     Value(Module m) noexcept : m_kind(ValueKind::Module) { new (&m_module) Module(std::move(m)); }  // NOLINT
     Value(Content c) noexcept : m_kind(ValueKind::Content) { new (&m_content) Content(std::move(c)); }  // NOLINT
+    Value(Styles s) noexcept;                                                               // NOLINT
 
     // --- copying and release: never allocates ---
     Value(const Value& other) noexcept;
@@ -120,6 +125,7 @@ public:
     [[nodiscard]] const Module& as_module() const noexcept { return m_module; }
     [[nodiscard]] const Content& as_content() const noexcept { return m_content; }
     [[nodiscard]] Content& as_content_mut() noexcept { return m_content; }
+    [[nodiscard]] const Styles& as_styles() const noexcept;
 
 private:
     void destroy() noexcept;
@@ -148,6 +154,8 @@ private:
         Label m_label;
         Module m_module;
         Content m_content;
+        // A Styles (one counted pointer), placed in value.cpp where the type is complete.
+        alignas(void*) unsigned char m_styles[sizeof(void*)];
     };
 };
 

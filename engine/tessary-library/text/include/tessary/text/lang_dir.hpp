@@ -24,4 +24,8 @@ namespace tessary::text {
                                                          const foundations::StyleChain& styles,
                                                          const foundations::ElementTable& text);
 
+// The same for the text element itself, whose `lang` and `dir` live only in style lists.
+[[nodiscard]] layout::Direction resolve_text_dir_setting(foundations::Smart<layout::Direction> setting,
+                                                         const foundations::StyleChain& styles);
+
 } // namespace tessary::text

@@ -1,0 +1,86 @@
+// element_styled.cpp - the styled element's table and entries, and attaching styles.
+#include "tessary/foundations/element_styled.hpp"
+
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/content_repr.hpp"
+
+namespace tessary::foundations {
+
+constinit const FieldTableEntry StyledElem::fields[] = {
+    stored_field<StyledElem, &StyledElem::Fields::child>("child", "The content.",
+                                                         FieldFlag::Positional | FieldFlag::Required),
+    stored_field<StyledElem, &StyledElem::Fields::styles>("styles", "The styles.",
+                                                          FieldFlag::Positional | FieldFlag::Required),
+};
+
+namespace {
+
+bool is_styled(const Content& c) noexcept { return c.is(StyledElem::table); }
+
+diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
+{
+    Content child = TESSARY_TRY(args.expect<Content>("child"));
+    Styles styles = TESSARY_TRY(args.expect<Styles>("styles"));
+    return content_new<StyledElem>({std::move(child), std::move(styles)});
+}
+
+// One "#entry" line per style entry, then the child.
+void debug(const Content& content, std::string& out)
+{
+    for (const StyleSlot& slot : styled_styles(content).slots()) {
+        out += '#';
+        out += slot.entry.debug_text();
+        out += '\n';
+    }
+    out += element_debug_text(styled_child(content));
+}
+
+// The styles are left out of equality: contents that differ only in how they are
+// styled are the same content.
+bool equal(const Content& a, const Content& b) { return content_equal(styled_child(a), styled_child(b)); }
+
+std::string repr(const Content& content) { return "styled(child: " + content_repr(styled_child(content)) + ", ..)"; }
+
+constexpr ElementTable make_table()
+{
+    ElementTable t = element_table<StyledElem>("styled", "Styled", "Content alongside styles.", StyledElem::fields);
+    t.element_construct = &construct;
+    t.element_debug = &debug;
+    t.element_eq = &equal;
+    t.element_repr = &repr;
+    return t;
+}
+
+} // namespace
+
+constinit const ElementTable StyledElem::table = make_table();
+
+Content content_styled(Content content, StyleProperty property)
+{
+    if (is_styled(content)) {
+        content_fields_mut<StyledElem>(content).styles.prepend(styles_from_entry(std::move(property)));
+        return content;
+    }
+    return content_styled_with_map(std::move(content), styles_from_entry(std::move(property)));
+}
+
+Content content_styled_with_map(Content content, Styles styles)
+{
+    content_styled_with_map_in_place(content, std::move(styles));
+    return content;
+}
+
+void content_styled_with_map_in_place(Content& content, Styles styles)
+{
+    if (styles.empty())
+        return;
+    if (is_styled(content)) {
+        content_fields_mut<StyledElem>(content).styles.prepend(styles);
+        return;
+    }
+    Content child = std::move(content);
+    content = content_new<StyledElem>({std::move(child), std::move(styles)});
+}
+
+} // namespace tessary::foundations
