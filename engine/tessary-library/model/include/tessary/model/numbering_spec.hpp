@@ -47,10 +47,10 @@ private:
 // a function stays the same function.
 [[nodiscard]] NumberingSpec numbering_spec_trimmed(NumberingSpec spec);
 
-// The spec as a value: a pattern as its text, a function as itself.
+// The numbering as a value: a pattern as its text, a function as itself.
 [[nodiscard]] foundations::Value numbering_spec_to_value(const NumberingSpec& spec);
 
-// Applies the spec to the numbers (outermost first). A pattern always gives a string; a
+// Applies the numbering to the numbers (outermost first). A pattern always gives a string; a
 // function is called with one integer argument per number, in order, at the function's
 // span, and its result of whatever type or its failure is passed on unchanged. A number
 // above the largest integer cannot be passed and fails with "number too large".
