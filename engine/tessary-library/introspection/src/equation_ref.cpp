@@ -27,10 +27,13 @@ constexpr fnd::FieldTableEntry fields[] = {
 fnd::Content empty_body(const fnd::Content&) { return foundations::content_empty(); }
 
 const ReferenceTargetOps reference_ops{&equation_ref_supplement, &equation_ref_counter, &equation_ref_numbering};
-// The prefix joins the supplement and the numbers with a text element, which the text
-// elements provide; until then outlines build the prefix themselves.
+fnd::Content prefix(const fnd::Content& element, const fnd::Content& numbers)
+{
+    return outline_prefix(equation_ref_supplement(element), numbers);
+}
+
 const OutlineSourceOps outline_ops{&equation_ref_supplement, &equation_ref_counter, &equation_ref_numbering,
-                                   &equation_outlined,       &outline_level_one,    nullptr,
+                                   &equation_outlined,       &outline_level_one,    &prefix,
                                    &empty_body};
 
 const void* capabilities(fnd::CapabilityId id) { return reference_capabilities(id, reference_ops, outline_ops); }

@@ -27,11 +27,16 @@ constexpr fnd::FieldTableEntry fields[] = {
         "counter", "How to number the figure.", static_cast<std::uint64_t>(fnd::FieldFlag::Synthesized)),
 };
 
-// The prefix needs a text element and the body the caption element, both of which the
-// document model provides; until then outlines build those pieces themselves.
+fnd::Content prefix(const fnd::Content& element, const fnd::Content& numbers)
+{
+    return outline_prefix(figure_ref_supplement(element), numbers);
+}
+
+// The body is the caption's body, which comes with the caption element of the document
+// model; until then outlines take the caption themselves.
 const ReferenceTargetOps reference_ops{&figure_ref_supplement, &figure_ref_counter, &figure_ref_numbering};
 const OutlineSourceOps outline_ops{&figure_ref_supplement, &figure_ref_counter, &figure_ref_numbering,
-                                   &figure_outlined,       &outline_level_one,  nullptr,
+                                   &figure_outlined,       &outline_level_one,  &prefix,
                                    nullptr};
 
 const void* capabilities(fnd::CapabilityId id) { return reference_capabilities(id, reference_ops, outline_ops); }

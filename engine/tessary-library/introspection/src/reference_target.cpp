@@ -1,6 +1,9 @@
 // reference_target.cpp - looking up the reference and outline tables of an element.
 #include "tessary/introspection/reference_target.hpp"
 
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_text.hpp"
+
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
@@ -29,5 +32,12 @@ const void* reference_capabilities(fnd::CapabilityId id, const ReferenceTargetOp
 }
 
 std::size_t outline_level_one(const fnd::Content&) noexcept { return 1; }
+
+fnd::Content outline_prefix(fnd::Content supplement, const fnd::Content& numbers)
+{
+    if (supplement.is(fnd::SequenceElem::table) && fnd::sequence_children(supplement).empty())
+        return numbers;
+    return fnd::content_sequence({std::move(supplement), fnd::content_text(fnd::Str("\u00a0")), numbers});
+}
 
 } // namespace tessary::introspection

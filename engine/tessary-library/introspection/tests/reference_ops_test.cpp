@@ -7,6 +7,7 @@
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,27 @@ TEST(ReferenceOps, TablesAndOutlines)
     EXPECT_TRUE(figure_outlined(captioned));
     Content hidden = fnd::content_new<FigureRefElem>({CaptionSetting{some_content()}, {}, {}, false, {}});
     EXPECT_FALSE(figure_outlined(hidden));
+}
+
+TEST(ReferenceOps, OutlinePrefixJoinsSupplementAndNumbers)
+{
+    Content numbers = fnd::content_text(fnd::Str("1.2"));
+    for (const fnd::ElementTable* table : {&EquationRefElem::table, &FigureRefElem::table}) {
+        const OutlineSourceOps* outline = outline_source_ops(*table);
+        bool is_figure = table == &FigureRefElem::table;
+        Content word = fnd::content_text(fnd::Str("Figure"));
+        Content plain = is_figure ? figure({}) : equation({});
+        Content named = is_figure ? figure(SupplementSetting{Value(word)}) : equation(SupplementSetting{Value(word)});
+        // Without a supplement the numbers stand alone, as the same content.
+        EXPECT_TRUE(outline->prefix(plain, numbers).shares_record_with(numbers));
+        Content prefixed = outline->prefix(named, numbers);
+        ASSERT_TRUE(prefixed.is(fnd::SequenceElem::table));
+        const auto& parts = fnd::sequence_children(prefixed);
+        ASSERT_EQ(parts.size(), 3u);
+        EXPECT_TRUE(parts[0].shares_record_with(word));
+        EXPECT_TRUE(fnd::content_equal(parts[1], fnd::content_text(fnd::Str("\u00a0"))));
+        EXPECT_TRUE(parts[2].shares_record_with(numbers));
+    }
 }
 
 } // namespace

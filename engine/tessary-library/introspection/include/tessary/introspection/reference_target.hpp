@@ -42,6 +42,10 @@ struct OutlineSourceOps {
 [[nodiscard]] const void* reference_capabilities(foundations::CapabilityId id, const ReferenceTargetOps& reference,
                                                  const OutlineSourceOps& outline) noexcept;
 
+// The prefix of an outline entry: the numbers alone when the supplement is an empty
+// sequence, otherwise the supplement, a no-break space and the numbers.
+[[nodiscard]] foundations::Content outline_prefix(foundations::Content supplement, const foundations::Content& numbers);
+
 // The level slot of elements whose outline entries all sit at the top: 1.
 [[nodiscard]] std::size_t outline_level_one(const foundations::Content& element) noexcept;
 
