@@ -1,5 +1,6 @@
 // data_source.cpp - turning a path or bytes argument into loaded bytes.
 #include "tessary/loading/data_source.hpp"
+#include "tessary/loading/derived.hpp"
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/world.hpp"
@@ -25,6 +26,13 @@ CastSpec Cast<loading::DataSource>::describe()
 } // namespace tessary::foundations
 
 namespace tessary::loading {
+
+foundations::Value data_source_value(const DataSource& source)
+{
+    if (source.is_path())
+        return foundations::Value(std::get<foundations::Str>(source.input));
+    return foundations::Value(std::get<foundations::Bytes>(source.input));
+}
 
 diag::SourceResult<LoadedData> data_source_load(const foundations::EngineContext& engine, const DataSource& source,
                                                 syntax::Span span)

@@ -1,6 +1,7 @@
 // data_source_test.cpp - loading paths and bytes, the worlds, and where data errors land.
 #include "tessary/loading/data_error.hpp"
 #include "tessary/loading/data_functions.hpp"
+#include "tessary/loading/derived.hpp"
 #include "tessary/loading/folder_world.hpp"
 #include "tessary/loading/memory_world.hpp"
 
@@ -185,6 +186,17 @@ TEST(ReadTest, TextOrBytes)
     EXPECT_EQ(outcome(Call().pos(Value(Str("h.txt"))).named("encoding", Value(Str("latin1"))).in(world).run(read_function)),
               "error: expected \"utf8\" or none");
     EXPECT_EQ(outcome(Call().in(world).run(read_function)), "error: missing argument: path");
+}
+
+TEST(Derived, ScriptsSeeOnlyTheSources)
+{
+    // The loaded data stands for what a field derives from its sources.
+    Derived<std::vector<int>> field{
+        {{DataSource{foundations::Str("a.sublime-syntax")}, DataSource{foundations::Bytes::from_str(foundations::Str("data"))}}},
+        {1, 2, 3}};
+    foundations::Value shown = derived_into_value(std::move(field));
+    ASSERT_TRUE(shown.is(foundations::ValueKind::Array));
+    EXPECT_EQ(foundations::value_repr(shown), "(\"a.sublime-syntax\", bytes(4))");
 }
 
 } // namespace
