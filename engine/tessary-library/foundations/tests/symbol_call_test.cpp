@@ -6,7 +6,9 @@
 #include "tessary/foundations/element_math_call.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/func_from_value.hpp"
 #include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/lorem.hpp"
 #include "tessary/foundations/ops.hpp"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,23 @@ TEST(LengthValues, ReprEqualityAndHash)
     EXPECT_EQ(value_hash128(pt(2)), value_hash128(rel_2pt)) << "equal values hash alike";
     EXPECT_FALSE(ops_equal(pt(2), Value(layout::Rel{layout::Ratio{0.1}, layout::Length{layout::AbsLength::pt(2), {}}})));
     EXPECT_FALSE(ops_equal(pt(2), pt(3)));
+}
+
+} // namespace
+} // namespace tessary::foundations
+
+namespace tessary::foundations {
+namespace {
+
+TEST(FuncFromValue, FunctionsTypesAndSymbols)
+{
+    EXPECT_EQ(func_from_value(Value(Func(lorem_function)))->name(), "lorem");
+    EXPECT_EQ(func_from_value(Value(Type{&kind_type(ValueKind::Str)}))->name(), "str");
+    EXPECT_EQ(func_from_value(Value(Symbol::single("\u2192")))->name(), "arrow");
+    EXPECT_EQ(func_from_value(Value(Type{&kind_type(ValueKind::None)})).error().message().view(),
+              "type none does not have a constructor");
+    EXPECT_EQ(func_from_value(Value(Symbol::single("+"))).error().message().view(), "symbol + is not callable");
+    EXPECT_EQ(func_from_value(Value(1)).error().message().view(), "expected function, found integer");
 }
 
 } // namespace

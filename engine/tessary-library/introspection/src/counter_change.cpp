@@ -2,6 +2,7 @@
 #include "tessary/introspection/counter_change.hpp"
 
 #include "tessary/foundations/args.hpp"
+#include "tessary/foundations/func_from_value.hpp"
 #include "tessary/foundations/value_debug.hpp"
 #include "tessary/introspection/counter_state_value.hpp"
 
@@ -75,11 +76,9 @@ diag::SourceResult<void> counter_state_apply(CounterState& numbers, fnd::EngineC
 
 diag::HintedResult<CounterChange> counter_change_from_value(fnd::Value value)
 {
-    if (value.is(fnd::ValueKind::Function))
-        return CounterChange::func(value.as_func());
-    // A type stands for its constructor.
-    if (value.is(fnd::ValueKind::Type) && value.as_type().table->constructor != nullptr)
-        return CounterChange::func(fnd::Func(*value.as_type().table->constructor));
+    // A function, or a type or symbol standing for one.
+    if (fnd::is_func_like(value))
+        return CounterChange::func(TESSARY_TRY(fnd::func_from_value(std::move(value))));
     if (fnd::Cast<CounterState>::is(value)) {
         CounterState numbers = TESSARY_TRY(counter_state_from_value(std::move(value)));
         return CounterChange::set(std::move(numbers));

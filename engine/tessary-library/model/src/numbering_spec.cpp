@@ -3,7 +3,7 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args.hpp"
-#include "tessary/foundations/small_routines.hpp"
+#include "tessary/foundations/func_from_value.hpp"
 #include "tessary/foundations/value.hpp"
 
 #include <limits>
@@ -46,14 +46,8 @@ namespace tessary::foundations {
 
 diag::HintedResult<model::NumberingSpec> Cast<model::NumberingSpec>::cast(Value v)
 {
-    if (v.is(ValueKind::Function))
-        return model::NumberingSpec(v.as_func());
-    if (v.is(ValueKind::Type)) {
-        auto constructor = type_constructor(v.as_type());
-        if (!constructor)
-            return std::unexpected(diag::HintedString(std::move(constructor).error()));
-        return model::NumberingSpec(std::move(constructor).value());
-    }
+    if (v.is(ValueKind::Function) || v.is(ValueKind::Type))
+        return model::NumberingSpec(TESSARY_TRY(func_from_value(std::move(v))));
     auto pattern = TESSARY_TRY(Cast<model::NumberingPattern>::cast(std::move(v)));
     return model::NumberingSpec(std::move(pattern));
 }

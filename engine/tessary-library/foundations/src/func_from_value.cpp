@@ -1,0 +1,30 @@
+// func_from_value.cpp - functions from functions, types and symbols.
+#include "tessary/foundations/func_from_value.hpp"
+
+#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/element_math_call.hpp"
+#include "tessary/foundations/small_routines.hpp"
+
+namespace tessary::foundations {
+
+bool is_func_like(const Value& value) noexcept
+{
+    return value.is(ValueKind::Function) || value.is(ValueKind::Type) || value.is(ValueKind::Symbol);
+}
+
+diag::HintedResult<Func> func_from_value(Value value)
+{
+    auto hinted = [](diag::StrResult<Func> f) -> diag::HintedResult<Func> {
+        if (!f)
+            return std::unexpected(diag::HintedString(std::move(f).error()));
+        return std::move(f).value();
+    };
+    switch (value.kind()) {
+    case ValueKind::Function: return value.as_func();
+    case ValueKind::Type: return hinted(type_constructor(value.as_type()));
+    case ValueKind::Symbol: return hinted(symbol_to_func(value.as_symbol()));
+    default: return std::unexpected(cast_mismatch<Func>(value));
+    }
+}
+
+} // namespace tessary::foundations
