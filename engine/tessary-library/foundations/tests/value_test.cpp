@@ -23,8 +23,17 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The non-throwing form too (temporary buffers use it), so that every form of the
+// global new is released by the free() below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
