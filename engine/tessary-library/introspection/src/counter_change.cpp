@@ -83,10 +83,10 @@ diag::HintedResult<CounterChange> counter_change_from_value(fnd::Value value)
         CounterState numbers = TESSARY_TRY(counter_state_from_value(std::move(value)));
         return CounterChange::set(std::move(numbers));
     }
-    fnd::CastSpec spec = fnd::cast_info_union(
+    fnd::CastSpec expected = fnd::cast_info_union(
         {fnd::CastSpec::of_kind(fnd::ValueKind::Int), fnd::CastSpec::of_kind(fnd::ValueKind::Array),
          fnd::CastSpec::of_kind(fnd::ValueKind::Function)});
-    return std::unexpected(fnd::cast_info_error(spec, value));
+    return std::unexpected(fnd::cast_info_error(expected, value));
 }
 
 } // namespace tessary::introspection

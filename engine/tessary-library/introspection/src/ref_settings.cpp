@@ -45,7 +45,7 @@ CastSpec FieldTraits<SupplementSetting>::describe()
 
 Value FieldTraits<NumberingSetting>::to_value(const NumberingSetting& s)
 {
-    return s.numbering ? model::numbering_spec_to_value(*s.numbering) : Value::none();
+    return s.numbering ? model::numbering_to_value(*s.numbering) : Value::none();
 }
 bool FieldTraits<NumberingSetting>::equal(const NumberingSetting& a, const NumberingSetting& b)
 {
@@ -57,15 +57,15 @@ void FieldTraits<NumberingSetting>::hash(platform::memo::SipHasher& h, const Num
 {
     h.write_u8(s.numbering ? 1 : 0);
     if (s.numbering)
-        value_hash(h, model::numbering_spec_to_value(*s.numbering));
+        value_hash(h, model::numbering_to_value(*s.numbering));
 }
 void FieldTraits<NumberingSetting>::debug(std::string& out, const NumberingSetting& s)
 {
-    out += s.numbering ? "Some(" + value_debug(model::numbering_spec_to_value(*s.numbering)) + ")" : std::string("None");
+    out += s.numbering ? "Some(" + value_debug(model::numbering_to_value(*s.numbering)) + ")" : std::string("None");
 }
 CastSpec FieldTraits<NumberingSetting>::describe()
 {
-    return cast_info_union(CastSpec::of_kind(ValueKind::None), Cast<model::NumberingSpec>::describe());
+    return cast_info_union(CastSpec::of_kind(ValueKind::None), Cast<model::Numbering>::describe());
 }
 
 Value FieldTraits<CounterSetting>::to_value(const CounterSetting& s)

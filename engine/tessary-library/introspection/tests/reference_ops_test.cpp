@@ -90,7 +90,7 @@ TEST(ReferenceOps, Numbering)
     const RefNumbering* fig_default = figure_ref_numbering(figure({}));
     ASSERT_NE(fig_default, nullptr);
     EXPECT_EQ(*fig_default, RefNumbering(*model::parse_numbering_pattern("1")));
-    EXPECT_EQ(fnd::value_repr(model::numbering_spec_to_value(*fig_default)), "\"1\"");
+    EXPECT_EQ(fnd::value_repr(model::numbering_to_value(*fig_default)), "\"1\"");
     EXPECT_EQ(fig_default, figure_ref_numbering(figure({})));  // one shared default
     EXPECT_EQ(figure_ref_numbering(figure({}, none)), nullptr);
     EXPECT_EQ(*figure_ref_numbering(figure({}, set)), roman);

@@ -3,7 +3,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/int_casts.hpp"
-#include "tessary/model/numbering_spec.hpp"
+#include "tessary/model/numbering.hpp"
 
 namespace tessary::model {
 
@@ -17,12 +17,12 @@ using foundations::Value;
 
 diag::SourceResult<Value> numbering_call(EngineContext& engine, Arguments& args)
 {
-    NumberingSpec spec = TESSARY_TRY(args.expect<NumberingSpec>("numbering"));
+    Numbering numbering = TESSARY_TRY(args.expect<Numbering>("numbering"));
     // Every number is cast, so that each bad one is reported at once.
     std::vector<std::uint64_t> numbers = TESSARY_TRY(args.all<std::uint64_t>());
     // Leftovers are refused before a numbering function gets to run.
     TESSARY_TRY(args.finish());
-    return numbering_apply(engine, spec, numbers);
+    return numbering_apply(engine, numbering, numbers);
 }
 
 CastSpec any_spec() { return CastSpec::any_value(); }
@@ -38,7 +38,7 @@ constexpr ParamSpec numbering_params[] = {
      "Every other character is copied unchanged: the text before a counting symbol is that number's prefix, "
      "and the text after the last one is the suffix that ends the result.\n\n"
      "A function is called with every number as one argument, and its result is returned as it is.",
-     &foundations::describe_of<NumberingSpec>, nullptr, true, false, false, true, false},
+     &foundations::describe_of<Numbering>, nullptr, true, false, false, true, false},
     {"numbers",
      "The numbers, outermost level first; none may be negative. Zero stands for an element that has not "
      "appeared yet.\n\n"

@@ -5,11 +5,11 @@
 // field's shared default. This header is the one place that names the numbering's type.
 #pragma once
 
-#include "tessary/model/numbering_spec.hpp"
+#include "tessary/model/numbering.hpp"
 
 namespace tessary::introspection {
 
-using RefNumbering = model::NumberingSpec;
+using RefNumbering = model::Numbering;
 
 // What the figure's numbering is when the field is unset: the pattern "1". Built once,
 // on first use, and shared read-only afterwards.

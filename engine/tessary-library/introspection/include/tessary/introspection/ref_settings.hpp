@@ -94,14 +94,14 @@ template <>
 struct Cast<introspection::NumberingSetting> {
     [[nodiscard]] static bool is(const Value& v) noexcept
     {
-        return v.is(ValueKind::None) || Cast<model::NumberingSpec>::is(v);
+        return v.is(ValueKind::None) || Cast<model::Numbering>::is(v);
     }
     [[nodiscard]] static diag::HintedResult<introspection::NumberingSetting> cast(Value v)
     {
         if (v.is(ValueKind::None))
             return introspection::NumberingSetting{};
-        auto spec = TESSARY_TRY(Cast<model::NumberingSpec>::cast(std::move(v)));
-        return introspection::NumberingSetting{std::move(spec)};
+        auto numbering = TESSARY_TRY(Cast<model::Numbering>::cast(std::move(v)));
+        return introspection::NumberingSetting{std::move(numbering)};
     }
     [[nodiscard]] static CastSpec describe() { return FieldTraits<introspection::NumberingSetting>::describe(); }
 };

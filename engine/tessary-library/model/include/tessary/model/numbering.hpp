@@ -1,4 +1,4 @@
-// numbering_spec.hpp - NumberingSpec: how a document says numbers are shown, as a pattern
+// numbering.hpp - Numbering: how a document says numbers are shown, as a pattern
 // or as a function that receives the numbers.
 //
 // Headings, figures, equations, footnotes, pages and numbered lists hold one. A string or
@@ -21,13 +21,13 @@ struct EngineContext;
 
 namespace tessary::model {
 
-class NumberingSpec {
+class Numbering {
 public:
     enum class Kind : std::uint8_t { Pattern, Func };
 
     // --- construction (deliberately implicit from either member) ---
-    NumberingSpec(NumberingPattern pattern) : m_pattern(std::move(pattern)) {}  // NOLINT
-    NumberingSpec(foundations::Func func) : m_func(std::move(func)) {}          // NOLINT
+    Numbering(NumberingPattern pattern) : m_pattern(std::move(pattern)) {}  // NOLINT
+    Numbering(foundations::Func func) : m_func(std::move(func)) {}          // NOLINT
 
     // --- simple operations ---
     [[nodiscard]] Kind kind() const noexcept { return m_func ? Kind::Func : Kind::Pattern; }
@@ -36,7 +36,7 @@ public:
     // The function; meaningful for Kind::Func only.
     [[nodiscard]] const foundations::Func& func() const noexcept { return *m_func; }
 
-    friend bool operator==(const NumberingSpec&, const NumberingSpec&) = default;
+    friend bool operator==(const Numbering&, const Numbering&) = default;
 
 private:
     NumberingPattern m_pattern;  // empty for a function: no pieces, inline texts
@@ -45,17 +45,17 @@ private:
 
 // A copy whose pattern is trimmed (the first prefix and the suffix dropped when applied);
 // a function stays the same function.
-[[nodiscard]] NumberingSpec numbering_spec_trimmed(NumberingSpec spec);
+[[nodiscard]] Numbering numbering_trimmed(Numbering numbering);
 
 // The numbering as a value: a pattern as its text, a function as itself.
-[[nodiscard]] foundations::Value numbering_spec_to_value(const NumberingSpec& spec);
+[[nodiscard]] foundations::Value numbering_to_value(const Numbering& numbering);
 
 // Applies the numbering to the numbers (outermost first). A pattern always gives a string; a
 // function is called with one integer argument per number, in order, at the function's
 // span, and its result of whatever type or its failure is passed on unchanged. A number
 // above the largest integer cannot be passed and fails with "number too large".
 [[nodiscard]] diag::SourceResult<foundations::Value> numbering_apply(foundations::EngineContext& engine,
-                                                                     const NumberingSpec& spec,
+                                                                     const Numbering& numbering,
                                                                      std::span<const std::uint64_t> numbers);
 
 } // namespace tessary::model
@@ -65,12 +65,12 @@ namespace tessary::foundations {
 // A string or a symbol as a pattern (its parser's failure passed on); a function as it is,
 // a type as its constructor; anything else fails naming string and function.
 template <>
-struct Cast<model::NumberingSpec> {
+struct Cast<model::Numbering> {
     [[nodiscard]] static bool is(const Value& v) noexcept
     {
         return Cast<model::NumberingPattern>::is(v) || v.is(ValueKind::Function) || v.is(ValueKind::Type);
     }
-    [[nodiscard]] static diag::HintedResult<model::NumberingSpec> cast(Value v);
+    [[nodiscard]] static diag::HintedResult<model::Numbering> cast(Value v);
     [[nodiscard]] static CastSpec describe();
 };
 

@@ -1,5 +1,5 @@
-// numbering_spec.cpp - the numbering value: its cast, its value form and its application.
-#include "tessary/model/numbering_spec.hpp"
+// numbering.cpp - the numbering value: its cast, its value form and its application.
+#include "tessary/model/numbering.hpp"
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args.hpp"
@@ -10,26 +10,26 @@
 
 namespace tessary::model {
 
-NumberingSpec numbering_spec_trimmed(NumberingSpec spec)
+Numbering numbering_trimmed(Numbering numbering)
 {
-    if (spec.kind() == NumberingSpec::Kind::Func)
-        return spec;
-    return NumberingSpec(numbering_pattern_trimmed(spec.pattern()));
+    if (numbering.kind() == Numbering::Kind::Func)
+        return numbering;
+    return Numbering(numbering_pattern_trimmed(numbering.pattern()));
 }
 
-foundations::Value numbering_spec_to_value(const NumberingSpec& spec)
+foundations::Value numbering_to_value(const Numbering& numbering)
 {
-    if (spec.kind() == NumberingSpec::Kind::Func)
-        return foundations::Value(spec.func());
-    return foundations::Value(numbering_pattern_text(spec.pattern()));
+    if (numbering.kind() == Numbering::Kind::Func)
+        return foundations::Value(numbering.func());
+    return foundations::Value(numbering_pattern_text(numbering.pattern()));
 }
 
-diag::SourceResult<foundations::Value> numbering_apply(foundations::EngineContext& engine, const NumberingSpec& spec,
+diag::SourceResult<foundations::Value> numbering_apply(foundations::EngineContext& engine, const Numbering& numbering,
                                                        std::span<const std::uint64_t> numbers)
 {
-    if (spec.kind() == NumberingSpec::Kind::Pattern)
-        return foundations::Value(numbering_pattern_apply(spec.pattern(), numbers));
-    const foundations::Func& func = spec.func();
+    if (numbering.kind() == Numbering::Kind::Pattern)
+        return foundations::Value(numbering_pattern_apply(numbering.pattern(), numbers));
+    const foundations::Func& func = numbering.func();
     foundations::Arguments args(func.span());
     for (std::uint64_t n : numbers) {
         // Counters count in 64 unsigned bits, integers of the language in 64 signed ones.
@@ -44,15 +44,15 @@ diag::SourceResult<foundations::Value> numbering_apply(foundations::EngineContex
 
 namespace tessary::foundations {
 
-diag::HintedResult<model::NumberingSpec> Cast<model::NumberingSpec>::cast(Value v)
+diag::HintedResult<model::Numbering> Cast<model::Numbering>::cast(Value v)
 {
     if (v.is(ValueKind::Function) || v.is(ValueKind::Type))
-        return model::NumberingSpec(TESSARY_TRY(func_from_value(std::move(v))));
+        return model::Numbering(TESSARY_TRY(func_from_value(std::move(v))));
     auto pattern = TESSARY_TRY(Cast<model::NumberingPattern>::cast(std::move(v)));
-    return model::NumberingSpec(std::move(pattern));
+    return model::Numbering(std::move(pattern));
 }
 
-CastSpec Cast<model::NumberingSpec>::describe()
+CastSpec Cast<model::Numbering>::describe()
 {
     return cast_info_union(Cast<model::NumberingPattern>::describe(), CastSpec::of_kind(ValueKind::Function));
 }

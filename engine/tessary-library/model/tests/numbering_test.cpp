@@ -1,6 +1,6 @@
 // The numbering value: its cast, its application to numbers through a pattern or a
 // function, and the `numbering` function as documents call it.
-#include "tessary/model/numbering_spec.hpp"
+#include "tessary/model/numbering.hpp"
 
 #include "call_helper.hpp"
 #include "tessary/foundations/int_casts.hpp"
@@ -66,26 +66,26 @@ const FuncTable pair_fn{"pair", "Pair", "", {}, {}, nullptr, &pair_call};
 
 Value func_value(const FuncTable& table) { return Value(Func(table, func_span)); }
 
-NumberingSpec spec_of(Value value)
+Numbering spec_of(Value value)
 {
-    auto spec = cast_value<NumberingSpec>(std::move(value));
-    EXPECT_TRUE(spec.has_value());
-    return std::move(spec).value_or(NumberingSpec(NumberingPattern{}));
+    auto numbering = cast_value<Numbering>(std::move(value));
+    EXPECT_TRUE(numbering.has_value());
+    return std::move(numbering).value_or(Numbering(NumberingPattern{}));
 }
 
-diag::SourceResult<Value> apply_numbers(const NumberingSpec& spec, std::vector<std::uint64_t> numbers)
+diag::SourceResult<Value> apply_numbers(const Numbering& numbering, std::vector<std::uint64_t> numbers)
 {
     diag::Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
-    return numbering_apply(engine, spec, numbers);
+    return numbering_apply(engine, numbering, numbers);
 }
 
-TEST(NumberingSpec, Casts)
+TEST(Numbering, Casts)
 {
     struct Case {
         Value input;
-        std::string expected;  // the spec as a value, or the failure
+        std::string expected;  // the numbering as a value, or the failure
     } cases[] = {
         {Value("1.a)"), "ok: \"1.a)\""},
         {Value(Symbol::single("1.a")), "ok: \"1.a\""},
@@ -98,16 +98,16 @@ TEST(NumberingSpec, Casts)
         {Value(Type{&kind_type(ValueKind::Bool)}), "error: type bool does not have a constructor"},
     };
     for (const auto& c : cases) {
-        auto spec = cast_value<NumberingSpec>(c.input);
-        std::string got = spec ? "ok: " + value_repr(numbering_spec_to_value(*spec))
-                               : "error: " + spec.error().message().str();
+        auto numbering = cast_value<Numbering>(c.input);
+        std::string got = numbering ? "ok: " + value_repr(numbering_to_value(*numbering))
+                               : "error: " + numbering.error().message().str();
         EXPECT_EQ(got, c.expected) << c.expected;
     }
-    EXPECT_EQ(spec_of(Value("1.a")).kind(), NumberingSpec::Kind::Pattern);
-    EXPECT_EQ(spec_of(func_value(record_fn)).kind(), NumberingSpec::Kind::Func);
+    EXPECT_EQ(spec_of(Value("1.a")).kind(), Numbering::Kind::Pattern);
+    EXPECT_EQ(spec_of(func_value(record_fn)).kind(), Numbering::Kind::Func);
 }
 
-TEST(NumberingSpec, PatternGivesString)
+TEST(Numbering, PatternGivesString)
 {
     struct Case {
         std::string_view pattern;
@@ -122,10 +122,10 @@ TEST(NumberingSpec, PatternGivesString)
     };
     for (const auto& c : cases)
         EXPECT_EQ(outcome(apply_numbers(spec_of(Value(Str(c.pattern))), c.numbers)), c.expected) << c.pattern;
-    EXPECT_EQ(outcome(apply_numbers(numbering_spec_trimmed(spec_of(Value("(a)"))), {1})), "ok: \"a\"");
+    EXPECT_EQ(outcome(apply_numbers(numbering_trimmed(spec_of(Value("(a)"))), {1})), "ok: \"a\"");
 }
 
-TEST(NumberingSpec, FunctionReceivesTheNumbers)
+TEST(Numbering, FunctionReceivesTheNumbers)
 {
     received = {};
     auto result = apply_numbers(spec_of(func_value(record_fn)), {1, 0, 12});
@@ -153,7 +153,7 @@ TEST(NumberingSpec, FunctionReceivesTheNumbers)
     EXPECT_EQ(outcome(apply_numbers(spec_of(Value(Type{&kind_type(ValueKind::Int)})), {7})), "ok: 7");
 }
 
-TEST(NumberingSpec, FunctionFailurePassesUnchanged)
+TEST(Numbering, FunctionFailurePassesUnchanged)
 {
     auto result = apply_numbers(spec_of(func_value(failing_fn)), {1, 2});
     ASSERT_FALSE(result.has_value());
@@ -165,7 +165,7 @@ TEST(NumberingSpec, FunctionFailurePassesUnchanged)
     EXPECT_EQ(error.hints[0], "try another numbering");
 }
 
-TEST(NumberingSpec, NumberBeyondTheIntegersCannotBePassed)
+TEST(Numbering, NumberBeyondTheIntegersCannotBePassed)
 {
     received = {};
     const std::uint64_t beyond = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
@@ -176,17 +176,17 @@ TEST(NumberingSpec, NumberBeyondTheIntegersCannotBePassed)
     EXPECT_EQ(outcome(apply_numbers(spec_of(Value("1")), {beyond})), "ok: \"9223372036854775808\"");
 }
 
-TEST(NumberingSpec, TrimmedCopy)
+TEST(Numbering, TrimmedCopy)
 {
-    NumberingSpec func = spec_of(func_value(record_fn));
-    EXPECT_EQ(numbering_spec_trimmed(func), func);
-    NumberingSpec pattern = spec_of(Value("(1.a)"));
-    NumberingSpec trimmed = numbering_spec_trimmed(pattern);
+    Numbering func = spec_of(func_value(record_fn));
+    EXPECT_EQ(numbering_trimmed(func), func);
+    Numbering pattern = spec_of(Value("(1.a)"));
+    Numbering trimmed = numbering_trimmed(pattern);
     EXPECT_TRUE(trimmed.pattern().trimmed);
     EXPECT_FALSE(pattern.pattern().trimmed);
     EXPECT_NE(trimmed, pattern);
     // The text form leaves the flag out.
-    EXPECT_EQ(value_repr(numbering_spec_to_value(trimmed)), "\"(1.a)\"");
+    EXPECT_EQ(value_repr(numbering_to_value(trimmed)), "\"(1.a)\"");
 }
 
 TEST(NumberingFunction, Calls)
@@ -257,9 +257,9 @@ TEST(NumberingFunction, Record)
     EXPECT_EQ(numbering_func.title, "Numbering");
     EXPECT_FALSE(numbering_func.contextual);
     ASSERT_EQ(numbering_func.params.size(), 2u);
-    const ParamSpec& spec = numbering_func.params[0];
-    EXPECT_TRUE(spec.positional && spec.required && !spec.variadic && !spec.named);
-    EXPECT_EQ(spec.input(), cast_info_union(CastSpec::of_kind(ValueKind::Str), CastSpec::of_kind(ValueKind::Function)));
+    const ParamSpec& numbering = numbering_func.params[0];
+    EXPECT_TRUE(numbering.positional && numbering.required && !numbering.variadic && !numbering.named);
+    EXPECT_EQ(numbering.input(), cast_info_union(CastSpec::of_kind(ValueKind::Str), CastSpec::of_kind(ValueKind::Function)));
     const ParamSpec& numbers = numbering_func.params[1];
     EXPECT_TRUE(numbers.positional && numbers.required && numbers.variadic && !numbers.named);
     EXPECT_EQ(numbers.input(), CastSpec::of_kind(ValueKind::Int));
