@@ -5,15 +5,7 @@ namespace tessary::foundations::array_methods {
 
 namespace {
 
-// The span of the value of the first positional argument, or of the last named `name`.
-syntax::Span positional_span(const Arguments& args)
-{
-    for (const Arg& arg : args.items())
-        if (!arg.name)
-            return arg.value_span;
-    return syntax::Span::detached();
-}
-
+// The span of the value of the last named `name`.
 syntax::Span named_span(const Arguments& args, std::string_view name)
 {
     syntax::Span span = syntax::Span::detached();
@@ -27,8 +19,7 @@ syntax::Span named_span(const Arguments& args, std::string_view name)
 
 diag::SourceResult<Func> expect_func(Arguments& args, std::string_view name)
 {
-    syntax::Span span = positional_span(args);
-    Func func = TESSARY_TRY(args.expect<Func>(name));
+    auto [func, span] = TESSARY_TRY(args.expect_spanned<Func>(name));
     return func.spanned(span);
 }
 

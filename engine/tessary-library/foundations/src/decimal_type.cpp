@@ -89,13 +89,7 @@ void warn_if_float_literal(EngineContext& engine, syntax::Span span)
 
 diag::SourceResult<Value> construct(EngineContext& engine, Arguments& args)
 {
-    syntax::Span value_span = syntax::Span::detached();
-    for (const Arg& arg : args.items())
-        if (!arg.name) {
-            value_span = arg.value_span;
-            break;
-        }
-    ToDecimal input = TESSARY_TRY(args.expect<ToDecimal>("value"));
+    auto [input, value_span] = TESSARY_TRY(args.expect_spanned<ToDecimal>("value"));
     switch (input.form) {
     case ToDecimal::Form::Decimal: return Value(input.decimal);
     case ToDecimal::Form::Int: return Value(Decimal::from_int(input.integer));

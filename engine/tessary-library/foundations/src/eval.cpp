@@ -30,14 +30,7 @@ namespace {
 
 diag::SourceResult<Value> eval_call(EngineContext& engine, Arguments& args)
 {
-    std::optional<Arg> first;
-    for (const Arg& arg : args.items())
-        if (!arg.name) {
-            first = arg;
-            break;
-        }
-    Str source = TESSARY_TRY(args.expect<Str>("source"));
-    syntax::Span source_span = first ? first->value_span : args.span();
+    auto [source, source_span] = TESSARY_TRY(args.expect_spanned<Str>("source"));
     EvalMode mode = TESSARY_TRY(args.named<EvalMode>("mode")).value_or(EvalMode::Code);
     Dictionary scope = TESSARY_TRY(args.named<Dictionary>("scope")).value_or(Dictionary());
     TESSARY_TRY(args.finish());

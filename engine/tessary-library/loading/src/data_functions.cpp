@@ -106,22 +106,6 @@ namespace {
 
 constexpr std::string_view removal_version = "0.15.0";
 
-// The span of the next positional argument, where a failure about it is reported.
-syntax::Span next_positional_span(const Arguments& args)
-{
-    for (const auto& arg : args.items())
-        if (!arg.name)
-            return arg.value_span;
-    return args.span();
-}
-
-template <typename T>
-SourceResult<std::pair<T, syntax::Span>> expect_spanned(Arguments& args, std::string_view name)
-{
-    syntax::Span span = next_positional_span(args);
-    T value = TESSARY_TRY(args.expect<T>(name));
-    return std::pair<T, syntax::Span>(std::move(value), span);
-}
 
 template <typename F>
 SourceResult<Value> with_data(const LoadedData& data, F&& decode)
@@ -182,7 +166,7 @@ using Body = SourceResult<Value> (*)(EngineContext&, const DataSource&, syntax::
 template <Body body>
 SourceResult<Value> main_call(EngineContext& engine, Arguments& args)
 {
-    auto [source, span] = TESSARY_TRY(expect_spanned<DataSource>(args, "source"));
+    auto [source, span] = TESSARY_TRY(args.expect_spanned<DataSource>("source"));
     TESSARY_TRY(args.finish());
     return body(engine, source, span);
 }
@@ -190,7 +174,7 @@ SourceResult<Value> main_call(EngineContext& engine, Arguments& args)
 template <Body body>
 SourceResult<Value> decode_call(EngineContext& engine, Arguments& args)
 {
-    auto [data, span] = TESSARY_TRY(expect_spanned<DecodeData>(args, "data"));
+    auto [data, span] = TESSARY_TRY(args.expect_spanned<DecodeData>("data"));
     TESSARY_TRY(args.finish());
     return body(engine, DataSource{data.bytes}, span);
 }
@@ -204,7 +188,7 @@ SourceResult<CsvOptions> csv_options(Arguments& args)
 
 SourceResult<Value> csv_call(EngineContext& engine, Arguments& args)
 {
-    auto [source, span] = TESSARY_TRY(expect_spanned<DataSource>(args, "source"));
+    auto [source, span] = TESSARY_TRY(args.expect_spanned<DataSource>("source"));
     CsvOptions options = TESSARY_TRY(csv_options(args));
     TESSARY_TRY(args.finish());
     return csv_body(engine, source, span, options);
@@ -212,7 +196,7 @@ SourceResult<Value> csv_call(EngineContext& engine, Arguments& args)
 
 SourceResult<Value> csv_decode_call(EngineContext& engine, Arguments& args)
 {
-    auto [data, span] = TESSARY_TRY(expect_spanned<DecodeData>(args, "data"));
+    auto [data, span] = TESSARY_TRY(args.expect_spanned<DecodeData>("data"));
     CsvOptions options = TESSARY_TRY(csv_options(args));
     TESSARY_TRY(args.finish());
     return csv_body(engine, DataSource{data.bytes}, span, options);
@@ -220,7 +204,7 @@ SourceResult<Value> csv_decode_call(EngineContext& engine, Arguments& args)
 
 SourceResult<Value> cbor_decode_call(EngineContext& engine, Arguments& args)
 {
-    auto [data, span] = TESSARY_TRY(expect_spanned<Bytes>(args, "data"));
+    auto [data, span] = TESSARY_TRY(args.expect_spanned<Bytes>("data"));
     TESSARY_TRY(args.finish());
     return cbor_body(engine, DataSource{data}, span);
 }
@@ -235,7 +219,7 @@ SourceResult<Value> encoded(std::expected<std::string, std::string> text, std::s
 
 SourceResult<Value> json_encode_call(EngineContext&, Arguments& args)
 {
-    auto [value, span] = TESSARY_TRY(expect_spanned<Value>(args, "value"));
+    auto [value, span] = TESSARY_TRY(args.expect_spanned<Value>("value"));
     auto pretty = TESSARY_TRY(args.named<bool>("pretty"));
     TESSARY_TRY(args.finish());
     return encoded(json_encode(value, pretty.value_or(true)), "JSON", span);
@@ -243,14 +227,14 @@ SourceResult<Value> json_encode_call(EngineContext&, Arguments& args)
 
 SourceResult<Value> yaml_encode_call(EngineContext&, Arguments& args)
 {
-    auto [value, span] = TESSARY_TRY(expect_spanned<Value>(args, "value"));
+    auto [value, span] = TESSARY_TRY(args.expect_spanned<Value>("value"));
     TESSARY_TRY(args.finish());
     return encoded(yaml_encode(value), "YAML", span);
 }
 
 SourceResult<Value> toml_encode_call(EngineContext&, Arguments& args)
 {
-    auto [value, span] = TESSARY_TRY(expect_spanned<Dictionary>(args, "value"));
+    auto [value, span] = TESSARY_TRY(args.expect_spanned<Dictionary>("value"));
     auto pretty = TESSARY_TRY(args.named<bool>("pretty"));
     TESSARY_TRY(args.finish());
     return encoded(toml_encode(value, pretty.value_or(true)), "TOML", span);
@@ -265,7 +249,7 @@ SourceResult<Value> cbor_encode_call(EngineContext&, Arguments& args)
 
 SourceResult<Value> read_call(EngineContext& engine, Arguments& args)
 {
-    auto [path, span] = TESSARY_TRY(expect_spanned<Str>(args, "path"));
+    auto [path, span] = TESSARY_TRY(args.expect_spanned<Str>("path"));
     auto encoding = TESSARY_TRY(args.named<ReadEncoding>("encoding"));
     TESSARY_TRY(args.finish());
     LoadedData data = TESSARY_TRY(data_source_load(engine, DataSource{path}, span));

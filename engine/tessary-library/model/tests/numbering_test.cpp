@@ -66,7 +66,7 @@ const FuncTable pair_fn{"pair", "Pair", "", {}, {}, nullptr, &pair_call};
 
 Value func_value(const FuncTable& table) { return Value(Func(table, func_span)); }
 
-Numbering spec_of(Value value)
+Numbering numbering_of(Value value)
 {
     auto numbering = cast_value<Numbering>(std::move(value));
     EXPECT_TRUE(numbering.has_value());
@@ -103,8 +103,8 @@ TEST(Numbering, Casts)
                                : "error: " + numbering.error().message().str();
         EXPECT_EQ(got, c.expected) << c.expected;
     }
-    EXPECT_EQ(spec_of(Value("1.a")).kind(), Numbering::Kind::Pattern);
-    EXPECT_EQ(spec_of(func_value(record_fn)).kind(), Numbering::Kind::Func);
+    EXPECT_EQ(numbering_of(Value("1.a")).kind(), Numbering::Kind::Pattern);
+    EXPECT_EQ(numbering_of(func_value(record_fn)).kind(), Numbering::Kind::Func);
 }
 
 TEST(Numbering, PatternGivesString)
@@ -121,14 +121,14 @@ TEST(Numbering, PatternGivesString)
         {"1.", {}, "ok: \".\""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(apply_numbers(spec_of(Value(Str(c.pattern))), c.numbers)), c.expected) << c.pattern;
-    EXPECT_EQ(outcome(apply_numbers(numbering_trimmed(spec_of(Value("(a)"))), {1})), "ok: \"a\"");
+        EXPECT_EQ(outcome(apply_numbers(numbering_of(Value(Str(c.pattern))), c.numbers)), c.expected) << c.pattern;
+    EXPECT_EQ(outcome(apply_numbers(numbering_trimmed(numbering_of(Value("(a)"))), {1})), "ok: \"a\"");
 }
 
 TEST(Numbering, FunctionReceivesTheNumbers)
 {
     received = {};
-    auto result = apply_numbers(spec_of(func_value(record_fn)), {1, 0, 12});
+    auto result = apply_numbers(numbering_of(func_value(record_fn)), {1, 0, 12});
     EXPECT_EQ(outcome(result), "ok: (1, 0, 12)");
     ASSERT_EQ(received.args.size(), 3u);
     for (const Value& arg : received.args)
@@ -137,25 +137,25 @@ TEST(Numbering, FunctionReceivesTheNumbers)
         EXPECT_EQ(span, func_span);
 
     received = {};
-    EXPECT_EQ(outcome(apply_numbers(spec_of(func_value(record_fn)), {})), "ok: ()");
+    EXPECT_EQ(outcome(apply_numbers(numbering_of(func_value(record_fn)), {})), "ok: ()");
     EXPECT_EQ(received.calls, 1);
 
     // Called with one number too few: the function's own failure, at the function.
-    auto missing = apply_numbers(spec_of(func_value(pair_fn)), {4});
+    auto missing = apply_numbers(numbering_of(func_value(pair_fn)), {4});
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error()[0].message, "missing argument: b");
     EXPECT_EQ(missing.error()[0].span, func_span);
-    EXPECT_EQ(outcome(apply_numbers(spec_of(func_value(pair_fn)), {4, 5})), "ok: \"4-5\"");
+    EXPECT_EQ(outcome(apply_numbers(numbering_of(func_value(pair_fn)), {4, 5})), "ok: \"4-5\"");
     // One too many: the call path refuses the leftover.
-    EXPECT_EQ(outcome(apply_numbers(spec_of(func_value(pair_fn)), {4, 5, 6})), "error: unexpected argument");
+    EXPECT_EQ(outcome(apply_numbers(numbering_of(func_value(pair_fn)), {4, 5, 6})), "error: unexpected argument");
 
     // A type numbering calls the constructor.
-    EXPECT_EQ(outcome(apply_numbers(spec_of(Value(Type{&kind_type(ValueKind::Int)})), {7})), "ok: 7");
+    EXPECT_EQ(outcome(apply_numbers(numbering_of(Value(Type{&kind_type(ValueKind::Int)})), {7})), "ok: 7");
 }
 
 TEST(Numbering, FunctionFailurePassesUnchanged)
 {
-    auto result = apply_numbers(spec_of(func_value(failing_fn)), {1, 2});
+    auto result = apply_numbers(numbering_of(func_value(failing_fn)), {1, 2});
     ASSERT_FALSE(result.has_value());
     ASSERT_EQ(result.error().size(), 1u);
     const diag::SourceDiagnostic& error = result.error()[0];
@@ -169,18 +169,18 @@ TEST(Numbering, NumberBeyondTheIntegersCannotBePassed)
 {
     received = {};
     const std::uint64_t beyond = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
-    auto result = apply_numbers(spec_of(func_value(record_fn)), {1, beyond});
+    auto result = apply_numbers(numbering_of(func_value(record_fn)), {1, beyond});
     EXPECT_EQ(outcome(result), "error: number too large");
     EXPECT_EQ(received.calls, 0);
     // A pattern writes every number.
-    EXPECT_EQ(outcome(apply_numbers(spec_of(Value("1")), {beyond})), "ok: \"9223372036854775808\"");
+    EXPECT_EQ(outcome(apply_numbers(numbering_of(Value("1")), {beyond})), "ok: \"9223372036854775808\"");
 }
 
 TEST(Numbering, TrimmedCopy)
 {
-    Numbering func = spec_of(func_value(record_fn));
+    Numbering func = numbering_of(func_value(record_fn));
     EXPECT_EQ(numbering_trimmed(func), func);
-    Numbering pattern = spec_of(Value("(1.a)"));
+    Numbering pattern = numbering_of(Value("(1.a)"));
     Numbering trimmed = numbering_trimmed(pattern);
     EXPECT_TRUE(trimmed.pattern().trimmed);
     EXPECT_FALSE(pattern.pattern().trimmed);

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessary::foundations {
@@ -35,6 +36,9 @@ public:
 
     // --- typed access (templates in args_access.hpp) ---
     template <typename T> [[nodiscard]] diag::SourceResult<T> expect(std::string_view name);
+    // As expect, with the span of the argument's value, where later failures about it go.
+    template <typename T>
+    [[nodiscard]] diag::SourceResult<std::pair<T, syntax::Span>> expect_spanned(std::string_view name);
     template <typename T> [[nodiscard]] diag::SourceResult<std::optional<T>> eat();
     template <typename T> [[nodiscard]] diag::SourceResult<std::optional<T>> find();
     template <typename T> [[nodiscard]] diag::SourceResult<std::optional<T>> named(std::string_view name);

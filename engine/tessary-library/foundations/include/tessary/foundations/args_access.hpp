@@ -22,6 +22,16 @@ diag::SourceResult<T> Arguments::expect(std::string_view name)
 }
 
 template <typename T>
+diag::SourceResult<std::pair<T, syntax::Span>> Arguments::expect_spanned(std::string_view name)
+{
+    std::optional<Arg> arg = take_positional();
+    if (!arg)
+        return std::unexpected(missing_argument(name));
+    T value = TESSARY_TRY(diag::result_at(cast_value<T>(std::move(arg->value)), arg->value_span));
+    return std::pair<T, syntax::Span>(std::move(value), arg->value_span);
+}
+
+template <typename T>
 diag::SourceResult<std::optional<T>> Arguments::eat()
 {
     std::optional<Arg> arg = take_positional();
