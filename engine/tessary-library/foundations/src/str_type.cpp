@@ -68,7 +68,7 @@ CastSpec Cast<ToStr>::describe()
 
 diag::HintedResult<OneChar> Cast<OneChar>::cast(Value v)
 {
-    std::string_view text = v.is(ValueKind::Str) ? v.as_str().view() : v.as_symbol().get();
+    std::string_view text = str_or_symbol_text(v);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), 8));
     std::int32_t i = 0;

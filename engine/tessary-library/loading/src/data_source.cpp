@@ -13,9 +13,7 @@ diag::HintedResult<loading::DataSource> Cast<loading::DataSource>::cast(Value v)
     if (v.is(ValueKind::Bytes))
         return loading::DataSource{v.as_bytes()};
     // A symbol names the path of its current text.
-    if (v.is(ValueKind::Symbol))
-        return loading::DataSource{Str(v.as_symbol().get())};
-    return loading::DataSource{v.as_str()};
+    return loading::DataSource{TESSARY_TRY(Cast<Str>::cast(std::move(v)))};
 }
 
 CastSpec Cast<loading::DataSource>::describe()

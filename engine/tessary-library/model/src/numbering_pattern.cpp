@@ -100,7 +100,7 @@ namespace tessary::foundations {
 
 diag::HintedResult<model::NumberingPattern> Cast<model::NumberingPattern>::cast(Value v)
 {
-    std::string_view text = v.is(ValueKind::Symbol) ? v.as_symbol().get() : v.as_str().view();
+    std::string_view text = str_or_symbol_text(v);
     auto parsed = model::parse_numbering_pattern(text);
     if (!parsed)
         return std::unexpected(diag::HintedString(std::move(parsed).error()));

@@ -52,7 +52,7 @@ diag::HintedResult<Lang> cast_lang(fnd::Value value)
 {
     if (!fnd::Cast<Lang>::is(value))
         return std::unexpected(fnd::cast_mismatch<fnd::Str>(value));
-    const std::string_view code = value.is(fnd::ValueKind::Str) ? value.as_str().view() : value.as_symbol().get();
+    const std::string_view code = fnd::str_or_symbol_text(value);
     if (auto lang = Lang::from_code(code))
         return *lang;
     diag::HintedString error{utils::SharedText(lang_code_message)};

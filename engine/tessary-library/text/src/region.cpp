@@ -25,7 +25,7 @@ diag::HintedResult<Region> cast_region(fnd::Value value)
 {
     if (!fnd::Cast<Region>::is(value))
         return std::unexpected(fnd::cast_mismatch<fnd::Str>(value));
-    const std::string_view code = value.is(fnd::ValueKind::Str) ? value.as_str().view() : value.as_symbol().get();
+    const std::string_view code = fnd::str_or_symbol_text(value);
     if (auto region = Region::from_code(code))
         return *region;
     return std::unexpected(diag::HintedString(utils::SharedText(region_code_message)));

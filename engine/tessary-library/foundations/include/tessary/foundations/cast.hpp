@@ -53,6 +53,12 @@ struct Cast<Value> {
 
 template <> struct Cast<bool> : KindCast<bool, ValueKind::Bool, &Value::as_bool> {};
 template <> struct Cast<std::int64_t> : KindCast<std::int64_t, ValueKind::Int, &Value::as_int> {};
+// The text of a string, or a symbol's current text; the caller has checked the kind.
+[[nodiscard]] inline std::string_view str_or_symbol_text(const Value& v) noexcept
+{
+    return v.is(ValueKind::Str) ? v.as_str().view() : v.as_symbol().get();
+}
+
 // A string parameter also takes a symbol, as its current text.
 template <>
 struct Cast<Str> {
