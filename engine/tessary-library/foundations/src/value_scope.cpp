@@ -11,11 +11,12 @@ const Scope* value_scope(const Value& value)
         return table.scope ? &table.scope() : &empty_scope();
     }
     case ValueKind::Function: {
-        if (const FuncTable* native = value.as_func().unapplied().native())
-            return native->scope ? &native->scope() : &empty_scope();
-        // FIXME(elements): an element function answers its element's scope once element
-        // tables carry one; closures and plugins have none.
-        return nullptr;
+        // Native functions without definitions answer the empty scope; closures and
+        // plugins have none.
+        const Func& func = value.as_func();
+        if (const Scope* scope = func.scope())
+            return scope;
+        return func.unapplied().native() ? &empty_scope() : nullptr;
     }
     case ValueKind::Module: return &value.as_module().scope();
     default: return nullptr;

@@ -193,6 +193,9 @@ TEST(Type, RecordsOfTypeAndModule)
     EXPECT_EQ(type.constructor, &type_constructor);
     EXPECT_TRUE(type.docs.starts_with("Describes a kind of value."));
     EXPECT_EQ(value_scope(Value(Type{&type}))->size(), 0u);
+    // An element function answers the scope its element keeps.
+    const ElementTable& sequence = SequenceElem::table;
+    EXPECT_EQ(value_scope(Value(Func(sequence))), &sequence.element_store().scope(sequence));
 
     const TypeTable& module = kind_type(ValueKind::Module);
     EXPECT_EQ(module.constructor, nullptr);
