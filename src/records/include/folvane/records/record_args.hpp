@@ -15,6 +15,7 @@
 
 #include "folvane/lib/args.hpp"
 #include "folvane/records/chat_msg.hpp"
+#include "folvane/records/export_document_payload.hpp"
 #include "folvane/records/position_update.hpp"
 #include "folvane/records/record_fields.hpp"
 
@@ -140,6 +141,16 @@ struct ArgType<records::PositionUpdate> {
     static std::expected<records::PositionUpdate, std::string> read(const Json& v)
     {
         return records::read_record_arg<records::PositionUpdate>(v);
+    }
+};
+
+// The one-document export's payload, read by its own JSON reader (texts such as
+// "missing field \"book_title\"").
+template <>
+struct ArgType<records::ExportDocumentPayload> {
+    static std::expected<records::ExportDocumentPayload, std::string> read(const Json& v)
+    {
+        return records::export_document_payload_from_json(v);
     }
 };
 
