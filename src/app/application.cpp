@@ -18,6 +18,8 @@
 #include "folvane/commands/db/progress.hpp"
 #include "folvane/commands/db/search.hpp"
 #include "folvane/commands/db/settings.hpp"
+#include "folvane/commands/export/export_commands.hpp"
+#include "folvane/commands/export_document/export_document.hpp"
 #include "folvane/commands/export_presets.hpp"
 #include "folvane/commands/lore/lore.hpp"
 #include "folvane/commands/print_cmd.hpp"
@@ -64,6 +66,8 @@ lib::Application make_application()
     dispatcher->add(commands::changelog::commands());
     dispatcher->add(commands::print_cmd::commands());
     dispatcher->add(commands::export_presets::commands());
+    dispatcher->add(commands::export_document::commands());
+    dispatcher->add(commands::exports::commands());
     dispatcher->add(commands::templates::commands());
     dispatcher->add(commands::ai::commands());
     dispatcher->add(commands::analytics::commands());
