@@ -8,12 +8,12 @@ namespace folvane::commands::exports {
 
 std::string language_from_environment(const std::function<const char*(const char*)>& variable)
 {
-    constexpr std::array<const char*, 4> variables = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    constexpr std::array<std::string_view, 4> variables = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::string_view name;
-    for (const char* key : variables) {
-        const char* value = variable(key);
+    for (const auto key : variables) {
+        const char* value = variable(key.data());
         std::string_view text = value ? value : "";
-        if (key == variables[0])
+        if (key == "LANGUAGE")
             text = text.substr(0, text.find(':')); // a list of languages in order of preference
         if (!text.empty()) {
             name = text;

@@ -78,6 +78,8 @@ TEST(ExportBook, HtmlAndMarkdownOfTheFixtureBook)
 
 TEST(ExportBook, DocxAndEpubThroughPandoc)
 {
+    if (!pandoc_installed())
+        return;
     ExportApp s;
     const auto book = load_fixture_book(s);
     const auto out = s.dir.path() / "out";

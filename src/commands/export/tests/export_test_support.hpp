@@ -122,6 +122,15 @@ struct StandIns {
     ScopedEnv path;
 };
 
+// Whether the real pandoc is installed; a test that needs it fails, naming the package,
+// when it is not.
+inline bool pandoc_installed()
+{
+    const bool found = fs::exists("/usr/bin/pandoc");
+    EXPECT_TRUE(found) << "pandoc is missing (Debian package pandoc)";
+    return found;
+}
+
 // pandoc converts `file` from `from` to plain text; the test fails, naming the package,
 // when pandoc is not installed.
 inline std::string pandoc_plain(const fs::path& file, const std::string& from)
