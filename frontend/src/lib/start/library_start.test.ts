@@ -44,6 +44,14 @@ describe('the library start gates', () => {
 		expect(shell.calls).toEqual([]);
 	});
 
+	it('shows the database failure, not the wizard, when setup_complete cannot be read', async () => {
+		shell.on('get_setting', () => {
+			throw 'database is locked';
+		});
+		expect(await runLibraryStart(ready)).toEqual({ kind: 'db_failed' });
+		expect(shell.callsOf('get_last_opened_book')).toEqual([]);
+	});
+
 	it.each([[undefined], ['false'], ['TRUE']])('sends a setup_complete of %j to the wizard', async (value) => {
 		if (value === undefined) settings.delete('setup_complete');
 		else settings.set('setup_complete', value);

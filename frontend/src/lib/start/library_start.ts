@@ -66,7 +66,14 @@ async function tryResume(): Promise<LibraryStart> {
  */
 export async function runLibraryStart(dbWait: () => Promise<boolean> = waitForDatabase): Promise<LibraryStart> {
 	if (!(await dbWait())) return { kind: 'db_failed' };
-	const setupComplete = await getSetting('setup_complete').catch(() => null);
+	let setupComplete: string | null;
+	try {
+		setupComplete = await getSetting('setup_complete');
+	} catch {
+		// An unreadable setting is no first start: the wizard must not run over a
+		// writer's data, so the page shows the database's failure instead.
+		return { kind: 'db_failed' };
+	}
 	if (setupComplete !== 'true') return { kind: 'setup' };
 	postUsageEvent('app_open').catch(() => {});
 	const before = trashCutoff();
