@@ -11,7 +11,8 @@
 //      Focus that something behind the dialog takes (an editor focusing itself) is
 //      pulled back in the same way.
 //   5. Closing a dialog gives the focus back to the element that had it before, when
-//      that element is still there; otherwise to the dialog below, if any.
+//      that element is still there (or, when it cannot take it any more, to the nearest
+//      control around it); otherwise to the dialog below, if any.
 
 interface OpenModal {
 	element: HTMLElement;
@@ -141,8 +142,13 @@ export function openModal(element: HTMLElement, close: () => void): () => void {
 		if (at !== stack.length) return; // a dialog above it keeps the focus
 		const below = top();
 		const back = modal.returnTo;
-		if (back instanceof HTMLElement && back.isConnected && (!below || below.element.contains(back))) back.focus();
-		else if (below) initialFocus(below.element).focus();
+		if (back instanceof HTMLElement && back.isConnected && (!below || below.element.contains(back))) {
+			back.focus();
+			// A control that is hidden by now (shown only on hover) hands on to its row.
+			if (document.activeElement !== back) back.parentElement?.closest<HTMLElement>(FOCUSABLE)?.focus();
+		} else if (below) {
+			initialFocus(below.element).focus();
+		}
 	};
 }
 

@@ -90,11 +90,14 @@ describe('the library start gates', () => {
 		['the book is locked', () => shell.on('get_books', [book('b1', true)])],
 		['the book is gone', () => shell.on('get_books', [book('b2')])],
 		['the last book cannot be read', () => shell.on('get_last_opened_book', () => { throw 'boom'; })]
-	])('shows the list when %s', async (_name, arrange) => {
+	])('shows the list when %s, and resumes nothing later in the run', async (_name, arrange) => {
 		arrange();
-		const next = await runLibraryStart(ready);
-		expect(next.kind).toBe('list');
-		expect(sessionStorage.getItem('has_auto_resumed')).toBeNull();
+		expect((await runLibraryStart(ready)).kind).toBe('list');
+		shell.on('get_books', [book('b1'), book('b2')]);
+		shell.on('get_last_opened_book', last);
+		settings.delete('auto_resume');
+		// The writer opened a book and came back to the library.
+		expect((await runLibraryStart(ready)).kind).toBe('list');
 	});
 
 	it('resumes a locked book whose password was given in this run', async () => {
