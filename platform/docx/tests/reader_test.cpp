@@ -194,7 +194,7 @@ TEST(DocxReader, RefusesPackagesThatAreUnsafeOrBroken)
         std::string error;
     } cases[] = {
         {"not an archive", "plain text", "not a ZIP archive: Not a zip archive"},
-        {"a zip bomb in the main part", with_document(document_xml(std::string(20u << 20, ' '))),
+        {"a zip bomb in the main part", with_document(document_xml(std::string(4u << 20, ' '))),
          "entry word/document.xml inflates to more than 100 times its compressed size"},
         {"an entity bomb", with_document(laughs), "word/document.xml declares a document type (DOCTYPE), which is refused"},
         {"a document type in the relationships",
