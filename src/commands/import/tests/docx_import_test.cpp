@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 namespace folvane::commands::import {
 namespace {
 
@@ -170,6 +173,59 @@ TEST(DocxImport, TheBookOutlineTakesHeadingsFromStylesNotFromText)
     const auto pandoc = pandoc_read(file);
     EXPECT_NE(pandoc.find("# My Novel"), std::string::npos) << pandoc;
     EXPECT_NE(pandoc.find("\\# Not a heading"), std::string::npos) << pandoc;
+}
+
+// The words of a node's HTML: block elements part words, marks do not.
+std::string words_of(const std::string& html)
+{
+    static const std::regex blocks("</?(p|li|ul|ol|blockquote|h[1-6]|br)>");
+    static const std::regex marks("</?(strong|em|code|u)>");
+    std::istringstream words(std::regex_replace(std::regex_replace(html, blocks, " "), marks, ""));
+    std::string out;
+    for (std::string w; words >> w;)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+// "level title: words" lines, depth first.
+std::string tree_with_words(const Json& nodes, int depth = 0)
+{
+    std::string out;
+    for (const auto& n : nodes) {
+        out += std::string(depth * 2, ' ') + n["level"].get<std::string>() + " " + n["title"].get<std::string>() + ": "
+            + words_of(n["content"]) + "\n";
+        out += tree_with_words(n["children"], depth + 1);
+    }
+    return out;
+}
+
+TEST(DocxImport, AFileWrittenByPandocFromMarkdownGivesTheMarkdownFilesTree)
+{
+    ImportApp app;
+    UserFiles files;
+    const auto markdown = files.put("saga.md", "# The Saga\n\nA foreword of **note**.\n\n"
+                                               "## Part One\n\n### Chapter 1\n\nIt began with a *spark*.\n\n"
+                                               "#### The forge\n\nThe `bellows` roared.\n\n- iron\n- coal\n\n"
+                                               "1. first strike\n2. second strike\n\n#### The road\n\n> Long, she said.\n\n"
+                                               "### Chapter 2\n\n## Part Two\n\n### Chapter 3\n\n#### Night\n\nNobody slept.\n");
+    const auto docx = pandoc_docx_of(markdown);
+    const auto from_markdown = app.call("preview_import", {{"filePath", markdown.string()}});
+    const auto from_docx = app.call("preview_import", {{"filePath", docx.string()}});
+    EXPECT_EQ(from_docx["title"], "The Saga");
+    EXPECT_EQ(from_markdown["title"], "The Saga");
+    for (const char* count : {"part_count", "chapter_count", "section_count"})
+        EXPECT_EQ(from_docx[count], from_markdown[count]) << count;
+    EXPECT_EQ(tree_with_words(from_docx["structure"]), tree_with_words(from_markdown["structure"]));
+    EXPECT_EQ(tree_with_words(from_docx["structure"]),
+              "section Section: A foreword of note.\n"
+              "part Part One: \n"
+              "  chapter Chapter 1: It began with a spark.\n"
+              "    section The forge: The bellows roared. iron coal first strike second strike\n"
+              "    section The road: Long, she said.\n"
+              "  chapter Chapter 2: \n"
+              "part Part Two: \n"
+              "  chapter Chapter 3: \n"
+              "    section Night: Nobody slept.\n");
 }
 
 TEST(DocxImport, UnsafeOrBrokenFilesFailWithTheirCause)

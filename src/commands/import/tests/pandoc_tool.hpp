@@ -1,4 +1,4 @@
-// pandoc_tool.hpp - pandoc as a second reader of the DOCX files the tests make.
+// pandoc_tool.hpp - pandoc as a second reader and writer of the DOCX files the tests use.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@ extern char** environ;
 
 namespace folvane::commands::import::testing {
 
-// pandoc -s -f docx -t <format> --wrap=none <file> (the title style goes to the metadata): its standard output, or "pandoc failed"
-// and a test failure that names the package when the tool cannot be run.
-inline std::string pandoc_read(const std::filesystem::path& file, const std::string& format = "markdown")
+// pandoc with these arguments: its standard output, or "pandoc failed" and a test
+// failure that names the package when the tool cannot be run or fails.
+inline std::string run_pandoc(std::vector<std::string> args)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -26,7 +26,7 @@ inline std::string pandoc_read(const std::filesystem::path& file, const std::str
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {"pandoc", "-s", "-f", "docx", "-t", format, "--wrap=none", file.string()};
+    args.insert(args.begin(), "pandoc");
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -43,10 +43,25 @@ inline std::string pandoc_read(const std::filesystem::path& file, const std::str
     close(out[0]);
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "pandoc could not read " << file << " (is the package pandoc installed?)";
+        ADD_FAILURE() << "pandoc failed on " << args.back() << " (is the package pandoc installed?)";
         return "pandoc failed";
     }
     return text;
+}
+
+// The DOCX file read as Markdown; standalone, so that the title style shows in the metadata.
+inline std::string pandoc_read(const std::filesystem::path& file)
+{
+    return run_pandoc({"-s", "-f", "docx", "-t", "markdown", "--wrap=none", file.string()});
+}
+
+// The Markdown file written as DOCX, beside it.
+inline std::filesystem::path pandoc_docx_of(const std::filesystem::path& markdown)
+{
+    auto docx = markdown;
+    docx.replace_extension(".docx");
+    run_pandoc({"-f", "markdown", "-t", "docx", "-o", docx.string(), markdown.string()});
+    return docx;
 }
 
 } // namespace folvane::commands::import::testing
