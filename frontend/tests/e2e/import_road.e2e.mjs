@@ -6,14 +6,12 @@
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/import_road.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, mkdirSync, existsSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { answerDialogs, startBridge, stopBridge } from './bridge_process.mjs';
+import { answerDialogs, launchChromium, startBridge, stopBridge } from './bridge_process.mjs';
 
 const bridgePath = process.env.FOLVANE_BRIDGE;
-const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const outputDir = process.env.FOLVANE_TEST_OUTPUT ?? tmpdir();
 
 const MANUSCRIPT = `# Harbour Lights
@@ -56,16 +54,14 @@ function outline(nodes) {
 
 test('a Markdown file imported through the import tab becomes a book with its tree', async () => {
 	assert.ok(bridgePath, 'FOLVANE_BRIDGE must name the folvane-bridge program');
-	assert.ok(existsSync(chromiumPath), `${chromiumPath} is missing: install the Debian package chromium`);
 	const dataDir = mkdtempSync(join(tmpdir(), 'folvane-e2e-import-'));
 	const filesDir = mkdtempSync(join(tmpdir(), 'folvane-e2e-import-files-'));
 	const fixture = join(filesDir, 'harbour.md');
 	writeFileSync(fixture, MANUSCRIPT);
 	const bridge = startBridge(bridgePath, dataDir);
-	const browser = await chromium.launch({
-		executablePath: chromiumPath,
-		args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-			'--disable-component-update', '--disable-sync']
+	const browser = await launchChromium().catch(async (error) => {
+		await stopBridge(bridge.child);
+		throw error;
 	});
 	const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
 	try {

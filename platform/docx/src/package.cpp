@@ -24,31 +24,6 @@ bool has_scheme(std::string_view target)
     return first_slash == std::string_view::npos || colon < first_slash;
 }
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decoded(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
-            i += 2;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 Error outside(std::string_view target)
 {
     return Error("relationship target outside the package: " + std::string(target));
@@ -76,8 +51,9 @@ std::expected<std::string, Error> resolve_target(std::string_view base, std::str
 {
     if (target.empty() || has_scheme(target) || target.starts_with("//") || target.find('\\') != std::string_view::npos)
         return std::unexpected(outside(target));
-    const std::string decoded = percent_decoded(target);
-    std::string joined = decoded.starts_with('/') ? decoded.substr(1) : std::string(base) + decoded;
+    // Percent escapes are not decoded: a part is found by the name as written, so no
+    // escaped ".." can climb out either.
+    std::string joined = target.starts_with('/') ? std::string(target.substr(1)) : std::string(base) + std::string(target);
     std::vector<std::string> segments;
     std::size_t start = 0;
     while (start <= joined.size()) {

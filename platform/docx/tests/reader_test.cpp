@@ -204,6 +204,8 @@ TEST(DocxReader, RefusesPackagesThatAreUnsafeOrBroken)
          "relationship target outside the package: ../document.xml"},
         {"a target that climbs out further down", with_rels(package_rels("word/../../etc/passwd")),
          "relationship target outside the package: word/../../etc/passwd"},
+        {"escapes are not decoded into a climb", with_rels(package_rels("word/%2e%2e/%2e%2e/etc/passwd")),
+         "the package has no part word/%2e%2e/%2e%2e/etc/passwd"},
         {"a target with a scheme", with_rels(package_rels("file:///etc/passwd")),
          "relationship target outside the package: file:///etc/passwd"},
         {"an external target",

@@ -11,27 +11,6 @@
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/uuid.hpp"
 
-namespace folvane::lib {
-
-// The preview comes back from the front-end as it was sent; read strictly, as records.
-template <>
-struct ArgType<records::ImportNode> {
-    static std::expected<records::ImportNode, std::string> read(const Json& v)
-    {
-        return records::read_record_arg<records::ImportNode>(v);
-    }
-};
-
-template <>
-struct ArgType<records::ImportPreview> {
-    static std::expected<records::ImportPreview, std::string> read(const Json& v)
-    {
-        return records::read_record_arg<records::ImportPreview>(v);
-    }
-};
-
-} // namespace folvane::lib
-
 namespace folvane::commands::import {
 
 namespace {

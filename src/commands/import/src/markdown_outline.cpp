@@ -19,6 +19,19 @@ ImportNode node_of(std::string level, std::string title, const std::string& body
     return ImportNode{std::move(level), std::move(title), section_body_to_html(body), count_words(body), {}};
 }
 
+struct LevelRange {
+    unsigned min;
+    unsigned max;
+};
+
+// The lowest and highest heading level of a list that is not empty.
+LevelRange level_range(const std::vector<TextSection>& sections)
+{
+    const auto [lo, hi] = std::minmax_element(sections.begin(), sections.end(),
+                                              [](const auto& a, const auto& b) { return a.level < b.level; });
+    return {lo->level, hi->level};
+}
+
 std::string kind_of(unsigned level, unsigned min, unsigned max)
 {
     if (min == max)
@@ -89,13 +102,10 @@ ImportOutline parse_markdown_outline(SectionedText text)
     std::string leading = std::move(text.leading);
 
     if (sections.size() >= 2) {
-        const auto [lo, hi] = std::minmax_element(sections.begin(), sections.end(),
-                                                  [](const auto& a, const auto& b) { return a.level < b.level; });
-        const unsigned min = lo->level;
-        const bool one_at_min = std::count_if(sections.begin(), sections.end(),
-                                              [&](const auto& s) { return s.level == min; })
-            == 1;
-        if (min != hi->level && one_at_min) {
+        const auto [min, max] = level_range(sections);
+        const bool one_at_min
+            = std::count_if(sections.begin(), sections.end(), [&](const auto& s) { return s.level == min; }) == 1;
+        if (min != max && one_at_min) {
             outline.title = sections.front().title;
             if (!outline.title.empty()) {
                 // The title heading leaves the tree; the text under it stays in the book.
@@ -112,10 +122,7 @@ ImportOutline parse_markdown_outline(SectionedText text)
     if (sections.empty())
         return outline;
 
-    const auto [lo, hi] = std::minmax_element(sections.begin(), sections.end(),
-                                              [](const auto& a, const auto& b) { return a.level < b.level; });
-    const unsigned min = lo->level;
-    const unsigned max = hi->level;
+    const auto [min, max] = level_range(sections);
     TreeBuilder tree;
     for (auto& s : sections)
         tree.add(node_of(kind_of(s.level, min, max), std::move(s.title), s.body));

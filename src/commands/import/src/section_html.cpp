@@ -1,5 +1,7 @@
 #include "folvane/commands/import/section_html.hpp"
 
+#include "folvane/commands/import/text_sections.hpp"
+
 #include "folvane/utils/html/escape_html.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
@@ -39,23 +41,6 @@ const Patterns& patterns()
 {
     static const Patterns p;
     return p;
-}
-
-std::vector<std::string_view> lines_of(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        auto line = text.substr(start, end - start);
-        if (line.ends_with('\r') && end < text.size())
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 // Three or more of one of "*", "-", "_", with nothing but spaces between them.
@@ -167,7 +152,7 @@ private:
 std::string section_body_to_html(std::string_view body)
 {
     BodyWriter writer;
-    for (const auto line : lines_of(body))
+    for (const auto line : text_lines(body))
         writer.line(line);
     return writer.finish();
 }

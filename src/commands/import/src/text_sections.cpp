@@ -108,12 +108,9 @@ SectionedText SectionBuilder::finish()
     return std::move(m_out);
 }
 
-SectionedText split_text_sections(std::string_view text)
+std::vector<std::string_view> text_lines(std::string_view text)
 {
-    if (text.starts_with(byte_order_mark))
-        text.remove_prefix(byte_order_mark.size());
-    SectionBuilder builder;
-    std::optional<Fence> fence;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
@@ -122,8 +119,19 @@ SectionedText split_text_sections(std::string_view text)
         auto line = text.substr(start, end - start);
         if (line.ends_with('\r') && end < text.size())
             line.remove_suffix(1);
+        lines.push_back(line);
         start = end + 1;
+    }
+    return lines;
+}
 
+SectionedText split_text_sections(std::string_view text)
+{
+    if (text.starts_with(byte_order_mark))
+        text.remove_prefix(byte_order_mark.size());
+    SectionBuilder builder;
+    std::optional<Fence> fence;
+    for (const auto line : text_lines(text)) {
         const auto t = utils::trim_unicode_space(line);
         if (fence) {
             if (closes(*fence, t))

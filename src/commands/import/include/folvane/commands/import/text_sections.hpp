@@ -43,4 +43,8 @@ private:
 
 [[nodiscard]] SectionedText split_text_sections(std::string_view text);
 
+// The lines of a text, cut at line feeds; a carriage return before a line feed belongs
+// to the line ending, and a final line feed starts no empty last line.
+[[nodiscard]] std::vector<std::string_view> text_lines(std::string_view text);
+
 } // namespace folvane::commands::import
