@@ -1,18 +1,5 @@
 // The folvane-bridge program as the end-to-end tests start and stop it.
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-
-/** Debian's chromium, headless, as every end-to-end test drives it. */
-export async function launchChromium() {
-	const executablePath = process.env.CHROMIUM ?? '/usr/bin/chromium';
-	if (!existsSync(executablePath)) throw new Error(`${executablePath} is missing: install the Debian package chromium`);
-	return chromium.launch({
-		executablePath,
-		args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-			'--disable-component-update', '--disable-sync']
-	});
-}
 
 /**
  * Starts the bridge on a data folder; `url` resolves to the address it listens on and
