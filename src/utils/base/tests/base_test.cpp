@@ -1,5 +1,6 @@
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
+#include "folvane/utils/utf8.hpp"
 #include "folvane/utils/uuid.hpp"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,30 @@ TEST(UnicodeSpace, TrimsEveryWhiteSpaceCharacterAtBothEnds)
     };
     for (const auto& c : cases)
         EXPECT_EQ(trim_unicode_space(c.in), c.out) << c.in;
+}
+
+TEST(Utf8, OnlyWellFormedSequencesAreValid)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII and NUL", std::string("a\0b", 3), true},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x80\x94\xF0\x9F\x93\x96", true},
+        {"the last code point", "\xF4\x8F\xBF\xBF", true},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"an overlong three-byte form", "\xE0\x80\xAF", false},
+        {"a lone continuation byte", "\x80", false},
+        {"cut short", "\xE2\x80", false},
+        {"Latin-1", "caf\xE9", false},
+        {"five-byte lead", "\xF8\x88\x80\x80\x80", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
+    }
 }
