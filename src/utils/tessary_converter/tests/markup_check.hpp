@@ -54,7 +54,7 @@ inline void read_back_into(const tessary::syntax::SyntaxNode& node, std::string&
     case SyntaxKind::Parbreak:
     case SyntaxKind::Linebreak: out += ' '; break;
     case SyntaxKind::Escape: append_utf8(ast::Escape::from_untyped(node)->get(), out); break;
-    case SyntaxKind::Str: out += ast::Str::from_untyped(node)->get(); break;
+    case SyntaxKind::Str: out += ' ' + ast::Str::from_untyped(node)->get() + ' '; break;
     default: break; // markers, delimiters, code
     }
 }
@@ -78,7 +78,7 @@ inline std::string squeeze_space(std::string_view text)
 }
 
 // The text that the markup sets, as the parser sees it: text, spaces, escapes, quotes
-// and the contents of string literals, white space squeezed. Markers, delimiters and
+// and the contents of string literals (set apart by blanks), white space squeezed. Markers, delimiters and
 // code add nothing, so text that turned into syntax goes missing here.
 inline std::string read_back_text(std::string_view markup)
 {
