@@ -1,6 +1,7 @@
 #include "folvane/utils/tessary_converter/book_markup.hpp"
 
 #include "markup_numbers.hpp"
+#include "page_setup.hpp"
 
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/markup_escape.hpp"
@@ -103,25 +104,13 @@ private:
         const LayoutSettings& s = m_settings;
         const double leading = s.line_height - 1.0 > 0 ? s.line_height - 1.0 : 0.0;
         const std::string spacing = s.paragraph_spacing != 0 ? ", spacing: " + std::to_string(s.paragraph_spacing) + "pt" : "";
-        const std::string heading_text
-            = s.heading_font ? "#set text(font: \"" + escape_markup_string(*s.heading_font)
-                                   + "\", size: 22pt, weight: \"bold\", hyphenate: false)"
-                             : "#set text(size: 22pt, weight: \"bold\", hyphenate: false)";
         m_out += "#let is-chapter-start = state(\"chapter-start\", true)\n";
         m_out += "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
-        m_out += "#show heading.where(level: 1): it => block(width: 100%)[\n";
-        m_out += "  #set align(center)\n";
-        m_out += "  " + heading_text + "\n";
-        m_out += "  #it.body\n";
-        m_out += "]\n";
+        m_out += heading_show_rule(s, "22pt");
         m_out += "\n";
         m_out += rule_comment("Front matter: roman numerals, no running headers") + "\n";
         m_out += "#set page(\n";
-        m_out += "  width: " + fixed_decimal(s.trim_width, 4) + "in,\n";
-        m_out += "  height: " + fixed_decimal(s.trim_height, 4) + "in,\n";
-        m_out += "  margin: (inside: " + fixed_decimal(s.margin_inside + s.gutter, 4) + "in, outside: "
-               + fixed_decimal(s.margin_outside, 4) + "in, top: " + fixed_decimal(s.margin_top, 4)
-               + "in, bottom: " + fixed_decimal(s.margin_bottom, 4) + "in),\n";
+        m_out += page_size_arguments(s);
         m_out += "  numbering: \"i\",\n";
         m_out += "  header: none,\n";
         m_out += "  footer: " + page_footer() + ",\n";

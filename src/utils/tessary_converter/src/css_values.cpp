@@ -1,5 +1,6 @@
 #include "folvane/utils/tessary_converter/css_values.hpp"
 
+#include "ascii_text.hpp"
 #include "css_color_names.hpp"
 #include "markup_numbers.hpp"
 
@@ -38,15 +39,6 @@ std::optional<std::string> with_unit(std::string_view number, std::string_view u
 }
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string rgb_call(std::string_view hex_digits) { return fmt::format("rgb(\"#{}\")", hex_digits); }
 

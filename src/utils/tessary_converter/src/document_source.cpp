@@ -1,6 +1,6 @@
 #include "folvane/utils/tessary_converter/document_source.hpp"
 
-#include "markup_numbers.hpp"
+#include "page_setup.hpp"
 
 #include "folvane/utils/tessary_converter/markup_escape.hpp"
 #include "folvane/utils/unicode_space.hpp"
@@ -34,26 +34,12 @@ std::string document_main_source(std::string_view body, std::string_view section
 {
     const std::string section = escape_markup(section_title);
     const std::string book = escape_markup(book_title);
-    const std::string heading_rule
-        = settings.heading_font
-            ? "#set text(font: \"" + escape_markup_string(*settings.heading_font)
-                  + "\", size: 24pt, weight: \"bold\", hyphenate: false)"
-            : "#set text(size: 24pt, weight: \"bold\", hyphenate: false)";
-    auto inches = [](double value) { return fixed_decimal(value, 4); };
 
     std::string out;
     out += "#let is-chapter-start = state(\"chapter-start\", true)\n";
-    out += "#show heading.where(level: 1): it => block(width: 100%)[\n";
-    out += "  #set align(center)\n";
-    out += "  " + heading_rule + "\n";
-    out += "  #it.body\n";
-    out += "]\n";
+    out += heading_show_rule(settings, "24pt");
     out += "#set page(\n";
-    out += "  width: " + inches(settings.trim_width) + "in,\n";
-    out += "  height: " + inches(settings.trim_height) + "in,\n";
-    out += "  margin: (inside: " + inches(settings.margin_inside + settings.gutter) + "in, outside: "
-         + inches(settings.margin_outside) + "in, top: " + inches(settings.margin_top)
-         + "in, bottom: " + inches(settings.margin_bottom) + "in),\n";
+    out += page_size_arguments(settings);
     out += "  header: context {\n";
     out += "    if is-chapter-start.get() {\n";
     out += "      none\n";

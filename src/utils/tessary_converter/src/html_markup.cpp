@@ -1,6 +1,9 @@
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 
+#include "ascii_text.hpp"
 #include "markup_writer.hpp"
+
+#include "folvane/utils/utf8.hpp"
 
 #include <re2/re2.h>
 
@@ -26,34 +29,6 @@ using detail::Json;
 bool is_ascii_space(std::string_view text)
 {
     return text.find_first_not_of(" \t\n\r\f") == std::string_view::npos;
-}
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-void append_utf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // The character of "&name;" without its "&" and ";", or nothing.
@@ -98,7 +73,7 @@ std::string decode_entities(std::string_view text)
         const std::size_t end = text.find(';', i + 1);
         if (end != std::string_view::npos && end - i - 1 <= longest_entity) {
             if (const auto c = entity_character(text.substr(i + 1, end - i - 1))) {
-                append_utf8(*c, out);
+                utils::append_utf8(*c, out);
                 i = end;
                 continue;
             }

@@ -21,6 +21,20 @@ struct FixtureBook {
     std::vector<records::ExportNode> nodes;
 };
 
+// A node as the book exports read it; the id is its title.
+inline records::ExportNode export_node(std::string zone, std::string type, std::string title,
+                                       std::optional<std::string> content = {}, std::optional<std::string> subtype = {})
+{
+    records::ExportNode node;
+    node.id = title;
+    node.zone = std::move(zone);
+    node.type = std::move(type);
+    node.title = std::move(title);
+    node.content = std::move(content);
+    node.subtype = std::move(subtype);
+    return node;
+}
+
 inline std::filesystem::path fixture_path(const char* name) { return std::filesystem::path(MARKUP_FIXTURES) / name; }
 
 inline std::string read_file(const std::filesystem::path& path)

@@ -47,27 +47,16 @@ TEST(FixtureBook, OneSectionSourcesMatchTheirGoldenFileAndParse)
 
 namespace {
 
-ExportNode node(std::string zone, std::string type, std::string title, std::optional<std::string> content = {},
-                std::optional<std::string> subtype = {})
-{
-    ExportNode n;
-    n.id = title;
-    n.zone = std::move(zone);
-    n.type = std::move(type);
-    n.title = std::move(title);
-    n.content = std::move(content);
-    n.subtype = std::move(subtype);
-    return n;
-}
+using markup_test::export_node;
 
 ExportNode front(std::string subtype, std::string title, std::optional<std::string> content = {})
 {
-    return node("front_matter", "section", std::move(title), std::move(content), std::move(subtype));
+    return export_node("front_matter", "section", std::move(title), std::move(content), std::move(subtype));
 }
 
 ExportNode chapter(std::string title, std::optional<std::string> content = "<p>x</p>")
 {
-    return node("body", "chapter", std::move(title), std::move(content));
+    return export_node("body", "chapter", std::move(title), std::move(content));
 }
 
 const char* const book_title = "Book \"B\" [1]";
@@ -196,18 +185,18 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = "#outline(title: none, depth: 2)\n\n"},
         {.name = "another front page", .nodes = {front("preface", "Fore #word", "<p>f</p>")},
          .expected = "#pagebreak(to: \"odd\")\n= Fore \\#word\n#is-chapter-start.update(false)\n\nf\n\n"},
-        {.name = "a front page without title or subtype", .nodes = {front("", ""), node("front_matter", "section", "")},
+        {.name = "a front page without title or subtype", .nodes = {front("", ""), export_node("front_matter", "section", "")},
          .expected = "#pagebreak(to: \"odd\")\n= \n#is-chapter-start.update(false)\n\n#pagebreak(to: \"odd\")\n= \n"},
         {.name = "front matter only: no body set-up", .nodes = {front("preface", "P")}, .absent = "// \u2500\u2500 Body"},
         // book matter
-        {.name = "part page", .nodes = {node("body", "part", "Part [I]", "<p>never printed</p>")},
+        {.name = "part page", .nodes = {export_node("body", "part", "Part [I]", "<p>never printed</p>")},
          .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#page(header: none, footer: none)[\n  #v(2.5in)\n"
                      "  #align(center)[\n    #text(24pt, weight: \"bold\")[Part \\[I\\]]\n  ]\n]\n",
          .absent = "never printed"},
-        {.name = "part without a title, always on an odd page", .nodes = {node("body", "part", " ")},
+        {.name = "part without a title, always on an odd page", .nodes = {export_node("body", "part", " ")},
          .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
          .expected = ")\n\n#pagebreak(weak: true, to: \"odd\")\n\n"},
-        {.name = "no parts in a chapter_section book", .nodes = {node("body", "part", "Part I")},
+        {.name = "no parts in a chapter_section book", .nodes = {export_node("body", "part", "Part I")},
          .adjust = [](LayoutSettings& s) { s.structure = "chapter_section"; },
          .expected = body_page(head_wrapper(even_odd(italic_book + rule, italic_chapter + rule)), page_number_footer),
          .absent = "Part I"},
@@ -232,15 +221,15 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .nodes = {chapter("", R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},)"
                                R"({"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
          .expected = ")\n\nbody\n\n", .absent = "#chapter-title-st.update"},
-        {.name = "section", .nodes = {node("body", "section", "Scene [2]", "<p>s</p>")},
+        {.name = "section", .nodes = {export_node("body", "section", "Scene [2]", "<p>s</p>")},
          .expected = "\n== Scene \\[2\\]\n\ns\n\n"},
-        {.name = "page break node", .nodes = {node("body", "section", "Break", "<p>after</p>", "page_break")},
+        {.name = "page break node", .nodes = {export_node("body", "section", "Break", "<p>after</p>", "page_break")},
          .expected = "#pagebreak(weak: true)\n\nafter\n\n", .absent = "Break"},
-        {.name = "illustration", .nodes = {node("body", "section", "Plate", "<p>pic</p>", "illustration")},
+        {.name = "illustration", .nodes = {export_node("body", "section", "Plate", "<p>pic</p>", "illustration")},
          .expected = "#pagebreak(weak: true)\n\n#align(center)[\npic\n\n\n]\n\n"},
-        {.name = "back matter first sets up the body", .nodes = {node("back_matter", "chapter", "Notes")},
+        {.name = "back matter first sets up the body", .nodes = {export_node("back_matter", "chapter", "Notes")},
          .expected = "// \u2500\u2500 Body: arabic page numbers, running headers "},
-        {.name = "nodes of other zones are left out", .nodes = {node("trash", "chapter", "Gone", "<p>gone</p>")},
+        {.name = "nodes of other zones are left out", .nodes = {export_node("trash", "chapter", "Gone", "<p>gone</p>")},
          .absent = "Gone"},
         // page set-up
         {.name = "leading and paragraph spacing", .nodes = {},
@@ -304,14 +293,14 @@ TEST(BookLayoutMarkup, EveryCombinationOfHeadsAndNumbersParses)
 TEST(BookLayoutMarkup, TheFirstContentThatFailsEndsTheBook)
 {
     const std::vector<ExportNode> nodes = {
-        chapter("One"), node("front_matter", "section", "Dedication", "{\"broken\"", "dedication"), chapter("Two", "{oops")};
+        chapter("One"), export_node("front_matter", "section", "Dedication", "{\"broken\"", "dedication"), chapter("Two", "{oops")};
     const auto markup = book_layout_markup(nodes, book_title, author, LayoutSettings{}, false);
     ASSERT_FALSE(markup.has_value());
     EXPECT_TRUE(markup.error().starts_with("Invalid TipTap JSON: ")) << markup.error();
 
     // Pages that do not use their content do not read it.
     const std::vector<ExportNode> unread = {front("toc", "Contents", "{oops"), front("half_title", "", "{oops"),
-                                            node("body", "part", "P", "{oops")};
+                                            export_node("body", "part", "P", "{oops")};
     EXPECT_TRUE(book_layout_markup(unread, book_title, author, LayoutSettings{}, false).has_value());
 }
 

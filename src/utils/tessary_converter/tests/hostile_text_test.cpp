@@ -4,6 +4,7 @@
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/document_source.hpp"
 
+#include "book_fixture.hpp"
 #include "markup_check.hpp"
 
 #include <gtest/gtest.h>
@@ -102,18 +103,6 @@ std::string book_markup(const std::vector<ExportNode>& nodes, std::string_view t
     return markup ? markup->markup : "error: " + markup.error();
 }
 
-ExportNode book_node(std::string zone, std::string type, std::string title, std::optional<std::string> content = {},
-                     std::optional<std::string> subtype = {})
-{
-    ExportNode node;
-    node.zone = std::move(zone);
-    node.type = std::move(type);
-    node.title = std::move(title);
-    node.content = std::move(content);
-    node.subtype = std::move(subtype);
-    return node;
-}
-
 struct Position {
     const char* name;
     std::function<std::string(const std::string& text)> markup;
@@ -174,40 +163,40 @@ const Position positions[] = {
     {"stored HTML item", [](const std::string& t) { return stored_markup("<ol><li>" + html_escaped(t) + "</li></ol>"); }},
     {"stored HTML quote", [](const std::string& t) { return stored_markup("<blockquote>" + html_escaped(t) + "</blockquote>"); }},
     {"book chapter title",
-     [](const std::string& t) { return book_markup({book_node("body", "chapter", t, "<p>body</p>")}, "Book", "Author"); }},
+     [](const std::string& t) { return book_markup({markup_test::export_node("body", "chapter", t, "<p>body</p>")}, "Book", "Author"); }},
     {"book section and part titles",
      [](const std::string& t) {
-         return book_markup({book_node("body", "part", t), book_node("body", "section", t, "<p>body</p>")}, "Book", "Author");
+         return book_markup({markup_test::export_node("body", "part", t), markup_test::export_node("body", "section", t, "<p>body</p>")}, "Book", "Author");
      }},
     {"front page and dedication titles",
      [](const std::string& t) {
-         return book_markup({book_node("front_matter", "section", t, {}, "preface"),
-                             book_node("front_matter", "section", t, {}, "dedication")},
+         return book_markup({markup_test::export_node("front_matter", "section", t, {}, "preface"),
+                             markup_test::export_node("front_matter", "section", t, {}, "dedication")},
                             "Book", "Author");
      }},
     {"book title",
      [](const std::string& t) {
-         return book_markup({book_node("front_matter", "section", "", {}, "half_title"),
-                             book_node("front_matter", "section", "", {}, "title_page"),
-                             book_node("body", "chapter", "C", "<p>body</p>")},
+         return book_markup({markup_test::export_node("front_matter", "section", "", {}, "half_title"),
+                             markup_test::export_node("front_matter", "section", "", {}, "title_page"),
+                             markup_test::export_node("body", "chapter", "C", "<p>body</p>")},
                             t, "Author");
      }},
     {"book title in capitals",
      [](const std::string& t) {
          LayoutSettings settings;
          settings.header_style = "upcase";
-         return book_markup({book_node("body", "chapter", "C")}, t, "Author", settings);
+         return book_markup({markup_test::export_node("body", "chapter", "C")}, t, "Author", settings);
      }},
     {"book title beside page numbers",
      [](const std::string& t) {
          LayoutSettings settings;
          settings.numbering_position = "header-outside";
-         return book_markup({book_node("body", "chapter", "C")}, t, "Author", settings);
+         return book_markup({markup_test::export_node("body", "chapter", "C")}, t, "Author", settings);
      }},
     {"author",
      [](const std::string& t) {
-         return book_markup({book_node("front_matter", "section", "", {}, "title_page"),
-                             book_node("front_matter", "section", "", "null", "copyright")},
+         return book_markup({markup_test::export_node("front_matter", "section", "", {}, "title_page"),
+                             markup_test::export_node("front_matter", "section", "", "null", "copyright")},
                             "Book", t);
      }},
     {"body and heading fonts",

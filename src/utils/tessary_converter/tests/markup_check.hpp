@@ -1,6 +1,8 @@
 // markup_check.hpp - generated markup read back through the engine's parser.
 #pragma once
 
+#include "folvane/utils/utf8.hpp"
+
 #include "tessary/syntax/ast.hpp"
 #include "tessary/syntax/parser.hpp"
 
@@ -19,25 +21,6 @@ inline std::vector<std::string> parse_errors(std::string_view markup)
     return messages;
 }
 
-inline void append_utf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 inline void read_back_into(const tessary::syntax::SyntaxNode& node, std::string& out)
 {
     using tessary::syntax::SyntaxKind;
@@ -53,7 +36,7 @@ inline void read_back_into(const tessary::syntax::SyntaxNode& node, std::string&
     case SyntaxKind::Space:
     case SyntaxKind::Parbreak:
     case SyntaxKind::Linebreak: out += ' '; break;
-    case SyntaxKind::Escape: append_utf8(ast::Escape::from_untyped(node)->get(), out); break;
+    case SyntaxKind::Escape: utils::append_utf8(ast::Escape::from_untyped(node)->get(), out); break;
     case SyntaxKind::Str: out += ' ' + ast::Str::from_untyped(node)->get() + ' '; break;
     default: break; // markers, delimiters, code
     }
