@@ -1,6 +1,7 @@
 #include "folvane/utils/tessary_converter/document_markup.hpp"
 
 #include "image_type.hpp"
+#include "json_access.hpp"
 #include "markup_numbers.hpp"
 #include "markup_writer.hpp"
 
@@ -22,32 +23,6 @@ namespace {
 
 // Levels of "=" beyond this are written as this many; the editor writes 1 to 4.
 constexpr std::int64_t max_heading_level = 6;
-
-const Json* member(const Json& node, const char* key)
-{
-    if (!node.is_object())
-        return nullptr;
-    const auto found = node.find(key);
-    return found == node.end() ? nullptr : &*found;
-}
-
-const Json* array_member(const Json& node, const char* key)
-{
-    const Json* value = member(node, key);
-    return value && value->is_array() ? value : nullptr;
-}
-
-std::string_view node_type(const Json& node)
-{
-    const Json* type = member(node, "type");
-    return type && type->is_string() ? std::string_view(type->get_ref<const std::string&>()) : std::string_view();
-}
-
-const Json* attribute(const Json& node, const char* key)
-{
-    const Json* attrs = member(node, "attrs");
-    return attrs ? member(*attrs, key) : nullptr;
-}
 
 // The level of a heading when it is a non-negative JSON integer.
 std::optional<std::int64_t> heading_level(const Json& node)

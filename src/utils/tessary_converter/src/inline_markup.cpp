@@ -1,5 +1,6 @@
 #include "markup_writer.hpp"
 
+#include "json_access.hpp"
 #include "markup_numbers.hpp"
 
 #include "folvane/utils/tessary_converter/css_values.hpp"
@@ -31,22 +32,6 @@ struct Piece {
     std::string text;
     Outer outer = Outer::Plain;
 };
-
-const Json* member(const Json& node, const char* key)
-{
-    if (!node.is_object())
-        return nullptr;
-    const auto found = node.find(key);
-    return found == node.end() ? nullptr : &*found;
-}
-
-std::string_view string_member(const Json& node, const char* key, std::string_view fallback = {})
-{
-    const Json* value = member(node, key);
-    return value && value->is_string() ? std::string_view(value->get_ref<const std::string&>()) : fallback;
-}
-
-std::string_view node_type(const Json& node) { return string_member(node, "type"); }
 
 // Letters and digits as the lexer sees them around "*" and "_"; every byte of a
 // non-ASCII character counts, which errs on the side of the call form.

@@ -13,17 +13,15 @@
 // are left out.
 #pragma once
 
-#include "folvane/utils/tessary_converter/document_markup.hpp"
+#include "json_access.hpp"
 
-#include <nlohmann/json.hpp>
+#include "folvane/utils/tessary_converter/document_markup.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace folvane::utils::tessary_converter::detail {
-
-using Json = nlohmann::ordered_json;
 
 enum class MarkupForms : std::uint8_t { DocumentTree, StoredHtml };
 
