@@ -5,7 +5,9 @@
 // Serves the embedded front-end on 127.0.0.1 and carries its command calls and events
 // over HTTP to the same application the window runs, on the headless shell. Calls need
 // the per-run token that only the served page script knows, and must come from the
-// bridge's own origin. Built with the tests only; never part of a release.
+// bridge's own origin. A test chooses a native menu item with POST /__menu {"id": ...},
+// as a click on the window's menu bar would. Built with the tests only; never part of a
+// release.
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
 #include "http_server.hpp"
@@ -49,6 +51,12 @@ std::string page_script(const std::string& token, std::size_t first_event)
     if (!reply.ok) throw reply.payload;
     return reply.payload;
   }}
+  // For tests: a click on the native menu item `id`.
+  async function chooseMenu(id) {{
+    const r = await fetch("/__menu", {{ method: "POST",
+      headers: {{ ...headers, "content-type": "application/json" }}, body: JSON.stringify({{ id }}) }});
+    if (!r.ok) throw new Error(await r.text());
+  }}
   function listen(event, handler) {{
     if (!listeners.has(event)) listeners.set(event, new Set());
     listeners.get(event).add(handler);
@@ -69,7 +77,7 @@ std::string page_script(const std::string& token, std::size_t first_event)
       }}
     }}
   }}
-  window.__FOLVANE__ = {{ invoke, listen }};
+  window.__FOLVANE__ = {{ invoke, listen, chooseMenu }};
   pump();
 }})();
 )",
@@ -129,6 +137,18 @@ int main(int argc, char** argv)
             Json args = call.value("args", Json::object());
             auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args)).get();
             return json_response({{"ok", reply.ok}, {"payload", reply.payload}});
+        }
+        if (path == "/__menu" && req.method == "POST") {
+            Json choice = Json::parse(req.body, nullptr, false);
+            if (choice.is_discarded() || !choice.is_object() || !choice.contains("id") || !choice["id"].is_string())
+                return {.status = 400, .body = "bad menu choice"};
+            std::string id = choice["id"].get<std::string>();
+            auto menu = shell->menu();
+            const auto* item = menu ? menu->find(id) : nullptr;
+            if (!item || !item->enabled || item->kind == platform::shell::MenuItem::Kind::Submenu)
+                return {.status = 404, .body = "no such menu item"};
+            shell->post_to_main([shell, id] { shell->handle_menu_event(id); });
+            return json_response({{"ok", true}});
         }
         if (path == "/__events") {
             std::size_t since = 0;
