@@ -11,11 +11,11 @@
 #include <cctype>
 #include <vector>
 
-// Design notes. A paragraph's children are first cut into pieces: runs of text, where
+// Design notes. A paragraph's children are first cut into segments: runs of text, where
 // neighbouring text nodes with the same marks are joined before escaping (so a "-" at
 // the end of one and a digit at the start of the next cannot meet as a shorthand), and
 // hard breaks. Each run is escaped and wrapped by its marks, the first mark innermost;
-// a mark type counts once per run, which bounds the nesting. Then the pieces are joined
+// a mark type counts once per run, which bounds the nesting. Then the segments are joined
 // with two guards:
 // - "*" and "_" delimit only where they do not stand inside a word; a bold or italic run
 //   that touches a letter or digit on either side is written #strong[...] or #emph[...];
@@ -28,7 +28,7 @@ namespace {
 
 enum class Outer : std::uint8_t { Plain, Delimited, Call, Break };
 
-struct Piece {
+struct Segment {
     std::string text;
     Outer outer = Outer::Plain;
 };
@@ -81,63 +81,63 @@ std::string highlight_fill(const Json& mark)
 }
 
 // One run of text: escaped, then wrapped by each mark type once, in the array's order.
-Piece text_run(std::string_view text, const Json* marks)
+Segment text_run(std::string_view text, const Json* marks)
 {
-    Piece piece{escape_markup(text), Outer::Plain};
+    Segment segment{escape_markup(text), Outer::Plain};
     if (!marks || !marks->is_array())
-        return piece;
+        return segment;
     std::vector<std::string_view> applied;
     for (const Json& mark : *marks) {
         const std::string_view type = node_type(mark);
         if (type.empty() || std::find(applied.begin(), applied.end(), type) != applied.end())
             continue;
         applied.push_back(type);
-        std::string& r = piece.text;
+        std::string& r = segment.text;
         if (type == "bold") {
             r = "*" + r + "*";
-            piece.outer = Outer::Delimited;
+            segment.outer = Outer::Delimited;
         } else if (type == "italic") {
             r = "_" + r + "_";
-            piece.outer = Outer::Delimited;
+            segment.outer = Outer::Delimited;
         } else if (type == "underline") {
             r = "#underline[" + r + "]";
-            piece.outer = Outer::Call;
+            segment.outer = Outer::Call;
         } else if (type == "strike") {
             r = "#strike[" + r + "]";
-            piece.outer = Outer::Call;
+            segment.outer = Outer::Call;
         } else if (type == "code") {
             r = "#raw(\"" + escape_markup_string(text) + "\")";
-            piece.outer = Outer::Call;
+            segment.outer = Outer::Call;
         } else if (type == "link") {
             const Json* attrs = member(mark, "attrs");
             const std::string_view href = attrs ? string_member(*attrs, "href", "#") : "#";
             r = "#link(\"" + escape_markup_string(href) + "\")[" + r + "]";
-            piece.outer = Outer::Call;
+            segment.outer = Outer::Call;
         } else if (type == "textStyle") {
             const std::string arguments = text_style_arguments(mark);
             if (arguments.empty())
                 continue;
             r = "#text(" + arguments + ")[" + r + "]";
-            piece.outer = Outer::Call;
+            segment.outer = Outer::Call;
         } else if (type == "highlight") {
             r = "#highlight(fill: " + highlight_fill(mark) + ")[" + r + "]";
-            piece.outer = Outer::Call;
+            segment.outer = Outer::Call;
         }
     }
-    return piece;
+    return segment;
 }
 
-std::vector<Piece> pieces_of(const Json& node, HardBreaks breaks)
+std::vector<Segment> segments_of(const Json& node, HardBreaks breaks)
 {
-    std::vector<Piece> pieces;
+    std::vector<Segment> segments;
     const Json* content = member(node, "content");
     if (!content || !content->is_array())
-        return pieces;
+        return segments;
     for (std::size_t i = 0; i < content->size();) {
         const Json& child = (*content)[i];
         const std::string_view type = node_type(child);
         if (type == "hardBreak") {
-            pieces.push_back({breaks == HardBreaks::NewLine ? " \\\n" : "\\ ", Outer::Break});
+            segments.push_back({breaks == HardBreaks::NewLine ? " \\\n" : "\\ ", Outer::Break});
             ++i;
             continue;
         }
@@ -158,34 +158,34 @@ std::vector<Piece> pieces_of(const Json& node, HardBreaks breaks)
                 break;
             text += string_member(other, "text");
         }
-        pieces.push_back(text_run(text, marks));
+        segments.push_back(text_run(text, marks));
         i = next;
     }
-    return pieces;
+    return segments;
 }
 
 } // namespace
 
 void inline_markup(const Json& node, std::string& out, HardBreaks breaks)
 {
-    std::vector<Piece> pieces = pieces_of(node, breaks);
+    std::vector<Segment> segments = segments_of(node, breaks);
     Outer previous = Outer::Break;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        Piece& piece = pieces[i];
-        if (piece.outer == Outer::Delimited && piece.text.size() > 2) {
-            const std::string_view inner = std::string_view(piece.text).substr(1, piece.text.size() - 2);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        Segment& segment = segments[i];
+        if (segment.outer == Outer::Delimited && segment.text.size() > 2) {
+            const std::string_view inner = std::string_view(segment.text).substr(1, segment.text.size() - 2);
             const char before = out.empty() ? '\n' : out.back();
-            const char after = i + 1 < pieces.size() && !pieces[i + 1].text.empty() ? pieces[i + 1].text.front() : '\n';
+            const char after = i + 1 < segments.size() && !segments[i + 1].text.empty() ? segments[i + 1].text.front() : '\n';
             if ((is_word_byte(before) && is_word_byte(inner.front())) || (is_word_byte(inner.back()) && is_word_byte(after))) {
-                piece.text = std::string(piece.text.front() == '*' ? "#strong[" : "#emph[") + std::string(inner) + "]";
-                piece.outer = Outer::Call;
+                segment.text = std::string(segment.text.front() == '*' ? "#strong[" : "#emph[") + std::string(inner) + "]";
+                segment.outer = Outer::Call;
             }
         }
-        if (piece.outer == Outer::Plain && previous == Outer::Call && !piece.text.empty()
-            && (piece.text.front() == '(' || piece.text.front() == '.'))
+        if (segment.outer == Outer::Plain && previous == Outer::Call && !segment.text.empty()
+            && (segment.text.front() == '(' || segment.text.front() == '.'))
             out += '\\';
-        out += piece.text;
-        previous = piece.outer;
+        out += segment.text;
+        previous = segment.outer;
     }
 }
 
