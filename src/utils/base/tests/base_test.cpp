@@ -1,3 +1,4 @@
+#include "folvane/utils/base64.hpp"
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
@@ -125,4 +126,42 @@ TEST(Utf8, OnlyWellFormedSequencesAreValid)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
     }
+}
+
+TEST(Base64, PadsEachTail)
+{
+    const struct {
+        std::string bytes;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {std::string("\0\xff\xfe", 3), "AP/+"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64_encode(c.bytes), c.text) << c.text;
+        EXPECT_EQ(base64_decode(c.text), c.bytes) << c.text;
+    }
+}
+
+TEST(Base64, DecodingRefusesEverythingButTheStrictForm)
+{
+    const char* refused[] = {
+        "Zg",       // padding left out
+        "Zg=",      // half the padding
+        "Zm9",      // a length that is no multiple of four
+        "Zm 9v",    // white space
+        "Zm9v\n",  // a line break
+        "Z===",     // one letter cannot make a byte
+        "Zg==Zm9v", // padding before the end
+        "Zm=v",     // "=" inside a group
+        "Zm9-",     // the URL-safe alphabet
+        "Zh==",     // padding bits that are not zero
+        "Zm9=",     // the same with one padding letter
+    };
+    for (const char* text : refused)
+        EXPECT_EQ(base64_decode(text), std::nullopt) << text;
 }

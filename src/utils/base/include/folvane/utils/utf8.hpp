@@ -1,10 +1,11 @@
-// utf8.hpp - decoding UTF-8 one character at a time, and checking it whole.
+// utf8.hpp - decoding UTF-8 one character at a time, checking it whole, and writing it.
 //
 // Well-formed means what the Unicode standard says: no overlong forms, no surrogates,
 // nothing past U+10FFFF, no stray continuation bytes.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace folvane::utils {
@@ -18,5 +19,8 @@ struct CodePoint {
 [[nodiscard]] CodePoint decode_utf8_at(std::string_view text, std::size_t i);
 
 [[nodiscard]] bool is_valid_utf8(std::string_view text);
+
+// Appends the UTF-8 form of a Unicode scalar value (not a surrogate, at most U+10FFFF).
+void append_utf8(char32_t c, std::string& out);
 
 } // namespace folvane::utils
