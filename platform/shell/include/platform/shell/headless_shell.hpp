@@ -37,7 +37,8 @@ public:
     [[nodiscard]] std::vector<Emitted> emitted() const;
     [[nodiscard]] std::optional<MenuBar> menu() const;
     [[nodiscard]] int print_requests() const;
-    // What the message and file dialogs answer.
+    // What the dialogs answer from now on: ask and confirm answer `confirm`; open and
+    // save answer `files` (none: cancelled), a dialog for one file with the first path.
     void set_dialog_answers(bool confirm, std::optional<std::vector<std::string>> files);
 
     // --- Shell ---
