@@ -7,11 +7,11 @@
 #include "platform/shell/gtk_shell.hpp"
 #include "platform/shell/launch.hpp"
 #include "test_server.hpp"
+#include "update_signing.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,45 +102,6 @@ window.addEventListener("load", async () => {
   }
 });
 )JS";
-
-std::string base64(std::string_view bytes)
-{
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.pop_back();
-    return out;
-}
-
-std::string raw(const unsigned char* p, std::size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
-
-// An update key made for the run, in the key file's format, and signatures in the
-// signature file's.
-struct UpdateKey {
-    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-    unsigned char sk[crypto_sign_SECRETKEYBYTES];
-    unsigned char id[8];
-    UpdateKey()
-    {
-        crypto_sign_keypair(pk, sk);
-        randombytes_buf(id, sizeof id);
-    }
-    std::string setting() const
-    {
-        return base64("untrusted comment: window test key\n" + base64("Ed" + raw(id, 8) + raw(pk, sizeof pk)) + "\n");
-    }
-    std::string sign(std::string_view data, const unsigned char* claimed_id = nullptr) const
-    {
-        unsigned char hash[crypto_generichash_BYTES_MAX], sig[crypto_sign_BYTES], global[crypto_sign_BYTES];
-        crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr, 0);
-        crypto_sign_detached(sig, nullptr, hash, sizeof hash, sk);
-        const std::string comment = "timestamp:1700000000\tfile:folvane";
-        const std::string covered = raw(sig, sizeof sig) + comment;
-        crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(covered.data()), covered.size(), sk);
-        return base64("untrusted comment: window test\n" + base64("ED" + raw(claimed_id ? claimed_id : id, 8) + raw(sig, sizeof sig))
-                      + "\ntrusted comment: " + comment + "\n" + base64(raw(global, sizeof global)) + "\n");
-    }
-};
 
 class Probe final : public Plugin {
 public:
@@ -242,7 +203,6 @@ Run run_window(const fs::path& data_dir, const fs::path& program, UpdaterSetting
 
 TEST(WindowSettings, TheSettingsPageTakesEffectAndAVerifiedUpdateInstalls)
 {
-    ASSERT_GE(sodium_init(), 0);
     const fs::path out_dir = FOLVANE_TEST_OUTPUT_DIR;
     fs::create_directories(out_dir);
     const auto root = fs::temp_directory_path() / fmt::format("folvane_window_settings_{}", ::getpid());
@@ -256,8 +216,8 @@ TEST(WindowSettings, TheSettingsPageTakesEffectAndAVerifiedUpdateInstalls)
     std::ofstream(program, std::ios::binary) << old_program;
     fs::permissions(program, static_cast<fs::perms>(0755));
 
-    const UpdateKey key;
-    const unsigned char other_id[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    const platform::shell::testing::TestUpdateKey key;
+    const std::array<unsigned char, 8> other_id = {9, 9, 9, 9, 9, 9, 9, 9};
     std::atomic<bool> good_signature = false;
     const auto tls = TlsIdentity::make(root);
     std::string package_url;
@@ -269,7 +229,7 @@ TEST(WindowSettings, TheSettingsPageTakesEffectAndAVerifiedUpdateInstalls)
                                     {"platforms",
                                      {{"linux-x86_64",
                                        {{"url", package_url},
-                                        {"signature", good_signature ? key.sign(new_program) : key.sign(new_program, other_id)}}}}}};
+                                        {"signature", good_signature ? key.sign(new_program) : key.sign(new_program, {.claimed_id = &other_id})}}}}}};
                 return TestServer::respond(200, "OK", manifest.dump(), "Content-Type: application/json\r\n");
             }
             if (request.head.starts_with("GET /pkg"))

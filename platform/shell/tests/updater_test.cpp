@@ -4,13 +4,14 @@
 #include "platform/shell/launch.hpp"
 #include "platform/shell/plugins.hpp"
 #include "platform/shell/updater.hpp"
+#include "running_shell.hpp"
 #include "test_server.hpp"
+#include "update_signing.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <nlohmann/json.hpp>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -25,6 +26,8 @@
 using namespace platform::shell;
 using platform::http::testing::TestServer;
 using platform::http::testing::TlsIdentity;
+using platform::shell::testing::RunningShell;
+using TestKey = platform::shell::testing::TestUpdateKey;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,66 +37,6 @@ const std::string old_program = "#!/bin/sh\necho old > \"$1\"\n";
 const std::string new_program = "#!/bin/sh\necho new > \"$1\"\n";
 constexpr mode_t program_mode = 0751;
 constexpr std::size_t package_cap = 4096;
-
-std::string base64(std::string_view bytes)
-{
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.pop_back(); // the terminating NUL
-    return out;
-}
-
-std::string bytes_of(const unsigned char* data, std::size_t n) { return std::string(reinterpret_cast<const char*>(data), n); }
-
-struct SignOptions {
-    const std::array<unsigned char, 8>* claimed_id = nullptr; // another key id in the signature
-    bool unhashed = false;                                   // the signature over the bytes themselves
-    bool tampered_comment = false;                           // the trusted comment changed after signing
-};
-
-// A signing key in the update key's format, made for this run only.
-struct TestKey {
-    std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> pk{};
-    std::array<unsigned char, crypto_sign_SECRETKEYBYTES> sk{};
-    std::array<unsigned char, 8> id{};
-
-    TestKey()
-    {
-        crypto_sign_keypair(pk.data(), sk.data());
-        randombytes_buf(id.data(), id.size());
-    }
-
-    std::string setting() const
-    {
-        auto line = base64("Ed" + bytes_of(id.data(), id.size()) + bytes_of(pk.data(), pk.size()));
-        return base64("untrusted comment: test update key\n" + line + "\n");
-    }
-
-    std::string sign(std::string_view data, SignOptions options = {}) const
-    {
-        unsigned char hash[crypto_generichash_BYTES_MAX];
-        crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
-                           0);
-        unsigned char sig[crypto_sign_BYTES];
-        if (options.unhashed)
-            crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                                 sk.data());
-        else
-            crypto_sign_detached(sig, nullptr, hash, sizeof hash, sk.data());
-        const std::string comment = "timestamp:1700000000\tfile:folvane";
-        const std::string signed_comment = bytes_of(sig, sizeof sig) + comment;
-        unsigned char global[crypto_sign_BYTES];
-        crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(signed_comment.data()),
-                             signed_comment.size(), sk.data());
-        const auto* signer = options.claimed_id ? options.claimed_id : &id;
-        auto line = base64(std::string(options.unhashed ? "Ed" : "ED") + bytes_of(signer->data(), signer->size())
-                           + bytes_of(sig, sizeof sig));
-        auto shown = options.tampered_comment ? comment + " (edited)" : comment;
-        return base64("untrusted comment: signature from the test key\n" + line + "\ntrusted comment: " + shown + "\n"
-                      + base64(bytes_of(global, sizeof global)) + "\n");
-    }
-};
 
 // Without CAP_DAC_OVERRIDE even root meets a folder's permission bits. Threads started
 // while this lives (the shell's workers) inherit the reduced set; the test thread gets
@@ -138,38 +81,34 @@ std::vector<std::string> entries(const fs::path& folder)
     return names;
 }
 
-// A headless shell with the updater, serving while it lives.
-struct UpdaterApp {
+AppContext updater_context(UpdaterSettings settings)
+{
+    AppContext ctx;
+    ctx.product_name = "Folvane";
+    ctx.version = "0.2.8";
+    ctx.identifier = "org.folvane.updater-test";
+    ctx.windows.push_back({.label = "main", .url = "index.html", .title = "Folvane"});
+    ctx.allowed_plugin_commands = {"plugin:updater|check", "plugin:updater|download_and_install",
+                                   "plugin:process|restart"};
+    ctx.plugin_windows = {"main"};
+    ctx.updater = std::move(settings);
+    return ctx;
+}
+
+Builder updater_builder()
+{
+    Builder builder;
+    builder.plugin(std::make_unique<UpdaterPlugin>());
+    builder.plugin(std::make_unique<ProcessPlugin>());
+    return builder;
+}
+
+// A headless shell with the updater, its program file at `program`, serving while it lives.
+struct UpdaterApp : RunningShell {
     UpdaterApp(UpdaterSettings settings, const fs::path& program)
+        : RunningShell(updater_context(std::move(settings)), updater_builder(), {},
+                       {.data_dir = program.parent_path().parent_path() / "data", .program = program})
     {
-        AppContext ctx;
-        ctx.product_name = "Folvane";
-        ctx.version = "0.2.8";
-        ctx.identifier = "org.folvane.updater-test";
-        ctx.windows.push_back({.label = "main", .url = "index.html", .title = "Folvane"});
-        ctx.allowed_plugin_commands = {"plugin:updater|check", "plugin:updater|download_and_install",
-                                       "plugin:process|restart"};
-        ctx.plugin_windows = {"main"};
-        ctx.updater = std::move(settings);
-        Builder builder;
-        builder.plugin(std::make_unique<UpdaterPlugin>());
-        builder.plugin(std::make_unique<ProcessPlugin>());
-        shell = HeadlessShell::create(std::move(ctx), std::move(builder),
-                                      {.data_dir = program.parent_path().parent_path() / "data", .program = program});
-        loop = std::thread([this] { result = shell->run({}); });
-        EXPECT_TRUE(shell->wait_until_serving(std::chrono::seconds(5)));
-    }
-    ~UpdaterApp()
-    {
-        if (loop.joinable()) {
-            shell->handle().end_process(0);
-            loop.join();
-        }
-        shell->runtime().shutdown();
-    }
-    HeadlessShell::Reply call(std::string command, Json args = Json::object())
-    {
-        return shell->invoke("main", std::move(command), std::move(args)).get();
     }
     std::vector<Json> progress() const
     {
@@ -179,10 +118,6 @@ struct UpdaterApp {
                 seen.push_back(e.payload);
         return seen;
     }
-
-    std::shared_ptr<HeadlessShell> shell;
-    std::expected<int, std::string> result;
-    std::thread loop;
 };
 
 enum class Signing { Good, OtherSecretKey, OtherKeyId, TamperedComment, Unhashed, OverOtherBytes };
@@ -207,7 +142,6 @@ struct Case {
 
 TEST(Updater, InstallsOnlyAVerifiedNewerPackageAndRestartsIntoTheInstalledFile)
 {
-    ASSERT_GE(sodium_init(), 0);
     const auto root = fs::temp_directory_path() / fmt::format("folvane_updater_{}", ::getpid());
     fs::remove_all(root);
     fs::create_directories(root);
@@ -329,7 +263,7 @@ TEST(Updater, InstallsOnlyAVerifiedNewerPackageAndRestartsIntoTheInstalledFile)
                             .ca_file = tls.ca_file.string(),
                             .max_package_bytes = package_cap},
                            program);
-            auto offer = app.call("plugin:updater|check");
+            auto offer = app.call("plugin:updater|check", Json::object());
             if (c.outcome == Outcome::CheckFails) {
                 EXPECT_FALSE(offer.ok);
                 EXPECT_NE(text_of(offer.payload).find(c.error), std::string::npos) << offer.payload;
@@ -381,8 +315,8 @@ TEST(Updater, InstallsOnlyAVerifiedNewerPackageAndRestartsIntoTheInstalledFile)
                 continue;
 
             // The restart runs the installed path, which now holds the new program.
-            EXPECT_TRUE(app.call("plugin:process|restart").ok);
-            app.loop.join();
+            EXPECT_TRUE(app.call("plugin:process|restart", Json::object()).ok);
+            app.finish();
             EXPECT_TRUE(app.shell->restart_requested());
             const auto marker = folder.parent_path() / "ran";
             std::string arg0 = "folvane", arg1 = marker.string();
