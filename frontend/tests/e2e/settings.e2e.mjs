@@ -11,7 +11,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { startBridge, stopBridge } from './bridge_process.mjs';
+import { answerDialogs, startBridge, stopBridge } from './bridge_process.mjs';
 
 const bridgePath = process.env.FOLVANE_BRIDGE;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -46,13 +46,6 @@ test('the settings tabs take effect at once', async () => {
 	const calls = [];
 	page.on('request', (req) => {
 		if (req.url().endsWith('/__invoke')) calls.push(JSON.parse(req.postData() ?? '{}'));
-	});
-	// The folder chooser is the system's own dialog: the test answers it, the rest is real.
-	let chosenFolder = null;
-	await page.route('**/__invoke', async (route) => {
-		const body = JSON.parse(route.request().postData() ?? '{}');
-		if (body.cmd === 'plugin:dialog|open') return route.fulfill({ json: { ok: true, payload: chosenFolder } });
-		return route.continue();
 	});
 	const alerts = [];
 	page.on('dialog', async (dialog) => {
@@ -103,11 +96,11 @@ test('the settings tabs take effect at once', async () => {
 		await page.waitForFunction(() => document.querySelector('.backup-location')?.value.includes('backups'));
 		const defaultShown = await location.inputValue();
 		assert.equal(await page.locator('.reset-folder').count(), 0);
-		chosenFolder = backups;
+		await answerDialogs(bridge, { files: [backups] });
 		await page.locator('.choose-folder').click();
 		await page.waitForFunction((b) => document.querySelector('.backup-location')?.value === b, backups);
 		assert.equal(setting(dataDir, 'backup_folder'), backups);
-		chosenFolder = join(dataDir, 'no-such-folder');
+		await answerDialogs(bridge, { files: [join(dataDir, 'no-such-folder')] });
 		await page.locator('.choose-folder').click();
 		await page.waitForTimeout(300);
 		assert.deepEqual(alerts, ['Folder does not exist']);

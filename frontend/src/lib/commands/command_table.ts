@@ -172,6 +172,8 @@ export const commandTable = {
 	refresh_recent_books: command()(Nothing),
 	get_analytics_enabled: command()(z.boolean()),
 	set_analytics_enabled: command<{ enabled: boolean }>()(Nothing),
+	// Adds the guide book unless a book of its title exists; answers that book's id.
+	seed_demo_book: command()(z.string()),
 
 	// The protected per-user store of the AI provider keys.
 	read_provider_key: command<{ name: string }>()(optionalText),

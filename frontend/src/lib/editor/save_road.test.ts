@@ -204,6 +204,28 @@ describe('the save road', () => {
 		expect(log).toHaveBeenCalledWith('[force-save] skipped — content is empty, editor likely destroyed');
 	});
 
+	it.each([
+		['another node opens', () => activeNodeId.set('s2')],
+		['another book opens', () => road.switchBook('b2')],
+		['the page closes', () => road.stop()],
+		['the window asks to close', () => shell.emit('force-save-before-close')],
+		['the unsaved tick runs', () => vi.advanceTimersByTimeAsync(3000)]
+	])('writes nothing for an unchanged section when %s', async (_when, leave) => {
+		await openBook();
+		await leave();
+		await flush();
+		expect(shell.callsOf('save_content')).toEqual([]);
+		expect(shell.callsOf('touch_book')).toEqual([]);
+	});
+
+	it('writes an unchanged section when the writer saves it', async () => {
+		await openBook();
+		saveTrigger.update((n) => n + 1);
+		await flush();
+		expect(shell.callsOf('save_content')).toMatchObject([{ nodeId: 's1', content: 'one' }]);
+		expect(get(toasts).map((t) => t.message)).toEqual(['Saved ✓']);
+	});
+
 	it('does not save what is typed under a part', async () => {
 		await openBook();
 		activeNodeId.set('p1');

@@ -12,6 +12,9 @@
 //      text still waits for its own save.
 //   4. Content set while a node loads is never taken for an edit; a node whose stored
 //      text was refused for its size never gets another document written over it.
+//   5. Only edits are written: opening a node, leaving it, switching books and closing
+//      the page write nothing (and so leave the book's "Last edited" time alone) while
+//      the open document is as it was loaded or last saved. An explicit save writes.
 
 import { get, type Unsubscriber } from 'svelte/store';
 import { call, errorMessage, fireAndForget, type Book, type OutlineNode } from '$lib/commands';
@@ -92,6 +95,8 @@ export class SaveRoad {
 	private readonly refused = new Set<string>();
 	private readonly waiting = new Map<string, WaitingDocument>();
 	private revision = 0;
+	// The revision that is stored: the one loaded, or the last one written.
+	private savedRevision = 0;
 	private debounce: ReturnType<typeof setTimeout> | undefined;
 	private liveWords: ReturnType<typeof setTimeout> | undefined;
 	private tick: ReturnType<typeof setInterval> | undefined;
@@ -194,7 +199,7 @@ export class SaveRoad {
 	/** An explicit save: the toast says "saved" only when everything was written. */
 	async saveAndTell(): Promise<void> {
 		if (!this.openNodeId) return;
-		await this.saveSection(this.openNodeId);
+		await this.saveSection(this.openNodeId, this.loadedBookId, { force: true });
 		if (get(saveStatus) === 'failed') showToast({ message: tr('editor.save_failed'), type: 'error' });
 		else showToast({ message: tr('editor.saved'), type: 'success', duration: 2000 });
 	}
@@ -338,6 +343,7 @@ export class SaveRoad {
 			this.hooks.tooLarge?.(null);
 			editorContent.set(text ?? '');
 			this.revision++;
+			this.savedRevision = this.revision;
 			saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
 		} catch (error) {
 			console.error('Failed to load content:', error);
@@ -355,24 +361,40 @@ export class SaveRoad {
 		this.loading = true;
 		editorContent.set('');
 		this.loading = false;
+		this.savedRevision = this.revision;
 		saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
 		this.hooks.tooLarge?.(null);
 	}
 
 	// ---- Saving -----------------------------------------------------------------
 
-	/** Saves the open node's document, then whatever an earlier failure left waiting. */
-	async saveSection(nodeId: string, bookId: string | null = this.loadedBookId): Promise<void> {
+	/**
+	 * Saves the open node's document when it changed since it was loaded or saved (or
+	 * always, with `force`), then whatever an earlier failure left waiting.
+	 */
+	async saveSection(
+		nodeId: string,
+		bookId: string | null = this.loadedBookId,
+		{ force = false }: { force?: boolean } = {}
+	): Promise<void> {
 		clearTimeout(this.debounce);
 		const node = get(nodes).find((n) => n.id === nodeId);
 		if (!node || node.type === 'part' || this.refused.has(nodeId) || !bookId) return;
-		saveStatus.set('saving');
 		const revision = this.revision;
-		const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount) };
-		const ok = await this.write(nodeId, doc);
-		if (ok) this.waiting.delete(nodeId);
-		else this.waiting.set(nodeId, doc);
-		if (ok) await this.retryWaiting();
+		const changed = force || revision !== this.savedRevision;
+		if (!changed && this.waiting.size === 0) return;
+		saveStatus.set('saving');
+		if (changed) {
+			const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount) };
+			const ok = await this.write(nodeId, doc);
+			if (ok) {
+				this.waiting.delete(nodeId);
+				if (nodeId === this.openNodeId) this.savedRevision = Math.max(this.savedRevision, revision);
+			} else {
+				this.waiting.set(nodeId, doc);
+			}
+		}
+		if (!this.waiting.has(nodeId)) await this.retryWaiting();
 		if (this.waiting.size > 0) saveStatus.set('failed');
 		else if (revision !== this.revision && this.openNodeId) saveStatus.set('unsaved');
 		else saveStatus.set('saved');

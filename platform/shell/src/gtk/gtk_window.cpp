@@ -1,6 +1,7 @@
 #include "gtk_window.hpp"
 
 #include "platform/shell/page_bridge.hpp"
+#include "platform/shell/window_size.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,23 @@ namespace {
 bool allowed_navigation(std::string_view uri)
 {
     return is_app_origin(uri) || uri == "about:blank" || uri == "about:srcdoc";
+}
+
+// The work area of the screen the window opens on (the primary one, else the first);
+// zero when the display names none.
+WindowSize screen_work_area()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return {};
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor)
+        return {};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.width, area.height};
 }
 
 void log_refusal(std::string_view label, std::string_view reason)
@@ -72,7 +90,8 @@ void GtkShellWindow::build(const WindowConfig& config, const std::string& defaul
     m_title = config.title.empty() ? default_title : config.title;
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_window), m_title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(m_window), config.width, config.height);
+    const auto size = first_window_size(config, screen_work_area());
+    gtk_window_set_default_size(GTK_WINDOW(m_window), size.width, size.height);
     if (config.min_width > 0 || config.min_height > 0) {
         GdkGeometry hints{};
         hints.min_width = config.min_width;

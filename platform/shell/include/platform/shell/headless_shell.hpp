@@ -39,7 +39,8 @@ public:
     [[nodiscard]] int print_requests() const;
     // The page's zoom factor, as the last set_zoom of a window left it.
     [[nodiscard]] double zoom() const;
-    // What the message and file dialogs answer.
+    // What the dialogs answer from now on: ask and confirm answer `confirm`; open and
+    // save answer `files` (none: cancelled), a dialog for one file with the first path.
     void set_dialog_answers(bool confirm, std::optional<std::vector<std::string>> files);
 
     // --- Shell ---
