@@ -50,6 +50,11 @@ window.addEventListener("load", async () => {
   const button = (selector, text) => find(() => [...document.querySelectorAll(selector)]
     .find((b) => b.textContent.trim() === text && !b.disabled), text);
   const bannerState = () => document.querySelector(".update-banner")?.dataset.state;
+  // Two frames and a moment: what changed has been laid out and painted.
+  const painted = async () => {
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    await sleep(300);
+  };
   // Every state the banner shows from now on, however briefly.
   const watchBanner = () => {
     const seen = [];
@@ -75,8 +80,10 @@ window.addEventListener("load", async () => {
       dark.click();
       (await find(() => document.querySelector('[data-preset="large"]'), "the presets")).click();
       await find(() => Math.abs(window.innerWidth * 1.25 - before) <= 2, "the zoom");
+      await painted();
       await probe("seen", { step: "dark-large", theme: document.documentElement.dataset.theme, before, after: window.innerWidth });
       await find(() => bannerState() === "available", "the update banner");
+      await painted();
       await probe("seen", { step: "banner" });
       const states = watchBanner();
       (await button(".update-banner button", "Update Now")).click();
@@ -87,6 +94,7 @@ window.addEventListener("load", async () => {
       await find(() => bannerState() === "available", "the update banner again");
       (await button(".update-banner button", "Update Now")).click();
       await button(".update-banner button", "Install & Restart");
+      await painted();
       await probe("seen", { step: "ready" });
       (await button(".update-banner button", "Install & Restart")).click();
       await find(() => document.querySelector(".update-splash"), "the update splash");
@@ -95,6 +103,7 @@ window.addEventListener("load", async () => {
       await find(() => document.documentElement.dataset.theme === "dark", "the dark theme");
       await appearance();
       await find(() => document.querySelector('[data-preset="large"].active'), "the Large preset");
+      await painted();
       await probe("seen", { step: "restarted", theme: document.documentElement.dataset.theme, width: window.innerWidth });
     }
   } catch (error) {
@@ -141,7 +150,7 @@ public:
 
 void screenshot(const fs::path& file)
 {
-    std::this_thread::sleep_for(700ms); // the last change is painted
+    std::this_thread::sleep_for(1s); // the window shows the last paint
     const std::string cmd = "import -window root '" + file.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
