@@ -1,6 +1,11 @@
 // folvane-bridge: the real front-end and back-end in a browser, for end-to-end tests.
 //
 //   folvane-bridge --data-dir DIR [--port N]
+//                  [--update-endpoint URL --update-pubkey KEY --update-ca PEM --update-target FILE]
+//
+// The update options point the updater at a stand-in service, trusted through its own
+// authority, with a key made by the test; FILE plays the installed program: an update
+// replaces it, and a restart runs it in place of the bridge.
 //
 // Serves the embedded front-end on 127.0.0.1 and carries its command calls and events
 // over HTTP to the same application the window runs, on the headless shell. Calls need
@@ -17,6 +22,7 @@
 #include "http_server.hpp"
 #include "platform/shell/asset_resolver.hpp"
 #include "platform/shell/headless_shell.hpp"
+#include "platform/shell/launch.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -123,12 +129,22 @@ int main(int argc, char** argv)
 {
     std::optional<std::filesystem::path> data_dir;
     int port = 0;
+    platform::shell::UpdaterSettings updater;
+    std::optional<std::filesystem::path> update_target;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string_view a = argv[i];
         if (a == "--data-dir")
             data_dir = argv[i + 1];
         else if (a == "--port")
             port = std::atoi(argv[i + 1]);
+        else if (a == "--update-endpoint")
+            updater.endpoints = {argv[i + 1]};
+        else if (a == "--update-pubkey")
+            updater.pubkey = argv[i + 1];
+        else if (a == "--update-ca")
+            updater.ca_file = argv[i + 1];
+        else if (a == "--update-target")
+            update_target = argv[i + 1];
     }
     if (!data_dir) {
         std::fputs("usage: folvane-bridge --data-dir DIR [--port N]\n", stderr);
@@ -142,9 +158,11 @@ int main(int argc, char** argv)
         return 101;
     }
     const std::string policy = context->content_security_policy;
+    if (!updater.endpoints.empty())
+        context->updater = std::move(updater);
     auto app = folvane::app::make_application();
     auto shell = platform::shell::HeadlessShell::create(std::move(*context), folvane::lib::make_builder(app),
-                                                        {.data_dir = data_dir});
+                                                        {.data_dir = data_dir, .program = update_target});
     const std::string token = random_token();
     std::string origin;
 
@@ -227,5 +245,10 @@ int main(int argc, char** argv)
     auto result = shell->run(folvane::lib::make_run_event_handler(app));
     server.reset();
     shell->runtime().shutdown();
+    if (update_target && shell->restart_requested()) {
+        std::fflush(nullptr);
+        std::fprintf(stderr, "%s\n", platform::shell::restart_program(*update_target, argv).c_str());
+        return 1;
+    }
     return result.value_or(1);
 }

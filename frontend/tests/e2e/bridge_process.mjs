@@ -4,10 +4,11 @@ import { spawn } from 'node:child_process';
 /**
  * Starts the bridge on a data folder; `url` resolves to the address it listens on and
  * `token` to the run's token, which the test's own calls to the bridge carry.
- * `env` adds to or replaces variables of this process's environment for the bridge.
+ * `env` adds to or replaces variables of this process's environment for the bridge;
+ * `args` are further options (the update stand-in's).
  */
-export function startBridge(bridgePath, dataDir, env = {}) {
-	const child = spawn(bridgePath, ['--data-dir', dataDir], {
+export function startBridge(bridgePath, dataDir, env = {}, args = []) {
+	const child = spawn(bridgePath, ['--data-dir', dataDir, ...args], {
 		stdio: ['ignore', 'pipe', 'inherit'],
 		env: { ...process.env, ...env }
 	});

@@ -33,6 +33,13 @@ public:
         return {};
     }
 
+    std::expected<void, std::string> set_zoom(double factor) override
+    {
+        std::lock_guard lock(m_shell.m_mutex);
+        m_shell.m_zoom = factor;
+        return {};
+    }
+
 private:
     HeadlessShell& m_shell;
     std::string m_label;
@@ -128,6 +135,12 @@ std::optional<MenuBar> HeadlessShell::menu() const
 {
     std::lock_guard lock(m_mutex);
     return m_menu;
+}
+
+double HeadlessShell::zoom() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_zoom;
 }
 
 int HeadlessShell::print_requests() const

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] std::vector<Emitted> emitted() const;
     [[nodiscard]] std::optional<MenuBar> menu() const;
     [[nodiscard]] int print_requests() const;
+    // The page's zoom factor, as the last set_zoom of a window left it.
+    [[nodiscard]] double zoom() const;
     // What the dialogs answer from now on: ask and confirm answer `confirm`; open and
     // save answer `files` (none: cancelled), a dialog for one file with the first path.
     void set_dialog_answers(bool confirm, std::optional<std::vector<std::string>> files);
@@ -69,6 +71,7 @@ private:
     std::vector<Emitted> m_emitted;
     std::optional<MenuBar> m_menu;
     int m_prints = 0;
+    double m_zoom = 1;
     std::unique_ptr<HeadlessDialogs> m_dialogs;
 };
 
