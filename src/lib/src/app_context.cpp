@@ -40,6 +40,7 @@ platform::shell::AppContext build_app_context(std::shared_ptr<const platform::sh
         "plugin:dialog|ask",      "plugin:dialog|confirm", "plugin:dialog|message", "plugin:dialog|open",
         "plugin:dialog|save",     "plugin:opener|open_url", "plugin:opener|open_path",
         "plugin:opener|reveal_item_in_dir", "plugin:process|exit", "plugin:process|restart",
+        "plugin:window|set_fullscreen",
     };
     ctx.plugin_windows = {"main"};
     ctx.asset_scope = "books"; // covers and the images of documents

@@ -166,6 +166,16 @@ std::expected<void, std::string> GtkShellWindow::print()
     });
 }
 
+std::expected<void, std::string> GtkShellWindow::set_fullscreen(bool on)
+{
+    return on_main_thread([on](GtkShellWindow& self) {
+        if (on)
+            gtk_window_fullscreen(self.gtk_window());
+        else
+            gtk_window_unfullscreen(self.gtk_window());
+    });
+}
+
 // --- main thread ---
 
 void GtkShellWindow::request_close()

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] std::vector<Emitted> emitted() const;
     [[nodiscard]] std::optional<MenuBar> menu() const;
     [[nodiscard]] int print_requests() const;
+    // Whether the window `label` is in full screen.
+    [[nodiscard]] bool fullscreen(std::string_view label) const;
     // What the message and file dialogs answer.
     void set_dialog_answers(bool confirm, std::optional<std::vector<std::string>> files);
 

@@ -93,6 +93,8 @@ public:
     virtual std::expected<void, std::string> close() = 0;
     // Asks the web view to print what it shows.
     virtual std::expected<void, std::string> print() = 0;
+    // Puts the window into full screen (the whole monitor, no frame) or back out of it.
+    virtual std::expected<void, std::string> set_fullscreen(bool on) = 0;
 };
 
 struct AppPaths {
