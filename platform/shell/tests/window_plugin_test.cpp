@@ -32,7 +32,7 @@ Builder window_builder()
 
 TEST(WindowPlugin, FullScreenFollowsTheCallsOfItsOwnWindow)
 {
-    testing::RunningShell app(window_context(), window_builder());
+    platform::shell::testing::RunningShell app(window_context(), window_builder());
     struct Step {
         Json args;
         bool ok;

@@ -96,6 +96,15 @@ describe('focus mode', () => {
 		expect(get(focusHeaderVisible)).toBe(false);
 	});
 
+	it('switched on from the menu before the page opened, the page enters it', async () => {
+		stopFocusMode();
+		focusMode.set(true);
+		startFocusMode();
+		await vi.advanceTimersByTimeAsync(220);
+		expect(fullscreen()).toEqual([true]);
+		expect(get(focusOverlaysVisible)).toBe(true);
+	});
+
 	it('outside focus mode the pointer shows nothing; the page’s end leaves focus mode', async () => {
 		focusPointerMoved(0);
 		expect(get(focusHeaderVisible)).toBe(false);

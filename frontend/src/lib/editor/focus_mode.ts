@@ -79,10 +79,12 @@ function left(): void {
 
 /** Follows `focusMode` while the editor page lives. */
 export function startFocusMode(): void {
-	stopFocusMode();
+	unsubscribe?.();
 	let first = true;
 	unsubscribe = focusMode.subscribe((on) => {
-		if (first) return void (first = false);
+		// Switched on from the menu before the page opened: the page enters it now.
+		if (first && !on) return void (first = false);
+		first = false;
 		if (on) entered();
 		else left();
 		syncMenuCheckbox(FOCUS_MENU_ID, on);
