@@ -19,6 +19,7 @@
 #include "folvane/commands/db/search.hpp"
 #include "folvane/commands/db/settings.hpp"
 #include "folvane/commands/export_presets.hpp"
+#include "folvane/commands/import/import_commands.hpp"
 #include "folvane/commands/lore/lore.hpp"
 #include "folvane/commands/print_cmd.hpp"
 #include "folvane/commands/secrets/provider_keys.hpp"
@@ -68,6 +69,7 @@ lib::Application make_application()
     dispatcher->add(commands::ai::commands());
     dispatcher->add(commands::analytics::commands());
     dispatcher->add(commands::secrets::commands());
+    dispatcher->add(commands::import::commands());
 
     auto shutdown = std::make_shared<lib::Shutdown>();
     shutdown->steps.persist_cursor = commands::db::persist_cursor;

@@ -69,7 +69,7 @@ test('the chat panel asks a local model with the book as context', async () => {
 		const bookId = await makeBook(page);
 
 		// The AI settings tab: switch AI on and let the Ollama test find the stand-in's model.
-		await page.goto(new URL('settings', base).href);
+		await page.goto(new URL('settings?tab=api_keys', base).href);
 		const aiSwitch = page.locator('.toggle-row input[type=checkbox]');
 		await aiSwitch.waitFor();
 		if (!(await aiSwitch.isChecked())) await aiSwitch.check();

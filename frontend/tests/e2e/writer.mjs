@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { startBridge, stopBridge } from './bridge_process.mjs';
+import { answerDialogs, startBridge, stopBridge } from './bridge_process.mjs';
 
 export const outputDir = process.env.FOLVANE_TEST_OUTPUT ?? tmpdir();
 const bridgePath = process.env.FOLVANE_BRIDGE;
@@ -18,8 +18,10 @@ export const NO_KEY_STORE = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/
 
 /**
  * Starts the bridge on a new data folder and a browser page of the test screen's size.
- * `run` gets {page, base, dataDir, db, restart}; the folder is removed afterwards, and a
- * failure leaves a picture named after `name` in the test output.
+ * `run` gets {page, base, dataDir, db, restart, answerDialogs}, where
+ * `answerDialogs(answers)` sets what the native dialogs answer (bridge_process.mjs).
+ * The folder is removed afterwards, and a failure leaves a picture named after `name`
+ * in the test output.
  */
 export async function onFreshDataFolder(name, run, env = {}) {
 	assert.ok(bridgePath, 'FOLVANE_BRIDGE must name the folvane-bridge program');
@@ -43,6 +45,7 @@ export async function onFreshDataFolder(name, run, env = {}) {
 			dataDir,
 			db: (sql) => sqlite(join(dataDir, 'folvane.db'), sql),
 			pageErrors: errors,
+			answerDialogs: (answers) => answerDialogs(bridge, answers),
 			async restart() {
 				await stopBridge(bridge.child);
 				bridge = startBridge(bridgePath, dataDir, env);

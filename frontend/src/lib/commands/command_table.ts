@@ -22,7 +22,8 @@ import {
 	SessionsSummary,
 	TrashedBook,
 	TrashedNode,
-	UnlockResult
+	UnlockResult,
+	UpdateOffer
 } from './records';
 
 export type NoArgs = Record<string, never>;
@@ -138,6 +139,9 @@ export const commandTable = {
 	get_today_sessions_summary: command<{ bookId: string; localTodayStart: string; localTodayEnd: string }>()(
 		SessionsSummary
 	),
+	get_default_backup_path: command()(z.string()),
+	get_readable_path: command<{ path: string }>()(z.string()),
+	validate_backup_path: command<{ path: string }>()(z.boolean()),
 
 	// Import and templates.
 	import_section_content: command<{ filePath: string }>()(z.string()),
@@ -216,6 +220,9 @@ export const commandTable = {
 	'plugin:webview|set_webview_zoom': command<{ value: number }>()(Nothing),
 	'plugin:window|set_fullscreen': command<{ value: boolean }>()(Nothing),
 	'plugin:process|restart': command()(Nothing),
+	'plugin:event|emit': command<{ event: string; payload?: unknown }>()(Nothing),
+	'plugin:updater|check': command()(UpdateOffer.nullable()),
+	'plugin:updater|download_and_install': command<{ rid: number; onEvent: string }>()(Nothing),
 	'plugin:process|exit': command<{ code: number }>()(Nothing)
 } as const;
 

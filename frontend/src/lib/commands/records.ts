@@ -103,6 +103,17 @@ export const UnlockResult = z.looseObject({
 });
 export type UnlockResult = z.infer<typeof UnlockResult>;
 
+/** A newer version the updater offers; `rid` names it to download_and_install. */
+export const UpdateOffer = z.looseObject({
+	rid: int.nonnegative(),
+	available: z.boolean(),
+	currentVersion: z.string(),
+	version: z.string(),
+	date: z.string().nullable(),
+	body: z.string().nullable()
+});
+export type UpdateOffer = z.infer<typeof UpdateOffer>;
+
 export interface TemplateNode {
 	type: 'part' | 'chapter' | 'section';
 	title: string;

@@ -166,6 +166,12 @@ std::expected<void, std::string> GtkShellWindow::print()
     });
 }
 
+std::expected<void, std::string> GtkShellWindow::set_zoom(double factor)
+{
+    // The view keeps its zoom level across page loads, so it is set once per change.
+    return on_main_thread([factor](GtkShellWindow& self) { webkit_web_view_set_zoom_level(self.m_view, factor); });
+}
+
 std::expected<void, std::string> GtkShellWindow::set_fullscreen(bool on)
 {
     return on_main_thread([on](GtkShellWindow& self) {

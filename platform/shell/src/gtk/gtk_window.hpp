@@ -45,6 +45,7 @@ public:
     std::expected<void, std::string> emit(std::string_view event, const Json& payload) override;
     std::expected<void, std::string> close() override;
     std::expected<void, std::string> print() override;
+    std::expected<void, std::string> set_zoom(double factor) override;
     std::expected<void, std::string> set_fullscreen(bool on) override;
 
     // --- main thread ---
