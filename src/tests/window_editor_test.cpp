@@ -114,6 +114,7 @@ window.addEventListener("load", async () => {
     await find(() => !$(".search-bar"), "the find bar to close");
 
     // Ctrl+Shift+F reaches the page: focus mode, in full screen.
+    report.windowWidth = innerWidth;
     editor.focus();
     await probe("keys", { keys: "ctrl+shift+f" });
     report.focus = await find(() => $(".editor-page.focus-mode"), "focus mode").then(() => true, () => false);
@@ -123,6 +124,8 @@ window.addEventListener("load", async () => {
     await probe("shot", { name: "editor_5_focus" });
     await probe("menu", { id: "view.focus_mode" });
     report.left = await find(() => !$(".editor-page.focus-mode"), "focus mode to end").then(() => true, () => false);
+    await new Promise((r) => setTimeout(r, 800));
+    report.afterWidth = innerWidth;
     await probe("done", { report });
   } catch (error) {
     await probe("done", { report, error: String(error) });
@@ -232,7 +235,8 @@ TEST(Window, TheEditorsWritingModesAndFocusMode)
          .plugin_commands = {"plugin:probe|menu", "plugin:probe|focus", "plugin:probe|type", "plugin:probe|keys",
                              "plugin:probe|shot", "plugin:probe|done"},
          // The whole window on the test's screen, so the pictures show all of it.
-         .window = [](WindowConfig& window) { window.width = 1280, window.height = 760; },
+         // Smaller than the screen, so full screen shows.
+         .window = [](WindowConfig& window) { window.width = 1100, window.height = 700; },
          .limit = 240s},
         w.shell);
     EXPECT_EQ(code, 0) << "2 means the walk never finished";
@@ -243,7 +247,9 @@ TEST(Window, TheEditorsWritingModesAndFocusMode)
     EXPECT_TRUE(w.report.value("replace", false)) << "Ctrl+H opened the replace row";
     EXPECT_TRUE(w.report.value("focus", false)) << "Ctrl+Shift+F entered focus mode";
     EXPECT_EQ(w.report.value("leftWidth", -1), 0) << "focus mode hides the outline";
+    EXPECT_EQ(w.report.value("windowWidth", 0), 1100);
     EXPECT_EQ(w.report.value("focusWidth", 0), 1280) << "full screen takes the whole screen";
+    EXPECT_EQ(w.report.value("afterWidth", 0), 1100) << "the window has its size back";
     EXPECT_TRUE(w.report.value("left", false)) << "View > Focus Mode left it";
     for (const char* shot : {"editor_1_writing", "editor_2_assist", "editor_3_challenge", "editor_4_find_replace",
                              "editor_5_focus"})

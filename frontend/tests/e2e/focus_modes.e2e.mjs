@@ -11,6 +11,14 @@ async function columnWidth(page, selector) {
 	return page.locator(selector).evaluate((el) => Math.round(el.getBoundingClientRect().width));
 }
 
+// The columns move over 0.2 s: the width once it has settled.
+async function settledWidth(page, selector, expected) {
+	await page
+		.waitForFunction(([s, w]) => Math.round(document.querySelector(s).getBoundingClientRect().width) === w, [selector, expected], { timeout: 3000 })
+		.catch(() => {});
+	return columnWidth(page, selector);
+}
+
 async function dragDivider(page, side, toX) {
 	const divider = page.locator(`.resize-divider.${side}`);
 	const box = await divider.boundingBox();
@@ -46,17 +54,17 @@ test('focus and writing modes shape the page', () =>
 
 		// The dividers stop at their limits and a double click restores the width.
 		await dragDivider(page, 'left', 900);
-		assert.equal(await columnWidth(page, 'aside.left'), 400);
+		assert.equal(await settledWidth(page, 'aside.left', 400), 400);
 		await dragDivider(page, 'left', 50);
-		assert.equal(await columnWidth(page, 'aside.left'), 200);
+		assert.equal(await settledWidth(page, 'aside.left', 200), 200);
 		assert.equal((await page.locator('.left-head .tab').textContent()).trim(), ''); // no room for labels
 		await page.locator('.resize-divider.left').dblclick();
-		assert.equal(await columnWidth(page, 'aside.left'), 268);
+		assert.equal(await settledWidth(page, 'aside.left', 268), 268);
 		assert.equal((await page.locator('.left-head .tab').textContent()).trim(), 'Manuscript');
 		await dragDivider(page, 'right', 100);
-		assert.equal(await columnWidth(page, 'aside.right'), 600);
+		assert.equal(await settledWidth(page, 'aside.right', 600), 600);
 		await page.locator('.resize-divider.right').dblclick();
-		assert.equal(await columnWidth(page, 'aside.right'), 360);
+		assert.equal(await settledWidth(page, 'aside.right', 360), 360);
 
 		// The master context panel saves the book's context.
 		await page.locator('.master-toggle').click();
@@ -72,21 +80,22 @@ test('focus and writing modes shape the page', () =>
 		const grid = page.locator('.editor-page');
 		await page.locator('.editor-page.focus-mode').waitFor();
 		await page.waitForTimeout(400);
-		assert.equal(await columnWidth(page, 'aside.left'), 0);
-		assert.equal(await columnWidth(page, 'main.middle'), 1280);
+		assert.equal(await settledWidth(page, 'aside.left', 0), 0);
+		assert.equal(await settledWidth(page, 'main.middle', 1280), 1280);
 		assert.equal(await page.locator('footer').evaluate((el) => el.getBoundingClientRect().height), 0);
 		await page.mouse.move(640, 400);
 		await page.locator('.focus-words.shown', { hasText: '7 words' }).waitFor();
 		assert.equal(await page.locator('header.header-shown').count(), 0);
 		await page.mouse.move(640, 3);
 		await page.locator('header.header-shown').waitFor();
+		await page.waitForTimeout(300); // the header has slid in
 		await screenshot(page, 'focus-modes-2-focus.png');
 
 		// Escape leaves it; the View menu enters and leaves it the same way.
 		await page.mouse.move(640, 400);
 		await page.keyboard.press('Escape');
 		await page.waitForFunction(() => !document.querySelector('.editor-page.focus-mode'));
-		assert.equal(await columnWidth(page, 'aside.left'), 268);
+		assert.equal(await settledWidth(page, 'aside.left', 268), 268);
 		await chooseMenu(page, 'view.focus_mode');
 		await page.locator('.editor-page.focus-mode').waitFor();
 		await chooseMenu(page, 'view.focus_mode');
