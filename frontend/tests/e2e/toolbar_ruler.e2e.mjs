@@ -4,6 +4,8 @@
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/toolbar_ruler.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { addInDialog, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, typeAndSave } from './writer.mjs';
 
 // The first text node's marks and the block types of the stored document.
@@ -35,7 +37,7 @@ async function selectWord(page, word) {
 }
 
 test('the toolbar, the ruler and the shortcuts change the section', () =>
-	onFreshDataFolder('toolbar-ruler', async ({ page, base, db, pageErrors }) => {
+	onFreshDataFolder('toolbar-ruler', async ({ page, base, dataDir, db, pageErrors, answerDialogs }) => {
 		const stored = (title) =>
 			db(`SELECT c.content FROM contents c JOIN nodes n ON n.id = c.node_id WHERE n.title = '${title}'`)[0][0];
 
@@ -83,6 +85,18 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		await page.waitForFunction(() => document.querySelector('[data-save-status]')?.dataset.saveStatus === 'saved');
 		await page.waitForTimeout(200);
 		assert.deepEqual(shape(stored('Section 1')).blocks, ['paragraph', 'paragraph']);
+
+		// The import button appends a text file: its "# " line a heading, its lines a paragraph.
+		const file = join(dataDir, 'storm.txt');
+		writeFileSync(file, '# Landfall\n\nThe boats came home\nat first light.\n');
+		await answerDialogs({ files: [file] });
+		await page.getByRole('button', { name: '↑ import' }).click();
+		await page.locator('.ProseMirror h1', { hasText: 'Landfall' }).waitFor();
+		assert.equal(await page.locator('.ProseMirror p br').count(), 1);
+		await page.keyboard.press('Control+s');
+		await page.waitForFunction(() => document.querySelector('[data-save-status]')?.dataset.saveStatus === 'saved');
+		await page.waitForTimeout(200);
+		assert.deepEqual(shape(stored('Section 1')).blocks, ['paragraph', 'paragraph', 'h1', 'paragraph']);
 
 		// The ruler, switched on in the settings: dragging the inner margin stores it.
 		await page.goto(new URL('settings', base).href);

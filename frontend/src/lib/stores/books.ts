@@ -123,6 +123,19 @@ function freshBook(fields: Partial<Book> & Pick<Book, 'id' | 'title'>, now: stri
 	};
 }
 
+/** Stores a book's settings text and nothing else of it. */
+async function storeSettingsJson(id: string, settingsJson: string): Promise<void> {
+	await call('save_book_settings', {
+		id,
+		title: null,
+		author: null,
+		wordGoal: null,
+		dailyWordGoal: null,
+		settingsJson,
+		language: null
+	});
+}
+
 export async function loadBooks(): Promise<Book[]> {
 	const books = await call('get_books');
 	bookList.set(books);
@@ -148,15 +161,7 @@ export async function createNewBook(
 		dailyWordGoal: dailyWordGoal ?? null
 	});
 	const settingsJson = JSON.stringify({ structure });
-	await call('save_book_settings', {
-		id,
-		title: null,
-		author: null,
-		wordGoal: null,
-		dailyWordGoal: null,
-		settingsJson,
-		language: null
-	});
+	await storeSettingsJson(id, settingsJson);
 	const book = freshBook(
 		{ id, title, author, word_goal: wordGoal ?? 0, daily_word_goal: dailyWordGoal ?? 0, settings_json: settingsJson },
 		now
@@ -321,14 +326,6 @@ export async function patchBookSettings(id: string, patch: Record<string, unknow
 		if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) throw new Error(UNREADABLE_SETTINGS);
 		settings = parsed as Record<string, unknown>;
 	}
-	await call('save_book_settings', {
-		id,
-		title: null,
-		author: null,
-		wordGoal: null,
-		dailyWordGoal: null,
-		settingsJson: JSON.stringify({ ...settings, ...patch }),
-		language: null
-	});
+	await storeSettingsJson(id, JSON.stringify({ ...settings, ...patch }));
 	currentBook.set(await call('get_book', { id }));
 }
