@@ -118,3 +118,30 @@ export async function newBook(page, title) {
 	await page.waitForURL(/\/editor\//, { timeout: 20000 });
 	return page.url().replace(/^.*\/editor\//, '');
 }
+
+/** Opens the structure dialog with `opener`, names the new node `title` and adds it. */
+export async function addInDialog(page, opener, title) {
+	// A row's buttons show while the pointer is on the row.
+	await opener.locator('xpath=ancestor::div[contains(@class,"row")]').first().hover();
+	await opener.click();
+	const field = page.locator('#structure-title');
+	await field.waitFor();
+	await field.fill(title);
+	await field.press('Enter');
+	await field.waitFor({ state: 'detached' });
+}
+
+/** Types `text` at the end of the open section and waits until it is saved. */
+export async function typeAndSave(page, text) {
+	const editor = page.locator('.ProseMirror');
+	await editor.click();
+	await page.keyboard.press('Control+End');
+	await page.keyboard.type(text);
+	await page.locator('[data-save-status="saved"]').waitFor({ timeout: 10000 });
+	await page.waitForFunction(() => document.querySelector('[data-save-status]')?.textContent?.includes('Saved'));
+}
+
+/** Chooses the native menu item `id`, as a click on the window's menu bar would. */
+export async function chooseMenu(page, id) {
+	await page.evaluate((item) => window.__FOLVANE__.chooseMenu(item), id);
+}

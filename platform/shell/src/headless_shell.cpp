@@ -40,9 +40,23 @@ public:
         return {};
     }
 
+    std::expected<void, std::string> set_fullscreen(bool on) override
+    {
+        std::lock_guard lock(m_shell.m_mutex);
+        m_fullscreen = on;
+        return {};
+    }
+
+    [[nodiscard]] bool fullscreen() const
+    {
+        std::lock_guard lock(m_shell.m_mutex);
+        return m_fullscreen;
+    }
+
 private:
     HeadlessShell& m_shell;
     std::string m_label;
+    bool m_fullscreen = false; // guarded by the shell's mutex
 };
 
 class HeadlessShell::HeadlessDialogs final : public Dialogs {
@@ -141,6 +155,18 @@ double HeadlessShell::zoom() const
 {
     std::lock_guard lock(m_mutex);
     return m_zoom;
+}
+
+bool HeadlessShell::fullscreen(std::string_view label) const
+{
+    std::shared_ptr<HeadlessWindow> window;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& w : m_windows)
+            if (w->label() == label)
+                window = w;
+    }
+    return window && window->fullscreen();
 }
 
 int HeadlessShell::print_requests() const

@@ -59,6 +59,7 @@ platform::shell::AppContext build_app_context(std::shared_ptr<const platform::sh
         "plugin:updater|check",
         "plugin:updater|download_and_install",
         "plugin:webview|set_webview_zoom",
+        "plugin:window|set_fullscreen",
     };
     ctx.plugin_windows = {"main"};
     ctx.asset_scope = "books"; // covers and the images of documents

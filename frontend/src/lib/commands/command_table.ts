@@ -18,6 +18,8 @@ import {
 	Nothing,
 	OllamaModel,
 	OutlineNode,
+	SearchHit,
+	SessionsSummary,
 	TrashedBook,
 	TrashedNode,
 	UnlockResult,
@@ -117,6 +119,26 @@ export const commandTable = {
 	persist_cursor_state: command()(Nothing),
 	get_trash: command<{ bookId: string }>()(z.array(TrashedNode)),
 	get_backup_list: command<{ bookId: string }>()(z.array(BackupEntry)),
+	create_backup: command<{ bookId: string; triggeredBy: string }>()(z.string()),
+	open_backup_folder: command<{ bookId: string }>()(Nothing),
+	search_book: command<{ bookId: string; query: string }>()(z.array(SearchHit)),
+
+	// Writing progress and the pomodoro's sessions.
+	get_today_words: command<{ today: string }>()(int),
+	get_streak: command<{ today: string; dailyGoal: number }>()(int),
+	log_writing_session: command<{
+		bookId: string;
+		startedAt: string;
+		endedAt: string;
+		durationSecs: number;
+		wordsStart: number;
+		wordsEnd: number;
+		wordsWritten: number;
+		pomodoros: number;
+	}>()(Nothing),
+	get_today_sessions_summary: command<{ bookId: string; localTodayStart: string; localTodayEnd: string }>()(
+		SessionsSummary
+	),
 	get_default_backup_path: command()(z.string()),
 	get_readable_path: command<{ path: string }>()(z.string()),
 	validate_backup_path: command<{ path: string }>()(z.boolean()),

@@ -24,6 +24,7 @@ import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
 import { challengeIssues } from '$lib/ai/challenge';
 import { aiHighlights } from './editor_stores';
+import { refreshProgress } from './progress';
 import {
 	activeNodeId,
 	currentBook,
@@ -40,6 +41,7 @@ import {
 	wordCount
 } from '$lib/stores/books';
 import { unlockedBooks } from '$lib/stores/locks';
+import { loadPomodoroSettings, loadTodayStats, recordSession, stopPomodoro } from '$lib/stores/pomodoro';
 import { getSetting } from '$lib/stores/settings';
 import { showToast } from '$lib/stores/toasts';
 import { treeBookId } from '$lib/stores/tree';
@@ -148,6 +150,7 @@ export class SaveRoad {
 		if (this.openNodeId && this.loadedBookId) {
 			this.saveSection(this.openNodeId, this.loadedBookId).catch((e) => console.error('Save failed:', e));
 		}
+		if (this.loadedBookId) stopPomodoro(this.loadedBookId);
 		fireAndForget('persist_cursor_state');
 		resetEditorStores();
 	}
@@ -232,8 +235,14 @@ export class SaveRoad {
 	async switchBook(id: string): Promise<void> {
 		if (this.loadedBookId && this.openNodeId) await this.saveSection(this.openNodeId, this.loadedBookId);
 		this.openNodeId = null;
+		// The running session belongs to the book that is closing.
+		if (this.loadedBookId) stopPomodoro(this.loadedBookId);
 		this.loadedBookId = id;
 		await this.loadBook(id);
+		if (id) {
+			await loadPomodoroSettings();
+			await loadTodayStats(id);
+		}
 	}
 
 	async loadBook(id: string): Promise<void> {
@@ -246,7 +255,7 @@ export class SaveRoad {
 			if (book) {
 				currentBook.set(book);
 				this.hooks.bookTitle?.(book.title);
-				getBookWordCount(id).catch(() => {});
+				await refreshProgress(id, await getBookWordCount(id), book.daily_word_goal ?? 0);
 			}
 		} catch (error) {
 			console.error('Failed to load book:', error);
@@ -419,7 +428,10 @@ export class SaveRoad {
 			await call('touch_book', { id: doc.bookId, now });
 			lastSavedAt.set(new Date(now));
 			fireAndForget('persist_cursor_state');
-			getBookWordCount(doc.bookId).catch(() => {});
+			// The text is stored; figures that fail to refresh do not make the save fail.
+			getBookWordCount(doc.bookId)
+				.then((total) => refreshProgress(doc.bookId, total, get(currentBook)?.daily_word_goal ?? 0))
+				.catch((error) => console.error('Failed to refresh progress:', error));
 			return true;
 		} catch (error) {
 			console.error('Save failed:', error);
@@ -430,6 +442,7 @@ export class SaveRoad {
 	/** The window is about to close: save what is open unless the editor is already gone. */
 	async forceSave(): Promise<void> {
 		clearTimeout(this.debounce);
+		if (this.loadedBookId) void recordSession(this.loadedBookId);
 		if (!this.openNodeId) {
 			await this.retryWaiting();
 			return;

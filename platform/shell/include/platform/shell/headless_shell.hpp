@@ -37,6 +37,8 @@ public:
     [[nodiscard]] std::vector<Emitted> emitted() const;
     [[nodiscard]] std::optional<MenuBar> menu() const;
     [[nodiscard]] int print_requests() const;
+    // Whether the window `label` is in full screen.
+    [[nodiscard]] bool fullscreen(std::string_view label) const;
     // The page's zoom factor, as the last set_zoom of a window left it.
     [[nodiscard]] double zoom() const;
     // What the dialogs answer from now on: ask and confirm answer `confirm`; open and

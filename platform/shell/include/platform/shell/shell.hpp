@@ -95,6 +95,8 @@ public:
     virtual std::expected<void, std::string> print() = 0;
     // Scales the whole page (text, pictures and layout) by `factor`; 1 is the page's own size.
     virtual std::expected<void, std::string> set_zoom(double factor) = 0;
+    // Puts the window into full screen (the whole monitor, no frame) or back out of it.
+    virtual std::expected<void, std::string> set_fullscreen(bool on) = 0;
 };
 
 struct AppPaths {
