@@ -66,6 +66,15 @@ test('focus and writing modes shape the page', () =>
 		await page.locator('.resize-divider.right').dblclick();
 		assert.equal(await settledWidth(page, 'aside.right', 360), 360);
 
+		// A narrow window hides the dividers; every column keeps its place.
+		await page.setViewportSize({ width: 860, height: 800 });
+		assert.equal(await page.locator('.resize-divider.left').isVisible(), false);
+		const middle = await page.locator('main.middle').boundingBox();
+		const right = await page.locator('aside.right').boundingBox();
+		assert.deepEqual([Math.round(middle.x), Math.round(middle.width)], [269, 860 - 268 - 360 - 2]);
+		assert.deepEqual([Math.round(right.x), Math.round(right.width)], [860 - 360, 360]);
+		await page.setViewportSize({ width: 1280, height: 800 });
+
 		// The master context panel saves the book's context.
 		await page.locator('.master-toggle').click();
 		await page.getByPlaceholder(/Write your master context here/).fill('A lighthouse novel.');
