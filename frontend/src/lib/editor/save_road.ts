@@ -461,8 +461,13 @@ function nextFrame(run: () => void): void {
 	else setTimeout(run, 16);
 }
 
-/** Empties the open document's stores (the book's own stores stay). */
+/**
+ * Empties the open document's stores (the book's own stores stay). The word count goes
+ * too: it is the open section's, and the footer and the next pomodoro must not show or
+ * start from the section of a book that was closed. Saves take it before this runs.
+ */
 export function resetEditorStores(): void {
+	wordCount.set(0);
 	editorContent.set('');
 	editorTitle.set('');
 	editorHtmlContent.set('');
