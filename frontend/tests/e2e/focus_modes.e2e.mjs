@@ -81,6 +81,14 @@ test('focus and writing modes shape the page', () =>
 		await page.getByRole('button', { name: 'Save Context' }).click();
 		await page.locator('.master-context').waitFor({ state: 'detached' });
 		assert.equal(db(`SELECT master_context FROM books WHERE id = '${bookId}'`)[0][0], 'A lighthouse novel.');
+		// Ctrl+Enter, which the window's menu takes as its page break, saves it too.
+		const pageText = await page.locator('.ProseMirror').innerHTML();
+		await page.locator('.master-toggle').click();
+		await page.getByPlaceholder(/Write your master context here/).fill('A lighthouse novel in winter.');
+		await chooseMenu(page, 'insert.page_break');
+		await page.locator('.master-context').waitFor({ state: 'detached' });
+		assert.equal(db(`SELECT master_context FROM books WHERE id = '${bookId}'`)[0][0], 'A lighthouse novel in winter.');
+		assert.equal(await page.locator('.ProseMirror').innerHTML(), pageText);
 		await screenshot(page, 'focus-modes-1-writing.png');
 
 		// Focus mode from its key: only the page stays; the top edge shows the header.
