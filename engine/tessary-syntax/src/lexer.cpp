@@ -113,7 +113,7 @@ Token SourceLexer::next()
 
     if (m_own_node)
         return {kind, *std::exchange(m_own_node, std::nullopt)};
-    SharedText text(from(start));
+    SharedText text = shared_from(start);
     if (m_error) {
         auto error = std::move(*m_error);
         m_error.reset();
@@ -223,7 +223,7 @@ Token SourceLexer::raw(std::size_t start)
     std::vector<SyntaxNode> children;
     std::size_t last = start;
     auto push = [&](SyntaxKind kind) {
-        children.push_back(SyntaxNode::leaf(kind, m_text.substr(last, m_cursor - last)));
+        children.push_back(SyntaxNode::leaf(kind, slice(last, m_cursor)));
         last = m_cursor;
     };
 
@@ -249,7 +249,7 @@ Token SourceLexer::raw(std::size_t start)
     }
     if (!closed) {
         NodeError error{Span::detached(), "unclosed raw text", {}};
-        return {SyntaxKind::Error, SyntaxNode::error(std::move(error), from(start))};
+        return {SyntaxKind::Error, SyntaxNode::error(std::move(error), shared_from(start))};
     }
 
     std::size_t end = m_cursor;

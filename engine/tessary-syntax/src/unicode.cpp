@@ -127,6 +127,13 @@ UBreakIterator* thread_grapheme_iterator()
 
 std::size_t grapheme_end(std::string_view text, std::size_t pos) noexcept
 {
+    // Between two ASCII characters there is always a boundary, except inside CR LF: every
+    // character that joins a cluster (extenders, joiners, spacing marks, prepended
+    // characters, regional indicators) lies beyond ASCII.
+    auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (pos < text.size() && ascii(text[pos]) &&
+        (pos + 1 == text.size() || (ascii(text[pos + 1]) && !(text[pos] == '\r' && text[pos + 1] == '\n'))))
+        return pos + 1;
     std::size_t one = pos + decode_at(text, pos).len;
     auto* it = thread_grapheme_iterator();
     if (!it)

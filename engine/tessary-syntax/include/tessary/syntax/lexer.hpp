@@ -23,10 +23,14 @@ struct Token {
     SyntaxNode node;
 };
 
-// The lexer borrows its text: the text must outlive it.
+// The lexer keeps its text as one shared buffer, and every token's text is a slice of
+// it: tokens cost no allocation, and stay valid after the lexer is gone.
 class SourceLexer {
 public:
-    SourceLexer(std::string_view text, LexMode mode) noexcept : m_text(text), m_mode(mode) {}
+    SourceLexer(std::string_view text, LexMode mode)
+        : m_source(utils::SharedText::with_buffer(text)), m_text(m_source.view()), m_mode(mode)
+    {
+    }
 
     [[nodiscard]] LexMode mode() const noexcept { return m_mode; }
     void set_mode(LexMode mode) noexcept { m_mode = mode; }
@@ -64,6 +68,12 @@ private:
             eat();
     }
     [[nodiscard]] std::string_view from(std::size_t start) const noexcept { return m_text.substr(start, m_cursor - start); }
+    // The text from start to the cursor, sharing the source's buffer.
+    [[nodiscard]] SharedText shared_from(std::size_t start) const noexcept { return slice(start, m_cursor); }
+    [[nodiscard]] SharedText slice(std::size_t start, std::size_t end) const noexcept
+    {
+        return m_source.slice(start, end - start);
+    }
     [[nodiscard]] bool space_or_end() const noexcept;
     SyntaxKind error(SharedText message, std::vector<SharedText> hints = {});
 
@@ -89,7 +99,8 @@ private:
     SyntaxKind ident(std::size_t start);
     SyntaxKind number(std::size_t start, char32_t c);
 
-    std::string_view m_text;
+    SharedText m_source;
+    std::string_view m_text;  // the source's bytes, which copies of the lexer share
     std::size_t m_cursor = 0;
     LexMode m_mode;
     bool m_newline = false;
