@@ -20,8 +20,8 @@ namespace tessary::syntax {
 
 namespace {
 
-// Blocks start small, so that a short text costs little, and grow to the size of one
-// huge page, from which on they come straight from the system.
+// An arena's first block is small and from the heap, so that a short text costs little;
+// every later one is one huge page, from the large blocks and their pool.
 constexpr std::size_t first_block = 64 << 10;
 constexpr std::size_t record_alignment = alignof(std::max_align_t);
 
@@ -30,16 +30,18 @@ constexpr std::size_t record_alignment = alignof(std::max_align_t);
     return (n + record_alignment - 1) & ~(record_alignment - 1);
 }
 
-// Memory for a block or a record that lives alone: small ones from the heap, large
-// ones in large blocks.
+// Memory of a block or of a record that lives alone: below this size from the heap,
+// from it on in large blocks (a whole number of huge pages).
+constexpr std::size_t large_from = 64 << 10;
+
 [[nodiscard]] void* storage_allocate(std::size_t bytes)
 {
-    return bytes >= utils::large_block_granule ? utils::large_block_allocate(bytes) : ::operator new(bytes);
+    return bytes > large_from ? utils::large_block_allocate(bytes) : ::operator new(bytes);
 }
 
 void storage_free(void* memory, std::size_t bytes) noexcept
 {
-    if (bytes >= utils::large_block_granule)
+    if (bytes > large_from)
         utils::large_block_free(memory, bytes);
     else
         ::operator delete(memory);
@@ -65,8 +67,8 @@ NodeArena::~NodeArena()
 
 void NodeArena::add_block(std::size_t at_least)
 {
-    m_next_block = m_next_block == 0 ? first_block : std::min(m_next_block * 2, utils::large_block_granule);
-    const std::size_t bytes = std::max(m_next_block, aligned(sizeof(Block)) + at_least);
+    const std::size_t standard = m_blocks == nullptr ? first_block : utils::large_block_granule;
+    const std::size_t bytes = std::max(standard, aligned(sizeof(Block)) + at_least);
     void* memory = storage_allocate(bytes);
     m_blocks = ::new (memory) Block{m_blocks, bytes};
     m_cursor = static_cast<char*>(memory) + aligned(sizeof(Block));
@@ -156,14 +158,6 @@ struct SyntaxNode::InnerRecord {
             destroy(record);
     }
 };
-
-SyntaxNode SyntaxNode::leaf(SyntaxKind kind, SharedText text)
-{
-    SyntaxNode node;
-    node.m_kind = kind;
-    node.m_text = std::move(text);
-    return node;
-}
 
 SyntaxNode SyntaxNode::inner(SyntaxKind kind, std::vector<SyntaxNode> children)
 {
@@ -452,6 +446,13 @@ void NodeList::reserve(std::size_t capacity)
     using Record = SyntaxNode::InnerRecord;
     if (m_record != nullptr && capacity <= m_record->capacity)
         return;
+    // A list in a large block takes all of its huge pages: the rest costs nothing until
+    // it is written.
+    if (Record::bytes_for(capacity) > large_from) {
+        const std::size_t granules = (Record::bytes_for(capacity) + utils::large_block_granule - 1) /
+                                     utils::large_block_granule;
+        capacity = (granules * utils::large_block_granule - sizeof(Record)) / sizeof(SyntaxNode);
+    }
     Record* grown = Record::allocate(nullptr, SyntaxKind::End, capacity);
     if (m_record != nullptr) {
         for (SyntaxNode& node : m_record->items())

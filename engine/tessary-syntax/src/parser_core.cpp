@@ -27,11 +27,11 @@ bool policy_stops(const NewlinePolicy& policy, const LineBreakInfo& info, Syntax
 
 } // namespace
 
+// The list starts with room for the top level of a markup file, about one node per six
+// bytes, so that it does not move its nodes while it grows.
 SyntaxParser::SyntaxParser(std::string_view text, LexMode mode)
     : m_text(text), m_arena(NodeArena::make()), m_lexer(text, mode), m_nodes(text.size() / 6 + 16)
 {
-    // Room for the top level of a markup file, which holds about one node per six bytes,
-    // so that the list does not move its nodes while it grows.
     lex();
 }
 
@@ -63,18 +63,22 @@ void SyntaxParser::lex()
         start = m_lexer.cursor();
         token = m_lexer.next();
     }
-    std::optional<LineBreakInfo> line_break;
+    // The token's fields are written one by one: building a whole token first and
+    // copying it costs more than the rest of this function.
+    m_token.line_break.reset();
     if (newline) {
-        LineBreakInfo info;
+        LineBreakInfo& info = m_token.line_break.emplace();
         info.parbreak = parbreak;
         if (m_lexer.mode() == LexMode::Markup)
             info.column = m_lexer.column(start);
-        line_break = info;
     }
-    SyntaxKind kind = token.kind;
-    if (line_break && policy_stops(m_policy, *line_break, kind))
-        kind = SyntaxKind::End;
-    m_token = ParseToken{kind, std::move(token.node), trivia, line_break, start, prev_end};
+    m_token.kind = token.kind;
+    if (m_token.line_break && policy_stops(m_policy, *m_token.line_break, token.kind))
+        m_token.kind = SyntaxKind::End;
+    m_token.node = std::move(token.node);
+    m_token.trivia = trivia;
+    m_token.start = start;
+    m_token.prev_end = prev_end;
 }
 
 void SyntaxParser::reevaluate()

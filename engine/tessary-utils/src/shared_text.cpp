@@ -30,7 +30,6 @@ void SharedText::free_buffer(Buffer* buffer) noexcept
 SharedText::SharedText(std::string_view text)
 {
     if (text.size() <= inline_capacity) {
-        m_tag = Tag::Inline;
         m_inline.len = static_cast<std::uint8_t>(text.size());
         if (!text.empty())
             std::memcpy(m_inline.bytes, text.data(), text.size());
@@ -41,26 +40,19 @@ SharedText::SharedText(std::string_view text)
 
 SharedText SharedText::with_buffer(std::string_view text)
 {
-    if (text.size() > UINT32_MAX)
-        throw std::length_error("a text of 4 GiB or more");
+    if (text.size() > length_mask)
+        throw std::length_error("a text of 2 GiB or more");
     Buffer* buffer = make_buffer<Buffer>(text);
     SharedText out;
-    out.m_tag = Tag::Shared;
-    out.m_shared = Shared{buffer->bytes(), buffer};
-    out.m_shared_len = static_cast<std::uint32_t>(text.size());
+    out.m_shared = Shared{buffer, 0, static_cast<std::uint32_t>(text.size()) | shared_bit};
     return out;
 }
 
-SharedText SharedText::slice(std::size_t offset, std::size_t len) const noexcept
+SharedText SharedText::shared_slice(std::string_view part) const noexcept
 {
-    std::string_view whole = view();
-    std::string_view part = whole.substr(offset < whole.size() ? offset : whole.size(), len);
-    if (part.size() <= inline_capacity || m_tag == Tag::Inline)
-        return SharedText(part);  // inline: no allocation
     SharedText out;
-    out.m_tag = Tag::Shared;
-    out.m_shared = Shared{part.data(), m_shared.buffer};
-    out.m_shared_len = static_cast<std::uint32_t>(part.size());
+    const auto start = static_cast<std::uint32_t>(part.data() - m_shared.buffer->bytes());
+    out.m_shared = Shared{m_shared.buffer, start, static_cast<std::uint32_t>(part.size()) | shared_bit};
     m_shared.buffer->count.retain();
     return out;
 }

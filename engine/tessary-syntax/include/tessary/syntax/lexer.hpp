@@ -52,13 +52,45 @@ public:
     [[nodiscard]] std::optional<SyntaxNode> math_spread_arg(std::size_t start);
 
 private:
+    struct Decoded {
+        char32_t c;
+        std::size_t len;
+    };
+    // The character at the cursor, which is not at the end.
+    [[nodiscard]] Decoded decode_here() const noexcept;
+
     // --- cursor primitives ---
     [[nodiscard]] bool done() const noexcept { return m_cursor >= m_text.size(); }
-    [[nodiscard]] char32_t peek() const noexcept;
+    // ASCII here, everything else through the decoder.
+    [[nodiscard]] char32_t peek() const noexcept
+    {
+        if (done())
+            return 0;
+        const auto b = static_cast<unsigned char>(m_text[m_cursor]);
+        return b < 0x80 ? b : decode_here().c;
+    }
     [[nodiscard]] char32_t peek_at(std::size_t offset) const noexcept;
     [[nodiscard]] char32_t peek_second() const noexcept;
-    char32_t eat() noexcept;
-    bool eat_if(char32_t c) noexcept;
+    char32_t eat() noexcept
+    {
+        if (done())
+            return 0;
+        const auto b = static_cast<unsigned char>(m_text[m_cursor]);
+        if (b < 0x80) {
+            ++m_cursor;
+            return b;
+        }
+        const auto [c, len] = decode_here();
+        m_cursor += len;
+        return c;
+    }
+    bool eat_if(char32_t c) noexcept
+    {
+        if (peek() != c || done())
+            return false;
+        eat();
+        return true;
+    }
     bool eat_if(std::string_view s) noexcept;
     [[nodiscard]] bool at(std::string_view s) const noexcept;
     template <typename P>

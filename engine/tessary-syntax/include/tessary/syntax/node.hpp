@@ -18,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,7 +66,6 @@ private:
     Block* m_blocks = nullptr;  // the newest first
     char* m_cursor = nullptr;
     char* m_end = nullptr;
-    std::size_t m_next_block = 0;
 };
 
 class SyntaxNode;
@@ -78,7 +79,12 @@ public:
     // --- construction ---
     // An empty End leaf; useful as a default.
     SyntaxNode() noexcept : m_text() {}
-    [[nodiscard]] static SyntaxNode leaf(SyntaxKind kind, SharedText text);
+    [[nodiscard]] static SyntaxNode leaf(SyntaxKind kind, SharedText text) noexcept
+    {
+        SyntaxNode node(std::move(text));
+        node.m_kind = kind;
+        return node;
+    }
     [[nodiscard]] static SyntaxNode inner(SyntaxKind kind, std::vector<SyntaxNode> children);
     // An inner node that takes the given nodes over (they are left as empty leaves), its
     // record allocated from the arena.
@@ -159,6 +165,8 @@ public:
     [[nodiscard]] NumberingResult number_spans(FileId id, std::uint64_t low, std::uint64_t high);
 
 private:
+    explicit SyntaxNode(SharedText text) noexcept : m_text(std::move(text)) {}
+
     struct InnerRecord;
     struct ErrorRecord {
         NodeError error;
@@ -173,36 +181,22 @@ private:
     void replace_children(std::vector<SyntaxNode> children);
     static void retain_inner(InnerRecord* record) noexcept;
     static void release_inner(InnerRecord* record) noexcept;
+    // Every form is a handle that may move to another address as bits, so copies and
+    // moves take the whole node at once; a copy then raises the count of what it holds.
     void copy_from(const SyntaxNode& other) noexcept
     {
-        m_form = other.m_form;
-        m_kind = other.m_kind;
-        m_span = other.m_span;
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SyntaxNode));
         switch (m_form) {
         case Form::Leaf: ::new (&m_text) SharedText(other.m_text); break;
-        case Form::Inner:
-            m_inner = other.m_inner;
-            retain_inner(m_inner);
-            break;
+        case Form::Inner: retain_inner(m_inner); break;
         case Form::Error: ::new (&m_error) utils::Rc<ErrorRecord>(other.m_error); break;
         }
     }
     // The source is left an empty leaf.
     void move_from(SyntaxNode&& other) noexcept
     {
-        m_form = other.m_form;
-        m_kind = other.m_kind;
-        m_span = other.m_span;
-        switch (m_form) {
-        case Form::Leaf: ::new (&m_text) SharedText(std::move(other.m_text)); return;
-        case Form::Inner: m_inner = other.m_inner; break;
-        case Form::Error:
-            ::new (&m_error) utils::Rc<ErrorRecord>(std::move(other.m_error));
-            other.m_error.~Rc();
-            break;
-        }
-        other.m_form = Form::Leaf;
-        ::new (&other.m_text) SharedText();
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SyntaxNode));
+        ::new (static_cast<void*>(&other)) SyntaxNode();
     }
     // Ends the active member; the node is then storage only.
     void destroy() noexcept

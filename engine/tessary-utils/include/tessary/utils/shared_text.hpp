@@ -6,14 +6,19 @@
 // into the same buffer: the parser makes one buffer of a whole source file and hands out
 // every token as a slice of it, so a token costs no allocation and no copy.
 //
-// Texts are limited to 4 GiB - 1 bytes (the length of a shared text is 32 bits): a longer
-// one is refused with std::length_error, as a failed allocation would be.
+// A handle is 16 bytes. Its last byte tells the forms apart: an inline text keeps its
+// length there (0 to 15); a shared one keeps the top byte of its length word, whose top
+// bit marks the form. So shared texts are limited to 2 GiB - 1 bytes, and their buffers
+// to 4 GiB: a longer text is refused with std::length_error, as a failed allocation
+// would be.
 #pragma once
 
 #include "tessary/utils/ref_count.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,11 +29,7 @@ public:
     static constexpr std::size_t inline_capacity = 15;
 
     // --- construction ---
-    SharedText() noexcept
-    {
-        m_inline.len = 0;
-        m_tag = Tag::Inline;
-    }
+    SharedText() noexcept { m_inline.len = 0; }
     // Deliberately implicit: texts are built from literals and slices everywhere.
     SharedText(std::string_view text);  // NOLINT(google-explicit-constructor)
     SharedText(const char* text) : SharedText(std::string_view(text)) {}  // NOLINT
@@ -61,68 +62,84 @@ public:
     // --- simple operations ---
     [[nodiscard]] std::string_view view() const noexcept
     {
-        return m_tag == Tag::Inline ? std::string_view(m_inline.bytes, m_inline.len)
-                                    : std::string_view(m_shared.data, m_shared_len);
+        if (!is_shared())
+            return {m_inline.bytes, m_inline.len};
+        return {m_shared.buffer->bytes() + m_shared.offset, m_shared.length & length_mask};
     }
     [[nodiscard]] std::size_t size() const noexcept { return view().size(); }
     [[nodiscard]] bool empty() const noexcept { return size() == 0; }
-    [[nodiscard]] bool is_inline() const noexcept { return m_tag == Tag::Inline; }
+    [[nodiscard]] bool is_inline() const noexcept { return !is_shared(); }
     [[nodiscard]] std::string str() const { return std::string(view()); }
     operator std::string_view() const noexcept { return view(); }  // NOLINT
 
     // The bytes [offset, offset + len) of this text (clamped to its end): inline when
     // short, else sharing this text's buffer.
-    [[nodiscard]] SharedText slice(std::size_t offset, std::size_t len) const noexcept;
+    [[nodiscard]] SharedText slice(std::size_t offset, std::size_t len) const noexcept
+    {
+        std::string_view whole = view();
+        std::string_view part = whole.substr(offset < whole.size() ? offset : whole.size(), len);
+        if (part.size() <= inline_capacity || !is_shared())
+            return SharedText(Inline{}, part);
+        return shared_slice(part);
+    }
 
     friend bool operator==(const SharedText& a, const SharedText& b) noexcept { return a.view() == b.view(); }
     friend bool operator==(const SharedText& a, std::string_view b) noexcept { return a.view() == b; }
     friend bool operator==(const SharedText& a, const char* b) noexcept { return a.view() == std::string_view(b); }
 
 private:
+    static_assert(std::endian::native == std::endian::little, "the form byte is the length word's top byte");
+    static constexpr std::uint32_t shared_bit = 0x8000'0000u;
+    static constexpr std::uint32_t length_mask = ~shared_bit;
+
     // The count, then the bytes in the same allocation.
     struct Buffer {
         RefCount count;
         [[nodiscard]] char* bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
     };
-    enum class Tag : std::uint8_t { Inline, Shared };
     struct Inline {
         char bytes[inline_capacity];
-        std::uint8_t len;
+        std::uint8_t len;  // the form byte: below 0x80
     };
     struct Shared {
-        const char* data;  // into the buffer
         Buffer* buffer;
+        std::uint32_t offset;  // of the text in the buffer
+        std::uint32_t length;  // with shared_bit set; its top byte is the form byte
     };
 
+    // An inline copy of a text that fits.
+    SharedText(Inline, std::string_view part) noexcept
+    {
+        m_inline.len = static_cast<std::uint8_t>(part.size());
+        for (std::size_t i = 0; i < part.size(); ++i)
+            m_inline.bytes[i] = part[i];
+    }
+    // A part of this shared text's buffer.
+    [[nodiscard]] SharedText shared_slice(std::string_view part) const noexcept;
+
+    [[nodiscard]] bool is_shared() const noexcept
+    {
+        // The form byte is the last of both forms; reading it as a byte is always allowed.
+        return (reinterpret_cast<const unsigned char*>(this)[inline_capacity] & 0x80) != 0;
+    }
+    // Both forms are plain bytes, so copies and moves take all 16 at once; a copy of a
+    // shared text then counts its buffer up.
     void copy_from(const SharedText& other) noexcept
     {
-        m_tag = other.m_tag;
-        if (m_tag == Tag::Inline) {
-            m_inline = other.m_inline;
-            return;
-        }
-        m_shared = other.m_shared;
-        m_shared_len = other.m_shared_len;
-        m_shared.buffer->count.retain();
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SharedText));
+        if (is_shared())
+            m_shared.buffer->count.retain();
     }
     // The source is left empty.
     void move_from(SharedText&& other) noexcept
     {
-        m_tag = other.m_tag;
-        if (m_tag == Tag::Inline) {
-            m_inline = other.m_inline;
-            return;
-        }
-        m_shared = other.m_shared;
-        m_shared_len = other.m_shared_len;
-        other.m_tag = Tag::Inline;
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SharedText));
         other.m_inline.len = 0;
     }
     void release() noexcept
     {
-        if (m_tag == Tag::Shared && m_shared.buffer->count.release())
+        if (is_shared() && m_shared.buffer->count.release())
             free_buffer(m_shared.buffer);
-        m_tag = Tag::Inline;
         m_inline.len = 0;
     }
     static void free_buffer(Buffer* buffer) noexcept;
@@ -131,8 +148,8 @@ private:
         Inline m_inline;
         Shared m_shared;
     };
-    std::uint32_t m_shared_len = 0;  // the length of a shared text
-    Tag m_tag;
 };
+
+static_assert(sizeof(SharedText) == 16, "a text is two words");
 
 } // namespace tessary::utils
