@@ -1,6 +1,8 @@
-// bench_syntax.cpp - parsing throughput of generated markup, and of inputs that would be
-// quadratic or exponential without the parser's memo and column cache. Throughput
-// (bytes per second) should stay flat as the size grows: parsing is linear.
+// bench_syntax.cpp - parsing throughput of generated markup and code from 256 KiB to
+// 16 MiB, and of inputs that would be quadratic or exponential without the parser's memo
+// and column cache. Throughput (bytes per second) should stay flat as the size grows:
+// parsing is linear.
+// Run: cmake --preset bench && cmake --build --preset bench --target bench_syntax && build/bench/bench/bench_syntax
 #include "tessary/syntax/parser.hpp"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +45,28 @@ std::string generated_markup(std::size_t target)
     return out;
 }
 
+// Code as a package's library file would hold it: bindings, functions, rules, loops.
+std::string generated_code(std::size_t target)
+{
+    static const char* const statements[] = {
+        "let total = (1, 2, 3).map(x => x * 2).sum()\n",
+        "let style(body, size: 12pt, ..rest) = { set text(size: size); body }\n",
+        "show heading.where(level: 1): it => block(above: 2em)[#it.body]\n",
+        "for (key, value) in (a: 1, b: \"two\").pairs() { if value == none { continue } else { value } }\n",
+        "let fib(n) = if n < 2 { n } else { fib(n - 1) + fib(n - 2) }\n",
+        "import \"util.tsr\": helper, other as renamed\n",
+        "let (first, .., last) = range(10).filter(n => calc.rem(n, 3) == 0)\n",
+        "[A paragraph with *strong* text, $x^2$ and #emph[calls].]\n",
+        "while counter < 10 { counter += 1 }; let d = (x: 1.5em, y: -20%, \"k\": 0deg)\n",
+    };
+    std::mt19937 rng(11);
+    std::string out;
+    out.reserve(target + 256);
+    while (out.size() < target)
+        out += statements[rng() % std::size(statements)];
+    return out;
+}
+
 void run(benchmark::State& state, const std::string& text, tessary::syntax::SyntaxNode (*parser)(std::string_view))
 {
     for (auto _ : state) {
@@ -52,12 +76,20 @@ void run(benchmark::State& state, const std::string& text, tessary::syntax::Synt
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// Throughput at each size should be about the same: parsing is linear.
 void BM_ParseMarkup(benchmark::State& state)
 {
     auto text = generated_markup(static_cast<std::size_t>(state.range(0)));
     run(state, text, &tessary::syntax::parse);
 }
-BENCHMARK(BM_ParseMarkup)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseMarkup)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_ParseCode(benchmark::State& state)
+{
+    auto text = generated_code(static_cast<std::size_t>(state.range(0)));
+    run(state, text, &tessary::syntax::parse_code);
+}
+BENCHMARK(BM_ParseCode)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 // Closures with closures as defaults: each level is parsed twice, the inner ones come
 // from the memo.

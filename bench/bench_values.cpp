@@ -1,33 +1,155 @@
-// Costs of the value core: copying values, pushing to and sorting arrays, looking up dictionaries.
+// Costs of the value core: copying a value of every kind, calling a native function,
+// pushing to and sorting arrays, looking up dictionaries.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_values && build/bench/bench/bench_values
+//
+// The copies report the allocations they made per copy (the counter "allocs"): every
+// one of them should show 0.
+#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/args.hpp"
 #include "tessary/foundations/array_sort.hpp"
+#include "tessary/foundations/direction_value.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/func_call.hpp"
+#include "tessary/foundations/int.hpp"
+#include "tessary/foundations/location_value.hpp"
+#include "tessary/foundations/regex.hpp"
+#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/style_entry.hpp"
 #include "tessary/foundations/value.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 
 namespace {
+std::atomic<std::size_t> allocations{0};
+} // namespace
+
+// Counts every allocation of the program, so that a benchmark can show its own.
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
 
 using namespace tessary::foundations;
+namespace layout = tessary::layout;
+
+// An element with one settable field, for a style list to name.
+struct BenchElem {
+    struct Fields {
+        static constexpr auto members = std::tuple{};
+    };
+    static constexpr std::string_view debug_name = "BenchElem";
+    static const ElementTable table;
+};
+const ElementTable BenchElem::table = element_table<BenchElem>("bench", "Bench", "", {});
 
 void copy_value(benchmark::State& state, Value value)
 {
+    const std::size_t before = allocations.load();
     for (auto _ : state) {
         Value copy = value;
         benchmark::DoNotOptimize(copy);
     }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
+
+Array filled_array()
+{
+    Array a;
+    for (int i = 0; i < 100; ++i)
+        a.push(Value(i));
+    return a;
+}
+
+Dictionary filled_dict()
+{
+    Dictionary d;
+    d.insert(Str("key"), Value(1));
+    return d;
+}
+
+Arguments filled_args()
+{
+    Arguments args;
+    args.push_positional(Value(1));
+    return args;
+}
+
+constexpr SymbolVariant arrows[] = {{"", "\u2192", std::nullopt}, {"long", "\u27F6", std::nullopt}};
+
+BENCHMARK_CAPTURE(copy_value, none, Value());
+BENCHMARK_CAPTURE(copy_value, auto, Value::auto_());
+BENCHMARK_CAPTURE(copy_value, bool, Value(true));
 BENCHMARK_CAPTURE(copy_value, int, Value(42));
+BENCHMARK_CAPTURE(copy_value, float, Value(2.5));
+BENCHMARK_CAPTURE(copy_value, length, Value(layout::Length{layout::AbsLength::pt(2.0), layout::Em(0.5)}));
+BENCHMARK_CAPTURE(copy_value, angle, Value(layout::Angle{1.0}));
+BENCHMARK_CAPTURE(copy_value, ratio, Value(layout::Ratio{0.5}));
+BENCHMARK_CAPTURE(copy_value, relative, Value(layout::Rel{{0.5}, {}}));
+BENCHMARK_CAPTURE(copy_value, fraction, Value(layout::Fr{2.0}));
+BENCHMARK_CAPTURE(copy_value, builtin_symbol, Value(Symbol::builtin(arrows)));
+BENCHMARK_CAPTURE(copy_value, modified_symbol, Value(Symbol::builtin(arrows).apply("long")->symbol));
+BENCHMARK_CAPTURE(copy_value, version, Value(Version(tessary::utils::EcoVec<std::uint32_t>{1, 2, 3})));
 BENCHMARK_CAPTURE(copy_value, inline_str, Value("short text"));
 BENCHMARK_CAPTURE(copy_value, heap_str, Value("a text longer than fifteen bytes"));
-BENCHMARK_CAPTURE(copy_value, array, Value([] {
-                      Array a;
-                      for (int i = 0; i < 100; ++i)
-                          a.push(Value(i));
-                      return a;
-                  }()));
+BENCHMARK_CAPTURE(copy_value, bytes, Value(Bytes::from_vector({1, 2, 3})));
+BENCHMARK_CAPTURE(copy_value, label, Value(*label_new("intro")));
+BENCHMARK_CAPTURE(copy_value, datetime, Value(Datetime::of_date({2024, 60})));
+BENCHMARK_CAPTURE(copy_value, decimal, Value(Decimal::from_int(12)));
+BENCHMARK_CAPTURE(copy_value, duration, Value(Duration{}));
+BENCHMARK_CAPTURE(copy_value, content, Value(content_text(Str("text"))));
+BENCHMARK_CAPTURE(copy_value, styles,
+                  Value(styles_from_entry(StyleProperty::make(BenchElem::table, 0, std::int64_t{1}))));
+BENCHMARK_CAPTURE(copy_value, array, Value(filled_array()));
+BENCHMARK_CAPTURE(copy_value, dictionary, Value(filled_dict()));
+BENCHMARK_CAPTURE(copy_value, native_function, Value(Func(int_constructor)));
+BENCHMARK_CAPTURE(copy_value, applied_function, Value(Func::applied(Func(int_constructor), filled_args())));
+BENCHMARK_CAPTURE(copy_value, arguments, Value(filled_args()));
+BENCHMARK_CAPTURE(copy_value, type, Value(Type{&kind_type(ValueKind::Int)}));
+BENCHMARK_CAPTURE(copy_value, module, Value(module_new("m", Scope())));
+BENCHMARK_CAPTURE(copy_value, alignment, alignment_value(layout::Alignment::horizontal(layout::HAlignment::Left)));
+BENCHMARK_CAPTURE(copy_value, direction, direction_value(layout::Direction::Rtl));
+BENCHMARK_CAPTURE(copy_value, location, location_value(Location{1, 2}));
+BENCHMARK_CAPTURE(copy_value, selector, selector_value(Selector::label(*label_new("intro"))));
+BENCHMARK_CAPTURE(copy_value, regex, regex_value(*Regex::compile("a+")));
+
+// A call of `int(i)` through the call path, arguments included, with timing off.
+void func_call_native(benchmark::State& state)
+{
+    tessary::diag::Sink sink;
+    tessary::diag::RecursionTrack route;
+    EngineContext engine{sink, route};
+    const Func func(int_constructor);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        Arguments args;
+        args.push_positional(Value(i++));
+        auto result = func_call(func, engine, std::move(args));
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(func_call_native);
 
 void array_push(benchmark::State& state)
 {

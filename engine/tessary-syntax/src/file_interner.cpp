@@ -27,20 +27,24 @@ struct EntryRefHash {
     }
 };
 
-struct Interner {
-    std::shared_mutex lock;
+FileInterner& process_interner()
+{
+    static utils::Immortal<FileInterner> instance;
+    return instance.get();
+}
+
+} // namespace
+
+struct FileInterner::Table {
+    mutable std::shared_mutex lock;
     // A deque never moves its elements: references to stored pairs stay valid.
     std::deque<FileEntry> entries;
     std::unordered_map<EntryRef, std::uint16_t, EntryRefHash> ids;
 };
 
-Interner& interner()
-{
-    static utils::Immortal<Interner> instance;
-    return instance.get();
-}
+FileInterner::FileInterner() : m_table(std::make_unique<Table>()) {}
 
-} // namespace
+FileInterner::~FileInterner() = default;
 
 std::string PathError::message() const
 {
@@ -59,12 +63,12 @@ std::vector<std::string> PathError::hints() const
     return {"cannot read file outside of project root", "you can adjust the project root with the --root argument"};
 }
 
-std::expected<FileId, PathError> file_id_intern(std::optional<PackageRef> package, ProjectPath path)
+std::expected<FileId, PathError> FileInterner::intern(std::optional<PackageRef> package, ProjectPath path)
 {
     if (path.escapes_root())
         return std::unexpected(PathError(PathError::Kind::AccessDenied));
     FileEntry candidate{std::move(package), std::move(path)};
-    auto& table = interner();
+    Table& table = *m_table;
     std::unique_lock guard(table.lock);
     if (auto it = table.ids.find(EntryRef{&candidate}); it != table.ids.end())
         return *FileId::from_raw(it->second);
@@ -76,14 +80,21 @@ std::expected<FileId, PathError> file_id_intern(std::optional<PackageRef> packag
     return *FileId::from_raw(raw);
 }
 
-const FileEntry& file_id_entry(FileId id)
+const FileEntry& FileInterner::entry(FileId id) const
 {
-    auto& table = interner();
+    const Table& table = *m_table;
     std::shared_lock guard(table.lock);
     if (id.raw() > table.entries.size())
         throw utils::InternalFault("file id " + std::to_string(id.raw()) + " was not issued by the interner");
     return table.entries[id.raw() - 1];
 }
+
+std::expected<FileId, PathError> file_id_intern(std::optional<PackageRef> package, ProjectPath path)
+{
+    return process_interner().intern(std::move(package), std::move(path));
+}
+
+const FileEntry& file_id_entry(FileId id) { return process_interner().entry(id); }
 
 std::expected<FileId, PathError> file_id_join(FileId id, std::string_view path)
 {

@@ -21,7 +21,11 @@ using unicode::is_white_space;
 
 // --- cursor primitives ---
 
-char32_t SourceLexer::peek() const noexcept { return done() ? 0 : decode_at(m_text, m_cursor).c; }
+SourceLexer::Decoded SourceLexer::decode_here() const noexcept
+{
+    const auto d = decode_at(m_text, m_cursor);
+    return {d.c, d.len};
+}
 
 char32_t SourceLexer::peek_at(std::size_t offset) const noexcept
 {
@@ -33,23 +37,6 @@ char32_t SourceLexer::peek_second() const noexcept
     if (done())
         return 0;
     return peek_at(m_cursor + decode_at(m_text, m_cursor).len);
-}
-
-char32_t SourceLexer::eat() noexcept
-{
-    if (done())
-        return 0;
-    auto d = decode_at(m_text, m_cursor);
-    m_cursor += d.len;
-    return d.c;
-}
-
-bool SourceLexer::eat_if(char32_t c) noexcept
-{
-    if (done() || peek() != c)
-        return false;
-    eat();
-    return true;
 }
 
 bool SourceLexer::at(std::string_view s) const noexcept { return m_text.substr(m_cursor).starts_with(s); }
@@ -113,7 +100,7 @@ Token SourceLexer::next()
 
     if (m_own_node)
         return {kind, *std::exchange(m_own_node, std::nullopt)};
-    SharedText text(from(start));
+    SharedText text = shared_from(start);
     if (m_error) {
         auto error = std::move(*m_error);
         m_error.reset();
@@ -223,7 +210,7 @@ Token SourceLexer::raw(std::size_t start)
     std::vector<SyntaxNode> children;
     std::size_t last = start;
     auto push = [&](SyntaxKind kind) {
-        children.push_back(SyntaxNode::leaf(kind, m_text.substr(last, m_cursor - last)));
+        children.push_back(SyntaxNode::leaf(kind, slice(last, m_cursor)));
         last = m_cursor;
     };
 
@@ -249,7 +236,7 @@ Token SourceLexer::raw(std::size_t start)
     }
     if (!closed) {
         NodeError error{Span::detached(), "unclosed raw text", {}};
-        return {SyntaxKind::Error, SyntaxNode::error(std::move(error), from(start))};
+        return {SyntaxKind::Error, SyntaxNode::error(std::move(error), shared_from(start))};
     }
 
     std::size_t end = m_cursor;

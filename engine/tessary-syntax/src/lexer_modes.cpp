@@ -61,11 +61,14 @@ SyntaxKind SourceLexer::math(std::size_t start, char32_t c)
     if (c == '"')
         return string();
 
-    std::string_view rest = m_text.substr(start);
-    for (auto shorthand : math_shorthands) {
-        if (rest.starts_with(shorthand)) {
-            m_cursor = start + shorthand.size();
-            return SyntaxKind::MathShorthand;
+    // Every shorthand starts with one of these; most math tokens start with none of them.
+    if (c < 0x80 && std::string_view("-:!.[<=>|~*").find(static_cast<char>(c)) != std::string_view::npos) {
+        std::string_view rest = m_text.substr(start);
+        for (auto shorthand : math_shorthands) {
+            if (rest.starts_with(shorthand)) {
+                m_cursor = start + shorthand.size();
+                return SyntaxKind::MathShorthand;
+            }
         }
     }
 
@@ -111,7 +114,7 @@ std::optional<SyntaxNode> SourceLexer::math_ident_or_field(std::size_t start, ch
     if (!is_math_id_start(c) || done() || !is_math_id_continue(peek()))
         return std::nullopt;
     eat_while(is_math_id_continue);
-    SyntaxNode node = SyntaxNode::leaf(SyntaxKind::MathIdent, from(start));
+    SyntaxNode node = SyntaxNode::leaf(SyntaxKind::MathIdent, shared_from(start));
     while (peek() == '.' && !done() && is_math_id_start(peek_second())) {
         std::size_t dot = m_cursor;
         eat();
@@ -119,8 +122,8 @@ std::optional<SyntaxNode> SourceLexer::math_ident_or_field(std::size_t start, ch
         eat();
         eat_while(is_math_id_continue);
         node = SyntaxNode::inner(SyntaxKind::FieldAccess,
-                                 {std::move(node), SyntaxNode::leaf(SyntaxKind::Dot, m_text.substr(dot, 1)),
-                                  SyntaxNode::leaf(SyntaxKind::Ident, from(name))});
+                                 {std::move(node), SyntaxNode::leaf(SyntaxKind::Dot, slice(dot, dot + 1)),
+                                  SyntaxNode::leaf(SyntaxKind::Ident, shared_from(name))});
     }
     return node;
 }
@@ -138,7 +141,7 @@ std::optional<SyntaxNode> SourceLexer::math_named_arg(std::size_t start)
                 NodeError error{Span::detached(), "expected identifier, found underscore", {}};
                 return SyntaxNode::error(std::move(error), name);
             }
-            return SyntaxNode::leaf(SyntaxKind::Ident, name);
+            return SyntaxNode::leaf(SyntaxKind::Ident, shared_from(start));
         }
     }
     jump(saved);

@@ -1,50 +1,205 @@
+// node.cpp - syntax nodes, their records and the parser's arena.
+//
+// An inner record is a header followed by its children in one allocation. A record
+// knows the arena it came from (none for one allocated alone): releasing its last hold
+// destroys the children, then gives the memory back to the heap or one hold back to the
+// arena.
 #include "tessary/syntax/node.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/large_block.hpp"
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <new>
+
 namespace tessary::syntax {
 
-SyntaxNode SyntaxNode::leaf(SyntaxKind kind, SharedText text)
+// --- storage ---
+
+namespace {
+
+// An arena's first block is small and from the heap, so that a short text costs little;
+// every later one is one huge page, from the large blocks and their pool.
+constexpr std::size_t first_block = 64 << 10;
+constexpr std::size_t record_alignment = alignof(std::max_align_t);
+
+[[nodiscard]] constexpr std::size_t aligned(std::size_t n) noexcept
 {
-    SyntaxNode node;
-    node.m_kind = kind;
-    node.m_text = std::move(text);
-    return node;
+    return (n + record_alignment - 1) & ~(record_alignment - 1);
 }
+
+// Memory of a block or of a record that lives alone: below this size from the heap,
+// from it on in large blocks (a whole number of huge pages).
+constexpr std::size_t large_from = 64 << 10;
+
+[[nodiscard]] void* storage_allocate(std::size_t bytes)
+{
+    return bytes > large_from ? utils::large_block_allocate(bytes) : ::operator new(bytes);
+}
+
+void storage_free(void* memory, std::size_t bytes) noexcept
+{
+    if (bytes > large_from)
+        utils::large_block_free(memory, bytes);
+    else
+        ::operator delete(memory);
+}
+
+} // namespace
+
+struct NodeArena::Block {
+    Block* next;
+    std::size_t bytes;  // of the whole allocation, this header included
+};
+
+NodeArena* NodeArena::make() { return new NodeArena(); }  // held by the caller from here on
+
+NodeArena::~NodeArena()
+{
+    while (m_blocks != nullptr) {
+        Block* next = m_blocks->next;
+        storage_free(m_blocks, m_blocks->bytes);
+        m_blocks = next;
+    }
+}
+
+void NodeArena::add_block(std::size_t at_least)
+{
+    const std::size_t standard = m_blocks == nullptr ? first_block : utils::large_block_granule;
+    const std::size_t bytes = std::max(standard, aligned(sizeof(Block)) + at_least);
+    void* memory = storage_allocate(bytes);
+    m_blocks = ::new (memory) Block{m_blocks, bytes};
+    m_cursor = static_cast<char*>(memory) + aligned(sizeof(Block));
+    m_end = static_cast<char*>(memory) + bytes;
+}
+
+void* NodeArena::allocate(std::size_t bytes)
+{
+    bytes = aligned(bytes);
+    if (static_cast<std::size_t>(m_end - m_cursor) < bytes)
+        add_block(bytes);
+    void* out = m_cursor;
+    m_cursor += bytes;
+    m_holders.retain();
+    return out;
+}
+
+void NodeArena::release() noexcept
+{
+    if (m_holders.release())
+        delete this;
+}
+
+// --- inner records ---
+
+struct SyntaxNode::InnerRecord {
+    utils::RefCount count;
+    std::uint32_t size = 0;      // children
+    std::uint32_t capacity = 0;  // children the allocation has room for
+    SyntaxKind kind;
+    bool erroneous = false;
+    NodeArena* arena = nullptr;  // none: allocated alone
+    Span span = Span::detached();
+    std::size_t len = 0;
+    std::size_t descendants = 1;
+
+    [[nodiscard]] SyntaxNode* children() noexcept { return reinterpret_cast<SyntaxNode*>(this + 1); }
+    [[nodiscard]] std::span<SyntaxNode> items() noexcept { return {children(), size}; }
+    [[nodiscard]] static std::size_t bytes_for(std::size_t capacity) noexcept
+    {
+        return sizeof(InnerRecord) + capacity * sizeof(SyntaxNode);
+    }
+
+    // A record with room for n children, which the caller constructs.
+    [[nodiscard]] static InnerRecord* allocate(NodeArena* arena, SyntaxKind kind, std::size_t n)
+    {
+        static_assert(sizeof(InnerRecord) % alignof(SyntaxNode) == 0, "children follow the header aligned");
+        if (n > UINT32_MAX)
+            throw utils::InternalFault("an inner node with more than 2^32 children");
+        void* memory = arena != nullptr ? arena->allocate(bytes_for(n)) : storage_allocate(bytes_for(n));
+        auto* record = ::new (memory) InnerRecord{};
+        record->kind = kind;
+        record->arena = arena;
+        record->capacity = static_cast<std::uint32_t>(n);
+        return record;
+    }
+
+    void recompute() noexcept
+    {
+        len = 0;
+        descendants = 1;
+        erroneous = false;
+        for (const SyntaxNode& child : items()) {
+            len += child.len();
+            descendants += child.descendants();
+            erroneous = erroneous || child.erroneous();
+        }
+    }
+
+    // Destroys the children and frees the record, whose holds are all gone.
+    static void destroy(InnerRecord* record) noexcept
+    {
+        for (SyntaxNode& child : record->items())
+            child.~SyntaxNode();
+        NodeArena* arena = record->arena;
+        const std::size_t bytes = bytes_for(record->capacity);
+        record->~InnerRecord();
+        if (arena != nullptr)
+            arena->release();
+        else
+            storage_free(record, bytes);
+    }
+
+    static void release(InnerRecord* record) noexcept
+    {
+        if (record->count.release())
+            destroy(record);
+    }
+};
 
 SyntaxNode SyntaxNode::inner(SyntaxKind kind, std::vector<SyntaxNode> children)
 {
+    InnerRecord* record = InnerRecord::allocate(nullptr, kind, children.size());
+    for (SyntaxNode& child : children)
+        ::new (record->children() + record->size++) SyntaxNode(std::move(child));
+    record->recompute();
     SyntaxNode node;
+    node.m_text.~SharedText();
     node.m_form = Form::Inner;
-    node.m_inner = utils::Rc<InnerRecord>::make(InnerRecord{kind, Span::detached(), 0, 1, false, std::move(children)});
-    node.m_inner.make_mut().recompute();
+    node.m_inner = record;
+    return node;
+}
+
+SyntaxNode SyntaxNode::inner_in(NodeArena& arena, SyntaxKind kind, std::span<SyntaxNode> children)
+{
+    InnerRecord* record = InnerRecord::allocate(&arena, kind, children.size());
+    for (SyntaxNode& child : children)
+        ::new (record->children() + record->size++) SyntaxNode(std::move(child));
+    record->recompute();
+    SyntaxNode node;
+    node.m_text.~SharedText();
+    node.m_form = Form::Inner;
+    node.m_inner = record;
     return node;
 }
 
 SyntaxNode SyntaxNode::error(NodeError error, SharedText text)
 {
     SyntaxNode node;
+    node.m_text.~SharedText();
     node.m_form = Form::Error;
-    node.m_text = std::move(text);
-    node.m_error = utils::Rc<ErrorRecord>::make(ErrorRecord{std::move(error)});
+    ::new (&node.m_error) utils::Rc<ErrorRecord>(utils::Rc<ErrorRecord>::make(ErrorRecord{std::move(error), std::move(text)}));
     return node;
 }
 
 SyntaxNode SyntaxNode::placeholder(SyntaxKind kind) { return leaf(kind, SharedText()); }
 
-void SyntaxNode::InnerRecord::recompute() noexcept
-{
-    len = 0;
-    descendants = 1;
-    erroneous = false;
-    for (const auto& child : children) {
-        len += child.len();
-        descendants += child.descendants();
-        erroneous = erroneous || child.erroneous();
-    }
-}
+void SyntaxNode::retain_inner(InnerRecord* record) noexcept { record->count.retain(); }
+void SyntaxNode::release_inner(InnerRecord* record) noexcept { InnerRecord::release(record); }
+
+// --- reading ---
 
 SyntaxKind SyntaxNode::kind() const noexcept
 {
@@ -56,7 +211,15 @@ SyntaxKind SyntaxNode::kind() const noexcept
     return SyntaxKind::Error;
 }
 
-std::size_t SyntaxNode::len() const noexcept { return is_inner() ? m_inner->len : m_text.size(); }
+std::size_t SyntaxNode::len() const noexcept
+{
+    switch (m_form) {
+    case Form::Leaf: return m_text.size();
+    case Form::Inner: return m_inner->len;
+    case Form::Error: break;
+    }
+    return m_error->text.size();
+}
 
 Span SyntaxNode::span() const noexcept
 {
@@ -68,7 +231,15 @@ Span SyntaxNode::span() const noexcept
     return m_error->error.span;
 }
 
-std::string_view SyntaxNode::text() const noexcept { return is_inner() ? std::string_view() : m_text.view(); }
+std::string_view SyntaxNode::text() const noexcept
+{
+    switch (m_form) {
+    case Form::Leaf: return m_text.view();
+    case Form::Inner: return {};
+    case Form::Error: break;
+    }
+    return m_error->text.view();
+}
 
 std::string SyntaxNode::full_text() const
 {
@@ -81,10 +252,10 @@ std::string SyntaxNode::full_text() const
 void SyntaxNode::append_full_text(std::string& out) const
 {
     if (!is_inner()) {
-        out += m_text.view();
+        out += text();
         return;
     }
-    for (const auto& child : m_inner->children)
+    for (const auto& child : children())
         child.append_full_text(out);
 }
 
@@ -92,7 +263,7 @@ std::span<const SyntaxNode> SyntaxNode::children() const noexcept
 {
     if (!is_inner())
         return {};
-    return m_inner->children;
+    return m_inner->items();
 }
 
 std::size_t SyntaxNode::descendants() const noexcept { return is_inner() ? m_inner->descendants : 1; }
@@ -132,6 +303,39 @@ std::vector<NodeError> SyntaxNode::collect_errors() const
     return out;
 }
 
+// --- changes ---
+
+std::span<SyntaxNode> SyntaxNode::children_mut()
+{
+    if (!m_inner->count.is_unique()) {
+        // A copy for this node alone; the shared record keeps its other holders.
+        InnerRecord* shared = m_inner;
+        InnerRecord* copy = InnerRecord::allocate(nullptr, shared->kind, shared->size);
+        for (const SyntaxNode& child : shared->items())
+            ::new (copy->children() + copy->size++) SyntaxNode(child);
+        copy->span = shared->span;
+        copy->len = shared->len;
+        copy->descendants = shared->descendants;
+        copy->erroneous = shared->erroneous;
+        m_inner = copy;
+        InnerRecord::release(shared);
+    }
+    return m_inner->items();
+}
+
+std::vector<SyntaxNode> SyntaxNode::take_children()
+{
+    std::span<SyntaxNode> children = children_mut();
+    return std::vector<SyntaxNode>(std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
+}
+
+void SyntaxNode::replace_children(std::vector<SyntaxNode> children)
+{
+    const Span span = m_inner->span;
+    *this = inner(m_inner->kind, std::move(children));
+    m_inner->span = span;
+}
+
 void SyntaxNode::hint(SharedText hint)
 {
     if (is_error())
@@ -165,7 +369,10 @@ void SyntaxNode::convert_to_kind(SyntaxKind kind)
 {
     switch (m_form) {
     case Form::Leaf: m_kind = kind; return;
-    case Form::Inner: m_inner.make_mut().kind = kind; return;
+    case Form::Inner:
+        (void)children_mut();  // only for the unique record it leaves
+        m_inner->kind = kind;
+        return;
     case Form::Error: break;
     }
     throw utils::InternalFault("cannot convert error");
@@ -178,10 +385,9 @@ void SyntaxNode::set_span(Span span)
     case Form::Error: m_error.make_mut().error.span = span; return;
     case Form::Inner: break;
     }
-    auto& record = m_inner.make_mut();
-    record.span = span;
-    for (auto& child : record.children)
+    for (auto& child : children_mut())
         child.set_span(span);
+    m_inner->span = span;
 }
 
 NumberingResult SyntaxNode::number_spans(FileId id, std::uint64_t low, std::uint64_t high)
@@ -198,7 +404,8 @@ NumberingResult SyntaxNode::number_spans(FileId id, std::uint64_t low, std::uint
         set_span(make_span(low + (high - low) / 2));
         return NumberingResult::Numbered;
     }
-    auto& record = m_inner.make_mut();
+    std::span<SyntaxNode> children = children_mut();
+    InnerRecord& record = *m_inner;
     std::uint64_t d = record.descendants;
     std::uint64_t space = high - low;
     std::uint64_t stride = 0;
@@ -211,13 +418,100 @@ NumberingResult SyntaxNode::number_spans(FileId id, std::uint64_t low, std::uint
         return NumberingResult::Unnumberable;
     record.span = make_span(low + stride / 2);
     low += stride;
-    for (auto& child : record.children) {
+    for (auto& child : children) {
         std::uint64_t child_high = low + stride * child.descendants();
         if (child.number_spans(id, low, child_high) == NumberingResult::Unnumberable)
             return NumberingResult::Unnumberable;
         low = child_high;
     }
     return NumberingResult::Numbered;
+}
+
+// --- the parser's list ---
+
+NodeList::NodeList(std::size_t capacity) { reserve(capacity); }
+
+NodeList::~NodeList()
+{
+    if (m_record != nullptr)
+        SyntaxNode::InnerRecord::destroy(m_record);
+}
+
+std::size_t NodeList::size() const noexcept { return m_record != nullptr ? m_record->size : 0; }
+
+SyntaxNode* NodeList::data() const noexcept { return m_record != nullptr ? m_record->children() : nullptr; }
+
+void NodeList::reserve(std::size_t capacity)
+{
+    using Record = SyntaxNode::InnerRecord;
+    if (m_record != nullptr && capacity <= m_record->capacity)
+        return;
+    // A list in a large block takes all of its huge pages: the rest costs nothing until
+    // it is written.
+    if (Record::bytes_for(capacity) > large_from) {
+        const std::size_t granules = (Record::bytes_for(capacity) + utils::large_block_granule - 1) /
+                                     utils::large_block_granule;
+        capacity = (granules * utils::large_block_granule - sizeof(Record)) / sizeof(SyntaxNode);
+    }
+    Record* grown = Record::allocate(nullptr, SyntaxKind::End, capacity);
+    if (m_record != nullptr) {
+        for (SyntaxNode& node : m_record->items())
+            ::new (grown->children() + grown->size++) SyntaxNode(std::move(node));
+        Record::destroy(m_record);
+    }
+    m_record = grown;
+}
+
+void NodeList::push_back(SyntaxNode node)
+{
+    const std::size_t n = size();
+    if (m_record == nullptr || n == m_record->capacity)
+        reserve(n < 8 ? 16 : n * 2);
+    ::new (m_record->children() + n) SyntaxNode(std::move(node));
+    ++m_record->size;
+}
+
+void NodeList::insert(std::size_t at, SyntaxNode node)
+{
+    push_back(std::move(node));
+    std::span<SyntaxNode> all = items();
+    std::rotate(all.begin() + static_cast<std::ptrdiff_t>(at), all.end() - 1, all.end());
+}
+
+void NodeList::append(std::span<const SyntaxNode> nodes)
+{
+    reserve(size() + nodes.size());
+    for (const SyntaxNode& node : nodes)
+        ::new (m_record->children() + m_record->size++) SyntaxNode(node);
+}
+
+void NodeList::erase(std::size_t from, std::size_t to) noexcept
+{
+    if (from >= to)
+        return;
+    std::span<SyntaxNode> all = items();
+    std::move(all.begin() + static_cast<std::ptrdiff_t>(to), all.end(), all.begin() + static_cast<std::ptrdiff_t>(from));
+    truncate(all.size() - (to - from));
+}
+
+void NodeList::truncate(std::size_t n) noexcept
+{
+    while (size() > n)
+        m_record->children()[--m_record->size].~SyntaxNode();
+}
+
+SyntaxNode NodeList::into_inner(SyntaxKind kind)
+{
+    if (m_record == nullptr)
+        reserve(0);
+    SyntaxNode::InnerRecord* record = std::exchange(m_record, nullptr);
+    record->kind = kind;
+    record->recompute();
+    SyntaxNode node;
+    node.m_text.~SharedText();
+    node.m_form = SyntaxNode::Form::Inner;
+    node.m_inner = record;
+    return node;
 }
 
 } // namespace tessary::syntax

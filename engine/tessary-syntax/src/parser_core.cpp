@@ -27,10 +27,17 @@ bool policy_stops(const NewlinePolicy& policy, const LineBreakInfo& info, Syntax
 
 } // namespace
 
-SyntaxParser::SyntaxParser(std::string_view text, LexMode mode) : m_text(text), m_lexer(text, mode)
+// The list starts with room for the top level of a markup file, about one node per six
+// bytes, so that it does not move its nodes while it grows.
+SyntaxParser::SyntaxParser(std::string_view text, LexMode mode)
+    : m_text(text), m_arena(NodeArena::make()), m_lexer(text, mode), m_nodes(text.size() / 6 + 16)
 {
     lex();
 }
+
+// Records still held by the parser's lists give their holds on the arena back as the
+// lists go; the arena ends with the last hold, the parser's or a record's.
+SyntaxParser::~SyntaxParser() { m_arena->release(); }
 
 std::string_view SyntaxParser::current_text() const noexcept
 {
@@ -56,18 +63,22 @@ void SyntaxParser::lex()
         start = m_lexer.cursor();
         token = m_lexer.next();
     }
-    std::optional<LineBreakInfo> line_break;
+    // The token's fields are written one by one: building a whole token first and
+    // copying it costs more than the rest of this function.
+    m_token.line_break.reset();
     if (newline) {
-        LineBreakInfo info;
+        LineBreakInfo& info = m_token.line_break.emplace();
         info.parbreak = parbreak;
         if (m_lexer.mode() == LexMode::Markup)
             info.column = m_lexer.column(start);
-        line_break = info;
     }
-    SyntaxKind kind = token.kind;
-    if (line_break && policy_stops(m_policy, *line_break, kind))
-        kind = SyntaxKind::End;
-    m_token = ParseToken{kind, std::move(token.node), trivia, line_break, start, prev_end};
+    m_token.kind = token.kind;
+    if (m_token.line_break && policy_stops(m_policy, *m_token.line_break, token.kind))
+        m_token.kind = SyntaxKind::End;
+    m_token.node = std::move(token.node);
+    m_token.trivia = trivia;
+    m_token.start = start;
+    m_token.prev_end = prev_end;
 }
 
 void SyntaxParser::reevaluate()
@@ -122,7 +133,7 @@ void SyntaxParser::expected(std::string_view thing)
 void SyntaxParser::expected_at(std::size_t pos, std::string_view thing)
 {
     NodeError error{Span::detached(), fmt::format("expected {}", thing), {}};
-    m_nodes.insert(m_nodes.begin() + static_cast<std::ptrdiff_t>(pos), SyntaxNode::error(std::move(error), SharedText()));
+    m_nodes.insert(pos, SyntaxNode::error(std::move(error), SharedText()));
 }
 
 bool SyntaxParser::follows_error() const noexcept
@@ -137,7 +148,7 @@ void SyntaxParser::drop_trailing_empty_errors()
     auto from = end;
     while (from > 0 && m_nodes[from - 1].kind() == SyntaxKind::Error && m_nodes[from - 1].len() == 0)
         --from;
-    m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(from), m_nodes.begin() + static_cast<std::ptrdiff_t>(end));
+    m_nodes.erase(from, end);
 }
 
 void SyntaxParser::unexpected()
@@ -152,11 +163,13 @@ void SyntaxParser::wrap(std::size_t from, SyntaxKind kind)
     auto to = content_end();
     if (from > to)
         from = to;
-    auto first = m_nodes.begin() + static_cast<std::ptrdiff_t>(from);
-    auto last = m_nodes.begin() + static_cast<std::ptrdiff_t>(to);
-    std::vector<SyntaxNode> children(std::make_move_iterator(first), std::make_move_iterator(last));
-    auto at_from = m_nodes.erase(first, last);
-    m_nodes.insert(at_from, SyntaxNode::inner(kind, std::move(children)));
+    SyntaxNode node = SyntaxNode::inner_in(*m_arena, kind, m_nodes.items().subspan(from, to - from));
+    if (from == to) {
+        m_nodes.insert(from, std::move(node));
+        return;
+    }
+    m_nodes[from] = std::move(node);
+    m_nodes.erase(from + 1, to);
 }
 
 void SyntaxParser::absorb_trivia() noexcept
@@ -175,7 +188,7 @@ void SyntaxParser::leave_modes(LexMode saved_mode, LexMode step_mode, NewlinePol
         return;
     m_lexer.set_mode(saved_mode);
     m_lexer.jump(m_token.prev_end);
-    m_nodes.resize(m_nodes.size() - m_token.trivia);
+    m_nodes.truncate(m_nodes.size() - m_token.trivia);
     lex();
 }
 
@@ -192,7 +205,7 @@ RewindPoint SyntaxParser::checkpoint() const
 
 void SyntaxParser::restore(const RewindPoint& point)
 {
-    m_nodes.resize(point.nodes);
+    m_nodes.truncate(point.nodes);
     m_lexer.jump(point.cursor);
     m_lexer.set_mode(point.mode);
     m_token = point.token;
@@ -206,8 +219,7 @@ bool SyntaxParser::memo_lookup(std::size_t key)
     if (found == m_memo.end())
         return false;
     const auto& entry = found->second;
-    m_nodes.insert(m_nodes.end(), m_memo_arena.begin() + static_cast<std::ptrdiff_t>(entry.arena_start),
-                   m_memo_arena.begin() + static_cast<std::ptrdiff_t>(entry.arena_end));
+    m_nodes.append(std::span(m_memo_arena).subspan(entry.arena_start, entry.arena_end - entry.arena_start));
     m_lexer.jump(entry.cursor);
     m_lexer.set_mode(entry.mode);
     m_token = entry.token;
@@ -217,7 +229,8 @@ bool SyntaxParser::memo_lookup(std::size_t key)
 void SyntaxParser::memo_store(std::size_t key, std::size_t prev_len)
 {
     auto start = m_memo_arena.size();
-    m_memo_arena.insert(m_memo_arena.end(), m_nodes.begin() + static_cast<std::ptrdiff_t>(prev_len), m_nodes.end());
+    auto fresh = m_nodes.items().subspan(prev_len);
+    m_memo_arena.insert(m_memo_arena.end(), fresh.begin(), fresh.end());
     m_memo.insert_or_assign(key, MemoEntry{start, m_memo_arena.size(), m_token, m_lexer.cursor(), m_lexer.mode()});
 }
 
@@ -275,23 +288,22 @@ void SyntaxParser::skip_too_deep()
                     {fmt::format("the parser follows groups, blocks and markup up to {} levels deep", max_parse_depth)}};
     if (!consumed) {
         if (!follows_error())
-            m_nodes.insert(m_nodes.begin() + static_cast<std::ptrdiff_t>(content_end()),
-                           SyntaxNode::error(std::move(error), SharedText()));
+            m_nodes.insert(content_end(), SyntaxNode::error(std::move(error), SharedText()));
         return;
     }
     auto end = content_end();
     std::string text;
     for (auto i = start; i < end; ++i)
         m_nodes[i].append_full_text(text);
-    m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(start + 1), m_nodes.begin() + static_cast<std::ptrdiff_t>(end));
+    m_nodes.erase(start + 1, end);
     m_nodes[start] = SyntaxNode::error(std::move(error), SharedText(text));
 }
 
-std::vector<SyntaxNode> SyntaxParser::finish()
+SyntaxNode SyntaxParser::finish(SyntaxKind root)
 {
     if (!at(SyntaxKind::End))
         throw utils::InternalFault("assertion failed: self.at(SyntaxKind::End)");
-    return std::move(m_nodes);
+    return m_nodes.into_inner(root);
 }
 
 void SyntaxParser::parse_markup_file()
@@ -329,7 +341,7 @@ SyntaxNode run_parser(std::string_view text, LexMode mode, SyntaxKind root, cons
     case LexMode::Code: parser.parse_code_file(); break;
     case LexMode::Math: parser.parse_math_file(); break;
     }
-    return SyntaxNode::inner(root, parser.finish());
+    return parser.finish(root);
 }
 
 } // namespace

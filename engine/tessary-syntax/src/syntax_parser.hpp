@@ -102,12 +102,16 @@ using NameSet = std::unordered_set<std::string>;
 class SyntaxParser {
 public:
     SyntaxParser(std::string_view text, LexMode mode);
+    SyntaxParser(const SyntaxParser&) = delete;
+    SyntaxParser& operator=(const SyntaxParser&) = delete;
+    ~SyntaxParser();
 
     // --- entry loops ---
     void parse_markup_file();
     void parse_code_file();
     void parse_math_file();
-    [[nodiscard]] std::vector<SyntaxNode> finish();
+    // The root node of the given kind over everything parsed.
+    [[nodiscard]] SyntaxNode finish(SyntaxKind root);
 
 private:
     // --- token access ---
@@ -220,10 +224,11 @@ private:
     void binding_leaf(bool reassignment, NameSet& names, std::string_view label);
 
     std::string_view m_text;
+    NodeArena* m_arena;  // held by the parser; the tree's records hold it too
     SourceLexer m_lexer;
     ParseToken m_token;
     NewlinePolicy m_policy;
-    std::vector<SyntaxNode> m_nodes;
+    NodeList m_nodes;  // the working list, which ends as the root
     std::vector<SyntaxNode> m_memo_arena;
     std::unordered_map<std::size_t, MemoEntry> m_memo;
     std::size_t m_depth = 0;

@@ -16,11 +16,9 @@ bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 } // namespace
 
-Decoded decode_at(std::string_view text, std::size_t pos) noexcept
+Decoded decode_at_slow(std::string_view text, std::size_t pos) noexcept
 {
     auto b0 = static_cast<unsigned char>(text[pos]);
-    if (b0 < 0x80)
-        return {b0, 1};
     std::size_t need = 0;
     char32_t c = 0;
     char32_t min = 0;
@@ -58,41 +56,19 @@ Decoded decode_before(std::string_view text, std::size_t pos) noexcept
     return {replacement, 1};
 }
 
-bool is_xid_start(char32_t c) noexcept
-{
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_XID_START);
-}
+bool is_xid_start_slow(char32_t c) noexcept { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_XID_START); }
 
-bool is_xid_continue(char32_t c) noexcept
-{
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_XID_CONTINUE);
-}
+bool is_xid_continue_slow(char32_t c) noexcept { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_XID_CONTINUE); }
 
-bool is_white_space(char32_t c) noexcept
-{
-    if (c < 0x80)
-        return c == ' ' || (c >= 0x09 && c <= 0x0D);
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
-}
+bool is_white_space_slow(char32_t c) noexcept { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
 
-bool is_numeric(char32_t c) noexcept
+bool is_numeric_slow(char32_t c) noexcept
 {
-    if (c < 0x80)
-        return c >= '0' && c <= '9';
     auto cat = u_charType(static_cast<UChar32>(c));
     return cat == U_DECIMAL_DIGIT_NUMBER || cat == U_LETTER_NUMBER || cat == U_OTHER_NUMBER;
 }
 
-bool is_alphabetic(char32_t c) noexcept
-{
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
-}
+bool is_alphabetic_slow(char32_t c) noexcept { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
 
 bool is_cjk_script(char32_t c) noexcept
 {
@@ -127,6 +103,13 @@ UBreakIterator* thread_grapheme_iterator()
 
 std::size_t grapheme_end(std::string_view text, std::size_t pos) noexcept
 {
+    // Between two ASCII characters there is always a boundary, except inside CR LF: every
+    // character that joins a cluster (extenders, joiners, spacing marks, prepended
+    // characters, regional indicators) lies beyond ASCII.
+    auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (pos < text.size() && ascii(text[pos]) &&
+        (pos + 1 == text.size() || (ascii(text[pos + 1]) && !(text[pos] == '\r' && text[pos + 1] == '\n'))))
+        return pos + 1;
     std::size_t one = pos + decode_at(text, pos).len;
     auto* it = thread_grapheme_iterator();
     if (!it)

@@ -101,15 +101,33 @@ TEST(ProjectPath, ExtensionsRootlessAndEscape)
     EXPECT_FALSE(ProjectPath::make("a/../x").escapes_root());
 }
 
-// Each test runs in a fresh process, so the ids below are the first ones handed out.
+// A table of its own numbers from 1, whatever the process interned before.
 TEST(FileId, IdsAreDenseInFirstInternOrder)
 {
-    auto main = intern("main.tsr");
+    FileInterner table;
+    auto take = [&](std::string_view path, std::optional<PackageRef> package = std::nullopt) {
+        auto id = table.intern(std::move(package), ProjectPath::make(path));
+        EXPECT_TRUE(id.has_value()) << path;
+        return *id;
+    };
+    auto main = take("main.tsr");
     EXPECT_EQ(main.raw(), 1);
-    EXPECT_EQ(intern("/main.tsr"), main) << "the same pair gives the same id";
-    auto in_package = intern("main.tsr", package("pkg"));
+    EXPECT_EQ(take("/main.tsr"), main) << "the same pair gives the same id";
+    auto in_package = take("main.tsr", package("pkg"));
     EXPECT_EQ(in_package.raw(), 2);
-    EXPECT_EQ(intern("other.tsr").raw(), 3);
+    EXPECT_EQ(take("other.tsr").raw(), 3);
+    EXPECT_EQ(table.entry(in_package).path.text(), "/main.tsr");
+    ASSERT_TRUE(table.entry(in_package).package);
+    EXPECT_EQ(*table.entry(in_package).package, package("pkg"));
+    EXPECT_FALSE(table.entry(main).package);
+}
+
+TEST(FileId, TheProcessInternerResolvesItsIds)
+{
+    auto main = intern("main.tsr");
+    EXPECT_EQ(intern("/main.tsr"), main);
+    auto in_package = intern("main.tsr", package("pkg"));
+    EXPECT_NE(in_package, main);
     EXPECT_EQ(file_id_path(in_package).text(), "/main.tsr");
     ASSERT_NE(file_id_package(in_package), nullptr);
     EXPECT_EQ(*file_id_package(in_package), package("pkg"));
@@ -166,13 +184,14 @@ TEST(FileId, ResolvingFromADetachedSpanHasNoFileSystem)
 
 TEST(FileId, RunningOutOfIdsIsAnError)
 {
+    FileInterner table;
     for (std::uint32_t i = 0; i < max_file_ids; ++i)
-        ASSERT_TRUE(file_id_intern(std::nullopt, ProjectPath::make("f" + std::to_string(i))));
-    auto extra = file_id_intern(std::nullopt, ProjectPath::make("one-too-many"));
+        ASSERT_TRUE(table.intern(std::nullopt, ProjectPath::make("f" + std::to_string(i))));
+    auto extra = table.intern(std::nullopt, ProjectPath::make("one-too-many"));
     ASSERT_FALSE(extra);
     EXPECT_EQ(extra.error().message(), "out of file ids");
     // Known pairs still resolve to their ids.
-    auto known = file_id_intern(std::nullopt, ProjectPath::make("f0"));
+    auto known = table.intern(std::nullopt, ProjectPath::make("f0"));
     ASSERT_TRUE(known);
     EXPECT_EQ(known->raw(), 1);
 }

@@ -86,8 +86,9 @@ TEST(Rc, CountSaturatesInsteadOfWrapping)
         c = Rc<Tracked>();
         EXPECT_TRUE(copy_freed) << "the copy is a normal record";
         EXPECT_FALSE(freed);
-        // Only so that the test itself leaves nothing behind for leak checkers.
-        Access::set_count(a, 1);
+        // Only so that the test itself leaves nothing behind for leak checkers: a and d
+        // are the two handles left, so the second release frees the record once.
+        Access::set_count(a, 2);
     }
     EXPECT_TRUE(freed);
 }

@@ -45,9 +45,12 @@ struct SortContext {
         return call_function(*key, engine, {item});
     }
 
-    // Without `by`: whether a's key orders strictly before b's.
+    // Without `by`: whether a's key orders strictly before b's. Without `key` the items
+    // are their own keys and are compared where they lie.
     [[nodiscard]] bool key_less(const Value& a, const Value& b)
     {
+        if (!key)
+            return less(a, b);
         // Both keys are computed before either is looked at.
         auto ka = key_of(a);
         auto kb = key_of(b);
@@ -55,7 +58,12 @@ struct SortContext {
             slot.offer(!ka ? std::move(ka).error() : std::move(kb).error());
             return false;
         }
-        auto order = ops_compare(*ka, *kb);
+        return less(*ka, *kb);
+    }
+
+    [[nodiscard]] bool less(const Value& a, const Value& b)
+    {
+        auto order = ops_compare(a, b);
         if (!order) {
             if (!slot.filled()) {
                 std::string_view hint = key ? "consider defining the comparison with `by` or choosing a different `key`"

@@ -17,22 +17,22 @@ bool dotless_by_default() { return true; }
 
 } // namespace
 
-constinit const FieldTableEntry AccentElem::fields[] = {
+constexpr FieldTableEntry AccentElem::fields[] = {
     stored_field<AccentElem, &AccentElem::Fields::base>("base", "The base to which the accent is applied.",
                                                         FieldFlag::Positional | FieldFlag::Required),
     stored_field<AccentElem, &AccentElem::Fields::accent>("accent", "The accent to apply to the base.",
                                                           FieldFlag::Positional | FieldFlag::Required),
-    settable_field<AccentElem, &AccentElem::Fields::size, 2, &full_size>(
-        "size", "The size of the accent, relative to the width of the base."),
-    settable_field<AccentElem, &AccentElem::Fields::dotless, 3, &dotless_by_default>(
-        "dotless", "Whether to remove the dot on top of lowercase i and j when adding a top accent."),
+    settable_field<AccentElem, &AccentElem::Fields::size, "size", &full_size>(
+        "The size of the accent, relative to the width of the base."),
+    settable_field<AccentElem, &AccentElem::Fields::dotless, "dotless", &dotless_by_default>(
+        "Whether to remove the dot on top of lowercase i and j when adding a top accent."),
 };
 
-constinit const FieldTableEntry LrElem::fields[] = {
+constexpr FieldTableEntry LrElem::fields[] = {
     stored_field<LrElem, &LrElem::Fields::body>("body", "The delimited content, including the delimiters.",
                                                 FieldFlag::Positional | FieldFlag::Required),
-    settable_field<LrElem, &LrElem::Fields::size, 1, &full_size>(
-        "size", "The size of the brackets, relative to the height of the wrapped content."),
+    settable_field<LrElem, &LrElem::Fields::size, "size", &full_size>(
+        "The size of the brackets, relative to the height of the wrapped content."),
 };
 
 namespace {

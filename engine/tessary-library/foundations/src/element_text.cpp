@@ -8,10 +8,6 @@
 
 namespace tessary::foundations {
 
-constinit const FieldTableEntry TextElem::fields[] = {
-    stored_field<TextElem, &TextElem::Fields::text>("text", "The text.", FieldFlag::Positional | FieldFlag::Required),
-};
-
 namespace {
 
 // A call with only a body returns the body itself; the properties that would style it

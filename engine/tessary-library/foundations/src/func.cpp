@@ -148,7 +148,8 @@ bool operator==(const Func& a, const Func& b) noexcept
 
 diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arguments args)
 {
-    auto timing = utils::timing_scope_start("func call", std::nullopt);
+    // Off, timing costs this one test of the switch: no scope, no event, no lock.
+    auto timing = utils::timing_scope_if_enabled("func call", func.span().raw());
     switch (func.kind()) {
     case Func::Kind::Native: {
         const FuncTable& table = *func.native();

@@ -1,11 +1,12 @@
 // graphemes.cpp - cluster boundaries through the Unicode library's break iterator.
 #include "graphemes.hpp"
 
+#include "tessary/utils/internal_fault.hpp"
+
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace tessary::foundations::detail {
 
@@ -21,7 +22,7 @@ public:
             std::unique_ptr<icu::BreakIterator> it(
                 icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
             if (!it || U_FAILURE(status))
-                throw std::runtime_error("the grapheme break rules are missing");
+                throw utils::InternalFault("the grapheme break rules are missing");
             return it;
         }();
         UErrorCode status = U_ZERO_ERROR;

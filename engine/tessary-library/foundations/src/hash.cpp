@@ -77,7 +77,7 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
     case ValueKind::Angle:
     case ValueKind::Ratio:
     case ValueKind::Fraction: {
-        double f = value.as_float() == 0.0 ? 0.0 : value.as_float();  // -0.0 equals 0.0
+        double f = value.as_scalar() == 0.0 ? 0.0 : value.as_scalar();  // -0.0 equals 0.0
         std::uint64_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         h.write_u64(bits);
@@ -112,10 +112,12 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
             h.write_u64(c[i]);
         break;
     }
-    case ValueKind::Dyn:
+    case ValueKind::Dyn: {
+        const DynValue& dyn = value.as_dyn();
         h.write_str(value.type().name);
-        value.as_dyn().payload().hash(h);
+        dyn.ops().hash(dyn, h);
         break;
+    }
     case ValueKind::Datetime: {
         // Only the parts of the form take part in equality.
         const Datetime& d = value.as_datetime();

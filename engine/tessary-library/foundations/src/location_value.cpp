@@ -1,39 +1,16 @@
 // location_value.cpp - the location type's values, record and text forms.
 #include "tessary/foundations/location_value.hpp"
 
+#include "tessary/foundations/dyn_value.hpp"
 #include "tessary/foundations/scope.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
 
 #include <fmt/format.h>
 
-#include <memory>
 
 namespace tessary::foundations {
 
-namespace {
-
-class LocationPayload final : public DynPayload {
-public:
-    explicit LocationPayload(Location location) noexcept : m_location(location) {}
-    [[nodiscard]] Location location() const noexcept { return m_location; }
-    [[nodiscard]] const TypeTable& type() const noexcept override { return location_type(); }
-    [[nodiscard]] std::string repr() const override { return location_repr(m_location); }
-    [[nodiscard]] std::optional<std::string> debug() const override { return location_debug(m_location); }
-    [[nodiscard]] bool equal(const DynPayload& other) const noexcept override
-    {
-        const auto* o = dynamic_cast<const LocationPayload*>(&other);
-        return o != nullptr && o->m_location == m_location;
-    }
-    void hash(platform::memo::SipHasher& hasher) const override
-    {
-        hasher.write_u64(m_location.low);
-        hasher.write_u64(m_location.high);
-    }
-
-private:
-    Location m_location;
-};
-
-} // namespace
 
 const TypeTable& location_type() noexcept
 {
@@ -45,19 +22,27 @@ const TypeTable& location_type() noexcept
     return table;
 }
 
-Value location_value(Location location)
-{
-    return Value(DynValue(std::make_shared<const LocationPayload>(location)));
-}
+template <>
+struct DynTraits<Location> {
+    [[nodiscard]] static const TypeTable& type() noexcept { return location_type(); }
+    static void repr(Location location, std::string& out) { out += location_repr(location); }
+    static void debug(Location location, std::string& out) { out += location_debug(location); }
+    [[nodiscard]] static bool equal(Location a, Location b) noexcept { return a == b; }
+    static void hash(Location location, platform::memo::SipHasher& hasher)
+    {
+        hasher.write_u64(location.low);
+        hasher.write_u64(location.high);
+    }
+};
+
+Value location_value(Location location) { return Value(DynValue::of(location)); }
 
 std::optional<Location> value_to_location(const Value& value) noexcept
 {
     if (!value.is(ValueKind::Dyn))
         return std::nullopt;
-    const auto* payload = value.as_dyn().downcast<LocationPayload>();
-    if (payload == nullptr)
-        return std::nullopt;
-    return payload->location();
+    const Location* location = value.as_dyn().get<Location>();
+    return location != nullptr ? std::optional(*location) : std::nullopt;
 }
 
 std::string location_repr(Location) { return ".."; }

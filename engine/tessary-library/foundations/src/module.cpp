@@ -3,9 +3,31 @@
 
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/value.hpp"
 
 namespace tessary::foundations {
+
+struct Module::Record {
+    std::optional<Str> name;
+    Scope scope;
+    Content content;
+    std::optional<syntax::FileId> file_id;
+};
+
+Module::Module(utils::Rc<Record> record) noexcept : m_record(std::move(record)) {}
+Module::Module(const Module&) noexcept = default;
+Module::Module(Module&&) noexcept = default;
+Module& Module::operator=(const Module&) noexcept = default;
+Module& Module::operator=(Module&&) noexcept = default;
+Module::~Module() = default;
+
+const std::optional<Str>& Module::name() const noexcept { return m_record->name; }
+const Scope& Module::scope() const noexcept { return m_record->scope; }
+std::optional<syntax::FileId> Module::file_id() const noexcept { return m_record->file_id; }
+const Content& Module::content() const noexcept { return m_record->content; }
+bool Module::same_record(const Module& other) const noexcept { return m_record.get() == other.m_record.get(); }
+const void* Module::record_address() const noexcept { return m_record.get(); }
 
 Module module_new(std::string_view name, Scope scope)
 {

@@ -77,7 +77,7 @@ bool ops_equal(const Value& a, const Value& b)
     case ValueKind::Float:
     case ValueKind::Angle:
     case ValueKind::Ratio:
-    case ValueKind::Fraction: return a.as_float() == b.as_float();
+    case ValueKind::Fraction: return a.as_scalar() == b.as_scalar();
     case ValueKind::Length:
     case ValueKind::Relative: return a.as_rel() == b.as_rel();
     case ValueKind::Str: return a.as_str() == b.as_str();
@@ -121,7 +121,7 @@ diag::StrResult<std::partial_ordering> ops_compare(const Value& a, const Value& 
         case ValueKind::Float:
         case ValueKind::Angle:
         case ValueKind::Ratio:
-        case ValueKind::Fraction: order = a.as_float() <=> b.as_float(); break;
+        case ValueKind::Fraction: order = a.as_scalar() <=> b.as_scalar(); break;
         case ValueKind::Str: order = a.as_str().view() <=> b.as_str().view(); break;
         case ValueKind::Version: order = a.as_version() <=> b.as_version(); break;
         case ValueKind::Array: order = TESSARY_TRY(array_compare(a.as_array(), b.as_array())); break;

@@ -4,7 +4,10 @@
 #include "graphemes.hpp"
 
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/dyn_value.hpp"
 #include "tessary/foundations/scope.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
 
 #include <re2/re2.h>
 
@@ -23,11 +26,18 @@ diag::StrResult<Regex> Regex::compile(std::string_view pattern)
     options.set_encoding(RE2::Options::EncodingUTF8);
     // Room for large alternations, still bounded: a pattern beyond it fails to compile.
     options.set_max_mem(64 << 20);
-    auto compiled = std::make_shared<const Compiled>(pattern, options);
+    auto compiled = utils::Rc<Compiled>::make(pattern, options);
     if (!compiled->re.ok())
         return std::unexpected(Str(compiled->re.error()));
     return Regex(std::move(compiled));
 }
+
+Regex::Regex(utils::Rc<Compiled> compiled) noexcept : m_compiled(std::move(compiled)) {}
+Regex::Regex(const Regex&) noexcept = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(const Regex&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+Regex::~Regex() = default;
 
 std::string_view Regex::pattern() const noexcept { return m_compiled->pattern; }
 
@@ -82,35 +92,20 @@ std::vector<RegexMatch> Regex::find_all(std::string_view text, std::size_t limit
     return out;
 }
 
-namespace {
-
-class RegexPayload final : public DynPayload {
-public:
-    explicit RegexPayload(Regex regex) : m_regex(std::move(regex)) {}
-    [[nodiscard]] const Regex& regex() const noexcept { return m_regex; }
-    [[nodiscard]] const TypeTable& type() const noexcept override { return regex_type(); }
-    [[nodiscard]] std::string repr() const override { return regex_repr(m_regex); }
-    [[nodiscard]] bool equal(const DynPayload& other) const noexcept override
-    {
-        const auto* o = dynamic_cast<const RegexPayload*>(&other);
-        return o != nullptr && o->m_regex == m_regex;
-    }
-    void hash(platform::memo::SipHasher& hasher) const override { hasher.write_str(m_regex.pattern()); }
-
-private:
-    Regex m_regex;
+template <>
+struct DynTraits<Regex> {
+    [[nodiscard]] static const TypeTable& type() noexcept { return regex_type(); }
+    static void repr(const Regex& regex, std::string& out) { out += regex_repr(regex); }
+    static void debug(const Regex&, std::string& out) { out += regex_type().title; }
+    [[nodiscard]] static bool equal(const Regex& a, const Regex& b) noexcept { return a == b; }
+    static void hash(const Regex& regex, platform::memo::SipHasher& hasher) { hasher.write_str(regex.pattern()); }
 };
 
-} // namespace
-
-Value regex_value(Regex regex) { return Value(DynValue(std::make_shared<const RegexPayload>(std::move(regex)))); }
+Value regex_value(Regex regex) { return Value(DynValue::of(std::move(regex))); }
 
 const Regex* value_regex(const Value& value) noexcept
 {
-    if (!value.is(ValueKind::Dyn))
-        return nullptr;
-    const auto* payload = value.as_dyn().downcast<RegexPayload>();
-    return payload != nullptr ? &payload->regex() : nullptr;
+    return value.is(ValueKind::Dyn) ? value.as_dyn().get<Regex>() : nullptr;
 }
 
 std::string regex_repr(const Regex& regex) { return "regex(" + repr_str(regex.pattern()) + ")"; }

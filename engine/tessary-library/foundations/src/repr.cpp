@@ -165,7 +165,11 @@ std::string value_repr(const Value& value)
     case ValueKind::Str: return repr_str(value.as_str().view());
     case ValueKind::Symbol: return symbol_repr(value.as_symbol());
     case ValueKind::Version: return version_repr(value.as_version());
-    case ValueKind::Dyn: return value.as_dyn().payload().repr();
+    case ValueKind::Dyn: {
+        std::string out;
+        value.as_dyn().ops().repr(value.as_dyn(), out);
+        return out;
+    }
     case ValueKind::Bytes: return fmt::format("bytes({})", value.as_bytes().size());
     case ValueKind::Datetime: return repr_datetime(value.as_datetime());
     case ValueKind::Decimal: return repr_decimal(value.as_decimal());

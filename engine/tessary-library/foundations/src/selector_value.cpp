@@ -2,32 +2,15 @@
 #include "tessary/foundations/selector_value.hpp"
 
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/dyn_value.hpp"
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/scope.hpp"
 
-#include <memory>
+#include "platform/memo/sip_hasher.hpp"
 
 namespace tessary::foundations {
 
 namespace {
-
-class SelectorPayload final : public DynPayload {
-public:
-    explicit SelectorPayload(Selector selector) : m_selector(std::move(selector)) {}
-    [[nodiscard]] const Selector& selector() const noexcept { return m_selector; }
-    [[nodiscard]] const TypeTable& type() const noexcept override { return selector_type(); }
-    [[nodiscard]] std::string repr() const override { return selector_repr(m_selector); }
-    [[nodiscard]] std::optional<std::string> debug() const override { return selector_debug(m_selector); }
-    [[nodiscard]] bool equal(const DynPayload& other) const noexcept override
-    {
-        const auto* o = dynamic_cast<const SelectorPayload*>(&other);
-        return o != nullptr && selector_eq(o->m_selector, m_selector);
-    }
-    void hash(platform::memo::SipHasher& hasher) const override { selector_hash(hasher, m_selector); }
-
-private:
-    Selector m_selector;
-};
 
 // The characters that mean something in a pattern; a text selector escapes each one.
 constexpr std::string_view regex_meta = "#$&()*+-.?[\\]^{|}~";
@@ -42,17 +25,20 @@ diag::HintedResult<Selector> selector_of_func(const Func& func)
 
 } // namespace
 
-Value selector_value(Selector selector)
-{
-    return Value(DynValue(std::make_shared<const SelectorPayload>(std::move(selector))));
-}
+template <>
+struct DynTraits<Selector> {
+    [[nodiscard]] static const TypeTable& type() noexcept { return selector_type(); }
+    static void repr(const Selector& selector, std::string& out) { out += selector_repr(selector); }
+    static void debug(const Selector& selector, std::string& out) { out += selector_debug(selector); }
+    [[nodiscard]] static bool equal(const Selector& a, const Selector& b) noexcept { return selector_eq(a, b); }
+    static void hash(const Selector& selector, platform::memo::SipHasher& hasher) { selector_hash(hasher, selector); }
+};
+
+Value selector_value(Selector selector) { return Value(DynValue::of(std::move(selector))); }
 
 const Selector* value_selector(const Value& value) noexcept
 {
-    if (!value.is(ValueKind::Dyn))
-        return nullptr;
-    const auto* payload = value.as_dyn().downcast<SelectorPayload>();
-    return payload != nullptr ? &payload->selector() : nullptr;
+    return value.is(ValueKind::Dyn) ? value.as_dyn().get<Selector>() : nullptr;
 }
 
 diag::StrResult<Selector> selector_text(std::string_view text)

@@ -6,7 +6,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/scope.hpp"
-#include "tessary/layout/alignment_value.hpp"
+#include "tessary/foundations/alignment_value.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -25,11 +25,11 @@ CastSpec Cast<StrPattern>::describe()
     return cast_info_union(CastSpec::of_kind(ValueKind::Str), Cast<Regex>::describe());
 }
 
-bool Cast<TrimSide>::is(const Value& v) noexcept { return layout::value_alignment(v).has_value(); }
+bool Cast<TrimSide>::is(const Value& v) noexcept { return value_alignment(v).has_value(); }
 
 diag::HintedResult<TrimSide> Cast<TrimSide>::cast(Value v)
 {
-    layout::Alignment side = *layout::value_alignment(v);
+    layout::Alignment side = *value_alignment(v);
     if (side == layout::Alignment::horizontal(layout::HAlignment::Start))
         return TrimSide::Start;
     if (side == layout::Alignment::horizontal(layout::HAlignment::End))
@@ -37,7 +37,7 @@ diag::HintedResult<TrimSide> Cast<TrimSide>::cast(Value v)
     return std::unexpected(diag::HintedString("expected either `start` or `end`"));
 }
 
-CastSpec Cast<TrimSide>::describe() { return CastSpec::of_type(layout::alignment_type()); }
+CastSpec Cast<TrimSide>::describe() { return CastSpec::of_type(alignment_type()); }
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "tessary/foundations/named_choice.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str_pattern.hpp"
+#include "tessary/utils/internal_fault.hpp"
 
 #include <fmt/format.h>
 #include <unicode/bytestream.h>
@@ -188,7 +189,7 @@ Str string_normalize(std::string_view text, NormalForm form)
         normalizer->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())), sink,
                                   nullptr, status);
     if (normalizer == nullptr || U_FAILURE(status))
-        throw std::runtime_error("the normalization data is missing");
+        throw utils::InternalFault("the normalization data is missing");
     return Str(out);
 }
 

@@ -5,7 +5,7 @@
 
 namespace tessary::foundations {
 
-StyleEntry::StyleEntry(const StyleEntry& other) : m_kind(other.m_kind)
+StyleEntry::StyleEntry(const StyleEntry& other) noexcept : m_kind(other.m_kind)
 {
     switch (m_kind) {
     case Kind::Property: new (&m_property) StyleProperty(other.m_property); break;
@@ -23,7 +23,7 @@ StyleEntry::StyleEntry(StyleEntry&& other) noexcept : m_kind(other.m_kind)
     }
 }
 
-StyleEntry& StyleEntry::operator=(const StyleEntry& other)
+StyleEntry& StyleEntry::operator=(const StyleEntry& other) noexcept
 {
     if (this != &other) {
         StyleEntry copy(other);

@@ -1,9 +1,37 @@
 // styles.cpp - the shared style list.
 #include "tessary/foundations/styles.hpp"
 
+#include "tessary/foundations/style_entry.hpp"
+
+#include "platform/memo/hash128.hpp"
 #include "platform/memo/sip_hasher.hpp"
 
 namespace tessary::foundations {
+
+namespace {
+
+// Lets change(entry) alter each entry of a copy-on-write list; an entry for which it
+// answers true was changed and loses its cached hash.
+template <typename Change>
+void change_entries(std::vector<StyleSlot>& slots, Change&& change)
+{
+    for (StyleSlot& slot : slots)
+        if (change(slot.entry))
+            slot.hash.clear();
+}
+
+template <typename Change>
+void change_properties(std::vector<StyleSlot>& slots, Change&& change)
+{
+    change_entries(slots, [&](StyleEntry& entry) {
+        StyleProperty* property = entry.property_mut();
+        if (property != nullptr)
+            change(*property);
+        return property != nullptr;
+    });
+}
+
+} // namespace
 
 platform::memo::Hash128 StyleSlot::entry_hash() const
 {
@@ -16,6 +44,23 @@ platform::memo::Hash128 StyleSlot::entry_hash() const
     hash.store(cached);
     return cached;
 }
+
+Styles::Styles(const Styles& other) noexcept = default;
+Styles::Styles(Styles&& other) noexcept = default;
+Styles& Styles::operator=(const Styles& other) noexcept = default;
+Styles& Styles::operator=(Styles&& other) noexcept = default;
+Styles::~Styles() = default;
+
+std::size_t Styles::size() const noexcept { return m_slots ? m_slots->size() : 0; }
+
+std::span<const StyleSlot> Styles::slots() const noexcept
+{
+    return m_slots ? std::span<const StyleSlot>(*m_slots) : std::span<const StyleSlot>();
+}
+
+const StyleEntry& Styles::entry(std::size_t i) const noexcept { return (*m_slots)[i].entry; }
+
+bool operator==(const Styles& a, const Styles& b) { return a.hash128() == b.hash128(); }
 
 platform::memo::Hash128 Styles::hash128() const
 {
@@ -57,17 +102,21 @@ void Styles::prepend(const Styles& outer)
 
 void Styles::set_spans(syntax::Span span)
 {
-    change_properties([&](StyleProperty& property) { property.span = span; });
+    if (!empty())
+        change_properties(slots_mut(), [&](StyleProperty& property) { property.span = span; });
 }
 
 void Styles::mark_from_set_rule()
 {
-    change_properties([](StyleProperty& property) { property.from_set_rule = true; });
+    if (!empty())
+        change_properties(slots_mut(), [](StyleProperty& property) { property.from_set_rule = true; });
 }
 
 void Styles::mark_from_outside()
 {
-    change_entries([](StyleEntry& entry) {
+    if (empty())
+        return;
+    change_entries(slots_mut(), [](StyleEntry& entry) {
         if (StyleProperty* property = entry.property_mut()) {
             property->from_outside = true;
             return true;

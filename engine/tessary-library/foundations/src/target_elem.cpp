@@ -13,10 +13,14 @@ namespace {
 
 Target default_target() { return Target::Paged; }
 
-const FieldTableEntry target_fields[] = {
-    settable_field<TargetElem, &TargetElem::Fields::target, TargetElem::target_field, &default_target>(
-        "target", "The compilation target."),
+} // namespace
+
+constexpr FieldTableEntry TargetElem::fields[] = {
+    settable_field<TargetElem, &TargetElem::Fields::target, "target", &default_target>("The compilation target."),
 };
+constexpr std::uint8_t TargetElem::target_field = field_id<TargetElem, "target">;
+
+namespace {
 
 diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
 {
@@ -39,7 +43,7 @@ constexpr ElementTable make_table()
         "target", "Target",
         "This element exists solely to host the `target` style chain field.\n"
         "It is never constructed and not visible to users.",
-        target_fields);
+        TargetElem::fields);
     t.element_construct = &construct;
     t.element_set = &set;
     return t;

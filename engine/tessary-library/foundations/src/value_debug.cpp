@@ -1,7 +1,7 @@
 // value_debug.cpp - debug texts by kind.
 #include "tessary/foundations/value_debug.hpp"
 
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/style_entry.hpp"
 #include "nesting_depth.hpp"
 
 #include "tessary/foundations/element.hpp"
@@ -96,9 +96,7 @@ void write_debug(std::string& out, const Value& value)
                    [&](const StyleSlot& slot) { out += slot.entry.debug_text(); });
         return;
     case ValueKind::Type: out += "Type(" + std::string(value.as_type().table->long_name) + ")"; return;
-    case ValueKind::Dyn:
-        out += value.as_dyn().payload().debug().value_or(std::string(value.type().title));
-        return;
+    case ValueKind::Dyn: value.as_dyn().ops().debug(value.as_dyn(), out); return;
     case ValueKind::Label: out += "Label(" + repr_str(label_name(value.as_label())) + ")"; return;
     case ValueKind::Module: {
         const Module& module = value.as_module();

@@ -4,12 +4,14 @@
 
 #include "call_helper.hpp"
 #include "element_fixtures.hpp"
+#include "style_fixtures.hpp"
 #include "tessary/foundations/content_repr.hpp"
 #include "tessary/foundations/content_type.hpp"
 #include "tessary/foundations/element_function.hpp"
 #include "tessary/foundations/element_pdf_marker.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/value_debug.hpp"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,50 @@ TEST(ContentField, LabelIsFieldTwoHundredFiftyFiveOnEveryElement)
     EXPECT_EQ(content_field_by_id(leaf(), 255), std::nullopt);
     EXPECT_EQ(content_field_by_id(example(leaf()), 1), std::nullopt);  // unset
     EXPECT_EQ(content_field_by_id(example(leaf(), 5), 1)->as_int(), 5);
+}
+
+// Field ids are looked up in the tables while the code compiles: a wrong id is a build
+// failure, not a test failure.
+static_assert(find_field_id(ExampleElem::fields, "body") == 0);
+static_assert(field_id<ExampleElem, "level"> == 1);
+static_assert(!find_field_id(ExampleElem::fields, "label").has_value(), "the label has no entry");
+static_assert(!find_field_id(ExampleElem::fields, "leve").has_value(), "names match whole");
+static_assert(TextElem::fields[text_lang_field].name == "lang" && TextElem::fields[text_dir_field].name == "dir");
+static_assert(text_lang_field < text_dir_field && text_dir_field < field_id<TextElem, "text">,
+              "the text element's fields keep their declaration order");
+
+// The text element's properties live only in style lists: the record never holds them,
+// and reads go through the chain to the default.
+TEST(ContentField, TextPropertiesAreReadThroughTheStyles)
+{
+    const Content text = content_text("a");
+    const FieldTableEntry& lang = TextElem::fields[text_lang_field];
+    const FieldTableEntry& dir = TextElem::fields[text_dir_field];
+    ChainBuilder none({});
+    ChainBuilder german({styles_from_entry(StyleProperty::make(TextElem::table, text_lang_field, Str("de")))});
+    struct Case {
+        const char* name;
+        const FieldTableEntry& field;
+        const StyleChain& styles;
+        const char* read;
+    } cases[] = {
+        {"lang unset", lang, none.chain(), "\"en\""},
+        {"lang set", lang, german.chain(), "\"de\""},
+        {"dir unset", dir, none.chain(), "auto"},
+        {"dir beside a lang", dir, german.chain(), "auto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(value_repr(*c.field.field_get_or_style(text, c.styles)), c.read);
+        EXPECT_FALSE(c.field.field_is_set(text));
+        EXPECT_EQ(c.field.field_get(text), std::nullopt);
+        EXPECT_TRUE(c.field.field_equal(text, content_text("b")));
+        EXPECT_TRUE(c.field.has(FieldFlag::Settable));
+    }
+    EXPECT_EQ(value_repr(*lang.field_style_value(german.chain())), "\"de\"");
+    EXPECT_EQ(dir.field_style_value(german.chain()), std::nullopt);
+    EXPECT_EQ(cast_info_error(dir.field_type_info(), Value(1)).message(), "expected direction or auto, found integer");
+    EXPECT_EQ(keys(content_fields_collect(text)), "text");
 }
 
 TEST(ContentField, AccessByName)

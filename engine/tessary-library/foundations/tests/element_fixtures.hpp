@@ -32,10 +32,10 @@ struct ExampleElem {
     static const FieldTableEntry fields[];
     static const ElementTable table;
 };
-inline const FieldTableEntry ExampleElem::fields[] = {
+inline constexpr FieldTableEntry ExampleElem::fields[] = {
     stored_field<ExampleElem, &ExampleElem::Fields::body>("body", "The body.",
                                                           FieldFlag::Positional | FieldFlag::Required),
-    settable_field<ExampleElem, &ExampleElem::Fields::level, 1, &default_level>("level", "The level."),
+    settable_field<ExampleElem, &ExampleElem::Fields::level, "level", &default_level>("The level."),
 };
 inline diag::SourceResult<Content> construct_example(EngineContext&, Arguments& args)
 {

@@ -3,6 +3,7 @@
 
 #include "call_helper.hpp"
 #include "tessary/foundations/int.hpp"
+#include "tessary/utils/timing_scopes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,29 @@ TEST(Func, WithJoinsStoredArgumentsBeforeTheCallsOwn)
     // A function made by `with` reaches the scope of the one it wraps.
     auto applied_int = call(with, ArgList().pos(Func(int_constructor)));
     EXPECT_EQ(applied_int->as_func().scope(), nullptr);  // the constructor has no scope of its own
+}
+
+// Timing is off unless the embedding turns it on; then each call is one scope named
+// after the call path, at the function's span.
+TEST(Func, CallsAreTimedOnlyWhileTimingIsOn)
+{
+    (void)tessary::utils::take_timing_events();  // whatever earlier tests left
+    Func spanned(echo, call_span);
+    ASSERT_TRUE(call(spanned, ArgList().pos(1)));
+    EXPECT_TRUE(tessary::utils::take_timing_events().empty());
+
+    tessary::utils::set_timing_enabled(true);
+    auto result = call(spanned, ArgList().pos(1));
+    tessary::utils::set_timing_enabled(false);
+    ASSERT_TRUE(result);
+    auto events = tessary::utils::take_timing_events();
+    ASSERT_EQ(events.size(), 2u);
+    for (const auto& event : events) {
+        EXPECT_STREQ(event.name, "func call");
+        EXPECT_EQ(event.span, call_span.raw());
+    }
+    EXPECT_EQ(events[0].kind, tessary::utils::TimingEventKind::Start);
+    EXPECT_EQ(events[1].kind, tessary::utils::TimingEventKind::End);
 }
 
 TEST(Func, WhereNeedsAnElementFunction)

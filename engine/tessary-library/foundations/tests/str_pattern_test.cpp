@@ -6,7 +6,7 @@
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/str_type.hpp"
-#include "tessary/layout/alignment_value.hpp"
+#include "tessary/foundations/alignment_value.hpp"
 
 #include <gtest/gtest.h>
 
@@ -188,9 +188,9 @@ TEST(StrPattern, ReplaceWithFunction)
 
 using layout::HAlignment;
 using layout::VAlignment;
-Value align(HAlignment h) { return layout::alignment_value(layout::Alignment::horizontal(h)); }
-Value align(VAlignment v) { return layout::alignment_value(layout::Alignment::vertical(v)); }
-Value align(HAlignment h, VAlignment v) { return layout::alignment_value(layout::Alignment::both(h, v)); }
+Value align(HAlignment h) { return alignment_value(layout::Alignment::horizontal(h)); }
+Value align(VAlignment v) { return alignment_value(layout::Alignment::vertical(v)); }
+Value align(HAlignment h, VAlignment v) { return alignment_value(layout::Alignment::both(h, v)); }
 
 TEST(StrPattern, Trim)
 {

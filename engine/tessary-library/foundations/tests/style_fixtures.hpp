@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,18 +37,22 @@ inline const ElementTable& text_elem = FakeElem<0>::table;
 inline const ElementTable& par_elem = FakeElem<1>::table;
 inline const ElementTable& tag_elem = FakeElem<2>::table;
 
-// A show rule whose recipe is a number. The recipe type belongs to the show rules, so
-// the number travels behind an opaque pointer that only these operations look through.
+// A show rule whose recipe is a number.
+struct NumberRecipe final : Recipe {
+    explicit NumberRecipe(std::int64_t n) noexcept : number(n) {}
+    std::int64_t number;
+};
+
 inline const RecipeOps number_recipe_ops{
-    [](const Recipe& r, platform::memo::SipHasher& h) { h.write_i64(*reinterpret_cast<const std::int64_t*>(&r)); },
-    [](const Recipe& r, std::string& out) { out += "recipe " + std::to_string(*reinterpret_cast<const std::int64_t*>(&r)); },
+    [](const Recipe& r, platform::memo::SipHasher& h) { h.write_i64(static_cast<const NumberRecipe&>(r).number); },
+    [](const Recipe& r, std::string& out) {
+        out += "recipe " + std::to_string(static_cast<const NumberRecipe&>(r).number);
+    },
 };
 
 inline ShowRule show_rule(std::int64_t n)
 {
-    auto owner = std::make_shared<const std::int64_t>(n);
-    return ShowRule{std::shared_ptr<const Recipe>(owner, reinterpret_cast<const Recipe*>(owner.get())),
-                    &number_recipe_ops};
+    return ShowRule{utils::SharedRef<Recipe>::make<NumberRecipe>(n), &number_recipe_ops};
 }
 
 inline StyleProperty prop(const ElementTable& element, std::uint8_t field, std::int64_t value)

@@ -1,7 +1,17 @@
 // The value itself: layout, kind order and copies that never allocate.
 #include "tessary/foundations/value.hpp"
 
+#include "element_fixtures.hpp"
+#include "style_fixtures.hpp"
+
+#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/direction_value.hpp"
+#include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/int.hpp"
+#include "tessary/foundations/location_value.hpp"
+#include "tessary/foundations/regex.hpp"
+#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/selector_value.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +48,7 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 namespace {
 
 using namespace tessary::foundations;
+namespace fixtures = tessary::foundations::testing;
 
 // Allocations made by `fn`.
 template <typename Fn>
@@ -73,7 +84,11 @@ TEST(Value, TypeRecordsFollowTheKindOrder)
     EXPECT_EQ(&Value(Func(int_constructor)).type(), &kind_type(ValueKind::Function));
 }
 
-TEST(Value, CopiesNeverAllocate)
+constexpr SymbolVariant arrow_variants[] = {{"", "\u2192", std::nullopt}, {"long", "\u27F6", std::nullopt}};
+
+// Every kind in every form its payload takes, and the counts a copy raises: plain and
+// inline payloads none, counted ones one.
+TEST(Value, CopiesOfEveryKindNeverAllocate)
 {
     Array filled;
     filled.push(Value(1));
@@ -81,21 +96,95 @@ TEST(Value, CopiesNeverAllocate)
     dict.insert("key", Value(2));
     Arguments args;
     args.push_positional(Value(3));
-    Value values[] = {
-        Value(), Value::auto_(), Value(true), Value(7), Value(2.5), Value(tessary::layout::Ratio{0.5}),
-        Value("fifteen bytes!!"), Value("a string of sixteen+ bytes"), Value(Bytes::from_vector({1, 2, 3})),
-        Value(Array()), Value(filled), Value(dict), Value(Func(int_constructor)),
-        Value(Func::applied(Func(int_constructor), args)), Value(args), Value(Type{&kind_type(ValueKind::Int)}),
+    const Func applied = Func::applied(Func(int_constructor), args);
+    const Symbol modified = Symbol::builtin(arrow_variants).apply("long")->symbol;
+    Styles styles = styles_from_entry(StyleProperty::make(fixtures::ExampleElem::table, 1, std::int64_t{2}));
+    const Regex regex = *Regex::compile("a+");
+    const tessary::layout::Length two_pt{tessary::layout::AbsLength::pt(2.0), tessary::layout::Em(0.5)};
+
+    struct Case {
+        const char* name;
+        Value value;
+        std::uint32_t (*count)(const Value&);  // the holders of its record; none: plain or inline
     };
-    for (const Value& v : values) {
+    auto array_count = [](const Value& v) { return v.as_array().use_count(); };
+    const Case cases[] = {
+        {"none", Value(), nullptr},
+        {"auto", Value::auto_(), nullptr},
+        {"bool", Value(true), nullptr},
+        {"int", Value(7), nullptr},
+        {"float", Value(2.5), nullptr},
+        {"length", Value(two_pt), nullptr},
+        {"angle", Value(tessary::layout::Angle{1.0}), nullptr},
+        {"ratio", Value(tessary::layout::Ratio{0.5}), nullptr},
+        {"relative", Value(tessary::layout::Rel{{0.5}, two_pt}), nullptr},
+        {"fraction", Value(tessary::layout::Fr{2.0}), nullptr},
+        {"single symbol", Value(Symbol::single("x")), nullptr},
+        {"built-in symbol", Value(Symbol::builtin(arrow_variants)), nullptr},
+        {"modified symbol", Value(modified), [](const Value& v) { return v.as_symbol().use_count(); }},
+        {"empty version", Value(Version()), nullptr},
+        {"version", Value(Version(tessary::utils::EcoVec<std::uint32_t>{1, 2})),
+         [](const Value& v) { return v.as_version().use_count(); }},
+        {"15-byte string", Value("fifteen bytes!!"), nullptr},
+        {"16-byte string", Value("sixteen bytes!!!"), nullptr},
+        {"bytes", Value(Bytes::from_vector({1, 2, 3})), [](const Value& v) { return v.as_bytes().use_count(); }},
+        {"label", Value(*label_new("intro")), nullptr},
+        {"datetime", Value(Datetime::of_date({2024, 60})), nullptr},
+        {"decimal", Value(Decimal::from_int(12)), nullptr},
+        {"duration", Value(Duration{}), nullptr},
+        {"content", Value(content_text(Str("text"))), [](const Value& v) {
+             return static_cast<std::uint32_t>(v.as_content().use_count());
+         }},
+        {"empty styles", Value(Styles()), nullptr},
+        {"styles", Value(styles), [](const Value& v) { return v.as_styles().use_count(); }},
+        {"empty array", Value(Array()), nullptr},
+        {"array", Value(filled), array_count},
+        {"dictionary", Value(dict), [](const Value& v) { return v.as_dict().use_count(); }},
+        {"native function", Value(Func(int_constructor)), nullptr},
+        {"element function", Value(Func(TextElem::table)), nullptr},
+        {"applied function", Value(applied), [](const Value& v) { return v.as_func().use_count(); }},
+        {"arguments", Value(args), [](const Value& v) { return v.as_args().items().use_count(); }},
+        {"type", Value(Type{&kind_type(ValueKind::Int)}), nullptr},
+        {"module", Value(module_new("m", Scope())), nullptr},
+        {"alignment", alignment_value(tessary::layout::Alignment::horizontal(tessary::layout::HAlignment::Left)),
+         nullptr},
+        {"direction", direction_value(tessary::layout::Direction::Rtl), nullptr},
+        {"location", location_value(Location{1, 2}), nullptr},
+        {"selector", selector_value(Selector::label(*label_new("intro"))),
+         [](const Value& v) { return v.as_dyn().use_count(); }},
+        {"regex", regex_value(regex), [](const Value& v) { return v.as_dyn().use_count(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t before = c.count ? c.count(c.value) : 0;
+        std::uint32_t during = 0;
         std::size_t n = allocations_in([&] {
-            Value copy = v;
+            Value copy = c.value;
+            during = c.count ? c.count(c.value) : 0;
             Value moved = std::move(copy);
             Value assigned;
             assigned = moved;
         });
-        EXPECT_EQ(n, 0u) << v.type().name;
+        EXPECT_EQ(n, 0u);
+        EXPECT_EQ(during, c.count ? before + 1 : 0u) << "a copy raises one count, or none";
+        EXPECT_EQ(c.count ? c.count(c.value) : 0u, before) << "releasing the copies gives the counts back";
     }
+}
+
+// A copied style entry shares its boxed value and recipe instead of copying them.
+TEST(Value, StyleEntriesCopyByCount)
+{
+    const StyleEntry property = StyleProperty::make(fixtures::ExampleElem::table, 1, std::int64_t{2});
+    const StyleEntry rule = fixtures::show_rule(4);
+    for (const StyleEntry* entry : {&property, &rule}) {
+        std::size_t n = allocations_in([&] {
+            StyleEntry copy = *entry;
+            StyleEntry assigned = rule;
+            assigned = copy;
+        });
+        EXPECT_EQ(n, 0u) << entry->debug_text();
+    }
+    EXPECT_EQ(property.property()->value.use_count(), 1u);
 }
 
 TEST(Value, ShortStringsStayInlineAndLongOnesShareABuffer)
@@ -167,6 +256,36 @@ TEST(Dictionary, KeepsFirstInsertionOrderAndReplacesValuesInPlace)
     EXPECT_EQ(d.get("a"), nullptr);
     EXPECT_EQ(d.get("key99")->as_int(), 99);
     EXPECT_EQ(d.key_at(1), "key0");
+}
+
+// Reading a payload as a kind it is not stops the program with both kinds named, in
+// builds with assertions; the reads that take a related kind let it through.
+TEST(ValueDeathTest, PayloadReadsCheckTheirKind)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the kind checks are compiled out of builds without assertions";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Wrong {
+        Value value;
+        void (*read)(const Value&);
+        const char* message;
+    } wrong[] = {
+        {Value(7), [](const Value& v) { (void)v.as_str(); }, "a value of kind int was read as str"},
+        {Value("x"), [](const Value& v) { (void)v.as_array(); }, "a value of kind str was read as array"},
+        {Value(true), [](const Value& v) { (void)v.as_scalar(); }, "a value of kind bool was read as float"},
+        {Value(2.5), [](const Value& v) { (void)v.as_rel(); }, "a value of kind float was read as relative"},
+        {direction_value(tessary::layout::Direction::Rtl), [](const Value& v) { (void)v.as_content(); },
+         "a value of kind dyn was read as content"},
+    };
+    for (const Wrong& w : wrong)
+        EXPECT_DEATH(w.read(w.value), w.message);
+
+    const tessary::layout::Length two_pt{tessary::layout::AbsLength::pt(2.0), tessary::layout::Em(0.5)};
+    EXPECT_EQ(Value(tessary::layout::Ratio{0.5}).as_scalar(), 0.5);
+    EXPECT_EQ(Value(tessary::layout::Angle{1.0}).as_scalar(), 1.0);
+    EXPECT_EQ(Value(two_pt).as_rel().abs, two_pt);
+#endif
 }
 
 } // namespace

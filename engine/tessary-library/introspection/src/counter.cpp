@@ -1,55 +1,49 @@
 // counter.cpp - the counter type's values: identity, equality, hash and text forms.
 #include "tessary/introspection/counter.hpp"
 
+#include "tessary/foundations/dyn_value.hpp"
 #include "tessary/foundations/selector_value.hpp"
 
-#include <memory>
+#include "platform/memo/sip_hasher.hpp"
+
+namespace tessary::foundations {
+
+// The counter type's record answers the type; release is the shared count, debug and repr
+// are the subject's forms.
+template <>
+struct DynTraits<introspection::CounterSubject> {
+    [[nodiscard]] static const TypeTable& type() noexcept { return introspection::counter_type(); }
+    static void repr(const introspection::CounterSubject& subject, std::string& out)
+    {
+        out += introspection::counter_repr(subject);
+    }
+    static void debug(const introspection::CounterSubject& subject, std::string& out)
+    {
+        out += "Counter(" + subject.debug() + ")";
+    }
+    [[nodiscard]] static bool equal(const introspection::CounterSubject& a,
+                                    const introspection::CounterSubject& b) noexcept
+    {
+        return a == b;
+    }
+    static void hash(const introspection::CounterSubject& subject, platform::memo::SipHasher& hasher)
+    {
+        hasher.write_u64(introspection::counter_type_id.low);
+        introspection::counter_subject_hash(hasher, subject);
+    }
+};
+
+} // namespace tessary::foundations
 
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
 
-namespace {
-
-// The payload of a counter value. Its entries: the type (the counter type's record,
-// whose identity the any-view of a downcast answers), equality and hash; release is the
-// shared count, debug and repr the subject's forms.
-class CounterPayload final : public fnd::DynPayload {
-public:
-    explicit CounterPayload(CounterSubject subject) : m_subject(std::move(subject)) {}
-    [[nodiscard]] const CounterSubject& subject() const noexcept { return m_subject; }
-    [[nodiscard]] const fnd::TypeTable& type() const noexcept override { return counter_type(); }
-    [[nodiscard]] std::string repr() const override { return counter_repr(m_subject); }
-    [[nodiscard]] std::optional<std::string> debug() const override { return "Counter(" + m_subject.debug() + ")"; }
-    // Any other dynamic value (a state, a stroke, a selector) is simply unequal.
-    [[nodiscard]] bool equal(const fnd::DynPayload& other) const noexcept override
-    {
-        const auto* o = dynamic_cast<const CounterPayload*>(&other);
-        return o != nullptr && o->m_subject == m_subject;
-    }
-    void hash(platform::memo::SipHasher& hasher) const override
-    {
-        hasher.write_u64(counter_type_id.low);
-        counter_subject_hash(hasher, m_subject);
-    }
-
-private:
-    CounterSubject m_subject;
-};
-
-} // namespace
-
-fnd::Value counter_value(CounterSubject subject)
-{
-    return fnd::Value(fnd::DynValue(std::make_shared<const CounterPayload>(std::move(subject))));
-}
+fnd::Value counter_value(CounterSubject subject) { return fnd::Value(fnd::DynValue::of(std::move(subject))); }
 
 const CounterSubject* value_counter(const fnd::Value& value) noexcept
 {
-    if (!value.is(fnd::ValueKind::Dyn))
-        return nullptr;
-    const auto* payload = value.as_dyn().downcast<CounterPayload>();
-    return payload != nullptr ? &payload->subject() : nullptr;
+    return value.is(fnd::ValueKind::Dyn) ? value.as_dyn().get<CounterSubject>() : nullptr;
 }
 
 std::string counter_repr(const CounterSubject& subject) { return "counter(" + subject.repr() + ")"; }

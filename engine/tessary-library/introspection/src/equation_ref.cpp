@@ -15,14 +15,18 @@ bool block_default() { return false; }
 NumberingSetting numbering_default() { return NumberingSetting{}; }
 SupplementSetting supplement_default() { return SupplementSetting{}; }
 
-constexpr fnd::FieldTableEntry fields[] = {
-    fnd::settable_field<EquationRefElem, &Fields::block, 0, &block_default>(
-        "block", "Whether the equation is displayed as a separate block."),
-    fnd::settable_field<EquationRefElem, &Fields::numbering, 1, &numbering_default>(
-        "numbering", "How to number block-level equations."),
-    fnd::settable_field<EquationRefElem, &Fields::supplement, 2, &supplement_default>(
-        "supplement", "A supplement for the equation."),
+} // namespace
+
+constexpr fnd::FieldTableEntry EquationRefElem::fields[] = {
+    fnd::settable_field<EquationRefElem, &Fields::block, "block", &block_default>(
+        "Whether the equation is displayed as a separate block."),
+    fnd::settable_field<EquationRefElem, &Fields::numbering, "numbering", &numbering_default>(
+        "How to number block-level equations."),
+    fnd::settable_field<EquationRefElem, &Fields::supplement, "supplement", &supplement_default>(
+        "A supplement for the equation."),
 };
+
+namespace {
 
 fnd::Content empty_body(const fnd::Content&) { return foundations::content_empty(); }
 
@@ -41,7 +45,7 @@ const void* capabilities(fnd::CapabilityId id) { return reference_capabilities(i
 constexpr fnd::ElementTable make_table()
 {
     fnd::ElementTable t = fnd::element_table<EquationRefElem>("equation", "Equation", "A mathematical equation.",
-                                                              fields);
+                                                              EquationRefElem::fields);
     t.element_capability = &capabilities;
     return t;
 }

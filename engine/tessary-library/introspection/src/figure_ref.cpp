@@ -15,17 +15,21 @@ NumberingSetting numbering_default() { return NumberingSetting{figure_numbering_
 bool outlined_default() { return true; }
 CounterSetting counter_default() { return CounterSetting{}; }
 
-constexpr fnd::FieldTableEntry fields[] = {
-    fnd::settable_field<FigureRefElem, &Fields::caption, 0, &caption_default>("caption", "The figure's caption."),
-    fnd::settable_field<FigureRefElem, &Fields::supplement, 1, &supplement_default>(
-        "supplement", "The figure's supplement."),
-    fnd::settable_field<FigureRefElem, &Fields::numbering, 2, &numbering_default>(
-        "numbering", "How to number the figure."),
-    fnd::settable_field<FigureRefElem, &Fields::outlined, 3, &outlined_default>(
-        "outlined", "Whether the figure should appear in an outline of figures."),
-    fnd::settable_field<FigureRefElem, &Fields::counter, 4, &counter_default>(
-        "counter", "How to number the figure.", static_cast<std::uint64_t>(fnd::FieldFlag::Synthesized)),
+} // namespace
+
+constexpr fnd::FieldTableEntry FigureRefElem::fields[] = {
+    fnd::settable_field<FigureRefElem, &Fields::caption, "caption", &caption_default>("The figure's caption."),
+    fnd::settable_field<FigureRefElem, &Fields::supplement, "supplement", &supplement_default>(
+        "The figure's supplement."),
+    fnd::settable_field<FigureRefElem, &Fields::numbering, "numbering", &numbering_default>(
+        "How to number the figure."),
+    fnd::settable_field<FigureRefElem, &Fields::outlined, "outlined", &outlined_default>(
+        "Whether the figure should appear in an outline of figures."),
+    fnd::settable_field<FigureRefElem, &Fields::counter, "counter", &counter_default>(
+        "How to number the figure.", static_cast<std::uint64_t>(fnd::FieldFlag::Synthesized)),
 };
+
+namespace {
 
 fnd::Content prefix(const fnd::Content& element, const fnd::Content& numbers)
 {
@@ -44,7 +48,7 @@ const void* capabilities(fnd::CapabilityId id) { return reference_capabilities(i
 constexpr fnd::ElementTable make_table()
 {
     fnd::ElementTable t = fnd::element_table<FigureRefElem>(
-        "figure", "Figure", "A figure with an optional caption.", fields);
+        "figure", "Figure", "A figure with an optional caption.", FigureRefElem::fields);
     t.element_capability = &capabilities;
     return t;
 }

@@ -58,10 +58,10 @@ void relationship_store_resolved(Content& c, const StyleChain& styles)
 
 MimeType no_string() { return MimeType{}; }
 
-template <std::uint8_t Field>
+template <foundations::FieldName Name>
 std::optional<Value> string_style_value(const StyleChain& styles)
 {
-    return styled_or_none(styles, Field);
+    return styled_or_none(styles, foundations::field_id<AttachElem, Name>);
 }
 
 using foundations::FieldFlag;
@@ -73,9 +73,8 @@ AttachRelationship unused_default() { return AttachRelationship::Source; }
 
 constexpr FieldTableEntry relationship_entry()
 {
-    FieldTableEntry f = settable_field<AttachElem, &AttachElem::Fields::relationship, attach_relationship_field,
-                                       &unused_default>(
-        "relationship", "The relationship of the attached file to the document.");
+    FieldTableEntry f = settable_field<AttachElem, &AttachElem::Fields::relationship, "relationship",
+                                       &unused_default>("The relationship of the attached file to the document.");
     f.field_default = &relationship_default;
     f.field_get_or_style = &relationship_get_or_style;
     f.field_style_value = &relationship_style_value;
@@ -101,21 +100,25 @@ MimeType get_pdf_attach_mime_type(const Content& attach, const StyleChain& style
     return MimeType{};
 }
 
-constinit const FieldTableEntry AttachElem::fields[] = {
+constexpr FieldTableEntry AttachElem::fields[] = {
     stored_field<AttachElem, &AttachElem::Fields::path>(
         "path", "The path of the file to be attached.", FieldFlag::Positional | FieldFlag::Required),
     stored_field<AttachElem, &AttachElem::Fields::data>(
         "data", "The data of the file to be attached.", FieldFlag::Positional | FieldFlag::Required),
     relationship_entry(),
-    string_entry_styled(
-        settable_field<AttachElem, &AttachElem::Fields::mime_type, attach_mime_type_field, &no_string>(
-            "mime-type", "The MIME type of the attached file."),
-        &string_style_value<attach_mime_type_field>),
-    string_entry_styled(
-        settable_field<AttachElem, &AttachElem::Fields::description, attach_description_field, &no_string>(
-            "description", "A description for the attached file."),
-        &string_style_value<attach_description_field>),
+    string_entry_styled(settable_field<AttachElem, &AttachElem::Fields::mime_type, "mime-type", &no_string>(
+                            "The MIME type of the attached file."),
+                        &string_style_value<"mime-type">),
+    string_entry_styled(settable_field<AttachElem, &AttachElem::Fields::description, "description", &no_string>(
+                            "A description for the attached file."),
+                        &string_style_value<"description">),
 };
+
+constexpr std::uint8_t attach_path_field = foundations::field_id<AttachElem, "path">;
+constexpr std::uint8_t attach_data_field = foundations::field_id<AttachElem, "data">;
+constexpr std::uint8_t attach_relationship_field = foundations::field_id<AttachElem, "relationship">;
+constexpr std::uint8_t attach_mime_type_field = foundations::field_id<AttachElem, "mime-type">;
+constexpr std::uint8_t attach_description_field = foundations::field_id<AttachElem, "description">;
 
 namespace {
 

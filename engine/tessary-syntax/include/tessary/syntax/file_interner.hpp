@@ -1,9 +1,13 @@
 // file_interner.hpp - the process-wide interner that turns (package, path) pairs into FileIds.
 //
-// Id n names the n-th distinct pair interned in this process, from 1 to 65,535. Pairs are
-// stored once and never freed, so the references handed out stay valid without the lock.
-// The interner sits behind one read-write lock: interning holds the write lock across
-// look-up and insertion, so two threads interning one pair get the same id.
+// Id n names the n-th distinct pair interned, from 1 to 65,535. Pairs are stored once and
+// never freed, so the references handed out stay valid without the lock. An interner sits
+// behind one read-write lock: interning holds the write lock across look-up and
+// insertion, so two threads interning one pair get the same id.
+//
+// The process has one interner, behind the file_id_ functions; every span names its file
+// through it. FileInterner itself is the table, so that its numbering and its limit can
+// be seen on a table of one's own.
 //
 // A path whose ".." components climb above its root is refused here, before any id
 // exists for it: every file access goes through an id, so no access can leave the root of
@@ -17,6 +21,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +60,24 @@ private:
     Kind m_kind;
 };
 
+class FileInterner {
+public:
+    FileInterner();
+    FileInterner(const FileInterner&) = delete;
+    FileInterner& operator=(const FileInterner&) = delete;
+    ~FileInterner();
+
+    // The pair's id: the one it already has, else the next free one.
+    [[nodiscard]] std::expected<FileId, PathError> intern(std::optional<PackageRef> package, ProjectPath path);
+    // The stored pair of an id; an id that this interner did not issue is an internal fault.
+    [[nodiscard]] const FileEntry& entry(FileId id) const;
+
+private:
+    struct Table;
+    std::unique_ptr<Table> m_table;
+};
+
+// The process-wide interner.
 [[nodiscard]] std::expected<FileId, PathError> file_id_intern(std::optional<PackageRef> package, ProjectPath path);
 
 // The stored pair of an id; an id that the interner did not issue is an internal fault.

@@ -23,10 +23,14 @@ struct Token {
     SyntaxNode node;
 };
 
-// The lexer borrows its text: the text must outlive it.
+// The lexer keeps its text as one shared buffer, and every token's text is a slice of
+// it: tokens cost no allocation, and stay valid after the lexer is gone.
 class SourceLexer {
 public:
-    SourceLexer(std::string_view text, LexMode mode) noexcept : m_text(text), m_mode(mode) {}
+    SourceLexer(std::string_view text, LexMode mode)
+        : m_source(utils::SharedText::with_buffer(text)), m_text(m_source.view()), m_mode(mode)
+    {
+    }
 
     [[nodiscard]] LexMode mode() const noexcept { return m_mode; }
     void set_mode(LexMode mode) noexcept { m_mode = mode; }
@@ -48,13 +52,45 @@ public:
     [[nodiscard]] std::optional<SyntaxNode> math_spread_arg(std::size_t start);
 
 private:
+    struct Decoded {
+        char32_t c;
+        std::size_t len;
+    };
+    // The character at the cursor, which is not at the end.
+    [[nodiscard]] Decoded decode_here() const noexcept;
+
     // --- cursor primitives ---
     [[nodiscard]] bool done() const noexcept { return m_cursor >= m_text.size(); }
-    [[nodiscard]] char32_t peek() const noexcept;
+    // ASCII here, everything else through the decoder.
+    [[nodiscard]] char32_t peek() const noexcept
+    {
+        if (done())
+            return 0;
+        const auto b = static_cast<unsigned char>(m_text[m_cursor]);
+        return b < 0x80 ? b : decode_here().c;
+    }
     [[nodiscard]] char32_t peek_at(std::size_t offset) const noexcept;
     [[nodiscard]] char32_t peek_second() const noexcept;
-    char32_t eat() noexcept;
-    bool eat_if(char32_t c) noexcept;
+    char32_t eat() noexcept
+    {
+        if (done())
+            return 0;
+        const auto b = static_cast<unsigned char>(m_text[m_cursor]);
+        if (b < 0x80) {
+            ++m_cursor;
+            return b;
+        }
+        const auto [c, len] = decode_here();
+        m_cursor += len;
+        return c;
+    }
+    bool eat_if(char32_t c) noexcept
+    {
+        if (peek() != c || done())
+            return false;
+        eat();
+        return true;
+    }
     bool eat_if(std::string_view s) noexcept;
     [[nodiscard]] bool at(std::string_view s) const noexcept;
     template <typename P>
@@ -64,6 +100,12 @@ private:
             eat();
     }
     [[nodiscard]] std::string_view from(std::size_t start) const noexcept { return m_text.substr(start, m_cursor - start); }
+    // The text from start to the cursor, sharing the source's buffer.
+    [[nodiscard]] SharedText shared_from(std::size_t start) const noexcept { return slice(start, m_cursor); }
+    [[nodiscard]] SharedText slice(std::size_t start, std::size_t end) const noexcept
+    {
+        return m_source.slice(start, end - start);
+    }
     [[nodiscard]] bool space_or_end() const noexcept;
     SyntaxKind error(SharedText message, std::vector<SharedText> hints = {});
 
@@ -89,7 +131,8 @@ private:
     SyntaxKind ident(std::size_t start);
     SyntaxKind number(std::size_t start, char32_t c);
 
-    std::string_view m_text;
+    SharedText m_source;
+    std::string_view m_text;  // the source's bytes, which copies of the lexer share
     std::size_t m_cursor = 0;
     LexMode m_mode;
     bool m_newline = false;

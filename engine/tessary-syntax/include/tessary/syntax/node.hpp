@@ -4,6 +4,11 @@
 // hold a handle to a shared, atomically counted record. Changing a node first makes its
 // record unique (copy-on-write), so copies taken earlier never see the change. The
 // leaves of a tree, error nodes included, concatenate to the source text byte for byte.
+//
+// An inner record holds its children in the same allocation. The parser takes those
+// allocations from a NodeArena of its own, a few large blocks per parse that are freed
+// together once no record in them is held any more; records made elsewhere, and copies
+// made for a change, are allocated one by one.
 #pragma once
 
 #include "tessary/syntax/span.hpp"
@@ -13,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,18 +41,78 @@ struct NodeError {
 // Numbering ran out of numbers: the given range was too small for the tree.
 enum class NumberingResult : std::uint8_t { Numbered, Unnumberable };
 
+// The blocks one parse takes its inner records from. It lives while its maker holds it
+// or any record in it is held; records never move, and their memory is given back all at
+// once. Allocation is for one thread (the parser's); releases may come from any thread.
+class NodeArena {
+public:
+    // A new arena, held once by the caller (release() gives that hold up).
+    [[nodiscard]] static NodeArena* make();
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    // Room for `bytes` bytes, aligned for any node record; one more hold on the arena.
+    [[nodiscard]] void* allocate(std::size_t bytes);
+    // Gives up one hold; the last one frees every block.
+    void release() noexcept;
+
+private:
+    struct Block;
+    NodeArena() = default;
+    ~NodeArena();
+    void add_block(std::size_t at_least);
+
+    utils::RefCount m_holders;
+    Block* m_blocks = nullptr;  // the newest first
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
+};
+
+class SyntaxNode;
+
 class SyntaxNode {
+    friend class NodeList;
+
 public:
     enum class Form : std::uint8_t { Leaf, Inner, Error };
 
     // --- construction ---
     // An empty End leaf; useful as a default.
-    SyntaxNode() = default;
-    [[nodiscard]] static SyntaxNode leaf(SyntaxKind kind, SharedText text);
+    SyntaxNode() noexcept : m_text() {}
+    [[nodiscard]] static SyntaxNode leaf(SyntaxKind kind, SharedText text) noexcept
+    {
+        SyntaxNode node(std::move(text));
+        node.m_kind = kind;
+        return node;
+    }
     [[nodiscard]] static SyntaxNode inner(SyntaxKind kind, std::vector<SyntaxNode> children);
+    // An inner node that takes the given nodes over (they are left as empty leaves), its
+    // record allocated from the arena.
+    [[nodiscard]] static SyntaxNode inner_in(NodeArena& arena, SyntaxKind kind, std::span<SyntaxNode> children);
     [[nodiscard]] static SyntaxNode error(NodeError error, SharedText text);
     // A leaf of the kind with empty text and the detached span; a default for a missing child.
     [[nodiscard]] static SyntaxNode placeholder(SyntaxKind kind);
+
+    // --- copies: inline, since the parser moves nodes all the time ---
+    SyntaxNode(const SyntaxNode& other) noexcept { copy_from(other); }
+    SyntaxNode(SyntaxNode&& other) noexcept { move_from(std::move(other)); }
+    SyntaxNode& operator=(const SyntaxNode& other) noexcept
+    {
+        if (this != &other) {
+            SyntaxNode copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    SyntaxNode& operator=(SyntaxNode&& other) noexcept
+    {
+        if (this != &other) {
+            destroy();
+            move_from(std::move(other));
+        }
+        return *this;
+    }
+    ~SyntaxNode() { destroy(); }
 
     // --- reading ---
     [[nodiscard]] Form form() const noexcept { return m_form; }
@@ -80,16 +147,17 @@ public:
     void expected(std::string_view what);
     // Gives a leaf or inner node a new kind; an internal fault on an error node.
     void convert_to_kind(SyntaxKind kind);
-    // Edits the children of an inner node in place and recomputes length, descendants
-    // and the error flag afterwards; does nothing for the other forms.
+    // Edits the children of an inner node (as a list, which may grow or shrink) and
+    // recomputes length, descendants and the error flag afterwards; does nothing for the
+    // other forms.
     template <typename F>
     void edit_children(F&& edit)
     {
         if (!is_inner())
             return;
-        auto& record = m_inner.make_mut();
-        edit(record.children);
-        record.recompute();
+        std::vector<SyntaxNode> children = take_children();
+        edit(children);
+        replace_children(std::move(children));
     }
     // Gives every node of the subtree this span.
     void set_span(Span span);
@@ -97,25 +165,95 @@ public:
     [[nodiscard]] NumberingResult number_spans(FileId id, std::uint64_t low, std::uint64_t high);
 
 private:
-    struct InnerRecord {
-        SyntaxKind kind;
-        Span span = Span::detached();
-        std::size_t len = 0;
-        std::size_t descendants = 1;
-        bool erroneous = false;
-        std::vector<SyntaxNode> children;
-        void recompute() noexcept;
-    };
+    explicit SyntaxNode(SharedText text) noexcept : m_text(std::move(text)) {}
+
+    struct InnerRecord;
     struct ErrorRecord {
         NodeError error;
+        SharedText text;
     };
 
+    // The children of this inner node's record, made unique first.
+    [[nodiscard]] std::span<SyntaxNode> children_mut();
+    // The children as a list (moved out of a unique record), and a new record of this
+    // node's kind and span over a list.
+    [[nodiscard]] std::vector<SyntaxNode> take_children();
+    void replace_children(std::vector<SyntaxNode> children);
+    static void retain_inner(InnerRecord* record) noexcept;
+    static void release_inner(InnerRecord* record) noexcept;
+    // Every form is a handle that may move to another address as bits, so copies and
+    // moves take the whole node at once; a copy then raises the count of what it holds.
+    void copy_from(const SyntaxNode& other) noexcept
+    {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SyntaxNode));
+        switch (m_form) {
+        case Form::Leaf: ::new (&m_text) SharedText(other.m_text); break;
+        case Form::Inner: retain_inner(m_inner); break;
+        case Form::Error: ::new (&m_error) utils::Rc<ErrorRecord>(other.m_error); break;
+        }
+    }
+    // The source is left an empty leaf.
+    void move_from(SyntaxNode&& other) noexcept
+    {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SyntaxNode));
+        ::new (static_cast<void*>(&other)) SyntaxNode();
+    }
+    // Ends the active member; the node is then storage only.
+    void destroy() noexcept
+    {
+        switch (m_form) {
+        case Form::Leaf: m_text.~SharedText(); break;
+        case Form::Inner: release_inner(m_inner); break;
+        case Form::Error: m_error.~Rc(); break;
+        }
+    }
+
+    union {
+        SharedText m_text;                // leaves
+        InnerRecord* m_inner;             // inner nodes: one hold on the record
+        utils::Rc<ErrorRecord> m_error;   // error nodes
+    };
+    Span m_span = Span::detached();       // leaves only
     SyntaxKind m_kind = SyntaxKind::End;  // leaves only
     Form m_form = Form::Leaf;
-    Span m_span = Span::detached();        // leaves only
-    SharedText m_text;                     // leaves and error nodes
-    utils::Rc<InnerRecord> m_inner;
-    utils::Rc<ErrorRecord> m_error;
+};
+
+// A growing list of nodes that becomes the children of one inner node without being
+// copied: the parser's working list, which ends as the root. Positions are indices;
+// growing moves the nodes, so no reference into the list outlives a change of its size.
+class NodeList {
+public:
+    // Room for `capacity` nodes before the list first grows.
+    explicit NodeList(std::size_t capacity = 0);
+    NodeList(const NodeList&) = delete;
+    NodeList& operator=(const NodeList&) = delete;
+    ~NodeList();
+
+    [[nodiscard]] std::size_t size() const noexcept;
+    [[nodiscard]] bool empty() const noexcept { return size() == 0; }
+    [[nodiscard]] SyntaxNode& operator[](std::size_t i) noexcept { return data()[i]; }
+    [[nodiscard]] const SyntaxNode& operator[](std::size_t i) const noexcept { return data()[i]; }
+    [[nodiscard]] std::span<SyntaxNode> items() noexcept { return {data(), size()}; }
+    [[nodiscard]] std::span<const SyntaxNode> items() const noexcept { return {data(), size()}; }
+
+    void push_back(SyntaxNode node);
+    // Puts the node at `at`; the nodes from there on move one place back.
+    void insert(std::size_t at, SyntaxNode node);
+    // Appends copies of the nodes.
+    void append(std::span<const SyntaxNode> nodes);
+    // Removes [from, to); the later nodes move forward.
+    void erase(std::size_t from, std::size_t to) noexcept;
+    // Keeps the first n nodes.
+    void truncate(std::size_t n) noexcept;
+
+    // An inner node of the kind over the list's nodes; the list is empty afterwards.
+    [[nodiscard]] SyntaxNode into_inner(SyntaxKind kind);
+
+private:
+    [[nodiscard]] SyntaxNode* data() const noexcept;
+    void reserve(std::size_t capacity);
+
+    SyntaxNode::InnerRecord* m_record = nullptr;
 };
 
 } // namespace tessary::syntax

@@ -1,54 +1,194 @@
 // dyn_value.hpp - DynValue: values of the registered types without a kind of their own.
 //
-// Counters, strokes, alignments, regexes and the like travel in one catch-all kind. The
-// payload is one shared, immutable record whose class answers the value's own type,
-// representation, equality and hash; a copy raises one atomic count.
+// Counters, strokes, states, directions, alignments, locations, selectors and regexes
+// travel in one catch-all kind. A dynamic value is its type's operation table and a
+// payload. Directions, alignments and locations are small plain data and sit inline, so
+// copying them copies bits; every other payload is one shared, immutable record, and a
+// copy raises its count. The table answers the value's type, text forms, equality and
+// hash; being one static table per type, its address is the type's identity, so a typed
+// read compares one pointer.
+//
+// A type travels this way through its DynTraits specialisation, written next to the type:
+//   static const TypeTable& type() noexcept;
+//   static void repr(const T&, std::string& out);   // the code form
+//   static void debug(const T&, std::string& out);  // the engine's debug text
+//   static bool equal(const T&, const T&) noexcept;
+//   static void hash(const T&, platform::memo::SipHasher&);  // the contents only
 #pragma once
+
+#include "tessary/foundations/location.hpp"
+#include "tessary/layout/alignment.hpp"
+#include "tessary/layout/direction.hpp"
+#include "tessary/utils/shared_record.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
-#include <memory>
-#include <optional>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace tessary::foundations {
 
 struct TypeTable;
+class DynValue;
 
-class DynPayload {
-public:
-    virtual ~DynPayload() = default;
-    [[nodiscard]] virtual const TypeTable& type() const noexcept = 0;
-    [[nodiscard]] virtual std::string repr() const = 0;
-    // The engine's own debug text; none where the type's title serves.
-    [[nodiscard]] virtual std::optional<std::string> debug() const { return std::nullopt; }
-    // Called only with a payload of the same type (the caller compares the types first).
-    [[nodiscard]] virtual bool equal(const DynPayload& other) const noexcept = 0;
+struct DynOps {
+    const TypeTable& (*type)() noexcept;
+    void (*repr)(const DynValue& value, std::string& out);
+    void (*debug)(const DynValue& value, std::string& out);
+    // Asked only about two values of this table.
+    bool (*equal)(const DynValue& a, const DynValue& b) noexcept;
     // Feeds the contents; the caller has fed the type already.
-    virtual void hash(platform::memo::SipHasher& hasher) const = 0;
+    void (*hash)(const DynValue& value, platform::memo::SipHasher& hasher);
+    bool counted;  // the payload is a shared record, not inline
+};
+
+template <typename T>
+struct DynTraits;
+
+// The operation table of T, generated from DynTraits<T> below.
+template <typename T>
+struct DynOpsOf;
+
+// The payloads that sit inside the value.
+template <typename T>
+inline constexpr bool dyn_inline =
+    std::is_same_v<T, layout::Alignment> || std::is_same_v<T, layout::Direction> || std::is_same_v<T, Location>;
+
+// The shared record around every other payload.
+template <typename T>
+struct DynRecord final : utils::SharedRecord {
+    explicit DynRecord(T v) : value(std::move(v)) {}
+    T value;
 };
 
 class DynValue {
 public:
-    explicit DynValue(std::shared_ptr<const DynPayload> payload) noexcept : m_payload(std::move(payload)) {}
-
-    [[nodiscard]] const DynPayload& payload() const noexcept { return *m_payload; }
-    [[nodiscard]] const TypeTable& type() const noexcept { return m_payload->type(); }
-    // The payload as P, or none when the value is of another type.
-    template <typename P>
-    [[nodiscard]] const P* downcast() const noexcept
+    // --- construction ---
+    template <typename T>
+    [[nodiscard]] static DynValue of(T value)
     {
-        return dynamic_cast<const P*>(m_payload.get());
+        DynValue v(DynOpsOf<T>::table);
+        if constexpr (std::is_same_v<T, layout::Alignment>)
+            v.m_payload.alignment = value;
+        else if constexpr (std::is_same_v<T, layout::Direction>)
+            v.m_payload.direction = value;
+        else if constexpr (std::is_same_v<T, Location>)
+            v.m_payload.location = value;
+        else
+            v.m_payload.record = new DynRecord<T>(std::move(value));  // owned by v from here on
+        return v;
     }
 
+    // --- copying and release: never allocates ---
+    DynValue(const DynValue& other) noexcept : m_ops(other.m_ops), m_payload(other.m_payload)
+    {
+        if (m_ops->counted)
+            m_payload.record->retain();
+    }
+    DynValue(DynValue&& other) noexcept : m_ops(other.m_ops), m_payload(other.m_payload)
+    {
+        if (m_ops->counted)
+            other.m_payload.record = nullptr;
+    }
+    DynValue& operator=(DynValue other) noexcept
+    {
+        std::swap(m_ops, other.m_ops);
+        std::swap(m_payload, other.m_payload);
+        return *this;
+    }
+    ~DynValue()
+    {
+        if (m_ops->counted && m_payload.record != nullptr)
+            m_payload.record->release();
+    }
+
+    // --- simple operations ---
+    [[nodiscard]] const DynOps& ops() const noexcept { return *m_ops; }
+    [[nodiscard]] const TypeTable& type() const noexcept { return m_ops->type(); }
+    template <typename T>
+    [[nodiscard]] bool is() const noexcept
+    {
+        return m_ops == &DynOpsOf<T>::table;
+    }
+    // The payload as T; none for a value of another type.
+    template <typename T>
+    [[nodiscard]] const T* get() const noexcept
+    {
+        if (!is<T>())
+            return nullptr;
+        if constexpr (std::is_same_v<T, layout::Alignment>)
+            return &m_payload.alignment;
+        else if constexpr (std::is_same_v<T, layout::Direction>)
+            return &m_payload.direction;
+        else if constexpr (std::is_same_v<T, Location>)
+            return &m_payload.location;
+        else
+            return &static_cast<const DynRecord<T>*>(m_payload.record)->value;
+    }
+    // The holders of the shared record; 0 for an inline payload.
+    [[nodiscard]] std::uint32_t use_count() const noexcept
+    {
+        return m_ops->counted ? m_payload.record->use_count() : 0;
+    }
+
+    // Of the same type and with equal contents.
     friend bool operator==(const DynValue& a, const DynValue& b) noexcept
     {
-        return &a.type() == &b.type() && (a.m_payload == b.m_payload || a.m_payload->equal(*b.m_payload));
+        return a.m_ops == b.m_ops && a.m_ops->equal(a, b);
     }
 
 private:
-    std::shared_ptr<const DynPayload> m_payload;
+    explicit DynValue(const DynOps& ops) noexcept : m_ops(&ops) {}
+
+    union Payload {
+        Payload() noexcept : record(nullptr) {}
+        layout::Alignment alignment;
+        layout::Direction direction;
+        Location location;
+        const utils::SharedRecord* record;
+    };
+    static_assert(std::is_trivially_copyable_v<Payload>, "inline payloads are copied bit for bit");
+
+    const DynOps* m_ops;  // never none
+    Payload m_payload;
+};
+
+namespace dyn_entries {
+
+template <typename T>
+[[nodiscard]] const TypeTable& type() noexcept
+{
+    return DynTraits<T>::type();
+}
+template <typename T>
+void repr(const DynValue& v, std::string& out)
+{
+    DynTraits<T>::repr(*v.get<T>(), out);
+}
+template <typename T>
+void debug(const DynValue& v, std::string& out)
+{
+    DynTraits<T>::debug(*v.get<T>(), out);
+}
+template <typename T>
+[[nodiscard]] bool equal(const DynValue& a, const DynValue& b) noexcept
+{
+    return DynTraits<T>::equal(*a.get<T>(), *b.get<T>());
+}
+template <typename T>
+void hash(const DynValue& v, platform::memo::SipHasher& hasher)
+{
+    DynTraits<T>::hash(*v.get<T>(), hasher);
+}
+
+} // namespace dyn_entries
+
+template <typename T>
+struct DynOpsOf {
+    static constexpr DynOps table{&dyn_entries::type<T>,  &dyn_entries::repr<T>, &dyn_entries::debug<T>,
+                                  &dyn_entries::equal<T>, &dyn_entries::hash<T>, !dyn_inline<T>};
 };
 
 } // namespace tessary::foundations

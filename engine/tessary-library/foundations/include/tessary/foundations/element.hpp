@@ -7,6 +7,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/capability_id.hpp"
 #include "tessary/foundations/cast_description.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/scope.hpp"
@@ -77,27 +78,6 @@ struct FieldTableEntry {
 };
 
 // --- capabilities ---
-
-// A capability is named by a 128-bit identity, derived from its name at compile time.
-struct CapabilityId {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-
-    friend constexpr bool operator==(const CapabilityId&, const CapabilityId&) = default;
-};
-
-[[nodiscard]] constexpr CapabilityId capability_id(std::string_view name) noexcept
-{
-    // Two FNV-1a passes with different offsets: the names are few and fixed, and a
-    // collision among them would show in the capability tests.
-    std::uint64_t a = 0xcbf29ce484222325ULL;
-    std::uint64_t b = 0x84222325cbf29ce4ULL;
-    for (char c : name) {
-        a = (a ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        b = (b ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    }
-    return {a, b};
-}
 
 // A capability without operations: the element's answer is this empty table.
 struct MarkerOps {};

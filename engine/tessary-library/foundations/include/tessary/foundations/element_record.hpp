@@ -30,6 +30,7 @@
 #include <cassert>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -49,6 +50,51 @@ struct FieldMember {
 // A settable field: unset until given at construction or stored by realization.
 template <typename T>
 using Settable = std::optional<T>;
+
+// --- field ids ---
+
+// A field's name as a template argument, so that code can find the field's place in its
+// element's table while it is compiled.
+template <std::size_t N>
+struct FieldName {
+    char text[N]{};
+    consteval FieldName(const char (&name)[N]) noexcept  // NOLINT: written as a literal
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = name[i];
+    }
+    [[nodiscard]] constexpr std::string_view view() const noexcept { return {text, N - 1}; }
+};
+
+// The place of the field `name` in a field table; none when no field has that name.
+[[nodiscard]] constexpr std::optional<std::uint8_t> find_field_id(std::span<const FieldTableEntry> fields,
+                                                                  std::string_view name) noexcept
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name)
+            return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
+
+// Whether the name appears once in the table.
+[[nodiscard]] constexpr bool field_name_unique(std::span<const FieldTableEntry> fields, std::string_view name) noexcept
+{
+    std::size_t seen = 0;
+    for (const FieldTableEntry& field : fields)
+        seen += field.name == name ? 1 : 0;
+    return seen == 1;
+}
+
+// The id of E's field `Name`: its place in E::fields, the table E's definition declares
+// `constexpr`. Field ids are never written by hand, so adding a field before another
+// moves the other's id with it; a name the table lacks does not compile.
+template <typename E, FieldName Name>
+inline constexpr std::uint8_t field_id = [] {
+    constexpr std::optional<std::uint8_t> id = find_field_id(E::fields, Name.view());
+    static_assert(id.has_value(), "the element's field table has no field of this name");
+    static_assert(field_name_unique(E::fields, Name.view()), "two fields of the element share this name");
+    return *id;
+}();
 
 // --- how each kind of stored field is seen by the generic entries ---
 
@@ -439,34 +485,46 @@ template <typename E, auto Member, auto Default>
     return FieldTraits<T>::to_value(Default());
 }
 
-template <typename E, std::uint8_t Index>
+template <typename E, FieldName Name>
 [[nodiscard]] std::optional<Value> style_value(const StyleChain& styles)
 {
-    return style_chain_field_value(styles, E::table, Index);
+    return style_chain_field_value(styles, E::table, field_id<E, Name>);
 }
 
-template <typename E, auto Member, std::uint8_t Index, auto Default>
+template <typename E, auto Member, FieldName Name, auto Default>
 [[nodiscard]] std::optional<Value> get_or_style(const Content& c, const StyleChain& styles)
 {
     if (auto own = get_settable<E, Member>(c))
         return own;
-    if (auto styled = style_chain_field_value(styles, E::table, Index))
+    if (auto styled = style_chain_field_value(styles, E::table, field_id<E, Name>))
         return styled;
     return default_value<E, Member, Default>();
 }
 
-template <typename E, auto Member, std::uint8_t Index, auto Default>
+template <typename E, auto Member, FieldName Name, auto Default>
 void store_resolved(Content& c, const StyleChain& styles)
 {
     using T = typename MemberOf<Member>::Type::value_type;
     if (stored<E, Member>(c).has_value())
         return;
-    Value resolved = *get_or_style<E, Member, Index, Default>(c, styles);
+    Value resolved = *get_or_style<E, Member, Name, Default>(c, styles);
     auto cast = Cast<T>::cast(std::move(resolved));
     // Style properties of a field are made by the field's own set entry, so they cast.
     if (!cast)
         throw utils::InternalFault("a style property does not fit its field");
     content_fields_mut<E>(c).*Member = std::move(*cast);
+}
+
+[[nodiscard]] inline bool never_set(const Content&) { return false; }
+[[nodiscard]] inline std::optional<Value> not_stored(const Content&) { return std::nullopt; }
+[[nodiscard]] inline bool always_equal(const Content&, const Content&) { return true; }
+
+template <typename E, FieldName Name, auto Default>
+[[nodiscard]] std::optional<Value> style_or_default(const Content&, const StyleChain& styles)
+{
+    if (auto styled = style_chain_field_value(styles, E::table, field_id<E, Name>))
+        return styled;
+    return Default();
 }
 
 } // namespace field_entries
@@ -493,24 +551,44 @@ template <typename E, auto Member>
 }
 
 // A settable field: held when given, else read through the style chain, else `Default()`.
-// `Index` is the field's place in the table (its field id).
-template <typename E, auto Member, std::uint8_t Index, auto Default>
-[[nodiscard]] constexpr FieldTableEntry settable_field(std::string_view name, std::string_view docs,
-                                                       std::uint64_t flags = 0)
+// Its reads find the field's id in E's table by `Name`.
+template <typename E, auto Member, FieldName Name, auto Default>
+[[nodiscard]] constexpr FieldTableEntry settable_field(std::string_view docs, std::uint64_t flags = 0)
 {
     using T = typename field_entries::MemberOf<Member>::Type::value_type;
     FieldTableEntry f;
-    f.name = name;
+    f.name = Name.view();
     f.docs = docs;
     f.flags = flags | FieldFlag::Settable;
     f.field_type_info = &FieldTraits<T>::describe;
     f.field_default = &field_entries::default_value<E, Member, Default>;
     f.field_is_set = &field_entries::is_set<E, Member>;
     f.field_get = &field_entries::get_settable<E, Member>;
-    f.field_get_or_style = &field_entries::get_or_style<E, Member, Index, Default>;
-    f.field_style_value = &field_entries::style_value<E, Index>;
-    f.field_store_resolved = &field_entries::store_resolved<E, Member, Index, Default>;
+    f.field_get_or_style = &field_entries::get_or_style<E, Member, Name, Default>;
+    f.field_style_value = &field_entries::style_value<E, Name>;
+    f.field_store_resolved = &field_entries::store_resolved<E, Member, Name, Default>;
     f.field_equal = &field_entries::equal<E, Member>;
+    return f;
+}
+
+// A settable field that the element's record never holds: set rules give it a value and
+// every read goes through the style chain, else `Default()`. The record neither stores
+// nor compares it.
+template <typename E, FieldName Name, CastSpec (*TypeInfo)(), std::optional<Value> (*Default)()>
+[[nodiscard]] constexpr FieldTableEntry style_field(std::string_view docs, std::uint64_t flags = 0)
+{
+    FieldTableEntry f;
+    f.name = Name.view();
+    f.docs = docs;
+    f.flags = flags | FieldFlag::Settable;
+    f.field_type_info = TypeInfo;
+    f.field_default = Default;
+    f.field_is_set = &field_entries::never_set;
+    f.field_get = &field_entries::not_stored;
+    f.field_get_or_style = &field_entries::style_or_default<E, Name, Default>;
+    f.field_style_value = &field_entries::style_value<E, Name>;
+    f.field_store_resolved = &field_entries::nothing_to_store;
+    f.field_equal = &field_entries::always_equal;
     return f;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/style_entry.hpp"
 #include "tessary/foundations/styles.hpp"
 
 namespace tessary::foundations {

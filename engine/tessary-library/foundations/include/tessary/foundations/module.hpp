@@ -9,7 +9,6 @@
 
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/content.hpp"
-#include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/syntax/file_id.hpp"
 #include "tessary/syntax/span.hpp"
@@ -20,24 +19,29 @@
 
 namespace tessary::foundations {
 
+class Scope;
 class Value;
 struct EngineContext;
 
 class Module {
 public:
-    [[nodiscard]] const std::optional<Str>& name() const noexcept { return m_record->name; }
-    [[nodiscard]] const Scope& scope() const noexcept { return m_record->scope; }
-    [[nodiscard]] std::optional<syntax::FileId> file_id() const noexcept { return m_record->file_id; }
+    // Copies share the record.
+    Module(const Module&) noexcept;
+    Module(Module&&) noexcept;
+    Module& operator=(const Module&) noexcept;
+    Module& operator=(Module&&) noexcept;
+    ~Module();
+
+    [[nodiscard]] const std::optional<Str>& name() const noexcept;
+    [[nodiscard]] const Scope& scope() const noexcept;
+    [[nodiscard]] std::optional<syntax::FileId> file_id() const noexcept;
     // What the module shows when it is placed in markup: the output of its file's
     // markup, or the shared empty content.
-    [[nodiscard]] const Content& content() const noexcept { return m_record->content; }
+    [[nodiscard]] const Content& content() const noexcept;
 
     // Whether two module values share one record (which equality also asks).
-    [[nodiscard]] bool same_record(const Module& other) const noexcept
-    {
-        return m_record.get() == other.m_record.get();
-    }
-    [[nodiscard]] const void* record_address() const noexcept { return m_record.get(); }
+    [[nodiscard]] bool same_record(const Module& other) const noexcept;
+    [[nodiscard]] const void* record_address() const noexcept;
 
     // Equal when the names agree and the record is the same one: two modules built
     // separately from the same file are different values.
@@ -53,13 +57,8 @@ private:
     friend Module module_with_content(Module module, Content content);
     friend Content module_content(Module module);
 
-    struct Record {
-        std::optional<Str> name;
-        Scope scope;
-        Content content;
-        std::optional<syntax::FileId> file_id;
-    };
-    explicit Module(utils::Rc<Record> record) noexcept : m_record(std::move(record)) {}
+    struct Record;
+    explicit Module(utils::Rc<Record> record) noexcept;
 
     utils::Rc<Record> m_record;
 };

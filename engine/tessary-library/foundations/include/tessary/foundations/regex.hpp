@@ -7,10 +7,10 @@
 
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/dyn_value.hpp"
+#include "tessary/utils/rc.hpp"
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +32,13 @@ public:
     // Compiles a pattern, or fails with the compiler's description of the fault.
     [[nodiscard]] static diag::StrResult<Regex> compile(std::string_view pattern);
 
+    // Copies share the compiled automaton.
+    Regex(const Regex&) noexcept;
+    Regex(Regex&&) noexcept;
+    Regex& operator=(const Regex&) noexcept;
+    Regex& operator=(Regex&&) noexcept;
+    ~Regex();
+
     [[nodiscard]] std::string_view pattern() const noexcept;
     [[nodiscard]] std::size_t group_count() const noexcept;
     // The leftmost-first match that starts at or after `from` (a character boundary);
@@ -45,8 +52,8 @@ public:
 
 private:
     struct Compiled;
-    explicit Regex(std::shared_ptr<const Compiled> compiled) : m_compiled(std::move(compiled)) {}
-    std::shared_ptr<const Compiled> m_compiled;
+    explicit Regex(utils::Rc<Compiled> compiled) noexcept;
+    utils::Rc<Compiled> m_compiled;
 };
 
 [[nodiscard]] const TypeTable& regex_type() noexcept;

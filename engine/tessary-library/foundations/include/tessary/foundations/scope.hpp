@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tessary/foundations/str.hpp"
+#include "tessary/foundations/value.hpp"
 #include "tessary/syntax/span.hpp"
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 
 namespace tessary::foundations {
 
-class Value;
 struct FuncTable;
 struct TypeTable;
 
@@ -28,7 +28,12 @@ struct Deprecation {
     std::optional<std::string_view> until;  // the version that removes it
 };
 
-struct Binding;
+struct Binding {
+    Value value;
+    syntax::Span span = syntax::Span::detached();
+    Category category = Category::None;
+    std::optional<Deprecation> deprecation;
+};
 
 class Scope {
 public:

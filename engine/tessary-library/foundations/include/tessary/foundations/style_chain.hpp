@@ -13,6 +13,7 @@
 #pragma once
 
 #include "tessary/foundations/content.hpp"
+#include "tessary/foundations/style_entry.hpp"
 #include "tessary/foundations/styles.hpp"
 
 #include <cstddef>

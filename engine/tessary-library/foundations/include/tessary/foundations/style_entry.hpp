@@ -1,24 +1,33 @@
-// style_entry.hpp - StyleEntry: one entry of a style list.
+// style_entry.hpp - StyleEntry: one entry of a style list, and StyleSlot: the entry with
+// its cached hash, as a list holds it.
 //
 // Three kinds: a property (a set rule's value for one field), a show rule, and the
 // revocation of a show rule below a point in the tree. Property lookups read only the
-// properties; show rules and revocations are for realization.
+// properties; show rules and revocations are for realization. What an entry carries
+// beyond plain fields (a property's boxed value, a show rule's recipe) is a shared
+// record, so copying an entry raises one count and allocates nothing.
 #pragma once
 
+#include "tessary/foundations/content.hpp"
 #include "tessary/foundations/style_property.hpp"
+#include "tessary/utils/shared_record.hpp"
 
+#include "platform/memo/hash128.hpp"
 #include "platform/memo/sip_hasher.hpp"
 
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <string>
 
 namespace tessary::foundations {
 
 // What a show rule does to the content it matches, and which content that is. Built
-// with the selectors; style lists only hold it and reach it through its RecipeOps.
-class Recipe;
+// with the selectors, whose recipes derive from this; style lists only hold it, counted,
+// and reach it through its RecipeOps.
+class Recipe : public utils::SharedRecord {
+protected:
+    Recipe() noexcept = default;
+};
 
 // The operations of recipes that style lists need, supplied by whoever makes a recipe.
 struct RecipeOps {
@@ -28,7 +37,7 @@ struct RecipeOps {
 };
 
 struct ShowRule {
-    std::shared_ptr<const Recipe> recipe;  // never empty
+    utils::SharedRef<Recipe> recipe;  // never empty
     const RecipeOps* ops = nullptr;         // never none
     bool from_outside = false;
 };
@@ -52,9 +61,9 @@ public:
     StyleEntry(ShowRule rule) noexcept : m_kind(Kind::ShowRule) { new (&m_show) ShowRule(std::move(rule)); }  // NOLINT
     StyleEntry(RecipeIndex revoked) noexcept : m_kind(Kind::Revocation) { m_revoked = revoked; }  // NOLINT
 
-    StyleEntry(const StyleEntry& other);
+    StyleEntry(const StyleEntry& other) noexcept;
     StyleEntry(StyleEntry&& other) noexcept;
-    StyleEntry& operator=(const StyleEntry& other);
+    StyleEntry& operator=(const StyleEntry& other) noexcept;
     StyleEntry& operator=(StyleEntry&& other) noexcept;
     ~StyleEntry() { destroy(); }
 
@@ -88,6 +97,23 @@ private:
         ShowRule m_show;
         RecipeIndex m_revoked;
     };
+};
+
+struct StyleSlot {
+    mutable CachedHash hash;
+    StyleEntry entry;
+
+    explicit StyleSlot(StyleEntry e) noexcept : entry(std::move(e)) {}
+    StyleSlot(const StyleSlot&) = default;
+    StyleSlot& operator=(const StyleSlot& other)
+    {
+        hash.store(other.hash.load());
+        entry = other.entry;
+        return *this;
+    }
+
+    // The entry's hash, computed and kept on first use.
+    [[nodiscard]] platform::memo::Hash128 entry_hash() const;
 };
 
 } // namespace tessary::foundations

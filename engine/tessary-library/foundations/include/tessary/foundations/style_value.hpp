@@ -3,23 +3,23 @@
 // A settable field may hold any C++ type (a byte for the target, a language, a length,
 // a stroke). A style property keeps it in a box that knows four things about what it
 // holds: its 128-bit type identity (what every read compares before it uses the value),
-// its debug text, how to copy itself and how to hash itself. The identity is derived
-// from the type's name, never from an address, so hashes that include it are the same
-// in every run.
+// its value form, its debug text and how to hash itself. The identity is derived from the
+// type's name, never from an address, so hashes that include it are the same in every
+// run. The box is a shared, immutable record: copying a style value, and with it a style
+// entry or a whole style list, raises one count and never copies the value.
 //
 // A type opts in through its FieldTraits, the same description that the element
 // records use for their stored fields.
 #pragma once
 
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/capability_id.hpp"
 #include "tessary/foundations/value.hpp"
+#include "tessary/utils/shared_record.hpp"
 
-#include "platform/memo/hash128.hpp"
 #include "platform/memo/sip_hasher.hpp"
 
 #include <concepts>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -73,19 +73,8 @@ public:
     template <StyleValueType T>
     [[nodiscard]] static StyleValue of(T value)
     {
-        return StyleValue(std::make_unique<Holder<std::decay_t<T>>>(std::move(value)));
+        return StyleValue(utils::SharedRef<Box>::make<Holder<std::decay_t<T>>>(std::move(value)));
     }
-
-    StyleValue(const StyleValue& other) : m_box(other.m_box->clone()) {}
-    StyleValue(StyleValue&&) noexcept = default;
-    StyleValue& operator=(const StyleValue& other)
-    {
-        if (this != &other)
-            m_box = other.m_box->clone();
-        return *this;
-    }
-    StyleValue& operator=(StyleValue&&) noexcept = default;
-    ~StyleValue() = default;
 
     // --- simple operations ---
     [[nodiscard]] StyleTypeId type_id() const noexcept { return m_box->type_id; }
@@ -116,12 +105,12 @@ public:
         hasher.write_u64(m_box->type_id.high);
         m_box->hash(hasher);
     }
+    // The holders of the box.
+    [[nodiscard]] std::uint32_t use_count() const noexcept { return m_box.use_count(); }
 
 private:
-    struct Box {
+    struct Box : utils::SharedRecord {
         explicit Box(StyleTypeId id) noexcept : type_id(id) {}
-        virtual ~Box() = default;
-        [[nodiscard]] virtual std::unique_ptr<Box> clone() const = 0;
         [[nodiscard]] virtual Value to_value() const = 0;
         virtual void debug(std::string& out) const = 0;
         virtual void hash(platform::memo::SipHasher& hasher) const = 0;
@@ -130,16 +119,15 @@ private:
     template <typename T>
     struct Holder final : Box {
         explicit Holder(T v) : Box(style_type_id<T>), value(std::move(v)) {}
-        [[nodiscard]] std::unique_ptr<Box> clone() const override { return std::make_unique<Holder>(value); }
         [[nodiscard]] Value to_value() const override { return FieldTraits<T>::to_value(value); }
         void debug(std::string& out) const override { FieldTraits<T>::debug(out, value); }
         void hash(platform::memo::SipHasher& hasher) const override { FieldTraits<T>::hash(hasher, value); }
         T value;
     };
 
-    explicit StyleValue(std::unique_ptr<Box> box) noexcept : m_box(std::move(box)) {}
+    explicit StyleValue(utils::SharedRef<Box> box) noexcept : m_box(std::move(box)) {}
 
-    std::unique_ptr<Box> m_box;  // never empty, except in a moved-from value
+    utils::SharedRef<Box> m_box;  // never empty, except in a moved-from value
 };
 
 } // namespace tessary::foundations

@@ -49,8 +49,10 @@ struct TargetElem {
 
         static constexpr auto members = std::tuple{FieldMember<Fields, Settable<Target>>{"target", &Fields::target}};
     };
-    static constexpr std::uint8_t target_field = 0;
     static constexpr std::string_view debug_name = "TargetElem";
+    static const FieldTableEntry fields[];
+    // The id of `target`, from the table.
+    static const std::uint8_t target_field;
     static const ElementTable table;
 };
 

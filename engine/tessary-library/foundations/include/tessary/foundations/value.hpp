@@ -6,9 +6,11 @@
 // it raises at most one atomic count. Short strings stay inline and raise nothing.
 //
 // Kinds whose payload types are not built yet (color, gradient, tiling) have their
-// place in the order and their type records, but no constructor here. Styles are held
-// here but defined above values (a style property holds a value), so their
-// constructor, payload access and slot are completed in value.cpp.
+// place in the order and their type records, but no constructor here.
+//
+// This header declares the payload types and nothing of their operations beyond what
+// their own headers hold; element tables, style entries and scopes stay behind forward
+// declarations, so including it stays cheap.
 #pragma once
 
 #include "tessary/foundations/args.hpp"
@@ -23,8 +25,8 @@
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/module.hpp"
-#include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/symbol.hpp"
 #include "tessary/foundations/type_table.hpp"
 #include "tessary/foundations/value_kind.hpp"
@@ -35,20 +37,21 @@
 #include "tessary/layout/rel.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
-#include <string_view>
 
 namespace tessary::foundations {
 
 // A type as a value: a reference to its static record.
-class Styles;
-
 struct Type {
     const TypeTable* table;
 
     friend bool operator==(Type a, Type b) noexcept { return a.table == b.table; }
 };
+
+// Stops with a message naming both kinds: a payload was read as a kind it is not.
+[[noreturn]] void value_kind_fault(ValueKind held, ValueKind asked) noexcept;
 
 class Value {
 public:
@@ -56,40 +59,71 @@ public:
     Value() noexcept : m_kind(ValueKind::None) {}
     [[nodiscard]] static Value none() noexcept { return Value(); }
     [[nodiscard]] static Value auto_() noexcept { Value v; v.m_kind = ValueKind::Auto; return v; }
-    Value(bool b) noexcept : m_kind(ValueKind::Bool) { m_bool = b; }                        // NOLINT
-    Value(std::int64_t i) noexcept : m_kind(ValueKind::Int) { m_int = i; }                  // NOLINT
-    Value(int i) noexcept : Value(std::int64_t{i}) {}                                       // NOLINT
-    Value(double f) noexcept : m_kind(ValueKind::Float) { m_float = f; }                    // NOLINT
-    Value(layout::Angle a) noexcept : m_kind(ValueKind::Angle) { m_float = a.radians; }     // NOLINT
-    Value(layout::Ratio r) noexcept : m_kind(ValueKind::Ratio) { m_float = r.value; }       // NOLINT
-    Value(layout::Fr f) noexcept : m_kind(ValueKind::Fraction) { m_float = f.value; }       // NOLINT
-    Value(layout::Length l) noexcept : m_kind(ValueKind::Length) { m_rel = {{}, l}; }         // NOLINT
-    Value(layout::Rel r) noexcept : m_kind(ValueKind::Relative) { m_rel = r; }              // NOLINT
-    Value(Str s) noexcept : m_kind(ValueKind::Str) { new (&m_str) Str(std::move(s)); }      // NOLINT
-    Value(const char* s) : Value(Str(s)) {}                                                 // NOLINT
-    Value(Bytes b) noexcept : m_kind(ValueKind::Bytes) { new (&m_bytes) Bytes(std::move(b)); }  // NOLINT
-    Value(Datetime d) noexcept : m_kind(ValueKind::Datetime) { m_datetime = d; }            // NOLINT
-    Value(Decimal d) noexcept : m_kind(ValueKind::Decimal) { m_decimal = d; }               // NOLINT
-    Value(Duration d) noexcept : m_kind(ValueKind::Duration) { m_duration = d; }            // NOLINT
-    Value(Array a) noexcept : m_kind(ValueKind::Array) { new (&m_array) Array(std::move(a)); }  // NOLINT
-    Value(Dictionary d) noexcept : m_kind(ValueKind::Dictionary) { new (&m_dict) Dictionary(std::move(d)); }  // NOLINT
-    Value(Func f) noexcept : m_kind(ValueKind::Function) { new (&m_func) Func(std::move(f)); }  // NOLINT
-    Value(Arguments a) noexcept : m_kind(ValueKind::Arguments) { new (&m_args) Arguments(std::move(a)); }  // NOLINT
-    Value(Type t) noexcept : m_kind(ValueKind::Type) { m_type = t; }                        // NOLINT
-    Value(Symbol s) noexcept : m_kind(ValueKind::Symbol) { new (&m_symbol) Symbol(std::move(s)); }  // NOLINT
-    Value(Version v) noexcept : m_kind(ValueKind::Version) { new (&m_version) Version(std::move(v)); }  // NOLINT
-    Value(DynValue d) noexcept : m_kind(ValueKind::Dyn) { new (&m_dyn) DynValue(std::move(d)); }  // NOLINT
-    Value(Label l) noexcept : m_kind(ValueKind::Label) { m_label = l; }                     // NOLINT
-    Value(Module m) noexcept : m_kind(ValueKind::Module) { new (&m_module) Module(std::move(m)); }  // NOLINT
-    Value(Content c) noexcept : m_kind(ValueKind::Content) { new (&m_content) Content(std::move(c)); }  // NOLINT
-    Value(Styles s) noexcept;                                                               // NOLINT
+    Value(bool b) noexcept : m_kind(ValueKind::Bool) { m.boolean = b; }                         // NOLINT
+    Value(std::int64_t i) noexcept : m_kind(ValueKind::Int) { m.integer = i; }                  // NOLINT
+    Value(int i) noexcept : Value(std::int64_t{i}) {}                                           // NOLINT
+    Value(double f) noexcept : m_kind(ValueKind::Float) { m.number = f; }                       // NOLINT
+    Value(layout::Angle a) noexcept : m_kind(ValueKind::Angle) { m.number = a.radians; }        // NOLINT
+    Value(layout::Ratio r) noexcept : m_kind(ValueKind::Ratio) { m.number = r.value; }          // NOLINT
+    Value(layout::Fr f) noexcept : m_kind(ValueKind::Fraction) { m.number = f.value; }          // NOLINT
+    Value(layout::Length l) noexcept : m_kind(ValueKind::Length) { m.rel = {{}, l}; }           // NOLINT
+    Value(layout::Rel r) noexcept : m_kind(ValueKind::Relative) { m.rel = r; }                  // NOLINT
+    Value(Str s) noexcept : m_kind(ValueKind::Str) { new (&m.str) Str(std::move(s)); }          // NOLINT
+    Value(const char* s) : Value(Str(s)) {}                                                     // NOLINT
+    Value(Bytes b) noexcept : m_kind(ValueKind::Bytes) { new (&m.bytes) Bytes(std::move(b)); }  // NOLINT
+    Value(Datetime d) noexcept : m_kind(ValueKind::Datetime) { m.datetime = d; }                // NOLINT
+    Value(Decimal d) noexcept : m_kind(ValueKind::Decimal) { m.decimal = d; }                   // NOLINT
+    Value(Duration d) noexcept : m_kind(ValueKind::Duration) { m.duration = d; }                // NOLINT
+    Value(Array a) noexcept : m_kind(ValueKind::Array) { new (&m.array) Array(std::move(a)); }  // NOLINT
+    Value(Dictionary d) noexcept : m_kind(ValueKind::Dictionary) { new (&m.dict) Dictionary(std::move(d)); }  // NOLINT
+    Value(Func f) noexcept : m_kind(ValueKind::Function) { new (&m.func) Func(std::move(f)); }  // NOLINT
+    Value(Arguments a) noexcept : m_kind(ValueKind::Arguments) { new (&m.args) Arguments(std::move(a)); }  // NOLINT
+    Value(Type t) noexcept : m_kind(ValueKind::Type) { m.type = t; }                            // NOLINT
+    Value(Symbol s) noexcept : m_kind(ValueKind::Symbol) { new (&m.symbol) Symbol(std::move(s)); }  // NOLINT
+    Value(Version v) noexcept : m_kind(ValueKind::Version) { new (&m.version) Version(std::move(v)); }  // NOLINT
+    Value(DynValue d) noexcept : m_kind(ValueKind::Dyn) { new (&m.dyn) DynValue(std::move(d)); }  // NOLINT
+    Value(Label l) noexcept : m_kind(ValueKind::Label) { m.label = l; }                         // NOLINT
+    Value(Module mod) noexcept : m_kind(ValueKind::Module) { new (&m.module) Module(std::move(mod)); }  // NOLINT
+    Value(Content c) noexcept : m_kind(ValueKind::Content) { new (&m.content) Content(std::move(c)); }  // NOLINT
+    Value(Styles s) noexcept : m_kind(ValueKind::Styles) { new (&m.styles) Styles(std::move(s)); }  // NOLINT
 
     // --- copying and release: never allocates ---
-    Value(const Value& other) noexcept;
-    Value(Value&& other) noexcept;
-    Value& operator=(const Value& other) noexcept;
-    Value& operator=(Value&& other) noexcept;
-    ~Value() { destroy(); }
+    // Plain payloads are copied as bits right here; the counted ones out of line.
+    Value(const Value& other) noexcept : m_kind(other.m_kind)
+    {
+        if (value_kind_is_plain(m_kind))
+            copy_bits(other);
+        else
+            copy_counted(other);
+    }
+    Value(Value&& other) noexcept : m_kind(other.m_kind)
+    {
+        if (value_kind_is_plain(m_kind))
+            copy_bits(other);
+        else
+            move_counted(std::move(other));
+    }
+    Value& operator=(const Value& other) noexcept
+    {
+        if (this != &other) {
+            Value copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            m_kind = other.m_kind;
+            if (value_kind_is_plain(m_kind))
+                copy_bits(other);
+            else
+                move_counted(std::move(other));
+        }
+        return *this;
+    }
+    ~Value() { release(); }
 
     // --- simple operations ---
     [[nodiscard]] ValueKind kind() const noexcept { return m_kind; }
@@ -97,66 +131,99 @@ public:
     // The static type record of the value.
     [[nodiscard]] const TypeTable& type() const noexcept;
 
-    // Payload access; each asserts the kind (checked by callers through kind()).
-    [[nodiscard]] bool as_bool() const noexcept { return m_bool; }
-    [[nodiscard]] std::int64_t as_int() const noexcept { return m_int; }
-    [[nodiscard]] double as_float() const noexcept { return m_float; }
-    [[nodiscard]] layout::Angle as_angle() const noexcept { return {m_float}; }
-    [[nodiscard]] layout::Ratio as_ratio() const noexcept { return {m_float}; }
-    [[nodiscard]] layout::Fr as_fraction() const noexcept { return {m_float}; }
-    [[nodiscard]] layout::Length as_length() const noexcept { return m_rel.abs; }
-    [[nodiscard]] layout::Rel as_rel() const noexcept { return m_rel; }
-    [[nodiscard]] const Str& as_str() const noexcept { return m_str; }
-    [[nodiscard]] const Bytes& as_bytes() const noexcept { return m_bytes; }
-    [[nodiscard]] const Datetime& as_datetime() const noexcept { return m_datetime; }
-    [[nodiscard]] const Decimal& as_decimal() const noexcept { return m_decimal; }
-    [[nodiscard]] const Duration& as_duration() const noexcept { return m_duration; }
-    [[nodiscard]] const Array& as_array() const noexcept { return m_array; }
-    [[nodiscard]] Array& as_array_mut() noexcept { return m_array; }
-    [[nodiscard]] const Dictionary& as_dict() const noexcept { return m_dict; }
-    [[nodiscard]] Dictionary& as_dict_mut() noexcept { return m_dict; }
-    [[nodiscard]] const Func& as_func() const noexcept { return m_func; }
-    [[nodiscard]] const Arguments& as_args() const noexcept { return m_args; }
-    [[nodiscard]] Type as_type() const noexcept { return m_type; }
-    [[nodiscard]] const Symbol& as_symbol() const noexcept { return m_symbol; }
-    [[nodiscard]] const Version& as_version() const noexcept { return m_version; }
-    [[nodiscard]] const DynValue& as_dyn() const noexcept { return m_dyn; }
-    [[nodiscard]] Label as_label() const noexcept { return m_label; }
-    [[nodiscard]] const Module& as_module() const noexcept { return m_module; }
-    [[nodiscard]] const Content& as_content() const noexcept { return m_content; }
-    [[nodiscard]] Content& as_content_mut() noexcept { return m_content; }
-    [[nodiscard]] const Styles& as_styles() const noexcept;
+    // Payload access. Each checks the kind in builds with assertions (a wrong kind is a
+    // fault of the caller, which tests kind() first); release builds read the payload.
+    [[nodiscard]] bool as_bool() const noexcept { expect(ValueKind::Bool); return m.boolean; }
+    [[nodiscard]] std::int64_t as_int() const noexcept { expect(ValueKind::Int); return m.integer; }
+    [[nodiscard]] double as_float() const noexcept { expect(ValueKind::Float); return m.number; }
+    [[nodiscard]] layout::Angle as_angle() const noexcept { expect(ValueKind::Angle); return layout::Angle{m.number}; }
+    [[nodiscard]] layout::Ratio as_ratio() const noexcept { expect(ValueKind::Ratio); return layout::Ratio{m.number}; }
+    [[nodiscard]] layout::Fr as_fraction() const noexcept { expect(ValueKind::Fraction); return layout::Fr{m.number}; }
+    // The one number of a float, or of an angle (radians), ratio or fraction, for code
+    // that treats the four alike.
+    [[nodiscard]] double as_scalar() const noexcept
+    {
+        if (m_kind != ValueKind::Angle && m_kind != ValueKind::Ratio && m_kind != ValueKind::Fraction)
+            expect(ValueKind::Float);
+        return m.number;
+    }
+    [[nodiscard]] layout::Length as_length() const noexcept { expect(ValueKind::Length); return m.rel.abs; }
+    // A relative length; a length reads as one with a zero ratio part.
+    [[nodiscard]] layout::Rel as_rel() const noexcept
+    {
+        if (m_kind != ValueKind::Length)
+            expect(ValueKind::Relative);
+        return m.rel;
+    }
+    [[nodiscard]] const Str& as_str() const noexcept { expect(ValueKind::Str); return m.str; }
+    [[nodiscard]] const Bytes& as_bytes() const noexcept { expect(ValueKind::Bytes); return m.bytes; }
+    [[nodiscard]] const Datetime& as_datetime() const noexcept { expect(ValueKind::Datetime); return m.datetime; }
+    [[nodiscard]] const Decimal& as_decimal() const noexcept { expect(ValueKind::Decimal); return m.decimal; }
+    [[nodiscard]] const Duration& as_duration() const noexcept { expect(ValueKind::Duration); return m.duration; }
+    [[nodiscard]] const Array& as_array() const noexcept { expect(ValueKind::Array); return m.array; }
+    [[nodiscard]] Array& as_array_mut() noexcept { expect(ValueKind::Array); return m.array; }
+    [[nodiscard]] const Dictionary& as_dict() const noexcept { expect(ValueKind::Dictionary); return m.dict; }
+    [[nodiscard]] Dictionary& as_dict_mut() noexcept { expect(ValueKind::Dictionary); return m.dict; }
+    [[nodiscard]] const Func& as_func() const noexcept { expect(ValueKind::Function); return m.func; }
+    [[nodiscard]] const Arguments& as_args() const noexcept { expect(ValueKind::Arguments); return m.args; }
+    [[nodiscard]] Type as_type() const noexcept { expect(ValueKind::Type); return m.type; }
+    [[nodiscard]] const Symbol& as_symbol() const noexcept { expect(ValueKind::Symbol); return m.symbol; }
+    [[nodiscard]] const Version& as_version() const noexcept { expect(ValueKind::Version); return m.version; }
+    [[nodiscard]] const DynValue& as_dyn() const noexcept { expect(ValueKind::Dyn); return m.dyn; }
+    [[nodiscard]] Label as_label() const noexcept { expect(ValueKind::Label); return m.label; }
+    [[nodiscard]] const Module& as_module() const noexcept { expect(ValueKind::Module); return m.module; }
+    [[nodiscard]] const Content& as_content() const noexcept { expect(ValueKind::Content); return m.content; }
+    [[nodiscard]] Content& as_content_mut() noexcept { expect(ValueKind::Content); return m.content; }
+    [[nodiscard]] const Styles& as_styles() const noexcept { expect(ValueKind::Styles); return m.styles; }
 
 private:
-    void destroy() noexcept;
-    void copy_from(const Value& other) noexcept;
-    void move_from(Value&& other) noexcept;
+    void expect([[maybe_unused]] ValueKind kind) const noexcept
+    {
+#ifndef NDEBUG
+        if (m_kind != kind)
+            value_kind_fault(m_kind, kind);
+#endif
+    }
+    void copy_bits(const Value& other) noexcept
+    {
+        std::memcpy(static_cast<void*>(&m), static_cast<const void*>(&other.m), sizeof(m));
+    }
+    void release() noexcept
+    {
+        if (!value_kind_is_plain(m_kind))
+            release_counted();
+    }
+    void copy_counted(const Value& other) noexcept;
+    void move_counted(Value&& other) noexcept;
+    void release_counted() noexcept;
 
     ValueKind m_kind;
-    union {
-        bool m_bool;
-        std::int64_t m_int;
-        double m_float;  // float, and the one-number units: angle (radians), ratio, fraction
-        layout::Rel m_rel;  // relative lengths, and lengths with a zero ratio part
-        Str m_str;
-        Bytes m_bytes;
-        Datetime m_datetime;
-        Decimal m_decimal;
-        Duration m_duration;
-        Array m_array;
-        Dictionary m_dict;
-        Func m_func;
-        Arguments m_args;
-        Type m_type;
-        Symbol m_symbol;
-        Version m_version;
-        DynValue m_dyn;
-        Label m_label;
-        Module m_module;
-        Content m_content;
-        // A Styles (one counted pointer), placed in value.cpp where the type is complete.
-        alignas(void*) unsigned char m_styles[sizeof(void*)];
-    };
+    union Payload {
+        // Members are placed and destroyed by the value, which knows which one lives.
+        Payload() noexcept {}
+        ~Payload() {}
+        bool boolean;
+        std::int64_t integer;
+        double number;  // float, and the one-number units: angle (radians), ratio, fraction
+        layout::Rel rel;  // relative lengths, and lengths with a zero ratio part
+        Str str;
+        Bytes bytes;
+        Datetime datetime;
+        Decimal decimal;
+        Duration duration;
+        Array array;
+        Dictionary dict;
+        Func func;
+        Arguments args;
+        Type type;
+        Symbol symbol;
+        Version version;
+        DynValue dyn;
+        Label label;
+        Module module;
+        Content content;
+        Styles styles;
+    } m;
 };
 
 static_assert(sizeof(Value) == 32, "a value is a tag and at most three 64-bit words");
@@ -169,13 +236,6 @@ struct Arg {
     syntax::Span span = syntax::Span::detached();        // the whole argument
 
     friend bool operator==(const Arg& a, const Arg& b);
-};
-
-struct Binding {
-    Value value;
-    syntax::Span span = syntax::Span::detached();
-    Category category = Category::None;
-    std::optional<Deprecation> deprecation;
 };
 
 } // namespace tessary::foundations

@@ -54,4 +54,29 @@ enum class ValueKind : std::uint8_t {
 inline constexpr std::size_t plain_kind_count = static_cast<std::size_t>(ValueKind::Dyn);
 static_assert(plain_kind_count == 29);
 
+// Whether every payload of the kind is plain data, copied bit for bit and released by
+// doing nothing. The other kinds hold a counted record at least in some of their forms.
+[[nodiscard]] constexpr bool value_kind_is_plain(ValueKind kind) noexcept
+{
+    switch (kind) {
+    case ValueKind::None:
+    case ValueKind::Auto:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::Float:
+    case ValueKind::Length:
+    case ValueKind::Angle:
+    case ValueKind::Ratio:
+    case ValueKind::Relative:
+    case ValueKind::Fraction:
+    case ValueKind::Color:
+    case ValueKind::Label:
+    case ValueKind::Datetime:
+    case ValueKind::Decimal:
+    case ValueKind::Duration:
+    case ValueKind::Type: return true;
+    default: return false;
+    }
+}
+
 } // namespace tessary::foundations

@@ -25,6 +25,7 @@ struct EquationRefElem {
                                                                                        &Fields::supplement}};
     };
     static constexpr std::string_view debug_name = "EquationElem";
+    static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
 

@@ -30,6 +30,7 @@ struct FigureRefElem {
             foundations::FieldMember<Fields, foundations::Settable<CounterSetting>>{"counter", &Fields::counter}};
     };
     static constexpr std::string_view debug_name = "FigureElem";
+    static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
 

@@ -50,12 +50,12 @@ struct AttachElem {
     static const foundations::ElementTable table;
 };
 
-// The field ids, in field order.
-inline constexpr std::uint8_t attach_path_field = 0;
-inline constexpr std::uint8_t attach_data_field = 1;
-inline constexpr std::uint8_t attach_relationship_field = 2;
-inline constexpr std::uint8_t attach_mime_type_field = 3;
-inline constexpr std::uint8_t attach_description_field = 4;
+// The field ids, from the table.
+extern const std::uint8_t attach_path_field;
+extern const std::uint8_t attach_data_field;
+extern const std::uint8_t attach_relationship_field;
+extern const std::uint8_t attach_mime_type_field;
+extern const std::uint8_t attach_description_field;
 
 // The field's value from the element, else the style chain, else its default none.
 [[nodiscard]] MimeType get_pdf_attach_mime_type(const foundations::Content& attach,

@@ -1,23 +1,21 @@
-// lang_text_fields.hpp - the text element's language and direction fields, as style
-// properties hold them.
+// lang_text_fields.hpp - the text element's language field, as style properties hold it.
 //
-// The text element keeps `lang` and `dir` only in style lists, at these places of its
-// field table; language and direction code reads them through the style chain.
+// The text element keeps `lang` and `dir` only in style lists (text_lang_field and
+// text_dir_field, element_text.hpp); language and direction code reads them through the
+// style chain. A `lang` property holds a Lang.
 #pragma once
 
+#include "tessary/foundations/element_text.hpp"
 #include "tessary/text/lang.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
-#include <cstdint>
 #include <string>
 
 namespace tessary::text {
 
-// `lang`: a Lang, default "en", innermost wins.
-inline constexpr std::uint8_t text_lang_field = 15;
-// `dir`: auto or a direction, default auto, innermost wins.
-inline constexpr std::uint8_t text_dir_field = 18;
+using foundations::text_dir_field;
+using foundations::text_lang_field;
 
 } // namespace tessary::text
 

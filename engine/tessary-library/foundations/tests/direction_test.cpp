@@ -1,15 +1,15 @@
 // Directions as script values: the methods on each direction, the side arguments of
 // `from` and `to`, and the direction and alignment values themselves.
-#include "tessary/layout/direction_value.hpp"
+#include "tessary/foundations/direction_value.hpp"
 
 #include "call_helper.hpp"
 
+#include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/value_debug.hpp"
-#include "tessary/layout/alignment_value.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 namespace {
 
 using namespace tessary;
+using namespace tessary::foundations;
 using namespace tessary::layout;
-using foundations::Value;
 using foundations::testing::ArgList;
 using foundations::testing::call;
 using foundations::testing::method;

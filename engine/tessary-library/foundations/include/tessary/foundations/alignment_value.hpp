@@ -1,0 +1,56 @@
+// alignment_value.hpp - alignments as values of the type `alignment`, and the casts that
+// take them: to an alignment, and to a side.
+//
+// An alignment is two bytes of plain data and travels inline in a dynamic value.
+#pragma once
+
+#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/dyn_value.hpp"
+#include "tessary/foundations/value.hpp"
+#include "tessary/layout/alignment.hpp"
+
+#include <optional>
+#include <string>
+
+namespace tessary::foundations {
+
+[[nodiscard]] const TypeTable& alignment_type() noexcept;
+
+[[nodiscard]] inline Value alignment_value(layout::Alignment alignment)
+{
+    return Value(DynValue::of(alignment));
+}
+
+// The alignment a value holds; none for any other value.
+[[nodiscard]] std::optional<layout::Alignment> value_alignment(const Value& value) noexcept;
+
+template <>
+struct DynTraits<layout::Alignment> {
+    [[nodiscard]] static const TypeTable& type() noexcept { return alignment_type(); }
+    static void repr(layout::Alignment alignment, std::string& out) { out += alignment.repr(); }
+    static void debug(layout::Alignment alignment, std::string& out);
+    [[nodiscard]] static bool equal(layout::Alignment a, layout::Alignment b) noexcept { return a == b; }
+    static void hash(layout::Alignment alignment, platform::memo::SipHasher& hasher);
+};
+
+template <>
+struct Cast<layout::Alignment> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return value_alignment(v).has_value(); }
+    [[nodiscard]] static diag::HintedResult<layout::Alignment> cast(Value v) { return *value_alignment(v); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_type(alignment_type()); }
+};
+
+// A side is written as the alignment of that side; every other alignment is refused.
+template <>
+struct Cast<layout::Side> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return value_alignment(v).has_value(); }
+    [[nodiscard]] static diag::HintedResult<layout::Side> cast(Value v)
+    {
+        if (auto side = value_alignment(v)->to_side())
+            return *side;
+        return std::unexpected(diag::HintedString("cannot convert this alignment to a side"));
+    }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_type(alignment_type()); }
+};
+
+} // namespace tessary::foundations
