@@ -1,0 +1,68 @@
+// What the tests of the editor's book panels share: a book with a part, a chapter and
+// two written sections, built as a writer builds it, and a record of the commands the
+// page sends.
+import { goThroughTheWizard, newBook, typeAndSave } from './writer.mjs';
+
+/** The tree's row of a node by its title. */
+export function treeRow(page, title) {
+	return page.locator('.tree-scroll .row', { has: page.locator('.label', { hasText: title }) }).first();
+}
+
+/** Adds a node through the structure dialog that `opener` opens (a row's button shows on hover). */
+export async function addNode(page, opener, title) {
+	await opener.locator('xpath=ancestor::div[contains(@class,"row")]').first().hover({ timeout: 1000 }).catch(() => {});
+	await opener.click();
+	const field = page.locator('#structure-title');
+	await field.waitFor();
+	await field.fill(title);
+	await field.press('Enter');
+	await field.waitFor({ state: 'detached' });
+}
+
+/**
+ * Goes through the wizard and writes a book: "Part One" > "Chapter One" > "Opening" and
+ * "Night", each section with its text. Returns the book's id.
+ */
+export async function writeABook(page, title, texts = { Opening: 'The keeper counted the ships.', Night: 'A lamp burned late.' }) {
+	await goThroughTheWizard(page);
+	const bookId = decodeURIComponent(await newBook(page, title));
+	await addNode(page, page.getByRole('button', { name: '+ part' }), 'Part One');
+	await addNode(page, page.getByTitle('Add Chapter'), 'Chapter One');
+	for (const [section, text] of Object.entries(texts)) {
+		await addNode(page, page.getByTitle('Add Section').first(), section);
+		await treeRow(page, section).click();
+		await page.locator('.title-field').first().waitFor();
+		await page.waitForFunction((name) => document.querySelector('.section-bar .title-field')?.value === name, section);
+		await typeAndSave(page, text);
+	}
+	return bookId;
+}
+
+/**
+ * Records every command the page sends from now on, with its outcome, in
+ * `window.__sent`: [{cmd, args, ok, payload}].
+ */
+export async function recordCommands(page) {
+	await page.evaluate(() => {
+		window.__sent = [];
+		const shell = window.__FOLVANE__;
+		const invoke = shell.invoke;
+		shell.invoke = async (cmd, args) => {
+			const entry = { cmd, args };
+			window.__sent.push(entry);
+			try {
+				const payload = await invoke(cmd, args);
+				Object.assign(entry, { ok: true, payload });
+				return payload;
+			} catch (error) {
+				Object.assign(entry, { ok: false, payload: error });
+				throw error;
+			}
+		};
+	});
+}
+
+/** The recorded calls of the commands named. */
+export function sent(page, ...names) {
+	return page.evaluate((list) => window.__sent.filter((c) => list.includes(c.cmd)), names);
+}
