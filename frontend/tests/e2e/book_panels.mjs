@@ -21,7 +21,8 @@ export async function addNode(page, opener, title) {
 
 /**
  * Goes through the wizard and writes a book: "Part One" > "Chapter One" > "Opening" and
- * "Night", each section with its text. Returns the book's id.
+ * "Night", each section with its text (a list of texts makes paragraphs). Returns the
+ * book's id.
  */
 export async function writeABook(page, title, texts = { Opening: 'The keeper counted the ships.', Night: 'A lamp burned late.' }) {
 	await goThroughTheWizard(page);
@@ -33,7 +34,15 @@ export async function writeABook(page, title, texts = { Opening: 'The keeper cou
 		await treeRow(page, section).click();
 		await page.locator('.title-field').first().waitFor();
 		await page.waitForFunction((name) => document.querySelector('.section-bar .title-field')?.value === name, section);
-		await typeAndSave(page, text);
+		if (Array.isArray(text)) {
+			// Paragraphs, entered as a paste would.
+			await page.locator('.ProseMirror').click();
+			for (const [i, paragraph] of text.entries()) {
+				if (i > 0) await page.keyboard.press('Enter');
+				await page.keyboard.insertText(paragraph);
+			}
+			await typeAndSave(page, '.');
+		} else await typeAndSave(page, text);
 	}
 	return bookId;
 }
