@@ -1,7 +1,7 @@
 // What the tests of the editor's book panels share: a book with a part, a chapter and
 // two written sections, built as a writer builds it, and a record of the commands the
 // page sends.
-import { goThroughTheWizard, newBook, typeAndSave } from './writer.mjs';
+import { goThroughTheWizard, typeAndSave } from './writer.mjs';
 
 /** The tree's row of a node by its title. */
 export function treeRow(page, title) {
@@ -20,13 +20,18 @@ export async function addNode(page, opener, title) {
 }
 
 /**
- * Goes through the wizard and writes a book: "Part One" > "Chapter One" > "Opening" and
+ * Goes through the wizard and writes a book by Ann Lee: "Part One" > "Chapter One" > "Opening" and
  * "Night", each section with its text (a list of texts makes paragraphs). Returns the
  * book's id.
  */
 export async function writeABook(page, title, texts = { Opening: 'The keeper counted the ships.', Night: 'A lamp burned late.' }) {
 	await goThroughTheWizard(page);
-	const bookId = decodeURIComponent(await newBook(page, title));
+	await page.getByRole('button', { name: '+ New Book' }).first().click();
+	await page.locator('#nb-title').fill(title);
+	await page.locator('#nb-author').fill('Ann Lee');
+	await page.getByRole('button', { name: 'Create', exact: true }).click();
+	await page.waitForURL(/\/editor\//, { timeout: 20000 });
+	const bookId = decodeURIComponent(page.url().replace(/^.*\/editor\//, '').replace(/[/?#].*$/, ''));
 	await addNode(page, page.getByRole('button', { name: '+ part' }), 'Part One');
 	await addNode(page, page.getByTitle('Add Chapter'), 'Chapter One');
 	for (const [section, text] of Object.entries(texts)) {
