@@ -1,22 +1,11 @@
 // What the tests of the editor's book panels share: a book with a part, a chapter and
 // two written sections, built as a writer builds it, and a record of the commands the
 // page sends.
-import { goThroughTheWizard, typeAndSave } from './writer.mjs';
+import { addInDialog, goThroughTheWizard, typeAndSave } from './writer.mjs';
 
 /** The tree's row of a node by its title. */
 export function treeRow(page, title) {
 	return page.locator('.tree-scroll .row', { has: page.locator('.label', { hasText: title }) }).first();
-}
-
-/** Adds a node through the structure dialog that `opener` opens (a row's button shows on hover). */
-export async function addNode(page, opener, title) {
-	await opener.locator('xpath=ancestor::div[contains(@class,"row")]').first().hover({ timeout: 1000 }).catch(() => {});
-	await opener.click();
-	const field = page.locator('#structure-title');
-	await field.waitFor();
-	await field.fill(title);
-	await field.press('Enter');
-	await field.waitFor({ state: 'detached' });
 }
 
 /**
@@ -32,10 +21,10 @@ export async function writeABook(page, title, texts = { Opening: 'The keeper cou
 	await page.getByRole('button', { name: 'Create', exact: true }).click();
 	await page.waitForURL(/\/editor\//, { timeout: 20000 });
 	const bookId = decodeURIComponent(page.url().replace(/^.*\/editor\//, '').replace(/[/?#].*$/, ''));
-	await addNode(page, page.getByRole('button', { name: '+ part' }), 'Part One');
-	await addNode(page, page.getByTitle('Add Chapter'), 'Chapter One');
+	await addInDialog(page, page.getByRole('button', { name: '+ part' }), 'Part One');
+	await addInDialog(page, page.getByTitle('Add Chapter'), 'Chapter One');
 	for (const [section, text] of Object.entries(texts)) {
-		await addNode(page, page.getByTitle('Add Section').first(), section);
+		await addInDialog(page, page.getByTitle('Add Section').first(), section);
 		await treeRow(page, section).click();
 		await page.locator('.title-field').first().waitFor();
 		await page.waitForFunction((name) => document.querySelector('.section-bar .title-field')?.value === name, section);

@@ -145,6 +145,13 @@ test('exports and prints from the editor say what the back-end did', async () =>
 			await page.keyboard.press('Control+p');
 			await page.waitForFunction(() => window.__sent.some((c) => c.cmd === 'print_section' && c.ok));
 			assert.equal(await page.getByRole('dialog').count(), 0);
+			// What the web view prints of the page: the section's text, none of the page around it.
+			await page.emulateMedia({ media: 'print' });
+			assert.equal(await page.locator('.ProseMirror', { hasText: 'A lamp burned late.' }).isVisible(), true);
+			for (const chrome of ['.editor-page > header', 'aside.left', 'aside.right', '.editor-page > footer', '.section-bar'])
+				assert.equal(await page.locator(chrome).first().isVisible(), false, `${chrome} is not printed`);
+			await screenshot(page, 'section-print.png');
+			await page.emulateMedia({ media: 'screen' });
 		});
 	} finally {
 		rmSync(outDir, { recursive: true, force: true });

@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chooseMenu, onFreshDataFolder, screenshot } from './writer.mjs';
-import { addNode, treeRow, writeABook } from './book_panels.mjs';
+import { treeRow, writeABook } from './book_panels.mjs';
 
 test('the lorebook, front matter and trash keep their changes', async () => {
 	await onFreshDataFolder('lore-front-trash', async ({ page, db }) => {
