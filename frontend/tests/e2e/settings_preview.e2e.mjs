@@ -63,6 +63,8 @@ test('book settings and the preview follow each other', async () => {
 
 		// Opened again, the dialog shows what was saved.
 		await page.getByRole('button', { name: 'Book Settings' }).click();
+		// The fields can be used once the book is read.
+		await page.locator('#bs-title:enabled').waitFor();
 		assert.equal(await page.locator('#bs-title').inputValue(), 'Harbour Lights at Night');
 		await dialog.getByRole('tab', { name: 'Print' }).click();
 		assert.equal(await page.locator('#bs-margin-top').inputValue(), '0.787');
