@@ -57,10 +57,11 @@ test('focus and writing modes shape the page', () =>
 		assert.equal(await settledWidth(page, 'aside.left', 400), 400);
 		await dragDivider(page, 'left', 50);
 		assert.equal(await settledWidth(page, 'aside.left', 200), 200);
-		assert.equal((await page.locator('.left-head .tab').textContent()).trim(), ''); // no room for labels
+		const tabLabels = async () => (await page.locator('.left-head .tab').allTextContents()).map((text) => text.trim());
+		assert.deepEqual(await tabLabels(), ['', '']); // no room for labels
 		await page.locator('.resize-divider.left').dblclick();
 		assert.equal(await settledWidth(page, 'aside.left', 268), 268);
-		assert.equal((await page.locator('.left-head .tab').textContent()).trim(), 'Manuscript');
+		assert.deepEqual(await tabLabels(), ['Manuscript', 'Front Matter']);
 		await dragDivider(page, 'right', 100);
 		assert.equal(await settledWidth(page, 'aside.right', 600), 600);
 		await page.locator('.resize-divider.right').dblclick();

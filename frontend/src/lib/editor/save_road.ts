@@ -16,6 +16,7 @@
 //      the page write nothing (and so leave the book's "Last edited" time alone) while
 //      the open document is as it was loaded or last saved. An explicit save writes.
 
+import { resetLore } from '$lib/lore/lore';
 import { get, type Unsubscriber } from 'svelte/store';
 import { call, errorMessage, fireAndForget, type Book, type OutlineNode } from '$lib/commands';
 import { tr } from '$lib/i18n';
@@ -473,4 +474,5 @@ export function resetEditorStores(): void {
 	editorHtmlContent.set('');
 	editorTextContent.set('');
 	editorHeadings.set([]);
+	resetLore();
 }
