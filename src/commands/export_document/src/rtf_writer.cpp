@@ -4,6 +4,8 @@
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
 
+#include "folvane/utils/tessary_converter/json_access.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,25 +20,12 @@ constexpr std::string_view header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicomp
 constexpr std::string_view paragraph_end = "\\par}\r\n";
 constexpr int list_indent = 720; // twips per list level
 
-const Json* member(const Json& node, const char* key)
-{
-    if (!node.is_object())
-        return nullptr;
-    const auto found = node.find(key);
-    return found == node.end() ? nullptr : &*found;
-}
+using utils::tessary_converter::detail::array_member;
+using utils::tessary_converter::detail::attribute;
+using utils::tessary_converter::detail::member;
+using utils::tessary_converter::detail::string_or_null;
 
-const Json* array_member(const Json& node, const char* key)
-{
-    const Json* value = member(node, key);
-    return value && value->is_array() ? value : nullptr;
-}
-
-const std::string* string_member(const Json& node, const char* key)
-{
-    const Json* value = member(node, key);
-    return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
-}
+const std::string* string_member(const Json& node, const char* key) { return string_or_null(member(node, key)); }
 
 std::string_view type_of(const Json& node)
 {

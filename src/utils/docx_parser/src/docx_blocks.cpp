@@ -5,6 +5,8 @@
 #include "folvane/utils/tessary_converter/css_values.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
+#include "folvane/utils/tessary_converter/json_access.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -22,37 +24,14 @@ constexpr std::uint32_t bullet_abstract = 1;
 constexpr std::uint32_t list_levels = 9;
 constexpr std::int64_t level_indent = 720; // twips per list level
 
-const Json* member(const Json& node, const char* key)
-{
-    if (!node.is_object())
-        return nullptr;
-    const auto found = node.find(key);
-    return found == node.end() ? nullptr : &*found;
-}
+using tessary_converter::detail::array_member;
+using tessary_converter::detail::attribute;
+using tessary_converter::detail::member;
+using tessary_converter::detail::string_or_null;
 
-const Json* array_member(const Json& node, const char* key)
-{
-    const Json* value = member(node, key);
-    return value && value->is_array() ? value : nullptr;
-}
+const std::string* string_member(const Json& node, const char* key) { return string_or_null(member(node, key)); }
 
-const std::string* string_member(const Json& node, const char* key)
-{
-    const Json* value = member(node, key);
-    return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
-}
-
-const Json* attribute(const Json& node, const char* key)
-{
-    const Json* attrs = member(node, "attrs");
-    return attrs ? member(*attrs, key) : nullptr;
-}
-
-const std::string* string_attribute(const Json& node, const char* key)
-{
-    const Json* value = attribute(node, key);
-    return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
-}
+const std::string* string_attribute(const Json& node, const char* key) { return string_or_null(attribute(node, key)); }
 
 std::string_view type_of(const Json& node)
 {

@@ -8,6 +8,8 @@
 #include "folvane/utils/unicode_space.hpp"
 #include "platform/xml/text.hpp"
 
+#include "folvane/utils/tessary_converter/json_access.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,31 +18,14 @@ namespace folvane::utils::epub_parser {
 
 namespace {
 
-const Json* member(const Json& node, const char* key)
-{
-    if (!node.is_object())
-        return nullptr;
-    const auto found = node.find(key);
-    return found == node.end() ? nullptr : &*found;
-}
+using tessary_converter::detail::array_member;
+using tessary_converter::detail::attribute;
+using tessary_converter::detail::member;
+using tessary_converter::detail::string_or_null;
 
-const Json* array_member(const Json& node, const char* key)
-{
-    const Json* value = member(node, key);
-    return value && value->is_array() ? value : nullptr;
-}
+const std::string* string_member(const Json& node, const char* key) { return string_or_null(member(node, key)); }
 
-const std::string* string_member(const Json& node, const char* key)
-{
-    const Json* value = member(node, key);
-    return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
-}
-
-const std::string* string_attribute(const Json& node, const char* key)
-{
-    const Json* attrs = member(node, "attrs");
-    return attrs ? string_member(*attrs, key) : nullptr;
-}
+const std::string* string_attribute(const Json& node, const char* key) { return string_or_null(attribute(node, key)); }
 
 std::string_view type_of(const Json& node)
 {
