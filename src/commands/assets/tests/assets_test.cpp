@@ -13,8 +13,9 @@ namespace {
 
 struct AssetApp : StoreApp {
     AssetApp()
-        : StoreApp(false, {commands::assets::commands()})
+        : StoreApp(true, {commands::assets::commands()})
     {
+        create_book("b1", "Pictures");
     }
     PictureFolder pictures;
 };
@@ -40,7 +41,7 @@ TEST(Base64, PadsEachTail)
 
 TEST(Assets, SaveCopiesUnderAFreshNameWithTheSourceExtension)
 {
-    AssetApp s; // no database: the assets never need one
+    AssetApp s;
     const std::regex uuid_name(R"([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.(.*))");
     const struct {
         const char* source;

@@ -219,8 +219,8 @@ lib::CommandResult restore_from_backup(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_backup_list", lib::RunsOn::Task, get_backup_list},
-    {"restore_from_backup", lib::RunsOn::Task, restore_from_backup},
+    {"get_backup_list", lib::RunsOn::Task, get_backup_list, "list the backups"},
+    {"restore_from_backup", lib::RunsOn::Task, restore_from_backup, "restore the backup"},
 };
 
 } // namespace

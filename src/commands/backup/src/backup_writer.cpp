@@ -6,8 +6,10 @@
 #include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/commands/backup/backup_names.hpp"
 #include "folvane/commands/backup/git_commit.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/backup_rows.hpp"
+#include "folvane/utils/own_folder.hpp"
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/uuid.hpp"
 
@@ -18,6 +20,8 @@
 namespace folvane::commands::backup {
 
 namespace fs = std::filesystem;
+
+static_assert(max_walk_depth == db::max_outline_depth, "a backup walks as deep as the store lets outlines nest");
 
 namespace {
 
@@ -41,10 +45,12 @@ struct BookSnapshot {
 std::expected<BookSnapshot, std::string> read_book(const platform::sql::Pool& pool, const std::string& book_id)
 {
     BookSnapshot snapshot;
-    auto book_row = pool.fetch_one("SELECT title, author FROM books WHERE id = ?", {book_id});
+    auto book_row = pool.fetch_optional("SELECT title, author FROM books WHERE id = ?", {book_id});
     if (!book_row)
         return sql_failure(book_row.error());
-    auto book = records::book_title_author_from_row(*book_row);
+    if (!*book_row)
+        return Failure(db::book_not_found(book_id));
+    auto book = records::book_title_author_from_row(**book_row);
     if (!book)
         return sql_failure(book.error());
     snapshot.book = std::move(*book);
@@ -126,7 +132,9 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
     };
 }
 
-std::expected<Written, std::string> write_file_form(const fs::path& default_folder, const std::string& book_id,
+// In "backups"/<book id>/<day> of the data folder, each folder opened without
+// following links.
+std::expected<Written, std::string> write_file_form(const fs::path& data_dir, const std::string& book_id,
                                                     std::string_view trigger, const utils::LocalTime& when,
                                                     const std::string& title, const std::string& text)
 {
@@ -134,12 +142,12 @@ std::expected<Written, std::string> write_file_form(const fs::path& default_fold
         return Failure(book_id_refused(book_id));
     if (!is_usable_trigger(trigger))
         return Failure("The backup trigger \"" + std::string(trigger) + "\" cannot be used in a file name");
-    const auto folder = default_folder / book_id / utils::format_local(when, "%Y-%m-%d");
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        return Failure(lib::os_error_text(ec));
-    auto path = write_new_file(folder, backup_file_names(slugify(title), when, trigger), text);
+    fs::create_directories(data_dir, ec);
+    auto folder = utils::OwnFolder::open(data_dir, {"backups", book_id, utils::format_local(when, "%Y-%m-%d")});
+    if (!folder)
+        return Failure(folder.error());
+    auto path = write_new_file(*folder, backup_file_names(slugify(title), when, trigger), text);
     if (!path)
         return Failure(path.error());
     return Written{std::move(*path), static_cast<std::int64_t>(text.size())};
@@ -207,6 +215,8 @@ std::expected<std::string, std::string> write_backup(const platform::shell::AppH
     auto snapshot = read_book(pool, book_id);
     if (!snapshot)
         return Failure(snapshot.error());
+    if (nests_too_deep(ChildrenIndex(snapshot->nodes)))
+        return Failure(db::too_deep(book_id));
 
     const auto when = utils::to_local(utils::Clock::now());
     const auto time_text = utils::rfc3339_local(when);
@@ -220,7 +230,7 @@ std::expected<std::string, std::string> write_backup(const platform::shell::AppH
     const bool file_form = same_folder(chosen, default_folder);
 
     auto written = file_form
-        ? write_file_form(default_folder, book_id, trigger, when, snapshot->book.title,
+        ? write_file_form(data_dir, book_id, trigger, when, snapshot->book.title,
                           backup_markdown(snapshot->nodes, snapshot->contents, snapshot->book.title,
                                           snapshot->book.author, time_text, trigger))
         : write_folder_form(chosen, when, *snapshot);
@@ -278,7 +288,7 @@ lib::CommandResult create_backup(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"create_backup", lib::RunsOn::Task, create_backup},
+    {"create_backup", lib::RunsOn::Task, create_backup, "back up the book"},
 };
 
 } // namespace

@@ -30,17 +30,17 @@ std::string exhausted(const std::filesystem::path& folder)
     return lib::os_error_text(EEXIST) + ": " + folder.string();
 }
 
-} // namespace
-
-std::expected<std::filesystem::path, std::string>
-write_new_file(const std::filesystem::path& folder, const NameCandidate& name, std::string_view text)
+// Candidates are made relative to `dirfd` (AT_FDCWD: to the folder's path itself).
+std::expected<std::filesystem::path, std::string> write_new_file_at(int dirfd, const std::filesystem::path& folder,
+                                                                    const NameCandidate& name, std::string_view text)
 {
     for (int k = 0; k < max_name_attempts; ++k) {
         const auto candidate = name(k);
         if (candidate.empty())
             break;
         const auto path = folder / candidate;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const auto at = dirfd == AT_FDCWD ? path : std::filesystem::path(candidate);
+        const int fd = ::openat(dirfd, at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -50,12 +50,26 @@ write_new_file(const std::filesystem::path& folder, const NameCandidate& name, s
         const int closed = ::close(fd);
         if (!written || closed != 0) {
             const int error = written ? errno : written.error();
-            ::unlink(path.c_str());
+            ::unlinkat(dirfd, at.c_str(), 0);
             return std::unexpected(lib::os_error_text(error));
         }
         return path;
     }
     return std::unexpected(exhausted(folder));
+}
+
+} // namespace
+
+std::expected<std::filesystem::path, std::string>
+write_new_file(const std::filesystem::path& folder, const NameCandidate& name, std::string_view text)
+{
+    return write_new_file_at(AT_FDCWD, folder, name, text);
+}
+
+std::expected<std::filesystem::path, std::string>
+write_new_file(const utils::OwnFolder& folder, const NameCandidate& name, std::string_view text)
+{
+    return write_new_file_at(folder.fd(), folder.path(), name, text);
 }
 
 std::expected<std::filesystem::path, std::string> make_new_folder(const std::filesystem::path& folder,

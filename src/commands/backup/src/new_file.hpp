@@ -5,6 +5,8 @@
 // candidate. Two backups that run at the same moment therefore get two names.
 #pragma once
 
+#include "folvane/utils/own_folder.hpp"
+
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -22,6 +24,9 @@ inline constexpr int max_name_attempts = 1000;
 // system's error text (a partly written file is removed).
 [[nodiscard]] std::expected<std::filesystem::path, std::string>
 write_new_file(const std::filesystem::path& folder, const NameCandidate& name, std::string_view text);
+// The same in a folder of the data folder, opened without following links.
+[[nodiscard]] std::expected<std::filesystem::path, std::string>
+write_new_file(const utils::OwnFolder& folder, const NameCandidate& name, std::string_view text);
 
 // Makes the first free candidate as a folder in `folder` (which must exist).
 [[nodiscard]] std::expected<std::filesystem::path, std::string> make_new_folder(const std::filesystem::path& folder,

@@ -128,7 +128,8 @@ TEST(BackupWriter, TheFolderFormInAChosenFolder)
     StoreApp s;
     TempDir chosen;
     s.create_book("b1", "Tales: Vol. 1...");
-    s.add_node("b1", "fm", "section", "Dedication", nullptr, 0);
+    s.call("add_front_matter_node", {{"id", "fm"}, {"bookId", "b1"}, {"subtype", "dedication"}, {"title", "Dedication"},
+                                     {"position", 0}, {"now", fixture_now}});
     s.add_node("b1", "p", "part", "Part/One", nullptr, 1);
     s.add_node("b1", "c", "chapter", "Start", "p", 0);
     s.add_node("b1", "s1", "section", "Scene?", "c", 0);
@@ -165,16 +166,26 @@ TEST(BackupWriter, AnUnusableChosenFolderFallsBackWithAWarning)
     StoreApp s;
     add_long_road(s);
     TempDir data;
+    // Each folder was fine when it was chosen, and is gone or replaced by a file since.
     struct Case {
         std::string value;
+        bool replaced_by_file;
         std::string warning;
     } cases[] = {
-        {(data.path() / "missing").string(), "Warning: Custom backup path does not exist or is not a directory: "},
-        {(s.dir.path() / "folvane.db").string(), "Warning: Custom backup path does not exist or is not a directory: "},
-        {(s.dir.path() / "backups").string(), ""}, // the default folder itself: the file form, silently
+        {(data.path() / "missing").string(), false,
+         "Warning: Custom backup path does not exist or is not a directory: "},
+        {(data.path() / "now a file").string(), true,
+         "Warning: Custom backup path does not exist or is not a directory: "},
+        {(s.dir.path() / "backups").string(), false, ""}, // the default folder itself: the file form, silently
     };
     for (const auto& c : cases) {
+        fs::create_directories(c.value);
         s.call("save_setting", {{"key", "backup_folder"}, {"value", c.value}});
+        if (!c.warning.empty()) {
+            fs::remove(c.value);
+            if (c.replaced_by_file)
+                std::ofstream(c.value) << "x";
+        }
         ::testing::internal::CaptureStderr();
         const auto path = backup(s, "b1", "manual");
         const auto err = ::testing::internal::GetCapturedStderr();
@@ -190,7 +201,7 @@ TEST(BackupWriter, RefusalsWriteNothing)
     s.create_book("../escape", "Escape");
     s.create_book("", "Nameless");
     EXPECT_EQ(s.fail("create_backup", {{"bookId", "nobody"}, {"triggeredBy", "manual"}}),
-              "no rows returned by a query that expected to return at least one row");
+              "Book not found: nobody");
     EXPECT_EQ(s.fail("create_backup", {{"bookId", "../escape"}, {"triggeredBy", "manual"}}),
               "The book id \"../escape\" cannot be used as a folder name");
     EXPECT_EQ(s.fail("create_backup", {{"bookId", ""}, {"triggeredBy", "manual"}}),

@@ -50,7 +50,7 @@ lib::CommandResult search_book(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"search_book", lib::RunsOn::Task, search_book},
+    {"search_book", lib::RunsOn::Task, search_book, "search the book"},
 };
 
 } // namespace

@@ -66,7 +66,7 @@ TEST(SaveRoad, BlankGuardAndDailyTally)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto node = "T" + std::to_string(++n);
-        const auto day = "2026-02-" + std::to_string(10 + n);
+        const auto day = "2026-03-" + std::to_string(10 + n);
         s.add_node("b1", node, "section", c.name, "C1", 10 + n);
         if (c.stored)
             ok(s.pool().execute("INSERT INTO contents (node_id, content, word_count, updated_at) "
@@ -100,25 +100,58 @@ TEST(SaveRoad, BlankGuardAndDailyTally)
 
 TEST(SaveRoad, CounterTextsThatAreNotNumbersCountAsZero)
 {
-    struct Case {
+    // The stored text before one save, and the count the save leaves.
+    const struct {
         const char* text;
-        std::optional<std::int64_t> value;
+        const char* after;
     } cases[] = {
-        {"12", 12},          {"+7", 7},    {"-3", -3}, {"0", 0},  {"", {}},    {"abc", {}},
-        {" 5", {}},          {"5 ", {}},   {"+-5", {}}, {"-", {}}, {"1e3", {}}, {"9223372036854775807", INT64_MAX},
-        {"9223372036854775808", {}},       {"-9223372036854775808", INT64_MIN},
+        {"12", "13"}, {"+7", "8"}, {"-3", "-2"}, {"0", "1"}, {"007", "8"}, {"-0", "1"},
+        // not numbers: counted as 0
+        {"", "1"}, {"letters", "1"}, {" 5", "1"}, {"5 ", "1"}, {"+-5", "1"}, {"-", "1"}, {"1e3", "1"},
+        {"9223372036854775808", "1"}, {"-9223372036854775809", "1"}, {"99999999999999999999", "1"},
+        // the ends of the range: the last count wraps instead of turning into a REAL
+        {"9223372036854775807", "-9223372036854775808"}, {"-9223372036854775808", "-9223372036854775807"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(commands::db::parse_save_counter(c.text), c.value) << c.text;
-
     StoreApp s;
     add_fixture_books(s);
-    ok(s.pool().execute("INSERT INTO settings (key, value) VALUES ('save_counter_b1', 'letters')"));
-    s.save("S1", "<p>x</p>", 1);
-    EXPECT_EQ(s.sqlite("SELECT value FROM settings WHERE key = 'save_counter_b1'"), "1\n");
-    ok(s.pool().execute("UPDATE settings SET value = '-3' WHERE key = 'save_counter_b1'"));
-    s.save("S1", "<p>x</p>", 1);
-    EXPECT_EQ(s.sqlite("SELECT value FROM settings WHERE key = 'save_counter_b1'"), "-2\n");
+    ok(s.pool().execute("INSERT INTO settings (key, value) VALUES ('save_counter_b1', '')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ok(s.pool().execute("UPDATE settings SET value = ? WHERE key = 'save_counter_b1'", {c.text}));
+        s.save("S1", "<p>x</p>", 1);
+        EXPECT_EQ(s.sqlite("SELECT value, typeof(value) FROM settings WHERE key = 'save_counter_b1'"),
+                  std::string(c.after) + "|text\n");
+    }
+}
+
+TEST(SaveRoad, ConcurrentSavesLoseNoCount)
+{
+    StoreApp s;
+    add_fixture_books(s);
+    ::testing::internal::CaptureStderr(); // the backups' warnings, if any, stay out of the log
+    constexpr int threads = 8;
+    constexpr int saves_each = 50;
+    std::vector<std::thread> savers;
+    for (int t = 0; t < threads; ++t)
+        savers.emplace_back([&s, t] {
+            for (int i = 0; i < saves_each; ++i)
+                s.save(t % 2 ? "S1" : "S4", "<p>saver " + std::to_string(t) + " save " + std::to_string(i) + "</p>",
+                       i + 1);
+        });
+    for (auto& saver : savers)
+        saver.join();
+    EXPECT_EQ(s.sqlite("SELECT value FROM settings WHERE key = 'save_counter_b1'"), "400\n");
+    // One automatic backup for each tenth save: 40 of them announce themselves.
+    const auto automatic = [&] {
+        int n = 0;
+        for (const auto& event : s.app.shell->emitted())
+            n += event.event == "backup-complete";
+        return n;
+    };
+    EXPECT_TRUE(eventually([&] { return automatic() >= 40; })) << automatic();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(automatic(), 40);
+    ::testing::internal::GetCapturedStderr();
 }
 
 TEST(SaveRoad, EveryTenthSaveOfABookWritesABackup)
@@ -170,7 +203,7 @@ TEST(Contents, ReadAndClear)
     EXPECT_EQ(s.call("clear_section_content", {{"nodeId", "S2"}}), Json());
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM contents WHERE node_id = 'S2'"), "0\n");
 
-    const auto error = s.fail("save_content", {{"nodeId", "nobody"}, {"content", "x"}, {"wordCount", 1},
-                                               {"now", fixture_now}, {"today", "2026-01-02"}});
-    EXPECT_NE(error.find("FOREIGN KEY constraint failed"), std::string::npos) << error;
+    EXPECT_EQ(s.fail("save_content", {{"nodeId", "nobody"}, {"content", "x"}, {"wordCount", 1},
+                                      {"now", fixture_now}, {"today", "2026-01-02"}}),
+              "Node not found: nobody");
 }

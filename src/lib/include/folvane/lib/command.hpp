@@ -87,7 +87,14 @@ struct CommandSpec {
     std::string_view name;
     RunsOn runs_on;
     CommandResult (*body)(CommandCall&);
+    // What the command does, for the writer's text when the database fails it:
+    // "rename the node" gives "Could not rename the node because of a database error...".
+    std::string_view action = {};
 };
+
+// The text a command answers when the SQL access layer failed it; the layer's own text
+// goes to the error log instead.
+[[nodiscard]] std::string database_failure_text(const CommandSpec& spec);
 
 // Unwraps an expected argument or returns its error from the enclosing body.
 #define TRY_ARG(name, expr)                                                                                            \
