@@ -240,9 +240,10 @@ platform::sql::Result<void> write_sections(const platform::sql::Pool& pool, cons
         return std::unexpected(tx.error());
     for (const auto& target : targets) {
         const auto& text = target.section->text;
-        if (auto r = (*tx)->execute("INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?) "
-                                    "ON CONFLICT(node_id) DO UPDATE SET content = excluded.content, "
-                                    "word_count = excluded.word_count, updated_at = excluded.updated_at",
+        if (auto r = (*tx)->execute("INSERT INTO contents (node_id, content, word_count, updated_at) "
+                                    "VALUES (?, ?, ?, ?) ON CONFLICT(node_id) DO UPDATE SET "
+                                    "content = excluded.content, word_count = excluded.word_count, "
+                                    "updated_at = excluded.updated_at",
                                     {target.node_id, text, count_words(text), restored_at});
             !r)
             return std::unexpected(r.error());

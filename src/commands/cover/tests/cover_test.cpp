@@ -130,6 +130,41 @@ TEST(Covers, ClearingEmptiesTheColumnAndRemovesOnlyThatFile)
     EXPECT_EQ(s.sqlite("SELECT cover_back_path FROM books WHERE id = 'b1'"), "NULL\n");
 }
 
+TEST(Covers, OnlyTheTwoSidesOfBooksThatExistThroughFoldersOfTheirOwn)
+{
+    CoverApp s;
+    const auto back = s.save("back", s.pictures.put("b.jpg", "b")).get<std::string>();
+    const auto picture = s.pictures.put("n.jpg", "new").string();
+    const auto files = s.files();
+    const struct {
+        const char* command;
+        Json args;
+        std::string error;
+    } cases[] = {
+        {"clear_cover_image", {{"bookId", "b1"}, {"side", "FRONT"}}, "Unknown cover side: FRONT"},
+        {"clear_cover_image", {{"bookId", "b1"}, {"side", ""}}, "Unknown cover side: "},
+        {"save_cover_image", {{"bookId", "b1"}, {"side", "../../../x"}, {"path", picture}},
+         "Unknown cover side: ../../../x"},
+        {"save_cover_image", {{"bookId", "nope"}, {"side", "front"}, {"path", picture}}, "Book not found: nope"},
+        {"clear_cover_image", {{"bookId", "nope"}, {"side", "back"}}, "Book not found: nope"},
+        {"save_cover_text", {{"bookId", "nope"}, {"blurb", "b"}}, "Book not found: nope"},
+    };
+    for (const auto& c : cases) {
+        s.expect_refusal(c.command, c.args, c.error);
+        EXPECT_EQ(s.files(), files);
+    }
+    EXPECT_TRUE(fs::exists(back));
+    EXPECT_FALSE(fs::exists(s.folder("nope")));
+
+    // A link in place of a book's folder is not followed.
+    TempDir elsewhere;
+    fs::create_directory_symlink(elsewhere.path(), s.folder("b2"));
+    s.expect_refusal("save_cover_image", {{"bookId", "b2"}, {"side", "front"}, {"path", picture}},
+                     "The folder " + s.folder("b2").string()
+                         + " is a link or a file; the program writes only into folders of its own");
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
 TEST(Covers, CoverTextsChangeOnlyWhatIsGiven)
 {
     CoverApp s;

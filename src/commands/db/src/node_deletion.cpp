@@ -27,7 +27,9 @@ std::expected<IdList, std::string> trash_subtree(const platform::sql::Pool& pool
         return std::unexpected(node_not_found(id));
     // Children already in the trash keep their own mark and are not followed.
     auto ids = collect_subtree(**tx, id,
-                               "SELECT id FROM nodes WHERE parent_id = ? AND deleted_at IS NULL ORDER BY position, rowid");
+                               "SELECT id, parent_id FROM nodes "
+                               "WHERE book_id IS (SELECT book_id FROM nodes WHERE id = ?) AND deleted_at IS NULL "
+                               "ORDER BY position, rowid");
     if (!ids)
         return ids;
     for (const auto& node : *ids) {

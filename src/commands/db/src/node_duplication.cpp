@@ -8,6 +8,7 @@
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/uuid.hpp"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace folvane::commands::db {
@@ -56,10 +57,22 @@ struct SourceNode {
 // The live subtree below `top`, parents before children (level by level, each level by
 // position), read in full before anything is written: the copies never show up as
 // children of the nodes being copied, and a node met twice (parent links that form a
-// cycle, a node that is its own parent) is taken once.
+// cycle, a node that is its own parent) is taken once. The book's live nodes come in one
+// query; the walk runs in memory, however deep the subtree.
 std::expected<std::vector<SourceNode>, std::string> read_subtree(Connection& db, const std::string& top,
-                                                                 const NodeValues& top_values)
+                                                                 const NodeValues& top_values,
+                                                                 const std::string& book_id)
 {
+    auto rows = db.fetch_all("SELECT id, parent_id, type, title, position, zone, subtype, word_goal FROM nodes "
+                             "WHERE book_id = ? AND deleted_at IS NULL ORDER BY position, rowid",
+                             {book_id});
+    if (!rows)
+        return std::unexpected(rows.error().text());
+    std::unordered_map<std::string, std::vector<const Row*>> children;
+    for (const auto& row : *rows) {
+        if (auto parent = read_or<std::optional<std::string>>(row, "parent_id", std::nullopt))
+            children[*parent].push_back(&row);
+    }
     std::vector<SourceNode> nodes = {{top, top_values, 0}};
     std::unordered_set<std::string> seen = {top};
     std::size_t level_start = 0;
@@ -68,16 +81,14 @@ std::expected<std::vector<SourceNode>, std::string> read_subtree(Connection& db,
             return std::unexpected(too_deep(top));
         const std::size_t level_end = nodes.size();
         for (std::size_t at = level_start; at < level_end; ++at) {
-            auto rows = db.fetch_all("SELECT id, type, title, position, zone, subtype, word_goal FROM nodes "
-                                     "WHERE parent_id = ? AND deleted_at IS NULL ORDER BY position, rowid",
-                                     {nodes[at].id});
-            if (!rows)
-                return std::unexpected(rows.error().text());
-            for (const auto& row : *rows) {
-                auto id = read_or<std::string>(row, "id", "");
+            const auto found = children.find(nodes[at].id);
+            if (found == children.end())
+                continue;
+            for (const Row* row : found->second) {
+                auto id = read_or<std::string>(*row, "id", "");
                 if (!seen.insert(id).second)
                     continue;
-                nodes.push_back({std::move(id), node_values(row), at});
+                nodes.push_back({std::move(id), node_values(*row), at});
             }
         }
         level_start = level_end;
@@ -119,7 +130,7 @@ std::expected<void, std::string> duplicate(const platform::sql::Pool& pool, cons
     const auto top = node_values(**row);
     const auto parent = read_or<std::optional<std::string>>(**row, "parent_id", std::nullopt);
     const auto book_id = read_or<std::string>(**row, "book_id", "");
-    auto subtree = read_subtree(**tx, id, top);
+    auto subtree = read_subtree(**tx, id, top, book_id);
     if (!subtree)
         return std::unexpected(std::move(subtree.error()));
 
@@ -142,10 +153,11 @@ std::expected<void, std::string> duplicate(const platform::sql::Pool& pool, cons
         const bool is_top = i == 0;
         copies.push_back(utils::new_uuid_v4());
         const auto& node = source.values;
-        auto inserted = (*tx)->execute(insert_node, {copies.back(), node.type, is_top ? node.title + " Copy" : node.title,
-                                                     is_top ? parent : std::optional(copies[source.parent]),
-                                                     is_top ? node.position + 1 : node.position, node.word_goal, stamp,
-                                                     stamp, book_id, node.zone, node.subtype});
+        auto inserted = (*tx)->execute(
+            insert_node, {copies.back(), node.type, is_top ? node.title + " Copy" : node.title,
+                          is_top ? parent : std::optional(copies[source.parent]),
+                          is_top ? node.position + 1 : node.position, node.word_goal, stamp, stamp, book_id, node.zone,
+                          node.subtype});
         if (!inserted)
             return sql(inserted.error());
         if (auto r = copy_content(**tx, source.id, copies.back(), stamp); !r)

@@ -63,30 +63,38 @@ Step rehang(Connection& db, const std::string& id, const NodeRow& node, const Pa
     return {};
 }
 
-// The new parent's type, after the checks of a new parent (none at the root level).
-std::expected<std::optional<std::string>, std::string> new_parent_type(Connection& db, const std::string& id,
-                                                                       const NodeRow& node, const Parent& new_parent)
-{
-    if (!new_parent)
-        return std::nullopt;
-    auto parent = check_parent(db, id, node.book_id, *new_parent);
-    if (!parent)
-        return std::unexpected(std::move(parent.error()));
-    return std::move(parent->type);
-}
+// The node to move, and its new parent's type (none at the root level) once the new
+// parent passed its checks.
+struct MoveFrom {
+    NodeRow node;
+    std::optional<std::string> parent_type;
+};
 
-Step move_in(Connection& db, const std::string& id, const Parent& new_parent, std::int64_t new_position)
+std::expected<MoveFrom, std::string> read_move(Connection& db, const std::string& id, const Parent& new_parent)
 {
     auto node = read_node(db, id);
     if (!node)
         return std::unexpected(std::move(node.error()));
-    auto parent_type = new_parent_type(db, id, *node, new_parent);
-    if (!parent_type)
-        return std::unexpected(std::move(parent_type.error()));
-    if (!may_hang(Placing::Moved, node->type, *parent_type))
-        return std::unexpected(invalid_hierarchy(node->type));
+    MoveFrom from{std::move(*node), std::nullopt};
+    if (new_parent) {
+        auto parent = check_parent(db, id, from.node.book_id, *new_parent);
+        if (!parent)
+            return std::unexpected(std::move(parent.error()));
+        from.parent_type = std::move(parent->type);
+    }
+    return from;
+}
 
-    return rehang(db, id, *node, new_parent, new_position,
+Step move_in(Connection& db, const std::string& id, const Parent& new_parent, std::int64_t new_position)
+{
+    auto from = read_move(db, id, new_parent);
+    if (!from)
+        return std::unexpected(std::move(from.error()));
+    const auto& node = from->node;
+    if (!may_hang(Placing::Moved, node.type, from->parent_type))
+        return std::unexpected(invalid_hierarchy(node.type));
+
+    return rehang(db, id, node, new_parent, new_position,
                   "UPDATE nodes SET parent_id = ?, position = ?, updated_at = ? WHERE id = ?",
                   {new_parent, new_position, utils::utc_now_text(), id});
 }
@@ -116,18 +124,16 @@ Step check_children_fit(Connection& db, const std::string& id, std::string_view 
 Step convert_in(Connection& db, const std::string& id, const std::string& new_type, const Parent& new_parent,
                 std::int64_t new_position)
 {
-    auto node = read_node(db, id);
-    if (!node)
-        return std::unexpected(std::move(node.error()));
-    auto parent_type = new_parent_type(db, id, *node, new_parent);
-    if (!parent_type)
-        return std::unexpected(std::move(parent_type.error()));
-    if (!may_hang(Placing::Added, new_type, *parent_type))
+    auto from = read_move(db, id, new_parent);
+    if (!from)
+        return std::unexpected(std::move(from.error()));
+    const auto& node = from->node;
+    if (!may_hang(Placing::Added, new_type, from->parent_type))
         return std::unexpected(invalid_hierarchy(new_type));
-    if (auto fit = check_children_fit(db, id, node->type, new_type); !fit)
+    if (auto fit = check_children_fit(db, id, node.type, new_type); !fit)
         return fit;
 
-    if (node->type == "chapter" && new_type == "part") {
+    if (node.type == "chapter" && new_type == "part") {
         // The chapter's live sections become the chapters of the new part.
         if (auto r = db.execute("UPDATE nodes SET type = 'chapter' WHERE parent_id = ? AND type = 'section' "
                                 "AND deleted_at IS NULL",
@@ -136,7 +142,7 @@ Step convert_in(Connection& db, const std::string& id, const std::string& new_ty
             return sql_failure(r.error());
     }
 
-    return rehang(db, id, *node, new_parent, new_position,
+    return rehang(db, id, node, new_parent, new_position,
                   "UPDATE nodes SET type = ?, parent_id = ?, position = ?, updated_at = ? WHERE id = ?",
                   {new_type, new_parent, new_position, utils::utc_now_text(), id});
 }

@@ -101,6 +101,16 @@ struct StoreApp {
         return error;
     }
 
+    // A call refused with exactly `error`, the database as it was before, as sqlite3
+    // dumps it.
+    void expect_refusal(const std::string& cmd, const Json& args, const std::string& error)
+    {
+        SCOPED_TRACE(cmd + " " + args.dump());
+        const auto before = sqlite(".dump");
+        EXPECT_EQ(fail(cmd, args), error);
+        EXPECT_EQ(sqlite(".dump"), before);
+    }
+
     // sqlite3's answer, rows as lines and columns separated by "|".
     std::string sqlite(const std::string& sql) const
     {

@@ -54,7 +54,9 @@ lib::CommandResult delete_lore_item(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
     TRY_SQL(tx, db::WriteTransaction::begin(pool));
-    TRY_ARG(ids, db::collect_subtree(*tx, id, "SELECT id FROM lore_items WHERE parent_id = ?"));
+    TRY_ARG(ids, db::collect_subtree(*tx, id,
+                                     "SELECT id, parent_id FROM lore_items "
+                                     "WHERE book_id IS (SELECT book_id FROM lore_items WHERE id = ?)"));
     for (auto it = ids.rbegin(); it != ids.rend(); ++it)
         TRY_EXEC(tx->execute("DELETE FROM lore_items WHERE id = ?", {*it}));
     TRY_EXEC(tx.commit());

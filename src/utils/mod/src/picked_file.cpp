@@ -263,7 +263,8 @@ std::expected<fs::path, std::string> PickedFile::store_as(const OwnFolder& folde
 {
     const std::string target(name);
     const auto temporary = "." + target + "." + new_uuid_v4() + ".part";
-    const int out = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int out
+        = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (out < 0)
         return std::unexpected(lib::os_error_text(errno));
     auto copied = each_chunk(m_fd, m_limit, m_shown,
