@@ -2,6 +2,7 @@
 
 #include "folvane/commands/db/command_support.hpp"
 #include "folvane/commands/db/store_checks.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/utils/empty_doc.hpp"
@@ -9,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -43,10 +45,12 @@ lib::CommandResult get_content(lib::CommandCall& call)
     return lib::Json(row->get<std::string>("content").value_or(std::string()));
 }
 
+using platform::sql::Connection;
+
 // The stored length when a blank save must not replace it.
-std::optional<std::int64_t> guarded_length(const platform::sql::Pool& pool, const std::string& node_id)
+std::optional<std::int64_t> guarded_length(Connection& db, const std::string& node_id)
 {
-    auto row = pool.fetch_optional("SELECT LENGTH(content) FROM contents WHERE node_id = ?", {node_id});
+    auto row = db.fetch_optional("SELECT LENGTH(content) FROM contents WHERE node_id = ?", {node_id});
     if (!row || !*row)
         return std::nullopt;
     auto length = (*row)->get_at<std::int64_t>(0);
@@ -55,26 +59,39 @@ std::optional<std::int64_t> guarded_length(const platform::sql::Pool& pool, cons
     return *length;
 }
 
-std::int64_t stored_word_count(const platform::sql::Pool& pool, const std::string& node_id)
+// The section's stored count, as a difference may take it: one from before counts were
+// checked is held within the range they may have now.
+std::int64_t stored_word_count(Connection& db, const std::string& node_id)
 {
-    auto row = pool.fetch_optional("SELECT word_count FROM contents WHERE node_id = ?", {node_id});
+    auto row = db.fetch_optional("SELECT word_count FROM contents WHERE node_id = ?", {node_id});
     if (!row || !*row)
         return 0;
-    return (*row)->get<std::int64_t>("word_count").value_or(0);
+    return std::clamp<std::int64_t>((*row)->get<std::int64_t>("word_count").value_or(0), 0, max_word_count);
 }
 
-std::optional<std::string> book_of_node(const platform::sql::Pool& pool, const std::string& node_id)
+std::optional<std::string> book_of_node(Connection& db, const std::string& node_id)
 {
-    auto row = pool.fetch_optional("SELECT book_id FROM nodes WHERE id = ?", {node_id});
+    auto row = db.fetch_optional("SELECT book_id FROM nodes WHERE id = ?", {node_id});
     if (!row || !*row)
         return std::nullopt;
     return (*row)->get<std::optional<std::string>>("book_id").value_or(std::nullopt);
 }
 
+constexpr std::string_view store_content
+    = "INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT(node_id) DO UPDATE SET content = excluded.content, word_count = excluded.word_count, "
+      "updated_at = excluded.updated_at";
+
+// The day's words never fall below 0; a total beyond any real day (one left from
+// before counts were checked, a REAL among them) is held back to an integer first.
+constexpr std::string_view add_to_tally
+    = "INSERT INTO daily_progress (date, word_count) VALUES (?, MAX(0, ?)) "
+      "ON CONFLICT(date) DO UPDATE SET word_count = MAX(0, CAST(MIN(word_count, 1000000000000000) AS INTEGER) + ?)";
+
 // Advances the book's save counter in one statement, so that saves running at the same
-// time never lose a count; the new count, or nothing when the statement failed. The
-// stored text reads as an optional sign and decimal digits that fit 64 bits; any other
-// text counts as 0. The end of the range wraps instead of turning into a REAL.
+// time never lose a count. The stored text reads as an optional sign and decimal digits
+// that fit 64 bits; any other text counts as 0. The end of the range wraps instead of
+// turning into a REAL.
 constexpr std::string_view advance_counter
     = "INSERT INTO settings (key, value) VALUES (?, '1') ON CONFLICT(key) DO UPDATE SET value = ("
       "SELECT CAST(CASE"
@@ -86,19 +103,72 @@ constexpr std::string_view advance_counter
       " FROM (SELECT CASE WHEN substr(value, 1, 1) IN ('+', '-') THEN substr(value, 2) ELSE value END AS digits,"
       " CAST(value AS INTEGER) AS n)) RETURNING value";
 
-std::optional<std::int64_t> count_save(const platform::sql::Pool& pool, const std::string& book_id)
+// The new count; nothing when the stored text that came back does not read (it always
+// does: the statement writes decimal digits).
+platform::sql::Result<std::optional<std::int64_t>> count_save(Connection& db, const std::string& book_id)
 {
-    auto row = pool.fetch_optional(advance_counter, {"save_counter_" + book_id});
-    if (!row || !*row)
-        return std::nullopt;
-    auto text = (*row)->get<std::string>("value");
+    auto row = db.fetch_one(advance_counter, {"save_counter_" + book_id});
+    if (!row)
+        return std::unexpected(row.error());
+    auto text = row->get<std::string>("value");
     if (!text)
-        return std::nullopt;
+        return std::unexpected(text.error());
     std::int64_t count = 0;
     const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), count);
     if (ec != std::errc() || end != text->data() + text->size())
-        return std::nullopt;
-    return count;
+        return std::optional<std::int64_t>();
+    return std::optional(count);
+}
+
+// A save counted for a book: the book, and its saves so far, this one included.
+struct Counted {
+    std::string book_id;
+    std::int64_t saves = 0;
+};
+
+// Everything a save writes, in one transaction: the document, the day's tally and the
+// book's counter change together or not at all. Reads that fail take their fallback
+// (no guard, a count of 0, no book); a write that fails fails the save. Nothing counted
+// for a blocked save or a node without a book.
+std::expected<std::optional<Counted>, std::string> save(const platform::sql::Pool& pool, const std::string& node_id,
+                                                        const std::string& content, std::int64_t word_count,
+                                                        const std::string& now, const std::string& today)
+{
+    auto sql = [](const platform::sql::Error& e) { return std::unexpected(e.text()); };
+    auto tx = WriteTransaction::begin(pool);
+    if (!tx)
+        return sql(tx.error());
+    Connection& db = **tx;
+    if (is_blank_document(content)) {
+        if (auto length = guarded_length(db, node_id)) {
+            fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,
+                       node_id);
+            std::fflush(stderr);
+            return std::nullopt;
+        }
+    }
+
+    const auto old_count = stored_word_count(db, node_id);
+    if (auto stored = db.execute(store_content, {node_id, content, word_count, now}); !stored) {
+        if (stored.error().code() == sqlite_constraint_foreign_key)
+            return std::unexpected(node_not_found(node_id));
+        return sql(stored.error());
+    }
+    if (const auto delta = word_count - old_count; delta != 0) {
+        if (auto added = db.execute(add_to_tally, {today, std::max<std::int64_t>(delta, 0), delta}); !added)
+            return sql(added.error());
+    }
+    std::optional<Counted> counted;
+    if (auto book_id = book_of_node(db, node_id)) {
+        auto saves = count_save(db, *book_id);
+        if (!saves)
+            return sql(saves.error());
+        if (*saves)
+            counted = Counted{std::move(*book_id), **saves};
+    }
+    if (auto done = tx->commit(); !done)
+        return sql(done.error());
+    return counted;
 }
 
 lib::CommandResult save_content(lib::CommandCall& call)
@@ -114,41 +184,12 @@ lib::CommandResult save_content(lib::CommandCall& call)
     auto pool_ptr = call.state().pool();
     if (!pool_ptr)
         return std::unexpected(pool_ptr.error());
-    const platform::sql::Pool& pool = **pool_ptr;
-
-    if (is_blank_document(content)) {
-        if (auto length = guarded_length(pool, node_id)) {
-            fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,
-                       node_id);
-            std::fflush(stderr);
-            return null_result();
-        }
-    }
-
-    const auto old_count = stored_word_count(pool, node_id);
-    auto stored = pool.execute("INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?) "
-                               "ON CONFLICT(node_id) DO UPDATE SET content = excluded.content, "
-                               "word_count = excluded.word_count, updated_at = excluded.updated_at",
-                               {node_id, content, word_count, now});
-    if (!stored && stored.error().code() == sqlite_constraint_foreign_key)
-        return std::unexpected(node_not_found(node_id));
-    TRY_EXEC(stored);
-
-    // A stored count from before counts were checked may lie anywhere in the range:
-    // the difference is taken in wrapping arithmetic, so it never overflows.
-    const auto delta = static_cast<std::int64_t>(static_cast<std::uint64_t>(word_count)
-                                                 - static_cast<std::uint64_t>(old_count));
-    if (delta != 0)
-        (void)pool.execute("INSERT INTO daily_progress (date, word_count) VALUES (?, MAX(0, ?)) "
-                           "ON CONFLICT(date) DO UPDATE SET word_count = MAX(0, word_count + ?)",
-                           {today, std::max<std::int64_t>(delta, 0), delta});
-
-    const auto book_id = book_of_node(pool, node_id);
-    if (!book_id)
-        return null_result();
-    // A counter that could not be advanced starts no backup.
-    if (auto count = count_save(pool, *book_id); count && *count % saves_per_backup == 0)
-        backup::auto_backup_task(call.app(), *pool_ptr, *book_id);
+    auto counted = save(**pool_ptr, node_id, content, word_count, now, today);
+    if (!counted)
+        return std::unexpected(std::move(counted.error()));
+    // Every tenth save of a book starts its automatic backup, once the save is stored.
+    if (*counted && (*counted)->saves % saves_per_backup == 0)
+        backup::auto_backup_task(call.app(), *pool_ptr, (*counted)->book_id);
     return null_result();
 }
 

@@ -154,6 +154,42 @@ TEST(SaveRoad, ConcurrentSavesLoseNoCount)
     ::testing::internal::GetCapturedStderr();
 }
 
+TEST(SaveRoad, ASaveIsStoredWholeOrNotAtAll)
+{
+    // A statement after the document's that the database refuses takes the document,
+    // the day's tally and the counter back with it.
+    const struct {
+        const char* name;
+        const char* trigger;
+        const char* detail;
+    } cases[] = {
+        {"the tally", "CREATE TRIGGER refuse BEFORE UPDATE ON daily_progress BEGIN SELECT RAISE(ABORT, 'no tally'); END",
+         "no tally"},
+        {"the counter", "CREATE TRIGGER refuse BEFORE UPDATE ON settings WHEN NEW.key = 'save_counter_b1' "
+                        "BEGIN SELECT RAISE(ABORT, 'no count'); END",
+         "no count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreApp s;
+        add_fixture_books(s);
+        s.save("S1", "<p>one two</p>", 2);
+        const auto rows = [&] {
+            return s.sqlite("SELECT content, word_count FROM contents WHERE node_id = 'S1'")
+                + s.sqlite("SELECT * FROM daily_progress") + s.sqlite("SELECT value FROM settings WHERE key = "
+                                                                       "'save_counter_b1'");
+        };
+        const auto before = rows();
+        ok(s.pool().execute(c.trigger));
+        EXPECT_EQ(s.fail_in_database("save_content",
+                                     {{"nodeId", "S1"}, {"content", "<p>one two three</p>"}, {"wordCount", 3},
+                                      {"now", fixture_now}, {"today", "2026-01-02"}},
+                                     c.detail),
+                  "Could not save the section because of a database error; the error log has the details");
+        EXPECT_EQ(rows(), before);
+    }
+}
+
 TEST(SaveRoad, EveryTenthSaveOfABookWritesABackup)
 {
     StoreApp s;

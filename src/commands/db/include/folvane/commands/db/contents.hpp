@@ -6,7 +6,8 @@
 // (never below 0); counts the save for the node's book under "save_counter_<book id>"
 // (one statement, so concurrent saves never lose a count);
 // and on every tenth save of a book starts an automatic backup in the background.
-// The steps after the store are best-effort: their failures do not fail the save.
+// All of it runs in one write transaction: the document, the day's tally and the
+// counter change together or not at all, with one sync of the disk.
 #pragma once
 
 #include "folvane/lib/command.hpp"
@@ -19,7 +20,8 @@
 namespace folvane::commands::db {
 
 // Empty, "null", "undefined", "<p></p>" or an editor document without content, once
-// Unicode white space is trimmed from both ends.
+// Unicode white space is trimmed from both ends. A document is read as a stream of
+// JSON events: no tree is built for it.
 [[nodiscard]] bool is_blank_document(std::string_view content);
 
 // get_content, save_content, clear_section_content.
