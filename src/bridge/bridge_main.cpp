@@ -126,8 +126,14 @@ int main(int argc, char** argv)
              if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
                  return {.status = 400, .body = "bad call"};
              Json args = call.value("args", Json::object());
-             auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args)).get();
-             return json_response({{"ok", reply.ok}, {"payload", reply.payload}});
+             auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args),
+                                        platform::shell::HeadlessShell::ReplyForm::Text)
+                              .get();
+             // The answer's text goes as the command wrote it.
+             const auto payload = reply.ok ? reply.text : reply.payload.dump();
+             return {.content_type = "application/json",
+                     .body = std::string(R"({"ok":)") + (reply.ok ? "true" : "false") + R"(,"payload":)" + payload
+                         + "}"};
          }},
         {"GET", "/__events", Access::Channel,
          [&](const HttpRequest& req) -> HttpResponse {

@@ -30,7 +30,7 @@ const CommandSpec* Dispatcher::find(std::string_view name) const
 
 void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const platform::shell::AppHandle& app)
 {
-    CommandResult result;
+    CommandResult result = std::unexpected(std::string());
     try {
         CommandCall command(spec.name, call.args, app);
         result = spec.body(command);
@@ -39,7 +39,10 @@ void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const p
         result = std::unexpected(std::string("internal error in command ") + std::string(spec.name) + ": " + e.what());
     }
     if (result) {
-        call.responder.resolve(std::move(*result));
+        if (result->json_text)
+            call.responder.resolve_text(std::move(*result->json_text));
+        else
+            call.responder.resolve(std::move(result->value));
         return;
     }
     // The access layer's texts name statements and columns, not what the writer asked

@@ -23,7 +23,10 @@ lib::CommandResult get_books_command(lib::CommandCall& call)
     auto pool = call.state().pool();
     if (!pool)
         return std::unexpected(pool.error());
-    return get_books(**pool);
+    auto books = get_books(**pool);
+    if (!books)
+        return std::unexpected(std::move(books.error()));
+    return lib::CommandReply::text(std::move(*books));
 }
 
 lib::CommandResult get_book_command(lib::CommandCall& call)

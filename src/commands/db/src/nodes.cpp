@@ -6,6 +6,7 @@
 #include "folvane/records/record_args.hpp"
 #include "outline_rules.hpp"
 
+#include "folvane/records/json_text.hpp"
 #include "folvane/records/outline_node.hpp"
 #include "folvane/utils/time_text.hpp"
 
@@ -27,13 +28,9 @@ lib::CommandResult get_nodes(lib::CommandCall& call)
     // The editor has this book open from now on, whether or not the read succeeds.
     call.state().set_open_book_id(book_id);
     TRY_POOL(pool, call);
-    TRY_SQL(rows, pool.fetch_all(outline_query, {book_id}));
-    lib::Json out = lib::Json::array();
-    for (const auto& row : rows) {
-        TRY_SQL(node, records::outline_node_from_row(row));
-        out.push_back(records::outline_node_to_json(records::to_outline_node(std::move(node))));
-    }
-    return out;
+    // Written straight from the rows: a long outline builds no tree.
+    TRY_SQL(nodes, records::json_array_of_rows<records::OutlineNode>(pool, outline_query, {book_id}));
+    return lib::CommandReply::text(std::move(nodes));
 }
 
 // The page makes node ids itself; a second node under a taken id is refused in its

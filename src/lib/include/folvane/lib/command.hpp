@@ -24,7 +24,32 @@
 
 namespace folvane::lib {
 
-using CommandResult = std::expected<Json, std::string>;
+// A command's answer: a JSON value, or JSON text the command wrote itself (a long list
+// written straight from its rows, with no tree in between).
+struct CommandReply {
+    CommandReply(Json value) // implicit: most commands answer a value
+        : value(std::move(value))
+    {
+    }
+    // The text must be one valid JSON value.
+    [[nodiscard]] static CommandReply text(std::string json_text)
+    {
+        CommandReply reply{Json()};
+        reply.json_text = std::move(json_text);
+        return reply;
+    }
+
+    // A value answer equal to `other` (a text answer is compared by no value).
+    friend bool operator==(const CommandReply& reply, const Json& other)
+    {
+        return !reply.json_text && reply.value == other;
+    }
+
+    Json value;
+    std::optional<std::string> json_text;
+};
+
+using CommandResult = std::expected<CommandReply, std::string>;
 
 class CommandCall {
 public:
