@@ -1,5 +1,7 @@
 #include "store_app.hpp"
 
+#include "folvane/commands/backup/backup_lane.hpp"
+
 #include <thread>
 
 using namespace folvane;
@@ -124,33 +126,42 @@ TEST(SaveRoad, CounterTextsThatAreNotNumbersCountAsZero)
     }
 }
 
-TEST(SaveRoad, ConcurrentSavesLoseNoCount)
+TEST(SaveRoad, ConcurrentSavesLoseNoCountAndBackUpOneAtATime)
 {
     StoreApp s;
     add_fixture_books(s);
     ::testing::internal::CaptureStderr(); // the backups' warnings, if any, stay out of the log
     constexpr int threads = 8;
     constexpr int saves_each = 50;
+    const auto text = [](int t, int i) { return "<p>saver " + std::to_string(t) + " save " + std::to_string(i) + "</p>"; };
     std::vector<std::thread> savers;
     for (int t = 0; t < threads; ++t)
-        savers.emplace_back([&s, t] {
+        savers.emplace_back([&s, &text, t] {
             for (int i = 0; i < saves_each; ++i)
-                s.save(t % 2 ? "S1" : "S4", "<p>saver " + std::to_string(t) + " save " + std::to_string(i) + "</p>",
-                       i + 1);
+                s.save(t % 2 ? "S1" : "S4", text(t, i), i + 1);
         });
     for (auto& saver : savers)
         saver.join();
     EXPECT_EQ(s.sqlite("SELECT value FROM settings WHERE key = 'save_counter_b1'"), "400\n");
-    // One automatic backup for each tenth save: 40 of them announce themselves.
-    const auto automatic = [&] {
-        int n = 0;
-        for (const auto& event : s.app.shell->emitted())
-            n += event.event == "backup-complete";
-        return n;
-    };
-    EXPECT_TRUE(eventually([&] { return automatic() >= 40; })) << automatic();
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(automatic(), 40);
+    // One request for each tenth save; the lane folds those that find the book's backup
+    // waiting or running, never runs two at once, and ends with the last saves backed up.
+    const auto lane = commands::backup::BackupLane::of(s.app.shell->handle());
+    EXPECT_TRUE(eventually([&] { return lane->idle(); }));
+    const auto counts = lane->counts();
+    EXPECT_EQ(counts.requested, 40);
+    EXPECT_EQ(counts.most_at_once, 1);
+    EXPECT_GE(counts.ran, 1);
+    int announced = 0;
+    for (const auto& event : s.app.shell->emitted())
+        announced += event.event == "backup-complete";
+    EXPECT_EQ(announced, counts.ran);
+    const auto newest = s.sqlite("SELECT file_path FROM backup_log WHERE trigger = 'auto' ORDER BY created_at DESC, "
+                                 "rowid DESC LIMIT 1");
+    const auto backed_up = read_file(newest.substr(0, newest.size() - 1));
+    for (const auto* node : {"S1", "S4"}) {
+        const auto last = s.sqlite(std::string("SELECT content FROM contents WHERE node_id = '") + node + "'");
+        EXPECT_NE(backed_up.find(last.substr(0, last.size() - 1)), std::string::npos) << node;
+    }
     ::testing::internal::GetCapturedStderr();
 }
 
