@@ -1,8 +1,8 @@
 #include "folvane/commands/assets/assets.hpp"
 
-#include "folvane/commands/assets/base64.hpp"
 #include "folvane/commands/db/command_support.hpp"
 #include "folvane/commands/db/store_checks.hpp"
+#include "folvane/utils/base64.hpp"
 #include "folvane/utils/file_extension.hpp"
 #include "folvane/utils/own_folder.hpp"
 #include "folvane/utils/picked_file.hpp"
@@ -54,7 +54,7 @@ lib::CommandResult read_file_as_base64(lib::CommandCall& call)
     auto bytes = file->read_all();
     if (!bytes)
         return std::unexpected(std::string(prefix) + bytes.error());
-    return lib::Json(base64_encode(*bytes));
+    return lib::Json(utils::base64_encode(*bytes));
 }
 
 constexpr lib::CommandSpec specs[] = {

@@ -6,12 +6,12 @@
 
 #include "folvane/commands/backup/backup_lane.hpp"
 #include "folvane/commands/backup/backup_markdown.hpp"
-#include "folvane/commands/backup/html_to_markdown.hpp"
 #include "folvane/commands/backup/backup_names.hpp"
 #include "folvane/commands/backup/git_commit.hpp"
 #include "folvane/commands/db/store_checks.hpp"
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/backup_rows.hpp"
+#include "folvane/utils/html/html_to_markdown.hpp"
 #include "folvane/utils/own_folder.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/time_text.hpp"
@@ -190,7 +190,7 @@ std::expected<Written, std::string> write_folder_form(platform::sql::Connection&
                 return std::unexpected(lib::os_error_text(ec));
             folders.emplace_back(node.level, std::move(into));
         } else if (node.type == "section") {
-            const auto markdown = html_to_markdown(node.text.value_or(std::string_view()));
+            const auto markdown = utils::html::html_to_markdown(node.text.value_or(std::string_view()));
             auto written = write_new_file(current, numbered(name, ".md"), markdown);
             if (!written)
                 return std::unexpected(std::move(written.error()));

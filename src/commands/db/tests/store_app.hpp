@@ -96,8 +96,9 @@ struct StoreApp {
         const auto log = read_file(dir.path() / "logs" / "app_errors.log");
         const auto line = log.rfind("] [" + cmd + "] ");
         EXPECT_NE(line, std::string::npos) << log;
-        if (line != std::string::npos)
+        if (line != std::string::npos) {
             EXPECT_NE(log.find(detail, line), std::string::npos) << log;
+        }
         return error;
     }
 
