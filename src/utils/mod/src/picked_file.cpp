@@ -115,14 +115,13 @@ constexpr std::size_t chunk_size = 64 * 1024;
 
 } // namespace
 
-// Whether the open file is one of the files the data folder keeps for itself (its
-// database files directly in it, its logs), reached by another name: a hard link.
-bool is_own_file(int fd, const ReadableFolders& folders)
+namespace {
+
+// Whether the file is one of the files the data folder keeps for itself (its database
+// files directly in it, its logs), reached by another name: a hard link.
+bool is_own_file(const struct stat& opened, const ReadableFolders& folders)
 {
     if (!folders.data)
-        return false;
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0)
         return false;
     for (const auto& folder : {*folders.data, *folders.data / "logs"}) {
         DIR* dir = ::opendir(folder.c_str());
@@ -142,6 +141,39 @@ bool is_own_file(int fd, const ReadableFolders& folders)
             return true;
     }
     return false;
+}
+
+bool is_own_file(int fd, const ReadableFolders& folders)
+{
+    struct stat opened {};
+    return ::fstat(fd, &opened) == 0 && is_own_file(opened, folders);
+}
+
+} // namespace
+
+std::optional<std::string> own_file_refusal(const fs::path& path, const fs::path& data_dir)
+{
+    const auto data = resolved_folder(data_dir);
+    if (!data)
+        return std::nullopt;
+    ReadableFolders folders;
+    folders.data = *data;
+    const std::string shown = path.string();
+    std::error_code ec;
+    // As far as it exists, with its links resolved: a link to the database is the database.
+    const auto resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        return std::nullopt;
+    if (auto rest = below(resolved, *data); rest && rest->begin() != rest->end()) {
+        const auto first = rest->begin()->string();
+        const bool database = first.starts_with(database_file_prefix) && std::next(rest->begin()) == rest->end();
+        if (database || std::ranges::find(private_data_folders, first) != std::end(private_data_folders))
+            return own_file(shown);
+    }
+    struct stat info {};
+    if (::stat(resolved.c_str(), &info) == 0 && is_own_file(info, folders))
+        return own_file(shown);
+    return std::nullopt;
 }
 
 ReadableFolders readable_folders(const fs::path& data_dir)

@@ -47,6 +47,19 @@ inline constexpr std::string_view shared_data_folders[] = {"assets", "books", "b
 // far as it exists.
 [[nodiscard]] ReadableFolders readable_folders(const std::filesystem::path& data_dir);
 
+// The database and its companions ("-wal", "-shm", "-journal") directly in the data
+// folder, and the folders of the logs and of the web view's stored keys and data.
+inline constexpr std::string_view database_file_prefix = "folvane.db";
+inline constexpr std::string_view private_data_folders[] = {"logs", "webview"};
+
+// Why `path`, a file the user named to be read or written in place (a book to import,
+// the file an export replaces), must be left alone: it is one of those files, reached
+// directly, through links or as a hard link of a file directly in the data folder or
+// its logs. Nothing when it may be used; a path that does not exist yet is judged by
+// the folder it would be made in.
+[[nodiscard]] std::optional<std::string> own_file_refusal(const std::filesystem::path& path,
+                                                          const std::filesystem::path& data_dir);
+
 enum class PickedFault {
     Missing, // nothing can be found at the path; the text is the system's
     Refused, // outside the readable folders, not a regular file, or too large
