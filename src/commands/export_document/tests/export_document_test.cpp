@@ -53,6 +53,8 @@ TEST(ExportDocument, WritesMarkdownAndHtml)
             EXPECT_TRUE(file.starts_with("---\ntitle: \"Chapter One\"\nbook: \"The Long Road\"\ndate: " + today
                                          + "\n---\n\n"));
         }
+        if (c.format == "html")
+            EXPECT_EQ(html_faults(target), "");
         const auto plain = pandoc_plain(target, c.format == "md" ? "markdown" : "html");
         EXPECT_NE(plain.find("Chapter One"), std::string::npos) << plain;
     }
