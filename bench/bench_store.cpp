@@ -286,6 +286,8 @@ struct Bench {
         const auto empty_script = script("empty", prelude, {});
         const auto full_batch = batch(name, calls);
         const auto full_script = script(name, prelude, statements);
+        calls = {};
+        statements = {};
         std::vector<double> ours, theirs;
         long our_peak = 0, their_peak = 0;
         for (int r = 0; r < runs; ++r) {
@@ -339,6 +341,9 @@ struct Bench {
         }
         const auto b = batch(name, calls);
         const auto s = script(name, {}, statements);
+        // Freed before the runs, whose peaks would otherwise hold them.
+        calls = {};
+        statements = {};
         ours = measure(runs, [&] { return program(b); });
         theirs = measure(runs, [&] { return sqlite(s); });
     }
