@@ -51,6 +51,10 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
         std::filesystem::create_hard_link(target, files.path() / name);
         return files.path() / name;
     };
+    const auto beside_database = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(app.dir.path() / name, std::ios::binary) << bytes;
+        return app.dir.path() / name;
+    };
     const auto own_file = [](const std::filesystem::path& path) {
         return "error: Cannot read file: " + path.string() + " is one of the program's own files";
     };
@@ -115,6 +119,8 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
          own_file(app.dir.path() / "logs" / "notes.md"), own_file(app.dir.path() / "logs" / "notes.md")},
         {"a hard link to the database", hard_linked("copy.txt", app.db_file()), own_file(files.path() / "copy.txt"),
          own_file(files.path() / "copy.txt")},
+        {"a file of the writer's beside the database", beside_database("storm.md", "Landfall"),
+         one_section("storm", "<p>Landfall</p>", 1), R"("Landfall")"},
         {"a link to a link to the database", linked("twice.md", linked("once.md", app.db_file())),
          own_file(files.path() / "twice.md"), own_file(files.path() / "twice.md")},
     };

@@ -119,7 +119,8 @@ namespace {
 
 // Whether the file is one of the files the data folder keeps for itself (its database
 // files directly in it, its logs), reached by another name: a hard link.
-bool is_own_file(const struct stat& opened, const ReadableFolders& folders)
+// With `database_only`, only the database's files count of those directly in it.
+bool is_own_file(const struct stat& opened, const ReadableFolders& folders, bool database_only = false)
 {
     if (!folders.data)
         return false;
@@ -130,6 +131,9 @@ bool is_own_file(const struct stat& opened, const ReadableFolders& folders)
         bool same = false;
         while (const dirent* entry = ::readdir(dir)) {
             struct stat info {};
+            if (database_only && folder == *folders.data
+                && !std::string_view(entry->d_name).starts_with(database_file_prefix))
+                continue;
             if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
                 && info.st_ino == opened.st_ino && info.st_dev == opened.st_dev) {
                 same = true;
@@ -171,7 +175,7 @@ std::optional<std::string> own_file_refusal(const fs::path& path, const fs::path
             return own_file(shown);
     }
     struct stat info {};
-    if (::stat(resolved.c_str(), &info) == 0 && is_own_file(info, folders))
+    if (::stat(resolved.c_str(), &info) == 0 && is_own_file(info, folders, true))
         return own_file(shown);
     return std::nullopt;
 }
