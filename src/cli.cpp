@@ -1,12 +1,18 @@
 // folvane-cli: runs commands of the program headless and prints their answers.
 //
 //   folvane-cli [--data-dir DIR] COMMAND [JSON | -] [COMMAND [JSON | -]]...
+//   folvane-cli [--data-dir DIR] --batch FILE | -
 //
 // The same application as the window is built on the headless shell; the commands go
 // through the same dispatcher, one after another in one process (so what a command
 // keeps in memory, such as the editor's cursor, reaches the next). Each JSON result goes
 // to standard output on a line of its own (exit 0); the first error text goes to
 // standard error and ends the run (exit 1). "-" reads the arguments from standard input.
+//
+// --batch reads the calls from FILE, or from standard input for "-", one a line:
+// COMMAND, a tab and its JSON arguments (no tab: none). Blank lines are passed over.
+// Each call runs when its line has been read, so a batch of any length takes the
+// memory of one line.
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
 #include "platform/shell/headless_shell.hpp"
@@ -14,7 +20,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <expected>
 #include <iostream>
 #include <iterator>
@@ -39,9 +48,72 @@ std::expected<std::string, std::string> read_stdin()
 
 int usage()
 {
-    std::fputs("usage: folvane-cli [--data-dir DIR] COMMAND [JSON | -] [COMMAND [JSON | -]]...\n", stderr);
+    std::fputs("usage: folvane-cli [--data-dir DIR] COMMAND [JSON | -] [COMMAND [JSON | -]]...\n"
+               "       folvane-cli [--data-dir DIR] --batch FILE | -\n",
+               stderr);
     return 2;
 }
+
+struct Call {
+    std::string command;
+    platform::shell::Json args;
+};
+
+// The arguments of a call: one JSON object.
+std::expected<platform::shell::Json, std::string> parse_args(std::string_view text)
+{
+    auto args = platform::shell::Json::parse(text, nullptr, false);
+    if (args.is_discarded() || !args.is_object())
+        return std::unexpected(std::string("the arguments must be one JSON object"));
+    return args;
+}
+
+// The calls of a batch, one a line, read as they are needed.
+class BatchReader {
+public:
+    explicit BatchReader(std::FILE* in)
+        : m_in(in)
+    {
+    }
+
+    // The next call; nothing at the end; an error names the line.
+    ~BatchReader() { std::free(m_buffer); }
+    BatchReader(const BatchReader&) = delete;
+    BatchReader& operator=(const BatchReader&) = delete;
+
+    std::expected<std::optional<Call>, std::string> next()
+    {
+        std::string_view line;
+        for (;;) {
+            const auto length = ::getline(&m_buffer, &m_capacity, m_in);
+            if (length < 0)
+                return std::optional<Call>();
+            ++m_line;
+            line = std::string_view(m_buffer, static_cast<std::size_t>(length));
+            if (line.ends_with('\n'))
+                line.remove_suffix(1);
+            if (line.ends_with('\r'))
+                line.remove_suffix(1);
+            if (line.find_first_not_of(" \t") != std::string_view::npos)
+                break;
+        }
+        const auto tab = line.find('\t');
+        Call call{std::string(line.substr(0, tab)), platform::shell::Json::object()};
+        if (tab != std::string_view::npos) {
+            auto args = parse_args(line.substr(tab + 1));
+            if (!args)
+                return std::unexpected("line " + std::to_string(m_line) + ": " + args.error());
+            call.args = std::move(*args);
+        }
+        return std::optional<Call>(std::move(call));
+    }
+
+private:
+    std::FILE* m_in;
+    char* m_buffer = nullptr; // getline's, grown as lines need
+    std::size_t m_capacity = 0;
+    std::size_t m_line = 0;
+};
 
 } // namespace
 
@@ -49,6 +121,7 @@ int main(int argc, char** argv)
 {
 
     std::optional<std::filesystem::path> data_dir;
+    std::optional<std::string> batch;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -56,6 +129,10 @@ int main(int argc, char** argv)
             if (++i >= argc)
                 return usage();
             data_dir = argv[i];
+        } else if (a == "--batch") {
+            if (++i >= argc)
+                return usage();
+            batch = argv[i];
         } else if (a.starts_with("--data-dir=")) {
             data_dir = std::string(a.substr(11));
         } else if (a == "--help" || a == "-h") {
@@ -65,14 +142,19 @@ int main(int argc, char** argv)
             rest.emplace_back(a);
         }
     }
-    if (rest.empty())
+    if (batch ? !rest.empty() : rest.empty())
         return usage();
 
+    std::FILE* batch_file = nullptr;
+    if (batch) {
+        batch_file = *batch == "-" ? stdin : std::fopen(batch->c_str(), "rb");
+        if (!batch_file) {
+            std::fprintf(stderr, "cannot read %s: %s\n", batch->c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+
     // COMMAND, then its arguments when the next word is a JSON object or "-".
-    struct Call {
-        std::string command;
-        platform::shell::Json args;
-    };
     std::vector<Call> calls;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         Call call{rest[i], platform::shell::Json::object()};
@@ -86,11 +168,12 @@ int main(int argc, char** argv)
                 }
                 text = std::move(*read);
             }
-            call.args = platform::shell::Json::parse(text, nullptr, false);
-            if (call.args.is_discarded() || !call.args.is_object()) {
-                std::fputs("the arguments must be one JSON object\n", stderr);
+            auto args = parse_args(text);
+            if (!args) {
+                std::fprintf(stderr, "%s\n", args.error().c_str());
                 return 1;
             }
+            call.args = std::move(*args);
         }
         calls.push_back(std::move(call));
     }
@@ -110,17 +193,48 @@ int main(int argc, char** argv)
         auto handle = shell->handle();
         if (app.wait_for_database)
             app.wait_for_database(handle);
-        int code = 0;
-        for (auto& call : calls) {
-            auto reply = shell->invoke("main", call.command, std::move(call.args)).get();
+        // One call; false after a failure, which is reported.
+        auto run = [&](Call& call) {
+            auto reply = shell->invoke("main", call.command, std::move(call.args),
+                                       platform::shell::HeadlessShell::ReplyForm::Text)
+                             .get();
             if (!reply.ok) {
                 auto message = reply.payload.is_string() ? reply.payload.get<std::string>() : reply.payload.dump();
-                std::cerr << message << "\n" << std::flush;
-                code = 1;
-                break;
+                std::fwrite(message.data(), 1, message.size(), stderr);
+                std::fputc('\n', stderr);
+                return false;
             }
-            std::cout << reply.payload.dump() << "\n" << std::flush;
+            reply.text += '\n';
+            std::fwrite(reply.text.data(), 1, reply.text.size(), stdout);
+            return true;
+        };
+        int code = 0;
+        if (batch_file) {
+            BatchReader reader(batch_file);
+            for (;;) {
+                auto call = reader.next();
+                if (!call) {
+                    std::fprintf(stderr, "%s\n", call.error().c_str());
+                    code = 1;
+                    break;
+                }
+                if (!*call)
+                    break;
+                if (!run(**call)) {
+                    code = 1;
+                    break;
+                }
+            }
+        } else {
+            for (auto& call : calls) {
+                if (!run(call)) {
+                    code = 1;
+                    break;
+                }
+            }
         }
+        std::fflush(stdout);
+        std::fflush(stderr);
         handle.end_process(code);
     });
 

@@ -11,7 +11,7 @@
 // over HTTP to the same application the window runs, on the headless shell. Calls need
 // the per-run token that only the served page script knows (and the test that started
 // the bridge, which reads it on standard output), and must come from the bridge's own
-// origin. A test chooses a native menu item with POST /__menu {"id": ...}, as a click on
+// origin (bridge_routes.hpp). A test chooses a native menu item with POST /__menu {"id": ...}, as a click on
 // the window's menu bar would, and answers the native dialogs with
 //   POST /__dialog_answers {"confirm": bool, "files": [path, ...] | null}
 // after which every confirmation answers `confirm` and every file chooser (open or
@@ -19,6 +19,7 @@
 // only; never part of a release.
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
+#include "bridge_routes.hpp"
 #include "http_server.hpp"
 #include "platform/shell/asset_resolver.hpp"
 #include "platform/shell/headless_shell.hpp"
@@ -164,57 +165,67 @@ int main(int argc, char** argv)
     auto shell = platform::shell::HeadlessShell::create(std::move(*context), folvane::lib::make_builder(app),
                                                         {.data_dir = data_dir, .program = update_target});
     const std::string token = random_token();
-    std::string origin;
 
-    auto handle_request = [&](const HttpRequest& req) -> HttpResponse {
-        std::string path = req.target.substr(0, req.target.find('?'));
-        if (path == "/__bridge.js")
-            return {.content_type = "text/javascript", .body = page_script(token, shell->emitted().size())};
-        if (path.starts_with("/__")) {
-            // The page's own origin and the run's token, or nothing.
-            auto from = req.header("origin");
-            if (req.header("x-folvane-token") != token || (!from.empty() && from != origin))
-                return {.status = 403, .body = "refused"};
-        }
-        if (path == "/__dialog_answers" && req.method == "POST")
-            return set_dialog_answers(*shell, req.body);
-        if (path == "/__invoke" && req.method == "POST") {
-            Json call = Json::parse(req.body, nullptr, false);
-            if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
-                return {.status = 400, .body = "bad call"};
-            Json args = call.value("args", Json::object());
-            auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args)).get();
-            return json_response({{"ok", reply.ok}, {"payload", reply.payload}});
-        }
-        if (path == "/__menu" && req.method == "POST") {
-            Json choice = Json::parse(req.body, nullptr, false);
-            if (choice.is_discarded() || !choice.is_object() || !choice.contains("id") || !choice["id"].is_string())
-                return {.status = 400, .body = "bad menu choice"};
-            std::string id = choice["id"].get<std::string>();
-            auto menu = shell->menu();
-            const auto* item = menu ? menu->find(id) : nullptr;
-            if (!item || !item->enabled || item->kind == platform::shell::MenuItem::Kind::Submenu)
-                return {.status = 404, .body = "no such menu item"};
-            shell->post_to_main([shell, id] { shell->handle_menu_event(id); });
-            return json_response({{"ok", true}});
-        }
-        if (path == "/__events") {
-            std::size_t since = 0;
-            if (auto at = req.target.find("since="); at != std::string::npos)
-                since = std::strtoull(req.target.c_str() + at + 6, nullptr, 10);
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            for (;;) {
-                auto all = shell->emitted();
-                if (all.size() > since || std::chrono::steady_clock::now() > deadline) {
-                    Json events = Json::array();
-                    for (std::size_t i = since; i < all.size(); ++i)
-                        if (all[i].window == "main")
-                            events.push_back({{"event", all[i].event}, {"payload", all[i].payload}});
-                    return json_response({{"next", all.size()}, {"events", events}});
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
+    using folvane::bridge::Access;
+    using folvane::bridge::Route;
+    std::vector<Route> routes = {
+        {"GET", "/__bridge.js", Access::Page,
+         [&](const HttpRequest&) -> HttpResponse {
+             return {.content_type = "text/javascript", .body = page_script(token, shell->emitted().size())};
+         }},
+        {"POST", "/__invoke", Access::Channel,
+         [&](const HttpRequest& req) -> HttpResponse {
+             Json call = Json::parse(req.body, nullptr, false);
+             if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
+                 return {.status = 400, .body = "bad call"};
+             Json args = call.value("args", Json::object());
+             auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args),
+                                        platform::shell::HeadlessShell::ReplyForm::Text)
+                              .get();
+             // The answer's text goes as the command wrote it.
+             const auto payload = reply.ok ? reply.text : reply.payload.dump();
+             return {.content_type = "application/json",
+                     .body = std::string(R"({"ok":)") + (reply.ok ? "true" : "false") + R"(,"payload":)" + payload
+                         + "}"};
+         }},
+        {"POST", "/__dialog_answers", Access::Channel,
+         [&](const HttpRequest& req) -> HttpResponse { return set_dialog_answers(*shell, req.body); }},
+        {"POST", "/__menu", Access::Channel,
+         [&](const HttpRequest& req) -> HttpResponse {
+             Json choice = Json::parse(req.body, nullptr, false);
+             if (choice.is_discarded() || !choice.is_object() || !choice.contains("id") || !choice["id"].is_string())
+                 return {.status = 400, .body = "bad menu choice"};
+             std::string id = choice["id"].get<std::string>();
+             auto menu = shell->menu();
+             const auto* item = menu ? menu->find(id) : nullptr;
+             if (!item || !item->enabled || item->kind == platform::shell::MenuItem::Kind::Submenu)
+                 return {.status = 404, .body = "no such menu item"};
+             shell->post_to_main([shell, id] { shell->handle_menu_event(id); });
+             return json_response({{"ok", true}});
+         }},
+        {"GET", "/__events", Access::Channel,
+         [&](const HttpRequest& req) -> HttpResponse {
+             std::size_t since = 0;
+             if (auto at = req.target.find("since="); at != std::string::npos)
+                 since = std::strtoull(req.target.c_str() + at + 6, nullptr, 10);
+             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+             for (;;) {
+                 auto all = shell->emitted();
+                 if (all.size() > since || std::chrono::steady_clock::now() > deadline) {
+                     Json events = Json::array();
+                     for (std::size_t i = since; i < all.size(); ++i)
+                         if (all[i].window == "main")
+                             events.push_back({{"event", all[i].event}, {"payload", all[i].payload}});
+                     return json_response({{"next", all.size()}, {"events", events}});
+                 }
+                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             }
+         }},
+    };
+    auto files = [&](const HttpRequest& req) -> HttpResponse {
+        const auto path = req.path();
+        if (path.starts_with("/__"))
+            return {.status = 404, .body = "not found"};
         auto found = platform::shell::resolve_asset(*assets, path);
         if (!found)
             return {.status = 404, .body = "not found"};
@@ -228,16 +239,19 @@ int main(int argc, char** argv)
         }
         return response;
     };
+    folvane::bridge::BridgeRoutes bridge(token, std::move(routes), files);
 
     std::optional<folvane::bridge::HttpServer> server;
     try {
-        server.emplace(port, handle_request);
+        server.emplace(folvane::bridge::HttpServerOptions{.port = port},
+                       [&](const HttpRequest& head) { return bridge.admit(head); },
+                       [&](const HttpRequest& req) { return bridge.handle(req); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    origin = fmt::format("http://127.0.0.1:{}", server->port());
-    std::printf("listening on %s/\n", origin.c_str());
+    bridge.listen_on(server->port());
+    std::printf("listening on %s/\n", bridge.origin().c_str());
     // The test that started the bridge reads the token here for its own calls.
     std::printf("token %s\n", token.c_str());
     std::fflush(stdout);

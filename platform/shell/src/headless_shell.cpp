@@ -107,13 +107,24 @@ HeadlessShell::HeadlessShell(AppContext context, Builder builder, ShellOptions o
 
 HeadlessShell::~HeadlessShell() = default;
 
-std::future<HeadlessShell::Reply> HeadlessShell::invoke(std::string window, std::string command, Json args)
+std::future<HeadlessShell::Reply> HeadlessShell::invoke(std::string window, std::string command, Json args,
+                                                        ReplyForm form)
 {
     auto promise = std::make_shared<std::promise<Reply>>();
     auto future = promise->get_future();
-    post_to_main([this, promise, window = std::move(window), command = std::move(command),
+    post_to_main([this, promise, form, window = std::move(window), command = std::move(command),
                   args = std::move(args)]() mutable {
-        Responder responder([promise](bool ok, Json payload) { promise->set_value({ok, std::move(payload)}); });
+        Responder::DeliverText as_text;
+        if (form == ReplyForm::Text)
+            as_text = [promise](std::string text) { promise->set_value({true, Json(), std::move(text)}); };
+        Responder responder(
+            [promise, form](bool ok, Json payload) {
+                if (ok && form == ReplyForm::Text)
+                    promise->set_value({true, Json(), payload.dump(-1, ' ', false, Json::error_handler_t::replace)});
+                else
+                    promise->set_value({ok, std::move(payload), {}});
+            },
+            std::move(as_text));
         handle_invoke({std::move(command), std::move(args), std::move(window), std::move(responder)});
     });
     return future;

@@ -2,8 +2,9 @@
 
 namespace platform::shell {
 
-Responder::Responder(Deliver deliver)
+Responder::Responder(Deliver deliver, DeliverText deliver_text)
     : m_deliver(std::move(deliver))
+    , m_deliver_text(std::move(deliver_text))
 {
 }
 
@@ -13,6 +14,7 @@ Responder& Responder::operator=(Responder&& other) noexcept
         if (m_deliver)
             finish(false, "the call was dropped without an answer");
         m_deliver = std::move(other.m_deliver);
+        m_deliver_text = std::move(other.m_deliver_text);
     }
     return *this;
 }
@@ -25,6 +27,20 @@ Responder::~Responder()
 
 void Responder::resolve(Json value) { finish(true, std::move(value)); }
 
+void Responder::resolve_text(std::string json_text)
+{
+    if (!m_deliver)
+        return;
+    if (!m_deliver_text) {
+        finish(true, Json::parse(json_text, nullptr, false));
+        return;
+    }
+    auto deliver = std::move(m_deliver_text);
+    m_deliver = nullptr;
+    m_deliver_text = nullptr;
+    deliver(std::move(json_text));
+}
+
 void Responder::reject(std::string message) { finish(false, Json(std::move(message))); }
 
 void Responder::finish(bool ok, Json payload)
@@ -33,6 +49,7 @@ void Responder::finish(bool ok, Json payload)
         return;
     auto deliver = std::move(m_deliver);
     m_deliver = nullptr;
+    m_deliver_text = nullptr;
     deliver(ok, std::move(payload));
 }
 

@@ -134,19 +134,35 @@ std::string bridge_script(std::string_view token, std::string_view plugin_script
     return script;
 }
 
-std::string script_literal(const Json& value)
+namespace {
+
+// JSON text as a script literal: the two line separators that JSON allows raw in
+// strings are escaped for engines that do not.
+std::string literal_of_text(std::string text)
 {
-    // Invalid UTF-8 in a payload (a file name, say) must not throw here: it becomes U+FFFD.
-    auto text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     replace_all(text, "\xE2\x80\xA8", "\\u2028");
     replace_all(text, "\xE2\x80\xA9", "\\u2029");
     return text;
+}
+
+} // namespace
+
+std::string script_literal(const Json& value)
+{
+    // Invalid UTF-8 in a payload (a file name, say) must not throw here: it becomes U+FFFD.
+    return literal_of_text(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 std::string settle_script(std::uint64_t id, bool ok, const Json& payload)
 {
     return fmt::format("window.__FOLVANE__&&window.__FOLVANE__._settle({},{},{});", id, ok ? "true" : "false",
                        script_literal(payload));
+}
+
+std::string settle_script_text(std::uint64_t id, std::string json_text)
+{
+    return fmt::format("window.__FOLVANE__&&window.__FOLVANE__._settle({},true,{});", id,
+                       literal_of_text(std::move(json_text)));
 }
 
 std::string emit_script(std::string_view event, const Json& payload)

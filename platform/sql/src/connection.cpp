@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <list>
 #include <system_error>
+#include <unordered_map>
 
 namespace platform::sql {
 
@@ -113,25 +115,121 @@ Row read_row(sqlite3_stmt* stmt, const std::shared_ptr<const std::vector<std::st
     return Row(names, std::move(values));
 }
 
-// Prepares, binds and steps one statement, collecting at most `limit` rows.
-Result<std::vector<Row>> run(sqlite3* db, std::string_view sql, const Params& params, std::size_t limit)
+} // namespace
+
+// Prepared statements by their text, the most recently used last. A statement is taken
+// out while it runs and put back reset, so a text run again from inside a visitor gets
+// a statement of its own.
+struct StatementCache {
+    static constexpr std::size_t capacity = 64;
+
+    struct Entry {
+        std::string sql;
+        StmtPtr stmt;
+    };
+    std::list<Entry> entries;
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> by_text;
+
+    StmtPtr take(std::string_view sql)
+    {
+        const auto found = by_text.find(sql);
+        if (found == by_text.end())
+            return nullptr;
+        auto stmt = std::move(found->second->stmt);
+        entries.erase(found->second);
+        by_text.erase(found);
+        return stmt;
+    }
+
+    void give_back(std::string_view sql, StmtPtr stmt)
+    {
+        sqlite3_reset(stmt.get());
+        sqlite3_clear_bindings(stmt.get());
+        if (by_text.contains(sql))
+            return; // a second statement of the same text: the first one stays
+        if (entries.size() == capacity) {
+            by_text.erase(entries.front().sql);
+            entries.pop_front();
+        }
+        entries.push_back({std::string(sql), std::move(stmt)});
+        by_text.emplace(entries.back().sql, std::prev(entries.end()));
+    }
+};
+
+namespace {
+
+// A cached statement for the length of one run; given back (reset) when it ends.
+class Lease {
+public:
+    Lease(StatementCache& cache, std::string_view sql, StmtPtr stmt)
+        : m_cache(cache)
+        , m_sql(sql)
+        , m_stmt(std::move(stmt))
+    {
+    }
+    ~Lease()
+    {
+        if (m_stmt)
+            m_cache.give_back(m_sql, std::move(m_stmt));
+    }
+    Lease(Lease&& other) noexcept
+        : m_cache(other.m_cache)
+        , m_sql(other.m_sql)
+        , m_stmt(std::move(other.m_stmt))
+    {
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Lease& operator=(Lease&&) = delete;
+    [[nodiscard]] sqlite3_stmt* get() const { return m_stmt.get(); }
+
+private:
+    StatementCache& m_cache;
+    std::string_view m_sql;
+    StmtPtr m_stmt;
+};
+
+// The statement of `sql`, kept from an earlier run or prepared now, with `params`
+// bound; nothing (no error) when the text holds only comments.
+Result<std::optional<Lease>> statement(sqlite3* db, StatementCache& cache, std::string_view sql,
+                                       const Params& params)
 {
-    auto stmt = prepare(db, sql);
-    if (!stmt)
-        return std::unexpected(stmt.error());
-    std::vector<Row> rows;
-    if (!*stmt)
-        return rows; // nothing but comments
-    if (auto bound = bind_all(db, stmt->get(), params); !bound)
+    auto stmt = cache.take(sql);
+    if (!stmt) {
+        auto prepared = prepare(db, sql);
+        if (!prepared)
+            return std::unexpected(prepared.error());
+        if (!*prepared)
+            return Result<std::optional<Lease>>(std::in_place);
+        stmt = std::move(*prepared);
+    }
+    Result<std::optional<Lease>> lease(std::in_place, std::in_place, cache, sql, std::move(stmt));
+    if (auto bound = bind_all(db, (*lease)->get(), params); !bound)
         return std::unexpected(bound.error());
-    const auto names = column_names(stmt->get());
+    return lease;
+}
+
+// Binds and steps one statement, collecting at most `limit` rows.
+Result<std::vector<Row>> run(sqlite3* db, StatementCache& cache, std::string_view sql, const Params& params,
+                             std::size_t limit)
+{
+    auto lease = statement(db, cache, sql, params);
+    if (!lease)
+        return std::unexpected(lease.error());
+    std::vector<Row> rows;
+    if (!*lease)
+        return rows; // nothing but comments
+    sqlite3_stmt* stmt = (*lease)->get();
+    std::shared_ptr<const std::vector<std::string>> names;
     while (rows.size() < limit) {
-        const int rc = sqlite3_step(stmt->get());
+        const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             return std::unexpected(last_error(db, rc));
-        rows.push_back(read_row(stmt->get(), names));
+        if (!names)
+            names = column_names(stmt);
+        rows.push_back(read_row(stmt, names));
     }
     return rows;
 }
@@ -144,6 +242,7 @@ struct Connection::OpenTag { };
 
 Connection::Connection(const OpenTag&, sqlite3* db)
     : m_db(db)
+    , m_cache(std::make_unique<StatementCache>())
 {
 }
 
@@ -179,7 +278,7 @@ Result<std::unique_ptr<Connection>> Connection::open(const ConnectOptions& optio
 
 Result<ExecResult> Connection::execute(std::string_view sql, const Params& params)
 {
-    auto rows = run(m_db.get(), sql, params, static_cast<std::size_t>(-1));
+    auto rows = run(m_db.get(), *m_cache, sql, params, static_cast<std::size_t>(-1));
     if (!rows)
         return std::unexpected(rows.error());
     return ExecResult{sqlite3_changes64(m_db.get()), sqlite3_last_insert_rowid(m_db.get())};
@@ -187,12 +286,70 @@ Result<ExecResult> Connection::execute(std::string_view sql, const Params& param
 
 Result<std::vector<Row>> Connection::fetch_all(std::string_view sql, const Params& params)
 {
-    return run(m_db.get(), sql, params, static_cast<std::size_t>(-1));
+    return run(m_db.get(), *m_cache, sql, params, static_cast<std::size_t>(-1));
+}
+
+Result<void> Connection::each_row(std::string_view sql, const Params& params, const RowVisitor& visit)
+{
+    auto lease = statement(m_db.get(), *m_cache, sql, params);
+    if (!lease)
+        return std::unexpected(lease.error());
+    if (!*lease)
+        return {};
+    sqlite3_stmt* stmt = (*lease)->get();
+    const RowView row(stmt);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return {};
+        if (rc != SQLITE_ROW)
+            return std::unexpected(last_error(m_db.get(), rc));
+        if (!visit(row))
+            return {};
+    }
+}
+
+int RowView::size() const { return sqlite3_column_count(m_stmt); }
+
+std::string_view RowView::name(int index) const
+{
+    const char* name = sqlite3_column_name(m_stmt, index);
+    return name == nullptr ? std::string_view() : std::string_view(name);
+}
+
+CellView RowView::cell(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return {StorageClass::Integer, sqlite3_column_int64(m_stmt, index), 0.0, {}};
+    case SQLITE_FLOAT:
+        return {StorageClass::Real, 0, sqlite3_column_double(m_stmt, index), {}};
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+        return {StorageClass::Text, 0, 0.0,
+                std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, index)))};
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, index));
+        return {StorageClass::Blob, 0, 0.0, data == nullptr ? std::string_view() : std::string_view(data, size)};
+    }
+    default:
+        return {};
+    }
+}
+
+Result<int> RowView::index_of(std::string_view name) const
+{
+    for (int i = 0; i < size(); ++i)
+        if (this->name(i) == name)
+            return i;
+    return std::unexpected(Error::column_not_found(name));
 }
 
 Result<std::optional<Row>> Connection::fetch_optional(std::string_view sql, const Params& params)
 {
-    auto rows = run(m_db.get(), sql, params, 1);
+    auto rows = run(m_db.get(), *m_cache, sql, params, 1);
     if (!rows)
         return std::unexpected(rows.error());
     if (rows->empty())

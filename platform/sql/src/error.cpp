@@ -4,6 +4,29 @@
 
 namespace platform::sql {
 
+namespace {
+
+// The fixed openings of the texts made below; the Io and Migrate kinds carry texts of
+// their own (the file system's, the runner's) and are not among them.
+constexpr std::string_view openings[] = {
+    "error returned from database: ",
+    "no rows returned by a query that expected to return at least one row",
+    "no column found for name: ",
+    "column index out of bounds: ",
+    "error occurred while decoding column ",
+    "pool timed out while waiting for an open connection",
+};
+
+} // namespace
+
+bool is_error_text(std::string_view text)
+{
+    for (const auto opening : openings)
+        if (text.starts_with(opening))
+            return true;
+    return false;
+}
+
 Error Error::database(int code, std::string_view message)
 {
     return Error(ErrorKind::Database, code,

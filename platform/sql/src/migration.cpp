@@ -101,21 +101,20 @@ Result<void> apply(Connection& conn, const Migration& m)
     };
     if (auto r = conn.execute_script(m.sql); !r)
         return fail(r.error());
+    // The time the migration's statements took goes into its row in the same commit: one
+    // sync of the disk per migration.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
     const auto* digest = reinterpret_cast<const std::byte*>(m.checksum.data());
     auto recorded = conn.execute(
         fmt::format("INSERT INTO {} (version, description, success, checksum, execution_time) "
-                    "VALUES (?, ?, TRUE, ?, -1)",
+                    "VALUES (?, ?, TRUE, ?, ?)",
                     migration_table),
-        {m.version, m.description, Value::blob(Blob(digest, digest + m.checksum.size()))});
+        {m.version, m.description, Value::blob(Blob(digest, digest + m.checksum.size())),
+         static_cast<std::int64_t>(elapsed.count())});
     if (!recorded)
         return fail(recorded.error());
     if (auto r = conn.execute("COMMIT"); !r)
         return fail(r.error());
-    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
-    auto timed = conn.execute(fmt::format("UPDATE {} SET execution_time = ? WHERE version = ?", migration_table),
-                              {static_cast<std::int64_t>(elapsed.count()), m.version});
-    if (!timed)
-        return std::unexpected(timed.error());
     return {};
 }
 

@@ -77,6 +77,14 @@ Result<std::vector<Row>> Pool::fetch_all(std::string_view sql, const Params& par
     return (*lease)->fetch_all(sql, params);
 }
 
+Result<void> Pool::each_row(std::string_view sql, const Params& params, const RowVisitor& visit) const
+{
+    auto lease = acquire();
+    if (!lease)
+        return std::unexpected(lease.error());
+    return (*lease)->each_row(sql, params, visit);
+}
+
 Result<std::optional<Row>> Pool::fetch_optional(std::string_view sql, const Params& params) const
 {
     auto lease = acquire();

@@ -54,13 +54,21 @@ Result<const Value*> Row::find(std::string_view name) const
     return std::unexpected(Error::column_not_found(name));
 }
 
-std::string Row::quoted(std::string_view name) { return fmt::format("\"{}\"", name); }
+CellView CellView::of(const Value& value)
+{
+    return {value.storage(), value.integer(), value.real(), value.bytes()};
+}
+
+std::string ColumnLabel::text() const
+{
+    return index >= 0 ? std::to_string(index) : fmt::format("\"{}\"", name);
+}
 
 namespace {
 
-Error mismatch(const std::string& column, StorageClass expected, StorageClass found)
+Error mismatch(const ColumnLabel& column, StorageClass expected, StorageClass found)
 {
-    return Error::column_decode(column, fmt::format("mismatched types; expected {}, found {}",
+    return Error::column_decode(column.text(), fmt::format("mismatched types; expected {}, found {}",
                                                     storage_class_name(expected), storage_class_name(found)));
 }
 
@@ -104,45 +112,53 @@ bool is_valid_utf8(std::string_view s)
     return true;
 }
 
-Result<std::int64_t> integer_of(const Value& v, const std::string& column)
+Result<std::int64_t> integer_of(const CellView& v, const ColumnLabel& column)
 {
-    if (v.is_null())
+    if (v.storage == StorageClass::Null)
         return 0;
-    if (v.storage() != StorageClass::Integer)
-        return std::unexpected(mismatch(column, StorageClass::Integer, v.storage()));
-    return v.integer();
+    if (v.storage != StorageClass::Integer)
+        return std::unexpected(mismatch(column, StorageClass::Integer, v.storage));
+    return v.integer;
 }
 
 } // namespace
 
-Result<std::string> Decode<std::string>::decode(const Value& v, const std::string& column)
+Result<std::string_view> Decode<std::string_view>::decode(const CellView& v, const ColumnLabel& column)
 {
-    if (v.is_null())
-        return std::string();
-    if (v.storage() != StorageClass::Text)
-        return std::unexpected(mismatch(column, StorageClass::Text, v.storage()));
-    if (!is_valid_utf8(v.bytes()))
-        return std::unexpected(Error::column_decode(column, "invalid utf-8 sequence"));
-    return v.bytes();
+    if (v.storage == StorageClass::Null)
+        return std::string_view();
+    if (v.storage != StorageClass::Text)
+        return std::unexpected(mismatch(column, StorageClass::Text, v.storage));
+    if (!is_valid_utf8(v.bytes))
+        return std::unexpected(Error::column_decode(column.text(), "invalid utf-8 sequence"));
+    return v.bytes;
 }
 
-Result<std::int64_t> Decode<std::int64_t>::decode(const Value& v, const std::string& column)
+Result<std::string> Decode<std::string>::decode(const CellView& v, const ColumnLabel& column)
+{
+    auto text = Decode<std::string_view>::decode(v, column);
+    if (!text)
+        return std::unexpected(text.error());
+    return std::string(*text);
+}
+
+Result<std::int64_t> Decode<std::int64_t>::decode(const CellView& v, const ColumnLabel& column)
 {
     return integer_of(v, column);
 }
 
-Result<std::int32_t> Decode<std::int32_t>::decode(const Value& v, const std::string& column)
+Result<std::int32_t> Decode<std::int32_t>::decode(const CellView& v, const ColumnLabel& column)
 {
     auto wide = integer_of(v, column);
     if (!wide)
         return std::unexpected(wide.error());
     if (*wide < std::numeric_limits<std::int32_t>::min() || *wide > std::numeric_limits<std::int32_t>::max())
         return std::unexpected(
-            Error::column_decode(column, fmt::format("integer {} out of range for a 32-bit value", *wide)));
+            Error::column_decode(column.text(), fmt::format("integer {} out of range for a 32-bit value", *wide)));
     return static_cast<std::int32_t>(*wide);
 }
 
-Result<std::uint64_t> Decode<std::uint64_t>::decode(const Value& v, const std::string& column)
+Result<std::uint64_t> Decode<std::uint64_t>::decode(const CellView& v, const ColumnLabel& column)
 {
     auto wide = integer_of(v, column);
     if (!wide)
@@ -151,7 +167,7 @@ Result<std::uint64_t> Decode<std::uint64_t>::decode(const Value& v, const std::s
     return static_cast<std::uint64_t>(*wide);
 }
 
-Result<bool> Decode<bool>::decode(const Value& v, const std::string& column)
+Result<bool> Decode<bool>::decode(const CellView& v, const ColumnLabel& column)
 {
     auto wide = integer_of(v, column);
     if (!wide)
@@ -159,23 +175,23 @@ Result<bool> Decode<bool>::decode(const Value& v, const std::string& column)
     return *wide != 0;
 }
 
-Result<double> Decode<double>::decode(const Value& v, const std::string& column)
+Result<double> Decode<double>::decode(const CellView& v, const ColumnLabel& column)
 {
-    if (v.is_null())
+    if (v.storage == StorageClass::Null)
         return 0.0;
-    if (v.storage() != StorageClass::Real)
-        return std::unexpected(mismatch(column, StorageClass::Real, v.storage()));
-    return v.real();
+    if (v.storage != StorageClass::Real)
+        return std::unexpected(mismatch(column, StorageClass::Real, v.storage));
+    return v.real;
 }
 
-Result<Blob> Decode<Blob>::decode(const Value& v, const std::string& column)
+Result<Blob> Decode<Blob>::decode(const CellView& v, const ColumnLabel& column)
 {
-    if (v.is_null())
+    if (v.storage == StorageClass::Null)
         return Blob();
-    if (v.storage() != StorageClass::Blob)
-        return std::unexpected(mismatch(column, StorageClass::Blob, v.storage()));
-    const auto* data = reinterpret_cast<const std::byte*>(v.bytes().data());
-    return Blob(data, data + v.bytes().size());
+    if (v.storage != StorageClass::Blob)
+        return std::unexpected(mismatch(column, StorageClass::Blob, v.storage));
+    const auto* data = reinterpret_cast<const std::byte*>(v.bytes.data());
+    return Blob(data, data + v.bytes.size());
 }
 
 } // namespace platform::sql

@@ -122,5 +122,62 @@ TEST_F(RowTest, ParametersAreBoundNeverSpliced)
     EXPECT_EQ(wrong.error().kind(), ErrorKind::Database);
 }
 
+TEST_F(RowTest, RowsReadInPlaceDecodeAsCopiedRowsDo)
+{
+    auto lease = ok(pool.acquire());
+    const auto sql = "SELECT NULL AS n, 7 AS i, 1.5 AS r, 'h\u00e9llo' AS t, CAST(x'c328' AS TEXT) AS bad, "
+                     "3000000000 AS big";
+    const Row copied = ok(lease->fetch_one(sql));
+    int rows = 0;
+    ok(lease->each_row(sql, {}, [&](const RowView& row) {
+        ++rows;
+        EXPECT_EQ(row.size(), copied.size());
+        EXPECT_EQ(ok(row.index_of("t")), 3);
+        EXPECT_EQ(row.index_of("none").error().text(), copied.find("none").error().text());
+        EXPECT_EQ(ok(row.get_named<std::string_view>(3)), "h\u00e9llo");
+        EXPECT_EQ(ok(row.get_named<std::optional<std::int64_t>>(0)), std::nullopt);
+        EXPECT_DOUBLE_EQ(ok(row.get_named<double>(2)), 1.5);
+        // The same failures, in the same words.
+        EXPECT_EQ(row.get_named<std::string>(4).error().text(), copied.get<std::string>("bad").error().text());
+        EXPECT_EQ(row.get_named<std::int32_t>(5).error().text(), copied.get<std::int32_t>("big").error().text());
+        EXPECT_EQ(row.get_at<std::string>(1).error().text(), copied.get_at<std::string>(1).error().text());
+        EXPECT_EQ(row.get_at<int>(9).error().text(), copied.get_at<int>(9).error().text());
+        return true;
+    }));
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(RowTest, KeptStatementsServeAgainEvenFromInsideTheirOwnRows)
+{
+    auto lease = ok(pool.acquire());
+    ok(lease->execute("CREATE TABLE t (n INTEGER)"));
+    for (int i = 0; i < 5; ++i)
+        ok(lease->execute("INSERT INTO t (n) VALUES (?)", {i})); // one text, prepared once
+    // A visitor that stops early leaves the statement ready for the next run, and the
+    // same text run from inside the visitor gets a statement of its own.
+    std::vector<std::int64_t> seen;
+    ok(lease->each_row("SELECT n FROM t ORDER BY n", {}, [&](const RowView& row) {
+        seen.push_back(ok(row.get_at<std::int64_t>(0)));
+        const auto inner = ok(lease->fetch_all("SELECT n FROM t ORDER BY n"));
+        EXPECT_EQ(inner.size(), 5u);
+        return seen.size() < 2;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(ok(lease->fetch_all("SELECT n FROM t ORDER BY n")).size(), 5u);
+    // A kept statement follows a change of the schema.
+    ok(lease->execute("ALTER TABLE t ADD COLUMN m TEXT DEFAULT 'new'"));
+    EXPECT_EQ(ok(ok(lease->fetch_one("SELECT * FROM t ORDER BY n")).get<std::string>("m")), "new");
+    // Many texts: the oldest are let go and prepared again when they come back.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(ok(ok(lease->fetch_one("SELECT " + std::to_string(i) + " + n FROM t WHERE n = 1"))
+                         .get_at<std::int64_t>(0)),
+                  i + 1);
+    EXPECT_EQ(ok(ok(lease->fetch_one("SELECT 0 + n FROM t WHERE n = 1")).get_at<std::int64_t>(0)), 1);
+    // A failed run leaves its statement reusable: the next run binds afresh.
+    EXPECT_FALSE(lease->execute("INSERT INTO t (n) VALUES (?)", {}));
+    ok(lease->execute("INSERT INTO t (n) VALUES (?)", {9}));
+    EXPECT_EQ(ok(ok(lease->fetch_one("SELECT COUNT(*) FROM t")).get_at<std::int64_t>(0)), 6);
+}
+
 } // namespace
 } // namespace platform::sql

@@ -8,6 +8,9 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+#include <malloc.h>
+
 namespace folvane::lib {
 
 using platform::shell::AppHandle;
@@ -59,9 +62,17 @@ std::expected<void, std::string> setup_app(const Application& app, AppHandle& ha
     return {};
 }
 
+void bound_memory_arenas()
+{
+    // A setting of the person running the program wins.
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
+        ::mallopt(M_ARENA_MAX, memory_arenas);
+}
+
 std::expected<platform::shell::AppContext, std::string>
 build_context_on_thread(std::shared_ptr<const platform::shell::AssetSource> assets)
 {
+    bound_memory_arenas();
     std::optional<platform::shell::AppContext> context;
     std::string failure;
     auto started = platform::runtime::run_on_thread_with_stack("context-build", 8u << 20, [&] {

@@ -42,6 +42,14 @@ std::string CommandCall::missing_key(std::string_view key) const
                        m_command, key);
 }
 
+std::string database_failure_text(const CommandSpec& spec)
+{
+    constexpr std::string_view cause = " because of a database error; the error log has the details";
+    if (spec.action.empty())
+        return fmt::format("The command {} failed{}", spec.name, cause);
+    return fmt::format("Could not {}{}", spec.action, cause);
+}
+
 std::string CommandCall::mismatch(std::string_view key, std::string_view message) const
 {
     return fmt::format("invalid args `{}` for command `{}`: {}", key, m_command, message);

@@ -1,5 +1,8 @@
 #include "folvane/lib/dispatcher.hpp"
 
+#include "folvane/lib/error_log.hpp"
+#include "platform/sql/error.hpp"
+
 #include <cassert>
 #include <cstring>
 #include <exception>
@@ -27,7 +30,7 @@ const CommandSpec* Dispatcher::find(std::string_view name) const
 
 void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const platform::shell::AppHandle& app)
 {
-    CommandResult result;
+    CommandResult result = std::unexpected(std::string());
     try {
         CommandCall command(spec.name, call.args, app);
         result = spec.body(command);
@@ -35,10 +38,20 @@ void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const p
         // A fault inside a body must still answer the page, and must not end the program.
         result = std::unexpected(std::string("internal error in command ") + std::string(spec.name) + ": " + e.what());
     }
-    if (result)
-        call.responder.resolve(std::move(*result));
-    else
-        call.responder.reject(std::move(result.error()));
+    if (result) {
+        if (result->json_text)
+            call.responder.resolve_text(std::move(*result->json_text));
+        else
+            call.responder.resolve(std::move(result->value));
+        return;
+    }
+    // The access layer's texts name statements and columns, not what the writer asked
+    // for: they go to the error log, and the writer reads what the command could not do.
+    if (platform::sql::is_error_text(result.error())) {
+        write_error_log(app, spec.name, result.error());
+        result = std::unexpected(database_failure_text(spec));
+    }
+    call.responder.reject(std::move(result.error()));
 }
 
 bool Dispatcher::dispatch(platform::shell::Invoke& call, const platform::shell::AppHandle& app) const

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+#include <unistd.h>
+
 using namespace folvane::lib;
 using namespace folvane::lib::testing;
 
@@ -31,6 +34,11 @@ CommandResult needs_db(CommandCall& c)
 }
 CommandResult where(CommandCall&) { return Json(std::this_thread::get_id() == g_main_thread); }
 CommandResult throws(CommandCall&) { throw std::runtime_error("broken"); }
+CommandResult fails_with(CommandCall& c)
+{
+    TRY_ARG(text, c.arg<std::string>("text"));
+    return std::unexpected(text);
+}
 
 constexpr CommandSpec test_commands[] = {
     {"typed_args", RunsOn::Task, typed},
@@ -40,6 +48,8 @@ constexpr CommandSpec test_commands[] = {
     {"on_main_thread", RunsOn::MainThread, where},
     {"in_a_task_thread", RunsOn::Task, where},
     {"throwing_command", RunsOn::Task, throws},
+    {"save_the_thing", RunsOn::Task, fails_with, "save the thing"},
+    {"unnamed_failure", RunsOn::Task, fails_with},
 };
 
 Application test_application()
@@ -168,4 +178,43 @@ TEST(Dispatcher, AFaultInABodyIsAnsweredAndTheProgramGoesOn)
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.payload, "internal error in command throwing_command: broken");
     EXPECT_TRUE(app.call("get_book").ok);
+}
+
+TEST(Dispatcher, TheDatabaseLayersTextsGoToTheLogAndTheWriterReadsWhatFailed)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("folvane-dispatch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    RunningApp app(test_application(), dir);
+    const std::string because = " because of a database error; the error log has the details";
+    const struct {
+        const char* command;
+        const char* text;
+        std::string answer;
+    } cases[] = {
+        {"save_the_thing", "error returned from database: (code: 19) UNIQUE constraint failed: t.id",
+         "Could not save the thing" + because},
+        {"save_the_thing", "no rows returned by a query that expected to return at least one row",
+         "Could not save the thing" + because},
+        {"save_the_thing", "error occurred while decoding column \"n\": mismatched types; expected INTEGER, found REAL",
+         "Could not save the thing" + because},
+        {"save_the_thing", "pool timed out while waiting for an open connection", "Could not save the thing" + because},
+        {"unnamed_failure", "no column found for name: x", "The command unnamed_failure failed" + because},
+        // the command's own texts, and the access layer's words inside them, stay as they are
+        {"save_the_thing", "Book not found: b1", "Book not found: b1"},
+        {"save_the_thing", "database not initialized", "database not initialized"},
+        {"save_the_thing", "Invalid time: error returned from database: ", "Invalid time: error returned from database: "},
+    };
+    for (const auto& c : cases) {
+        auto reply = app.call(c.command, {{"text", c.text}});
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.payload, c.answer);
+    }
+    std::ifstream in(dir / "logs" / "app_errors.log");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(log.find("] [save_the_thing] error returned from database: (code: 19) UNIQUE constraint failed: t.id\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("] [unnamed_failure] no column found for name: x\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Book not found"), std::string::npos) << log;
+    std::filesystem::remove_all(dir);
 }

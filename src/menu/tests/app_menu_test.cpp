@@ -184,7 +184,7 @@ struct MenuApp {
                 if (spec.name == call.command) {
                     folvane::lib::CommandCall c(spec.name, call.args, app);
                     auto r = spec.body(c);
-                    r ? call.responder.resolve(*r) : call.responder.reject(r.error());
+                    r ? call.responder.resolve(r->value) : call.responder.reject(r.error());
                     return true;
                 }
             return false;

@@ -321,10 +321,15 @@ void GtkShellWindow::on_message(WebKitJavascriptResult* result)
         log_refusal(m_label, call.error().reason);
         return;
     }
-    Responder responder([weak = weak_from_this(), id = call->id, generation = m_generation](bool ok, Json payload) {
-        if (auto self = weak.lock())
-            self->post_script(settle_script(id, ok, payload), generation);
-    });
+    Responder responder(
+        [weak = weak_from_this(), id = call->id, generation = m_generation](bool ok, Json payload) {
+            if (auto self = weak.lock())
+                self->post_script(settle_script(id, ok, payload), generation);
+        },
+        [weak = weak_from_this(), id = call->id, generation = m_generation](std::string text) {
+            if (auto self = weak.lock())
+                self->post_script(settle_script_text(id, std::move(text)), generation);
+        });
     m_shell.handle_invoke({std::move(call->command), std::move(call->args), m_label, std::move(responder)});
 }
 

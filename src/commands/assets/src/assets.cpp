@@ -1,8 +1,10 @@
 #include "folvane/commands/assets/assets.hpp"
 
-#include "folvane/lib/os_error.hpp"
+#include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/utils/base64.hpp"
 #include "folvane/utils/file_extension.hpp"
+#include "folvane/utils/own_folder.hpp"
 #include "folvane/utils/picked_file.hpp"
 #include "folvane/utils/plain_folder_name.hpp"
 #include "folvane/utils/uuid.hpp"
@@ -24,11 +26,10 @@ lib::CommandResult save_asset(lib::CommandCall& call)
         return std::unexpected(std::string("unknown path"));
     if (!utils::is_plain_folder_name(book_id))
         return std::unexpected("The book id \"" + book_id + "\" cannot be used as a folder name");
-    const auto folder = data_dir / "assets" / book_id;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        return std::unexpected(lib::os_error_text(ec));
+    // A book that does not exist gets no folder and no file.
+    TRY_POOL(pool, call);
+    TRY_CHECK(db::check_book(pool, book_id));
+    TRY_ARG(folder, utils::OwnFolder::open(data_dir, {"assets", book_id}));
 
     auto source = utils::PickedFile::open(source_path, utils::readable_folders(data_dir));
     if (!source) {
@@ -57,8 +58,8 @@ lib::CommandResult read_file_as_base64(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"save_asset", lib::RunsOn::Task, save_asset},
-    {"read_file_as_base64", lib::RunsOn::Task, read_file_as_base64},
+    {"save_asset", lib::RunsOn::Task, save_asset, "store the picture"},
+    {"read_file_as_base64", lib::RunsOn::Task, read_file_as_base64, "read the file"},
 };
 
 } // namespace

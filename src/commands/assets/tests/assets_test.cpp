@@ -12,8 +12,9 @@ namespace {
 
 struct AssetApp : StoreApp {
     AssetApp()
-        : StoreApp(false, {commands::assets::commands()})
+        : StoreApp(true, {commands::assets::commands()})
     {
+        create_book("b1", "Pictures");
     }
     PictureFolder pictures;
 };
@@ -22,7 +23,7 @@ struct AssetApp : StoreApp {
 
 TEST(Assets, SaveCopiesUnderAFreshNameWithTheSourceExtension)
 {
-    AssetApp s; // no database: the assets never need one
+    AssetApp s;
     const std::regex uuid_name(R"([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.(.*))");
     const struct {
         const char* source;
@@ -78,6 +79,7 @@ TEST(Assets, ReadAsBase64)
     std::ofstream(big).close();
     fs::resize_file(big, 32u * 1024u * 1024u + 1u); // sparse: no real 32 MiB written
     fs::create_symlink("/etc/passwd", s.pictures.path() / "link.png");
+    fs::create_directories(s.dir.path() / "assets");
     const struct {
         fs::path path;
         std::string error;
@@ -92,7 +94,38 @@ TEST(Assets, ReadAsBase64)
          "Cannot read file: " + (s.pictures.path() / ".." / ".." / "etc" / "passwd").string()
              + " lies outside the home, data and temporary folders"},
         {"/dev/zero", "Cannot read file: /dev/zero lies outside the home, data and temporary folders"},
+        // the program's own files, the application lock's hash among them
+        {s.db_file(), "Cannot read file: " + s.db_file().string() + " is one of the program's own files"},
+        {s.dir.path() / "folvane.db-wal",
+         "Cannot read file: " + (s.dir.path() / "folvane.db-wal").string() + " is one of the program's own files"},
+        {s.dir.path() / "assets" / ".." / "folvane.db",
+         "Cannot read file: " + (s.dir.path() / "assets" / ".." / "folvane.db").string()
+             + " is one of the program's own files"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.fail("read_file_as_base64", {{"path", c.path.string()}}), c.error) << c.path;
+    // Nor by a link or a second name in the writer's own folders.
+    fs::create_symlink(s.db_file(), s.pictures.path() / "db.png");
+    fs::create_hard_link(s.db_file(), s.pictures.path() / "hard.png");
+    for (const auto* name : {"db.png", "hard.png"}) {
+        const auto path = (s.pictures.path() / name).string();
+        EXPECT_EQ(s.fail("read_file_as_base64", {{"path", path}}),
+                  "Cannot read file: " + path + " is one of the program's own files");
+    }
+}
+
+TEST(Assets, NoFileForABookThatIsNotThereNorThroughALink)
+{
+    AssetApp s;
+    const auto picture = s.pictures.put("p.png", "px").string();
+    s.expect_refusal("save_asset", {{"bookId", "nope"}, {"sourcePath", picture}}, "Book not found: nope");
+    EXPECT_FALSE(fs::exists(s.dir.path() / "assets" / "nope"));
+
+    TempDir elsewhere;
+    fs::create_directories(s.dir.path() / "assets");
+    fs::create_directory_symlink(elsewhere.path(), s.dir.path() / "assets" / "b1");
+    s.expect_refusal("save_asset", {{"bookId", "b1"}, {"sourcePath", picture}},
+                     "The folder " + (s.dir.path() / "assets" / "b1").string()
+                         + " is a link or a file; the program writes only into folders of its own");
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }

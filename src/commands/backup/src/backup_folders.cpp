@@ -51,6 +51,8 @@ lib::CommandResult get_default_backup_path(lib::CommandCall& call)
 lib::CommandResult validate_backup_path(lib::CommandCall& call)
 {
     TRY_ARG(path, call.arg<std::string>("path"));
+    if (auto place = check_backup_folder_place(path); !place)
+        return std::unexpected(std::move(place.error()));
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (!fs::exists(status))
@@ -126,10 +128,10 @@ lib::CommandResult open_backup_folder(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_default_backup_path", lib::RunsOn::Task, get_default_backup_path},
-    {"validate_backup_path", lib::RunsOn::Task, validate_backup_path},
-    {"get_readable_path", lib::RunsOn::Task, get_readable_path},
-    {"open_backup_folder", lib::RunsOn::Task, open_backup_folder},
+    {"get_default_backup_path", lib::RunsOn::Task, get_default_backup_path, "name the backup folder"},
+    {"validate_backup_path", lib::RunsOn::Task, validate_backup_path, "check the backup folder"},
+    {"get_readable_path", lib::RunsOn::Task, get_readable_path, "shorten the path"},
+    {"open_backup_folder", lib::RunsOn::Task, open_backup_folder, "open the backup folder"},
 };
 
 } // namespace

@@ -40,18 +40,27 @@ void render_node_tree_markdown(const ChildrenIndex& index, const ContentsMap& co
 {
     // Every node has one parent, so the walk from the root level never meets a node
     // twice, even when the stored parent links form a cycle (such nodes are unreached).
-    for (const BackupNode* node : index.children(parent)) {
-        if (node->type == "part") {
-            out.append("## ").append(node->title).append("\n\n");
-        } else if (node->type == "chapter") {
-            out.append("### ").append(node->title).append("\n\n");
-        } else if (node->type == "section") {
-            out.append("#### ").append(node->title).append("\n\n");
-            if (const auto text = contents.find(node->id); text != contents.end())
-                out.append(utils::trim_unicode_space(text->second)).append("\n\n");
-        }
-        render_node_tree_markdown(index, contents, node->id, out);
-    }
+    (void)walk_depth_first(
+        index, parent,
+        [&](const BackupNode& node) {
+            if (node.type == "part") {
+                out.append("## ").append(node.title).append("\n\n");
+            } else if (node.type == "chapter") {
+                out.append("### ").append(node.title).append("\n\n");
+            } else if (node.type == "section") {
+                out.append("#### ").append(node.title).append("\n\n");
+                if (const auto text = contents.find(node.id); text != contents.end())
+                    out.append(utils::trim_unicode_space(text->second)).append("\n\n");
+            }
+            return true;
+        },
+        [](const BackupNode&) {}); // TooDeep: the writer refuses such books before it renders
+}
+
+bool nests_too_deep(const ChildrenIndex& index)
+{
+    return walk_depth_first(index, std::nullopt, [](const BackupNode&) { return true; }, [](const BackupNode&) {})
+        == WalkEnd::TooDeep;
 }
 
 } // namespace folvane::commands::backup

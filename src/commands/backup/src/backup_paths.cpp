@@ -2,8 +2,13 @@
 
 #include "folvane/lib/os_error.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <optional>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace folvane::commands::backup {
@@ -12,7 +17,83 @@ namespace {
 
 constexpr std::string_view path_breakers("/\\:\0", 4);
 
+namespace fs = std::filesystem;
+
+// Folders below these hold the system, its devices and its state, never a writer's
+// backups; "lib" stands for every folder whose name begins with it (lib32, lib64...).
+constexpr std::array<std::string_view, 10> system_folders = {"etc", "usr", "bin",  "sbin", "proc",
+                                                             "sys", "dev", "boot", "run",  "var"};
+
+std::optional<fs::path> resolved_home()
+{
+    const char* home = std::getenv("HOME");
+    std::string text = home && *home ? home : "";
+    if (text.empty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+            text = entry->pw_dir;
+    }
+    if (text.empty())
+        return std::nullopt;
+    std::error_code ec;
+    auto resolved = fs::weakly_canonical(text, ec);
+    if (ec || resolved == resolved.root_path())
+        return std::nullopt;
+    return resolved;
+}
+
+// Whether `inner` is `outer` or lies below it, component by component.
+bool lies_below(const fs::path& inner, const fs::path& outer)
+{
+    auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return o == outer.end() || (std::next(o) == outer.end() && o->empty());
+}
+
 } // namespace
+
+std::expected<void, std::string> check_backup_folder_place(std::string_view folder)
+{
+    const fs::path path(folder);
+    if (!path.is_absolute())
+        return std::unexpected("The backup folder must be an absolute path: " + std::string(folder));
+    std::error_code ec;
+    auto resolved = fs::weakly_canonical(path, ec);
+    if (ec)
+        resolved = path.lexically_normal();
+    const auto refused = std::unexpected("The backup folder cannot be a system folder: " + std::string(folder));
+    auto part = resolved.begin();
+    if (part == resolved.end() || ++part == resolved.end() || part->empty())
+        return refused; // the root folder itself
+    if (auto home = resolved_home(); home && lies_below(resolved, *home))
+        return {};
+    if (lies_below(resolved, "/run/media"))
+        return {};
+    const auto top = part->string();
+    if (top.starts_with("lib") || std::ranges::find(system_folders, top) != system_folders.end())
+        return refused;
+    return {};
+}
+
+std::expected<void, std::string> check_backup_folder_setting(std::string_view value)
+{
+    if (value.empty())
+        return {};
+    if (auto place = check_backup_folder_place(value); !place)
+        return place;
+    // The folder itself, or else its nearest existing ancestor, must be a folder.
+    std::error_code ec;
+    const fs::path path(value);
+    for (fs::path at = path; !at.empty(); at = at.parent_path()) {
+        const auto status = fs::status(at, ec);
+        if (fs::exists(status)) {
+            if (fs::is_directory(status))
+                return {};
+            return std::unexpected(std::string(at == path ? "Path is not a folder" : "Folder does not exist"));
+        }
+        if (at == at.parent_path())
+            break;
+    }
+    return std::unexpected(std::string("Folder does not exist"));
+}
 
 bool is_plain_folder_name(std::string_view text)
 {

@@ -4,6 +4,10 @@
 #include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/commands/backup/backup_paths.hpp"
+#include "folvane/commands/backup/backup_writer.hpp"
+#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/records/backup_rows.hpp"
+#include "restore_matching.hpp"
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/backup_entry.hpp"
 #include "folvane/records/id_rows.hpp"
@@ -115,77 +119,132 @@ std::optional<fs::path> resolved(const fs::path& path)
     return real;
 }
 
+// Where a restore reads, and what the backup log knows of it.
+struct BackupPlace {
+    fs::path path;                       // resolved
+    std::optional<std::int64_t> written; // the bytes the log says were written there
+};
+
 // The backup must be one of this book's: below the book's folder in the default backup
 // folder, or a path that the backup log names for the book (a backup in a chosen
 // folder). So a restore never reads files elsewhere, nor another book's backup by mistake.
-std::expected<fs::path, std::string> confined_backup_path(const lib::CommandCall& call,
-                                                          const platform::sql::Pool& pool,
-                                                          const std::string& backup_path, const std::string& book_id)
+std::expected<BackupPlace, std::string> confined_backup_path(const lib::CommandCall& call,
+                                                             const platform::sql::Pool& pool,
+                                                             const std::string& backup_path, const std::string& book_id)
 {
     const auto real = resolved(backup_path);
     if (!real)
         return Failure(lib::os_error_text(ENOENT));
-    if (auto base = default_backup_folder(call.app()); base && is_plain_folder_name(book_id)) {
-        if (auto book_folder = resolved(*base / book_id); book_folder && lies_within(*real, *book_folder))
-            return *real;
-    }
-    auto logged = pool.fetch_all("SELECT file_path FROM backup_log WHERE book_id = ?", {book_id});
+    auto logged = pool.fetch_all("SELECT file_path, size_bytes FROM backup_log WHERE book_id = ?", {book_id});
     if (!logged)
         return Failure(logged.error().text());
+    std::optional<std::int64_t> written;
     for (const auto& row : *logged) {
         auto path = row.get<std::string>("file_path");
         if (path && !path->empty() && resolved(*path) == real)
-            return *real;
+            written = row.get<std::int64_t>("size_bytes").value_or(0);
+    }
+    std::error_code ec;
+    if (fs::is_directory(*real, ec)) {
+        // The writer makes folders only in a chosen folder, and logs each one; any other
+        // folder (the book's folder of backup files, a day's folder) is no backup.
+        if (!written)
+            return Failure("The path " + backup_path + " is a folder, not a backup of this book");
+        return BackupPlace{*real, written};
+    }
+    if (written)
+        return BackupPlace{*real, written};
+    if (auto base = default_backup_folder(call.app()); base && is_plain_folder_name(book_id)) {
+        if (auto book_folder = resolved(*base / book_id); book_folder && lies_within(*real, *book_folder))
+            return BackupPlace{*real, std::nullopt};
     }
     return Failure("The path " + backup_path + " is not a backup of this book");
 }
 
-std::expected<std::vector<BackupSection>, std::string> read_backup(const fs::path& path)
+struct ReadBackup {
+    std::vector<BackupSection> sections;
+    BackupForm form = BackupForm::File;
+    std::uintmax_t bytes = 0; // of the file, or of the folder's section files
+};
+
+std::expected<ReadBackup, std::string> read_backup(const fs::path& path)
 {
     std::error_code ec;
-    std::vector<BackupSection> sections;
+    ReadBackup backup;
     if (fs::is_directory(path, ec)) {
-        if (auto collected = collect_files_recursive(path, sections); !collected)
+        backup.form = BackupForm::Folder;
+        if (auto collected = collect_files_recursive(path, backup.sections); !collected)
             return Failure(collected.error());
-        return sections;
+        for (const auto& section : backup.sections)
+            backup.bytes += section.text.size();
+        return backup;
     }
     auto text = read_text_file(path);
     if (!text)
         return Failure(text.error());
-    return parse_backup_file(*text);
+    backup.bytes = text->size();
+    auto sections = parse_backup_file(*text);
+    if (!sections)
+        return Failure(sections.error());
+    backup.sections = std::move(*sections);
+    return backup;
 }
 
-// Every content row of the book goes; each section finds its node by title.
-platform::sql::Result<void> replace_contents(const platform::sql::Pool& pool, const std::string& book_id,
-                                             const std::vector<BackupSection>& sections)
+// A backup shorter than it was written was cut off somewhere: its last section, or all
+// of them, would come back shortened.
+std::expected<void, std::string> check_complete(const BackupPlace& place, const ReadBackup& backup,
+                                                const std::string& shown)
+{
+    if (!place.written || backup.bytes >= static_cast<std::uintmax_t>(std::max<std::int64_t>(*place.written, 0)))
+        return {};
+    return Failure("The backup " + shown + " is incomplete: it holds " + std::to_string(backup.bytes) + " of the "
+                   + std::to_string(*place.written) + " bytes written");
+}
+
+// The book's whole outline as the backup writer reads it, trashed nodes included.
+std::expected<std::vector<BackupNode>, std::string> read_outline(const platform::sql::Pool& pool,
+                                                                 const std::string& book_id)
+{
+    auto rows = pool.fetch_all("SELECT id, type, title, parent_id, position FROM nodes WHERE book_id = ? "
+                               "ORDER BY position",
+                               {book_id});
+    if (!rows)
+        return Failure(rows.error().text());
+    auto nodes = records::read_rows(*rows, records::backup_node_from_row);
+    if (!nodes)
+        return Failure(nodes.error().text());
+    return std::move(*nodes);
+}
+
+// The targets whose stored text differs from the backup's: the ones a restore changes.
+std::expected<std::vector<RestoreTarget>, std::string> changes(const platform::sql::Pool& pool,
+                                                               std::vector<RestoreTarget> targets)
+{
+    std::vector<RestoreTarget> out;
+    for (auto& target : targets) {
+        auto row = pool.fetch_optional("SELECT content FROM contents WHERE node_id = ?", {target.node_id});
+        if (!row)
+            return Failure(row.error().text());
+        if (*row && (*row)->get<std::string>("content").value_or(std::string()) == target.section->text)
+            continue;
+        out.push_back(std::move(target));
+    }
+    return out;
+}
+
+platform::sql::Result<void> write_sections(const platform::sql::Pool& pool, const std::vector<RestoreTarget>& targets)
 {
     const auto restored_at = utils::rfc3339_local(utils::to_local(utils::Clock::now()));
     auto tx = db::WriteTransaction::begin(pool);
     if (!tx)
         return std::unexpected(tx.error());
-    if (auto r = (*tx)->execute("DELETE FROM contents WHERE node_id IN (SELECT id FROM nodes WHERE book_id = ?)",
-                                {book_id});
-        !r)
-        return std::unexpected(r.error());
-    for (const auto& section : sections) {
-        // The writer gives a section without text its heading alone: it had no content
-        // row, and gets none back.
-        if (section.text.empty())
-            continue;
-        auto node = (*tx)->fetch_optional(
-            "SELECT id FROM nodes WHERE book_id = ? AND type = 'section' AND title = ? LIMIT 1",
-            {book_id, section.title});
-        if (!node)
-            return std::unexpected(node.error());
-        if (!*node)
-            continue;
-        auto id = records::id_from_row(**node);
-        if (!id)
-            return std::unexpected(id.error());
-        if (auto r = (*tx)->execute("INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?) "
-                                    "ON CONFLICT(node_id) DO UPDATE SET content = excluded.content, "
-                                    "word_count = excluded.word_count, updated_at = excluded.updated_at",
-                                    {*id, section.text, count_words(section.text), restored_at});
+    for (const auto& target : targets) {
+        const auto& text = target.section->text;
+        if (auto r = (*tx)->execute("INSERT INTO contents (node_id, content, word_count, updated_at) "
+                                    "VALUES (?, ?, ?, ?) ON CONFLICT(node_id) DO UPDATE SET "
+                                    "content = excluded.content, word_count = excluded.word_count, "
+                                    "updated_at = excluded.updated_at",
+                                    {target.node_id, text, count_words(text), restored_at});
             !r)
             return std::unexpected(r.error());
     }
@@ -207,20 +266,31 @@ lib::CommandResult restore_from_backup(lib::CommandCall& call)
 {
     TRY_ARG(backup_path, call.arg<std::string>("backupPath"));
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
-    TRY_POOL(pool, call);
-    auto path = confined_backup_path(call, pool, backup_path, book_id);
-    if (!path)
-        return std::unexpected(path.error());
-    auto sections = read_backup(*path);
-    if (!sections)
-        return std::unexpected(sections.error());
-    TRY_EXEC(replace_contents(pool, book_id, *sections));
+    auto pool_ptr = call.state().pool();
+    if (!pool_ptr)
+        return std::unexpected(pool_ptr.error());
+    const platform::sql::Pool& pool = **pool_ptr;
+    TRY_CHECK(db::check_book(pool, book_id));
+    TRY_ARG(place, confined_backup_path(call, pool, backup_path, book_id));
+    TRY_ARG(backup, read_backup(place.path));
+    TRY_CHECK(check_complete(place, backup, backup_path));
+    TRY_ARG(outline, read_outline(pool, book_id));
+    auto targets = match_sections(outline, backup.sections, backup.form);
+    if (targets.empty())
+        return std::unexpected("The backup " + backup_path + " matches no section of this book");
+    TRY_ARG(changed, changes(pool, std::move(targets)));
+    if (changed.empty())
+        return db::null_result(); // the book holds the backup's texts already
+    // The book as it is now, so that this restore can be undone by restoring that.
+    if (auto kept = write_backup(call.app(), pool, book_id, before_restore_trigger); !kept)
+        return std::unexpected("Could not back up the book before the restore: " + kept.error());
+    TRY_EXEC(write_sections(pool, changed));
     return db::null_result();
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_backup_list", lib::RunsOn::Task, get_backup_list},
-    {"restore_from_backup", lib::RunsOn::Task, restore_from_backup},
+    {"get_backup_list", lib::RunsOn::Task, get_backup_list, "list the backups"},
+    {"restore_from_backup", lib::RunsOn::Task, restore_from_backup, "restore the backup"},
 };
 
 } // namespace
@@ -229,6 +299,8 @@ std::vector<BackupSection> read_backup_lines(std::string_view text)
 {
     std::vector<BackupSection> out;
     std::optional<BackupSection> current;
+    std::optional<std::string> part;
+    std::optional<std::string> chapter;
     auto close = [&] {
         if (current) {
             current->text = trimmed(current->text);
@@ -239,9 +311,18 @@ std::vector<BackupSection> read_backup_lines(std::string_view text)
     for (const auto line : split_lines(text)) {
         if (line.size() >= 5 && line.starts_with("#### ")) {
             close();
-            current = BackupSection{trimmed(line.substr(5)), {}};
-        } else if (line.starts_with("## ") || line.starts_with("### ")) {
+            current = BackupSection{trimmed(line.substr(5)), {}, {}};
+            if (part)
+                current->place.push_back(*part);
+            if (chapter)
+                current->place.push_back(*chapter);
+        } else if (line.starts_with("## ")) {
             close();
+            part = std::string(line);
+            chapter.reset();
+        } else if (line.starts_with("### ")) {
+            close();
+            chapter = std::string(line);
         } else if (current) {
             current->text += line;
             current->text += '\n';
@@ -283,11 +364,14 @@ std::expected<std::vector<BackupSection>, std::string> parse_backup_file(std::st
     return read_backup_lines(text.substr(body_start));
 }
 
-std::expected<void, std::string> collect_files_recursive(const fs::path& folder, std::vector<BackupSection>& out)
+namespace {
+
+std::expected<void, std::string> collect_below(const fs::path& folder, std::vector<std::string>& place,
+                                               std::vector<BackupSection>& out)
 {
+    if (place.size() > max_walk_depth)
+        return Failure("The backup folder " + folder.string() + " is nested too deeply");
     std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return {};
     fs::directory_iterator it(folder, ec);
     if (ec)
         return Failure(lib::os_error_text(ec));
@@ -300,7 +384,10 @@ std::expected<void, std::string> collect_files_recursive(const fs::path& folder,
         if (ec)
             return Failure(lib::os_error_text(ec));
         if (fs::is_directory(status)) {
-            if (auto inner = collect_files_recursive(entry.path(), out); !inner)
+            place.push_back(entry.path().filename().string());
+            auto inner = collect_below(entry.path(), place, out);
+            place.pop_back();
+            if (!inner)
                 return inner;
             continue;
         }
@@ -312,11 +399,22 @@ std::expected<void, std::string> collect_files_recursive(const fs::path& folder,
         auto text = read_text_file(entry.path());
         if (!text)
             return Failure(text.error());
-        out.push_back({stem, std::move(*text)});
+        out.push_back({stem, std::move(*text), place});
     }
     if (ec)
         return Failure(lib::os_error_text(ec));
     return {};
+}
+
+} // namespace
+
+std::expected<void, std::string> collect_files_recursive(const fs::path& folder, std::vector<BackupSection>& out)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return {};
+    std::vector<std::string> place;
+    return collect_below(folder, place, out);
 }
 
 std::int64_t count_words(std::string_view text)

@@ -2,12 +2,18 @@
 
 #include "new_file.hpp"
 
-#include "folvane/commands/backup/backup_folder_tree.hpp"
+#include "backup_stream.hpp"
+
+#include "folvane/commands/backup/backup_lane.hpp"
 #include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/commands/backup/backup_names.hpp"
 #include "folvane/commands/backup/git_commit.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/backup_rows.hpp"
+#include "folvane/utils/html/html_to_markdown.hpp"
+#include "folvane/utils/own_folder.hpp"
+#include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/uuid.hpp"
 
@@ -31,48 +37,19 @@ void warn(std::string_view line)
     std::fflush(stderr);
 }
 
-// The book, its outline and its section texts, as one backup reads them.
-struct BookSnapshot {
-    records::BookTitleAuthor book;
-    std::vector<BackupNode> nodes;
-    ContentsMap contents;
-};
-
-std::expected<BookSnapshot, std::string> read_book(const platform::sql::Pool& pool, const std::string& book_id)
+// The book's title and author, or "Book not found: <id>".
+std::expected<records::BookTitleAuthor, std::string> read_book(platform::sql::Connection& db,
+                                                               const std::string& book_id)
 {
-    BookSnapshot snapshot;
-    auto book_row = pool.fetch_one("SELECT title, author FROM books WHERE id = ?", {book_id});
-    if (!book_row)
-        return sql_failure(book_row.error());
-    auto book = records::book_title_author_from_row(*book_row);
+    auto row = db.fetch_optional("SELECT title, author FROM books WHERE id = ?", {book_id});
+    if (!row)
+        return sql_failure(row.error());
+    if (!*row)
+        return Failure(db::book_not_found(book_id));
+    auto book = records::book_title_author_from_row(**row);
     if (!book)
         return sql_failure(book.error());
-    snapshot.book = std::move(*book);
-
-    auto rows = pool.fetch_all("SELECT id, type, title, parent_id, position FROM nodes WHERE book_id = ? "
-                               "ORDER BY position",
-                               {book_id});
-    if (!rows)
-        return sql_failure(rows.error());
-    for (const auto& row : *rows) {
-        auto node = records::backup_node_from_row(row);
-        if (!node)
-            return sql_failure(node.error());
-        snapshot.nodes.push_back(std::move(*node));
-    }
-
-    for (const auto& node : snapshot.nodes) {
-        if (node.type != "section")
-            continue;
-        auto row = pool.fetch_optional("SELECT content FROM contents WHERE node_id = ?", {node.id});
-        if (!row)
-            return sql_failure(row.error());
-        if (!*row)
-            continue;
-        if (auto text = (*row)->get<std::string>("content"); text && !text->empty())
-            snapshot.contents.emplace(node.id, std::move(*text));
-    }
-    return snapshot;
+    return std::move(*book);
 }
 
 // The folder of the setting "backup_folder" when it is usable; otherwise the default
@@ -126,41 +103,104 @@ NameCandidate backup_file_names(const std::string& slug, const utils::LocalTime&
     };
 }
 
-std::expected<Written, std::string> write_file_form(const fs::path& default_folder, const std::string& book_id,
-                                                    std::string_view trigger, const utils::LocalTime& when,
-                                                    const std::string& title, const std::string& text)
+// In "backups"/<book id>/<day> of the data folder, each folder opened without
+// following links: the Markdown file, written as the outline is read.
+std::expected<Written, std::string> write_file_form(platform::sql::Connection& db, const fs::path& data_dir,
+                                                    const std::string& book_id, std::string_view trigger,
+                                                    const utils::LocalTime& when, const records::BookTitleAuthor& book,
+                                                    const std::string& time_text)
 {
     if (!is_plain_folder_name(book_id))
         return Failure(book_id_refused(book_id));
     if (!is_usable_trigger(trigger))
         return Failure("The backup trigger \"" + std::string(trigger) + "\" cannot be used in a file name");
-    const auto folder = default_folder / book_id / utils::format_local(when, "%Y-%m-%d");
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        return Failure(lib::os_error_text(ec));
-    auto path = write_new_file(folder, backup_file_names(slugify(title), when, trigger), text);
+    fs::create_directories(data_dir, ec);
+    auto folder = utils::OwnFolder::open(data_dir, {"backups", book_id, utils::format_local(when, "%Y-%m-%d")});
+    if (!folder)
+        return Failure(folder.error());
+    auto file = NewFile::claim(*folder, backup_file_names(slugify(book.title), when, trigger));
+    if (!file)
+        return Failure(file.error());
+    // The layout of backup_markdown, line by line.
+    std::string head = "---\ntitle: ";
+    head.append(book.title).append("\nauthor: ").append(book.author);
+    head.append("\nbackup: ").append(time_text).append("\ntrigger: ").append(trigger);
+    head.append("\n---\n\n# ").append(book.title).append("\n\n");
+    if (auto written = file->write(head); !written)
+        return Failure(written.error());
+    auto streamed = stream_outline(db, book_id, [&](const OutlineRow& node) -> std::expected<void, std::string> {
+        std::string_view mark;
+        if (node.type == "part")
+            mark = "## ";
+        else if (node.type == "chapter")
+            mark = "### ";
+        else if (node.type == "section")
+            mark = "#### ";
+        else
+            return {};
+        std::expected<void, std::string> written = file->write(mark);
+        if (written)
+            written = file->write(node.title);
+        if (written)
+            written = file->write("\n\n");
+        if (written && node.text) {
+            written = file->write(utils::trim_unicode_space(*node.text));
+            if (written)
+                written = file->write("\n\n");
+        }
+        return written;
+    });
+    if (!streamed)
+        return Failure(streamed.error());
+    const auto size = static_cast<std::int64_t>(file->size());
+    auto path = file->finish();
     if (!path)
         return Failure(path.error());
-    return Written{std::move(*path), static_cast<std::int64_t>(text.size())};
+    return Written{std::move(*path), size};
 }
 
-std::expected<Written, std::string> write_folder_form(const fs::path& chosen, const utils::LocalTime& when,
-                                                      const BookSnapshot& snapshot)
+// In a folder the writer chose: a folder per part and chapter, a Markdown file per
+// section, each written as the outline is read. A section's own children, and the
+// children of a node of another type, go into the folder of its container.
+std::expected<Written, std::string> write_folder_form(platform::sql::Connection& db, const fs::path& chosen,
+                                                      const utils::LocalTime& when, const std::string& book_id,
+                                                      const records::BookTitleAuthor& book)
 {
     const auto stamp = utils::format_local(when, "%Y-%m-%d_%H-%M-%S");
     auto dated = make_new_folder(chosen, [&](int k) { return k == 0 ? stamp : stamp + "-" + std::to_string(k + 1); });
     if (!dated)
         return Failure(dated.error());
-    const auto root = *dated / sanitize_file_name(snapshot.book.title);
+    const auto root = *dated / sanitize_file_name(book.title);
     std::error_code ec;
     fs::create_directories(root, ec);
     if (ec)
         return Failure(lib::os_error_text(ec));
-    auto size = walk_backup_tree(std::nullopt, root, ChildrenIndex(snapshot.nodes), snapshot.contents);
-    if (!size)
-        return Failure(size.error());
-    return Written{root, *size};
+    std::int64_t total = 0;
+    std::vector<std::pair<int, fs::path>> folders; // the open parts and chapters, by level
+    auto streamed = stream_outline(db, book_id, [&](const OutlineRow& node) -> std::expected<void, std::string> {
+        while (!folders.empty() && folders.back().first >= node.level)
+            folders.pop_back();
+        const auto& current = folders.empty() ? root : folders.back().second;
+        const auto name = sanitize_file_name(node.title);
+        if (node.type == "part" || node.type == "chapter") {
+            auto into = current / name;
+            fs::create_directories(into, ec);
+            if (ec)
+                return std::unexpected(lib::os_error_text(ec));
+            folders.emplace_back(node.level, std::move(into));
+        } else if (node.type == "section") {
+            const auto markdown = utils::html::html_to_markdown(node.text.value_or(std::string_view()));
+            auto written = write_new_file(current, numbered(name, ".md"), markdown);
+            if (!written)
+                return std::unexpected(std::move(written.error()));
+            total += static_cast<std::int64_t>(markdown.size());
+        }
+        return {};
+    });
+    if (!streamed)
+        return Failure(streamed.error());
+    return Written{root, total};
 }
 
 void remove_backup_files(const std::string& path)
@@ -204,9 +244,17 @@ std::expected<std::string, std::string> write_backup(const platform::shell::AppH
                                                      const platform::sql::Pool& pool, const std::string& book_id,
                                                      std::string_view trigger)
 {
-    auto snapshot = read_book(pool, book_id);
-    if (!snapshot)
-        return Failure(snapshot.error());
+    // One read transaction: the book and its outline as they stood at one moment, on one
+    // connection, while the file is written.
+    auto lease = pool.acquire();
+    if (!lease)
+        return sql_failure(lease.error());
+    platform::sql::Connection& db = **lease;
+    if (auto begun = db.execute("BEGIN"); !begun)
+        return sql_failure(begun.error());
+    auto book = read_book(db, book_id);
+    if (!book)
+        return Failure(book.error());
 
     const auto when = utils::to_local(utils::Clock::now());
     const auto time_text = utils::rfc3339_local(when);
@@ -219,11 +267,9 @@ std::expected<std::string, std::string> write_backup(const platform::shell::AppH
     const auto chosen = choose_backup_folder(pool, default_folder);
     const bool file_form = same_folder(chosen, default_folder);
 
-    auto written = file_form
-        ? write_file_form(default_folder, book_id, trigger, when, snapshot->book.title,
-                          backup_markdown(snapshot->nodes, snapshot->contents, snapshot->book.title,
-                                          snapshot->book.author, time_text, trigger))
-        : write_folder_form(chosen, when, *snapshot);
+    auto written = file_form ? write_file_form(db, data_dir, book_id, trigger, when, *book, time_text)
+                             : write_folder_form(db, chosen, when, book_id, *book);
+    (void)db.execute("ROLLBACK"); // it read only; the lease would end it anyway
     if (!written)
         return Failure(written.error());
     const auto path = written->path.string();
@@ -240,7 +286,7 @@ std::expected<std::string, std::string> write_backup(const platform::shell::AppH
     }
 
     if (file_form)
-        commit_backup_file(data_dir, written->path, "Backup: " + snapshot->book.title + " - " + time_text);
+        commit_backup_file(data_dir, written->path, "Backup: " + book->title + " - " + time_text);
 
     app.emit(backup_complete_event, lib::Json{{"book_id", book_id}, {"path", path}, {"created_at", time_text}});
     return path;
@@ -249,8 +295,8 @@ std::expected<std::string, std::string> write_backup(const platform::shell::AppH
 void auto_backup_task(const platform::shell::AppHandle& app, std::shared_ptr<platform::sql::Pool> pool,
                       std::string book_id)
 {
-    app.runtime().spawn_blocking([app, pool = std::move(pool), book_id = std::move(book_id)] {
-        (void)write_backup(app, *pool, book_id, "auto");
+    BackupLane::of(app)->request(app, book_id, [app, pool = std::move(pool)](const std::string& book) {
+        (void)write_backup(app, *pool, book, "auto");
     });
 }
 
@@ -278,7 +324,7 @@ lib::CommandResult create_backup(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"create_backup", lib::RunsOn::Task, create_backup},
+    {"create_backup", lib::RunsOn::Task, create_backup, "back up the book"},
 };
 
 } // namespace

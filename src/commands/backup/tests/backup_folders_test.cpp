@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace folvane::commands::backup {
 namespace {
@@ -48,10 +49,54 @@ TEST(BackupFolders, DefaultPathAndValidation)
     std::ofstream(file) << "x";
     EXPECT_EQ(s.fail("validate_backup_path", {{"path", (s.dir.path() / "none").string()}}), "Folder does not exist");
     EXPECT_EQ(s.fail("validate_backup_path", {{"path", file.string()}}), "Path is not a folder");
-    // Not even root may write into /proc.
-    EXPECT_TRUE(s.fail("validate_backup_path", {{"path", "/proc"}}).starts_with("Cannot write to folder: "));
+    const auto read_only = s.dir.path() / "read-only";
+    fs::create_directories(read_only);
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() != 0) // root writes anywhere
+        EXPECT_TRUE(s.fail("validate_backup_path", {{"path", read_only.string()}}).starts_with("Cannot write to folder: "));
+    fs::permissions(read_only, fs::perms::owner_all);
     EXPECT_EQ(s.call("validate_backup_path", {{"path", s.dir.path().string()}}), true);
     EXPECT_FALSE(fs::exists(s.dir.path() / ".folvane-write-test"));
+}
+
+TEST(BackupFolders, OnlyAbsolutePlacesOutsideTheSystemFoldersAreAccepted)
+{
+    CareApp s;
+    const auto home = s.dir.path() / "home";
+    fs::create_directories(home / "Backups");
+    ScopedEnv pinned("HOME", home.string());
+    fs::create_directory_symlink("/etc", home / "etc-link");
+    const auto system = [](const std::string& path) { return "The backup folder cannot be a system folder: " + path; };
+    const struct {
+        std::string path;
+        std::string error; // the same text from validate_backup_path and save_setting
+    } cases[] = {
+        {"../../etc", "The backup folder must be an absolute path: ../../etc"},
+        {"Backups", "The backup folder must be an absolute path: Backups"},
+        {"/", system("/")},
+        {"/etc", system("/etc")},
+        {"/usr/share", system("/usr/share")},
+        {"/lib64", system("/lib64")},
+        {"/proc/self", system("/proc/self")},
+        {"/var/tmp", system("/var/tmp")},
+        {"/tmp/../etc", system("/tmp/../etc")},
+        {(home / "etc-link").string(), system((home / "etc-link").string())}, // resolved before it is judged
+        {(home / "Backups" / "file").string(), "Path is not a folder"},
+        {(home / "Backups" / "file" / "below").string(), "Folder does not exist"}, // nor can it be made
+    };
+    std::ofstream(home / "Backups" / "file") << "x";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(s.fail("validate_backup_path", {{"path", c.path}}), c.error);
+        EXPECT_EQ(s.fail("save_setting", {{"key", "backup_folder"}, {"value", c.path}}), c.error);
+    }
+    EXPECT_FALSE(fs::exists("/etc/.folvane-write-test"));
+    EXPECT_EQ(s.fail("validate_backup_path", {{"path", (home / "Later").string()}}), "Folder does not exist");
+    EXPECT_EQ(s.call("validate_backup_path", {{"path", (home / "Backups").string()}}), true);
+    // The setting takes a folder to be made below one that exists, and the empty text.
+    for (const auto& value : {(home / "Backups").string(), (home / "Later" / "Backups").string(), std::string()})
+        EXPECT_EQ(s.call("save_setting", {{"key", "backup_folder"}, {"value", value}}), nullptr) << value;
+    EXPECT_EQ(s.sqlite("SELECT value FROM settings WHERE key = 'backup_folder'"), "\n");
 }
 
 TEST(BackupFolders, ReadablePathReplacesTheHomeAtTheStartOnly)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace folvane::commands::backup {
 namespace {
@@ -21,9 +23,11 @@ TEST(BackupLines, SectionsAreTheTextsUnderFourHashHeadings)
         std::vector<BackupSection> sections;
     } cases[] = {
         {"the writer's layout", "# Book\n\n## Part\n\n### Chapter\n\n#### Scene\n\nline one\nline two\n\n",
-         {{"Scene", "line one\nline two"}}},
+         {{"Scene", "line one\nline two", {"## Part", "### Chapter"}}}},
+        {"places", "#### Front\nf\n## P\n#### In part\np\n### C\n#### In chapter\nc\n## Q\n#### Next part\nq",
+         {{"Front", "f"}, {"In part", "p", {"## P"}}, {"In chapter", "c", {"## P", "### C"}}, {"Next part", "q", {"## Q"}}}},
         {"title trimmed", "####   Opening  \ntext", {{"Opening", "text"}}},
-        {"chapter text dropped", "#### A\na\n### C\nlost\n#### B\nb", {{"A", "a"}, {"B", "b"}}},
+        {"chapter text dropped", "#### A\na\n### C\nlost\n#### B\nb", {{"A", "a"}, {"B", "b", {"### C"}}}},
         {"deeper headings are text", "#### A\n##### x\n####\n# y", {{"A", "##### x\n####\n# y"}}},
         {"Windows line ends", "#### A\r\none\r\ntwo\r\n", {{"A", "one\ntwo"}}},
         {"no section", "# Book\n\nloose text\n", {}},
@@ -98,21 +102,23 @@ struct RestoreTest : ::testing::Test {
     CareApp s;
 };
 
-TEST_F(RestoreTest, TrashRoundTripThenBackupChangeAndRestoreGivesTheBackedUpState)
+TEST_F(RestoreTest, TheBackedUpTextsComeBackAndNothingElseChanges)
 {
     s.call("delete_book", {{"id", "b1"}});
     s.call("restore_book", {{"id", "b1"}});
     const auto path = backup();
-    const auto backed_up = contents();
 
     s.save("S1", "<p>Rewritten</p>", 1);
-    s.save("S2", "<p>New scene</p>", 2);
+    s.save("S2", "<p>New scene</p>", 2); // the backup has no text for it
     s.call("clear_section_content", {{"nodeId", "S4"}});
     s.call("delete_node", {{"id", "S3"}});
-    ASSERT_NE(contents(), backed_up);
+    const auto s3 = s.sqlite("SELECT content, deleted_at FROM contents WHERE node_id = 'S3'");
 
     EXPECT_EQ(restore(path), nullptr);
-    EXPECT_EQ(contents(), backed_up);
+    EXPECT_EQ(s.sqlite("SELECT node_id, content, word_count FROM contents WHERE node_id IN ('S1', 'S2', 'S4') "
+                       "ORDER BY node_id"),
+              "S1|<p>Once upon a time</p>|4\nS2|<p>New scene</p>|2\nS4|<p>The end.</p>|2\n");
+    EXPECT_EQ(s.sqlite("SELECT content, deleted_at FROM contents WHERE node_id = 'S3'"), s3); // already as backed up
 }
 
 TEST_F(RestoreTest, DamagedBackupsChangeNothing)
@@ -171,7 +177,8 @@ TEST_F(RestoreTest, FolderFormAndItsFiles)
     // A folder chosen earlier stays readable through the backup log.
     s.call("save_setting", {{"key", "backup_folder"}, {"value", ""}});
     EXPECT_EQ(restore(root), nullptr);
-    EXPECT_EQ(fail_restore(root / "Part One"), "The path " + (root / "Part One").string() + " is not a backup of this book");
+    EXPECT_EQ(fail_restore(root / "Part One"),
+              "The path " + (root / "Part One").string() + " is a folder, not a backup of this book");
 }
 
 TEST_F(RestoreTest, ListIsTheNewestFiftyOfTheBook)
@@ -186,6 +193,120 @@ TEST_F(RestoreTest, ListIsTheNewestFiftyOfTheBook)
                               R"("size_bytes":59})");
     EXPECT_EQ(list[49]["id"], "id10");
     EXPECT_EQ(s.call("get_backup_list", {{"bookId", "b2"}}), Json::array());
+}
+
+// Book t: Part > Chapter One > Scene, Chapter Two > Scene, and a Coda of its own title.
+struct TwinScenes : ::testing::Test {
+    void SetUp() override
+    {
+        s.create_book("t", "Twins");
+        s.add_node("t", "P", "part", "Part", nullptr, 0);
+        s.add_node("t", "C1", "chapter", "Chapter One", "P", 0);
+        s.add_node("t", "C2", "chapter", "Chapter Two", "P", 1);
+        s.add_node("t", "A", "section", "Scene", "C1", 0);
+        s.add_node("t", "B", "section", "Scene", "C2", 0);
+        s.add_node("t", "Z", "section", "Coda", "C2", 1);
+        write("first text", "second text", "coda text");
+        s.create_book("u", "Another");
+        s.add_node("u", "UP", "part", "Part", nullptr, 0);
+        s.add_node("u", "UC", "chapter", "Chapter One", "UP", 0);
+        s.add_node("u", "US", "section", "Scene", "UC", 0);
+        s.save("US", "<p>another book's scene</p>", 3);
+    }
+    void write(const std::string& a, const std::string& b, const std::string& z)
+    {
+        // No tenth save: an automatic backup would change the database behind a case.
+        s.call("save_setting", {{"key", "save_counter_t"}, {"value", "0"}});
+        s.save("A", "<p>" + a + "</p>", 2);
+        s.save("B", "<p>" + b + "</p>", 2);
+        s.save("Z", "<p>" + z + "</p>", 2);
+    }
+    std::string texts() { return s.sqlite("SELECT group_concat(content, '|') FROM (SELECT content FROM contents "
+                                          "WHERE node_id IN ('A', 'B', 'Z') ORDER BY node_id)"); }
+    std::string backup(const std::string& book = "t")
+    {
+        return s.call("create_backup", {{"bookId", book}, {"triggeredBy", "manual"}}).get<std::string>();
+    }
+    CareApp s;
+};
+
+TEST_F(TwinScenes, EachSectionTakesItsOwnTextAndRefusedBackupsChangeNothing)
+{
+    const std::string written = "<p>first text</p>|<p>second text</p>|<p>coda text</p>\n";
+    const fs::path path = backup();
+    const auto whole = read_file(path);
+    // Copies of the book's backup, cut where a crash could cut them, in place of it.
+    const auto cut = [&](std::size_t length) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, length);
+        return path;
+    };
+    const auto title_end = whole.find("# Twins\n") + 8;
+    const auto inside_second = whole.find("second") + 3;
+    const auto incomplete = [&](std::size_t length) {
+        return "The backup " + path.string() + " is incomplete: it holds " + std::to_string(length) + " of the "
+            + std::to_string(whole.size()) + " bytes written";
+    };
+    const fs::path other = backup("u");
+    const auto day_folder = path.parent_path();
+    const auto unlogged = day_folder / "copy-cut-after-the-title.md";
+    std::ofstream(unlogged, std::ios::binary) << whole.substr(0, title_end);
+
+    const struct {
+        const char* name;
+        std::function<fs::path()> make;
+        std::string error; // empty: the restore succeeds
+    } cases[] = {
+        {"the folder of the book's backups", [&] { return day_folder; },
+         "The path " + day_folder.string() + " is a folder, not a backup of this book"},
+        {"cut after its title line", [&] { return cut(title_end); }, incomplete(title_end)},
+        {"cut inside a section", [&] { return cut(inside_second); }, incomplete(inside_second)},
+        {"a copy without sections", [&] { return unlogged; },
+         "The backup " + unlogged.string() + " matches no section of this book"},
+        {"another book's backup", [&] { return other; },
+         "The path " + other.string() + " is not a backup of this book"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("edited 1", "edited 2", "edited 3");
+        const auto dump = s.sqlite(".dump");
+        const auto at = c.make();
+        EXPECT_EQ(s.fail("restore_from_backup", {{"backupPath", at.string()}, {"bookId", "t"}}), c.error);
+        EXPECT_EQ(s.sqlite(".dump"), dump);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;
+    }
+
+    // Unchanged: nothing to write, nothing written.
+    write("first text", "second text", "coda text");
+    const auto dump = s.sqlite(".dump");
+    EXPECT_EQ(s.call("restore_from_backup", {{"backupPath", path.string()}, {"bookId", "t"}}), nullptr);
+    EXPECT_EQ(s.sqlite(".dump"), dump);
+
+    // Edited since: each Scene takes the text it had, the one of its own chapter.
+    write("edited 1", "edited 2", "edited 3");
+    EXPECT_EQ(s.call("restore_from_backup", {{"backupPath", path.string()}, {"bookId", "t"}}), nullptr);
+    EXPECT_EQ(texts(), written);
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM contents WHERE node_id = 'US'"), "1\n");
+}
+
+TEST_F(TwinScenes, ARestoreCanBeUndoneAndFallsBackToTitlesOfTheirOwn)
+{
+    const auto path = backup();
+    write("edited 1", "edited 2", "edited 3");
+    // The chapters are renamed since: the Scenes lost their places and share a title,
+    // so they keep the texts they have; the Coda is found by its title alone.
+    s.call("rename_node", {{"id", "C1"}, {"title", "Opening"}, {"now", fixture_now}});
+    s.call("rename_node", {{"id", "C2"}, {"title", "Closing"}, {"now", fixture_now}});
+    EXPECT_EQ(s.call("restore_from_backup", {{"backupPath", path}, {"bookId", "t"}}), nullptr);
+    EXPECT_EQ(texts(), "<p>edited 1</p>|<p>edited 2</p>|<p>coda text</p>\n");
+
+    // The restore backed up what it replaced: restoring that undoes it.
+    const auto before = s.sqlite("SELECT file_path FROM backup_log WHERE book_id = 't' AND trigger = 'before-restore'");
+    ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 1) << before;
+    EXPECT_EQ(s.call("restore_from_backup", {{"backupPath", before.substr(0, before.size() - 1)}, {"bookId", "t"}}),
+              nullptr);
+    EXPECT_EQ(texts(), "<p>edited 1</p>|<p>edited 2</p>|<p>edited 3</p>\n");
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log WHERE book_id = 't' AND trigger = 'before-restore'"), "2\n");
+    EXPECT_EQ(s.fail("restore_from_backup", {{"backupPath", path}, {"bookId", "nobody"}}), "Book not found: nobody");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "folvane/commands/backup/backup_writer.hpp"
+#include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/commands/backup/git_commit.hpp"
+#include "folvane/records/backup_rows.hpp"
 
 #include "store_app.hpp"
 
@@ -52,6 +54,56 @@ std::string git(const fs::path& repo, std::vector<std::string> args)
 }
 
 } // namespace
+
+// The writer streams the outline from one query; the text must be the one the
+// in-memory renderer makes from the same rows, read as the writer once read them.
+TEST(BackupWriter, AStreamedBackupOfALongBookIsTheRenderedOne)
+{
+    StoreApp s;
+    s.create_book("b1", "A Long \"Book\"", "Some One");
+    s.call("add_front_matter_node", {{"id", "fm"}, {"bookId", "b1"}, {"subtype", "dedication"}, {"title", "For"},
+                                     {"position", 0}, {"now", fixture_now}});
+    s.save("fm", "\n  <p>For you</p>\u00a0", 3);
+    int saved = 0;
+    for (int p = 0; p < 3; ++p) {
+        const auto part = "p" + std::to_string(p);
+        s.add_node("b1", part, "part", "Part " + std::to_string(p), nullptr, p + 1);
+        for (int c = 0; c < 4; ++c) {
+            const auto chapter = part + "c" + std::to_string(c);
+            s.add_node("b1", chapter, "chapter", "Chapter " + std::to_string(c), part, 3 - c); // reversed
+            for (int n = 0; n < 10; ++n) {
+                const auto section = chapter + "s" + std::to_string(n);
+                s.add_node("b1", section, "section", n % 3 ? "Scene" : "Sc\u00e8ne " + std::to_string(n), chapter, n);
+                if (n == 7)
+                    continue; // no text
+                s.call("save_setting", {{"key", "save_counter_b1"}, {"value", "0"}}); // no automatic backups
+                s.save(section, "<p>" + std::string(200 + n, 'a' + static_cast<char>(n)) + "</p>\n", n + 1);
+                ++saved;
+            }
+        }
+    }
+    s.call("delete_node", {{"id", "p1c2"}}); // trashed nodes are backed up too
+    s.save("p0c0s0", "   ", 0);              // white space only: a blank save over 10 characters, refused
+    const fs::path path = backup(s, "b1", "manual");
+    const auto written = read_file(path);
+
+    std::vector<commands::backup::BackupNode> nodes;
+    for (const auto& row : ok(s.pool().fetch_all("SELECT id, type, title, parent_id, position FROM nodes "
+                                                  "WHERE book_id = 'b1' ORDER BY position, rowid")))
+        nodes.push_back(ok(records::backup_node_from_row(row)));
+    commands::backup::ContentsMap contents;
+    for (const auto& row : ok(s.pool().fetch_all("SELECT node_id, content FROM contents WHERE content != ''")))
+        contents.emplace(ok(row.get<std::string>("node_id")), ok(row.get<std::string>("content")));
+    const auto time_line = written.substr(written.find("backup: ") + 8);
+    const auto time = time_line.substr(0, time_line.find('\n'));
+    EXPECT_EQ(written, commands::backup::backup_markdown(nodes, contents, "A Long \"Book\"", "Some One", time, "manual"));
+    EXPECT_EQ(s.sqlite("SELECT size_bytes FROM backup_log"), std::to_string(written.size()) + "\n");
+    std::size_t sections = 0;
+    for (auto at = written.find("\n#### "); at != std::string::npos; at = written.find("\n#### ", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 3u * 4u * 10u + 1u); // every section, the trashed chapter's too
+    EXPECT_EQ(saved, 3 * 4 * 9);
+}
 
 TEST(BackupWriter, TheFileFormOfTheWorkedExample)
 {
@@ -128,7 +180,8 @@ TEST(BackupWriter, TheFolderFormInAChosenFolder)
     StoreApp s;
     TempDir chosen;
     s.create_book("b1", "Tales: Vol. 1...");
-    s.add_node("b1", "fm", "section", "Dedication", nullptr, 0);
+    s.call("add_front_matter_node", {{"id", "fm"}, {"bookId", "b1"}, {"subtype", "dedication"}, {"title", "Dedication"},
+                                     {"position", 0}, {"now", fixture_now}});
     s.add_node("b1", "p", "part", "Part/One", nullptr, 1);
     s.add_node("b1", "c", "chapter", "Start", "p", 0);
     s.add_node("b1", "s1", "section", "Scene?", "c", 0);
@@ -165,16 +218,26 @@ TEST(BackupWriter, AnUnusableChosenFolderFallsBackWithAWarning)
     StoreApp s;
     add_long_road(s);
     TempDir data;
+    // Each folder was fine when it was chosen, and is gone or replaced by a file since.
     struct Case {
         std::string value;
+        bool replaced_by_file;
         std::string warning;
     } cases[] = {
-        {(data.path() / "missing").string(), "Warning: Custom backup path does not exist or is not a directory: "},
-        {(s.dir.path() / "folvane.db").string(), "Warning: Custom backup path does not exist or is not a directory: "},
-        {(s.dir.path() / "backups").string(), ""}, // the default folder itself: the file form, silently
+        {(data.path() / "missing").string(), false,
+         "Warning: Custom backup path does not exist or is not a directory: "},
+        {(data.path() / "now a file").string(), true,
+         "Warning: Custom backup path does not exist or is not a directory: "},
+        {(s.dir.path() / "backups").string(), false, ""}, // the default folder itself: the file form, silently
     };
     for (const auto& c : cases) {
+        fs::create_directories(c.value);
         s.call("save_setting", {{"key", "backup_folder"}, {"value", c.value}});
+        if (!c.warning.empty()) {
+            fs::remove(c.value);
+            if (c.replaced_by_file)
+                std::ofstream(c.value) << "x";
+        }
         ::testing::internal::CaptureStderr();
         const auto path = backup(s, "b1", "manual");
         const auto err = ::testing::internal::GetCapturedStderr();
@@ -190,7 +253,7 @@ TEST(BackupWriter, RefusalsWriteNothing)
     s.create_book("../escape", "Escape");
     s.create_book("", "Nameless");
     EXPECT_EQ(s.fail("create_backup", {{"bookId", "nobody"}, {"triggeredBy", "manual"}}),
-              "no rows returned by a query that expected to return at least one row");
+              "Book not found: nobody");
     EXPECT_EQ(s.fail("create_backup", {{"bookId", "../escape"}, {"triggeredBy", "manual"}}),
               "The book id \"../escape\" cannot be used as a folder name");
     EXPECT_EQ(s.fail("create_backup", {{"bookId", ""}, {"triggeredBy", "manual"}}),

@@ -1,8 +1,10 @@
 #include "folvane/commands/cover/cover.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
-#include "folvane/lib/os_error.hpp"
+#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
 #include "folvane/utils/file_extension.hpp"
+#include "folvane/utils/own_folder.hpp"
 #include "folvane/utils/picked_file.hpp"
 #include "folvane/utils/plain_folder_name.hpp"
 
@@ -21,11 +23,14 @@ struct Side {
     std::string_view column; // of books
 };
 
-Side side_of(std::string_view side)
+// The side names a column and a part of file names: only the two words are taken.
+std::expected<Side, std::string> side_of(std::string_view side)
 {
     if (side == "front")
-        return {"front", "cover_front_path"};
-    return {"back", "cover_back_path"};
+        return Side{"front", "cover_front_path"};
+    if (side == "back")
+        return Side{"back", "cover_back_path"};
+    return std::unexpected("Unknown cover side: " + std::string(side));
 }
 
 std::string refused_book_id(std::string_view id)
@@ -47,18 +52,12 @@ std::int64_t milliseconds_now()
 }
 
 // The earlier covers of a side; failures pass silently, the new file always stays.
-void remove_earlier_covers(const fs::path& folder, std::string_view side, const fs::path& keep)
+void remove_earlier_covers(const utils::OwnFolder& folder, std::string_view side, const std::string& keep)
 {
     const std::string prefix = "cover-" + std::string(side) + "-";
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const auto name = it->path().filename();
-        if (!name.string().starts_with(prefix) || name == keep.filename())
-            continue;
-        std::error_code ignored;
-        if (it->is_regular_file(ignored))
-            fs::remove(it->path(), ignored);
+    for (const auto& name : folder.file_names()) {
+        if (name.starts_with(prefix) && name != keep)
+            folder.remove_file(name);
     }
 }
 
@@ -69,38 +68,31 @@ lib::CommandResult save_cover_image(lib::CommandCall& call)
     TRY_ARG(path, call.arg<std::string>("path"));
     if (!utils::is_plain_folder_name(book_id))
         return std::unexpected(refused_book_id(book_id));
-    const auto side = side_of(side_arg);
+    TRY_ARG(side, side_of(side_arg));
     const auto extension = lowered(utils::file_extension(path).value_or("jpg"));
     const auto& data_dir = call.app().paths().data_dir;
     if (data_dir.empty())
         return std::unexpected(std::string("unknown path"));
+    // A book that does not exist gets no folder and no file.
+    TRY_POOL(pool, call);
+    TRY_CHECK(db::check_book(pool, book_id));
 
     auto source = utils::PickedFile::open(path, utils::readable_folders(data_dir));
     if (!source)
         return std::unexpected(std::move(source.error().text));
-    const auto folder = data_dir / "books" / book_id;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        return std::unexpected(lib::os_error_text(ec));
+    TRY_ARG(folder, utils::OwnFolder::open(data_dir, {"books", book_id}));
     const auto name = "cover-" + std::string(side.word) + "-" + std::to_string(milliseconds_now()) + "." + extension;
     auto stored = source->store_as(folder, name);
     if (!stored)
         return std::unexpected(std::move(stored.error()));
 
-    auto pool = call.state().pool();
-    if (!pool) {
-        fs::remove(*stored, ec);
-        return std::unexpected(pool.error());
-    }
     const auto text = stored->string();
-    auto updated = (*pool)->execute("UPDATE books SET " + std::string(side.column) + " = ? WHERE id = ?",
-                                    {text, book_id});
+    auto updated = pool.execute("UPDATE books SET " + std::string(side.column) + " = ? WHERE id = ?", {text, book_id});
     if (!updated) {
-        fs::remove(*stored, ec);
+        folder.remove_file(name);
         return std::unexpected(updated.error().text());
     }
-    remove_earlier_covers(folder, side.word, *stored);
+    remove_earlier_covers(folder, side.word, name);
     return lib::Json(text);
 }
 
@@ -115,12 +107,16 @@ lib::CommandResult save_cover_text(lib::CommandCall& call)
         {"UPDATE books SET author_bio = ? WHERE id = ?", &author_bio},
         {"UPDATE books SET spine_color = ? WHERE id = ?", &spine_color},
     };
+    if (!blurb && !author_bio && !spine_color)
+        return db::null_result(); // nothing given: nothing to change, the database not needed
+    TRY_POOL(pool, call);
+    TRY_SQL(tx, db::WriteTransaction::begin(pool));
+    TRY_CHECK(db::check_book(*tx, book_id));
     for (const auto& [sql, value] : fields) {
-        if (!*value)
-            continue;
-        TRY_POOL(pool, call);
-        TRY_EXEC(pool.execute(sql, {**value, book_id}));
+        if (*value)
+            TRY_EXEC(tx->execute(sql, {**value, book_id}));
     }
+    TRY_EXEC(tx.commit());
     return db::null_result();
 }
 
@@ -128,13 +124,13 @@ lib::CommandResult clear_cover_image(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(side_arg, call.arg<std::string>("side"));
-    const auto side = side_of(side_arg);
+    TRY_ARG(side, side_of(side_arg));
     TRY_POOL(pool, call);
     TRY_SQL(row, pool.fetch_optional("SELECT " + std::string(side.column) + " AS path FROM books WHERE id = ?",
                                      {book_id}));
-    TRY_EXEC(pool.execute("UPDATE books SET " + std::string(side.column) + " = NULL WHERE id = ?", {book_id}));
     if (!row)
-        return db::null_result();
+        return std::unexpected(db::book_not_found(book_id));
+    TRY_EXEC(pool.execute("UPDATE books SET " + std::string(side.column) + " = NULL WHERE id = ?", {book_id}));
     auto stored = row->get<std::optional<std::string>>("path");
     const auto& data_dir = call.app().paths().data_dir;
     if (!stored || !*stored || data_dir.empty() || !utils::is_plain_folder_name(book_id))
@@ -143,16 +139,17 @@ lib::CommandResult clear_cover_image(lib::CommandCall& call)
     // path outside that folder is not this book's to delete.
     const fs::path file(**stored);
     if (file.lexically_normal().parent_path() == (data_dir / "books" / book_id).lexically_normal()) {
-        std::error_code ignored;
-        fs::remove(file, ignored);
+        // Through the folder opened without links: a link put in its place leads nowhere.
+        if (auto folder = utils::OwnFolder::open(data_dir, {"books", book_id}))
+            folder->remove_file(file.filename().string());
     }
     return db::null_result();
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"save_cover_image", lib::RunsOn::Task, save_cover_image},
-    {"save_cover_text", lib::RunsOn::Task, save_cover_text},
-    {"clear_cover_image", lib::RunsOn::Task, clear_cover_image},
+    {"save_cover_image", lib::RunsOn::Task, save_cover_image, "save the cover"},
+    {"save_cover_text", lib::RunsOn::Task, save_cover_text, "save the cover texts"},
+    {"clear_cover_image", lib::RunsOn::Task, clear_cover_image, "remove the cover"},
 };
 
 } // namespace

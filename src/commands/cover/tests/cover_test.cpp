@@ -51,8 +51,8 @@ TEST(Covers, SavingCopiesTheImageAndRecordsItsPath)
         {"front", "Front.JPG", "cover_front_path", R"(cover-front-\d+\.jpg)"},
         {"front", "cover", "cover_front_path", R"(cover-front-\d+\.jpg)"},   // no extension
         {"front", ".jpg", "cover_front_path", R"(cover-front-\d+\.jpg)"},    // a leading dot only
-        {"Front", "b.PNG", "cover_back_path", R"(cover-back-\d+\.png)"},     // only "front" is the front
-        {"left", "c.webp", "cover_back_path", R"(cover-back-\d+\.webp)"},
+        {"back", "b.PNG", "cover_back_path", R"(cover-back-\d+\.png)"},
+        {"back", "c.webp", "cover_back_path", R"(cover-back-\d+\.webp)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -103,9 +103,9 @@ TEST(Covers, AFailedSaveKeepsTheOldCover)
     // The database refuses the new path: the new file goes, the old one stays.
     ok(s.pool().execute("CREATE TRIGGER refuse_cover BEFORE UPDATE OF cover_front_path ON books "
                         "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
-    EXPECT_NE(s.fail("save_cover_image", {{"bookId", "b1"}, {"side", "front"}, {"path", s.pictures.put("n.jpg", "new").string()}})
-                  .find("refused for the test"),
-              std::string::npos);
+    s.fail_in_database("save_cover_image",
+                       {{"bookId", "b1"}, {"side", "front"}, {"path", s.pictures.put("n.jpg", "new").string()}},
+                       "refused for the test");
     EXPECT_EQ(s.files(), files);
     EXPECT_EQ(read_file(old), "old");
 }
@@ -119,9 +119,8 @@ TEST(Covers, ClearingEmptiesTheColumnAndRemovesOnlyThatFile)
     EXPECT_FALSE(fs::exists(front));
     EXPECT_TRUE(fs::exists(back));
     EXPECT_EQ(s.sqlite("SELECT cover_front_path, cover_back_path = '" + back + "' FROM books WHERE id = 'b1'"), "NULL|1\n");
-    // A NULL column, and a book without a row, change nothing.
+    // A NULL column changes nothing.
     EXPECT_EQ(s.call("clear_cover_image", {{"bookId", "b1"}, {"side", "front"}}), Json());
-    EXPECT_EQ(s.call("clear_cover_image", {{"bookId", "nobody"}, {"side", "back"}}), Json());
     EXPECT_TRUE(fs::exists(back));
     // A column naming a file outside the book's folder is emptied; the file is not touched.
     const auto elsewhere = s.pictures.put("elsewhere.jpg", "keep me");
@@ -129,6 +128,41 @@ TEST(Covers, ClearingEmptiesTheColumnAndRemovesOnlyThatFile)
     s.call("clear_cover_image", {{"bookId", "b1"}, {"side", "back"}});
     EXPECT_TRUE(fs::exists(elsewhere));
     EXPECT_EQ(s.sqlite("SELECT cover_back_path FROM books WHERE id = 'b1'"), "NULL\n");
+}
+
+TEST(Covers, OnlyTheTwoSidesOfBooksThatExistThroughFoldersOfTheirOwn)
+{
+    CoverApp s;
+    const auto back = s.save("back", s.pictures.put("b.jpg", "b")).get<std::string>();
+    const auto picture = s.pictures.put("n.jpg", "new").string();
+    const auto files = s.files();
+    const struct {
+        const char* command;
+        Json args;
+        std::string error;
+    } cases[] = {
+        {"clear_cover_image", {{"bookId", "b1"}, {"side", "FRONT"}}, "Unknown cover side: FRONT"},
+        {"clear_cover_image", {{"bookId", "b1"}, {"side", ""}}, "Unknown cover side: "},
+        {"save_cover_image", {{"bookId", "b1"}, {"side", "../../../x"}, {"path", picture}},
+         "Unknown cover side: ../../../x"},
+        {"save_cover_image", {{"bookId", "nope"}, {"side", "front"}, {"path", picture}}, "Book not found: nope"},
+        {"clear_cover_image", {{"bookId", "nope"}, {"side", "back"}}, "Book not found: nope"},
+        {"save_cover_text", {{"bookId", "nope"}, {"blurb", "b"}}, "Book not found: nope"},
+    };
+    for (const auto& c : cases) {
+        s.expect_refusal(c.command, c.args, c.error);
+        EXPECT_EQ(s.files(), files);
+    }
+    EXPECT_TRUE(fs::exists(back));
+    EXPECT_FALSE(fs::exists(s.folder("nope")));
+
+    // A link in place of a book's folder is not followed.
+    TempDir elsewhere;
+    fs::create_directory_symlink(elsewhere.path(), s.folder("b2"));
+    s.expect_refusal("save_cover_image", {{"bookId", "b2"}, {"side", "front"}, {"path", picture}},
+                     "The folder " + s.folder("b2").string()
+                         + " is a link or a file; the program writes only into folders of its own");
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
 TEST(Covers, CoverTextsChangeOnlyWhatIsGiven)

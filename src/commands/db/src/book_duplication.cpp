@@ -1,6 +1,7 @@
 #include "folvane/commands/db/duplication.hpp"
 
 #include "folvane/commands/db/book_reads.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
 #include "folvane/records/lore_item.hpp"
 #include "folvane/records/outline_node.hpp"
@@ -83,32 +84,33 @@ class WrittenCovers {
 public:
     ~WrittenCovers()
     {
-        if (m_kept)
+        if (m_kept || !m_folder)
             return;
-        std::error_code ec;
         for (const auto& file : m_files)
-            fs::remove(file, ec);
-        if (m_made_folder)
-            fs::remove(m_folder, ec); // only when it is empty again
+            m_folder->remove_file(file.filename().string());
+        if (m_folder->made())
+            m_folder->remove_if_empty();
     }
 
-    // "books"/<new id> in the data folder; nothing when it cannot be used or made.
+    // "books"/<new id> in the data folder, opened without following links; nothing when
+    // it cannot be used or made.
     bool open_folder(const fs::path& data_dir, const std::string& new_id)
     {
         if (data_dir.empty() || !utils::is_plain_folder_name(new_id))
             return false;
-        m_folder = data_dir / "books" / new_id;
-        std::error_code ec;
-        m_made_folder = fs::create_directories(m_folder, ec);
-        return !ec;
+        auto folder = utils::OwnFolder::open(data_dir, {"books", new_id});
+        if (!folder)
+            return false;
+        m_folder.emplace(std::move(*folder));
+        return true;
     }
 
     std::optional<std::string> copy(const std::optional<std::string>& source, std::string_view side,
                                     const utils::ReadableFolders& readable)
     {
-        if (!source)
+        if (!source || !m_folder)
             return std::nullopt;
-        auto path = utils::cover_file_name(*source, m_folder, side, readable);
+        auto path = utils::cover_file_name(*source, *m_folder, side, readable);
         if (path)
             m_files.emplace_back(*path);
         return path;
@@ -117,8 +119,7 @@ public:
     void keep() { m_kept = true; }
 
 private:
-    fs::path m_folder;
-    bool m_made_folder = false;
+    std::optional<utils::OwnFolder> m_folder;
     std::vector<fs::path> m_files;
     bool m_kept = false;
 };
@@ -203,7 +204,12 @@ std::expected<records::Book, std::string> copy_book(const platform::shell::AppHa
     auto tx = WriteTransaction::begin(pool);
     if (!tx)
         return Failure(tx.error().text());
-    // The row first: an id that is taken fails here, before any file is touched.
+    auto taken = row_exists(**tx, "books", new_id);
+    if (!taken)
+        return Failure(taken.error().text());
+    if (*taken)
+        return Failure("A book with the id " + new_id + " already exists");
+    // The row first: a failure here comes before any file is touched.
     auto inserted = (*tx)->execute(
         "INSERT INTO books (id, title, author, created_at, updated_at, word_goal, daily_word_goal, cover_color, "
         "master_context, settings_json, cover_front_path, cover_back_path, blurb, author_bio, spine_color, language, "

@@ -1,6 +1,7 @@
 #include "folvane/commands/db/book_reads.hpp"
 
 #include "folvane/records/json_codec.hpp"
+#include "folvane/records/json_text.hpp"
 #include "folvane/records/row_codec.hpp"
 
 #include <type_traits>
@@ -12,16 +13,14 @@ static_assert(std::is_same_v<platform::shell::Json, records::Json>,
 
 platform::shell::Json is_db_ready(bool pool_slot_filled) { return platform::shell::Json(pool_slot_filled); }
 
-std::expected<platform::shell::Json, std::string> get_books(const platform::sql::Pool& pool)
+std::expected<std::string, std::string> get_books(const platform::sql::Pool& pool)
 {
-    auto rows = pool.fetch_all("SELECT " + std::string(records::book_columns)
-                               + " FROM books WHERE deleted_at IS NULL ORDER BY updated_at DESC");
-    if (!rows)
-        return std::unexpected(rows.error().text());
-    auto books = records::read_rows(*rows, records::book_from_row);
+    static const std::string query
+        = "SELECT " + std::string(records::book_columns) + " FROM books WHERE deleted_at IS NULL ORDER BY updated_at DESC";
+    auto books = records::json_array_of_rows<records::Book>(pool, query, {});
     if (!books)
         return std::unexpected(books.error().text());
-    return records::value_to_json(*books);
+    return std::move(*books);
 }
 
 std::expected<std::optional<records::Book>, std::string> load_book(const platform::sql::Pool& pool,

@@ -1,6 +1,7 @@
 #include "folvane/commands/db/books.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 
 #include "folvane/lib/error_log.hpp"
 #include "folvane/utils/time_text.hpp"
@@ -40,16 +41,19 @@ lib::CommandResult create_book(lib::CommandCall& call)
     TRY_ARG(cover_color, call.arg<std::string>("coverColor"));
     TRY_ARG(word_goal, call.optional_arg<std::int64_t>("wordGoal"));
     TRY_ARG(daily_word_goal, call.optional_arg<std::int64_t>("dailyWordGoal"));
+    TRY_CHECK(check_time(now));
     TRY_POOL(pool, call);
-    auto context = starting_master_context(title);
-    auto inserted = pool.execute("INSERT INTO books (id, title, author, created_at, updated_at, word_goal, "
-                                 "daily_word_goal, cover_color, master_context) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 {id, title, author, now, now, word_goal.value_or(0), daily_word_goal.value_or(0),
-                                  cover_color, context});
-    if (!inserted) {
-        lib::write_error_log(call.app(), "create_book", inserted.error().text());
-        return std::unexpected(inserted.error().text());
+    TRY_SQL(taken, row_exists(pool, "books", id));
+    if (taken) {
+        const auto refused = "A book with the id " + id + " already exists";
+        lib::write_error_log(call.app(), "create_book", refused);
+        return std::unexpected(refused);
     }
+    auto context = starting_master_context(title);
+    TRY_EXEC(pool.execute("INSERT INTO books (id, title, author, created_at, updated_at, word_goal, "
+                          "daily_word_goal, cover_color, master_context) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                          {id, title, author, now, now, word_goal.value_or(0), daily_word_goal.value_or(0),
+                           cover_color, context}));
     return null_result();
 }
 
@@ -57,7 +61,8 @@ lib::CommandResult delete_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
-    TRY_EXEC(pool.execute("UPDATE books SET deleted_at = ? WHERE id = ?", {utils::utc_now_text(), id}));
+    TRY_CHECK(check_changed(pool.execute("UPDATE books SET deleted_at = ? WHERE id = ?", {utils::utc_now_text(), id}),
+                            "Book", id));
     return null_result();
 }
 
@@ -65,8 +70,9 @@ lib::CommandResult touch_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(now, call.arg<std::string>("now"));
+    TRY_CHECK(check_time(now));
     TRY_POOL(pool, call);
-    TRY_EXEC(pool.execute("UPDATE books SET updated_at = ? WHERE id = ?", {now, id}));
+    TRY_CHECK(check_changed(pool.execute("UPDATE books SET updated_at = ? WHERE id = ?", {now, id}), "Book", id));
     return null_result();
 }
 
@@ -87,16 +93,17 @@ lib::CommandResult update_master_context(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(context, call.arg<std::string>("context"));
     TRY_POOL(pool, call);
-    TRY_EXEC(pool.execute("UPDATE books SET master_context = ? WHERE id = ?", {context, id}));
+    TRY_CHECK(check_changed(pool.execute("UPDATE books SET master_context = ? WHERE id = ?", {context, id}), "Book",
+                            id));
     return null_result();
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"create_book", lib::RunsOn::Task, create_book},
-    {"delete_book", lib::RunsOn::Task, delete_book},
-    {"touch_book", lib::RunsOn::Task, touch_book},
-    {"get_book_word_count", lib::RunsOn::Task, get_book_word_count},
-    {"update_master_context", lib::RunsOn::Task, update_master_context},
+    {"create_book", lib::RunsOn::Task, create_book, "create the book"},
+    {"delete_book", lib::RunsOn::Task, delete_book, "move the book to the trash"},
+    {"touch_book", lib::RunsOn::Task, touch_book, "mark the book as changed"},
+    {"get_book_word_count", lib::RunsOn::Task, get_book_word_count, "count the book's words"},
+    {"update_master_context", lib::RunsOn::Task, update_master_context, "save the master context"},
 };
 
 } // namespace

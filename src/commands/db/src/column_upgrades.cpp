@@ -44,19 +44,19 @@ bool column_is_named(const std::vector<platform::sql::Row>& table_info, std::str
     });
 }
 
-void ensure_column(const platform::sql::Pool& pool, const ColumnUpgrade& upgrade)
+void ensure_column(platform::sql::Connection& connection, const ColumnUpgrade& upgrade)
 {
-    auto rows = pool.fetch_all(upgrade.probe);
+    auto rows = connection.fetch_all(upgrade.probe);
     if (column_is_named(rows.value_or(std::vector<platform::sql::Row>{}), upgrade.column))
         return;
     // Failure is expected here on a database whose table does not exist yet.
-    static_cast<void>(pool.execute(upgrade.add));
+    static_cast<void>(connection.execute(upgrade.add));
 }
 
-void run_column_upgrades(const platform::sql::Pool& pool)
+void run_column_upgrades(platform::sql::Connection& connection)
 {
     for (const auto& upgrade : column_upgrades())
-        ensure_column(pool, upgrade);
+        ensure_column(connection, upgrade);
 }
 
 } // namespace folvane::commands::db

@@ -1,6 +1,8 @@
 #include "folvane/commands/db/contents.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/utils/empty_doc.hpp"
@@ -8,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -18,6 +21,8 @@ namespace {
 // A blank save may replace at most this many stored characters.
 constexpr std::int64_t blank_save_limit = 10;
 constexpr std::int64_t saves_per_backup = 10;
+// SQLite's extended result code of a foreign key that refused a row.
+constexpr int sqlite_constraint_foreign_key = 787;
 
 } // namespace
 
@@ -26,21 +31,6 @@ bool is_blank_document(std::string_view content)
     const auto text = utils::trim_unicode_space(content);
     return text.empty() || text == "null" || text == "undefined" || text == "<p></p>"
         || utils::is_empty_doc_json(text);
-}
-
-std::optional<std::int64_t> parse_save_counter(std::string_view text)
-{
-    const bool plus = text.starts_with('+');
-    if (plus)
-        text.remove_prefix(1); // from_chars takes a minus sign only
-    const auto digits = !plus && text.starts_with('-') ? text.substr(1) : text;
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9')
-        return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 namespace {
@@ -55,10 +45,12 @@ lib::CommandResult get_content(lib::CommandCall& call)
     return lib::Json(row->get<std::string>("content").value_or(std::string()));
 }
 
+using platform::sql::Connection;
+
 // The stored length when a blank save must not replace it.
-std::optional<std::int64_t> guarded_length(const platform::sql::Pool& pool, const std::string& node_id)
+std::optional<std::int64_t> guarded_length(Connection& db, const std::string& node_id)
 {
-    auto row = pool.fetch_optional("SELECT LENGTH(content) FROM contents WHERE node_id = ?", {node_id});
+    auto row = db.fetch_optional("SELECT LENGTH(content) FROM contents WHERE node_id = ?", {node_id});
     if (!row || !*row)
         return std::nullopt;
     auto length = (*row)->get_at<std::int64_t>(0);
@@ -67,37 +59,116 @@ std::optional<std::int64_t> guarded_length(const platform::sql::Pool& pool, cons
     return *length;
 }
 
-std::int64_t stored_word_count(const platform::sql::Pool& pool, const std::string& node_id)
+// The section's stored count, as a difference may take it: one from before counts were
+// checked is held within the range they may have now.
+std::int64_t stored_word_count(Connection& db, const std::string& node_id)
 {
-    auto row = pool.fetch_optional("SELECT word_count FROM contents WHERE node_id = ?", {node_id});
+    auto row = db.fetch_optional("SELECT word_count FROM contents WHERE node_id = ?", {node_id});
     if (!row || !*row)
         return 0;
-    return (*row)->get<std::int64_t>("word_count").value_or(0);
+    return std::clamp<std::int64_t>((*row)->get<std::int64_t>("word_count").value_or(0), 0, max_word_count);
 }
 
-std::optional<std::string> book_of_node(const platform::sql::Pool& pool, const std::string& node_id)
+std::optional<std::string> book_of_node(Connection& db, const std::string& node_id)
 {
-    auto row = pool.fetch_optional("SELECT book_id FROM nodes WHERE id = ?", {node_id});
+    auto row = db.fetch_optional("SELECT book_id FROM nodes WHERE id = ?", {node_id});
     if (!row || !*row)
         return std::nullopt;
     return (*row)->get<std::optional<std::string>>("book_id").value_or(std::nullopt);
 }
 
-// Reads, advances and writes the book's save counter; the new count.
-std::int64_t count_save(const platform::sql::Pool& pool, const std::string& book_id)
+constexpr std::string_view store_content
+    = "INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT(node_id) DO UPDATE SET content = excluded.content, word_count = excluded.word_count, "
+      "updated_at = excluded.updated_at";
+
+// The day's words never fall below 0; a total beyond any real day (one left from
+// before counts were checked, a REAL among them) is held back to an integer first.
+constexpr std::string_view add_to_tally
+    = "INSERT INTO daily_progress (date, word_count) VALUES (?, MAX(0, ?)) "
+      "ON CONFLICT(date) DO UPDATE SET word_count = MAX(0, CAST(MIN(word_count, 1000000000000000) AS INTEGER) + ?)";
+
+// Advances the book's save counter in one statement, so that saves running at the same
+// time never lose a count. The stored text reads as an optional sign and decimal digits
+// that fit 64 bits; any other text counts as 0. The end of the range wraps instead of
+// turning into a REAL.
+constexpr std::string_view advance_counter
+    = "INSERT INTO settings (key, value) VALUES (?, '1') ON CONFLICT(key) DO UPDATE SET value = ("
+      "SELECT CAST(CASE"
+      " WHEN digits = '' OR digits GLOB '*[^0-9]*'"
+      "  OR (n = 9223372036854775807 AND ltrim(digits, '0') != '9223372036854775807')"
+      "  OR (n = -9223372036854775808 AND ltrim(digits, '0') != '9223372036854775808') THEN 1"
+      " WHEN n = 9223372036854775807 THEN -9223372036854775808"
+      " ELSE n + 1 END AS TEXT)"
+      " FROM (SELECT CASE WHEN substr(value, 1, 1) IN ('+', '-') THEN substr(value, 2) ELSE value END AS digits,"
+      " CAST(value AS INTEGER) AS n)) RETURNING value";
+
+// The new count; nothing when the stored text that came back does not read (it always
+// does: the statement writes decimal digits).
+platform::sql::Result<std::optional<std::int64_t>> count_save(Connection& db, const std::string& book_id)
 {
-    const auto key = "save_counter_" + book_id;
+    auto row = db.fetch_one(advance_counter, {"save_counter_" + book_id});
+    if (!row)
+        return std::unexpected(row.error());
+    auto text = row->get<std::string>("value");
+    if (!text)
+        return std::unexpected(text.error());
     std::int64_t count = 0;
-    if (auto row = pool.fetch_optional("SELECT value FROM settings WHERE key = ?", {key}); row && *row) {
-        if (auto text = (*row)->get<std::string>("value"))
-            count = parse_save_counter(*text).value_or(0);
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), count);
+    if (ec != std::errc() || end != text->data() + text->size())
+        return std::optional<std::int64_t>();
+    return std::optional(count);
+}
+
+// A save counted for a book: the book, and its saves so far, this one included.
+struct Counted {
+    std::string book_id;
+    std::int64_t saves = 0;
+};
+
+// Everything a save writes, in one transaction: the document, the day's tally and the
+// book's counter change together or not at all. Reads that fail take their fallback
+// (no guard, a count of 0, no book); a write that fails fails the save. Nothing counted
+// for a blocked save or a node without a book.
+std::expected<std::optional<Counted>, std::string> save(const platform::sql::Pool& pool, const std::string& node_id,
+                                                        const std::string& content, std::int64_t word_count,
+                                                        const std::string& now, const std::string& today)
+{
+    auto sql = [](const platform::sql::Error& e) { return std::unexpected(e.text()); };
+    auto tx = WriteTransaction::begin(pool);
+    if (!tx)
+        return sql(tx.error());
+    Connection& db = **tx;
+    if (is_blank_document(content)) {
+        if (auto length = guarded_length(db, node_id)) {
+            fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,
+                       node_id);
+            std::fflush(stderr);
+            return std::nullopt;
+        }
     }
-    // Wraps instead of overflowing at the end of the range.
-    count = static_cast<std::int64_t>(static_cast<std::uint64_t>(count) + 1);
-    (void)pool.execute("INSERT INTO settings (key, value) VALUES (?, ?) "
-                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                       {key, std::to_string(count)});
-    return count;
+
+    const auto old_count = stored_word_count(db, node_id);
+    if (auto stored = db.execute(store_content, {node_id, content, word_count, now}); !stored) {
+        if (stored.error().code() == sqlite_constraint_foreign_key)
+            return std::unexpected(node_not_found(node_id));
+        return sql(stored.error());
+    }
+    if (const auto delta = word_count - old_count; delta != 0) {
+        if (auto added = db.execute(add_to_tally, {today, std::max<std::int64_t>(delta, 0), delta}); !added)
+            return sql(added.error());
+    }
+    std::optional<Counted> counted;
+    if (auto book_id = book_of_node(db, node_id)) {
+        auto saves = count_save(db, *book_id);
+        if (!saves)
+            return sql(saves.error());
+        if (*saves)
+            counted = Counted{std::move(*book_id), **saves};
+    }
+    if (auto done = tx->commit(); !done)
+        return sql(done.error());
+    return counted;
 }
 
 lib::CommandResult save_content(lib::CommandCall& call)
@@ -107,39 +178,18 @@ lib::CommandResult save_content(lib::CommandCall& call)
     TRY_ARG(word_count, call.arg<std::int64_t>("wordCount"));
     TRY_ARG(now, call.arg<std::string>("now"));
     TRY_ARG(today, call.arg<std::string>("today"));
+    TRY_CHECK(check_word_count(word_count));
+    TRY_CHECK(check_time(now));
+    TRY_CHECK(check_day(today));
     auto pool_ptr = call.state().pool();
     if (!pool_ptr)
         return std::unexpected(pool_ptr.error());
-    const platform::sql::Pool& pool = **pool_ptr;
-
-    if (is_blank_document(content)) {
-        if (auto length = guarded_length(pool, node_id)) {
-            fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,
-                       node_id);
-            std::fflush(stderr);
-            return null_result();
-        }
-    }
-
-    const auto old_count = stored_word_count(pool, node_id);
-    TRY_EXEC(pool.execute("INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?) "
-                          "ON CONFLICT(node_id) DO UPDATE SET content = excluded.content, "
-                          "word_count = excluded.word_count, updated_at = excluded.updated_at",
-                          {node_id, content, word_count, now}));
-
-    // Wrapping arithmetic: counts near the ends of the range must not overflow.
-    const auto delta = static_cast<std::int64_t>(static_cast<std::uint64_t>(word_count)
-                                                 - static_cast<std::uint64_t>(old_count));
-    if (delta != 0)
-        (void)pool.execute("INSERT INTO daily_progress (date, word_count) VALUES (?, MAX(0, ?)) "
-                           "ON CONFLICT(date) DO UPDATE SET word_count = MAX(0, word_count + ?)",
-                           {today, std::max<std::int64_t>(delta, 0), delta});
-
-    const auto book_id = book_of_node(pool, node_id);
-    if (!book_id)
-        return null_result();
-    if (count_save(pool, *book_id) % saves_per_backup == 0)
-        backup::auto_backup_task(call.app(), *pool_ptr, *book_id);
+    auto counted = save(**pool_ptr, node_id, content, word_count, now, today);
+    if (!counted)
+        return std::unexpected(std::move(counted.error()));
+    // Every tenth save of a book starts its automatic backup, once the save is stored.
+    if (*counted && (*counted)->saves % saves_per_backup == 0)
+        backup::auto_backup_task(call.app(), *pool_ptr, (*counted)->book_id);
     return null_result();
 }
 
@@ -147,14 +197,19 @@ lib::CommandResult clear_section_content(lib::CommandCall& call)
 {
     TRY_ARG(node_id, call.arg<std::string>("nodeId"));
     TRY_POOL(pool, call);
+    // A section without a contents row is emptied already; a node that is not there is
+    // no section at all.
+    TRY_SQL(exists, row_exists(pool, "nodes", node_id));
+    if (!exists)
+        return std::unexpected(node_not_found(node_id));
     TRY_EXEC(pool.execute("UPDATE contents SET content = '', word_count = 0 WHERE node_id = ?", {node_id}));
     return null_result();
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_content", lib::RunsOn::Task, get_content},
-    {"save_content", lib::RunsOn::Task, save_content},
-    {"clear_section_content", lib::RunsOn::Task, clear_section_content},
+    {"get_content", lib::RunsOn::Task, get_content, "read the section"},
+    {"save_content", lib::RunsOn::Task, save_content, "save the section"},
+    {"clear_section_content", lib::RunsOn::Task, clear_section_content, "empty the section"},
 };
 
 } // namespace

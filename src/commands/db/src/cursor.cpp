@@ -77,9 +77,9 @@ lib::CommandResult get_last_opened_book(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"update_cursor_state", lib::RunsOn::Task, update_cursor_state},
-    {"persist_cursor_state", lib::RunsOn::Task, persist_cursor_state},
-    {"get_last_opened_book", lib::RunsOn::Task, get_last_opened_book},
+    {"update_cursor_state", lib::RunsOn::Task, update_cursor_state, "remember the cursor"},
+    {"persist_cursor_state", lib::RunsOn::Task, persist_cursor_state, "save the cursor"},
+    {"get_last_opened_book", lib::RunsOn::Task, get_last_opened_book, "read the last opened book"},
 };
 
 } // namespace

@@ -23,7 +23,10 @@ lib::CommandResult get_books_command(lib::CommandCall& call)
     auto pool = call.state().pool();
     if (!pool)
         return std::unexpected(pool.error());
-    return get_books(**pool);
+    auto books = get_books(**pool);
+    if (!books)
+        return std::unexpected(std::move(books.error()));
+    return lib::CommandReply::text(std::move(*books));
 }
 
 lib::CommandResult get_book_command(lib::CommandCall& call)
@@ -36,9 +39,9 @@ lib::CommandResult get_book_command(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"is_db_ready", lib::RunsOn::Task, is_db_ready_command},
-    {"get_books", lib::RunsOn::Task, get_books_command},
-    {"get_book", lib::RunsOn::Task, get_book_command},
+    {"is_db_ready", lib::RunsOn::Task, is_db_ready_command, "check the database"},
+    {"get_books", lib::RunsOn::Task, get_books_command, "read the books"},
+    {"get_book", lib::RunsOn::Task, get_book_command, "read the book"},
 };
 
 } // namespace

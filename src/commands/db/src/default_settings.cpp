@@ -25,11 +25,11 @@ std::span<const DefaultSetting> default_settings()
     return list;
 }
 
-void seed_default_settings(const platform::sql::Pool& pool)
+void seed_default_settings(platform::sql::Connection& connection)
 {
     for (const auto& setting : default_settings()) {
         // Ignored by design: a missing setting only stays absent.
-        static_cast<void>(pool.execute("INSERT OR IGNORE INTO settings (key, value) VALUES (?, ?)",
+        static_cast<void>(connection.execute("INSERT OR IGNORE INTO settings (key, value) VALUES (?, ?)",
                                        {setting.key, setting.value}));
     }
 }

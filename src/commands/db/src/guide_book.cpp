@@ -164,7 +164,7 @@ lib::CommandResult seed_demo_book(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"seed_demo_book", lib::RunsOn::Task, seed_demo_book},
+    {"seed_demo_book", lib::RunsOn::Task, seed_demo_book, "add the guide book"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "folvane/commands/db/column_upgrades.hpp"
 #include "folvane/commands/db/default_settings.hpp"
 #include "folvane/commands/db/migrations.hpp"
+#include "folvane/utils/picked_file.hpp"
 
 #include <fmt/format.h>
 
@@ -10,10 +11,25 @@
 
 namespace folvane::commands::db {
 
+// The files that the page may never name are found by this name.
+static_assert(database_file_name == utils::database_file_prefix);
+
 namespace {
 
 // The version after which every table that the column upgrades touch exists.
 constexpr std::int64_t last_table_migration_for_upgrades = 2;
+
+// Runs `writes`, whose statements may each fail without harm, in one transaction. When
+// the transaction cannot begin they run one by one; when it cannot commit it is rolled
+// back, as if each of them had failed.
+template <class Writes>
+void in_one_commit(platform::sql::Connection& connection, Writes writes)
+{
+    const bool began = connection.execute("BEGIN").has_value();
+    writes();
+    if (began && !connection.execute("COMMIT"))
+        static_cast<void>(connection.execute("ROLLBACK"));
+}
 
 } // namespace
 
@@ -40,27 +56,31 @@ std::expected<std::shared_ptr<platform::sql::Pool>, std::string> init_db(const s
         return std::unexpected(opened.error().text());
     auto pool = std::make_shared<platform::sql::Pool>(std::move(*opened));
 
-    run_column_upgrades(*pool);
-    for (const auto version : reapplied_migrations) {
-        // Fails harmlessly when there is no migration table yet.
-        static_cast<void>(pool->execute(
-            fmt::format("DELETE FROM {} WHERE version = ?", platform::sql::migration_table), {version}));
-    }
+    // Start-up's writes share one connection, and those that may fail one by one share a
+    // transaction: a failing statement fails alone, and the disk is synced once for
+    // them all instead of once for each.
+    auto lease = pool->acquire();
+    if (!lease)
+        return std::unexpected(lease.error().text());
+    auto& connection = **lease;
+    in_one_commit(connection, [&] {
+        run_column_upgrades(connection);
+        for (const auto version : reapplied_migrations) {
+            // Fails harmlessly when there is no migration table yet.
+            static_cast<void>(connection.execute(
+                fmt::format("DELETE FROM {} WHERE version = ?", platform::sql::migration_table), {version}));
+        }
+    });
 
-    {
-        auto lease = pool->acquire();
-        if (!lease)
-            return std::unexpected(lease.error().text());
-        platform::sql::MigrateOptions options;
-        options.after_apply = [&](std::int64_t version) {
-            if (version == last_table_migration_for_upgrades)
-                run_column_upgrades(*pool);
-        };
-        if (auto ran = platform::sql::run_migrations(**lease, builtin_migrations(), options); !ran)
-            return std::unexpected(ran.error().text());
-    }
+    platform::sql::MigrateOptions options;
+    options.after_apply = [&](std::int64_t version) {
+        if (version == last_table_migration_for_upgrades)
+            in_one_commit(connection, [&] { run_column_upgrades(connection); });
+    };
+    if (auto ran = platform::sql::run_migrations(connection, builtin_migrations(), options); !ran)
+        return std::unexpected(ran.error().text());
 
-    seed_default_settings(*pool);
+    in_one_commit(connection, [&] { seed_default_settings(connection); });
     return pool;
 }
 

@@ -1,10 +1,10 @@
 #include "folvane/commands/db/nodes.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/commands/db/subtree.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
 
-#include "folvane/lib/error_log.hpp"
 #include "folvane/utils/time_text.hpp"
 
 namespace folvane::commands::db {
@@ -13,25 +13,33 @@ namespace {
 
 using IdList = std::vector<std::string>;
 
-platform::sql::Result<IdList> trash_subtree(const platform::sql::Pool& pool, const std::string& id,
-                                            const std::string& deleted_at)
+std::expected<IdList, std::string> trash_subtree(const platform::sql::Pool& pool, const std::string& id,
+                                                 const std::string& deleted_at)
 {
+    auto sql = [](const platform::sql::Error& e) { return std::unexpected(e.text()); };
     auto tx = WriteTransaction::begin(pool);
     if (!tx)
-        return std::unexpected(tx.error());
+        return sql(tx.error());
+    auto exists = row_exists(**tx, "nodes", id);
+    if (!exists)
+        return sql(exists.error());
+    if (!*exists)
+        return std::unexpected(node_not_found(id));
     // Children already in the trash keep their own mark and are not followed.
     auto ids = collect_subtree(**tx, id,
-                               "SELECT id FROM nodes WHERE parent_id = ? AND deleted_at IS NULL ORDER BY position, rowid");
+                               "SELECT id, parent_id FROM nodes "
+                               "WHERE book_id IS (SELECT book_id FROM nodes WHERE id = ?) AND deleted_at IS NULL "
+                               "ORDER BY position, rowid");
     if (!ids)
         return ids;
     for (const auto& node : *ids) {
         if (auto r = (*tx)->execute("UPDATE nodes SET deleted_at = ? WHERE id = ?", {deleted_at, node}); !r)
-            return std::unexpected(r.error());
+            return sql(r.error());
         if (auto r = (*tx)->execute("UPDATE contents SET deleted_at = ? WHERE node_id = ?", {deleted_at, node}); !r)
-            return std::unexpected(r.error());
+            return sql(r.error());
     }
     if (auto r = tx->commit(); !r)
-        return std::unexpected(r.error());
+        return sql(r.error());
     return ids;
 }
 
@@ -41,10 +49,8 @@ lib::CommandResult delete_node(lib::CommandCall& call)
     const auto deleted_at = utils::utc_now_text(); // one mark for every row of the call
     TRY_POOL(pool, call);
     auto ids = trash_subtree(pool, id, deleted_at);
-    if (!ids) {
-        lib::write_error_log(call.app(), "delete_node", ids.error().text());
-        return std::unexpected(ids.error().text());
-    }
+    if (!ids)
+        return std::unexpected(std::move(ids.error()));
     lib::Json out = lib::Json::array();
     for (auto& node : *ids)
         out.push_back(std::move(node));
@@ -52,7 +58,7 @@ lib::CommandResult delete_node(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"delete_node", lib::RunsOn::Task, delete_node},
+    {"delete_node", lib::RunsOn::Task, delete_node, "move the node to the trash"},
 };
 
 } // namespace

@@ -2,75 +2,24 @@
 
 #include "folvane/commands/db/command_support.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
+#include "outline_rules.hpp"
 
 #include "folvane/records/id_rows.hpp"
 #include "folvane/utils/time_text.hpp"
-
-#include <unordered_set>
 
 namespace folvane::commands::db {
 
 namespace {
 
 using platform::sql::Connection;
-using Parent = std::optional<std::string>; // absent: the root level of the book
 
-constexpr std::string_view move_into_itself
-    = "Invalid move: a node cannot be placed under itself or one of its descendants";
-constexpr std::string_view move_into_other_book = "Invalid move: the new parent belongs to another book";
 constexpr std::string_view chapter_has_children
     = "Cannot convert: this chapter has sections. Move or delete them first.";
 
-std::string invalid_hierarchy(std::string_view type)
-{
-    return "Invalid hierarchy: a " + std::string(type) + " cannot be placed here";
-}
-
-// What a move needs of a node's own row. A value that cannot be read counts as the
-// empty type, no book or the root level.
-struct NodeRow {
-    std::string type;
-    std::optional<std::string> book_id;
-    Parent parent_id;
-};
-
-NodeRow node_row_from(const platform::sql::Row& row)
-{
-    return {
-        .type = row.get<std::string>("type").value_or(std::string()),
-        .book_id = row.get<std::optional<std::string>>("book_id").value_or(std::nullopt),
-        .parent_id = row.get<std::optional<std::string>>("parent_id").value_or(std::nullopt),
-    };
-}
-
-constexpr std::string_view node_row_query = "SELECT type, book_id, parent_id FROM nodes WHERE id = ?";
-
-// A failure of the move: the SQL layer's text or one of the refusals above.
+// A failure of the move: the SQL layer's text or one of the refusals of the checks.
 using Step = std::expected<void, std::string>;
 
 std::unexpected<std::string> sql_failure(const platform::sql::Error& e) { return std::unexpected(e.text()); }
-
-// Refuses a parent of another book, and a parent that is the node itself or lies below
-// it (found by walking up from the parent; a cycle already in the data ends the walk).
-Step check_new_parent(Connection& db, const std::string& id, const NodeRow& node, const std::string& parent_id,
-                      const NodeRow& parent)
-{
-    if (parent.book_id != node.book_id)
-        return std::unexpected(std::string(move_into_other_book));
-    std::unordered_set<std::string> seen;
-    Parent current = parent_id;
-    while (current && seen.insert(*current).second) {
-        if (*current == id)
-            return std::unexpected(std::string(move_into_itself));
-        auto row = db.fetch_optional("SELECT parent_id FROM nodes WHERE id = ?", {*current});
-        if (!row)
-            return sql_failure(row.error());
-        if (!*row)
-            break;
-        current = (*row)->get<std::optional<std::string>>("parent_id").value_or(std::nullopt);
-    }
-    return {};
-}
 
 // Re-hanging: the node's own update (given by the caller), then, when the parent
 // changed, the old siblings numbered again from 0, then the new siblings at or after
@@ -114,31 +63,35 @@ Step rehang(Connection& db, const std::string& id, const NodeRow& node, const Pa
     return {};
 }
 
-bool fits(std::string_view type, const std::optional<std::string>& parent_type)
+// The node to move, and its new parent's type (none at the root level) once the new
+// parent passed its checks.
+struct MoveFrom {
+    NodeRow node;
+    std::optional<std::string> parent_type;
+};
+
+std::expected<MoveFrom, std::string> read_move(Connection& db, const std::string& id, const Parent& new_parent)
 {
-    if (!parent_type)
-        return type == "part";
-    return (type == "chapter" && *parent_type == "part") || (type == "section" && *parent_type == "chapter");
+    auto node = read_node(db, id);
+    if (!node)
+        return std::unexpected(std::move(node.error()));
+    MoveFrom from{std::move(*node), std::nullopt};
+    if (new_parent) {
+        auto parent = check_parent(db, id, from.node.book_id, *new_parent);
+        if (!parent)
+            return std::unexpected(std::move(parent.error()));
+        from.parent_type = std::move(parent->type);
+    }
+    return from;
 }
 
 Step move_in(Connection& db, const std::string& id, const Parent& new_parent, std::int64_t new_position)
 {
-    auto row = db.fetch_one(node_row_query, {id});
-    if (!row)
-        return sql_failure(row.error());
-    const auto node = node_row_from(*row);
-
-    std::optional<std::string> parent_type;
-    if (new_parent) {
-        auto parent_row = db.fetch_one(node_row_query, {*new_parent});
-        if (!parent_row)
-            return sql_failure(parent_row.error());
-        const auto parent = node_row_from(*parent_row);
-        if (auto checked = check_new_parent(db, id, node, *new_parent, parent); !checked)
-            return checked;
-        parent_type = parent.type;
-    }
-    if (!fits(node.type, parent_type))
+    auto from = read_move(db, id, new_parent);
+    if (!from)
+        return std::unexpected(std::move(from.error()));
+    const auto& node = from->node;
+    if (!may_hang(Placing::Moved, node.type, from->parent_type))
         return std::unexpected(invalid_hierarchy(node.type));
 
     return rehang(db, id, node, new_parent, new_position,
@@ -146,32 +99,41 @@ Step move_in(Connection& db, const std::string& id, const Parent& new_parent, st
                   {new_parent, new_position, utils::utc_now_text(), id});
 }
 
+// The live children of `id` that would no longer nest under it as a `new_type`. A
+// chapter's sections become chapters when it becomes a part; any other child that does
+// not fit its parent's new type stops the conversion.
+Step check_children_fit(Connection& db, const std::string& id, std::string_view old_type, std::string_view new_type)
+{
+    auto rows = db.fetch_all("SELECT type FROM nodes WHERE parent_id = ? AND deleted_at IS NULL", {id});
+    if (!rows)
+        return sql_failure(rows.error());
+    for (const auto& row : *rows) {
+        auto child = row.get<std::string>("type").value_or(std::string());
+        if (old_type == "chapter" && new_type == "part" && child == "section")
+            child = "chapter";
+        if (may_hang(Placing::Added, child, std::string(new_type)))
+            continue;
+        if (old_type == "chapter")
+            return std::unexpected(std::string(chapter_has_children));
+        return std::unexpected("Cannot convert: this " + std::string(old_type) + " has " + child
+                               + "s below it. Move or delete them first.");
+    }
+    return {};
+}
+
 Step convert_in(Connection& db, const std::string& id, const std::string& new_type, const Parent& new_parent,
                 std::int64_t new_position)
 {
-    auto row = db.fetch_one(node_row_query, {id});
-    if (!row)
-        return sql_failure(row.error());
-    const auto node = node_row_from(*row);
+    auto from = read_move(db, id, new_parent);
+    if (!from)
+        return std::unexpected(std::move(from.error()));
+    const auto& node = from->node;
+    if (!may_hang(Placing::Added, new_type, from->parent_type))
+        return std::unexpected(invalid_hierarchy(new_type));
+    if (auto fit = check_children_fit(db, id, node.type, new_type); !fit)
+        return fit;
 
-    if (new_parent) {
-        // A parent that does not exist is refused by the foreign key of the update below.
-        auto parent_row = db.fetch_optional(node_row_query, {*new_parent});
-        if (!parent_row)
-            return sql_failure(parent_row.error());
-        if (*parent_row) {
-            if (auto checked = check_new_parent(db, id, node, *new_parent, node_row_from(**parent_row)); !checked)
-                return checked;
-        }
-    }
-
-    if (node.type == "chapter" && new_type == "section") {
-        auto count = db.fetch_one("SELECT COUNT(*) FROM nodes WHERE parent_id = ? AND deleted_at IS NULL", {id});
-        if (!count)
-            return sql_failure(count.error());
-        if (count->get_at<std::int64_t>(0).value_or(0) > 0)
-            return std::unexpected(std::string(chapter_has_children));
-    } else if (node.type == "chapter" && new_type == "part") {
+    if (node.type == "chapter" && new_type == "part") {
         // The chapter's live sections become the chapters of the new part.
         if (auto r = db.execute("UPDATE nodes SET type = 'chapter' WHERE parent_id = ? AND type = 'section' "
                                 "AND deleted_at IS NULL",
@@ -201,6 +163,7 @@ lib::CommandResult move_node(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(new_parent, call.optional_arg<std::string>("newParentId"));
     TRY_ARG(new_position, call.arg<std::int64_t>("newPosition"));
+    TRY_CHECK(check_position(new_position));
     TRY_POOL(pool, call);
     return in_transaction(pool, [&](Connection& db) { return move_in(db, id, new_parent, new_position); });
 }
@@ -211,14 +174,16 @@ lib::CommandResult convert_and_move_node(lib::CommandCall& call)
     TRY_ARG(new_type, call.arg<std::string>("newType"));
     TRY_ARG(new_parent, call.optional_arg<std::string>("newParentId"));
     TRY_ARG(new_position, call.arg<std::int64_t>("newPosition"));
+    TRY_CHECK(check_node_type(new_type));
+    TRY_CHECK(check_position(new_position));
     TRY_POOL(pool, call);
     return in_transaction(pool,
                           [&](Connection& db) { return convert_in(db, id, new_type, new_parent, new_position); });
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"move_node", lib::RunsOn::Task, move_node},
-    {"convert_and_move_node", lib::RunsOn::Task, convert_and_move_node},
+    {"move_node", lib::RunsOn::Task, move_node, "move the node"},
+    {"convert_and_move_node", lib::RunsOn::Task, convert_and_move_node, "convert the node"},
 };
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "folvane/commands/db/nodes.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
-#include "folvane/records/record_args.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/records/record_args.hpp"
+#include "outline_rules.hpp"
 
-#include "folvane/lib/error_log.hpp"
+#include "folvane/records/json_text.hpp"
 #include "folvane/records/outline_node.hpp"
 #include "folvane/utils/time_text.hpp"
 
@@ -26,23 +28,21 @@ lib::CommandResult get_nodes(lib::CommandCall& call)
     // The editor has this book open from now on, whether or not the read succeeds.
     call.state().set_open_book_id(book_id);
     TRY_POOL(pool, call);
-    TRY_SQL(rows, pool.fetch_all(outline_query, {book_id}));
-    lib::Json out = lib::Json::array();
-    for (const auto& row : rows) {
-        TRY_SQL(node, records::outline_node_from_row(row));
-        out.push_back(records::outline_node_to_json(records::to_outline_node(std::move(node))));
-    }
-    return out;
+    // Written straight from the rows: a long outline builds no tree.
+    TRY_SQL(nodes, records::json_array_of_rows<records::OutlineNode>(pool, outline_query, {book_id}));
+    return lib::CommandReply::text(std::move(nodes));
 }
 
-// The statement's failure is written to the error log under the command's name too.
-lib::CommandResult logged(lib::CommandCall& call, platform::sql::Result<platform::sql::ExecResult> result)
+// The page makes node ids itself; a second node under a taken id is refused in its
+// words rather than the primary key's.
+Check check_new_id(platform::sql::Connection& db, const std::string& id)
 {
-    if (!result) {
-        lib::write_error_log(call.app(), call.command(), result.error().text());
-        return std::unexpected(result.error().text());
-    }
-    return null_result();
+    auto exists = row_exists(db, "nodes", id);
+    if (!exists)
+        return std::unexpected(exists.error().text());
+    if (*exists)
+        return std::unexpected("A node with the id " + id + " already exists");
+    return {};
 }
 
 lib::CommandResult add_node(lib::CommandCall& call)
@@ -55,11 +55,29 @@ lib::CommandResult add_node(lib::CommandCall& call)
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(now, call.arg<std::string>("now"));
     TRY_ARG(subtype, call.optional_arg<std::string>("subtype"));
+    TRY_CHECK(check_node_type(node_type));
+    TRY_CHECK(check_position(position));
+    TRY_CHECK(check_time(now));
     TRY_POOL(pool, call);
-    return logged(call, pool.execute("INSERT INTO nodes (id, type, title, parent_id, position, collapsed, word_goal, "
-                                     "created_at, updated_at, book_id, subtype) "
-                                     "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)",
-                                     {id, node_type, title, parent_id, position, now, now, book_id, subtype}));
+    // The checks and the insert see one state of the outline.
+    TRY_SQL(tx, WriteTransaction::begin(pool));
+    TRY_CHECK(check_book(*tx, book_id));
+    TRY_CHECK(check_new_id(*tx, id));
+    std::optional<std::string> parent_type;
+    if (parent_id) {
+        auto parent = check_parent(*tx, id, book_id, *parent_id);
+        if (!parent)
+            return std::unexpected(std::move(parent.error()));
+        parent_type = std::move(parent->type);
+    }
+    if (!may_hang(Placing::Added, node_type, parent_type))
+        return std::unexpected(invalid_hierarchy(node_type));
+    TRY_EXEC(tx->execute("INSERT INTO nodes (id, type, title, parent_id, position, collapsed, word_goal, "
+                         "created_at, updated_at, book_id, subtype) "
+                         "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)",
+                         {id, node_type, title, parent_id, position, now, now, book_id, subtype}));
+    TRY_EXEC(tx.commit());
+    return null_result();
 }
 
 lib::CommandResult add_front_matter_node(lib::CommandCall& call)
@@ -70,11 +88,17 @@ lib::CommandResult add_front_matter_node(lib::CommandCall& call)
     TRY_ARG(title, call.arg<std::string>("title"));
     TRY_ARG(position, call.arg<std::int64_t>("position"));
     TRY_ARG(now, call.arg<std::string>("now"));
+    TRY_CHECK(check_position(position));
+    TRY_CHECK(check_time(now));
     TRY_POOL(pool, call);
-    TRY_EXEC(pool.execute("INSERT INTO nodes (id, type, title, parent_id, position, collapsed, word_goal, created_at, "
-                          "updated_at, book_id, zone, subtype) "
-                          "VALUES (?, 'section', ?, NULL, ?, 0, 0, ?, ?, ?, 'front_matter', ?)",
-                          {id, title, position, now, now, book_id, subtype}));
+    TRY_SQL(tx, WriteTransaction::begin(pool));
+    TRY_CHECK(check_book(*tx, book_id));
+    TRY_CHECK(check_new_id(*tx, id));
+    TRY_EXEC(tx->execute("INSERT INTO nodes (id, type, title, parent_id, position, collapsed, word_goal, created_at, "
+                         "updated_at, book_id, zone, subtype) "
+                         "VALUES (?, 'section', ?, NULL, ?, 0, 0, ?, ?, ?, 'front_matter', ?)",
+                         {id, title, position, now, now, book_id, subtype}));
+    TRY_EXEC(tx.commit());
     return null_result();
 }
 
@@ -83,8 +107,11 @@ lib::CommandResult rename_node(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(title, call.arg<std::string>("title"));
     TRY_ARG(now, call.arg<std::string>("now"));
+    TRY_CHECK(check_time(now));
     TRY_POOL(pool, call);
-    return logged(call, pool.execute("UPDATE nodes SET title = ?, updated_at = ? WHERE id = ?", {title, now, id}));
+    TRY_CHECK(check_changed(pool.execute("UPDATE nodes SET title = ?, updated_at = ? WHERE id = ?", {title, now, id}),
+                            "Node", id));
+    return null_result();
 }
 
 lib::CommandResult update_node_subtype(lib::CommandCall& call)
@@ -92,8 +119,9 @@ lib::CommandResult update_node_subtype(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(subtype, call.optional_arg<std::string>("subtype"));
     TRY_POOL(pool, call);
-    TRY_EXEC(pool.execute("UPDATE nodes SET subtype = ?, updated_at = ? WHERE id = ?",
-                          {subtype, utils::utc_now_text(), id}));
+    TRY_CHECK(check_changed(pool.execute("UPDATE nodes SET subtype = ?, updated_at = ? WHERE id = ?",
+                                         {subtype, utils::utc_now_text(), id}),
+                            "Node", id));
     return null_result();
 }
 
@@ -101,12 +129,15 @@ lib::CommandResult update_node_subtype(lib::CommandCall& call)
 lib::CommandResult set_node_positions(lib::CommandCall& call)
 {
     TRY_ARG(positions, call.arg<std::vector<records::PositionUpdate>>("positions"));
+    for (const auto& entry : positions)
+        TRY_CHECK(check_position(entry.position));
     TRY_POOL(pool, call);
     if (positions.empty())
         return null_result();
     TRY_SQL(tx, WriteTransaction::begin(pool));
     for (const auto& entry : positions)
-        TRY_EXEC(tx->execute("UPDATE nodes SET position = ? WHERE id = ?", {entry.position, entry.id}));
+        TRY_CHECK(check_changed(tx->execute("UPDATE nodes SET position = ? WHERE id = ?", {entry.position, entry.id}),
+                                "Node", entry.id));
     TRY_EXEC(tx.commit());
     return null_result();
 }
@@ -116,18 +147,19 @@ lib::CommandResult set_collapsed(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(collapsed, call.arg<bool>("collapsed"));
     TRY_POOL(pool, call);
-    TRY_EXEC(pool.execute("UPDATE nodes SET collapsed = ? WHERE id = ?", {collapsed ? 1 : 0, id}));
+    TRY_CHECK(check_changed(pool.execute("UPDATE nodes SET collapsed = ? WHERE id = ?", {collapsed ? 1 : 0, id}),
+                            "Node", id));
     return null_result();
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_nodes", lib::RunsOn::Task, get_nodes},
-    {"add_node", lib::RunsOn::Task, add_node},
-    {"add_front_matter_node", lib::RunsOn::Task, add_front_matter_node},
-    {"rename_node", lib::RunsOn::Task, rename_node},
-    {"update_node_subtype", lib::RunsOn::Task, update_node_subtype},
-    {"set_node_positions", lib::RunsOn::Task, set_node_positions},
-    {"set_collapsed", lib::RunsOn::Task, set_collapsed},
+    {"get_nodes", lib::RunsOn::Task, get_nodes, "read the outline"},
+    {"add_node", lib::RunsOn::Task, add_node, "add the node"},
+    {"add_front_matter_node", lib::RunsOn::Task, add_front_matter_node, "add the front-matter page"},
+    {"rename_node", lib::RunsOn::Task, rename_node, "rename the node"},
+    {"update_node_subtype", lib::RunsOn::Task, update_node_subtype, "change the kind of the page"},
+    {"set_node_positions", lib::RunsOn::Task, set_node_positions, "reorder the outline"},
+    {"set_collapsed", lib::RunsOn::Task, set_collapsed, "fold the node"},
 };
 
 } // namespace

@@ -188,10 +188,10 @@ lib::CommandResult get_today_sessions_summary(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_today_words", lib::RunsOn::Task, get_today_words},
-    {"get_streak", lib::RunsOn::Task, get_streak},
-    {"log_writing_session", lib::RunsOn::Task, log_writing_session},
-    {"get_today_sessions_summary", lib::RunsOn::Task, get_today_sessions_summary},
+    {"get_today_words", lib::RunsOn::Task, get_today_words, "read today's words"},
+    {"get_streak", lib::RunsOn::Task, get_streak, "count the streak"},
+    {"log_writing_session", lib::RunsOn::Task, log_writing_session, "log the writing session"},
+    {"get_today_sessions_summary", lib::RunsOn::Task, get_today_sessions_summary, "sum up today's sessions"},
 };
 
 } // namespace

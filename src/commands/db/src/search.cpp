@@ -1,6 +1,7 @@
 #include "folvane/commands/db/search.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/records/json_text.hpp"
 #include "folvane/records/search_hit.hpp"
 
 #include <nlohmann/json.hpp>
@@ -42,15 +43,14 @@ lib::CommandResult search_book(lib::CommandCall& call)
         return lib::Json::array();
     TRY_POOL(pool, call);
     const auto pattern = literal_like_pattern(query);
-    TRY_SQL(rows, pool.fetch_all(search_query, {book_id, pattern, pattern}));
-    lib::Json hits = lib::Json::array();
-    for (const auto& row : rows)
-        hits.push_back(records::search_hit_to_json(records::search_hit_from_row(row)));
-    return hits;
+    // Written straight from the rows, read as search_hit_from_row reads them.
+    TRY_SQL(hits, records::json_array_of_rows<records::SearchHit>(pool, search_query, {book_id, pattern, pattern},
+                                                                  records::RowReading::Lenient));
+    return lib::CommandReply::text(std::move(hits));
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"search_book", lib::RunsOn::Task, search_book},
+    {"search_book", lib::RunsOn::Task, search_book, "search the book"},
 };
 
 } // namespace

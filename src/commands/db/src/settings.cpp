@@ -1,9 +1,13 @@
 #include "folvane/commands/db/settings.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
 
+#include "folvane/commands/backup/backup_paths.hpp"
 #include "folvane/utils/time_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -36,6 +40,10 @@ lib::CommandResult save_setting(lib::CommandCall& call)
     TRY_ARG(value, call.arg<std::string>("value"));
     if (is_app_lock_key(key))
         return std::unexpected(app_lock_key_refused(key));
+    // The backup writer writes where this names: only a place validate_backup_path
+    // would accept.
+    if (key == "backup_folder")
+        TRY_CHECK(backup::check_backup_folder_setting(value));
     TRY_POOL(pool, call);
     TRY_EXEC(pool.execute("INSERT INTO settings (key, value) VALUES (?, ?) "
                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -43,7 +51,7 @@ lib::CommandResult save_setting(lib::CommandCall& call)
     return null_result();
 }
 
-// One statement per given field, in this order; a failure stops the rest.
+// One statement per given field, in this order, all of them or none.
 lib::CommandResult save_book_settings(lib::CommandCall& call)
 {
     const auto now = utils::utc_now_text(); // one time for the whole call
@@ -63,19 +71,24 @@ lib::CommandResult save_book_settings(lib::CommandCall& call)
         {"UPDATE books SET settings_json = ?, updated_at = ? WHERE id = ?", settings_json},
         {"UPDATE books SET language = ?, updated_at = ? WHERE id = ?", language},
     }};
+    if (std::ranges::all_of(fields, [](const auto& field) { return field.second.is_null(); }))
+        return null_result(); // nothing given: nothing to change, the database not needed
+    TRY_POOL(pool, call);
+    TRY_SQL(tx, WriteTransaction::begin(pool));
+    TRY_CHECK(check_book(*tx, id));
     for (const auto& [sql, value] : fields) {
         if (value.is_null()) // not given
             continue;
-        TRY_POOL(pool, call);
-        TRY_EXEC(pool.execute(sql, {value, now, id}));
+        TRY_EXEC(tx->execute(sql, {value, now, id}));
     }
+    TRY_EXEC(tx.commit());
     return null_result();
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_setting", lib::RunsOn::Task, get_setting},
-    {"save_setting", lib::RunsOn::Task, save_setting},
-    {"save_book_settings", lib::RunsOn::Task, save_book_settings},
+    {"get_setting", lib::RunsOn::Task, get_setting, "read the setting"},
+    {"save_setting", lib::RunsOn::Task, save_setting, "save the setting"},
+    {"save_book_settings", lib::RunsOn::Task, save_book_settings, "save the book's settings"},
 };
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(IsDbReady, AnswersWhetherThePoolSlotIsFilled)
 
 TEST_F(BookReads, AFreshDatabaseListsTheDemoBook)
 {
-    EXPECT_EQ(ok(get_books(*pool)).dump(),
+    EXPECT_EQ(ok(get_books(*pool)),
               R"([{"id":"demo_book","title":"Getting Started with Folvane","author":"Folvane Team",)"
               R"("created_at":"2026-03-24T00:00:00.000Z","updated_at":"2026-03-24T00:00:00.000Z","word_goal":0,)"
               R"("daily_word_goal":0,"cover_color":"#5c8fb8","master_context":"","settings_json":"{}",)"
@@ -49,7 +49,7 @@ TEST_F(BookReads, ListsLiveBooksNewestFirstWithTheirLockFlags)
         " ('new', 'New', 'c', '2030-01-01T00:00:00Z', 'hash'),"
         " ('gone', 'Gone', 'c', '2031-01-01T00:00:00Z', NULL);"
         "UPDATE books SET deleted_at = 'now' WHERE id = 'gone';");
-    const auto books = ok(get_books(*pool));
+    const auto books = platform::shell::Json::parse(ok(get_books(*pool)));
     std::vector<std::pair<std::string, bool>> seen;
     for (const auto& b : books)
         seen.emplace_back(b.at("id").get<std::string>(), b.at("is_locked").get<bool>());
@@ -57,7 +57,7 @@ TEST_F(BookReads, ListsLiveBooksNewestFirstWithTheirLockFlags)
                         {"new", true}, {"demo_book", false}, {"old", false}}));
 
     sql("UPDATE books SET deleted_at = 'now'");
-    EXPECT_EQ(ok(get_books(*pool)).dump(), "[]");
+    EXPECT_EQ(ok(get_books(*pool)), "[]");
 }
 
 TEST_F(BookReads, GetBookFindsTrashedBooksAndAnswersNullForUnknownIds)

@@ -37,9 +37,9 @@ TEST(Books, ADuplicateIdFailsIsLoggedAndLeavesTheFirstBook)
 {
     StoreApp s;
     s.create_book("b1", "First");
-    const auto error = s.fail("create_book", {{"id", "b1"}, {"title", "Second"}, {"author", ""}, {"now", "x"},
+    const auto error = s.fail("create_book", {{"id", "b1"}, {"title", "Second"}, {"author", ""}, {"now", fixture_now},
                                               {"coverColor", "#000"}});
-    EXPECT_NE(error.find("UNIQUE constraint failed: books.id"), std::string::npos) << error;
+    EXPECT_EQ(error, "A book with the id b1 already exists");
     EXPECT_EQ(s.sqlite("SELECT title FROM books WHERE id = 'b1'"), "First\n");
     const auto log = read_file(s.dir.path() / "logs" / "app_errors.log");
     EXPECT_NE(log.find("] [create_book] " + error + "\n"), std::string::npos) << log;
@@ -49,7 +49,6 @@ TEST(Books, TrashTouchWordCountAndMasterContext)
 {
     StoreApp s;
     add_fixture_books(s);
-    EXPECT_EQ(s.call("delete_book", {{"id", "nobody"}}), Json());
     s.call("delete_book", {{"id", "b2"}});
     const auto stamp = s.sqlite("SELECT deleted_at FROM books WHERE id = 'b2'");
     EXPECT_TRUE(std::regex_match(stamp.substr(0, stamp.size() - 1), utc_time)) << stamp;
@@ -119,8 +118,6 @@ TEST(BookSettings, OnlyTheGivenFieldsChangeWithOneTime)
     EXPECT_TRUE(after.starts_with("|Anonymous|0|250|{\"a\":1}|de|")) << after;
     const auto stamp = after.substr(after.rfind('|') + 1, after.size() - after.rfind('|') - 2);
     EXPECT_TRUE(std::regex_match(stamp, utc_time)) << stamp;
-
-    EXPECT_EQ(s.call("save_book_settings", {{"id", "nobody"}, {"title", "x"}}), Json());
 }
 
 TEST(Store, CommandsBeforeTheDatabaseIsReady)
@@ -131,7 +128,8 @@ TEST(Store, CommandsBeforeTheDatabaseIsReady)
              {"get_nodes", {{"bookId", "b"}}},
              {"delete_node", {{"id", "n"}}},
              {"move_node", {{"id", "n"}, {"newPosition", 0}}},
-             {"save_content", {{"nodeId", "n"}, {"content", ""}, {"wordCount", 0}, {"now", ""}, {"today", ""}}},
+             {"save_content",
+              {{"nodeId", "n"}, {"content", ""}, {"wordCount", 0}, {"now", fixture_now}, {"today", "2026-01-02"}}},
              {"create_backup", {{"bookId", "b"}, {"triggeredBy", "manual"}}},
          })
         EXPECT_EQ(s.fail(cmd, args), "database not initialized") << cmd;

@@ -110,7 +110,7 @@ TEST(NodeDuplication, AFailureDeepDownLeavesNothingBehind)
     ok(s.pool().execute("CREATE TRIGGER refuse_grandchild BEFORE INSERT ON nodes WHEN NEW.title = 'Scene 4' "
                         "AND NEW.id != 'S4' BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
     const auto before = s.sqlite("SELECT id, position FROM nodes ORDER BY id");
-    EXPECT_NE(s.fail("duplicate_node", {{"id", "P1"}}).find("refused for the test"), std::string::npos);
+    s.fail_in_database("duplicate_node", {{"id", "P1"}}, "refused for the test");
     EXPECT_EQ(s.sqlite("SELECT id, position FROM nodes ORDER BY id"), before);
 }
 
@@ -166,7 +166,7 @@ TEST(BookDuplication, TheCopyEqualsTheOriginalApartFromIdsAndTimes)
               "1|2030-01-01T00:00:00.000Z\n");
 
     // A copy of the copy is marked once more.
-    EXPECT_EQ(s.call("duplicate_book", {{"id", "b9"}, {"newId", "b10"}, {"now", "n"}})["title"],
+    EXPECT_EQ(s.call("duplicate_book", {{"id", "b9"}, {"newId", "b10"}, {"now", fixture_now}})["title"],
               "The Long Road (Copy) (Copy)");
 }
 
@@ -177,7 +177,7 @@ TEST(BookDuplication, TrashedNodesStayAndTheirLiveChildrenMoveToTheRoot)
     s.save("S2", "<p>kept?</p>", 1);
     ok(s.pool().execute("UPDATE nodes SET deleted_at = 'x' WHERE id IN ('C1', 'S1')")); // S2, S3 stay live
     ok(s.pool().execute("UPDATE contents SET deleted_at = 'x' WHERE node_id = 'S2'"));
-    s.call("duplicate_book", {{"id", "b1"}, {"newId", "b9"}, {"now", "n"}});
+    s.call("duplicate_book", {{"id", "b1"}, {"newId", "b9"}, {"now", fixture_now}});
     EXPECT_EQ(s.sqlite("SELECT n.title, p.title FROM nodes n LEFT JOIN nodes p ON p.id = n.parent_id "
                        "WHERE n.book_id = 'b9' ORDER BY n.title"),
               "Chapter Two|Part One\nPart One|NULL\nPart Two|NULL\nScene 2|NULL\nScene 3|NULL\nScene 4|Chapter Two\n");
@@ -195,7 +195,7 @@ TEST(BookDuplication, CoversAreCopiedUnderTheirFixedNames)
                         {(folder / "gone.jpg").string(), (folder / "cover-back-1.PNG").string()}));
     ok(s.pool().execute("UPDATE books SET cover_front_path = ? WHERE id = 'b2'", {(folder / "cover-back-1.PNG").string()}));
 
-    const auto book = s.call("duplicate_book", {{"id", "b1"}, {"newId", "b9"}, {"now", "n"}});
+    const auto book = s.call("duplicate_book", {{"id", "b1"}, {"newId", "b9"}, {"now", fixture_now}});
     const auto copied = s.dir.path() / "books" / "b9" / "cover-back.PNG";
     EXPECT_EQ(book["cover_front_path"], nullptr); // its file is gone
     EXPECT_EQ(book["cover_back_path"], copied.string());
@@ -204,12 +204,12 @@ TEST(BookDuplication, CoversAreCopiedUnderTheirFixedNames)
     // A front cover without an extension becomes cover-front.jpg.
     write_file(folder / "noext", "front bytes");
     ok(s.pool().execute("UPDATE books SET cover_front_path = ? WHERE id = 'b1'", {(folder / "noext").string()}));
-    EXPECT_EQ(s.call("duplicate_book", {{"id", "b1"}, {"newId", "b8"}, {"now", "n"}})["cover_front_path"],
+    EXPECT_EQ(s.call("duplicate_book", {{"id", "b1"}, {"newId", "b8"}, {"now", fixture_now}})["cover_front_path"],
               (s.dir.path() / "books" / "b8" / "cover-front.jpg").string());
 
     // No cover paths: no folder.
     ok(s.pool().execute("UPDATE books SET cover_front_path = NULL WHERE id = 'b2'"));
-    s.call("duplicate_book", {{"id", "b2"}, {"newId", "b7"}, {"now", "n"}});
+    s.call("duplicate_book", {{"id", "b2"}, {"newId", "b7"}, {"now", fixture_now}});
     EXPECT_FALSE(fs::exists(s.dir.path() / "books" / "b7"));
 }
 
@@ -224,16 +224,15 @@ TEST(BookDuplication, AFailureLeavesNoRowAndNoFile)
     const auto before = s.sqlite("SELECT (SELECT COUNT(*) FROM books), (SELECT COUNT(*) FROM nodes), "
                                  "(SELECT COUNT(*) FROM contents), (SELECT COUNT(*) FROM lore_items)");
 
-    EXPECT_EQ(s.fail("duplicate_book", {{"id", "nobody"}, {"newId", "b9"}, {"now", "n"}}), "Book not found");
+    EXPECT_EQ(s.fail("duplicate_book", {{"id", "nobody"}, {"newId", "b9"}, {"now", fixture_now}}), "Book not found");
     // A taken id fails before any file is written; the other book's folder stays as it is.
-    EXPECT_NE(s.fail("duplicate_book", {{"id", "b1"}, {"newId", "b2"}, {"now", "n"}}).find("UNIQUE constraint failed"),
-              std::string::npos);
+    EXPECT_EQ(s.fail("duplicate_book", {{"id", "b1"}, {"newId", "b2"}, {"now", fixture_now}}),
+              "A book with the id b2 already exists");
     EXPECT_FALSE(fs::exists(s.dir.path() / "books" / "b2"));
 
     ok(s.pool().execute("CREATE TRIGGER refuse_lore BEFORE INSERT ON lore_items WHEN NEW.book_id = 'b9' "
                         "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
-    EXPECT_NE(s.fail("duplicate_book", {{"id", "b1"}, {"newId", "b9"}, {"now", "n"}}).find("refused for the test"),
-              std::string::npos);
+    s.fail_in_database("duplicate_book", {{"id", "b1"}, {"newId", "b9"}, {"now", fixture_now}}, "refused for the test");
     EXPECT_EQ(s.sqlite("SELECT (SELECT COUNT(*) FROM books), (SELECT COUNT(*) FROM nodes), "
                        "(SELECT COUNT(*) FROM contents), (SELECT COUNT(*) FROM lore_items)"),
               before);

@@ -67,7 +67,7 @@ TEST(GuideBook, ATrashedGuideStillCountsAndAFailureWritesNothing)
     StoreApp s;
     ok(s.pool().execute("CREATE TRIGGER refuse_last BEFORE INSERT ON contents WHEN NEW.word_count = 137 "
                         "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
-    EXPECT_NE(s.fail("seed_demo_book").find("refused for the test"), std::string::npos);
+    s.fail_in_database("seed_demo_book", Json::object(), "refused for the test");
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM books"), "1\n");
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM nodes WHERE book_id != 'demo_book'"), "0\n");
     ok(s.pool().execute("DROP TRIGGER refuse_last"));

@@ -75,8 +75,7 @@ TEST(WritingProgress, TodayWordsAndStreakThroughTheCommands)
     EXPECT_EQ(s.call("get_streak", {{"today", "2025-03-07"}, {"dailyGoal", 300}}), 0);
     EXPECT_EQ(s.call("get_streak", {{"today", "2025-03-09"}, {"dailyGoal", 1}}), 0); // stops before the bad row
     // An unreadable count fails the walk when the walk reaches it.
-    EXPECT_NE(s.fail("get_streak", {{"today", "2025-03-07"}, {"dailyGoal", 200}}).find("word_count"),
-              std::string::npos);
+    s.fail_in_database("get_streak", {{"today", "2025-03-07"}, {"dailyGoal", 200}}, "word_count");
     EXPECT_EQ(s.fail("get_streak", {{"today", "2025-03"}, {"dailyGoal", 200}}), "premature end of input");
 }
 
@@ -112,5 +111,5 @@ TEST(WritingProgress, SessionsAreLoggedAsGivenAndSummedForOneLocalDay)
               "{\"total_pomodoros\":5,\"total_words_written\":200}");
     auto stranger = session("x", 1, 1);
     stranger["bookId"] = "nobody";
-    EXPECT_NE(s.fail("log_writing_session", stranger).find("FOREIGN KEY constraint failed"), std::string::npos);
+    s.fail_in_database("log_writing_session", stranger, "FOREIGN KEY constraint failed");
 }

@@ -1,5 +1,7 @@
 #include "store_app.hpp"
 
+#include "folvane/commands/backup/backup_lane.hpp"
+
 #include <thread>
 
 using namespace folvane;
@@ -66,7 +68,7 @@ TEST(SaveRoad, BlankGuardAndDailyTally)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto node = "T" + std::to_string(++n);
-        const auto day = "2026-02-" + std::to_string(10 + n);
+        const auto day = "2026-03-" + std::to_string(10 + n);
         s.add_node("b1", node, "section", c.name, "C1", 10 + n);
         if (c.stored)
             ok(s.pool().execute("INSERT INTO contents (node_id, content, word_count, updated_at) "
@@ -100,25 +102,103 @@ TEST(SaveRoad, BlankGuardAndDailyTally)
 
 TEST(SaveRoad, CounterTextsThatAreNotNumbersCountAsZero)
 {
-    struct Case {
+    // The stored text before one save, and the count the save leaves.
+    const struct {
         const char* text;
-        std::optional<std::int64_t> value;
+        const char* after;
     } cases[] = {
-        {"12", 12},          {"+7", 7},    {"-3", -3}, {"0", 0},  {"", {}},    {"abc", {}},
-        {" 5", {}},          {"5 ", {}},   {"+-5", {}}, {"-", {}}, {"1e3", {}}, {"9223372036854775807", INT64_MAX},
-        {"9223372036854775808", {}},       {"-9223372036854775808", INT64_MIN},
+        {"12", "13"}, {"+7", "8"}, {"-3", "-2"}, {"0", "1"}, {"007", "8"}, {"-0", "1"},
+        // not numbers: counted as 0
+        {"", "1"}, {"letters", "1"}, {" 5", "1"}, {"5 ", "1"}, {"+-5", "1"}, {"-", "1"}, {"1e3", "1"},
+        {"9223372036854775808", "1"}, {"-9223372036854775809", "1"}, {"99999999999999999999", "1"},
+        // the ends of the range: the last count wraps instead of turning into a REAL
+        {"9223372036854775807", "-9223372036854775808"}, {"-9223372036854775808", "-9223372036854775807"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(commands::db::parse_save_counter(c.text), c.value) << c.text;
-
     StoreApp s;
     add_fixture_books(s);
-    ok(s.pool().execute("INSERT INTO settings (key, value) VALUES ('save_counter_b1', 'letters')"));
-    s.save("S1", "<p>x</p>", 1);
-    EXPECT_EQ(s.sqlite("SELECT value FROM settings WHERE key = 'save_counter_b1'"), "1\n");
-    ok(s.pool().execute("UPDATE settings SET value = '-3' WHERE key = 'save_counter_b1'"));
-    s.save("S1", "<p>x</p>", 1);
-    EXPECT_EQ(s.sqlite("SELECT value FROM settings WHERE key = 'save_counter_b1'"), "-2\n");
+    ok(s.pool().execute("INSERT INTO settings (key, value) VALUES ('save_counter_b1', '')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ok(s.pool().execute("UPDATE settings SET value = ? WHERE key = 'save_counter_b1'", {c.text}));
+        s.save("S1", "<p>x</p>", 1);
+        EXPECT_EQ(s.sqlite("SELECT value, typeof(value) FROM settings WHERE key = 'save_counter_b1'"),
+                  std::string(c.after) + "|text\n");
+    }
+}
+
+TEST(SaveRoad, ConcurrentSavesLoseNoCountAndBackUpOneAtATime)
+{
+    StoreApp s;
+    add_fixture_books(s);
+    ::testing::internal::CaptureStderr(); // the backups' warnings, if any, stay out of the log
+    constexpr int threads = 8;
+    constexpr int saves_each = 50;
+    const auto text = [](int t, int i) { return "<p>saver " + std::to_string(t) + " save " + std::to_string(i) + "</p>"; };
+    std::vector<std::thread> savers;
+    for (int t = 0; t < threads; ++t)
+        savers.emplace_back([&s, &text, t] {
+            for (int i = 0; i < saves_each; ++i)
+                s.save(t % 2 ? "S1" : "S4", text(t, i), i + 1);
+        });
+    for (auto& saver : savers)
+        saver.join();
+    EXPECT_EQ(s.sqlite("SELECT value FROM settings WHERE key = 'save_counter_b1'"), "400\n");
+    // One request for each tenth save; the lane folds those that find the book's backup
+    // waiting or running, never runs two at once, and ends with the last saves backed up.
+    const auto lane = commands::backup::BackupLane::of(s.app.shell->handle());
+    EXPECT_TRUE(eventually([&] { return lane->idle(); }));
+    const auto counts = lane->counts();
+    EXPECT_EQ(counts.requested, 40);
+    EXPECT_EQ(counts.most_at_once, 1);
+    EXPECT_GE(counts.ran, 1);
+    int announced = 0;
+    for (const auto& event : s.app.shell->emitted())
+        announced += event.event == "backup-complete";
+    EXPECT_EQ(announced, counts.ran);
+    const auto newest = s.sqlite("SELECT file_path FROM backup_log WHERE trigger = 'auto' ORDER BY created_at DESC, "
+                                 "rowid DESC LIMIT 1");
+    const auto backed_up = read_file(newest.substr(0, newest.size() - 1));
+    for (const auto* node : {"S1", "S4"}) {
+        const auto last = s.sqlite(std::string("SELECT content FROM contents WHERE node_id = '") + node + "'");
+        EXPECT_NE(backed_up.find(last.substr(0, last.size() - 1)), std::string::npos) << node;
+    }
+    ::testing::internal::GetCapturedStderr();
+}
+
+TEST(SaveRoad, ASaveIsStoredWholeOrNotAtAll)
+{
+    // A statement after the document's that the database refuses takes the document,
+    // the day's tally and the counter back with it.
+    const struct {
+        const char* name;
+        const char* trigger;
+        const char* detail;
+    } cases[] = {
+        {"the tally", "CREATE TRIGGER refuse BEFORE UPDATE ON daily_progress BEGIN SELECT RAISE(ABORT, 'no tally'); END",
+         "no tally"},
+        {"the counter", "CREATE TRIGGER refuse BEFORE UPDATE ON settings WHEN NEW.key = 'save_counter_b1' "
+                        "BEGIN SELECT RAISE(ABORT, 'no count'); END",
+         "no count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreApp s;
+        add_fixture_books(s);
+        s.save("S1", "<p>one two</p>", 2);
+        const auto rows = [&] {
+            return s.sqlite("SELECT content, word_count FROM contents WHERE node_id = 'S1'")
+                + s.sqlite("SELECT * FROM daily_progress") + s.sqlite("SELECT value FROM settings WHERE key = "
+                                                                       "'save_counter_b1'");
+        };
+        const auto before = rows();
+        ok(s.pool().execute(c.trigger));
+        EXPECT_EQ(s.fail_in_database("save_content",
+                                     {{"nodeId", "S1"}, {"content", "<p>one two three</p>"}, {"wordCount", 3},
+                                      {"now", fixture_now}, {"today", "2026-01-02"}},
+                                     c.detail),
+                  "Could not save the section because of a database error; the error log has the details");
+        EXPECT_EQ(rows(), before);
+    }
 }
 
 TEST(SaveRoad, EveryTenthSaveOfABookWritesABackup)
@@ -170,7 +250,7 @@ TEST(Contents, ReadAndClear)
     EXPECT_EQ(s.call("clear_section_content", {{"nodeId", "S2"}}), Json());
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM contents WHERE node_id = 'S2'"), "0\n");
 
-    const auto error = s.fail("save_content", {{"nodeId", "nobody"}, {"content", "x"}, {"wordCount", 1},
-                                               {"now", fixture_now}, {"today", "2026-01-02"}});
-    EXPECT_NE(error.find("FOREIGN KEY constraint failed"), std::string::npos) << error;
+    EXPECT_EQ(s.fail("save_content", {{"nodeId", "nobody"}, {"content", "x"}, {"wordCount", 1},
+                                      {"now", fixture_now}, {"today", "2026-01-02"}}),
+              "Node not found: nobody");
 }

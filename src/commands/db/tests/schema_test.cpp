@@ -137,8 +137,9 @@ TEST_F(StartUpTest, ColumnUpgradesFillAnOldDatabase)
               "INSERT INTO nodes (id, type, title) VALUES ('n', 'part', 'N');"
               "INSERT INTO books (id, title) VALUES ('b', 'B');");
     auto pool = ok(platform::sql::Pool::open(database_options(data)));
-    run_column_upgrades(pool);
-    run_column_upgrades(pool); // a second run changes nothing
+    auto lease = ok(pool.acquire());
+    run_column_upgrades(*lease);
+    run_column_upgrades(*lease); // a second run changes nothing
     EXPECT_EQ(query(db, "SELECT group_concat(name, ',') FROM pragma_table_info('nodes')"),
               "id,type,title,Zone,book_id,deleted_at,subtype\n"); // "zone" is taken in another case
     EXPECT_EQ(query(db, "SELECT group_concat(name, ',') FROM pragma_table_info('books')"),

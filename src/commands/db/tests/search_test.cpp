@@ -75,7 +75,8 @@ TEST(BookSearch, TrashOrderAndParentTitles)
 {
     StoreApp s;
     add_fixture_books(s);
-    s.add_node("b1", "T1", "section", "Top", nullptr, 5); // a top-level section
+    s.call("add_front_matter_node", {{"id", "T1"}, {"bookId", "b1"}, {"subtype", "preface"}, {"title", "Top"},
+                                     {"position", 5}, {"now", fixture_now}}); // a top-level section
     for (const auto* id : {"S1", "S2", "S3", "S4", "T1"})
         s.save(id, "<p>needle</p>", 1);
     s.call("delete_node", {{"id", "S3"}});

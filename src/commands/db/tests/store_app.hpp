@@ -51,6 +51,15 @@ inline lib::Application store_application(bool with_database = true, CommandList
 
 inline constexpr const char* fixture_now = "2026-01-02T03:04:05.678Z";
 
+inline std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+
 struct StoreApp {
     explicit StoreApp(bool with_database = true, CommandLists extra = {})
         : app(store_application(with_database, extra), dir.path())
@@ -75,6 +84,32 @@ struct StoreApp {
         auto reply = app.call(cmd, std::move(args));
         EXPECT_FALSE(reply.ok) << cmd << " succeeded: " << reply.payload.dump();
         return reply.payload.is_string() ? reply.payload.get<std::string>() : reply.payload.dump();
+    }
+
+    // A call that the database fails: the answer says what could not be done, and the
+    // access layer's own text, which holds `detail`, went to the error log under the
+    // command's name. The answer.
+    std::string fail_in_database(const std::string& cmd, Json args, std::string_view detail)
+    {
+        const auto error = fail(cmd, std::move(args));
+        EXPECT_TRUE(error.ends_with(" because of a database error; the error log has the details")) << error;
+        const auto log = read_file(dir.path() / "logs" / "app_errors.log");
+        const auto line = log.rfind("] [" + cmd + "] ");
+        EXPECT_NE(line, std::string::npos) << log;
+        if (line != std::string::npos) {
+            EXPECT_NE(log.find(detail, line), std::string::npos) << log;
+        }
+        return error;
+    }
+
+    // A call refused with exactly `error`, the database as it was before, as sqlite3
+    // dumps it.
+    void expect_refusal(const std::string& cmd, const Json& args, const std::string& error)
+    {
+        SCOPED_TRACE(cmd + " " + args.dump());
+        const auto before = sqlite(".dump");
+        EXPECT_EQ(fail(cmd, args), error);
+        EXPECT_EQ(sqlite(".dump"), before);
     }
 
     // sqlite3's answer, rows as lines and columns separated by "|".
@@ -136,12 +171,5 @@ struct PictureFolder : TempDir {
     }
 };
 
-inline std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 } // namespace folvane::commands::testing

@@ -1,5 +1,6 @@
 #include "folvane/commands/export/export_book.hpp"
 
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/commands/export/book_html.hpp"
 #include "folvane/commands/export/book_markdown.hpp"
 #include "folvane/commands/export/pandoc.hpp"
@@ -7,6 +8,7 @@
 #include "folvane/utils/book_order.hpp"
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/file_writer.hpp"
+#include "folvane/utils/picked_file.hpp"
 #include "folvane/utils/text_forms.hpp"
 #include "platform/sql/pool.hpp"
 
@@ -90,6 +92,9 @@ std::expected<Target, std::string> output_target(const platform::shell::AppHandl
     std::error_code ec;
     if (request.output_path) {
         const fs::path path(*request.output_path);
+        // The export replaces the file it names: never the database or a log.
+        if (auto refused = utils::own_file_refusal(path, app.paths().data_dir))
+            return Failure(std::move(*refused));
         if (path.has_parent_path()) {
             fs::create_directories(path.parent_path(), ec);
             if (ec)
@@ -169,11 +174,13 @@ export_book_body(const platform::shell::AppHandle& app, const lib::AppState& sta
         return Failure(std::move(pool_slot.error()));
     const auto& pool = **pool_slot;
 
-    auto book_row = pool.fetch_one("SELECT title, author, language, settings_json FROM books WHERE id = ?",
-                                   {request.book_id});
+    auto book_row = pool.fetch_optional("SELECT title, author, language, settings_json FROM books WHERE id = ?",
+                                        {request.book_id});
     if (!book_row)
         return Failure(book_row.error().text());
-    auto book = records::book_meta_from_row(*book_row);
+    if (!*book_row)
+        return Failure(db::book_not_found(request.book_id));
+    auto book = records::book_meta_from_row(**book_row);
     if (!book)
         return Failure(book.error().text());
     const auto structure = structure_of(book->settings_json);

@@ -178,18 +178,28 @@ TEST(ExportBook, FailuresAndTheirLogLines)
 {
     ExportApp s;
     s.create_book("b1", "Book");
+    TempDir elsewhere;
+    std::filesystem::create_symlink(s.db_file(), elsewhere.path() / "book.md");
     const struct {
         Json args;
         std::string error;
         std::string context;
     } cases[] = {
         {{{"bookId", "b1"}, {"format", "HTML"}}, "Unknown format: HTML", "export_book/HTML"},
-        {{{"bookId", "nobody"}, {"format", "HTML"}},
-         "no rows returned by a query that expected to return at least one row", "export_book/HTML"},
+        {{{"bookId", "nobody"}, {"format", "HTML"}}, "Book not found: nobody", "export_book/HTML"},
         {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.dir.path() / "folvane.db" / "x.md").string()}},
          "Not a directory (os error 20)", "export_book/md"},
         {{{"bookId", "b1"}, {"format", "html"}, {"outputPath", s.dir.path().string()}}, "Is a directory (os error 21)",
          "export_book/html"},
+        // The program's own files are never replaced, by whatever name the writer gives them.
+        {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", s.db_file().string()}},
+         s.db_file().string() + " is one of the program's own files", "export_book/md"},
+        {{{"bookId", "b1"}, {"format", "html"}, {"outputPath", (s.dir.path() / "folvane.db-wal").string()}},
+         (s.dir.path() / "folvane.db-wal").string() + " is one of the program's own files", "export_book/html"},
+        {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (elsewhere.path() / "book.md").string()}},
+         (elsewhere.path() / "book.md").string() + " is one of the program's own files", "export_book/md"},
+        {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.dir.path() / "logs" / "new.md").string()}},
+         (s.dir.path() / "logs" / "new.md").string() + " is one of the program's own files", "export_book/md"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.dump());
@@ -198,6 +208,7 @@ TEST(ExportBook, FailuresAndTheirLogLines)
     }
     EXPECT_EQ(s.fail("export_book", {{"bookId", "b1"}}),
               "invalid args `format` for command `export_book`: command export_book missing required key format");
+    EXPECT_EQ(s.sqlite("PRAGMA integrity_check; SELECT title FROM books WHERE id = 'b1'"), "ok\nBook\n");
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "folvane/commands/db/books.hpp"
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
 #include "folvane/commands/import/docx_import.hpp"
 #include "folvane/commands/import/import_file.hpp"
 #include "folvane/commands/import/markdown_outline.hpp"
 #include "folvane/records/record_args.hpp"
+#include "folvane/utils/picked_file.hpp"
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/uuid.hpp"
@@ -111,9 +113,19 @@ platform::sql::Result<void> insert_import_nodes(const BookRows& rows, const std:
     return {};
 }
 
+// The program's own files are never read in as a book: a link named "notes.md" may
+// point at a log.
+std::expected<void, std::string> readable_import(lib::CommandCall& call, const std::string& file_path)
+{
+    if (auto refused = utils::own_file_refusal(file_path, call.app().paths().data_dir))
+        return std::unexpected("Cannot read file: " + *refused);
+    return {};
+}
+
 lib::CommandResult preview_import(lib::CommandCall& call)
 {
     TRY_ARG(file_path, call.arg<std::string>("filePath"));
+    TRY_CHECK(readable_import(call, file_path));
     auto preview = build_import_preview(file_path);
     if (!preview)
         return std::unexpected(std::move(preview.error()));
@@ -123,6 +135,7 @@ lib::CommandResult preview_import(lib::CommandCall& call)
 lib::CommandResult import_section_content(lib::CommandCall& call)
 {
     TRY_ARG(file_path, call.arg<std::string>("filePath"));
+    TRY_CHECK(readable_import(call, file_path));
     auto text = import_section_text(file_path);
     if (!text)
         return std::unexpected(std::move(text.error()));
@@ -146,9 +159,9 @@ lib::CommandResult confirm_import(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"preview_import", lib::RunsOn::Task, preview_import},
-    {"confirm_import", lib::RunsOn::Task, confirm_import},
-    {"import_section_content", lib::RunsOn::Task, import_section_content},
+    {"preview_import", lib::RunsOn::Task, preview_import, "read the file to import"},
+    {"confirm_import", lib::RunsOn::Task, confirm_import, "import the book"},
+    {"import_section_content", lib::RunsOn::Task, import_section_content, "import the section"},
 };
 
 } // namespace

@@ -128,8 +128,9 @@ TEST(ConfirmImport, AFailureLeavesNoRowOfTheBook)
     ASSERT_EQ(s.sqlite("CREATE TRIGGER refuse_last BEFORE INSERT ON contents WHEN NEW.content LIKE '%quoted%' "
                        "BEGIN SELECT RAISE(ABORT, 'disk quota exceeded'); END; SELECT 'ok';"),
               "ok\n");
-    EXPECT_EQ(s.fail("confirm_import", {{"preview", preview}, {"title", "T"}, {"author", ""}}),
-              "error returned from database: (code: 1811) disk quota exceeded");
+    EXPECT_EQ(s.fail_in_database("confirm_import", {{"preview", preview}, {"title", "T"}, {"author", ""}},
+                                 "disk quota exceeded"),
+              "Could not import the book because of a database error; the error log has the details");
     EXPECT_EQ(row_counts(s), before);
 }
 

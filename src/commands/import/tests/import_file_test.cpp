@@ -43,6 +43,22 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
     for (int i = 0; i < 10; ++i)
         zeros_in_json += "\\u0000";
 
+    const auto linked = [&](const std::string& name, const std::filesystem::path& target) {
+        std::filesystem::create_symlink(target, files.path() / name);
+        return files.path() / name;
+    };
+    const auto hard_linked = [&](const std::string& name, const std::filesystem::path& target) {
+        std::filesystem::create_hard_link(target, files.path() / name);
+        return files.path() / name;
+    };
+    const auto beside_database = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(app.dir.path() / name, std::ios::binary) << bytes;
+        return app.dir.path() / name;
+    };
+    const auto own_file = [](const std::filesystem::path& path) {
+        return "error: Cannot read file: " + path.string() + " is one of the program's own files";
+    };
+
     struct Case {
         const char* name;
         std::filesystem::path file;
@@ -96,6 +112,17 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
         {"a file that is not there", files.path() / "missing.md",
          "error: Cannot read file: No such file or directory (os error 2)",
          "error: Cannot read file: No such file or directory (os error 2)"},
+        // The program's own files, by whatever name they are reached.
+        {"a link to the write-ahead file", linked("wal.md", app.dir.path() / "folvane.db-wal"),
+         own_file(files.path() / "wal.md"), own_file(files.path() / "wal.md")},
+        {"a file of the logs' folder", app.dir.path() / "logs" / "notes.md",
+         own_file(app.dir.path() / "logs" / "notes.md"), own_file(app.dir.path() / "logs" / "notes.md")},
+        {"a hard link to the database", hard_linked("copy.txt", app.db_file()), own_file(files.path() / "copy.txt"),
+         own_file(files.path() / "copy.txt")},
+        {"a file of the writer's beside the database", beside_database("storm.md", "Landfall"),
+         one_section("storm", "<p>Landfall</p>", 1), R"("Landfall")"},
+        {"a link to a link to the database", linked("twice.md", linked("once.md", app.db_file())),
+         own_file(files.path() / "twice.md"), own_file(files.path() / "twice.md")},
     };
     std::filesystem::create_directory(files.path() / "folder.md");
     for (auto& c : cases) {

@@ -54,7 +54,9 @@ lib::CommandResult delete_lore_item(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
     TRY_SQL(tx, db::WriteTransaction::begin(pool));
-    TRY_SQL(ids, db::collect_subtree(*tx, id, "SELECT id FROM lore_items WHERE parent_id = ?"));
+    TRY_ARG(ids, db::collect_subtree(*tx, id,
+                                     "SELECT id, parent_id FROM lore_items "
+                                     "WHERE book_id IS (SELECT book_id FROM lore_items WHERE id = ?)"));
     for (auto it = ids.rbegin(); it != ids.rend(); ++it)
         TRY_EXEC(tx->execute("DELETE FROM lore_items WHERE id = ?", {*it}));
     TRY_EXEC(tx.commit());
@@ -71,10 +73,10 @@ lib::CommandResult update_lore_positions(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_lore_items", lib::RunsOn::Task, get_lore_items},
-    {"upsert_lore_item", lib::RunsOn::Task, upsert_lore_item},
-    {"delete_lore_item", lib::RunsOn::Task, delete_lore_item},
-    {"update_lore_positions", lib::RunsOn::Task, update_lore_positions},
+    {"get_lore_items", lib::RunsOn::Task, get_lore_items, "read the lore"},
+    {"upsert_lore_item", lib::RunsOn::Task, upsert_lore_item, "save the lore item"},
+    {"delete_lore_item", lib::RunsOn::Task, delete_lore_item, "delete the lore item"},
+    {"update_lore_positions", lib::RunsOn::Task, update_lore_positions, "reorder the lore"},
 };
 
 } // namespace

@@ -59,10 +59,10 @@ TEST(Lore, AnUpsertOfAKnownIdKeepsBookAndCreationTime)
                                           {"content", ""}, {"position", 2147483648LL}})
                   .find("i32"),
               std::string::npos);
-    EXPECT_NE(s.fail("upsert_lore_item", {{"id", "L9"}, {"bookId", "b1"}, {"parentId", "nobody"}, {"title", "t"},
-                                          {"loreType", "x"}, {"content", ""}, {"position", 0}})
-                  .find("FOREIGN KEY constraint failed"),
-              std::string::npos);
+    s.fail_in_database("upsert_lore_item",
+                       {{"id", "L9"}, {"bookId", "b1"}, {"parentId", "nobody"}, {"title", "t"}, {"loreType", "x"},
+                        {"content", ""}, {"position", 0}},
+                       "FOREIGN KEY constraint failed");
 }
 
 TEST(Lore, DeletingTakesTheWholeSubtreeAndEndsOnCycles)
@@ -93,7 +93,7 @@ TEST(Lore, AFailedDeletionRemovesNothing)
     s.upsert("C", "B");
     ok(s.pool().execute("CREATE TRIGGER refuse_a BEFORE DELETE ON lore_items WHEN OLD.id = 'A' "
                         "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
-    EXPECT_NE(s.fail("delete_lore_item", {{"id", "A"}}).find("refused for the test"), std::string::npos);
+    s.fail_in_database("delete_lore_item", {{"id", "A"}}, "refused for the test");
     EXPECT_EQ(s.ids(), "A,B,C\n");
 }
 

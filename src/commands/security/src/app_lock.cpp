@@ -96,9 +96,9 @@ lib::CommandResult verify_app_password(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_app_lock_status", lib::RunsOn::Task, get_app_lock_status},
-    {"set_app_password", lib::RunsOn::Task, set_app_password},
-    {"verify_app_password", lib::RunsOn::Task, verify_app_password},
+    {"get_app_lock_status", lib::RunsOn::Task, get_app_lock_status, "read the application lock"},
+    {"set_app_password", lib::RunsOn::Task, set_app_password, "set the application password"},
+    {"verify_app_password", lib::RunsOn::Task, verify_app_password, "check the application password"},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "folvane/commands/security/security.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "current_password.hpp"
 
 #include "folvane/commands/security/lockout.hpp"
@@ -42,7 +43,7 @@ lib::CommandResult set_book_password(lib::CommandCall& call)
     TRY_POOL(pool, call);
     TRY_SQL(stored, read_book_lock(pool, book_id));
     if (!stored)
-        return db::null_result(); // no such book: nothing to change
+        return std::unexpected(db::book_not_found(book_id));
     std::shared_ptr<lib::LockoutState> keep;
     if (auto allowed = check_current_password(book_lockout(call, book_id, keep), *stored, current); !allowed)
         return std::unexpected(allowed.error());
@@ -86,9 +87,9 @@ lib::CommandResult get_book_lock_status(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"set_book_password", lib::RunsOn::Task, set_book_password},
-    {"verify_book_password", lib::RunsOn::Task, verify_book_password},
-    {"get_book_lock_status", lib::RunsOn::Task, get_book_lock_status},
+    {"set_book_password", lib::RunsOn::Task, set_book_password, "set the book's password"},
+    {"verify_book_password", lib::RunsOn::Task, verify_book_password, "check the book's password"},
+    {"get_book_lock_status", lib::RunsOn::Task, get_book_lock_status, "read the book's lock"},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "folvane/commands/security/security.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/commands/security/password_hash.hpp"
@@ -84,6 +85,7 @@ lib::CommandResult ensure_journal_today(lib::CommandCall& call)
     // One write transaction from the lookup to the insert: two calls for the same day
     // cannot both find no entry.
     TRY_SQL(tx, db::WriteTransaction::begin(pool));
+    TRY_CHECK(db::check_book(*tx, book_id));
     TRY_SQL(found, tx->fetch_optional("SELECT id FROM nodes WHERE book_id = ? AND title = ? AND deleted_at IS NULL "
                                       "LIMIT 1",
                                       {book_id, *day}));
@@ -102,8 +104,8 @@ lib::CommandResult ensure_journal_today(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"create_journal_book", lib::RunsOn::Task, create_journal_book},
-    {"ensure_journal_today", lib::RunsOn::Task, ensure_journal_today},
+    {"create_journal_book", lib::RunsOn::Task, create_journal_book, "create the journal"},
+    {"ensure_journal_today", lib::RunsOn::Task, ensure_journal_today, "find today's journal entry"},
 };
 
 } // namespace

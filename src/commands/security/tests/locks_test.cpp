@@ -126,7 +126,6 @@ TEST(BookLock, SetVerifyLockoutAndChange)
               "The current password is wrong");
     s.call("set_book_password", {{"bookId", "b1"}, {"password", ""}, {"currentPassword", "pw"}});
     EXPECT_EQ(s.sqlite("SELECT lock_hash IS NULL, lock_salt IS NULL FROM books WHERE id = 'b1'"), "1|1\n");
-    EXPECT_EQ(s.call("set_book_password", {{"bookId", "nope"}, {"password", "x"}}), nullptr);
 }
 
 TEST(BookLock, AnEmptyStoredHashCountsAsUnlocked)

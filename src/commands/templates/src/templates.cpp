@@ -36,8 +36,8 @@ lib::CommandResult list_templates(lib::CommandCall&)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"list_templates", lib::RunsOn::Task, list_templates},
-    {"create_book_from_template", lib::RunsOn::Task, create_book_from_template},
+    {"list_templates", lib::RunsOn::Task, list_templates, "list the templates"},
+    {"create_book_from_template", lib::RunsOn::Task, create_book_from_template, "create the book from the template"},
 };
 
 } // namespace

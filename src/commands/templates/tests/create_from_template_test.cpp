@@ -87,8 +87,7 @@ TEST(CreateFromTemplate, GoalsUnknownTemplatesAndFailuresLeaveNoHalfBook)
     ok(s.pool().execute("CREATE TRIGGER refuse AFTER INSERT ON nodes WHEN "
                         "(SELECT COUNT(*) FROM nodes WHERE book_id = NEW.book_id AND type = 'section') = 3 "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_NE(s.fail("create_book_from_template", request("half", "novel_three_act")).find("refused"),
-              std::string::npos);
+    s.fail_in_database("create_book_from_template", request("half", "novel_three_act"), "refused");
     EXPECT_EQ(s.sqlite("SELECT (SELECT COUNT(*) FROM books WHERE id = 'half'), "
                        "(SELECT COUNT(*) FROM nodes WHERE book_id = 'half')"),
               "0|0\n");

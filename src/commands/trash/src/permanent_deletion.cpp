@@ -47,7 +47,7 @@ lib::CommandResult delete_book_permanent(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"delete_book_permanent", lib::RunsOn::Task, delete_book_permanent},
+    {"delete_book_permanent", lib::RunsOn::Task, delete_book_permanent, "delete the book for good"},
 };
 
 } // namespace

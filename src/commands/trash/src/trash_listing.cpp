@@ -1,6 +1,7 @@
 #include "folvane/commands/trash/trash_listing.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "trashed_subtree.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
 
@@ -70,15 +71,15 @@ lib::CommandResult restore_book(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_POOL(pool, call);
-    TRY_EXEC(pool.execute("UPDATE books SET deleted_at = NULL WHERE id = ?", {id}));
+    TRY_CHECK(db::check_changed(pool.execute("UPDATE books SET deleted_at = NULL WHERE id = ?", {id}), "Book", id));
     return db::null_result();
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"get_trash", lib::RunsOn::Task, get_trash},
-    {"restore_node", lib::RunsOn::Task, restore_node},
-    {"get_trashed_books", lib::RunsOn::Task, get_trashed_books},
-    {"restore_book", lib::RunsOn::Task, restore_book},
+    {"get_trash", lib::RunsOn::Task, get_trash, "read the trash"},
+    {"restore_node", lib::RunsOn::Task, restore_node, "restore the node"},
+    {"get_trashed_books", lib::RunsOn::Task, get_trashed_books, "read the trashed books"},
+    {"restore_book", lib::RunsOn::Task, restore_book, "restore the book"},
 };
 
 } // namespace

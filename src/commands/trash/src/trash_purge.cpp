@@ -110,10 +110,10 @@ lib::CommandResult empty_old_book_trash(lib::CommandCall& call)
 }
 
 constexpr lib::CommandSpec specs[] = {
-    {"permanent_delete_node", lib::RunsOn::Task, permanent_delete_node},
-    {"empty_old_trash", lib::RunsOn::Task, empty_old_trash},
-    {"empty_all_old_trash", lib::RunsOn::Task, empty_all_old_trash},
-    {"empty_old_book_trash", lib::RunsOn::Task, empty_old_book_trash},
+    {"permanent_delete_node", lib::RunsOn::Task, permanent_delete_node, "delete the node for good"},
+    {"empty_old_trash", lib::RunsOn::Task, empty_old_trash, "empty the trash"},
+    {"empty_all_old_trash", lib::RunsOn::Task, empty_all_old_trash, "empty the trash"},
+    {"empty_old_book_trash", lib::RunsOn::Task, empty_old_book_trash, "empty the trash of books"},
 };
 
 } // namespace

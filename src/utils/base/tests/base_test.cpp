@@ -68,6 +68,43 @@ TEST(TimeText, LocalTimeCarriesItsOffset)
     }
 }
 
+TEST(TimeText, RecognisesTimesAndDaysOfTheCalendar)
+{
+    struct Case {
+        const char* text;
+        bool time;
+        bool day;
+    } cases[] = {
+        {"2026-01-02T03:04:05.678Z", true, false}, // what the page sends
+        {"2026-01-02T03:04:05+00:00", true, false},
+        {"2026-01-02t03:04:05.123456789-05:30", true, false},
+        {"2016-12-31T23:59:60Z", true, false}, // a leap second
+        {"2024-02-29T00:00:00z", true, false},
+        {"2026-01-02", false, true},
+        {"2024-02-29", false, true},
+        // not times, not days
+        {"garbage", false, false},
+        {"", false, false},
+        {"2023-02-29", false, false},
+        {"2026-13-01", false, false},
+        {"2026-1-02", false, false},
+        {"2026-01-02 ", false, false},
+        {"+2026-01-02", false, false},
+        {"2026-01-02T03:04:05", false, false},      // no zone
+        {"2026-01-02T24:00:00Z", false, false},
+        {"2026-01-02T03:60:00Z", false, false},
+        {"2026-01-02T03:04:05.Z", false, false},    // a point without digits
+        {"2026-01-02T03:04:05+0100", false, false},
+        {"2026-01-02T03:04:05+24:00", false, false},
+        {"2026-01-02 03:04:05Z", false, false},
+        {"2026-01-02T03:04:05ZZ", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_rfc3339_time(c.text), c.time) << c.text;
+        EXPECT_EQ(is_calendar_day(c.text), c.day) << c.text;
+    }
+}
+
 TEST(Uuid, RandomVersionFourInLowerCase)
 {
     std::set<std::string> seen;

@@ -4,7 +4,7 @@
 
 namespace folvane::utils {
 
-std::optional<std::string> cover_file_name(const std::filesystem::path& source, const std::filesystem::path& folder,
+std::optional<std::string> cover_file_name(const std::filesystem::path& source, const OwnFolder& folder,
                                            std::string_view side, const ReadableFolders& readable)
 {
     const auto name = "cover-" + std::string(side) + "." + file_extension(source).value_or("jpg");

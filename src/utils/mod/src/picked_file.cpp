@@ -1,6 +1,7 @@
 #include "folvane/utils/picked_file.hpp"
 
 #include "folvane/lib/os_error.hpp"
+#include "folvane/utils/own_folder.hpp"
 #include "folvane/utils/uuid.hpp"
 
 #include <fmt/format.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -60,8 +62,20 @@ bool has_hidden_component(const fs::path& relative)
     return std::ranges::any_of(relative, [](const fs::path& part) { return part.string().starts_with('.'); });
 }
 
+std::string own_file(const std::string& shown) { return shown + " is one of the program's own files"; }
+
 std::optional<std::string> refusal(const fs::path& resolved, const ReadableFolders& folders, const std::string& shown)
 {
+    // The data folder first: it may lie in the temporary or the home folder, whose
+    // rules would let its database through.
+    if (folders.data) {
+        if (auto rest = below(resolved, *folders.data)) {
+            const auto first = rest->begin() == rest->end() ? std::string() : rest->begin()->string();
+            if (std::ranges::find(shared_data_folders, first) == std::end(shared_data_folders))
+                return own_file(shown);
+            return std::nullopt;
+        }
+    }
     for (const auto& folder : folders.whole)
         if (below(resolved, folder))
             return std::nullopt;
@@ -101,11 +115,79 @@ constexpr std::size_t chunk_size = 64 * 1024;
 
 } // namespace
 
+namespace {
+
+// Whether the file is one of the files the data folder keeps for itself (its database
+// files directly in it, its logs), reached by another name: a hard link.
+// With `database_only`, only the database's files count of those directly in it.
+bool is_own_file(const struct stat& opened, const ReadableFolders& folders, bool database_only = false)
+{
+    if (!folders.data)
+        return false;
+    for (const auto& folder : {*folders.data, *folders.data / "logs"}) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr)
+            continue;
+        bool same = false;
+        while (const dirent* entry = ::readdir(dir)) {
+            struct stat info {};
+            if (database_only && folder == *folders.data
+                && !std::string_view(entry->d_name).starts_with(database_file_prefix))
+                continue;
+            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+                && info.st_ino == opened.st_ino && info.st_dev == opened.st_dev) {
+                same = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+bool is_own_file(int fd, const ReadableFolders& folders)
+{
+    struct stat opened {};
+    return ::fstat(fd, &opened) == 0 && is_own_file(opened, folders);
+}
+
+} // namespace
+
+std::optional<std::string> own_file_refusal(const fs::path& path, const fs::path& data_dir)
+{
+    const auto data = resolved_folder(data_dir);
+    if (!data)
+        return std::nullopt;
+    ReadableFolders folders;
+    folders.data = *data;
+    const std::string shown = path.string();
+    std::error_code ec;
+    // As far as it exists, with its links resolved: a link to the database is the database.
+    const auto resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        return std::nullopt;
+    if (auto rest = below(resolved, *data); rest && rest->begin() != rest->end()) {
+        const auto first = rest->begin()->string();
+        const bool database = first.starts_with(database_file_prefix) && std::next(rest->begin()) == rest->end();
+        if (database || std::ranges::find(private_data_folders, first) != std::end(private_data_folders))
+            return own_file(shown);
+    }
+    struct stat info {};
+    if (::stat(resolved.c_str(), &info) == 0 && is_own_file(info, folders, true))
+        return own_file(shown);
+    return std::nullopt;
+}
+
 ReadableFolders readable_folders(const fs::path& data_dir)
 {
     ReadableFolders folders;
-    if (auto data = resolved_folder(data_dir))
-        folders.whole.push_back(std::move(*data));
+    if (auto data = resolved_folder(data_dir)) {
+        for (const auto shared : shared_data_folders)
+            folders.whole.push_back(*data / shared);
+        folders.data = std::move(*data);
+    }
     std::error_code ec;
     if (auto temp = resolved_folder(fs::temp_directory_path(ec)); temp && !ec)
         folders.whole.push_back(std::move(*temp));
@@ -133,6 +215,8 @@ std::expected<PickedFile, PickedError> PickedFile::open(const fs::path& path, co
     if (fd < 0)
         return std::unexpected(PickedError{PickedFault::Io, lib::os_error_text(errno)});
     PickedFile file(fd, 0, limit, shown);
+    if (is_own_file(fd, folders))
+        return std::unexpected(PickedError{PickedFault::Refused, own_file(shown)});
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return std::unexpected(PickedError{PickedFault::Io, lib::os_error_text(errno)});
@@ -211,11 +295,12 @@ std::expected<std::string, std::string> PickedFile::read_all() const
     return out;
 }
 
-std::expected<fs::path, std::string> PickedFile::store_as(const fs::path& folder, std::string_view name) const
+std::expected<fs::path, std::string> PickedFile::store_as(const OwnFolder& folder, std::string_view name) const
 {
-    const auto target = folder / std::string(name);
-    const auto temporary = folder / ("." + std::string(name) + "." + new_uuid_v4() + ".part");
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const std::string target(name);
+    const auto temporary = "." + target + "." + new_uuid_v4() + ".part";
+    const int out
+        = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (out < 0)
         return std::unexpected(lib::os_error_text(errno));
     auto copied = each_chunk(m_fd, m_limit, m_shown,
@@ -225,13 +310,13 @@ std::expected<fs::path, std::string> PickedFile::store_as(const fs::path& folder
         copied = std::unexpected(lib::os_error_text(errno));
     if (::close(out) != 0 && copied)
         copied = std::unexpected(lib::os_error_text(errno));
-    if (copied && ::rename(temporary.c_str(), target.c_str()) != 0)
+    if (copied && ::renameat(folder.fd(), temporary.c_str(), folder.fd(), target.c_str()) != 0)
         copied = std::unexpected(lib::os_error_text(errno));
     if (!copied) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.fd(), temporary.c_str(), 0);
         return std::unexpected(std::move(copied.error()));
     }
-    return target;
+    return folder.path() / target;
 }
 
 } // namespace folvane::utils

@@ -1,5 +1,6 @@
 #include "folvane/utils/cover_file_name.hpp"
 #include "folvane/utils/file_extension.hpp"
+#include "folvane/utils/own_folder.hpp"
 #include "folvane/utils/picked_file.hpp"
 #include "folvane/utils/plain_folder_name.hpp"
 
@@ -28,11 +29,22 @@ struct Folders {
         write(home.path() / "Pictures" / "cat.png", "cat");
         write(home.path() / ".ssh" / "id_key", "secret");
         write(home.path() / ".profile", "secret");
-        write(data.path() / ".hidden" / "ok.png", "data may hide");
+        write(data.path() / "assets" / "b1" / ".hidden.png", "shared folders may hide");
+        write(data.path() / "books" / "b1" / "cover-front.png", "cover");
+        write(data.path() / "folvane.db", "the database");
+        write(data.path() / "folvane.db-wal", "its log");
+        write(data.path() / "logs" / "app_errors.log", "errors");
+        write(data.path() / "webview" / "state", "the page's storage");
         write(other.path() / "x.png", "other");
         fs::create_symlink(other.path() / "x.png", home.path() / "Pictures" / "link.png");
         fs::create_symlink(home.path() / ".ssh" / "id_key", home.path() / "Pictures" / "key.png");
-        readable.whole = {fs::canonical(data.path())};
+        fs::create_symlink(data.path() / "folvane.db", home.path() / "Pictures" / "db.png");
+        fs::create_symlink(data.path() / "folvane.db", data.path() / "assets" / "b1" / "db.png");
+        fs::create_hard_link(data.path() / "folvane.db", home.path() / "Pictures" / "hard.png");
+        fs::create_hard_link(data.path() / "logs" / "app_errors.log", home.path() / "Pictures" / "log.png");
+        const auto own = fs::canonical(data.path());
+        readable.whole = {own / "assets", own / "books", own / "backups"};
+        readable.data = own;
         readable.home = fs::canonical(home.path());
     }
     TempDir home, data, other;
@@ -51,7 +63,18 @@ TEST(PickedFile, OnlyRegularFilesInTheReadableFoldersOpen)
     } cases[] = {
         {f.home.path() / "Pictures" / "cat.png", {}, ""},
         {f.home.path() / "Pictures" / ".." / "Pictures" / "cat.png", {}, ""},
-        {f.data.path() / ".hidden" / "ok.png", {}, ""}, // the data folder is readable whole
+        {f.data.path() / "assets" / "b1" / ".hidden.png", {}, ""}, // the shared folders are readable whole
+        {f.data.path() / "books" / "b1" / "cover-front.png", {}, ""},
+        // the program's own files, by any road
+        {f.data.path() / "folvane.db", PickedFault::Refused, " is one of the program's own files"},
+        {f.data.path() / "folvane.db-wal", PickedFault::Refused, " is one of the program's own files"},
+        {f.data.path() / "logs" / "app_errors.log", PickedFault::Refused, " is one of the program's own files"},
+        {f.data.path() / "webview" / "state", PickedFault::Refused, " is one of the program's own files"},
+        {f.data.path() / "assets" / ".." / "folvane.db", PickedFault::Refused, " is one of the program's own files"},
+        {f.data.path() / "assets" / "b1" / "db.png", PickedFault::Refused, " is one of the program's own files"},
+        {f.home.path() / "Pictures" / "db.png", PickedFault::Refused, " is one of the program's own files"},
+        {f.home.path() / "Pictures" / "hard.png", PickedFault::Refused, " is one of the program's own files"},
+        {f.home.path() / "Pictures" / "log.png", PickedFault::Refused, " is one of the program's own files"},
         {f.home.path() / ".ssh" / "id_key", PickedFault::Refused, " lies in a hidden folder or is a hidden file"},
         {f.home.path() / ".profile", PickedFault::Refused, " lies in a hidden folder or is a hidden file"},
         {f.home.path() / "Pictures" / "key.png", PickedFault::Refused, " lies in a hidden folder or is a hidden file"},
@@ -91,15 +114,48 @@ TEST(PickedFile, StoringGoesThroughATemporaryName)
 {
     Folders f;
     const auto target = f.data.path() / "store";
-    fs::create_directories(target);
     write(target / "old.png", "previous");
+    auto folder = OwnFolder::open(f.data.path(), {"store"});
+    ASSERT_TRUE(folder) << folder.error();
     auto file = PickedFile::open(f.home.path() / "Pictures" / "cat.png", f.readable);
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->store_as(target, "old.png").value(), target / "old.png");
+    EXPECT_EQ(file->store_as(*folder, "old.png").value(), target / "old.png");
     std::ifstream in(target / "old.png");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "cat");
     EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1); // no ".part" left
-    EXPECT_FALSE(file->store_as(f.data.path() / "no-such-folder", "x.png"));
+}
+
+TEST(OwnFolder, MakesWhatIsMissingAndNeverFollowsALink)
+{
+    Folders f;
+    auto made = OwnFolder::open(f.data.path(), {"assets", "b2"});
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_TRUE(made->made());
+    EXPECT_TRUE(fs::is_directory(f.data.path() / "assets" / "b2"));
+    EXPECT_FALSE(OwnFolder::open(f.data.path(), {"assets", "b2"})->made());
+
+    fs::create_directories(f.data.path() / "books");
+    fs::create_directory_symlink(f.other.path(), f.data.path() / "books" / "elsewhere");
+    fs::create_directory_symlink(f.other.path(), f.data.path() / "linked");
+    const auto not_own = [](const fs::path& path) {
+        return "The folder " + path.string() + " is a link or a file; the program writes only into folders of its own";
+    };
+    const struct {
+        std::initializer_list<std::string_view> components;
+        std::string error;
+    } refused[] = {
+        {{"books", "elsewhere"}, not_own(f.data.path() / "books" / "elsewhere")},
+        {{"linked", "b1"}, not_own(f.data.path() / "linked")},
+        {{"folvane.db", "x"}, not_own(f.data.path() / "folvane.db")},
+        {{"assets", ".."}, "The name \"..\" cannot be used as a folder name"},
+        {{"assets", "a/b"}, "The name \"a/b\" cannot be used as a folder name"},
+    };
+    for (const auto& c : refused) {
+        auto folder = OwnFolder::open(f.data.path(), c.components);
+        ASSERT_FALSE(folder);
+        EXPECT_EQ(folder.error(), c.error);
+    }
+    EXPECT_FALSE(fs::exists(f.other.path() / "b1")); // nothing was made through the link
 }
 
 TEST(PickedFile, CoverCopiesKeepTheExtensionAsWritten)
@@ -108,13 +164,14 @@ TEST(PickedFile, CoverCopiesKeepTheExtensionAsWritten)
     write(f.home.path() / "Pictures" / "b.PNG", "png");
     write(f.home.path() / "Pictures" / "plain", "raw");
     const auto target = f.data.path() / "books" / "b9";
-    fs::create_directories(target);
-    EXPECT_EQ(cover_file_name(f.home.path() / "Pictures" / "b.PNG", target, "back", f.readable),
+    auto folder = OwnFolder::open(f.data.path(), {"books", "b9"});
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(cover_file_name(f.home.path() / "Pictures" / "b.PNG", *folder, "back", f.readable),
               (target / "cover-back.PNG").string());
-    EXPECT_EQ(cover_file_name(f.home.path() / "Pictures" / "plain", target, "front", f.readable),
+    EXPECT_EQ(cover_file_name(f.home.path() / "Pictures" / "plain", *folder, "front", f.readable),
               (target / "cover-front.jpg").string());
-    EXPECT_EQ(cover_file_name(f.home.path() / "gone.png", target, "front", f.readable), std::nullopt);
-    EXPECT_EQ(cover_file_name(f.other.path() / "x.png", target, "front", f.readable), std::nullopt);
+    EXPECT_EQ(cover_file_name(f.home.path() / "gone.png", *folder, "front", f.readable), std::nullopt);
+    EXPECT_EQ(cover_file_name(f.other.path() / "x.png", *folder, "front", f.readable), std::nullopt);
 }
 
 TEST(PickedFile, ExtensionsAndFolderNames)

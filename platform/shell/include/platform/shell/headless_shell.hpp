@@ -17,7 +17,12 @@ class HeadlessShell final : public Shell {
 public:
     struct Reply {
         bool ok = false;
-        Json payload;
+        Json payload;     // the answer, unless it was asked for as text
+        std::string text; // the successful answer as JSON text, when asked for so
+    };
+    enum class ReplyForm {
+        Value, // payload holds every answer
+        Text,  // a success comes as text, as the command wrote it; a failure in payload
     };
     struct Emitted {
         std::string window;
@@ -30,7 +35,8 @@ public:
     ~HeadlessShell() override;
 
     // --- the driver's side; any thread ---
-    [[nodiscard]] std::future<Reply> invoke(std::string window, std::string command, Json args);
+    [[nodiscard]] std::future<Reply> invoke(std::string window, std::string command, Json args,
+                                            ReplyForm form = ReplyForm::Value);
     void request_close(std::string label);
     // Blocks until setup has run (true) or the timeout passed (false).
     bool wait_until_serving(std::chrono::milliseconds timeout);

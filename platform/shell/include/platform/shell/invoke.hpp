@@ -15,23 +15,31 @@ namespace platform::shell {
 // The answer channel of one call. Move-only and safe to answer from any thread: the
 // shell delivers the answer to the page on the main thread. The first answer counts;
 // a call dropped without an answer is rejected, so a page never waits forever.
+//
+// An answer may come as JSON text written already (a long list written straight from
+// database rows): a channel that carries text takes it as it is, any other gets it
+// parsed.
 class Responder {
 public:
     using Deliver = std::move_only_function<void(bool ok, Json payload)>;
+    using DeliverText = std::move_only_function<void(std::string json_text)>;
 
     Responder() = default;
-    explicit Responder(Deliver deliver);
+    explicit Responder(Deliver deliver, DeliverText deliver_text = nullptr);
     Responder(Responder&&) noexcept = default;
     Responder& operator=(Responder&&) noexcept;
     ~Responder();
 
     void resolve(Json value);
+    // A successful answer as JSON text; it must be one valid JSON value.
+    void resolve_text(std::string json_text);
     void reject(std::string message);
     [[nodiscard]] bool answered() const { return !m_deliver; }
 
 private:
     void finish(bool ok, Json payload);
     Deliver m_deliver;
+    DeliverText m_deliver_text;
 };
 
 struct Invoke {

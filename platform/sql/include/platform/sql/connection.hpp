@@ -5,7 +5,9 @@
 // SQLite's own per-connection mutex for that reason.
 //
 // Every statement is prepared and its parameters are bound: there is no way to splice
-// a value into SQL text through this interface.
+// a value into SQL text through this interface. Prepared statements are kept, per
+// connection, for the next run of the same text (the most recent 64 texts); a text that
+// is running already, as when a row callback runs its own statement, gets a fresh one.
 #pragma once
 
 #include "platform/sql/error.hpp"
@@ -20,9 +22,53 @@
 #include <string_view>
 #include <vector>
 
+#include <functional>
+#include <string_view>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform::sql {
+
+// The current row of a statement being stepped, read in place: its cells are views
+// that last until the statement moves on, so nothing is copied unless the reader does.
+class RowView {
+public:
+    explicit RowView(sqlite3_stmt* stmt)
+        : m_stmt(stmt)
+    {
+    }
+    [[nodiscard]] int size() const;
+    [[nodiscard]] std::string_view name(int index) const;
+    [[nodiscard]] CellView cell(int index) const;
+    // The position of the first column named `name`, or the column-not-found error.
+    [[nodiscard]] Result<int> index_of(std::string_view name) const;
+
+    // The cell at `index`, its errors naming the column by position, as Row::get_at does.
+    template <class T>
+    [[nodiscard]] Result<T> get_at(int index) const
+    {
+        if (index < 0 || index >= size())
+            return std::unexpected(Error::column_index(index, size()));
+        return Decode<T>::decode(cell(index), ColumnLabel{{}, index});
+    }
+    // The cell at `index`, its errors naming the column by name, as Row::get does.
+    template <class T>
+    [[nodiscard]] Result<T> get_named(int index) const
+    {
+        if (index < 0 || index >= size())
+            return std::unexpected(Error::column_index(index, size()));
+        return Decode<T>::decode(cell(index), ColumnLabel{name(index)});
+    }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+// Called with each row; false stops the statement.
+using RowVisitor = std::function<bool(const RowView&)>;
+
+struct StatementCache;
 
 struct ConnectOptions {
     std::filesystem::path file;
@@ -55,6 +101,8 @@ public:
     [[nodiscard]] Result<ExecResult> execute(std::string_view sql, const Params& params = {});
     // Every row of one statement.
     [[nodiscard]] Result<std::vector<Row>> fetch_all(std::string_view sql, const Params& params = {});
+    // Each row of one statement, in place; the visitor may stop it early.
+    [[nodiscard]] Result<void> each_row(std::string_view sql, const Params& params, const RowVisitor& visit);
     // At most one row: the statement is stepped once.
     [[nodiscard]] Result<std::optional<Row>> fetch_optional(std::string_view sql, const Params& params = {});
     // Exactly one row: none is the row-not-found error.
@@ -71,6 +119,7 @@ private:
         void operator()(sqlite3* db) const;
     };
     std::unique_ptr<sqlite3, Closer> m_db;
+    std::unique_ptr<StatementCache> m_cache; // finalized before the connection closes
 };
 
 } // namespace platform::sql

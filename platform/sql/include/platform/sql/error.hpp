@@ -56,4 +56,8 @@ private:
 template <class T>
 using Result = std::expected<T, Error>;
 
+// Whether `text` is one of the texts above, as some caller passed it on: the program
+// shows the writer its own words for a failure and keeps these for the error log.
+[[nodiscard]] bool is_error_text(std::string_view text);
+
 } // namespace platform::sql

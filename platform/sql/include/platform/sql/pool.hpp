@@ -38,6 +38,7 @@ public:
 
     [[nodiscard]] Result<ExecResult> execute(std::string_view sql, const Params& params = {}) const;
     [[nodiscard]] Result<std::vector<Row>> fetch_all(std::string_view sql, const Params& params = {}) const;
+    [[nodiscard]] Result<void> each_row(std::string_view sql, const Params& params, const RowVisitor& visit) const;
     [[nodiscard]] Result<std::optional<Row>> fetch_optional(std::string_view sql,
                                                             const Params& params = {}) const;
     [[nodiscard]] Result<Row> fetch_one(std::string_view sql, const Params& params = {}) const;

@@ -29,7 +29,26 @@
 
 namespace platform::sql {
 
-// The value types that Row::get accepts; each one has a decoder in row.cpp.
+// One cell as SQLite holds it. A view: its bytes live as long as the Value or the
+// statement row it was taken from.
+struct CellView {
+    StorageClass storage = StorageClass::Null;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    std::string_view bytes; // of a Text or Blob cell
+
+    [[nodiscard]] static CellView of(const Value& value);
+};
+
+// How an error names a column: by its quoted name, or by its position.
+struct ColumnLabel {
+    std::string_view name;
+    int index = -1; // >= 0: the column was asked for by position
+    [[nodiscard]] std::string text() const;
+};
+
+// The value types that Row::get accepts; each one has a decoder in row.cpp. Decoding
+// costs no allocation unless it fails (or copies text into a std::string).
 template <class T>
 struct Decode;
 
@@ -51,7 +70,7 @@ public:
         auto value = find(name);
         if (!value)
             return std::unexpected(value.error());
-        return Decode<T>::decode(**value, quoted(name));
+        return Decode<T>::decode(CellView::of(**value), ColumnLabel{name});
     }
 
     template <class T>
@@ -60,12 +79,10 @@ public:
         auto value = at(index);
         if (!value)
             return std::unexpected(value.error());
-        return Decode<T>::decode(**value, std::to_string(index));
+        return Decode<T>::decode(CellView::of(**value), ColumnLabel{{}, index});
     }
 
 private:
-    [[nodiscard]] static std::string quoted(std::string_view name);
-
     std::shared_ptr<const std::vector<std::string>> m_columns;
     std::vector<Value> m_values;
 };
@@ -73,37 +90,42 @@ private:
 // --- decoders; `column` is the label that errors show ---
 template <>
 struct Decode<std::string> {
-    static Result<std::string> decode(const Value& v, const std::string& column);
+    static Result<std::string> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<std::int64_t> {
-    static Result<std::int64_t> decode(const Value& v, const std::string& column);
+    static Result<std::int64_t> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<std::int32_t> {
-    static Result<std::int32_t> decode(const Value& v, const std::string& column);
+    static Result<std::int32_t> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<std::uint64_t> {
-    static Result<std::uint64_t> decode(const Value& v, const std::string& column);
+    static Result<std::uint64_t> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<bool> {
-    static Result<bool> decode(const Value& v, const std::string& column);
+    static Result<bool> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<double> {
-    static Result<double> decode(const Value& v, const std::string& column);
+    static Result<double> decode(const CellView& v, const ColumnLabel& column);
 };
 template <>
 struct Decode<Blob> {
-    static Result<Blob> decode(const Value& v, const std::string& column);
+    static Result<Blob> decode(const CellView& v, const ColumnLabel& column);
+};
+// Text without a copy: valid UTF-8 is checked as for std::string.
+template <>
+struct Decode<std::string_view> {
+    static Result<std::string_view> decode(const CellView& v, const ColumnLabel& column);
 };
 template <class T>
 struct Decode<std::optional<T>> {
-    static Result<std::optional<T>> decode(const Value& v, const std::string& column)
+    static Result<std::optional<T>> decode(const CellView& v, const ColumnLabel& column)
     {
-        if (v.is_null())
+        if (v.storage == StorageClass::Null)
             return std::optional<T>();
         auto inner = Decode<T>::decode(v, column);
         if (!inner)

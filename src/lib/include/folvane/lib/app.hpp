@@ -41,8 +41,16 @@ struct Application {
 // The setup step: managed states, the console watcher, the database start.
 [[nodiscard]] std::expected<void, std::string> setup_app(const Application& app, platform::shell::AppHandle& handle);
 
+// Each thread that allocates would otherwise grow a malloc arena of its own, up to
+// eight per core: a program whose pool threads each once read a long outline would
+// keep many times the memory of its largest command. Two arenas keep memory near that
+// of the largest command, and the commands, which mostly wait on the database, do not
+// queue for them. Called before the first thread starts.
+inline constexpr int memory_arenas = 2;
+void bound_memory_arenas();
+
 // The application context: identity, the window "main", page security and assets. Built
-// on its own thread with an 8 MiB stack; fails with the texts start-up prints.
+// on its own thread with an 8 MiB stack, after bound_memory_arenas; fails with the texts start-up prints.
 [[nodiscard]] std::expected<platform::shell::AppContext, std::string>
 build_context_on_thread(std::shared_ptr<const platform::shell::AssetSource> assets);
 [[nodiscard]] platform::shell::AppContext build_app_context(std::shared_ptr<const platform::shell::AssetSource> assets);

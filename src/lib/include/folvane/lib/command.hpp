@@ -24,7 +24,32 @@
 
 namespace folvane::lib {
 
-using CommandResult = std::expected<Json, std::string>;
+// A command's answer: a JSON value, or JSON text the command wrote itself (a long list
+// written straight from its rows, with no tree in between).
+struct CommandReply {
+    CommandReply(Json value) // implicit: most commands answer a value
+        : value(std::move(value))
+    {
+    }
+    // The text must be one valid JSON value.
+    [[nodiscard]] static CommandReply text(std::string json_text)
+    {
+        CommandReply reply{Json()};
+        reply.json_text = std::move(json_text);
+        return reply;
+    }
+
+    // A value answer equal to `other` (a text answer is compared by no value).
+    friend bool operator==(const CommandReply& reply, const Json& other)
+    {
+        return !reply.json_text && reply.value == other;
+    }
+
+    Json value;
+    std::optional<std::string> json_text;
+};
+
+using CommandResult = std::expected<CommandReply, std::string>;
 
 class CommandCall {
 public:
@@ -87,7 +112,14 @@ struct CommandSpec {
     std::string_view name;
     RunsOn runs_on;
     CommandResult (*body)(CommandCall&);
+    // What the command does, for the writer's text when the database fails it:
+    // "rename the node" gives "Could not rename the node because of a database error...".
+    std::string_view action = {};
 };
+
+// The text a command answers when the SQL access layer failed it; the layer's own text
+// goes to the error log instead.
+[[nodiscard]] std::string database_failure_text(const CommandSpec& spec);
 
 // Unwraps an expected argument or returns its error from the enclosing body.
 #define TRY_ARG(name, expr)                                                                                            \

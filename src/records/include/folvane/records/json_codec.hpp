@@ -118,11 +118,10 @@ Json to_json(const R& record)
 // bad bytes are replaced rather than failing the write.
 [[nodiscard]] std::string dump_compact(const Json& value);
 
+// Records (and lists of them) are written by the text writer of json_text.hpp, which
+// gives the same text without building a tree.
 template <class T>
-[[nodiscard]] std::string write_json(const T& value)
-{
-    return dump_compact(value_to_json(value));
-}
+[[nodiscard]] std::string write_json(const T& value);
 
 // --- reading ---
 
@@ -289,6 +288,24 @@ template <Record R>
     if (!j)
         return std::unexpected(j.error());
     return from_json<R>(*j);
+}
+
+} // namespace folvane::records
+
+#include "folvane/records/json_text.hpp"
+
+namespace folvane::records {
+
+template <class T>
+std::string write_json(const T& value)
+{
+    if constexpr (Record<T> || codec_detail::IsVector<T>::value) {
+        std::string out;
+        text_detail::append_value(out, value);
+        return out;
+    } else {
+        return dump_compact(value_to_json(value));
+    }
 }
 
 } // namespace folvane::records

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace folvane::utils {
 
@@ -29,6 +30,14 @@ struct LocalTime {
 
 // "2025-01-31T11:15:00.123+01:00"
 [[nodiscard]] std::string rfc3339_local(const LocalTime& when);
+
+// "2025-01-31T10:15:00Z", "2025-01-31T10:15:00.123+01:00": a date, "T", a time of day
+// (a leap second allowed), an optional fraction and "Z" or an offset; "t" and "z" in
+// either case, as RFC 3339 allows. The date must exist in the calendar.
+[[nodiscard]] bool is_rfc3339_time(std::string_view text);
+
+// "2025-01-31": four digits, two, two, and a day that exists in the calendar.
+[[nodiscard]] bool is_calendar_day(std::string_view text);
 
 // The local fields through a strftime pattern ("%Y-%m-%d", "%H-%M").
 [[nodiscard]] std::string format_local(const LocalTime& when, const char* pattern);

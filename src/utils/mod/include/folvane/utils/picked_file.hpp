@@ -3,6 +3,10 @@
 // The page names such files by path (covers, pictures, assets), and whatever it names
 // is read into the program or returned to the page. So a picked file is opened only
 // when, after ".." and symbolic links are resolved, it
+//   - is none of the program's own files: in the data folder only the pictures, covers
+//     and backups ("assets", "books" and "backups") may be read, never the database,
+//     its write-ahead and shared-memory files, the logs or anything else the program
+//     keeps there, nor a hard link to one of its files;
 //   - lies in the data folder or the temporary folder, or in the home folder outside
 //     any hidden entry (".ssh", ".config": the file chooser does not show them, and
 //     they hold the user's keys and settings);
@@ -26,14 +30,35 @@ namespace folvane::utils {
 // What a picture or cover may weigh; Base64 makes the page's copy a third larger.
 inline constexpr std::uintmax_t picked_file_limit = 32u * 1024u * 1024u;
 
+class OwnFolder;
+
 struct ReadableFolders {
     std::vector<std::filesystem::path> whole; // every file below may be read
     std::optional<std::filesystem::path> home; // files below may be read, hidden entries not
+    // The data folder: below it only the shared folders may be read, whatever else holds.
+    std::optional<std::filesystem::path> data;
 };
 
-// The data folder and the temporary folder whole, the home folder ($HOME, else the
-// password database) without its hidden entries. Each is resolved as far as it exists.
+// The folders of the data folder whose files the page may name.
+inline constexpr std::string_view shared_data_folders[] = {"assets", "books", "backups"};
+
+// The data folder's shared folders and the temporary folder whole, the home folder
+// ($HOME, else the password database) without its hidden entries. Each is resolved as
+// far as it exists.
 [[nodiscard]] ReadableFolders readable_folders(const std::filesystem::path& data_dir);
+
+// The database and its companions ("-wal", "-shm", "-journal") directly in the data
+// folder, and the folders of the logs and of the web view's stored keys and data.
+inline constexpr std::string_view database_file_prefix = "folvane.db";
+inline constexpr std::string_view private_data_folders[] = {"logs", "webview"};
+
+// Why `path`, a file the user named to be read or written in place (a book to import,
+// the file an export replaces), must be left alone: it is one of those files, reached
+// directly, through links or as a hard link of a file directly in the data folder or
+// its logs. Nothing when it may be used; a path that does not exist yet is judged by
+// the folder it would be made in.
+[[nodiscard]] std::optional<std::string> own_file_refusal(const std::filesystem::path& path,
+                                                          const std::filesystem::path& data_dir);
 
 enum class PickedFault {
     Missing, // nothing can be found at the path; the text is the system's
@@ -62,9 +87,9 @@ public:
     // Every byte; fails when the file grew past the limit since it was opened.
     [[nodiscard]] std::expected<std::string, std::string> read_all() const;
 
-    // Copies the file into `folder` (which must exist) as `name`, replacing a file of
-    // that name; the new file's path, or the system's error text (no partial file stays).
-    [[nodiscard]] std::expected<std::filesystem::path, std::string> store_as(const std::filesystem::path& folder,
+    // Copies the file into `folder` as `name`, replacing a file of that name; the new
+    // file's path, or the system's error text (no partial file stays).
+    [[nodiscard]] std::expected<std::filesystem::path, std::string> store_as(const OwnFolder& folder,
                                                                             std::string_view name) const;
 
 private:

@@ -29,6 +29,17 @@ inline constexpr std::string_view write_probe_name = ".folvane-write-test";
 [[nodiscard]] std::expected<std::filesystem::path, std::string>
 default_backup_folder(const platform::shell::AppHandle& app);
 
+// Where a chosen backup folder may lie: an absolute path that, resolved, is not the
+// root folder and lies in none of the system's folders (/etc, /usr, /bin, /sbin, /lib*,
+// /proc, /sys, /dev, /boot, /run, /var), unless it lies below the home folder or on
+// removable media (/run/media). The refusal names the path.
+[[nodiscard]] std::expected<void, std::string> check_backup_folder_place(std::string_view folder);
+
+// What the setting "backup_folder" may hold: the empty text (the default folder), or
+// a folder in an allowed place that exists or can be made (its nearest existing
+// ancestor is a folder).
+[[nodiscard]] std::expected<void, std::string> check_backup_folder_setting(std::string_view value);
+
 // Writes "test" to the probe file in `folder` and removes it again (a failed removal is
 // ignored); nothing on success, the system's error text when the write failed.
 [[nodiscard]] std::expected<void, std::string> probe_writable(const std::filesystem::path& folder);

@@ -2,11 +2,16 @@
 //
 // A restore reads the whole backup before it touches the book: a backup file must have
 // its front block ("---", title, author, backup and trigger lines, "---") and its "# "
-// title line, and every section file of a backup folder must read as UTF-8 text. A
-// backup that does not read changes nothing. Then, in one transaction, every content
-// row of the book is removed and each backup section's text is stored for the book's
-// section of the same title (byte for byte), with a word count of its white-space runs;
-// a section whose text is empty stays without a content row, as it was backed up.
+// title line, must not be shorter than the backup log says it was written, and every
+// section file of a backup folder must read as UTF-8 text. A folder is read only where
+// the log names it as a backup of the book. A backup that does not read, or whose
+// sections match no section of the book, changes nothing.
+//
+// Each backup section gives its text to the book's section of the same place and title
+// (restore_matching.hpp), with a word count of its white-space runs. Sections that no
+// backup section matches keep their texts, and a backup section without text empties
+// nothing. Before it writes, the restore backs the book up (trigger "before-restore"),
+// so that the restore itself can be undone; then it writes in one transaction.
 //
 // Only the book's own backups are read: below "backups"/<book id> in the data folder, or
 // at a path the backup log records for the book.
@@ -26,23 +31,30 @@ namespace folvane::commands::backup {
 // Files larger than this are refused rather than read into memory.
 inline constexpr std::uintmax_t max_backup_bytes = 256u * 1024 * 1024;
 
+inline constexpr std::string_view before_restore_trigger = "before-restore";
+
 struct BackupSection {
     std::string title;
     std::string text;
+    // Where it stood: in a backup file the "## " and "### " heading lines above it, in a
+    // backup folder the folders from the backup's root down to its file.
+    std::vector<std::string> place = {};
 
     friend bool operator==(const BackupSection&, const BackupSection&) = default;
 };
 
 // The sections of a backup file's body: each "#### " heading opens one (its title
 // trimmed), "## " and "### " headings close it, and its text is the lines up to the
-// next heading, trimmed. "\r\n" counts as a line end.
+// next heading, trimmed. A "## " line starts a part and a "### " line a chapter of the
+// place. "\r\n" counts as a line end.
 [[nodiscard]] std::vector<BackupSection> read_backup_lines(std::string_view text);
 
 // The sections of a whole backup file, or why it is no backup file.
 [[nodiscard]] std::expected<std::vector<BackupSection>, std::string> parse_backup_file(std::string_view text);
 
 // Appends the ".md" files below `folder`, depth first (title: the name without ".md",
-// text: the whole file); the first folder or file that cannot be read is the error.
+// text: the whole file, place: the folders below `folder`); the first folder or file
+// that cannot be read is the error.
 [[nodiscard]] std::expected<void, std::string> collect_files_recursive(const std::filesystem::path& folder,
                                                                        std::vector<BackupSection>& out);
 

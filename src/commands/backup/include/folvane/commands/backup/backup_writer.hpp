@@ -1,7 +1,8 @@
 // backup_writer.hpp - writing a backup of a whole book, and the roads that lead to it.
 //
-// write_backup reads the book, its nodes (trashed ones included) and its section texts,
-// then writes either one Markdown file into "backups"/<book id>/<day> of the data folder
+// write_backup reads the book, its nodes (trashed ones included) and its section texts
+// in one statement, in reading order, and writes them as they come (memory is bounded
+// by the longest section): either one Markdown file into "backups"/<book id>/<day> of the data folder
 // (the default backup folder) or a folder tree into the folder named by the setting
 // "backup_folder" when that one exists, is a folder and can be written to. It records
 // the backup in backup_log, keeps at most 30 backups of the book that are not manual
@@ -40,7 +41,7 @@ inline constexpr std::string_view backup_complete_event = "backup-complete";
                                                                    const std::string& book_id,
                                                                    std::string_view trigger);
 
-// Starts write_backup with the trigger "auto" on the runtime's blocking pool and
+// Asks the backup lane (backup_lane.hpp) for write_backup with the trigger "auto" and
 // returns at once; its outcome is dropped.
 void auto_backup_task(const platform::shell::AppHandle& app, std::shared_ptr<platform::sql::Pool> pool,
                       std::string book_id);

@@ -10,8 +10,8 @@
 // 32 MiB).
 //
 // Clearing a side first empties its column, then removes the file it named when that
-// file lies in the book's own folder. The cover texts are set one statement each;
-// absent values leave their columns alone.
+// file lies in the book's own folder. The cover texts are set together; absent values
+// leave their columns alone. A book that does not exist answers "Book not found: <id>".
 #pragma once
 
 #include "folvane/lib/command.hpp"

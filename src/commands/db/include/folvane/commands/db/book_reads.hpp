@@ -20,8 +20,9 @@ namespace folvane::commands::db {
 // JSON true when the pool slot is filled; never touches the database.
 [[nodiscard]] platform::shell::Json is_db_ready(bool pool_slot_filled);
 
-// Every book not in the trash, newest update first (times compared as text).
-[[nodiscard]] std::expected<platform::shell::Json, std::string> get_books(const platform::sql::Pool& pool);
+// Every book not in the trash, newest update first (times compared as text), as the
+// JSON text of a list of books, written straight from the rows.
+[[nodiscard]] std::expected<std::string, std::string> get_books(const platform::sql::Pool& pool);
 
 // One book by id, a trashed one included; nothing when no row has the id.
 [[nodiscard]] std::expected<std::optional<records::Book>, std::string> load_book(const platform::sql::Pool& pool,

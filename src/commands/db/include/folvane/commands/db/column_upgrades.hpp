@@ -6,7 +6,8 @@
 // names it fails with SQLite's own error.
 #pragma once
 
-#include "platform/sql/pool.hpp"
+#include "platform/sql/connection.hpp"
+#include "platform/sql/row.hpp"
 
 #include <span>
 #include <string_view>
@@ -28,10 +29,11 @@ struct ColumnUpgrade {
 [[nodiscard]] bool column_is_named(const std::vector<platform::sql::Row>& table_info, std::string_view column);
 
 // Probes (a failed probe counts as no columns) and adds the column when it is missing;
-// the outcome of the addition is not examined. Each statement runs by itself.
-void ensure_column(const platform::sql::Pool& pool, const ColumnUpgrade& upgrade);
+// the outcome of the addition is not examined. A failing statement fails alone, inside
+// a transaction too.
+void ensure_column(platform::sql::Connection& connection, const ColumnUpgrade& upgrade);
 
 // Every upgrade in order, each with its own probe.
-void run_column_upgrades(const platform::sql::Pool& pool);
+void run_column_upgrades(platform::sql::Connection& connection);
 
 } // namespace folvane::commands::db

@@ -5,7 +5,7 @@
 // the user changed is never reset.
 #pragma once
 
-#include "platform/sql/pool.hpp"
+#include "platform/sql/connection.hpp"
 
 #include <span>
 #include <string_view>
@@ -19,8 +19,8 @@ struct DefaultSetting {
 
 [[nodiscard]] std::span<const DefaultSetting> default_settings();
 
-// One INSERT OR IGNORE per setting, in order, each by itself; a failure of one (no
-// settings table, say) does not stop the others.
-void seed_default_settings(const platform::sql::Pool& pool);
+// One INSERT OR IGNORE per setting, in order; a failure of one (no settings table, say)
+// fails that statement alone and does not stop the others.
+void seed_default_settings(platform::sql::Connection& connection);
 
 } // namespace folvane::commands::db

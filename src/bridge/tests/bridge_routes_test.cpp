@@ -1,0 +1,181 @@
+// The test bridge's front door: whom it answers, and what it reads before it decides.
+#include "bridge_routes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace folvane::bridge {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* token = "0123456789abcdef";
+
+// A connection to the server, as a browser or an intruder would open one.
+class Client {
+public:
+    explicit Client(int port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        EXPECT_EQ(::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
+    ~Client() { ::close(m_fd); }
+    void send(const std::string& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Everything the server sends until it closes, waiting at most `limit`.
+    std::string answer(std::chrono::milliseconds limit = 5s)
+    {
+        std::string out;
+        char buf[4096];
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{m_fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return out + "<no end>";
+            const auto n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return out;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    // The status line of the answer.
+    std::string status(std::chrono::milliseconds limit = 5s)
+    {
+        const auto all = answer(limit);
+        return all.substr(0, all.find("\r\n"));
+    }
+
+private:
+    int m_fd = -1;
+};
+
+struct Bridge {
+    explicit Bridge(HttpServerOptions options = {})
+        : routes(token,
+                 {{"GET", "/__bridge.js", Access::Page, [](const HttpRequest&) { return HttpResponse{.body = token}; }},
+                  {"POST", "/__invoke", Access::Channel,
+                   [this](const HttpRequest& req) {
+                       ++handled;
+                       return HttpResponse{.body = "got " + std::to_string(req.body.size())};
+                   }}},
+                 [](const HttpRequest&) { return HttpResponse{.body = "a page"}; })
+        , server(options, [this](const HttpRequest& head) { return routes.admit(head); },
+                 [this](const HttpRequest& req) { return routes.handle(req); })
+    {
+        routes.listen_on(server.port());
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(server.port()); }
+    std::string origin() const { return "http://" + host(); }
+
+    std::atomic<int> handled = 0;
+    BridgeRoutes routes;
+    HttpServer server;
+};
+
+TEST(BridgeRoutes, OnlyTheBridgesOwnHostAndPagesAreAnswered)
+{
+    Bridge b;
+    const auto port = std::to_string(b.server.port());
+    const auto get = [&](const std::string& path, const std::string& headers) {
+        Client c(b.server.port());
+        c.send("GET " + path + " HTTP/1.1\r\n" + headers + "\r\n");
+        return c.status();
+    };
+    const struct {
+        const char* name;
+        std::string path;
+        std::string headers;
+        const char* status;
+    } cases[] = {
+        {"a page", "/", "Host: " + b.host() + "\r\n", "HTTP/1.1 200 OK"},
+        {"a page by name", "/", "Host: localhost:" + port + "\r\n", "HTTP/1.1 200 OK"},
+        {"the script to its page", "/__bridge.js",
+         "Host: " + b.host() + "\r\nReferer: " + b.origin() + "/editor\r\nSec-Fetch-Site: same-origin\r\n",
+         "HTTP/1.1 200 OK"},
+        // another name for the loopback port: a rebinding site
+        {"a foreign host", "/", "Host: attacker.example:" + port + "\r\n", "HTTP/1.1 403 Forbidden"},
+        {"no host", "/__bridge.js", "", "HTTP/1.1 403 Forbidden"},
+        {"another port", "/", "Host: 127.0.0.1:1\r\n", "HTTP/1.1 403 Forbidden"},
+        // the script, which holds the token, to other sites
+        {"the script to another origin", "/__bridge.js",
+         "Host: " + b.host() + "\r\nOrigin: http://attacker.example\r\n", "HTTP/1.1 403 Forbidden"},
+        {"the script to another page", "/__bridge.js",
+         "Host: " + b.host() + "\r\nReferer: http://attacker.example/x\r\n", "HTTP/1.1 403 Forbidden"},
+        {"the script across sites", "/__bridge.js", "Host: " + b.host() + "\r\nSec-Fetch-Site: cross-site\r\n",
+         "HTTP/1.1 403 Forbidden"},
+        {"a look-alike referer", "/__bridge.js", "Host: " + b.host() + "\r\nReferer: " + b.origin() + "0/\r\n",
+         "HTTP/1.1 403 Forbidden"},
+        {"the channel by another method", "/__invoke", "Host: " + b.host() + "\r\n", "HTTP/1.1 404 Not Found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(get(c.path, c.headers), c.status) << c.name;
+}
+
+TEST(BridgeRoutes, TheTokenIsCheckedBeforeABodyIsRead)
+{
+    Bridge b;
+    const auto call = [&](const std::string& headers, const std::string& body) {
+        Client c(b.server.port());
+        c.send("POST /__invoke HTTP/1.1\r\nHost: " + b.host() + "\r\n" + headers + "\r\n" + body);
+        return c.answer();
+    };
+    const auto status = [](const std::string& answer) { return answer.substr(0, answer.find("\r\n")); };
+    // A wrong token with a 200 MB body that never comes: refused at once, nothing read.
+    EXPECT_EQ(status(call("X-Folvane-Token: wrong\r\nContent-Length: 200000000\r\n", "")), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(status(call("Content-Length: 5\r\n", "hello")), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(status(call("X-Folvane-Token: " + std::string(token) + "\r\nOrigin: http://attacker.example\r\n"
+                          "Content-Length: 5\r\n",
+                          "hello")),
+              "HTTP/1.1 403 Forbidden");
+    // The right token: bodies up to the cap are read, larger ones refused unread.
+    EXPECT_EQ(status(call("X-Folvane-Token: " + std::string(token) + "\r\nContent-Length: 200000000\r\n", "")),
+              "HTTP/1.1 413 Payload Too Large");
+    EXPECT_EQ(b.handled, 0);
+    const auto ok = call("X-Folvane-Token: " + std::string(token) + "\r\nOrigin: " + b.origin()
+                             + "\r\nContent-Length: 5\r\n",
+                         "hello");
+    EXPECT_EQ(status(ok), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(ok.ends_with("got 5")) << ok;
+    EXPECT_EQ(b.handled, 1);
+}
+
+TEST(BridgeRoutes, SilentAndSurplusConnectionsAreLetGo)
+{
+    // The idle limit outlasts the pause below, in which the server takes the three
+    // connections that fill it.
+    Bridge b({.idle_timeout = 1s, .max_connections = 3});
+    // A connection that sends nothing, and one that stops inside its body, are closed.
+    Client silent(b.server.port());
+    EXPECT_EQ(silent.answer(5s), "");
+    Client stalled(b.server.port());
+    stalled.send("POST /__invoke HTTP/1.1\r\nHost: " + b.host() + "\r\nX-Folvane-Token: " + token
+                 + "\r\nContent-Length: 10\r\n\r\nhalf");
+    EXPECT_EQ(stalled.status(5s), "HTTP/1.1 408 Request Timeout");
+
+    // While three connections are open, a fourth is answered at once and let go.
+    std::vector<std::unique_ptr<Client>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(std::make_unique<Client>(b.server.port()));
+    std::this_thread::sleep_for(300ms);
+    // Were it let in, it would be closed unanswered when the held ones time out.
+    Client surplus(b.server.port());
+    EXPECT_EQ(surplus.status(3s), "HTTP/1.1 503 Service Unavailable");
+    held.clear();
+}
+
+} // namespace
+} // namespace folvane::bridge

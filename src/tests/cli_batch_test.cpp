@@ -1,0 +1,127 @@
+// folvane-cli's batch mode: one call a line, answered as separate calls answer them.
+#include "platform/sql/testing/support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using platform::sql::testing::TempDir;
+
+struct Run {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// The program with `args`, standard input from `input` (a file), its output in files.
+Run run_cli(const std::vector<std::string>& args, const std::filesystem::path& input, const TempDir& scratch)
+{
+    const auto out = scratch / "out";
+    const auto err = scratch / "err";
+    std::vector<std::string> all = {FOLVANE_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Run run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.out = read(out);
+    run.err = read(err);
+    return run;
+}
+
+} // namespace
+
+TEST(CliBatch, AnswersAsSeparateCallsAndStopsAtTheFirstFailure)
+{
+    const std::string now = R"("now":"2026-01-02T03:04:05.678Z")";
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"create_book", R"({"id":"b","title":"Tab\tand \"quote\"","author":"A",)" + now + R"(,"coverColor":"#fff"})"},
+        {"add_node", R"({"id":"p","nodeType":"part","title":"P","position":0,"bookId":"b",)" + now + "}"},
+        {"add_node", R"({"id":"c","nodeType":"chapter","title":"C","parentId":"p","position":0,"bookId":"b",)" + now
+                         + "}"},
+        {"add_node", R"({"id":"s","nodeType":"section","title":"S","parentId":"c","position":0,"bookId":"b",)" + now
+                         + "}"},
+        {"save_content", R"({"nodeId":"s","content":"<p>caf\u00e9 \u2028 words</p>","wordCount":3,)" + now
+                             + R"(,"today":"2026-01-02"})"},
+        {"get_content", R"({"nodeId":"s"})"},
+        {"get_nodes", R"({"bookId":"b"})"},
+        {"get_books", ""},
+        {"search_book", R"({"bookId":"b","query":"caf"})"},
+        {"add_node", R"({"id":"x","nodeType":"section","title":"X","position":0,"bookId":"b",)" + now + "}"},
+        {"get_book_word_count", R"({"bookId":"b"})"}, // after the failure: never run
+    };
+    TempDir batch_dir, separate_dir, scratch;
+    const auto batch_file = scratch / "calls.txt";
+    {
+        std::ofstream file(batch_file, std::ios::binary);
+        file << "\n"; // blank lines are passed over
+        for (const auto& [command, args] : calls)
+            file << command << (args.empty() ? "" : "\t" + args) << "\r\n";
+    }
+    const auto none = scratch / "none";
+    std::ofstream(none).close();
+
+    std::string separate_out;
+    std::string separate_err;
+    int separate_code = 0;
+    for (const auto& [command, args] : calls) {
+        std::vector<std::string> argv = {"--data-dir", separate_dir.path().string(), command};
+        if (!args.empty())
+            argv.push_back(args);
+        const auto one = run_cli(argv, none, scratch);
+        separate_out += one.out;
+        separate_err += one.err;
+        separate_code = one.code;
+        if (one.code != 0)
+            break;
+    }
+    ASSERT_EQ(separate_code, 1) << separate_err;
+    EXPECT_EQ(separate_err, "Invalid hierarchy: a section cannot be placed here\n");
+
+    for (const auto& source : {batch_file.string(), std::string("-")}) {
+        SCOPED_TRACE(source);
+        TempDir fresh;
+        const auto batch = run_cli({"--data-dir", fresh.path().string(), "--batch", source}, batch_file, scratch);
+        EXPECT_EQ(batch.code, 1);
+        EXPECT_EQ(batch.out, separate_out);
+        EXPECT_EQ(batch.err, separate_err);
+    }
+    EXPECT_NE(separate_out.find(R"("title":"Tab\tand \"quote\"")"), std::string::npos) << separate_out;
+
+    std::ofstream(scratch / "bad.txt") << "get_nodes\t{not json\n";
+    const auto bad = run_cli({"--data-dir", batch_dir.path().string(), "--batch", (scratch / "bad.txt").string()},
+                             none, scratch);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.err, "line 1: the arguments must be one JSON object\n");
+}
