@@ -150,15 +150,25 @@ const Scope* Func::scope() const
 
 std::uint32_t Func::use_count() const noexcept { return m_kind == Kind::Applied ? m_applied.use_count() : 0; }
 
-bool operator==(const Func& a, const Func& b) noexcept
+bool operator==(const Func& a, const Func& b)
 {
-    if (a.m_kind != b.m_kind)
+    // Applied layers compare as what they hold, layer by layer: the stored arguments,
+    // then the functions they wrap.
+    const Func* x = &a;
+    const Func* y = &b;
+    while (x->m_kind == Func::Kind::Applied && y->m_kind == Func::Kind::Applied) {
+        if (x->m_applied.get() == y->m_applied.get())
+            return true;
+        if (!(x->m_applied->args == y->m_applied->args))
+            return false;
+        x = &x->m_applied->inner;
+        y = &y->m_applied->inner;
+    }
+    if (x->m_kind != y->m_kind)
         return false;
-    if (a.m_kind == Func::Kind::Applied)
-        return a.m_applied.get() == b.m_applied.get();
-    if (a.m_kind == Func::Kind::Element)
-        return a.m_element == b.m_element;
-    return a.m_native == b.m_native;
+    if (x->m_kind == Func::Kind::Element)
+        return x->m_element == y->m_element;
+    return x->m_native == y->m_native;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "tessary/foundations/element_context.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/func.hpp"
+#include "tessary/foundations/target_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ constexpr std::size_t initial_slots = 256;
 
 // The key's hash: the element's identity (the same in every run) and the target, mixed
 // without a seed so that the table's layout never varies between runs.
-std::uint64_t key_hash(const ElementTable& element, ExportTarget target) noexcept
+std::uint64_t key_hash(const ElementTable& element, Target target) noexcept
 {
     std::uint64_t h = element_identity(element) ^ (static_cast<std::uint64_t>(target) + 1) * 0x9e3779b97f4a7c15ULL;
     h ^= h >> 33;
@@ -48,12 +49,7 @@ diag::SourceResult<Content> show_context(const Content& element, EngineContext& 
 
 } // namespace
 
-std::string_view export_target_name(ExportTarget target) noexcept
-{
-    return target == ExportTarget::Paged ? "Paged" : "Html";
-}
-
-std::size_t NativeRuleTable::probe(const ElementTable& element, ExportTarget target) const noexcept
+std::size_t NativeRuleTable::probe(const ElementTable& element, Target target) const noexcept
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = key_hash(element, target) & mask;; i = (i + 1) & mask) {
@@ -72,7 +68,7 @@ void NativeRuleTable::grow()
             m_slots[probe(*slot.element, slot.target)] = slot;
 }
 
-NativeRule NativeRuleTable::insert(const ElementTable& element, ExportTarget target, NativeRule rule)
+NativeRule NativeRuleTable::insert(const ElementTable& element, Target target, NativeRule rule)
 {
     if ((m_used + 1) * 2 > m_slots.size())
         grow();
@@ -87,26 +83,26 @@ NativeRule NativeRuleTable::insert(const ElementTable& element, ExportTarget tar
     return nullptr;
 }
 
-NativeRule NativeRuleTable::find(const ElementTable& element, ExportTarget target) const noexcept
+NativeRule NativeRuleTable::find(const ElementTable& element, Target target) const noexcept
 {
     if (m_slots.empty())
         return nullptr;
     return m_slots[probe(element, target)].rule;
 }
 
-void native_rule_register(NativeRuleTable& table, const ElementTable& element, ExportTarget target,
+void native_rule_register(NativeRuleTable& table, const ElementTable& element, Target target,
                           NativeRule rule)
 {
     if (table.insert(element, target, rule) != nullptr)
         throw utils::InternalFault(fmt::format("duplicate native show rule for `{}` on {} target", element.name,
-                                               export_target_name(target)));
+                                               target_debug_name(target)));
 }
 
 NativeRuleTable native_rules_new()
 {
     NativeRuleTable table;
-    native_rule_register(table, ContextElem::table, ExportTarget::Paged, &show_context);
-    native_rule_register(table, ContextElem::table, ExportTarget::Html, &show_context);
+    native_rule_register(table, ContextElem::table, Target::Paged, &show_context);
+    native_rule_register(table, ContextElem::table, Target::Html, &show_context);
     return table;
 }
 

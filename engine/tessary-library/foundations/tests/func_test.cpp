@@ -130,6 +130,11 @@ TEST(FuncCall, DeeplyLayeredApplicationsUnwrapInALoop)
     EXPECT_TRUE(items.items()[layers].is(ValueKind::None));
     EXPECT_EQ(value_hash128(Value(f)), value_hash128(Value(copy)));
     EXPECT_TRUE(f == copy);
+    Func rebuilt(echo);
+    for (std::int64_t i = 0; i < layers; ++i)
+        rebuilt = Func::applied(std::move(rebuilt), stored({Value(i)}));
+    EXPECT_TRUE(f == rebuilt);  // compared layer by layer, in a loop
+    EXPECT_EQ(value_hash128(Value(f)), value_hash128(Value(rebuilt)));
 }
 
 TEST(FuncHash, FollowsWhatTheFunctionIs)
@@ -168,7 +173,9 @@ TEST(ContextElement, ComparesByItsFunction)
     const Content a = content_context(f);
     EXPECT_TRUE(content_equal(a, content_context(f)));
     EXPECT_FALSE(content_equal(a, content_context(Func(echo))));
-    EXPECT_FALSE(content_equal(a, content_context(Func::applied(Func(echo), stored({1})))));  // another record
+    EXPECT_TRUE(content_equal(a, content_context(Func::applied(Func(echo), stored({1})))));  // built apart
+    EXPECT_FALSE(content_equal(a, content_context(Func::applied(Func(echo), stored({2})))));
+    EXPECT_FALSE(content_equal(a, content_context(Func::applied(Func(echo_twin), stored({1})))));
 }
 
 TEST(CastContentOrFunction, TakesEitherByKind)

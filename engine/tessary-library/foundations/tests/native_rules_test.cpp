@@ -9,6 +9,7 @@
 #include "tessary/foundations/element_context.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/target_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>
@@ -33,37 +34,37 @@ TEST(NativeRuleTable, RulesPerElementAndTarget)
     const NativeRuleTable table = native_rules_new();
     struct Case {
         const ElementTable* element;
-        ExportTarget target;
+        Target target;
         bool found;
     } cases[] = {
-        {&ContextElem::table, ExportTarget::Paged, true},
-        {&ContextElem::table, ExportTarget::Html, true},
-        {&SequenceElem::table, ExportTarget::Paged, false},  // no rule: realization keeps it
-        {&LeafElem::table, ExportTarget::Html, false},
+        {&ContextElem::table, Target::Paged, true},
+        {&ContextElem::table, Target::Html, true},
+        {&SequenceElem::table, Target::Paged, false},  // no rule: realization keeps it
+        {&LeafElem::table, Target::Html, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.find(*c.element, c.target) != nullptr, c.found)
-            << c.element->name << " " << export_target_name(c.target);
+            << c.element->name << " " << target_debug_name(c.target);
     EXPECT_EQ(table.size(), 2u);
-    EXPECT_EQ(NativeRuleTable().find(ContextElem::table, ExportTarget::Paged), nullptr);
+    EXPECT_EQ(NativeRuleTable().find(ContextElem::table, Target::Paged), nullptr);
 }
 
 TEST(NativeRuleTable, InsertReturnsTheRuleItReplacesAndRegisterRefusesIt)
 {
     NativeRuleTable table;
-    EXPECT_EQ(table.insert(LeafElem::table, ExportTarget::Paged, &rule_a), nullptr);
-    EXPECT_EQ(table.insert(LeafElem::table, ExportTarget::Paged, &rule_b), &rule_a);
-    EXPECT_EQ(table.find(LeafElem::table, ExportTarget::Paged), &rule_b);
-    EXPECT_EQ(table.find(LeafElem::table, ExportTarget::Html), nullptr);
+    EXPECT_EQ(table.insert(LeafElem::table, Target::Paged, &rule_a), nullptr);
+    EXPECT_EQ(table.insert(LeafElem::table, Target::Paged, &rule_b), &rule_a);
+    EXPECT_EQ(table.find(LeafElem::table, Target::Paged), &rule_b);
+    EXPECT_EQ(table.find(LeafElem::table, Target::Html), nullptr);
 
     struct Case {
         const ElementTable* element;
-        ExportTarget target;
+        Target target;
         const char* message;
     } cases[] = {
-        {&LeafElem::table, ExportTarget::Paged, "duplicate native show rule for `leaf` on Paged target"},
-        {&ContextElem::table, ExportTarget::Html, nullptr},  // a new key registers
-        {&ContextElem::table, ExportTarget::Html, "duplicate native show rule for `context` on Html target"},
+        {&LeafElem::table, Target::Paged, "duplicate native show rule for `leaf` on Paged target"},
+        {&ContextElem::table, Target::Html, nullptr},  // a new key registers
+        {&ContextElem::table, Target::Html, "duplicate native show rule for `context` on Html target"},
     };
     for (const auto& c : cases) {
         std::string got;
@@ -83,12 +84,12 @@ TEST(NativeRuleTable, CollidingKeysAcrossGrowth)
     std::vector<ElementTable> elements(600);
     NativeRuleTable table;
     for (std::size_t i = 0; i < elements.size(); ++i)
-        native_rule_register(table, elements[i], i % 3 == 0 ? ExportTarget::Html : ExportTarget::Paged,
+        native_rule_register(table, elements[i], i % 3 == 0 ? Target::Html : Target::Paged,
                              i % 2 == 0 ? &rule_a : &rule_b);
     EXPECT_EQ(table.size(), elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        const ExportTarget target = i % 3 == 0 ? ExportTarget::Html : ExportTarget::Paged;
-        const ExportTarget other = i % 3 == 0 ? ExportTarget::Paged : ExportTarget::Html;
+        const Target target = i % 3 == 0 ? Target::Html : Target::Paged;
+        const Target other = i % 3 == 0 ? Target::Paged : Target::Html;
         EXPECT_EQ(table.find(elements[i], target), i % 2 == 0 ? &rule_a : &rule_b) << i;
         EXPECT_EQ(table.find(elements[i], other), nullptr) << i;
     }
@@ -142,7 +143,7 @@ TEST(ContextRule, RunsTheBodyWhereTheElementStands)
         {"content shows unchanged", Value(shown), "example(body: leaf())"},
     };
     for (const auto& c : cases) {
-        for (ExportTarget target : {ExportTarget::Paged, ExportTarget::Html}) {
+        for (Target target : {Target::Paged, Target::Html}) {
             seen = Seen{};
             body_result = c.result;
             diag::Sink sink;
@@ -166,7 +167,7 @@ TEST(ContextRule, RunsTheBodyWhereTheElementStands)
 TEST(ContextRule, FailuresOfTheBodyAndAnElementWithoutLocation)
 {
     const NativeRuleTable table = native_rules_new();
-    const NativeRule rule = table.find(ContextElem::table, ExportTarget::Paged);
+    const NativeRule rule = table.find(ContextElem::table, Target::Paged);
     const StyleChain chain;
     diag::Sink sink;
     diag::RecursionTrack route;
@@ -192,7 +193,7 @@ TEST(ContextRule, FailuresOfTheBodyAndAnElementWithoutLocation)
 TEST(Routines, HoldTheNativeRules)
 {
     const Routines routines{.native_rules = native_rules_new()};
-    EXPECT_NE(routines.native_rules.find(ContextElem::table, ExportTarget::Html), nullptr);
+    EXPECT_NE(routines.native_rules.find(ContextElem::table, Target::Html), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tessary/introspection/native_rules.hpp"
 
 #include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/target_elem.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
 namespace tessary::introspection {
@@ -19,7 +20,7 @@ diag::SourceResult<fnd::Content> show_nothing(const fnd::Content&, fnd::EngineCo
 
 void native_rules_register(fnd::NativeRuleTable& table)
 {
-    for (fnd::ExportTarget target : {fnd::ExportTarget::Paged, fnd::ExportTarget::Html})
+    for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html})
         fnd::native_rule_register(table, CounterUpdateElem::table, target, &show_nothing);
 }
 

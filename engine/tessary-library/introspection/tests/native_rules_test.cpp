@@ -7,6 +7,7 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/target_elem.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
@@ -32,14 +33,14 @@ TEST(IntrospectionRules, OneRulePerElementAndTarget)
     const fnd::NativeRuleTable table = assembled();
     struct Case {
         const fnd::ElementTable* element;
-        fnd::ExportTarget target;
+        fnd::Target target;
         bool found;
     } cases[] = {
-        {&fnd::ContextElem::table, fnd::ExportTarget::Paged, true},
-        {&fnd::ContextElem::table, fnd::ExportTarget::Html, true},
-        {&CounterUpdateElem::table, fnd::ExportTarget::Paged, true},
-        {&CounterUpdateElem::table, fnd::ExportTarget::Html, true},
-        {&fnd::SequenceElem::table, fnd::ExportTarget::Html, false},
+        {&fnd::ContextElem::table, fnd::Target::Paged, true},
+        {&fnd::ContextElem::table, fnd::Target::Html, true},
+        {&CounterUpdateElem::table, fnd::Target::Paged, true},
+        {&CounterUpdateElem::table, fnd::Target::Html, true},
+        {&fnd::SequenceElem::table, fnd::Target::Html, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.find(*c.element, c.target) != nullptr, c.found) << c.element->name;
@@ -53,7 +54,7 @@ TEST(IntrospectionRules, CounterUpdateShowsNothing)
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route};
     const fnd::Content update = counter_update_new(CounterSubject::page(), CounterChange::step(1), syntax::Span::detached());
-    for (fnd::ExportTarget target : {fnd::ExportTarget::Paged, fnd::ExportTarget::Html}) {
+    for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
         auto shown = table.find(CounterUpdateElem::table, target)(update, engine, fnd::StyleChain());
         ASSERT_TRUE(shown);
         EXPECT_TRUE(shown->shares_record_with(fnd::content_empty()));

@@ -88,7 +88,9 @@ public:
     [[nodiscard]] const Scope* scope() const;
     [[nodiscard]] std::uint32_t use_count() const noexcept;
 
-    friend bool operator==(const Func& a, const Func& b) noexcept;
+    // Same kind and same payload: the same native table or element; for applied
+    // functions equal stored arguments around equal functions.
+    friend bool operator==(const Func& a, const Func& b);
 
 private:
     // A function of `kind` whose payload the caller places.

@@ -26,14 +26,9 @@ struct ElementTable;
 struct EngineContext;
 class StyleChain;
 
-// The outputs whose native rules differ.
-enum class ExportTarget : std::uint8_t {
-    Paged,  // layout and PDF
-    Html,
-};
-
-// "Paged" or "Html", as internal messages print the target.
-[[nodiscard]] std::string_view export_target_name(ExportTarget target) noexcept;
+// The export target the rules differ by (target_elem.hpp): paged output (layout and
+// PDF) or HTML.
+enum class Target : std::uint8_t;
 
 // A rule: the element (located, of the key's element), the engine, and the styles in
 // force at the element; content, or the diagnostics of whatever the rule called.
@@ -45,20 +40,20 @@ public:
     NativeRuleTable() = default;
 
     // Stores the rule for (element, target) and returns the rule stored before, or none.
-    NativeRule insert(const ElementTable& element, ExportTarget target, NativeRule rule);
+    NativeRule insert(const ElementTable& element, Target target, NativeRule rule);
     // The rule for (element, target), or none.
-    [[nodiscard]] NativeRule find(const ElementTable& element, ExportTarget target) const noexcept;
+    [[nodiscard]] NativeRule find(const ElementTable& element, Target target) const noexcept;
     [[nodiscard]] std::size_t size() const noexcept { return m_used; }
 
 private:
     struct Slot {
         const ElementTable* element = nullptr;  // none: a free slot
-        ExportTarget target = ExportTarget::Paged;
+        Target target{};
         NativeRule rule = nullptr;
     };
 
     // The slot of the key, or the free slot where it belongs; the table is never full.
-    [[nodiscard]] std::size_t probe(const ElementTable& element, ExportTarget target) const noexcept;
+    [[nodiscard]] std::size_t probe(const ElementTable& element, Target target) const noexcept;
     void grow();
 
     std::vector<Slot> m_slots;  // open addressing, linear probing; a power of two long
@@ -67,7 +62,7 @@ private:
 
 // Registers a rule; a rule already stored for (element, target) is a fault of the
 // registering code: "duplicate native show rule for `{element}` on {target} target".
-void native_rule_register(NativeRuleTable& table, const ElementTable& element, ExportTarget target,
+void native_rule_register(NativeRuleTable& table, const ElementTable& element, Target target,
                           NativeRule rule);
 
 // A table holding the rules of foundations: `context` for Paged, then for Html. Its
