@@ -2,10 +2,10 @@
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
 #include "platform/shell/gtk_shell.hpp"
+#include "platform/shell/launch.hpp"
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -29,9 +29,9 @@ int main(int argc, char** argv)
     bool restart = (*shell)->restart_requested();
     std::fflush(nullptr);
     if (restart) {
-        // The same program again, with the same arguments; it replaces this process.
-        ::execv("/proc/self/exe", argv);
-        std::perror("restart failed");
+        // The installed program, with the same arguments; it replaces this process. After
+        // an update that is the new program, which "/proc/self/exe" is not.
+        std::fprintf(stderr, "%s\n", platform::shell::restart_program((*shell)->paths().program, argv).c_str());
         return 1;
     }
     (void)argc;

@@ -18,7 +18,10 @@
 #include "folvane/commands/db/progress.hpp"
 #include "folvane/commands/db/search.hpp"
 #include "folvane/commands/db/settings.hpp"
+#include "folvane/commands/export/export_commands.hpp"
+#include "folvane/commands/export_document/export_document.hpp"
 #include "folvane/commands/export_presets.hpp"
+#include "folvane/commands/import/import_commands.hpp"
 #include "folvane/commands/lore/lore.hpp"
 #include "folvane/commands/print_cmd.hpp"
 #include "folvane/commands/secrets/provider_keys.hpp"
@@ -64,10 +67,13 @@ lib::Application make_application()
     dispatcher->add(commands::changelog::commands());
     dispatcher->add(commands::print_cmd::commands());
     dispatcher->add(commands::export_presets::commands());
+    dispatcher->add(commands::export_document::commands());
+    dispatcher->add(commands::exports::commands());
     dispatcher->add(commands::templates::commands());
     dispatcher->add(commands::ai::commands());
     dispatcher->add(commands::analytics::commands());
     dispatcher->add(commands::secrets::commands());
+    dispatcher->add(commands::import::commands());
 
     auto shutdown = std::make_shared<lib::Shutdown>();
     shutdown->steps.persist_cursor = commands::db::persist_cursor;

@@ -1,16 +1,28 @@
 // folvane-bridge: the real front-end and back-end in a browser, for end-to-end tests.
 //
 //   folvane-bridge --data-dir DIR [--port N]
+//                  [--update-endpoint URL --update-pubkey KEY --update-ca PEM --update-target FILE]
+//
+// The update options point the updater at a stand-in service, trusted through its own
+// authority, with a key made by the test; FILE plays the installed program: an update
+// replaces it, and a restart runs it in place of the bridge.
 //
 // Serves the embedded front-end on 127.0.0.1 and carries its command calls and events
 // over HTTP to the same application the window runs, on the headless shell. Calls need
-// the per-run token that only the served page script knows, and must come from the
-// bridge's own origin. Built with the tests only; never part of a release.
+// the per-run token that only the served page script knows (and the test that started
+// the bridge, which reads it on standard output), and must come from the bridge's own
+// origin. A test chooses a native menu item with POST /__menu {"id": ...}, as a click on
+// the window's menu bar would, and answers the native dialogs with
+//   POST /__dialog_answers {"confirm": bool, "files": [path, ...] | null}
+// after which every confirmation answers `confirm` and every file chooser (open or
+// save) answers `files`; null or a missing "files" cancels them. Built with the tests
+// only; never part of a release.
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
 #include "http_server.hpp"
 #include "platform/shell/asset_resolver.hpp"
 #include "platform/shell/headless_shell.hpp"
+#include "platform/shell/launch.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -49,6 +61,12 @@ std::string page_script(const std::string& token, std::size_t first_event)
     if (!reply.ok) throw reply.payload;
     return reply.payload;
   }}
+  // For tests: a click on the native menu item `id`.
+  async function chooseMenu(id) {{
+    const r = await fetch("/__menu", {{ method: "POST",
+      headers: {{ ...headers, "content-type": "application/json" }}, body: JSON.stringify({{ id }}) }});
+    if (!r.ok) throw new Error(await r.text());
+  }}
   function listen(event, handler) {{
     if (!listeners.has(event)) listeners.set(event, new Set());
     listeners.get(event).add(handler);
@@ -69,7 +87,7 @@ std::string page_script(const std::string& token, std::size_t first_event)
       }}
     }}
   }}
-  window.__FOLVANE__ = {{ invoke, listen }};
+  window.__FOLVANE__ = {{ invoke, listen, chooseMenu }};
   pump();
 }})();
 )",
@@ -81,18 +99,52 @@ HttpResponse json_response(const Json& value)
     return {.content_type = "application/json", .body = value.dump()};
 }
 
+// The answers of the headless shell's dialogs, for the file choosers and confirmations
+// of the end-to-end tests.
+HttpResponse set_dialog_answers(platform::shell::HeadlessShell& shell, const std::string& body)
+{
+    const Json answers = Json::parse(body, nullptr, false);
+    if (answers.is_discarded() || !answers.is_object())
+        return {.status = 400, .body = "dialog answers must be a JSON object"};
+    const auto confirm = answers.value("confirm", Json(true));
+    const auto files = answers.value("files", Json());
+    if (!confirm.is_boolean() || !(files.is_null() || files.is_array()))
+        return {.status = 400, .body = "confirm must be a boolean, files a list of paths or null"};
+    std::optional<std::vector<std::string>> paths;
+    if (files.is_array()) {
+        paths.emplace();
+        for (const auto& f : files) {
+            if (!f.is_string())
+                return {.status = 400, .body = "files must hold paths"};
+            paths->push_back(f.get<std::string>());
+        }
+    }
+    shell.set_dialog_answers(confirm.get<bool>(), std::move(paths));
+    return json_response({{"ok", true}});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::optional<std::filesystem::path> data_dir;
     int port = 0;
+    platform::shell::UpdaterSettings updater;
+    std::optional<std::filesystem::path> update_target;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string_view a = argv[i];
         if (a == "--data-dir")
             data_dir = argv[i + 1];
         else if (a == "--port")
             port = std::atoi(argv[i + 1]);
+        else if (a == "--update-endpoint")
+            updater.endpoints = {argv[i + 1]};
+        else if (a == "--update-pubkey")
+            updater.pubkey = argv[i + 1];
+        else if (a == "--update-ca")
+            updater.ca_file = argv[i + 1];
+        else if (a == "--update-target")
+            update_target = argv[i + 1];
     }
     if (!data_dir) {
         std::fputs("usage: folvane-bridge --data-dir DIR [--port N]\n", stderr);
@@ -106,9 +158,11 @@ int main(int argc, char** argv)
         return 101;
     }
     const std::string policy = context->content_security_policy;
+    if (!updater.endpoints.empty())
+        context->updater = std::move(updater);
     auto app = folvane::app::make_application();
     auto shell = platform::shell::HeadlessShell::create(std::move(*context), folvane::lib::make_builder(app),
-                                                        {.data_dir = data_dir});
+                                                        {.data_dir = data_dir, .program = update_target});
     const std::string token = random_token();
     std::string origin;
 
@@ -122,6 +176,8 @@ int main(int argc, char** argv)
             if (req.header("x-folvane-token") != token || (!from.empty() && from != origin))
                 return {.status = 403, .body = "refused"};
         }
+        if (path == "/__dialog_answers" && req.method == "POST")
+            return set_dialog_answers(*shell, req.body);
         if (path == "/__invoke" && req.method == "POST") {
             Json call = Json::parse(req.body, nullptr, false);
             if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
@@ -129,6 +185,18 @@ int main(int argc, char** argv)
             Json args = call.value("args", Json::object());
             auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args)).get();
             return json_response({{"ok", reply.ok}, {"payload", reply.payload}});
+        }
+        if (path == "/__menu" && req.method == "POST") {
+            Json choice = Json::parse(req.body, nullptr, false);
+            if (choice.is_discarded() || !choice.is_object() || !choice.contains("id") || !choice["id"].is_string())
+                return {.status = 400, .body = "bad menu choice"};
+            std::string id = choice["id"].get<std::string>();
+            auto menu = shell->menu();
+            const auto* item = menu ? menu->find(id) : nullptr;
+            if (!item || !item->enabled || item->kind == platform::shell::MenuItem::Kind::Submenu)
+                return {.status = 404, .body = "no such menu item"};
+            shell->post_to_main([shell, id] { shell->handle_menu_event(id); });
+            return json_response({{"ok", true}});
         }
         if (path == "/__events") {
             std::size_t since = 0;
@@ -170,10 +238,17 @@ int main(int argc, char** argv)
     }
     origin = fmt::format("http://127.0.0.1:{}", server->port());
     std::printf("listening on %s/\n", origin.c_str());
+    // The test that started the bridge reads the token here for its own calls.
+    std::printf("token %s\n", token.c_str());
     std::fflush(stdout);
 
     auto result = shell->run(folvane::lib::make_run_event_handler(app));
     server.reset();
     shell->runtime().shutdown();
+    if (update_target && shell->restart_requested()) {
+        std::fflush(nullptr);
+        std::fprintf(stderr, "%s\n", platform::shell::restart_program(*update_target, argv).c_str());
+        return 1;
+    }
     return result.value_or(1);
 }

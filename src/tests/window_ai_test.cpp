@@ -1,10 +1,8 @@
 // The real window with the AI chat panel: a question to a stand-in local model, its
 // answer in the panel, and a picture of the window for people to look at.
-#include "application.hpp"
-#include "folvane/assets/embedded_assets.hpp"
 #include "folvane/commands/db/db_commands.hpp"
-#include "platform/shell/gtk_shell.hpp"
 #include "test_app.hpp"
+#include "window_run.hpp"
 #include "test_server.hpp"
 
 #include <gtest/gtest.h>
@@ -156,38 +154,25 @@ TEST(WindowAi, TheChatPanelShowsTheLocalModelsAnswer)
     if (HasFatalFailure())
         return;
 
-    auto context = folvane::lib::build_context_on_thread(folvane::assets::embedded_assets());
-    ASSERT_TRUE(context) << context.error();
-    context->allowed_plugin_commands.push_back("plugin:probe|done");
-    // The whole window on the test's screen, so the picture shows all of it.
-    context->windows.front().width = 1280;
-    context->windows.front().height = 800;
-    auto app = folvane::app::make_application();
-    auto builder = folvane::lib::make_builder(app);
     auto walk = std::make_unique<WalkPlugin>();
     WalkPlugin& w = *walk;
-    builder.plugin(std::move(walk));
 
     std::shared_ptr<GtkShell> shell;
     w.on_done = [&](const AppHandle& handle) {
         handle.runtime().spawn_blocking([&, handle] {
             std::this_thread::sleep_for(1s); // the answer is painted
-            std::string cmd = "import -window root '" + shot.string() + "'";
-            EXPECT_EQ(std::system(cmd.c_str()), 0);
+            folvane::tests::screenshot(shot);
             handle.run_on_main([&] { EXPECT_TRUE(shell->activate_menu_item("quit")); });
         });
     };
-
-    auto created = GtkShell::create(std::move(*context), std::move(builder), {.data_dir = data_dir});
-    ASSERT_TRUE(created) << created.error();
-    shell = *created;
-    shell->runtime().run_after(120s, [weak = std::weak_ptr<Shell>(shell)] {
-        if (auto s = weak.lock())
-            AppHandle(s).end_process(2);
-    });
-    auto result = shell->run(folvane::lib::make_run_event_handler(app));
-    ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(*result, 0) << "2 means the walk never finished";
+    const int code = folvane::tests::run_window(
+        {.data_dir = data_dir,
+         .plugin = std::move(walk),
+         .plugin_commands = {"plugin:probe|done"},
+         // The whole window on the test's screen, so the picture shows all of it.
+         .window = [](WindowConfig& window) { window.width = 1280, window.height = 800; }},
+        shell);
+    EXPECT_EQ(code, 0) << "2 means the walk never finished";
     {
         std::lock_guard lock(w.mutex);
         EXPECT_EQ(w.error, "");
@@ -200,6 +185,5 @@ TEST(WindowAi, TheChatPanelShowsTheLocalModelsAnswer)
                           request.body.find("CURRENT SECTION: \\\"The Keepers\\\"") != std::string::npos);
     EXPECT_TRUE(asked) << "the stand-in received the question with the open section";
     EXPECT_TRUE(std::filesystem::exists(shot));
-    shell->runtime().shutdown();
     std::filesystem::remove_all(data_dir);
 }

@@ -1,8 +1,6 @@
 // The real program in a real window: the embedded front-end, the menu bar, menu choices
 // reaching the page as "menu-action", and Quit closing the window.
-#include "application.hpp"
-#include "folvane/assets/embedded_assets.hpp"
-#include "platform/shell/gtk_shell.hpp"
+#include "window_run.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -58,40 +56,27 @@ TEST(Window, FrontEndMenuAndQuit)
     std::filesystem::remove(shot);
     auto data_dir = std::filesystem::temp_directory_path() / ("folvane_window_" + std::to_string(getpid()));
 
-    auto context = folvane::lib::build_context_on_thread(folvane::assets::embedded_assets());
-    ASSERT_TRUE(context) << context.error();
-    context->allowed_plugin_commands.push_back("plugin:probe|seen");
-    context->allowed_plugin_commands.push_back("plugin:probe|ready");
-    auto app = folvane::app::make_application();
-    auto builder = folvane::lib::make_builder(app);
     auto probe = std::make_unique<ProbePlugin>();
     ProbePlugin& p = *probe;
-    builder.plugin(std::move(probe));
 
     std::shared_ptr<GtkShell> shell;
     p.on_ready = [&](const AppHandle& handle) {
         // Give the start sequence its time, keep a picture, then choose from the menu.
         handle.runtime().spawn_blocking([&, handle] {
             std::this_thread::sleep_for(4s);
-            std::string cmd = "import -window root '" + shot.string() + "'";
-            EXPECT_EQ(std::system(cmd.c_str()), 0);
+            folvane::tests::screenshot(shot);
             handle.run_on_main([&] { EXPECT_TRUE(shell->activate_menu_item("file.save")); });
             std::this_thread::sleep_for(1s);
             handle.run_on_main([&] { EXPECT_TRUE(shell->activate_menu_item("quit")); });
         });
     };
-
-    auto created = GtkShell::create(std::move(*context), std::move(builder), {.data_dir = data_dir});
-    ASSERT_TRUE(created) << created.error();
-    shell = *created;
     // The test ends even when the page never loads.
-    shell->runtime().run_after(90s, [weak = std::weak_ptr<Shell>(shell)] {
-        if (auto s = weak.lock())
-            AppHandle(s).end_process(2);
-    });
-    auto result = shell->run(folvane::lib::make_run_event_handler(app));
-    ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(*result, 0) << "2 means the page never loaded";
+    const int code = folvane::tests::run_window({.data_dir = data_dir,
+                                                 .plugin = std::move(probe),
+                                                 .plugin_commands = {"plugin:probe|seen", "plugin:probe|ready"},
+                                                 .limit = 90s},
+                                                shell);
+    EXPECT_EQ(code, 0) << "2 means the page never loaded";
     EXPECT_TRUE(p.ready);
     {
         std::lock_guard lock(p.mutex);
@@ -99,6 +84,5 @@ TEST(Window, FrontEndMenuAndQuit)
     }
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_TRUE(std::filesystem::exists(data_dir / "folvane.db"));
-    shell->runtime().shutdown();
     std::filesystem::remove_all(data_dir);
 }

@@ -6,6 +6,12 @@
 /** The maker's web service: contact form, usage events. */
 export const WEB_SERVICE_BASE = 'https://folvane.org';
 
+/** The changelog web page that the update banner's "Release Notes" opens. */
+export const CHANGELOG_PAGE_URL = 'https://folvane.org/changelog';
+
+/** The page where writers can support the program's development. */
+export const DONATION_URL = 'https://folvane.org/support';
+
 /** The documentation web site opened by the Help menu. */
 export const DOCUMENTATION_URL = 'https://folvane.org/docs';
 

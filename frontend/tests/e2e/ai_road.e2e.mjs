@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startBridge, stopBridge } from './bridge_process.mjs';
 import { startStandIn, standInAnswer, STAND_IN_MODEL } from './ollama_stand_in.mjs';
+import { goThroughTheWizard } from './writer.mjs';
 
 const bridgePath = process.env.FOLVANE_BRIDGE;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -63,14 +64,12 @@ test('the chat panel asks a local model with the book as context', async () => {
 	try {
 		const base = await bridge.url;
 		await page.goto(base);
-		await page.waitForFunction(() => window.__FOLVANE__ !== undefined, null, { timeout: 20000 });
-		await page.waitForFunction(() => window.__FOLVANE__.invoke('is_db_ready', {}), null, { timeout: 20000 });
-		await invoke(page, 'save_setting', { key: 'setup_complete', value: 'true' });
+		await goThroughTheWizard(page, { author: 'A. W.' });
 		await invoke(page, 'save_setting', { key: 'auto_resume', value: '0' });
 		const bookId = await makeBook(page);
 
 		// The AI settings tab: switch AI on and let the Ollama test find the stand-in's model.
-		await page.goto(new URL('settings', base).href);
+		await page.goto(new URL('settings?tab=api_keys', base).href);
 		const aiSwitch = page.locator('.toggle-row input[type=checkbox]');
 		await aiSwitch.waitFor();
 		if (!(await aiSwitch.isChecked())) await aiSwitch.check();

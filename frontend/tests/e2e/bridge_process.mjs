@@ -2,25 +2,45 @@
 import { spawn } from 'node:child_process';
 
 /**
- * Starts the bridge on a data folder; `url` resolves to the address it listens on.
- * `env` adds to or replaces variables of this process's environment for the bridge.
+ * Starts the bridge on a data folder; `url` resolves to the address it listens on and
+ * `token` to the run's token, which the test's own calls to the bridge carry.
+ * `env` adds to or replaces variables of this process's environment for the bridge;
+ * `args` are further options (the update stand-in's).
  */
-export function startBridge(bridgePath, dataDir, env = {}) {
-	const child = spawn(bridgePath, ['--data-dir', dataDir], {
+export function startBridge(bridgePath, dataDir, env = {}, args = []) {
+	const child = spawn(bridgePath, ['--data-dir', dataDir, ...args], {
 		stdio: ['ignore', 'pipe', 'inherit'],
 		env: { ...process.env, ...env }
 	});
-	const url = new Promise((resolve, reject) => {
-		let seen = '';
+	let seen = '';
+	const started = new Promise((resolve, reject) => {
 		child.stdout.on('data', (chunk) => {
 			seen += chunk;
-			const m = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(seen);
-			if (m) resolve(m[1]);
+			const m = /listening on (http:\/\/127\.0\.0\.1:\d+\/)\ntoken ([0-9a-f]+)\n/.exec(seen);
+			if (m) resolve({ url: m[1], token: m[2] });
 		});
 		child.on('exit', (code) => reject(new Error(`folvane-bridge ended with ${code}`)));
 		setTimeout(() => reject(new Error('folvane-bridge did not start')), 20000);
 	});
-	return { child, url };
+	const url = started.then((s) => s.url);
+	const token = started.then((s) => s.token);
+	// A caller that only awaits one of the two must not leave the other's failure unhandled.
+	token.catch(() => {});
+	return { child, url, token };
+}
+
+/**
+ * What the program's native dialogs answer from now on: every confirmation `confirm`,
+ * every file chooser (open or save) the paths of `files`, or cancelled when `files` is
+ * null.
+ */
+export async function answerDialogs(bridge, { confirm = true, files = null } = {}) {
+	const r = await fetch(new URL('__dialog_answers', await bridge.url), {
+		method: 'POST',
+		headers: { 'x-folvane-token': await bridge.token, 'content-type': 'application/json' },
+		body: JSON.stringify({ confirm, files })
+	});
+	if (!r.ok) throw new Error(`the bridge refused the dialog answers: ${r.status} ${await r.text()}`);
 }
 
 export function stopBridge(child) {

@@ -10,15 +10,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startBridge, stopBridge } from './bridge_process.mjs';
+import { goThroughTheWizard } from './writer.mjs';
 
 const bridgePath = process.env.FOLVANE_BRIDGE;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const outputDir = process.env.FOLVANE_TEST_OUTPUT ?? tmpdir();
 const TEXT = 'The lighthouse keeper counted the ships';
-
-async function invoke(page, cmd, args) {
-	return page.evaluate(([c, a]) => window.__FOLVANE__.invoke(c, a), [cmd, args]);
-}
 
 // Adds a node through the structure dialog opened by `opener`.
 async function addThroughDialog(page, opener, title) {
@@ -44,11 +41,8 @@ test('a book written in the editor survives a reload and a restart', async () =>
 	const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
 	try {
 		await page.goto(await bridge.url);
-		await page.waitForFunction(() => window.__FOLVANE__ !== undefined, null, { timeout: 20000 });
-		await page.waitForFunction(() => window.__FOLVANE__.invoke('is_db_ready', {}), null, { timeout: 20000 });
-		await invoke(page, 'save_setting', { key: 'setup_complete', value: 'true' });
-		// The first start went to the setup page; the library is at the root.
-		await page.goto(await bridge.url);
+		// The first start goes through the setup wizard into the library.
+		await goThroughTheWizard(page, { author: 'A. Keeper' });
 
 		await page.getByRole('button', { name: '+ New Book' }).first().click();
 		await page.locator('#nb-title').fill('Harbour Lights');

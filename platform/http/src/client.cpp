@@ -19,8 +19,10 @@ void global_init()
 }
 
 struct Transfer {
+    CURL* curl = nullptr;
+    const Request* request = nullptr;
     Response response;
-    std::size_t max_body = 0;
+    bool started = false;
     bool too_large = false;
 };
 
@@ -28,11 +30,22 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     std::size_t n = size * count;
-    if (t->response.body.size() + n > t->max_body) {
+    if (!t->started) {
+        t->started = true;
+        if (t->request->on_body_start) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            t->request->on_body_start(length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
+                                                  : std::nullopt);
+        }
+    }
+    if (t->response.body.size() + n > t->request->max_body) {
         t->too_large = true;
         return 0; // aborts the transfer
     }
     t->response.body.append(data, n);
+    if (t->request->on_body_data)
+        t->request->on_body_data(n);
     return n;
 }
 
@@ -79,15 +92,18 @@ const std::string* Response::header(std::string_view name) const
 
 std::expected<Response, Error> send(const Request& request)
 {
-    if (!request.url.starts_with("https://") && !request.url.starts_with("http://"))
+    const bool plain = request.url.starts_with("http://");
+    if (!request.url.starts_with("https://") && !plain)
         return std::unexpected(Error{Error::Kind::InvalidUrl, fmt::format("unsupported URL: {}", request.url)});
+    if (plain && request.https_only)
+        return std::unexpected(Error{Error::Kind::InvalidUrl, fmt::format("only https is allowed: {}", request.url)});
     global_init();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         return std::unexpected(Error{Error::Kind::Transport, "could not start an HTTP request"});
     CURL* c = curl.get();
-    Transfer t;
-    t.max_body = request.max_body;
+    Transfer t{.curl = c, .request = &request, .response = {}};
+    const char* protocols = request.https_only ? "https" : "http,https";
 
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const auto& [name, value] : request.headers) {
@@ -95,8 +111,16 @@ std::expected<Response, Error> send(const Request& request)
         headers.reset(curl_slist_append(headers.release(), line.c_str()));
     }
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    if (!request.ca_file.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, request.ca_file.c_str());
+    if (request.stall_timeout.count() > 0) {
+        // Less than one byte a second for the whole stall time ends the transfer.
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>(std::max<std::int64_t>(1, request.stall_timeout.count() / 1000)));
+    }
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -104,7 +128,8 @@ std::expected<Response, Error> send(const Request& request)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // every encoding the library decodes
+    if (!request.identity_encoding)
+        curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // every encoding the library decodes
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
@@ -124,6 +149,9 @@ std::expected<Response, Error> send(const Request& request)
         return std::unexpected(Error{Error::Kind::TooLarge,
                                      fmt::format("the response is larger than {} bytes", request.max_body)});
     if (rc != CURLE_OK) {
+        if (rc == CURLE_UNSUPPORTED_PROTOCOL && request.https_only)
+            return std::unexpected(Error{Error::Kind::InvalidUrl,
+                                         fmt::format("only https is allowed, also across redirects: {}", request.url)});
         auto kind = rc == CURLE_OPERATION_TIMEDOUT ? Error::Kind::Timeout
                     : (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST) ? Error::Kind::Connect
                                                                                          : Error::Kind::Transport;

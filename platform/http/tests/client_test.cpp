@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 using namespace platform::http;
 using platform::http::testing::TestServer;
 using namespace std::chrono_literals;
@@ -100,4 +104,56 @@ TEST(HttpClient, BodyTextFollowsTheDeclaredCharset)
     EXPECT_EQ(body_text(bad), "ok\uFFFD\uFFFD(");
     Response overlong{.status = 200, .body = "\xC0\xAF"};
     EXPECT_EQ(body_text(overlong), "\uFFFD\uFFFD");
+}
+
+TEST(HttpClient, HttpsOnlyTrustsTheGivenAuthorityAndRefusesPlainHttpAlsoAcrossRedirects)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("http_tls_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto tls = platform::http::testing::TlsIdentity::make(folder);
+    TestServer plain([](auto&) { return TestServer::respond(200, "OK", "plain"); });
+    TestServer secure(
+        [&](const auto& req) -> std::optional<std::string> {
+            if (req.head.starts_with("GET /to-plain"))
+                return TestServer::respond(302, "Found", "", "Location: " + plain.url("/") + "\r\n");
+            if (req.head.starts_with("GET /to-secure"))
+                return TestServer::respond(302, "Found", "", "Location: /body\r\n");
+            return TestServer::respond(200, "OK", "secret bytes");
+        },
+        &tls);
+    const std::string ca = tls.ca_file.string();
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string ca_file;
+        std::optional<Error::Kind> error; // none: the body arrives
+    } cases[] = {
+        {"trusted authority", secure.url("/body"), ca, std::nullopt},
+        {"redirect that stays on https", secure.url("/to-secure"), ca, std::nullopt},
+        {"system authorities only", secure.url("/body"), "", Error::Kind::Transport},
+        {"plain http address", plain.url("/"), ca, Error::Kind::InvalidUrl},
+        {"redirect to plain http", secure.url("/to-plain"), ca, Error::Kind::InvalidUrl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::uint64_t> declared;
+        std::size_t arrived = 0;
+        auto r = send({.url = c.url,
+                       .https_only = true,
+                       .ca_file = c.ca_file,
+                       .identity_encoding = true,
+                       .on_body_start = [&](std::optional<std::uint64_t> length) { declared = length; },
+                       .on_body_data = [&](std::size_t n) { arrived += n; }});
+        if (c.error) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().kind, *c.error) << r.error().message;
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error().message;
+        EXPECT_EQ(r->body, "secret bytes");
+        EXPECT_EQ(declared, std::optional<std::uint64_t>(12));
+        EXPECT_EQ(arrived, 12u);
+    }
+    EXPECT_EQ(plain.requests().size(), 0u) << "nothing may reach the plain server";
+    std::filesystem::remove_all(folder);
 }

@@ -33,9 +33,30 @@ public:
         return {};
     }
 
+    std::expected<void, std::string> set_zoom(double factor) override
+    {
+        std::lock_guard lock(m_shell.m_mutex);
+        m_shell.m_zoom = factor;
+        return {};
+    }
+
+    std::expected<void, std::string> set_fullscreen(bool on) override
+    {
+        std::lock_guard lock(m_shell.m_mutex);
+        m_fullscreen = on;
+        return {};
+    }
+
+    [[nodiscard]] bool fullscreen() const
+    {
+        std::lock_guard lock(m_shell.m_mutex);
+        return m_fullscreen;
+    }
+
 private:
     HeadlessShell& m_shell;
     std::string m_label;
+    bool m_fullscreen = false; // guarded by the shell's mutex
 };
 
 class HeadlessShell::HeadlessDialogs final : public Dialogs {
@@ -43,15 +64,34 @@ public:
     void message(std::string, std::string, std::move_only_function<void()> done) override { done(); }
     void confirm(std::string, std::string, std::move_only_function<void(bool)> done) override
     {
-        done(confirm_answer);
+        done(answers().confirm);
     }
     void choose_files(FileRequest, std::move_only_function<void(std::optional<std::vector<std::string>>)> done) override
     {
-        done(files_answer);
+        done(answers().files);
     }
 
-    bool confirm_answer = true;
-    std::optional<std::vector<std::string>> files_answer;
+    // The driver sets the answers from its own thread while the dialogs answer on the
+    // main thread, so both go through the lock.
+    void set(bool confirm, std::optional<std::vector<std::string>> files)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answers = {confirm, std::move(files)};
+    }
+
+private:
+    struct Answers {
+        bool confirm = true;
+        std::optional<std::vector<std::string>> files;
+    };
+    Answers answers() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_answers;
+    }
+
+    mutable std::mutex m_mutex;
+    Answers m_answers;
 };
 
 std::shared_ptr<HeadlessShell> HeadlessShell::create(AppContext context, Builder builder, ShellOptions options)
@@ -111,6 +151,24 @@ std::optional<MenuBar> HeadlessShell::menu() const
     return m_menu;
 }
 
+double HeadlessShell::zoom() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_zoom;
+}
+
+bool HeadlessShell::fullscreen(std::string_view label) const
+{
+    std::shared_ptr<HeadlessWindow> window;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& w : m_windows)
+            if (w->label() == label)
+                window = w;
+    }
+    return window && window->fullscreen();
+}
+
 int HeadlessShell::print_requests() const
 {
     std::lock_guard lock(m_mutex);
@@ -119,9 +177,7 @@ int HeadlessShell::print_requests() const
 
 void HeadlessShell::set_dialog_answers(bool confirm, std::optional<std::vector<std::string>> files)
 {
-    std::lock_guard lock(m_mutex);
-    m_dialogs->confirm_answer = confirm;
-    m_dialogs->files_answer = std::move(files);
+    m_dialogs->set(confirm, std::move(files));
 }
 
 void HeadlessShell::post_to_main(runtime::Task task) { m_queue.send(std::move(task)); }

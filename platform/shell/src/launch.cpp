@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -103,6 +104,21 @@ void launch_program(std::vector<std::string> argv, Responder done, std::chrono::
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+}
+
+std::filesystem::path running_program_file()
+{
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : path;
+}
+
+std::string restart_program(const std::filesystem::path& program, char** argv)
+{
+    if (program.empty())
+        return "restart failed: the program's file is unknown";
+    ::execv(program.c_str(), argv);
+    return fmt::format("restart failed: {}: {}", program.string(), std::strerror(errno));
 }
 
 } // namespace platform::shell

@@ -1,5 +1,7 @@
 #include "platform/shell/shell.hpp"
 
+#include "platform/shell/launch.hpp"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -9,7 +11,8 @@ namespace platform::shell {
 
 std::string command_not_found(std::string_view name) { return fmt::format("Command {} not found", name); }
 
-AppPaths resolve_app_paths(std::string_view identifier, const std::optional<std::filesystem::path>& override_dir)
+AppPaths resolve_app_paths(std::string_view identifier, const std::optional<std::filesystem::path>& override_dir,
+                           const std::optional<std::filesystem::path>& program)
 {
     std::filesystem::path data;
     if (override_dir) {
@@ -22,7 +25,7 @@ AppPaths resolve_app_paths(std::string_view identifier, const std::optional<std:
         const char* home = std::getenv("HOME");
         data = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share" / identifier;
     }
-    return {.data_dir = data, .log_dir = data / "logs"};
+    return {.data_dir = data, .log_dir = data / "logs", .program = program ? *program : running_program_file()};
 }
 
 // --- Builder ---
@@ -52,7 +55,7 @@ Builder& Builder::invoke_handler(InvokeFn fn)
 
 Shell::Shell(AppContext context, Builder builder, ShellOptions options)
     : m_context(std::move(context))
-    , m_paths(resolve_app_paths(m_context.identifier, options.data_dir))
+    , m_paths(resolve_app_paths(m_context.identifier, options.data_dir, options.program))
     , m_runtime(std::make_unique<runtime::Runtime>(options.runtime))
     , m_plugins(std::move(builder.m_plugins))
     , m_setup(std::move(builder.m_setup))

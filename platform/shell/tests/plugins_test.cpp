@@ -26,9 +26,11 @@ AppContext plugin_context()
         "plugin:dialog|message", "plugin:dialog|ask",     "plugin:dialog|confirm",
         "plugin:dialog|open",    "plugin:dialog|save",    "plugin:opener|open_url",
         "plugin:opener|open_path", "plugin:opener|reveal_item_in_dir", "plugin:process|exit",
-        "plugin:process|restart",
+        "plugin:process|restart", "plugin:app|version", "plugin:webview|set_webview_zoom", "plugin:event|emit",
     };
-    ctx.plugin_windows = {"main"};
+    ctx.plugin_windows = {"main", "second"};
+    ctx.version = "0.2.8";
+    ctx.windows.push_back({.label = "second", .url = "index.html", .title = "Second"});
     return ctx;
 }
 
@@ -52,6 +54,9 @@ Builder plugin_builder(Launches* launches)
     b.plugin(std::make_unique<DialogPlugin>());
     b.plugin(launches ? std::make_unique<OpenerPlugin>(launches->launcher()) : std::make_unique<OpenerPlugin>());
     b.plugin(std::make_unique<ProcessPlugin>());
+    b.plugin(std::make_unique<AppPlugin>());
+    b.plugin(std::make_unique<WebviewPlugin>());
+    b.plugin(std::make_unique<EventPlugin>());
     return b;
 }
 
@@ -250,4 +255,54 @@ TEST(DialogPlugin, BadArgumentsAreRefusedWithTheirName)
         EXPECT_FALSE(reply.ok);
         EXPECT_EQ(reply.payload, c.error);
     }
+}
+
+TEST(AppPlugin, VersionIsTheContextsVersion)
+{
+    App app;
+    EXPECT_EQ(app.call("plugin:app|version", Json::object()).payload, "0.2.8");
+}
+
+TEST(WebviewPlugin, ZoomTakesOnlyTheInterfaceScaleRange)
+{
+    App app;
+    struct Case {
+        Json value;
+        bool ok;
+    } cases[] = {
+        {1.35, true}, {0.75, true}, {2, true}, {0.7, false}, {2.5, false}, {"1.5", false}, {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        auto reply = app.call("plugin:webview|set_webview_zoom", {{"value", c.value}});
+        EXPECT_EQ(reply.ok, c.ok) << reply.payload;
+        if (!c.ok) {
+            EXPECT_EQ(reply.payload, "set_webview_zoom: the argument value must be a number from 0.75 to 2");
+        }
+    }
+    EXPECT_DOUBLE_EQ(app.shell->zoom(), 2); // the last accepted value
+}
+
+TEST(EventPlugin, EmitReachesOnlyTheCallingWindowsPage)
+{
+    App app;
+    auto reply = app.shell
+                     ->invoke("second", "plugin:event|emit",
+                              {{"event", "force-save-before-close"}, {"payload", {{"why", "update"}}}})
+                     .get();
+    ASSERT_TRUE(reply.ok) << reply.payload;
+    EXPECT_TRUE(app.call("plugin:event|emit", {{"event", "updater://progress/1"}}).ok);
+    auto emitted = app.shell->emitted();
+    ASSERT_EQ(emitted.size(), 2u);
+    EXPECT_EQ(emitted[0].window, "second");
+    EXPECT_EQ(emitted[0].event, "force-save-before-close");
+    EXPECT_EQ(emitted[0].payload, (Json{{"why", "update"}}));
+    EXPECT_EQ(emitted[1].window, "main");
+    EXPECT_EQ(emitted[1].payload, nullptr);
+
+    for (Json bad : {Json(""), Json("a b"), Json("<script>"), Json(3)}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_FALSE(app.call("plugin:event|emit", {{"event", bad}}).ok);
+    }
+    EXPECT_EQ(app.shell->emitted().size(), 2u);
 }

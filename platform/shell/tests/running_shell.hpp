@@ -10,8 +10,9 @@
 namespace platform::shell::testing {
 
 struct RunningShell {
-    RunningShell(AppContext context, Builder builder, RunEventFn run_event = {})
-        : shell(HeadlessShell::create(std::move(context), std::move(builder), {.data_dir = "/tmp/unused"}))
+    RunningShell(AppContext context, Builder builder, RunEventFn run_event = {},
+                 ShellOptions options = {.data_dir = "/tmp/unused"})
+        : shell(HeadlessShell::create(std::move(context), std::move(builder), std::move(options)))
         , loop([this, run_event] { result = shell->run(run_event); })
     {
         EXPECT_TRUE(shell->wait_until_serving(std::chrono::seconds(5)));

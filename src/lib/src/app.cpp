@@ -3,6 +3,8 @@
 #include "folvane/lib/lockout_state.hpp"
 #include "platform/runtime/thread.hpp"
 #include "platform/shell/plugins.hpp"
+#include "platform/shell/updater.hpp"
+#include "platform/shell/window_plugin.hpp"
 
 #include <fmt/format.h>
 
@@ -13,10 +15,16 @@ using platform::shell::AppHandle;
 platform::shell::Builder make_builder(const Application& app)
 {
     platform::shell::Builder builder;
-    // Dialogs, opening URLs and files, then the process's exit and restart.
+    // Dialogs, opening URLs and files, the process's exit and restart, the version, the
+    // page's zoom, events from the page, self-update, and the window's full screen.
     builder.plugin(std::make_unique<platform::shell::DialogPlugin>());
     builder.plugin(std::make_unique<platform::shell::OpenerPlugin>());
     builder.plugin(std::make_unique<platform::shell::ProcessPlugin>());
+    builder.plugin(std::make_unique<platform::shell::AppPlugin>());
+    builder.plugin(std::make_unique<platform::shell::WebviewPlugin>());
+    builder.plugin(std::make_unique<platform::shell::EventPlugin>());
+    builder.plugin(std::make_unique<platform::shell::UpdaterPlugin>());
+    builder.plugin(std::make_unique<platform::shell::WindowPlugin>());
     builder.setup([app](AppHandle& handle) { return setup_app(app, handle); });
     builder.on_window_event([shutdown = app.shutdown](const AppHandle& handle, platform::shell::Window& window,
                                                       platform::shell::WindowEvent& event) {

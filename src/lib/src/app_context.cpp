@@ -1,5 +1,12 @@
 #include "folvane/lib/app.hpp"
+#include "folvane/lib/endpoints.hpp"
 
+#ifndef FOLVANE_UPDATE_PUBKEY
+#error "FOLVANE_UPDATE_PUBKEY must be set by the build (empty: no self-update)"
+#endif
+#ifndef FOLVANE_UPDATE_CA_FILE
+#error "FOLVANE_UPDATE_CA_FILE must be set by the build (empty: the system's authorities)"
+#endif
 
 namespace folvane::lib {
 
@@ -37,13 +44,30 @@ platform::shell::AppContext build_app_context(std::shared_ptr<const platform::sh
                            .center = false});
     ctx.content_security_policy = content_security_policy();
     ctx.allowed_plugin_commands = {
-        "plugin:dialog|ask",      "plugin:dialog|confirm", "plugin:dialog|message", "plugin:dialog|open",
-        "plugin:dialog|save",     "plugin:opener|open_url", "plugin:opener|open_path",
-        "plugin:opener|reveal_item_in_dir", "plugin:process|exit", "plugin:process|restart",
+        "plugin:app|version",
+        "plugin:dialog|ask",
+        "plugin:dialog|confirm",
+        "plugin:dialog|message",
+        "plugin:dialog|open",
+        "plugin:dialog|save",
+        "plugin:event|emit",
+        "plugin:opener|open_path",
+        "plugin:opener|open_url",
+        "plugin:opener|reveal_item_in_dir",
+        "plugin:process|exit",
+        "plugin:process|restart",
+        "plugin:updater|check",
+        "plugin:updater|download_and_install",
+        "plugin:webview|set_webview_zoom",
+        "plugin:window|set_fullscreen",
     };
     ctx.plugin_windows = {"main"};
     ctx.asset_scope = "books"; // covers and the images of documents
     ctx.assets = std::move(assets);
+    // The update key is the build's: a build without one never offers an update.
+    ctx.updater = {.endpoints = {web_service_url() + "/app/latest.json"},
+                   .pubkey = FOLVANE_UPDATE_PUBKEY,
+                   .ca_file = FOLVANE_UPDATE_CA_FILE};
     return ctx;
 }
 

@@ -132,7 +132,8 @@ MenuBar build_app_menu(const MenuLabels& labels, const MenuChecks& checks, std::
                 {item("edit.undo", "CmdOrCtrl+Z"), item("edit.redo", "CmdOrCtrl+Shift+Z"), sep(),
                  MenuItem::standard(Role::Cut), MenuItem::standard(Role::Copy), MenuItem::standard(Role::Paste),
                  item("edit.paste_match_style", "CmdOrCtrl+Shift+V"), MenuItem::standard(Role::SelectAll), sep(),
-                 item("edit.find", "CmdOrCtrl+F"), item("edit.find_replace", "CmdOrCtrl+Shift+F")}),
+                 // Ctrl+Shift+F is the editor's focus mode: the native menu would take it first.
+                 item("edit.find", "CmdOrCtrl+F"), item("edit.find_replace", "CmdOrCtrl+H")}),
         submenu("format_menu_title",
                 {item("format.bold", "CmdOrCtrl+B"), item("format.italic", "CmdOrCtrl+I"),
                  item("format.underline", "CmdOrCtrl+U"), sep(), item("format.heading_1"), item("format.heading_2"),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <thread>
 
 using namespace folvane::menu;
@@ -60,7 +61,7 @@ TEST(AppMenu, EntriesInOrderWithAccelerators)
         "file.export.md", "}", "-", "about", "-", "quit|CmdOrCtrl+Q", "-", "file.close|CmdOrCtrl+W", "}",
         "{edit_menu_title", "edit.undo|CmdOrCtrl+Z", "edit.redo|CmdOrCtrl+Shift+Z", "-", "<std>", "<std>", "<std>",
         "edit.paste_match_style|CmdOrCtrl+Shift+V", "<std>", "-", "edit.find|CmdOrCtrl+F",
-        "edit.find_replace|CmdOrCtrl+Shift+F", "}",
+        "edit.find_replace|CmdOrCtrl+H", "}",
         "{format_menu_title", "format.bold|CmdOrCtrl+B", "format.italic|CmdOrCtrl+I",
         "format.underline|CmdOrCtrl+U", "-", "format.heading_1", "format.heading_2", "format.heading_3",
         "format.body_text", "-", "[ ]format.drop_caps", "format.paragraph_settings", "}",
@@ -88,6 +89,25 @@ TEST(AppMenu, EveryAcceleratorMapsToTheToolkit)
         }
     };
     walk(bar.menus);
+}
+
+// The native menu takes its accelerators before the page sees the key: a key the editor
+// page answers itself must not be one of them, and no two items may share one.
+TEST(AppMenu, AcceleratorsAreUniqueAndLeaveThePageItsOwnKeys)
+{
+    std::set<std::string> seen;
+    auto bar = build_app_menu({}, {}, {});
+    std::function<void(const std::vector<MenuItem>&)> walk = [&](const auto& items) {
+        for (const auto& item : items) {
+            if (item.accelerator)
+                EXPECT_TRUE(seen.insert(*item.accelerator).second) << *item.accelerator << " twice";
+            walk(item.children);
+        }
+    };
+    walk(bar.menus);
+    for (const char* page_key : {"CmdOrCtrl+Shift+F", "CmdOrCtrl+Shift+Space", "CmdOrCtrl+G", "CmdOrCtrl+Shift+G"})
+        EXPECT_FALSE(seen.contains(page_key)) << page_key << " belongs to the editor page";
+    EXPECT_EQ(bar.find("edit.find_replace")->accelerator, "CmdOrCtrl+H");
 }
 
 TEST(AppMenu, DefaultLabels)

@@ -1,5 +1,6 @@
 // datetime.cpp - the calendar, construction, arithmetic, order and code form of datetimes.
 #include "tessary/foundations/datetime.hpp"
+#include "tessary/foundations/datetime_today.hpp"
 
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/str.hpp"

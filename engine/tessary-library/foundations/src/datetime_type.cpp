@@ -1,5 +1,6 @@
 // datetime_type.cpp - the datetime constructor, today's date, display and the accessors.
 #include "tessary/foundations/datetime_type.hpp"
+#include "tessary/foundations/datetime_today.hpp"
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/display_pattern.hpp"

@@ -11,16 +11,81 @@ namespace tessary::foundations {
 
 // The texts of a run-time list, and views of them in list order. Built once and never
 // changed, so the views stay valid for as long as any record shares it.
-struct Symbol::OwnedList {
-    explicit OwnedList(std::vector<OwnedSymbolVariant> variants) : owned(std::move(variants))
+struct OwnedSymbolList {
+    explicit OwnedSymbolList(std::vector<OwnedSymbolVariant> variants) : owned(std::move(variants))
     {
         views.reserve(owned.size());
         for (const auto& v : owned)
             views.push_back(SymbolVariant{v.modifiers, v.value, std::nullopt});
     }
+    OwnedSymbolList(const OwnedSymbolList&) = delete;
     std::vector<OwnedSymbolVariant> owned;
     std::vector<SymbolVariant> views;
 };
+
+// A list (static, or owned for symbols made at run time) and the modifiers applied.
+struct Symbol::Modified {
+    std::span<const SymbolVariant> list;
+    utils::Rc<OwnedSymbolList> owner;  // none for a static list
+    std::string modifiers;
+    bool deprecated = false;
+};
+
+Symbol::Symbol(utils::Rc<Modified> record) noexcept : m_form(Form::Modified)
+{
+    new (&m_record) utils::Rc<Modified>(std::move(record));
+}
+
+Symbol::Symbol(const Symbol& other) noexcept : m_form(other.m_form)
+{
+    switch (m_form) {
+    case Form::Single: m_text = other.m_text; break;
+    case Form::Builtin: m_list = other.m_list; break;
+    case Form::Modified: new (&m_record) utils::Rc<Modified>(other.m_record); break;
+    }
+}
+
+Symbol::Symbol(Symbol&& other) noexcept : m_form(Form::Single) { take(std::move(other)); }
+
+void Symbol::take(Symbol&& other) noexcept
+{
+    m_form = other.m_form;
+    switch (m_form) {
+    case Form::Single: m_text = other.m_text; break;
+    case Form::Builtin: m_list = other.m_list; break;
+    case Form::Modified: new (&m_record) utils::Rc<Modified>(std::move(other.m_record)); break;
+    }
+    // The source is left the empty single text, never a modified form without a record.
+    other.release();
+}
+
+Symbol& Symbol::operator=(const Symbol& other) noexcept
+{
+    if (this != &other) {
+        Symbol copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Symbol& Symbol::operator=(Symbol&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        take(std::move(other));
+    }
+    return *this;
+}
+
+Symbol::~Symbol() { release(); }
+
+void Symbol::release() noexcept
+{
+    if (m_form == Form::Modified)
+        m_record.~Rc();
+    m_form = Form::Single;
+    m_text = {};
+}
 
 std::vector<std::string_view> modifier_pieces(std::string_view modifiers)
 {
@@ -70,23 +135,23 @@ const SymbolVariant* modifier_best_match(std::string_view applied, std::span<con
 Symbol Symbol::single(std::string_view static_text) noexcept
 {
     Symbol s;
-    s.m_repr = static_text;
+    s.m_text = static_text;
     return s;
 }
 
 Symbol Symbol::builtin(std::span<const SymbolVariant> static_list) noexcept
 {
     Symbol s;
-    s.m_repr = static_list;
+    s.m_form = Form::Builtin;
+    s.m_list = static_list;
     return s;
 }
 
 Symbol Symbol::from_variants(std::vector<OwnedSymbolVariant> variants)
 {
-    auto owner = std::make_shared<const OwnedList>(std::move(variants));
-    Symbol s;
-    s.m_repr = utils::Rc<Modified>::make(Modified{owner->views, owner, {}, false});
-    return s;
+    auto owner = utils::Rc<OwnedSymbolList>::make(std::move(variants));
+    std::span<const SymbolVariant> views = owner->views;
+    return Symbol(utils::Rc<Modified>::make(Modified{views, std::move(owner), {}, false}));
 }
 
 Symbol Symbol::from_char(char32_t c)
@@ -113,38 +178,24 @@ Symbol Symbol::from_char(char32_t c)
 
 std::span<const SymbolVariant> Symbol::variants() const noexcept
 {
-    if (const auto* list = std::get_if<std::span<const SymbolVariant>>(&m_repr))
-        return *list;
-    if (const auto* rec = std::get_if<utils::Rc<Modified>>(&m_repr))
-        return (*rec)->list;
+    switch (m_form) {
+    case Form::Single: break;
+    case Form::Builtin: return m_list;
+    case Form::Modified: return m_record->list;
+    }
     return {};
 }
 
-std::string_view Symbol::modifiers() const noexcept
-{
-    if (const auto* rec = std::get_if<utils::Rc<Modified>>(&m_repr))
-        return (*rec)->modifiers;
-    return {};
-}
+std::string_view Symbol::modifiers() const noexcept { return is_modified() ? m_record->modifiers : std::string_view(); }
 
-bool Symbol::is_modified() const noexcept { return std::holds_alternative<utils::Rc<Modified>>(m_repr); }
+bool Symbol::deprecation_warned() const noexcept { return is_modified() && m_record->deprecated; }
 
-bool Symbol::deprecation_warned() const noexcept
-{
-    const auto* rec = std::get_if<utils::Rc<Modified>>(&m_repr);
-    return rec != nullptr && (*rec)->deprecated;
-}
-
-std::uint32_t Symbol::use_count() const noexcept
-{
-    const auto* rec = std::get_if<utils::Rc<Modified>>(&m_repr);
-    return rec != nullptr ? rec->use_count() : 0;
-}
+std::uint32_t Symbol::use_count() const noexcept { return is_modified() ? m_record.use_count() : 0; }
 
 std::string_view Symbol::get() const noexcept
 {
-    if (const auto* text = std::get_if<std::string_view>(&m_repr))
-        return *text;
+    if (is_single())
+        return m_text;
     // Construction refuses empty lists and a modifier is kept only when a variant has it.
     const SymbolVariant* best = modifier_best_match(modifiers(), variants());
     return best != nullptr ? best->value : std::string_view();
@@ -154,8 +205,7 @@ diag::StrResult<Symbol::Applied> Symbol::apply(std::string_view modifier) const
 {
     if (is_single())
         return std::unexpected(Str("unknown symbol modifier"));
-    utils::Rc<Modified> record = is_modified() ? std::get<utils::Rc<Modified>>(m_repr)
-                                               : utils::Rc<Modified>::make(Modified{variants(), nullptr, {}, false});
+    utils::Rc<Modified> record = is_modified() ? m_record : utils::Rc<Modified>::make(Modified{variants(), {}, {}, false});
     Modified& m = record.make_mut();
     if (!m.modifiers.empty())
         m.modifiers += '.';
@@ -163,13 +213,12 @@ diag::StrResult<Symbol::Applied> Symbol::apply(std::string_view modifier) const
     const SymbolVariant* best = modifier_best_match(m.modifiers, m.list);
     if (best == nullptr)
         return std::unexpected(Str("unknown symbol modifier"));
-    Applied out;
+    std::optional<std::string_view> deprecation;
     if (best->deprecation && !m.deprecated) {
         m.deprecated = true;
-        out.deprecation = best->deprecation;
+        deprecation = best->deprecation;
     }
-    out.symbol.m_repr = std::move(record);
-    return out;
+    return Applied{Symbol(std::move(record)), deprecation};
 }
 
 bool operator==(const Symbol& a, const Symbol& b) noexcept

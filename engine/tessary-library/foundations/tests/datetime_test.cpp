@@ -1,6 +1,7 @@
 // The datetime type: the construction order and its messages, accessors, today's date
 // through a pinned clock, arithmetic with durations, differences, order and equality.
 #include "tessary/foundations/datetime_type.hpp"
+#include "tessary/foundations/datetime_today.hpp"
 
 #include "call_helper.hpp"
 #include "time_values.hpp"

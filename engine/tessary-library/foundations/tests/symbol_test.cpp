@@ -214,4 +214,37 @@ TEST(Symbol, ReprDisplayAndEquality)
     EXPECT_EQ(Value(Symbol::single("x")).as_symbol().use_count(), 0u);
 }
 
+// Copies, assignments and moves between the three forms (a single text, a static list, a
+// list with modifiers applied) keep each symbol's text and release what they replace.
+TEST(Symbol, CopiesAndMovesBetweenForms)
+{
+    const Symbol forms[] = {
+        Symbol::single("x"),
+        Symbol::builtin(arrows),
+        Symbol::builtin(arrows).apply("long")->symbol,
+        construct(ArgList().pos("x").pos(pair("a", "y"))).apply("a")->symbol,
+    };
+    for (const Symbol& from : forms) {
+        const std::uint32_t shared = from.use_count();
+        for (const Symbol& onto : forms) {
+            Symbol target = onto;
+            target = from;
+            EXPECT_EQ(target.get(), from.get());
+            EXPECT_EQ(target.modifiers(), from.modifiers());
+            EXPECT_EQ(from.use_count(), shared == 0 ? 0u : shared + 1);
+
+            Symbol moved = onto;
+            moved = std::move(target);
+            EXPECT_EQ(moved.get(), from.get());
+            EXPECT_TRUE(target.is_single());  // NOLINT(bugprone-use-after-move): the moved-from state is part of the contract
+            EXPECT_EQ(target.get(), "");
+            Symbol taken(std::move(moved));
+            EXPECT_EQ(taken.get(), from.get());
+            EXPECT_EQ(taken.is_modified(), from.is_modified());
+            EXPECT_EQ(from.use_count(), shared == 0 ? 0u : shared + 1);
+        }
+        EXPECT_EQ(from.use_count(), shared);
+    }
+}
+
 } // namespace

@@ -18,9 +18,12 @@ import {
 	Nothing,
 	OllamaModel,
 	OutlineNode,
+	SearchHit,
+	SessionsSummary,
 	TrashedBook,
 	TrashedNode,
-	UnlockResult
+	UnlockResult,
+	UpdateOffer
 } from './records';
 
 export type NoArgs = Record<string, never>;
@@ -116,6 +119,29 @@ export const commandTable = {
 	persist_cursor_state: command()(Nothing),
 	get_trash: command<{ bookId: string }>()(z.array(TrashedNode)),
 	get_backup_list: command<{ bookId: string }>()(z.array(BackupEntry)),
+	create_backup: command<{ bookId: string; triggeredBy: string }>()(z.string()),
+	open_backup_folder: command<{ bookId: string }>()(Nothing),
+	search_book: command<{ bookId: string; query: string }>()(z.array(SearchHit)),
+
+	// Writing progress and the pomodoro's sessions.
+	get_today_words: command<{ today: string }>()(int),
+	get_streak: command<{ today: string; dailyGoal: number }>()(int),
+	log_writing_session: command<{
+		bookId: string;
+		startedAt: string;
+		endedAt: string;
+		durationSecs: number;
+		wordsStart: number;
+		wordsEnd: number;
+		wordsWritten: number;
+		pomodoros: number;
+	}>()(Nothing),
+	get_today_sessions_summary: command<{ bookId: string; localTodayStart: string; localTodayEnd: string }>()(
+		SessionsSummary
+	),
+	get_default_backup_path: command()(z.string()),
+	get_readable_path: command<{ path: string }>()(z.string()),
+	validate_backup_path: command<{ path: string }>()(z.boolean()),
 
 	// Import and templates.
 	import_section_content: command<{ filePath: string }>()(z.string()),
@@ -167,6 +193,9 @@ export const commandTable = {
 	fetch_changelog: command()(z.string()),
 	refresh_recent_books: command()(Nothing),
 	get_analytics_enabled: command()(z.boolean()),
+	set_analytics_enabled: command<{ enabled: boolean }>()(Nothing),
+	// Adds the guide book unless a book of its title exists; answers that book's id.
+	seed_demo_book: command()(z.string()),
 
 	// The protected per-user store of the AI provider keys.
 	read_provider_key: command<{ name: string }>()(optionalText),
@@ -191,6 +220,9 @@ export const commandTable = {
 	'plugin:webview|set_webview_zoom': command<{ value: number }>()(Nothing),
 	'plugin:window|set_fullscreen': command<{ value: boolean }>()(Nothing),
 	'plugin:process|restart': command()(Nothing),
+	'plugin:event|emit': command<{ event: string; payload?: unknown }>()(Nothing),
+	'plugin:updater|check': command()(UpdateOffer.nullable()),
+	'plugin:updater|download_and_install': command<{ rid: number; onEvent: string }>()(Nothing),
 	'plugin:process|exit': command<{ code: number }>()(Nothing)
 } as const;
 

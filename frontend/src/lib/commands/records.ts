@@ -103,6 +103,17 @@ export const UnlockResult = z.looseObject({
 });
 export type UnlockResult = z.infer<typeof UnlockResult>;
 
+/** A newer version the updater offers; `rid` names it to download_and_install. */
+export const UpdateOffer = z.looseObject({
+	rid: int.nonnegative(),
+	available: z.boolean(),
+	currentVersion: z.string(),
+	version: z.string(),
+	date: z.string().nullable(),
+	body: z.string().nullable()
+});
+export type UpdateOffer = z.infer<typeof UpdateOffer>;
+
 export interface TemplateNode {
 	type: 'part' | 'chapter' | 'section';
 	title: string;
@@ -169,3 +180,16 @@ export type ExportPreset = z.infer<typeof ExportPreset>;
 /** One model of a local Ollama server; `size` in bytes, 0 when the server gave none. */
 export const OllamaModel = z.looseObject({ name: text, size: z.number().nonnegative() });
 export type OllamaModel = z.output<typeof OllamaModel>;
+
+/** One section a book search found; `content` is the stored document text. */
+export const SearchHit = z.looseObject({
+	node_id: text,
+	section_title: text,
+	node_type: text,
+	content: text,
+	parent_title: optText
+});
+export type SearchHit = z.infer<typeof SearchHit>;
+
+export const SessionsSummary = z.looseObject({ total_pomodoros: int, total_words_written: int });
+export type SessionsSummary = z.infer<typeof SessionsSummary>;

@@ -6,6 +6,8 @@ import { activeNodeId, editorContent, editorTitle, nodes, saveStatus, saveTrigge
 import { toasts } from '$lib/stores/toasts';
 import { unlockedBooks } from '$lib/stores/locks';
 import { MAX_CONTENT_CHARS, SaveRoad, firstSection, type RoadHooks } from './save_road';
+import { bookTotalWords, streakDays, todayWords } from './editor_stores';
+import { pomodoro, resetPomodoro, startPomodoro } from '$lib/stores/pomodoro';
 
 const BOOK = { id: 'b1', title: 'Book', created_at: 't', updated_at: 't' };
 
@@ -204,6 +206,28 @@ describe('the save road', () => {
 		expect(log).toHaveBeenCalledWith('[force-save] skipped — content is empty, editor likely destroyed');
 	});
 
+	it.each([
+		['another node opens', () => activeNodeId.set('s2')],
+		['another book opens', () => road.switchBook('b2')],
+		['the page closes', () => road.stop()],
+		['the window asks to close', () => shell.emit('force-save-before-close')],
+		['the unsaved tick runs', () => vi.advanceTimersByTimeAsync(3000)]
+	])('writes nothing for an unchanged section when %s', async (_when, leave) => {
+		await openBook();
+		await leave();
+		await flush();
+		expect(shell.callsOf('save_content')).toEqual([]);
+		expect(shell.callsOf('touch_book')).toEqual([]);
+	});
+
+	it('writes an unchanged section when the writer saves it', async () => {
+		await openBook();
+		saveTrigger.update((n) => n + 1);
+		await flush();
+		expect(shell.callsOf('save_content')).toMatchObject([{ nodeId: 's1', content: 'one' }]);
+		expect(get(toasts).map((t) => t.message)).toEqual(['Saved ✓']);
+	});
+
 	it('does not save what is typed under a part', async () => {
 		await openBook();
 		activeNodeId.set('p1');
@@ -243,5 +267,50 @@ describe('renaming through the title field', () => {
 		await flush();
 		expect(shell.callsOf('rename_node')[0]).toMatchObject({ id: 's1', title: 'New name' });
 		expect(get(nodes).find((n) => n.id === 's1')?.title).toBe('New name');
+	});
+});
+
+describe('the footer’s figures', () => {
+	it('refreshes the goal bars after the load and after each save, and reports the newest backup', async () => {
+		const backups: Array<string | null> = [];
+		road.stop();
+		road = new SaveRoad({ ...hooks, lastBackup: (at) => backups.push(at) });
+		road.start();
+		let total = 5;
+		shell.on('get_book', { ...BOOK, daily_word_goal: 300 });
+		shell.on('get_book_word_count', () => total);
+		shell.on('get_today_words', 40);
+		shell.on('get_streak', 2);
+		shell.on('get_backup_list', [{ id: 'k', file_path: '/b.md', trigger: 'auto', created_at: '2026-03-05T10:00:00Z', size_bytes: 1 }]);
+		await openBook();
+		expect([get(bookTotalWords), get(todayWords), get(streakDays)]).toEqual([5, 40, 2]);
+		expect(shell.callsOf('get_streak')[0]).toMatchObject({ dailyGoal: 300 });
+		expect(backups).toEqual(['2026-03-05T10:00:00Z']);
+		total = 9;
+		await type('nine words');
+		await flush();
+		expect(get(bookTotalWords)).toBe(9);
+		expect(shell.callsOf('get_today_words')).toHaveLength(2);
+		// A failing refresh leaves the save a success.
+		shell.on('get_streak', () => {
+			throw 'database is locked';
+		});
+		await type('ten words');
+		await flush();
+		expect(get(saveStatus)).toBe('saved');
+	});
+
+	it('a book switch ends the closing book’s pomodoro and loads the next book’s day', async () => {
+		shell.on('get_today_sessions_summary', { total_pomodoros: 2, total_words_written: 80 });
+		shell.on('log_writing_session', null);
+		await openBook();
+		startPomodoro(0);
+		await vi.advanceTimersByTimeAsync(60_000);
+		await road.switchBook('b2');
+		await flush();
+		expect(shell.callsOf('log_writing_session')).toEqual([expect.objectContaining({ bookId: 'b1', durationSecs: 60 })]);
+		expect(get(pomodoro)).toMatchObject({ state: 'idle', pomodorosCompletedToday: 2 });
+		expect(shell.callsOf('get_today_sessions_summary').at(-1)).toMatchObject({ bookId: 'b2' });
+		resetPomodoro();
 	});
 });

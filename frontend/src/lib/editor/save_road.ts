@@ -12,6 +12,9 @@
 //      text still waits for its own save.
 //   4. Content set while a node loads is never taken for an edit; a node whose stored
 //      text was refused for its size never gets another document written over it.
+//   5. Only edits are written: opening a node, leaving it, switching books and closing
+//      the page write nothing (and so leave the book's "Last edited" time alone) while
+//      the open document is as it was loaded or last saved. An explicit save writes.
 
 import { get, type Unsubscriber } from 'svelte/store';
 import { call, errorMessage, fireAndForget, type Book, type OutlineNode } from '$lib/commands';
@@ -21,6 +24,7 @@ import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
 import { challengeIssues } from '$lib/ai/challenge';
 import { aiHighlights } from './editor_stores';
+import { refreshProgress } from './progress';
 import {
 	activeNodeId,
 	currentBook,
@@ -37,6 +41,7 @@ import {
 	wordCount
 } from '$lib/stores/books';
 import { unlockedBooks } from '$lib/stores/locks';
+import { loadPomodoroSettings, loadTodayStats, recordSession, stopPomodoro } from '$lib/stores/pomodoro';
 import { getSetting } from '$lib/stores/settings';
 import { showToast } from '$lib/stores/toasts';
 import { treeBookId } from '$lib/stores/tree';
@@ -92,6 +97,8 @@ export class SaveRoad {
 	private readonly refused = new Set<string>();
 	private readonly waiting = new Map<string, WaitingDocument>();
 	private revision = 0;
+	// The revision that is stored: the one loaded, or the last one written.
+	private savedRevision = 0;
 	private debounce: ReturnType<typeof setTimeout> | undefined;
 	private liveWords: ReturnType<typeof setTimeout> | undefined;
 	private tick: ReturnType<typeof setInterval> | undefined;
@@ -143,6 +150,7 @@ export class SaveRoad {
 		if (this.openNodeId && this.loadedBookId) {
 			this.saveSection(this.openNodeId, this.loadedBookId).catch((e) => console.error('Save failed:', e));
 		}
+		if (this.loadedBookId) stopPomodoro(this.loadedBookId);
 		fireAndForget('persist_cursor_state');
 		resetEditorStores();
 	}
@@ -194,7 +202,7 @@ export class SaveRoad {
 	/** An explicit save: the toast says "saved" only when everything was written. */
 	async saveAndTell(): Promise<void> {
 		if (!this.openNodeId) return;
-		await this.saveSection(this.openNodeId);
+		await this.saveSection(this.openNodeId, this.loadedBookId, { force: true });
 		if (get(saveStatus) === 'failed') showToast({ message: tr('editor.save_failed'), type: 'error' });
 		else showToast({ message: tr('editor.saved'), type: 'success', duration: 2000 });
 	}
@@ -227,8 +235,14 @@ export class SaveRoad {
 	async switchBook(id: string): Promise<void> {
 		if (this.loadedBookId && this.openNodeId) await this.saveSection(this.openNodeId, this.loadedBookId);
 		this.openNodeId = null;
+		// The running session belongs to the book that is closing.
+		if (this.loadedBookId) stopPomodoro(this.loadedBookId);
 		this.loadedBookId = id;
 		await this.loadBook(id);
+		if (id) {
+			await loadPomodoroSettings();
+			await loadTodayStats(id);
+		}
 	}
 
 	async loadBook(id: string): Promise<void> {
@@ -241,7 +255,7 @@ export class SaveRoad {
 			if (book) {
 				currentBook.set(book);
 				this.hooks.bookTitle?.(book.title);
-				getBookWordCount(id).catch(() => {});
+				await refreshProgress(id, await getBookWordCount(id), book.daily_word_goal ?? 0);
 			}
 		} catch (error) {
 			console.error('Failed to load book:', error);
@@ -338,6 +352,7 @@ export class SaveRoad {
 			this.hooks.tooLarge?.(null);
 			editorContent.set(text ?? '');
 			this.revision++;
+			this.savedRevision = this.revision;
 			saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
 		} catch (error) {
 			console.error('Failed to load content:', error);
@@ -355,24 +370,40 @@ export class SaveRoad {
 		this.loading = true;
 		editorContent.set('');
 		this.loading = false;
+		this.savedRevision = this.revision;
 		saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
 		this.hooks.tooLarge?.(null);
 	}
 
 	// ---- Saving -----------------------------------------------------------------
 
-	/** Saves the open node's document, then whatever an earlier failure left waiting. */
-	async saveSection(nodeId: string, bookId: string | null = this.loadedBookId): Promise<void> {
+	/**
+	 * Saves the open node's document when it changed since it was loaded or saved (or
+	 * always, with `force`), then whatever an earlier failure left waiting.
+	 */
+	async saveSection(
+		nodeId: string,
+		bookId: string | null = this.loadedBookId,
+		{ force = false }: { force?: boolean } = {}
+	): Promise<void> {
 		clearTimeout(this.debounce);
 		const node = get(nodes).find((n) => n.id === nodeId);
 		if (!node || node.type === 'part' || this.refused.has(nodeId) || !bookId) return;
-		saveStatus.set('saving');
 		const revision = this.revision;
-		const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount) };
-		const ok = await this.write(nodeId, doc);
-		if (ok) this.waiting.delete(nodeId);
-		else this.waiting.set(nodeId, doc);
-		if (ok) await this.retryWaiting();
+		const changed = force || revision !== this.savedRevision;
+		if (!changed && this.waiting.size === 0) return;
+		saveStatus.set('saving');
+		if (changed) {
+			const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount) };
+			const ok = await this.write(nodeId, doc);
+			if (ok) {
+				this.waiting.delete(nodeId);
+				if (nodeId === this.openNodeId) this.savedRevision = Math.max(this.savedRevision, revision);
+			} else {
+				this.waiting.set(nodeId, doc);
+			}
+		}
+		if (!this.waiting.has(nodeId)) await this.retryWaiting();
 		if (this.waiting.size > 0) saveStatus.set('failed');
 		else if (revision !== this.revision && this.openNodeId) saveStatus.set('unsaved');
 		else saveStatus.set('saved');
@@ -397,7 +428,10 @@ export class SaveRoad {
 			await call('touch_book', { id: doc.bookId, now });
 			lastSavedAt.set(new Date(now));
 			fireAndForget('persist_cursor_state');
-			getBookWordCount(doc.bookId).catch(() => {});
+			// The text is stored; figures that fail to refresh do not make the save fail.
+			getBookWordCount(doc.bookId)
+				.then((total) => refreshProgress(doc.bookId, total, get(currentBook)?.daily_word_goal ?? 0))
+				.catch((error) => console.error('Failed to refresh progress:', error));
 			return true;
 		} catch (error) {
 			console.error('Save failed:', error);
@@ -408,6 +442,7 @@ export class SaveRoad {
 	/** The window is about to close: save what is open unless the editor is already gone. */
 	async forceSave(): Promise<void> {
 		clearTimeout(this.debounce);
+		if (this.loadedBookId) void recordSession(this.loadedBookId);
 		if (!this.openNodeId) {
 			await this.retryWaiting();
 			return;

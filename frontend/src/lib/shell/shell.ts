@@ -1,8 +1,10 @@
 // shell.ts - the shell features the pages use: opener, file dialogs, version, zoom,
-// full screen, restart, and local files shown through the asset protocol.
+// full screen, restart, events to the page itself, self-update, and local files shown
+// through the asset protocol.
 
 import { call } from '$lib/commands';
-import type { DialogOpenOptions, DialogSaveOptions } from '$lib/commands';
+import type { DialogOpenOptions, DialogSaveOptions, UpdateOffer } from '$lib/commands';
+import { bridge } from './bridge';
 
 /** Opens a web address in the user's browser (or in the named program). */
 export function openUrl(url: string, withProgram?: string): Promise<null> {
@@ -32,6 +34,59 @@ export function setFullscreen(value: boolean): Promise<null> {
 
 export function restartApp(): Promise<null> {
 	return call('plugin:process|restart');
+}
+
+/** Sends an event to this window's own listeners (the page and its layouts). */
+export function emitEvent(event: string, payload?: unknown): Promise<null> {
+	return call('plugin:event|emit', payload === undefined ? { event } : { event, payload });
+}
+
+/** The newer version the update service offers, or null (none, or no update key in this build). */
+export function checkForUpdate(): Promise<UpdateOffer | null> {
+	return call('plugin:updater|check');
+}
+
+export type DownloadEvent =
+	| { event: 'Started'; data: { contentLength?: number } }
+	| { event: 'Progress'; data: { chunkLength: number } }
+	| { event: 'Finished' };
+
+function asDownloadEvent(payload: unknown): DownloadEvent | null {
+	if (typeof payload !== 'object' || payload === null) return null;
+	const { event, data } = payload as { event?: unknown; data?: Record<string, unknown> };
+	if (event === 'Finished') return { event };
+	if (event === 'Started') {
+		const length = data?.contentLength;
+		return { event, data: typeof length === 'number' ? { contentLength: length } : {} };
+	}
+	if (event === 'Progress' && typeof data?.chunkLength === 'number') return { event, data: { chunkLength: data.chunkLength } };
+	return null;
+}
+
+/** How long the events may trail the answer (a browser bridge delivers them on their own road). */
+export const EVENTS_GRACE_MS = 5000;
+
+/**
+ * Downloads, verifies and installs `update`, handing its progress events to `onEvent`
+ * in order. Resolves once it is installed and "Finished" was handed on; rejects with
+ * the shell's reason, leaving the installed program as it was.
+ */
+export async function downloadAndInstall(update: UpdateOffer, onEvent: (event: DownloadEvent) => void): Promise<void> {
+	const channel = `updater-download-${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+	let finished: () => void = () => {};
+	const sawFinished = new Promise<void>((resolve) => (finished = resolve));
+	const stop = await bridge().listen(channel, (payload) => {
+		const event = asDownloadEvent(payload);
+		if (!event) return;
+		onEvent(event);
+		if (event.event === 'Finished') finished();
+	});
+	try {
+		await call('plugin:updater|download_and_install', { rid: update.rid, onEvent: channel });
+		await Promise.race([sawFinished, new Promise<void>((resolve) => setTimeout(resolve, EVENTS_GRACE_MS))]);
+	} finally {
+		stop();
+	}
 }
 
 /**

@@ -44,6 +44,14 @@ describe('the library start gates', () => {
 		expect(shell.calls).toEqual([]);
 	});
 
+	it('shows the database failure, not the wizard, when setup_complete cannot be read', async () => {
+		shell.on('get_setting', () => {
+			throw 'database is locked';
+		});
+		expect(await runLibraryStart(ready)).toEqual({ kind: 'db_failed' });
+		expect(shell.callsOf('get_last_opened_book')).toEqual([]);
+	});
+
 	it.each([[undefined], ['false'], ['TRUE']])('sends a setup_complete of %j to the wizard', async (value) => {
 		if (value === undefined) settings.delete('setup_complete');
 		else settings.set('setup_complete', value);
@@ -82,11 +90,14 @@ describe('the library start gates', () => {
 		['the book is locked', () => shell.on('get_books', [book('b1', true)])],
 		['the book is gone', () => shell.on('get_books', [book('b2')])],
 		['the last book cannot be read', () => shell.on('get_last_opened_book', () => { throw 'boom'; })]
-	])('shows the list when %s', async (_name, arrange) => {
+	])('shows the list when %s, and resumes nothing later in the run', async (_name, arrange) => {
 		arrange();
-		const next = await runLibraryStart(ready);
-		expect(next.kind).toBe('list');
-		expect(sessionStorage.getItem('has_auto_resumed')).toBeNull();
+		expect((await runLibraryStart(ready)).kind).toBe('list');
+		shell.on('get_books', [book('b1'), book('b2')]);
+		shell.on('get_last_opened_book', last);
+		settings.delete('auto_resume');
+		// The writer opened a book and came back to the library.
+		expect((await runLibraryStart(ready)).kind).toBe('list');
 	});
 
 	it('resumes a locked book whose password was given in this run', async () => {

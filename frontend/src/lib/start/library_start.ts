@@ -37,6 +37,10 @@ export function rememberPosition(last: LastOpenedBook): void {
 async function tryResume(): Promise<LibraryStart> {
 	let lastOpened: LastOpenedBook | null = null;
 	let books: Book[] | null = null;
+	// Only the run's first visit of the library resumes: a writer who has come back from
+	// a book (the first visit had none to resume) is not sent into it again.
+	const firstVisit = session.get(AUTO_RESUMED_KEY) === null;
+	session.set(AUTO_RESUMED_KEY, 'true');
 	try {
 		const [autoResume, last] = await Promise.all([
 			getSetting('auto_resume'),
@@ -44,11 +48,10 @@ async function tryResume(): Promise<LibraryStart> {
 		]);
 		lastOpened = last;
 		const allowed = autoResume === null || autoResume === '1';
-		if (last && allowed && session.get(AUTO_RESUMED_KEY) === null) {
+		if (last && allowed && firstVisit) {
 			books = await loadBooks();
 			const book = books.find((b) => b.id === last.book_id);
 			if (book && mayOpen(book)) {
-				session.set(AUTO_RESUMED_KEY, 'true');
 				rememberPosition(last);
 				return { kind: 'resume', bookId: last.book_id };
 			}
@@ -66,7 +69,14 @@ async function tryResume(): Promise<LibraryStart> {
  */
 export async function runLibraryStart(dbWait: () => Promise<boolean> = waitForDatabase): Promise<LibraryStart> {
 	if (!(await dbWait())) return { kind: 'db_failed' };
-	const setupComplete = await getSetting('setup_complete').catch(() => null);
+	let setupComplete: string | null;
+	try {
+		setupComplete = await getSetting('setup_complete');
+	} catch {
+		// An unreadable setting is no first start: the wizard must not run over a
+		// writer's data, so the page shows the database's failure instead.
+		return { kind: 'db_failed' };
+	}
 	if (setupComplete !== 'true') return { kind: 'setup' };
 	postUsageEvent('app_open').catch(() => {});
 	const before = trashCutoff();

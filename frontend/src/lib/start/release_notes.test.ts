@@ -9,7 +9,8 @@ describe('changelogToHtml', () => {
 		['trimmed lines', '   - spaced  \n  text  ', '<ul class="changelog-list">\n<li>spaced</li>\n</ul>\n<p>text</p>'],
 		['strong and code', '**bold** and `x < y`', '<p><strong>bold</strong> and <code>x &lt; y</code></p>'],
 		['a web link', '[site](https://folvane.org/x)', '<p><a href="https://folvane.org/x" target="_blank" rel="noopener noreferrer">site</a></p>'],
-		['another target stays text', '[run](javascript:alert(1))', '<p>[run](javascript:alert(1))</p>'],
+		['another scheme keeps only the text', '[run](javascript:void)', '<p>run</p>'],
+		['a file link keeps only the text', 'see [notes](file:///etc/passwd) here', '<p>see notes here</p>'],
 		['markup escaped', '<img src=x onerror="alert(1)"> & more', '<p>&lt;img src=x onerror=&quot;alert(1)&quot;&gt; &amp; more</p>'],
 		['a quote cannot leave the link', '[a](https://x.org/"onmouseover=alert(1))', '<p><a href="https://x.org/&quot;onmouseover=alert(1" target="_blank" rel="noopener noreferrer">a</a>)</p>']
 	])('%s', (_name, markdown, html) => {

@@ -1,7 +1,10 @@
-// release_notes.ts - the changelog's Markdown turned into the What's New dialog's HTML.
+// release_notes.ts - the changelog's Markdown turned into HTML, for the What's New
+// dialog and the settings page's changelog.
 //
 // The text is escaped before any markup is added, so nothing of the changelog can
 // become markup except the few forms recognised here.
+
+import DOMPurify from 'dompurify';
 
 function escapeHtml(text: string): string {
 	return text
@@ -15,10 +18,10 @@ function inline(text: string): string {
 	return text
 		.replace(/\*\*(.+?)\*\*/g, '<strong>$1</strong>')
 		.replace(/`([^`]+)`/g, '<code>$1</code>')
-		.replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (whole, label: string, target: string) =>
+		.replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (_whole, label: string, target: string) =>
 			target.startsWith('http://') || target.startsWith('https://')
 				? `<a href="${target}" target="_blank" rel="noopener noreferrer">${label}</a>`
-				: whole
+				: label
 		);
 }
 
@@ -50,4 +53,13 @@ export function changelogToHtml(markdown: string): string {
 	}
 	closeList();
 	return out.join('\n');
+}
+
+/**
+ * The changelog as markup to insert: converted, then sanitised, so it stays safe
+ * whatever the converter lets through. An empty text gives "".
+ */
+export function renderChangelog(markdown: string | null | undefined): string {
+	if (!markdown) return '';
+	return DOMPurify.sanitize(changelogToHtml(markdown), { ADD_ATTR: ['target'] });
 }

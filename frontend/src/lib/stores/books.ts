@@ -123,6 +123,19 @@ function freshBook(fields: Partial<Book> & Pick<Book, 'id' | 'title'>, now: stri
 	};
 }
 
+/** Stores a book's settings text and nothing else of it. */
+async function storeSettingsJson(id: string, settingsJson: string): Promise<void> {
+	await call('save_book_settings', {
+		id,
+		title: null,
+		author: null,
+		wordGoal: null,
+		dailyWordGoal: null,
+		settingsJson,
+		language: null
+	});
+}
+
 export async function loadBooks(): Promise<Book[]> {
 	const books = await call('get_books');
 	bookList.set(books);
@@ -148,15 +161,7 @@ export async function createNewBook(
 		dailyWordGoal: dailyWordGoal ?? null
 	});
 	const settingsJson = JSON.stringify({ structure });
-	await call('save_book_settings', {
-		id,
-		title: null,
-		author: null,
-		wordGoal: null,
-		dailyWordGoal: null,
-		settingsJson,
-		language: null
-	});
+	await storeSettingsJson(id, settingsJson);
 	const book = freshBook(
 		{ id, title, author, word_goal: wordGoal ?? 0, daily_word_goal: dailyWordGoal ?? 0, settings_json: settingsJson },
 		now
@@ -298,4 +303,29 @@ export function exportWithPreset(args: {
 
 export function getExportLogPath(): Promise<string> {
 	return call('get_export_log_path');
+}
+
+export const UNREADABLE_SETTINGS = "This book's settings cannot be read, so the change was not saved";
+
+/**
+ * Merges `patch` into the book's settings and stores them, then reloads `currentBook`.
+ * Settings that exist but cannot be read are never replaced: writing the patch alone
+ * would drop every other setting of the book. Nothing happens for a missing book.
+ */
+export async function patchBookSettings(id: string, patch: Record<string, unknown>): Promise<void> {
+	const book = await call('get_book', { id });
+	if (!book) return;
+	let settings: Record<string, unknown> = {};
+	if (book.settings_json && book.settings_json.trim() !== '') {
+		let parsed: unknown;
+		try {
+			parsed = JSON.parse(book.settings_json);
+		} catch {
+			throw new Error(UNREADABLE_SETTINGS);
+		}
+		if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) throw new Error(UNREADABLE_SETTINGS);
+		settings = parsed as Record<string, unknown>;
+	}
+	await storeSettingsJson(id, JSON.stringify({ ...settings, ...patch }));
+	currentBook.set(await call('get_book', { id }));
 }

@@ -10,3 +10,4 @@ export * from './toasts';
 export * from './friendly_error';
 export * from './settings';
 export * from './menu';
+export * from './pomodoro';

@@ -5,7 +5,7 @@
 // the callers (tree, structure dialog, editor page) decide how to show it.
 
 import { get } from 'svelte/store';
-import { call, errorMessage, type OutlineNode } from '$lib/commands';
+import { call, errorMessage, fireAndForget, type OutlineNode } from '$lib/commands';
 import { tr } from '$lib/i18n';
 import { newUuid, nowIso } from '$lib/ids';
 import { activeNodeId, editorTitle, nodes } from '$lib/stores/books';
@@ -107,6 +107,18 @@ export async function trashNode(id: string): Promise<string[]> {
 export async function setCollapsed(id: string, collapsed: boolean): Promise<void> {
 	await call('set_collapsed', { id, collapsed });
 	patchNodes((n) => (n.id === id ? { ...n, collapsed } : n));
+}
+
+/**
+ * Collapses (or expands) every part and chapter at once; each flag is stored without
+ * waiting, and a failed store is not worth a message.
+ */
+export function setAllCollapsed(collapsed: boolean): void {
+	const ids = get(nodes)
+		.filter((n) => n.type === 'part' || n.type === 'chapter')
+		.map((n) => n.id);
+	patchNodes((n) => (ids.includes(n.id) ? { ...n, collapsed } : n));
+	for (const id of ids) fireAndForget('set_collapsed', { id, collapsed });
 }
 
 export async function moveNode(id: string, newParentId: string | null, newPosition: number): Promise<void> {

@@ -1,9 +1,14 @@
 #include "gtk_window.hpp"
 
 #include "platform/shell/page_bridge.hpp"
+#include "platform/shell/window_size.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,36 @@ namespace {
 bool allowed_navigation(std::string_view uri)
 {
     return is_app_origin(uri) || uri == "about:blank" || uri == "about:srcdoc";
+}
+
+// The work area of the screen the window opens on (the primary one, else the first);
+// zero when the display names none.
+WindowSize screen_work_area()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return {};
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor)
+        return {};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.width, area.height};
+}
+
+// Whether a window manager puts windows into full screen on request. A bare X server
+// has none, and GTK's request then changes nothing.
+bool manager_does_fullscreen(GtkWidget* window)
+{
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gtk_widget_get_display(window);
+    if (GDK_IS_X11_DISPLAY(display))
+        return gdk_x11_screen_supports_net_wm_hint(gtk_widget_get_screen(window),
+                                                   gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
+#endif
+    return true;
 }
 
 void log_refusal(std::string_view label, std::string_view reason)
@@ -72,7 +107,8 @@ void GtkShellWindow::build(const WindowConfig& config, const std::string& defaul
     m_title = config.title.empty() ? default_title : config.title;
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_window), m_title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(m_window), config.width, config.height);
+    const auto size = first_window_size(config, screen_work_area());
+    gtk_window_set_default_size(GTK_WINDOW(m_window), size.width, size.height);
     if (config.min_width > 0 || config.min_height > 0) {
         GdkGeometry hints{};
         hints.min_width = config.min_width;
@@ -147,7 +183,47 @@ std::expected<void, std::string> GtkShellWindow::print()
     });
 }
 
+std::expected<void, std::string> GtkShellWindow::set_zoom(double factor)
+{
+    // The view keeps its zoom level across page loads, so it is set once per change.
+    return on_main_thread([factor](GtkShellWindow& self) { webkit_web_view_set_zoom_level(self.m_view, factor); });
+}
+
+std::expected<void, std::string> GtkShellWindow::set_fullscreen(bool on)
+{
+    return on_main_thread([on](GtkShellWindow& self) { self.apply_fullscreen(on); });
+}
+
 // --- main thread ---
+
+void GtkShellWindow::apply_fullscreen(bool on)
+{
+    if (manager_does_fullscreen(m_window)) {
+        if (on)
+            gtk_window_fullscreen(gtk_window());
+        else
+            gtk_window_unfullscreen(gtk_window());
+        return;
+    }
+    // Without a window manager the window covers its monitor itself, and goes back to
+    // where it was.
+    GdkWindow* surface = gtk_widget_get_window(m_window);
+    if (on && !m_windowed && surface) {
+        GdkRectangle was{};
+        gtk_window_get_position(gtk_window(), &was.x, &was.y);
+        gtk_window_get_size(gtk_window(), &was.width, &was.height);
+        GdkRectangle monitor{};
+        gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gtk_widget_get_display(m_window), surface),
+                                 &monitor);
+        m_windowed = was;
+        gtk_window_move(gtk_window(), monitor.x, monitor.y);
+        gtk_window_resize(gtk_window(), monitor.width, monitor.height);
+    } else if (!on && m_windowed) {
+        gtk_window_move(gtk_window(), m_windowed->x, m_windowed->y);
+        gtk_window_resize(gtk_window(), m_windowed->width, m_windowed->height);
+        m_windowed.reset();
+    }
+}
 
 void GtkShellWindow::request_close()
 {

@@ -45,6 +45,8 @@ public:
     std::expected<void, std::string> emit(std::string_view event, const Json& payload) override;
     std::expected<void, std::string> close() override;
     std::expected<void, std::string> print() override;
+    std::expected<void, std::string> set_zoom(double factor) override;
+    std::expected<void, std::string> set_fullscreen(bool on) override;
 
     // --- main thread ---
     void set_menu(const MenuBar* menu); // null removes the bar
@@ -61,6 +63,7 @@ private:
     // Posts `script` to the main thread for the document current at `generation`.
     void post_script(std::string script, std::optional<std::uint64_t> generation);
     void request_close();
+    void apply_fullscreen(bool on);
     // Runs `work` on the main thread while the window is still open.
     std::expected<void, std::string> on_main_thread(std::move_only_function<void(GtkShellWindow&)> work);
     void on_message(WebKitJavascriptResult* result);
@@ -91,6 +94,7 @@ private:
     GObjectPtr<WebKitUserContentManager> m_content;
     std::optional<BuiltMenu> m_menu;
     std::uint64_t m_generation = 0;
+    std::optional<GdkRectangle> m_windowed; // where a window covering its monitor was before
     bool m_destroyed = false;
 };
 

@@ -1,7 +1,7 @@
 #include "folvane/commands/assets/assets.hpp"
 
-#include "folvane/commands/assets/base64.hpp"
 #include "folvane/lib/os_error.hpp"
+#include "folvane/utils/base64.hpp"
 #include "folvane/utils/file_extension.hpp"
 #include "folvane/utils/picked_file.hpp"
 #include "folvane/utils/plain_folder_name.hpp"
@@ -53,7 +53,7 @@ lib::CommandResult read_file_as_base64(lib::CommandCall& call)
     auto bytes = file->read_all();
     if (!bytes)
         return std::unexpected(std::string(prefix) + bytes.error());
-    return lib::Json(base64_encode(*bytes));
+    return lib::Json(utils::base64_encode(*bytes));
 }
 
 constexpr lib::CommandSpec specs[] = {

@@ -1,5 +1,4 @@
 #include "folvane/commands/assets/assets.hpp"
-#include "folvane/commands/assets/base64.hpp"
 #include "store_app.hpp"
 
 #include <regex>
@@ -20,23 +19,6 @@ struct AssetApp : StoreApp {
 };
 
 } // namespace
-
-TEST(Base64, PadsEachTail)
-{
-    const struct {
-        std::string bytes;
-        const char* text;
-    } cases[] = {
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="},
-        {std::string("\0\xff\xfe", 3), "AP/+"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(commands::assets::base64_encode(c.bytes), c.text) << c.text;
-}
 
 TEST(Assets, SaveCopiesUnderAFreshNameWithTheSourceExtension)
 {

@@ -3,7 +3,7 @@
 #include "new_file.hpp"
 
 #include "folvane/commands/backup/backup_names.hpp"
-#include "folvane/commands/backup/html_to_markdown.hpp"
+#include "folvane/utils/html/html_to_markdown.hpp"
 #include "folvane/lib/os_error.hpp"
 
 namespace folvane::commands::backup {
@@ -24,7 +24,8 @@ std::expected<std::int64_t, std::string> walk_backup_tree(const std::optional<st
                 return std::unexpected(lib::os_error_text(ec));
         } else if (child->type == "section") {
             const auto text = contents.find(child->id);
-            const auto markdown = html_to_markdown(text == contents.end() ? std::string_view() : text->second);
+            const auto markdown
+                = utils::html::html_to_markdown(text == contents.end() ? std::string_view() : text->second);
             auto written = write_new_file(folder, numbered(name, ".md"), markdown);
             if (!written)
                 return std::unexpected(written.error());

@@ -1,6 +1,5 @@
 #include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/commands/backup/backup_names.hpp"
-#include "folvane/commands/backup/html_to_markdown.hpp"
 
 #include <gtest/gtest.h>
 
@@ -109,35 +108,4 @@ TEST(BackupNames, SanitizeFileName)
     for (const auto& c : cases)
         EXPECT_EQ(sanitize_file_name(c.in), c.out) << c.in;
     EXPECT_EQ(sanitize_file_name(std::string(300, 'x')).size(), max_name_bytes);
-}
-
-TEST(HtmlToMarkdown, Conversions)
-{
-    struct Case {
-        std::string_view in;
-        std::string_view out;
-    } cases[] = {
-        {"<h2>Title</h2><p>One <strong>two</strong> <em>three</em></p><ul><li>a</li><li>b</li></ul>",
-         "## Title\n\nOne **two** _three_\n\n- a\n- b"},
-        {"  <p>x</p>  ", "x"},
-        {"   ", ""},
-        {"", ""},
-        {"<p>a</p>\n\n\n\n<p>b</p>", "a\n\nb"},
-        {"<p><img src=\"asset://localhost/C%3A%5Cimg%5Ca%20b.png\"></p>", "![image](C:\\img\\a b.png)"},
-        {"<p>before</p><img src=\"x.png\"><p>after</p>", "before\n\n![image](x.png)\n\nafter"},
-        {"<img alt=x>", ""},
-        {"<IMG SRC=\"p.png\">", ""},
-        {"<b class=x>bold</b>", "bold"},
-        {"a &lt;b&gt; c", "a ** c"},
-        {"<p>x &gt; y</p>", "x  y"},
-        {"<blockquote>q</blockquote>line<br>next<br/>third<br />end", "> q\n\nline\nnext\nthird\nend"},
-        {"<H1>Big</H1>", "# Big"},
-        {"Tom &amp; &quot;Jerry&quot; &#39;&nbsp;", "Tom & \"Jerry\" '"},
-        {"<li class=x>item", "- item"},
-        {"a<b", "a"},
-        {"{\"type\":\"doc\",\n   \"content\":[]}", "{\"type\":\"doc\",\n\"content\":[]}"},
-        {"<p>%zz</p><img src=\"%E2%82%AC%FF\">", "%zz\n\n![image](€\uFFFD)"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(html_to_markdown(c.in), c.out) << c.in;
 }

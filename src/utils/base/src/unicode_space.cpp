@@ -1,35 +1,12 @@
 #include "folvane/utils/unicode_space.hpp"
 
+#include "folvane/utils/utf8.hpp"
+
 #include <cstdint>
 
 namespace folvane::utils {
 
 namespace {
-
-// The code point of the well-formed sequence at text[i] and its length; {0, 0} when the
-// bytes there do not decode (they are then not space).
-struct Decoded {
-    char32_t c = 0;
-    std::size_t length = 0;
-};
-
-Decoded decode_at(std::string_view text, std::size_t i)
-{
-    const auto b0 = static_cast<std::uint8_t>(text[i]);
-    if (b0 < 0x80)
-        return {b0, 1};
-    std::size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size())
-        return {};
-    char32_t c = b0 & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<std::uint8_t>(text[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return {};
-        c = (c << 6) | (b & 0x3F);
-    }
-    return {c, length};
-}
 
 // The start of the last character before `end`: the last byte that is not a
 // continuation byte, at most four bytes back.
@@ -54,7 +31,7 @@ std::string_view trim_unicode_space(std::string_view text)
 {
     std::size_t begin = 0;
     while (begin < text.size()) {
-        const auto d = decode_at(text, begin);
+        const auto d = decode_utf8_at(text, begin);
         if (d.length == 0 || !is_unicode_space(d.c))
             break;
         begin += d.length;
@@ -62,7 +39,7 @@ std::string_view trim_unicode_space(std::string_view text)
     std::size_t end = text.size();
     while (end > begin) {
         const auto start = previous_start(text, end);
-        const auto d = decode_at(text, start);
+        const auto d = decode_utf8_at(text, start);
         if (d.length != end - start || !is_unicode_space(d.c))
             break;
         end = start;

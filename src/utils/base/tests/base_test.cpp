@@ -1,5 +1,7 @@
+#include "folvane/utils/base64.hpp"
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
+#include "folvane/utils/utf8.hpp"
 #include "folvane/utils/uuid.hpp"
 
 #include <gtest/gtest.h>
@@ -98,4 +100,68 @@ TEST(UnicodeSpace, TrimsEveryWhiteSpaceCharacterAtBothEnds)
     };
     for (const auto& c : cases)
         EXPECT_EQ(trim_unicode_space(c.in), c.out) << c.in;
+}
+
+TEST(Utf8, OnlyWellFormedSequencesAreValid)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII and NUL", std::string("a\0b", 3), true},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x80\x94\xF0\x9F\x93\x96", true},
+        {"the last code point", "\xF4\x8F\xBF\xBF", true},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"an overlong three-byte form", "\xE0\x80\xAF", false},
+        {"a lone continuation byte", "\x80", false},
+        {"cut short", "\xE2\x80", false},
+        {"Latin-1", "caf\xE9", false},
+        {"five-byte lead", "\xF8\x88\x80\x80\x80", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
+    }
+}
+
+TEST(Base64, PadsEachTail)
+{
+    const struct {
+        std::string bytes;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {std::string("\0\xff\xfe", 3), "AP/+"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64_encode(c.bytes), c.text) << c.text;
+        EXPECT_EQ(base64_decode(c.text), c.bytes) << c.text;
+    }
+}
+
+TEST(Base64, DecodingRefusesEverythingButTheStrictForm)
+{
+    const char* refused[] = {
+        "Zg",       // padding left out
+        "Zg=",      // half the padding
+        "Zm9",      // a length that is no multiple of four
+        "Zm 9v",    // white space
+        "Zm9v\n",  // a line break
+        "Z===",     // one letter cannot make a byte
+        "Zg==Zm9v", // padding before the end
+        "Zm=v",     // "=" inside a group
+        "Zm9-",     // the URL-safe alphabet
+        "Zh==",     // padding bits that are not zero
+        "Zm9=",     // the same with one padding letter
+    };
+    for (const char* text : refused)
+        EXPECT_EQ(base64_decode(text), std::nullopt) << text;
 }

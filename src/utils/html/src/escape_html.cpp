@@ -2,7 +2,9 @@
 
 namespace folvane::utils::html {
 
-std::string escape_html(std::string_view text)
+namespace {
+
+std::string escaped(std::string_view text, bool quotes)
 {
     std::string out;
     out.reserve(text.size());
@@ -17,11 +19,20 @@ std::string escape_html(std::string_view text)
         case '>':
             out += "&gt;";
             break;
+        case '"':
+            out += quotes ? "&quot;" : "\"";
+            break;
         default:
             out += c;
         }
     }
     return out;
 }
+
+} // namespace
+
+std::string escape_html(std::string_view text) { return escaped(text, false); }
+
+std::string escape_html_attr(std::string_view text) { return escaped(text, true); }
 
 } // namespace folvane::utils::html

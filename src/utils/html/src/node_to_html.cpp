@@ -138,14 +138,20 @@ std::string list_to_html(const Json& list)
     if (!items)
         return out;
     for (const auto& item : *items) {
-        std::string inner;
-        if (const Json* blocks = children(item))
-            for (const auto& block : *blocks)
-                inner += node_to_html(block);
+        const std::string inner = children_to_html(item);
         out += "  <li>";
         out += trim_white_space(inner);
         out += "</li>\n";
     }
+    return out;
+}
+
+std::string children_to_html(const Json& node)
+{
+    std::string out;
+    if (const Json* blocks = children(node))
+        for (const auto& block : *blocks)
+            out += node_to_html(block);
     return out;
 }
 
@@ -160,13 +166,8 @@ std::string node_to_html(const Json& node)
         return wrapped("p", inline_to_html(node));
     if (type == "codeBlock")
         return "<pre><code>" + escape_html(text_of_node(node)) + "</code></pre>\n";
-    if (type == "blockquote") {
-        std::string inner = "\n";
-        if (const Json* blocks = children(node))
-            for (const auto& block : *blocks)
-                inner += node_to_html(block);
-        return wrapped("blockquote", std::move(inner));
-    }
+    if (type == "blockquote")
+        return wrapped("blockquote", "\n" + children_to_html(node));
     if (type == "bulletList")
         return wrapped("ul", "\n" + list_to_html(node));
     if (type == "orderedList")

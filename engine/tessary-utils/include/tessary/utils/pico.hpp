@@ -8,8 +8,8 @@
 // lock; that table only grows, so an id means the same text for the whole process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 

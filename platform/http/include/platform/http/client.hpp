@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +26,20 @@ struct Request {
     std::chrono::milliseconds total_timeout{60'000};
     std::size_t max_body = 16u << 20; // bytes of the answer's body
     bool follow_redirects = true;
+    // Only https, for the first address and every redirect: a plain http address or a
+    // redirect to one fails before anything is sent there.
+    bool https_only = false;
+    // A file of PEM certificates trusted in place of the system's; empty: the system's.
+    std::string ca_file;
+    // The body as sent (no content coding asked for or undone), so that byte counts
+    // match the peer's Content-Length.
+    bool identity_encoding = false;
+    // Ends a transfer that moved no byte for this long; zero: only the total timeout.
+    std::chrono::milliseconds stall_timeout{0};
+    // Called once before the first byte of the final answer's body, with its declared
+    // length when the peer gave one, then with the size of every piece that arrives.
+    std::function<void(std::optional<std::uint64_t> content_length)> on_body_start;
+    std::function<void(std::size_t bytes)> on_body_data;
 };
 
 struct Response {
@@ -36,6 +53,7 @@ struct Response {
 
 struct Error {
     enum class Kind { InvalidUrl, Connect, Timeout, TooLarge, Transport };
+    // InvalidUrl also covers a scheme the request does not allow (https_only).
     Kind kind;
     std::string message;
 };

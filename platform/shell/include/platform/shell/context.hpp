@@ -1,6 +1,7 @@
 // context.hpp - what the shell is built from: identity, windows, page security, assets.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,18 @@ public:
     }
 };
 
+// Where the updater asks for a newer version, and whose signature it trusts.
+struct UpdaterSettings {
+    std::vector<std::string> endpoints; // the update service's manifest address (one)
+    // The public key as the build sets it: the base64 text of its two-line key file
+    // (an untrusted comment line, then the key line). Empty: no update is ever offered.
+    std::string pubkey;
+    // A PEM file of authorities trusted in place of the system's (test and staging
+    // builds); empty: the system's.
+    std::string ca_file;
+    std::size_t max_package_bytes = 256u << 20;
+};
+
 struct AppContext {
     std::string product_name; // also the default window title
     std::string version;
@@ -53,6 +66,7 @@ struct AppContext {
     // "asset" scheme; empty: the scheme serves nothing.
     std::string asset_scope;
     std::shared_ptr<const AssetSource> assets;
+    UpdaterSettings updater;
 };
 
 } // namespace platform::shell

@@ -37,7 +37,12 @@ public:
     [[nodiscard]] std::vector<Emitted> emitted() const;
     [[nodiscard]] std::optional<MenuBar> menu() const;
     [[nodiscard]] int print_requests() const;
-    // What the message and file dialogs answer.
+    // Whether the window `label` is in full screen.
+    [[nodiscard]] bool fullscreen(std::string_view label) const;
+    // The page's zoom factor, as the last set_zoom of a window left it.
+    [[nodiscard]] double zoom() const;
+    // What the dialogs answer from now on: ask and confirm answer `confirm`; open and
+    // save answer `files` (none: cancelled), a dialog for one file with the first path.
     void set_dialog_answers(bool confirm, std::optional<std::vector<std::string>> files);
 
     // --- Shell ---
@@ -68,6 +73,7 @@ private:
     std::vector<Emitted> m_emitted;
     std::optional<MenuBar> m_menu;
     int m_prints = 0;
+    double m_zoom = 1;
     std::unique_ptr<HeadlessDialogs> m_dialogs;
 };
 

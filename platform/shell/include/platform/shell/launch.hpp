@@ -4,6 +4,7 @@
 #include "platform/shell/invoke.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,5 +24,16 @@ void launch_program(std::vector<std::string> argv, Responder done,
 
 // How a plugin starts a program; tests put a recorder in its place.
 using Launcher = std::function<void(std::vector<std::string> argv, Responder done)>;
+
+// The file of the running program, as the system names it now ("/proc/self/exe"
+// resolved). Empty when the system cannot tell.
+[[nodiscard]] std::filesystem::path running_program_file();
+
+// Replaces this process with `program`, given `argv` (argv[0] included) and this
+// environment. Only returns when that failed, with the reason.
+//
+// `program` is the installed path, never "/proc/self/exe": once an update was renamed
+// over the installed file, that link still names the old, deleted program.
+[[nodiscard]] std::string restart_program(const std::filesystem::path& program, char** argv);
 
 } // namespace platform::shell

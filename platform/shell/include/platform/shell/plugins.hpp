@@ -1,4 +1,6 @@
-// plugins.hpp - the shell's own plugins: native dialogs, opening addresses and files, the process.
+// plugins.hpp - the shell's own plugins: native dialogs, opening addresses and files, the
+// process, the program's version, the page's zoom and events from the page. The updater
+// has its own header (updater.hpp).
 //
 // They work with either back-end: the dialogs come from Shell::dialogs(), programs are
 // started through a Launcher. Failures answer the call with plain texts.
@@ -50,5 +52,34 @@ public:
     [[nodiscard]] std::string_view name() const override { return "process"; }
     bool handle(std::string_view command, Invoke& call, const AppHandle& app) override;
 };
+
+// "app": version -> the program's version text, as the context has it.
+class AppPlugin final : public Plugin {
+public:
+    [[nodiscard]] std::string_view name() const override { return "app"; }
+    bool handle(std::string_view command, Invoke& call, const AppHandle& app) override;
+};
+
+// "webview": set_webview_zoom {value} scales the calling window's page by `value`, a
+// number from 0.75 to 2 (the interface scale's range).
+class WebviewPlugin final : public Plugin {
+public:
+    [[nodiscard]] std::string_view name() const override { return "webview"; }
+    bool handle(std::string_view command, Invoke& call, const AppHandle& app) override;
+};
+
+inline constexpr double min_page_zoom = 0.75;
+inline constexpr double max_page_zoom = 2.0;
+
+// "event": emit {event, payload?} sends `event` back to the listeners of the calling
+// window's own page (and of no other window). Event names are letters, digits and
+// "-", "/", ":", "_".
+class EventPlugin final : public Plugin {
+public:
+    [[nodiscard]] std::string_view name() const override { return "event"; }
+    bool handle(std::string_view command, Invoke& call, const AppHandle& app) override;
+};
+
+[[nodiscard]] bool is_event_name(std::string_view name);
 
 } // namespace platform::shell

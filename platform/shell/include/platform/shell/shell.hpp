@@ -93,17 +93,26 @@ public:
     virtual std::expected<void, std::string> close() = 0;
     // Asks the web view to print what it shows.
     virtual std::expected<void, std::string> print() = 0;
+    // Scales the whole page (text, pictures and layout) by `factor`; 1 is the page's own size.
+    virtual std::expected<void, std::string> set_zoom(double factor) = 0;
+    // Puts the window into full screen (the whole monitor, no frame) or back out of it.
+    virtual std::expected<void, std::string> set_fullscreen(bool on) = 0;
 };
 
 struct AppPaths {
     std::filesystem::path data_dir; // the application data folder
     std::filesystem::path log_dir;  // data_dir / "logs"
+    // The installed program file: what an update replaces and a restart runs. Taken
+    // when the shell is made, before anything could have replaced the file.
+    std::filesystem::path program;
 };
 
 // Where the data folder is: FOLVANE_DATA_DIR when set, else $XDG_DATA_HOME (or
 // ~/.local/share) followed by the identifier. `override_dir` wins over both.
+// The program file is `program` when given, else the running program's own file.
 [[nodiscard]] AppPaths resolve_app_paths(std::string_view identifier,
-                                         const std::optional<std::filesystem::path>& override_dir);
+                                         const std::optional<std::filesystem::path>& override_dir,
+                                         const std::optional<std::filesystem::path>& program = std::nullopt);
 
 // The file-chooser and message-box services that back the dialog plugin.
 class Dialogs {
@@ -174,7 +183,8 @@ public:
     void request_exit(int code) const;
     // Ends the loop now with `code`, without asking the run-event handler.
     void end_process(int code) const;
-    // As request_exit(0), and the program starts itself again once the loop has ended.
+    // As request_exit(0), and the program starts itself again once the loop has ended:
+    // the caller of run() starts paths().program (see restart_program in launch.hpp).
     void restart() const;
     void run_on_main(runtime::Task task) const;
 
@@ -196,6 +206,7 @@ private:
 
 struct ShellOptions {
     std::optional<std::filesystem::path> data_dir; // overrides the data folder
+    std::optional<std::filesystem::path> program;  // overrides the installed program file
     runtime::RuntimeOptions runtime;
 };
 

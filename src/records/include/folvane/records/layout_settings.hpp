@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace folvane::records {
 
@@ -43,5 +44,19 @@ struct LayoutSettings {
 
 // A fresh record with the defaults; it shares nothing with any other.
 [[nodiscard]] inline LayoutSettings default_layout_settings() { return LayoutSettings{}; }
+
+// A book's stored settings text laid over the defaults. Snake-case keys carry inches;
+// the camelCase keys of the book settings page carry millimetres ("marginTop") or
+// texts ("bodySize": "12", "lineSpacing": "1.5", "trimSize": "trade"). A key that is
+// absent or of another JSON kind is passed over for the next key of its field. Never
+// fails: a text that is not a JSON object gives the defaults.
+[[nodiscard]] LayoutSettings read_layout_settings(std::string_view settings_json);
+
+// A font size given as text: decimal digits with an optional leading "+", nothing
+// else, and a value that fits 32 bits.
+[[nodiscard]] std::optional<std::uint32_t> font_size_from_text(std::string_view text);
+
+// A line spacing given as text: one complete, finite decimal number ("1.5", "-2e1").
+[[nodiscard]] std::optional<double> decimal_from_text(std::string_view text);
 
 } // namespace folvane::records

@@ -15,6 +15,8 @@
 
 #include "folvane/lib/args.hpp"
 #include "folvane/records/chat_msg.hpp"
+#include "folvane/records/export_document_payload.hpp"
+#include "folvane/records/import_preview.hpp"
 #include "folvane/records/position_update.hpp"
 #include "folvane/records/record_fields.hpp"
 
@@ -140,6 +142,33 @@ struct ArgType<records::PositionUpdate> {
     static std::expected<records::PositionUpdate, std::string> read(const Json& v)
     {
         return records::read_record_arg<records::PositionUpdate>(v);
+    }
+};
+
+// The one-document export's payload, read by its own JSON reader (texts such as
+// "missing field \"book_title\"").
+template <>
+struct ArgType<records::ExportDocumentPayload> {
+    static std::expected<records::ExportDocumentPayload, std::string> read(const Json& v)
+    {
+        return records::export_document_payload_from_json(v);
+    }
+};
+
+// The import preview comes back from the front-end as it was sent, node by node.
+template <>
+struct ArgType<records::ImportNode> {
+    static std::expected<records::ImportNode, std::string> read(const Json& v)
+    {
+        return records::read_record_arg<records::ImportNode>(v);
+    }
+};
+
+template <>
+struct ArgType<records::ImportPreview> {
+    static std::expected<records::ImportPreview, std::string> read(const Json& v)
+    {
+        return records::read_record_arg<records::ImportPreview>(v);
     }
 };
 

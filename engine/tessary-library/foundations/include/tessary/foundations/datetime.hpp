@@ -8,7 +8,6 @@
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/duration.hpp"
 
-#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -88,11 +87,6 @@ struct DatetimeParts {
     std::optional<std::uint8_t> month, day, hour, minute, second;
 };
 [[nodiscard]] diag::StrResult<Datetime> build_datetime(const DatetimeParts& parts);
-
-// The calendar date at a UTC instant shifted by an offset in hours; none when the
-// shift or the date leaves the representable range.
-[[nodiscard]] std::optional<Datetime> host_today(std::chrono::system_clock::time_point instant,
-                                                 std::optional<std::int64_t> offset_hours);
 
 [[nodiscard]] diag::StrResult<Datetime> datetime_add_duration(const Datetime& a, const Duration& d);
 [[nodiscard]] diag::StrResult<Datetime> datetime_sub_duration(const Datetime& a, const Duration& d);

@@ -10,12 +10,11 @@
 #include "tessary/syntax/span.hpp"
 #include "tessary/utils/rc.hpp"
 
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace tessary::foundations {
@@ -40,6 +39,15 @@ struct OwnedSymbolVariant {
 class Symbol {
 public:
     // --- construction ---
+    // The empty single text.
+    Symbol() noexcept : m_form(Form::Single), m_text() {}
+    // Copies share the modified form's record.
+    Symbol(const Symbol& other) noexcept;
+    Symbol(Symbol&& other) noexcept;
+    Symbol& operator=(const Symbol& other) noexcept;
+    Symbol& operator=(Symbol&& other) noexcept;
+    ~Symbol();
+
     [[nodiscard]] static Symbol single(std::string_view static_text) noexcept;
     [[nodiscard]] static Symbol builtin(std::span<const SymbolVariant> static_list) noexcept;
     // A run-time list with one default variant holding the character.
@@ -54,8 +62,8 @@ public:
     [[nodiscard]] std::span<const SymbolVariant> variants() const noexcept;
     // The applied modifiers joined with "."; empty when none.
     [[nodiscard]] std::string_view modifiers() const noexcept;
-    [[nodiscard]] bool is_single() const noexcept { return std::holds_alternative<std::string_view>(m_repr); }
-    [[nodiscard]] bool is_modified() const noexcept;
+    [[nodiscard]] bool is_single() const noexcept { return m_form == Form::Single; }
+    [[nodiscard]] bool is_modified() const noexcept { return m_form == Form::Modified; }
     [[nodiscard]] bool deprecation_warned() const noexcept;
     [[nodiscard]] std::uint32_t use_count() const noexcept;
 
@@ -68,15 +76,19 @@ public:
     friend bool operator==(const Symbol& a, const Symbol& b) noexcept;
 
 private:
-    struct OwnedList;
-    struct Modified {
-        std::span<const SymbolVariant> list;
-        std::shared_ptr<const OwnedList> owner;  // none for a static list
-        std::string modifiers;
-        bool deprecated = false;
-    };
+    enum class Form : std::uint8_t { Single, Builtin, Modified };
+    struct Modified;
 
-    std::variant<std::string_view, std::span<const SymbolVariant>, utils::Rc<Modified>> m_repr;
+    explicit Symbol(utils::Rc<Modified> record) noexcept;
+    void take(Symbol&& other) noexcept;
+    void release() noexcept;
+
+    Form m_form;
+    union {
+        std::string_view m_text;                   // Single
+        std::span<const SymbolVariant> m_list;     // Builtin
+        utils::Rc<Modified> m_record;              // Modified
+    };
 };
 
 struct Symbol::Applied {

@@ -7,6 +7,8 @@
 // outcome is ignored: a failing commit never fails the backup.
 #pragma once
 
+#include "folvane/utils/run_program.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -17,11 +19,7 @@ namespace folvane::commands::backup {
 
 inline constexpr std::chrono::seconds git_time_limit{30};
 
-// Runs `argv` (argv[0] looked up on the PATH) in `folder`; its exit status, or nothing
-// when it could not start, was ended by a signal or outlived `limit` (it is then
-// killed). When `output` is given it receives the program's standard output.
-std::optional<int> run_program(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                               std::chrono::milliseconds limit, std::string* output = nullptr);
+using utils::run_program;
 
 // Whether an executable of that name lies in a folder of the PATH.
 [[nodiscard]] bool program_on_path(const std::string& name);

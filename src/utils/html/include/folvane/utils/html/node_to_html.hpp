@@ -16,6 +16,10 @@ namespace folvane::utils::html {
 // has no text (an image, a page break).
 [[nodiscard]] std::string node_to_html(const nlohmann::ordered_json& node);
 
+// The HTML of the node's block children, one after another; nothing when it has no
+// content array.
+[[nodiscard]] std::string children_to_html(const nlohmann::ordered_json& node);
+
 // The HTML of the inline children of a paragraph or heading: escaped text wrapped in
 // its marks (the first mark innermost), "<br/>" for a hard break.
 [[nodiscard]] std::string inline_to_html(const nlohmann::ordered_json& node);

@@ -1,0 +1,25 @@
+// progress.ts - the goal bars under the editor: the book's words against its goal, the
+// day's words against the daily goal, and the streak of days that met it.
+
+import { call } from '$lib/commands';
+import { todayUtc } from '$lib/ids';
+import { goalPercent } from '$lib/library/library_rules';
+import { bookTotalWords, streakDays, todayWords } from './editor_stores';
+
+/**
+ * Refreshes the three figures: the total at once, today's words and the streak once
+ * both answers are in. Today is the UTC date, as saves count it. A failure of either
+ * request reaches the caller; the book id does not enter the requests.
+ */
+export async function refreshProgress(_bookId: string, totalWords: number, dailyGoal: number): Promise<void> {
+	bookTotalWords.set(totalWords);
+	const today = todayUtc();
+	const [words, streak] = await Promise.all([call('get_today_words', { today }), call('get_streak', { today, dailyGoal })]);
+	todayWords.set(words);
+	streakDays.set(streak);
+}
+
+/** A bar's fill in per cent: 0 without a goal, never above 100. */
+export function progressPercent(words: number, goal: number | null | undefined): number {
+	return goalPercent(words, goal) ?? 0;
+}

@@ -1,0 +1,132 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { get } from 'svelte/store';
+import { setBridge } from '$lib/shell/bridge';
+import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
+import { apiKeys, keyStoreProblem } from '$lib/stores/provider_keys';
+import { finishSetup, setupGate, type SetupEntries } from './setup_finish';
+
+const NO_STORE = 'No protected key store is available on this desktop, so keys cannot be stored.';
+const blank: SetupEntries = { author: '', claudeKey: '', geminiKey: '', usageEvents: false, sampleBook: false };
+
+let shell: FakeShell;
+let settings: Map<string, string>;
+
+// What the finish wrote, as "command key=value" lines in the order sent.
+function writes(): string[] {
+	return shell.calls.map(([command, args]) => {
+		const shown = Object.entries(args)
+			.map(([k, v]) => `${k}=${typeof v === 'string' ? v : JSON.stringify(v)}`)
+			.join(' ');
+		return shown ? `${command} ${shown}` : command;
+	});
+}
+
+beforeEach(() => {
+	shell = installFakeShell();
+	settings = new Map();
+	apiKeys.set({ claude: '', gemini: '', openai: '' });
+	keyStoreProblem.set(null);
+	shell.on('save_setting', ({ key, value }) => {
+		settings.set(key as string, value as string);
+		return null;
+	});
+	shell.on('write_provider_key', null);
+	shell.on('set_analytics_enabled', null);
+	shell.on('seed_demo_book', 'guide-id');
+});
+afterEach(() => setBridge(null));
+
+describe('the finish steps of the setup wizard', () => {
+	it.each([
+		{
+			name: 'a blank author and unticked boxes write only setup_complete',
+			entries: { ...blank, author: '   ' },
+			arrange: () => {},
+			outcome: { ok: true, keyNotice: null },
+			sent: ['save_setting key=setup_complete value=true']
+		},
+		{
+			name: 'every entry is stored in order, trimmed, setup_complete last',
+			entries: { author: ' Ada Byron ', claudeKey: ' sk-claude ', geminiKey: 'AIza-g', usageEvents: true, sampleBook: true },
+			arrange: () => {},
+			outcome: { ok: true, keyNotice: null },
+			sent: [
+				'save_setting key=default_author value=Ada Byron',
+				'write_provider_key name=fv_key_claude value=sk-claude',
+				'write_provider_key name=fv_key_gemini value=AIza-g',
+				'set_analytics_enabled enabled=true',
+				'seed_demo_book',
+				'save_setting key=setup_complete value=true'
+			]
+		},
+		{
+			name: 'a failing step stops the steps after it and is told',
+			entries: { ...blank, author: 'Ada', sampleBook: true },
+			arrange: () => shell.on('seed_demo_book', () => {
+				throw 'database is locked';
+			}),
+			outcome: { ok: false, error: 'database is locked' },
+			sent: ['save_setting key=default_author value=Ada', 'seed_demo_book']
+		},
+		{
+			name: 'a key the protected store cannot keep is kept for the run, and the finish goes on',
+			entries: { ...blank, claudeKey: 'sk-claude', usageEvents: true },
+			arrange: () => shell.on('write_provider_key', () => {
+				throw NO_STORE;
+			}),
+			outcome: { ok: true, keyNotice: NO_STORE },
+			sent: [
+				'write_provider_key name=fv_key_claude value=sk-claude',
+				'set_analytics_enabled enabled=true',
+				'save_setting key=setup_complete value=true'
+			]
+		}
+	])('$name', async ({ entries, arrange, outcome, sent }) => {
+		arrange();
+		expect(await finishSetup(entries)).toEqual(outcome);
+		expect(writes()).toEqual(sent);
+		expect(settings.get('setup_complete')).toBe(outcome.ok ? 'true' : undefined);
+		if (entries.claudeKey.trim()) expect(get(apiKeys).claude).toBe(entries.claudeKey.trim());
+	});
+
+	it('runs every step again after a failure, and then finishes', async () => {
+		let refuse = true;
+		shell.on('set_analytics_enabled', () => {
+			if (refuse) throw 'disk I/O error';
+			return null;
+		});
+		const entries = { ...blank, author: 'Ada', usageEvents: true };
+		expect(await finishSetup(entries)).toEqual({ ok: false, error: 'disk I/O error' });
+		refuse = false;
+		expect(await finishSetup(entries)).toEqual({ ok: true, keyNotice: null });
+		expect(writes().filter((line) => line.startsWith('save_setting'))).toEqual([
+			'save_setting key=default_author value=Ada',
+			'save_setting key=default_author value=Ada',
+			'save_setting key=setup_complete value=true'
+		]);
+	});
+
+	it('never removes a stored key for a field left blank', async () => {
+		apiKeys.set({ claude: 'sk-old', gemini: '', openai: '' });
+		await finishSetup({ ...blank, claudeKey: '  ' });
+		expect(shell.callsOf('remove_provider_key')).toEqual([]);
+		expect(get(apiKeys).claude).toBe('sk-old');
+	});
+});
+
+describe('the setup gate', () => {
+	it.each([
+		['a fresh data folder', () => null, 'wizard'],
+		['a finished setup', () => 'true', 'done'],
+		['an unreadable setting', () => { throw 'database disk image is malformed'; }, 'db_failed']
+	])('answers %s with %s', async (_name, answer, gate) => {
+		shell.on('get_setting', answer);
+		expect(await setupGate(async () => true)).toBe(gate);
+		expect(shell.callsOf('save_setting')).toEqual([]);
+	});
+
+	it('shows the database failure when the database never gets ready', async () => {
+		expect(await setupGate(async () => false)).toBe('db_failed');
+		expect(shell.calls).toEqual([]);
+	});
+});

@@ -1,0 +1,97 @@
+// document.hpp - the body of a word-processing document, as the importers read it.
+//
+// A deliberately small model: the blocks of the body in order (paragraphs, tables and
+// content controls), and inside paragraphs the runs with their own bold, italic and
+// underline settings and their text, line breaks and tabs. Tracked insertions and moved-to
+// text are kept, tracked deletions and moved-from text are not: the model is the
+// document as it reads with its changes accepted. Styles are named, not applied: a
+// paragraph carries its style's id, name and outline level beside its own outline
+// level, and the reader of the model decides what they mean. Everything else of the file (images, notes, headers, fields' codes,
+// page settings) is left out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform::docx {
+
+// One piece of a run's content.
+struct RunText {
+    std::string text; // UTF-8, with the file's character references decoded
+};
+struct RunBreak { }; // a line, column or page break, or a carriage return
+struct RunTab { };
+using RunPiece = std::variant<RunText, RunBreak, RunTab>;
+
+struct Run {
+    // Whether the run's own properties turn the format on; a setting given with the
+    // value off (w:val="0", "false" or "none" for underline) does not count.
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::vector<RunPiece> pieces;
+};
+
+struct Inline;
+
+// A tracked insertion (or moved-to text): its runs read as ordinary text.
+struct Insertion {
+    std::vector<Run> runs;
+};
+// A hyperlink, or a content control inside a paragraph: a group of the paragraph's own
+// kinds of children. Link targets are not kept.
+struct InlineGroup {
+    enum class Kind { Hyperlink, ContentControl };
+    Kind kind = Kind::Hyperlink;
+    std::vector<Inline> children;
+};
+
+struct Inline {
+    std::variant<Run, Insertion, InlineGroup> value;
+};
+
+struct Paragraph {
+    std::optional<std::string> style_id;        // w:pStyle, as written
+    bool numbered = false;                      // has a numbering property (w:numPr), whatever it names
+    std::optional<std::uint32_t> outline_level; // its own w:outlineLvl, counted from 0 (9 is body text)
+    // What the styles part says of the style: its name ("heading 1" whatever the
+    // language of the word processor) and the outline level it gives, itself or through
+    // the styles it is based on.
+    std::optional<std::string> style_name;
+    std::optional<std::uint32_t> style_outline_level;
+    std::vector<Inline> children;
+};
+
+struct Block;
+
+struct TableCell {
+    std::vector<Block> content; // paragraphs, nested tables and content controls
+};
+struct TableRow {
+    std::vector<TableCell> cells;
+};
+struct Table {
+    std::vector<TableRow> rows;
+};
+
+// A content control at block level: runs, paragraphs, tables and nested controls.
+struct ContentControl {
+    std::vector<Block> children;
+};
+
+// A child of the body that is none of the kinds above (a bookmark, the section
+// properties); kept as a marker because it ends a list that runs across the body.
+struct OtherBlock { };
+
+struct Block {
+    std::variant<Paragraph, Table, ContentControl, Run, OtherBlock> value;
+};
+
+struct Document {
+    std::vector<Block> body;
+};
+
+} // namespace platform::docx

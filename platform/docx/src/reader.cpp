@@ -1,0 +1,395 @@
+#include "platform/docx/reader.hpp"
+
+#include "package.hpp"
+#include "utf8.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+// Reading notes
+//
+// The walk follows the element names of WordprocessingML. The prefix that the main
+// document binds to the WordprocessingML namespace is taken from its root element
+// (both the transitional and the strict namespace are accepted), so "w:" is not
+// assumed. Elements the model has no place for are skipped whole, with their text:
+// tracked deletions (w:del, w:moveFrom), field codes (w:instrText), drawings, notes.
+// The first error is kept and ends the walk (sticky), so no half-read document escapes.
+
+namespace platform::docx {
+
+namespace {
+
+constexpr std::string_view office_document_type = "/officeDocument";
+constexpr std::string_view styles_type = "/styles";
+constexpr std::string_view wordprocessing_namespaces[] = {
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+    "http://purl.oclc.org/ooxml/wordprocessingml/main",
+};
+
+// The part that the relationships part `rels` names with a type ending in `type`,
+// resolved against `folder`; none when there is no such relationship.
+std::expected<std::optional<std::string>, Error> related_part(const zip::Archive& archive, std::size_t rels,
+                                                              std::string_view folder, std::string_view type)
+{
+    auto doc = package::parse_part(archive, rels);
+    if (!doc)
+        return std::unexpected(doc.error());
+    for (const auto& rel : (*doc)->document_element().children()) {
+        if (package::local_name(rel.name()) != "Relationship")
+            continue;
+        if (!std::string_view(rel.attribute("Type").value()).ends_with(type))
+            continue;
+        const std::string_view target = rel.attribute("Target").value();
+        if (std::string_view(rel.attribute("TargetMode").value()) == "External")
+            return std::unexpected(Error("relationship target outside the package: " + std::string(target)));
+        auto name = package::resolve_target(folder, target);
+        if (!name)
+            return std::unexpected(name.error());
+        return std::optional<std::string>(std::move(*name));
+    }
+    return std::optional<std::string>();
+}
+
+// The main part named by the package relationships.
+std::expected<std::string, Error> main_part_name(const zip::Archive& archive)
+{
+    auto rels = package::find_part(archive, "_rels/.rels");
+    if (!rels)
+        return std::unexpected(Error("the package has no relationships part _rels/.rels"));
+    auto main = related_part(archive, *rels, "", office_document_type);
+    if (!main)
+        return std::unexpected(main.error());
+    if (!*main)
+        return std::unexpected(Error("the package relationships name no office document"));
+    return std::move(**main);
+}
+
+// What the styles part says of one paragraph style.
+struct StyleInfo {
+    std::optional<std::string> name;
+    std::optional<std::string> based_on;
+    std::optional<std::uint32_t> outline_level;
+};
+using Styles = std::map<std::string, StyleInfo, std::less<>>;
+
+std::optional<std::uint32_t> outline_value(std::string_view text)
+{
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The folder of a part ("word/" of "word/document.xml") and its relationships part.
+std::string folder_of(std::string_view part)
+{
+    const auto slash = part.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash + 1));
+}
+
+std::string relationships_of(std::string_view part)
+{
+    const auto folder = folder_of(part);
+    return folder + "_rels/" + std::string(part.substr(folder.size())) + ".rels";
+}
+
+class Walker {
+public:
+    explicit Walker(std::string prefix, std::string part, Styles styles = {})
+        : m_prefix(std::move(prefix))
+        , m_part(std::move(part))
+        , m_styles(std::move(styles))
+    {
+    }
+
+    // The paragraph styles of a styles part whose root is `root`.
+    Styles styles(const pugi::xml_node& root) const
+    {
+        Styles out;
+        for (const auto& style : root.children()) {
+            if (!is(style, "style"))
+                continue;
+            StyleInfo info;
+            if (const auto name = child(style, "name"))
+                info.name = attribute(name, "val").value();
+            if (const auto based = child(style, "basedOn"))
+                info.based_on = attribute(based, "val").value();
+            if (const auto level = child(child(style, "pPr"), "outlineLvl"))
+                info.outline_level = outline_value(attribute(level, "val").value());
+            out.emplace(attribute(style, "styleId").value(), std::move(info));
+        }
+        return out;
+    }
+
+    std::expected<Document, Error> document(const pugi::xml_node& root)
+    {
+        if (!is(root, "document"))
+            return std::unexpected(Error(m_part + " is not a WordprocessingML document"));
+        const auto body = child(root, "body");
+        if (!body)
+            return std::unexpected(Error(m_part + " has no document body"));
+        Document doc;
+        doc.body = blocks(body, BlockPlace::Body, 0);
+        if (m_error)
+            return std::unexpected(*m_error);
+        return doc;
+    }
+
+private:
+    enum class BlockPlace { Body, Cell, ContentControl };
+
+    bool is(const pugi::xml_node& node, std::string_view local) const
+    {
+        const std::string_view name = node.name();
+        if (m_prefix.empty())
+            return name == local;
+        return name.size() == m_prefix.size() + 1 + local.size() && name.starts_with(m_prefix)
+            && name[m_prefix.size()] == ':' && name.ends_with(local);
+    }
+
+    pugi::xml_node child(const pugi::xml_node& node, std::string_view local) const
+    {
+        for (const auto& c : node.children())
+            if (is(c, local))
+                return c;
+        return {};
+    }
+
+    pugi::xml_attribute attribute(const pugi::xml_node& node, std::string_view local) const
+    {
+        const std::string name = m_prefix.empty() ? std::string(local) : m_prefix + ":" + std::string(local);
+        return node.attribute(name.c_str());
+    }
+
+    // The style's name, and the first outline level along the styles it is based on
+    // (a chain that is cut off after a few dozen links, should a file make it a loop).
+    void apply_style(Paragraph& p, std::string_view id) const
+    {
+        auto found = m_styles.find(id);
+        if (found == m_styles.end())
+            return;
+        p.style_name = found->second.name;
+        for (int link = 0; link < 32 && found != m_styles.end(); ++link) {
+            if (found->second.outline_level) {
+                p.style_outline_level = found->second.outline_level;
+                return;
+            }
+            if (!found->second.based_on)
+                return;
+            found = m_styles.find(*found->second.based_on);
+        }
+    }
+
+    // Whether nesting one level further is allowed; records the error when not.
+    bool deeper(int depth)
+    {
+        if (depth < max_nesting)
+            return true;
+        fail(m_part + " nests tables, content controls or links deeper than " + std::to_string(max_nesting)
+             + " levels");
+        return false;
+    }
+
+    void fail(std::string text)
+    {
+        if (!m_error)
+            m_error = Error(std::move(text));
+    }
+
+    // A toggle of the run properties: on unless its value says off.
+    bool toggle(const pugi::xml_node& properties, std::string_view local) const
+    {
+        const auto node = child(properties, local);
+        if (!node)
+            return false;
+        const std::string_view value = attribute(node, "val").value();
+        if (local == "u")
+            return value != "none";
+        return value != "0" && value != "false" && value != "off";
+    }
+
+    std::vector<Block> blocks(const pugi::xml_node& parent, BlockPlace place, int depth)
+    {
+        std::vector<Block> out;
+        if (!deeper(depth))
+            return out;
+        for (const auto& node : parent.children()) {
+            if (m_error)
+                break;
+            if (node.type() != pugi::node_element)
+                continue;
+            if (is(node, "p"))
+                out.push_back({paragraph(node, depth)});
+            else if (is(node, "tbl"))
+                out.push_back({table(node, depth + 1)});
+            else if (is(node, "sdt"))
+                out.push_back({ContentControl{blocks(child(node, "sdtContent"), BlockPlace::ContentControl, depth + 1)}});
+            else if (place == BlockPlace::ContentControl && is(node, "r"))
+                out.push_back({run(node)});
+            else if (place == BlockPlace::Body)
+                out.push_back({OtherBlock{}});
+        }
+        return out;
+    }
+
+    Table table(const pugi::xml_node& node, int depth)
+    {
+        Table t;
+        for (const auto& row : node.children()) {
+            if (!is(row, "tr"))
+                continue;
+            TableRow r;
+            for (const auto& cell : row.children())
+                if (is(cell, "tc"))
+                    r.cells.push_back({blocks(cell, BlockPlace::Cell, depth)});
+            t.rows.push_back(std::move(r));
+        }
+        return t;
+    }
+
+    Paragraph paragraph(const pugi::xml_node& node, int depth)
+    {
+        Paragraph p;
+        if (const auto props = child(node, "pPr")) {
+            if (const auto style = child(props, "pStyle"))
+                p.style_id = attribute(style, "val").value();
+            p.numbered = static_cast<bool>(child(props, "numPr"));
+            if (const auto level = child(props, "outlineLvl"))
+                p.outline_level = outline_value(attribute(level, "val").value());
+        }
+        if (p.style_id)
+            apply_style(p, *p.style_id);
+        p.children = inlines(node, depth);
+        return p;
+    }
+
+    std::vector<Inline> inlines(const pugi::xml_node& parent, int depth)
+    {
+        std::vector<Inline> out;
+        if (!deeper(depth))
+            return out;
+        for (const auto& node : parent.children()) {
+            if (m_error)
+                break;
+            if (is(node, "r")) {
+                out.push_back({run(node)});
+            } else if (is(node, "ins") || is(node, "moveTo")) {
+                Insertion ins;
+                for (const auto& r : node.children())
+                    if (is(r, "r"))
+                        ins.runs.push_back(run(r));
+                out.push_back({std::move(ins)});
+            } else if (is(node, "hyperlink")) {
+                out.push_back({InlineGroup{InlineGroup::Kind::Hyperlink, inlines(node, depth + 1)}});
+            } else if (is(node, "sdt")) {
+                out.push_back(
+                    {InlineGroup{InlineGroup::Kind::ContentControl, inlines(child(node, "sdtContent"), depth + 1)}});
+            }
+        }
+        return out;
+    }
+
+    Run run(const pugi::xml_node& node)
+    {
+        Run r;
+        if (const auto props = child(node, "rPr")) {
+            r.bold = toggle(props, "b");
+            r.italic = toggle(props, "i");
+            r.underline = toggle(props, "u");
+        }
+        for (const auto& piece : node.children()) {
+            if (is(piece, "t")) {
+                std::string text = piece.text().get();
+                if (!is_utf8(text))
+                    fail("the text of " + m_part + " is not valid UTF-8");
+                r.pieces.emplace_back(RunText{std::move(text)});
+            } else if (is(piece, "br") || is(piece, "cr")) {
+                r.pieces.emplace_back(RunBreak{});
+            } else if (is(piece, "tab")) {
+                r.pieces.emplace_back(RunTab{});
+            } else if (is(piece, "noBreakHyphen")) {
+                r.pieces.emplace_back(RunText{"\u2011"});
+            }
+        }
+        return r;
+    }
+
+    std::string m_prefix;
+    std::string m_part;
+    Styles m_styles;
+    std::optional<Error> m_error;
+};
+
+// The prefix bound to the WordprocessingML namespace on the root element; "" when it
+// is the default namespace.
+std::optional<std::string> wordprocessing_prefix(const pugi::xml_node& root)
+{
+    for (const auto& a : root.attributes()) {
+        const std::string_view name = a.name();
+        const std::string_view value = a.value();
+        if (std::find(std::begin(wordprocessing_namespaces), std::end(wordprocessing_namespaces), value)
+            == std::end(wordprocessing_namespaces))
+            continue;
+        if (name == "xmlns")
+            return std::string();
+        if (name.starts_with("xmlns:"))
+            return std::string(name.substr(6));
+    }
+    return std::nullopt;
+}
+
+// The paragraph styles of the main part, read through its relationships; none when
+// the document has no styles part.
+std::expected<Styles, Error> main_styles(const zip::Archive& archive, const std::string& main)
+{
+    const auto rels = package::find_part(archive, relationships_of(main));
+    if (!rels)
+        return Styles{};
+    auto name = related_part(archive, *rels, folder_of(main), styles_type);
+    if (!name)
+        return std::unexpected(name.error());
+    const auto entry = *name ? package::find_part(archive, **name) : std::nullopt;
+    if (!entry)
+        return Styles{};
+    auto xml = package::parse_part(archive, *entry);
+    if (!xml)
+        return std::unexpected(xml.error());
+    const auto root = (*xml)->document_element();
+    auto prefix = wordprocessing_prefix(root);
+    if (!prefix)
+        return Styles{};
+    return Walker(*prefix, **name).styles(root);
+}
+
+} // namespace
+
+std::expected<Document, Error> read_document(std::string bytes)
+{
+    auto archive = zip::Archive::open(std::move(bytes));
+    if (!archive)
+        return std::unexpected(Error(archive.error().text()));
+    for (const auto& name : archive->names())
+        if (!package::inside_package(name))
+            return std::unexpected(Error("part name outside the package: " + name));
+    auto main = main_part_name(*archive);
+    if (!main)
+        return std::unexpected(main.error());
+    auto entry = package::find_part(*archive, *main);
+    if (!entry)
+        return std::unexpected(Error("the package has no part " + *main));
+    auto xml = package::parse_part(*archive, *entry);
+    if (!xml)
+        return std::unexpected(xml.error());
+    const auto root = (*xml)->document_element();
+    auto prefix = wordprocessing_prefix(root);
+    if (!prefix)
+        return std::unexpected(Error(*main + " is not a WordprocessingML document"));
+    auto styles = main_styles(*archive, *main);
+    if (!styles)
+        return std::unexpected(styles.error());
+    return Walker(*prefix, *main, std::move(*styles)).document(root);
+}
+
+} // namespace platform::docx

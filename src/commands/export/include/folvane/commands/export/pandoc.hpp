@@ -1,0 +1,50 @@
+// pandoc.hpp - PDF, EPUB, DOCX and RTF of a book through the external program pandoc.
+//
+// The book is written as one HTML document from its outline (parts, chapters and
+// sections in tree order, each group by position; zones play no part here), with the
+// text of chapters and sections from a content map. pandoc, found on the PATH and
+// started with an argument vector, converts it. It gets ten minutes; a run that fails
+// on a PDF with an error naming "xelatex" is tried once more with that engine.
+#pragma once
+
+#include "folvane/records/export_rows.hpp"
+
+#include <chrono>
+#include <expected>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace folvane::commands::exports {
+
+struct BookText;
+
+inline constexpr std::chrono::minutes pandoc_time_limit{10};
+inline constexpr std::chrono::seconds pandoc_probe_limit{10};
+
+// Node id to stored content, for the nodes with non-empty content.
+using ContentMap = std::map<std::string, std::string, std::less<>>;
+
+[[nodiscard]] std::string book_html_for_pandoc(std::span<const records::ExportNodeShort> nodes,
+                                               const ContentMap& contents, const BookText& book);
+
+struct PandocJob {
+    std::string input;  // the HTML file
+    std::string output; // the file pandoc writes
+    std::string from;   // "html"
+    std::string to;     // "pdf", "epub3", "docx" or "rtf"
+    std::string title;
+    std::string language;
+};
+
+// Nothing on success; "Pandoc not found. Install from pandoc.org" when it cannot start,
+// "Pandoc error: " and its standard error when it fails.
+[[nodiscard]] std::expected<void, std::string>
+run_pandoc(const PandocJob& job, std::chrono::milliseconds limit = pandoc_time_limit);
+
+// The first line of "pandoc --version", or the error text when it cannot start.
+[[nodiscard]] std::expected<std::string, std::string>
+pandoc_version(std::chrono::milliseconds limit = pandoc_probe_limit);
+
+} // namespace folvane::commands::exports

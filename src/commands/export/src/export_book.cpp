@@ -1,0 +1,213 @@
+#include "folvane/commands/export/export_book.hpp"
+
+#include "folvane/commands/export/book_html.hpp"
+#include "folvane/commands/export/book_markdown.hpp"
+#include "folvane/commands/export/pandoc.hpp"
+#include "folvane/lib/os_error.hpp"
+#include "folvane/utils/book_order.hpp"
+#include "folvane/utils/export_folder.hpp"
+#include "folvane/utils/file_writer.hpp"
+#include "folvane/utils/text_forms.hpp"
+#include "platform/sql/pool.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace folvane::commands::exports {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Failure = std::unexpected<std::string>;
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> pandoc_formats = {{
+    {"pdf", "pdf"}, {"epub", "epub3"}, {"docx", "docx"}, {"rtf", "rtf"},
+}};
+
+std::string structure_of(const std::optional<std::string>& settings_json)
+{
+    if (settings_json) {
+        const auto parsed = nlohmann::json::parse(*settings_json, nullptr, /*allow_exceptions=*/false);
+        if (parsed.is_object())
+            if (const auto it = parsed.find("structure"); it != parsed.end() && it->is_string())
+                return it->get<std::string>();
+    }
+    return "part_chapter_section";
+}
+
+struct Outline {
+    std::vector<records::ExportNodeShort> nodes;
+    ContentMap contents;
+};
+
+// The outline of the pandoc route and the texts of its chapters and sections.
+std::expected<Outline, std::string> read_outline(const platform::sql::Pool& pool, const std::string& book_id)
+{
+    Outline outline;
+    auto rows = pool.fetch_all("SELECT id, type, title, parent_id, position, subtype FROM nodes "
+                               "WHERE book_id = ? AND deleted_at IS NULL ORDER BY position",
+                               {book_id});
+    if (!rows)
+        return Failure(rows.error().text());
+    for (const auto& row : *rows) {
+        auto node = records::export_node_short_from_row(row);
+        if (!node)
+            return Failure(node.error().text());
+        outline.nodes.push_back(std::move(*node));
+    }
+    for (const auto& node : outline.nodes) {
+        // A chapter's own text is part of the book as much as a section's.
+        if (node.type != "section" && node.type != "chapter")
+            continue;
+        auto row = pool.fetch_optional("SELECT content FROM contents WHERE node_id = ? AND deleted_at IS NULL LIMIT 1",
+                                       {node.id});
+        if (!row)
+            return Failure(row.error().text());
+        if (!*row)
+            continue;
+        auto content = (*row)->get<std::optional<std::string>>("content");
+        if (!content)
+            return Failure(content.error().text());
+        if (*content && !(*content)->empty())
+            outline.contents.emplace(node.id, std::move(**content));
+    }
+    return outline;
+}
+
+struct Target {
+    fs::path path;
+    std::string text;    // the path as the answer gives it
+    fs::path scratch_folder; // where pandoc's input is written
+};
+
+std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
+                                                 const BookExportRequest& request, std::string_view title)
+{
+    std::error_code ec;
+    if (request.output_path) {
+        const fs::path path(*request.output_path);
+        if (path.has_parent_path()) {
+            fs::create_directories(path.parent_path(), ec);
+            if (ec)
+                return Failure(lib::os_error_text(ec));
+        }
+        auto scratch = fs::temp_directory_path(ec);
+        if (ec)
+            return Failure(lib::os_error_text(ec));
+        return Target{path, *request.output_path, std::move(scratch)};
+    }
+    auto folder = utils::exports_path(app);
+    if (!folder)
+        return Failure(std::move(folder.error()));
+    fs::create_directories(*folder, ec);
+    if (ec)
+        return Failure(lib::os_error_text(ec));
+    auto path = *folder / (utils::export_file_name(title, utils::local_date_today()) + "." + request.format);
+    auto text = utils::valid_utf8(path.string());
+    return Target{std::move(path), std::move(text), *folder};
+}
+
+std::expected<void, std::string> write_text(const fs::path& path, std::string_view text)
+{
+    return utils::replace_file(path, text);
+}
+
+// pandoc writes into a pending file beside the target, which replaces the target only
+// when pandoc succeeded.
+std::expected<void, std::string> convert_with_pandoc(const Target& target, std::string_view to,
+                                                     const std::string& html, const records::BookExportMeta& book,
+                                                     const std::string& language)
+{
+    auto input = utils::ScratchFile::create(target.scratch_folder, "folvane_export_", ".html", html);
+    if (!input)
+        return Failure(std::move(input.error()));
+    auto output = utils::PendingFile::create(target.path);
+    if (!output)
+        return Failure(std::move(output.error()));
+    auto converted = run_pandoc({.input = input->path().string(),
+                                 .output = output->path().string(),
+                                 .from = "html",
+                                 .to = std::string(to),
+                                 .title = book.title,
+                                 .language = language});
+    if (!converted)
+        return converted;
+    return output->commit();
+}
+
+} // namespace
+
+std::expected<std::vector<records::ExportNode>, std::string> book_export_nodes(const platform::sql::Pool& pool,
+                                                                               const std::string& book_id)
+{
+    auto rows = pool.fetch_all(
+        "SELECT n.id, n.type, n.title, COALESCE(n.zone, 'body') AS zone, n.subtype, n.position, n.parent_id, "
+        "c.content FROM nodes n LEFT JOIN contents c ON c.node_id = n.id AND c.deleted_at IS NULL "
+        "WHERE n.book_id = ? AND n.deleted_at IS NULL "
+        "ORDER BY CASE COALESCE(n.zone, 'body') WHEN 'front_matter' THEN 0 WHEN 'back_matter' THEN 2 ELSE 1 END, "
+        "n.position",
+        {book_id});
+    if (!rows)
+        return Failure("DB error fetching nodes: " + rows.error().text());
+    std::vector<records::ExportNode> nodes;
+    nodes.reserve(rows->size());
+    for (const auto& row : *rows)
+        nodes.push_back(records::export_node_from_row(row));
+    utils::order_book_nodes(nodes);
+    return nodes;
+}
+
+std::expected<records::ExportResult, std::string>
+export_book_body(const platform::shell::AppHandle& app, const lib::AppState& state, const BookExportRequest& request)
+{
+    auto pool_slot = state.pool();
+    if (!pool_slot)
+        return Failure(std::move(pool_slot.error()));
+    const auto& pool = **pool_slot;
+
+    auto book_row = pool.fetch_one("SELECT title, author, language, settings_json FROM books WHERE id = ?",
+                                   {request.book_id});
+    if (!book_row)
+        return Failure(book_row.error().text());
+    auto book = records::book_meta_from_row(*book_row);
+    if (!book)
+        return Failure(book.error().text());
+    const auto structure = structure_of(book->settings_json);
+    const auto language = book->language.value_or("en");
+    auto outline = read_outline(pool, request.book_id);
+    if (!outline)
+        return Failure(std::move(outline.error()));
+
+    const auto& format = request.format;
+    const auto pandoc = std::find_if(pandoc_formats.begin(), pandoc_formats.end(),
+                                     [&](const auto& entry) { return entry.first == format; });
+    if (format != "html" && format != "md" && pandoc == pandoc_formats.end())
+        return Failure("Unknown format: " + format);
+
+    auto target = output_target(app, request, book->title);
+    if (!target)
+        return Failure(std::move(target.error()));
+
+    const BookText text{.title = book->title, .author = book->author, .language = language, .structure = structure};
+    if (pandoc != pandoc_formats.end()) {
+        const auto html = book_html_for_pandoc(outline->nodes, outline->contents, text);
+        if (auto converted = convert_with_pandoc(*target, pandoc->second, html, *book, language); !converted)
+            return Failure(std::move(converted.error()));
+    } else {
+        auto nodes = book_export_nodes(pool, request.book_id);
+        if (!nodes)
+            return Failure(std::move(nodes.error()));
+        const auto written = format == "html" ? write_text(target->path, export_html_book(*nodes, text))
+                                              : write_text(target->path,
+                                                           export_markdown(*nodes, text, utils::local_date_today()));
+        if (!written)
+            return Failure(written.error());
+    }
+    return records::ExportResult{std::move(target->text), format};
+}
+
+} // namespace folvane::commands::exports

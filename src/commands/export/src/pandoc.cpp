@@ -1,0 +1,225 @@
+#include "folvane/commands/export/pandoc.hpp"
+
+#include "folvane/commands/export/book_html.hpp"
+#include "folvane/utils/html/escape_html.hpp"
+#include "folvane/utils/html/section_content.hpp"
+#include "folvane/utils/run_program.hpp"
+#include "folvane/utils/text_forms.hpp"
+#include "folvane/utils/unicode_space.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace folvane::commands::exports {
+
+namespace {
+
+using utils::html::escape_html;
+using utils::ProgramRun;
+
+constexpr std::string_view not_found = "Pandoc not found. Install from pandoc.org";
+
+constexpr std::string_view style_and_body = R"(  <style>
+    body {
+      font-family: 'Georgia', 'Times New Roman', serif;
+      max-width: 680px;
+      margin: 60px auto;
+      padding: 0 24px 80px;
+      font-size: 18px;
+      line-height: 1.8;
+      color: #1a1814;
+    }
+    h1 { font-size: 2em; font-weight: 600; margin: 0 0 0.3em; }
+    .author { font-style: italic; color: #666; margin: 0 0 3em; font-size: 1em; }
+    h2 { font-size: 1.5em; font-weight: 600; margin: 2.5em 0 0.5em; border-bottom: 1px solid #ddd; padding-bottom: 0.3em; }
+    h3 { font-size: 1.25em; font-weight: 600; margin: 2em 0 0.5em; }
+    h4 { font-size: 1.05em; font-weight: 600; margin: 1.8em 0 0.4em; }
+    p { margin: 0 0 0.9em; }
+    blockquote { border-left: 3px solid #c8a96e; margin: 1.2em 0; padding: 0.2em 0 0.2em 1em; color: #555; font-style: italic; }
+    strong { font-weight: 700; }
+    em { font-style: italic; }
+    code { font-family: 'Courier New', monospace; font-size: 0.85em; background: #f4f0e8; padding: 1px 5px; border-radius: 2px; }
+    ul, ol { padding-left: 1.6em; margin: 0.6em 0; }
+  </style>
+</head>
+<body>
+)";
+
+// The children of each parent (the roots under the empty key), each group by position,
+// equal positions in list order.
+class TreeIndex {
+public:
+    explicit TreeIndex(std::span<const records::ExportNodeShort> nodes)
+    {
+        for (const auto& node : nodes)
+            m_children[node.parent_id].push_back(&node);
+        for (auto& [parent, group] : m_children)
+            std::stable_sort(group.begin(), group.end(),
+                             [](const auto* a, const auto* b) { return a->position < b->position; });
+    }
+    [[nodiscard]] std::span<const records::ExportNodeShort* const> children(const std::optional<std::string>& id) const
+    {
+        const auto it = m_children.find(id);
+        return it == m_children.end() ? std::span<const records::ExportNodeShort* const>() : it->second;
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const std::optional<std::string>& id) const
+        {
+            return id ? std::hash<std::string>{}(*id) : 0;
+        }
+    };
+    std::unordered_map<std::optional<std::string>, std::vector<const records::ExportNodeShort*>, Hash> m_children;
+};
+
+void append_content(const ContentMap& contents, const std::string& id, std::string& out)
+{
+    const auto it = contents.find(id);
+    if (it != contents.end())
+        out += utils::html::section_content_to_html(it->second) + "\n";
+}
+
+void node_html(const records::ExportNodeShort& node, const ContentMap& contents, std::string_view structure,
+               std::string& out)
+{
+    if (node.type == "part") {
+        out += part_divider(node.title, structure);
+        return;
+    }
+    if (node.type == "chapter") {
+        if (!is_blank(node.title))
+            out += "<h3>" + escape_html(node.title) + "</h3>\n";
+        append_content(contents, node.id, out);
+        return;
+    }
+    if (node.type != "section")
+        return;
+    if (node.subtype == "illustration") {
+        out += "<div style=\"page-break-before: always; text-align: center;\"></div>\n";
+        if (const auto it = contents.find(node.id); it != contents.end())
+            out += "<div style=\"text-align: center;\">" + utils::html::section_content_to_html(it->second)
+                + "</div>\n";
+        return;
+    }
+    if (node.subtype == "page_break")
+        out += "<div style=\"page-break-before: always;\"></div>\n";
+    else if (!is_blank(node.title))
+        out += "<h4>" + escape_html(node.title) + "</h4>\n";
+    append_content(contents, node.id, out);
+}
+
+// Depth first from the roots, with a stack of its own: an outline of any depth is walked
+// without deep recursion, and a node whose parent is not in the list is never reached.
+std::string node_tree_html(const TreeIndex& index, const ContentMap& contents, std::string_view structure)
+{
+    std::string out;
+    std::vector<const records::ExportNodeShort*> stack;
+    const auto push_children = [&](const std::optional<std::string>& id) {
+        const auto group = index.children(id);
+        for (auto it = group.rbegin(); it != group.rend(); ++it)
+            stack.push_back(*it);
+    };
+    push_children(std::nullopt);
+    while (!stack.empty()) {
+        const auto* node = stack.back();
+        stack.pop_back();
+        node_html(*node, contents, structure, out);
+        push_children(node->id);
+    }
+    return out;
+}
+
+std::vector<std::string> pandoc_arguments(const PandocJob& job, bool metadata)
+{
+    std::vector<std::string> args = {"pandoc", job.input, "--from", job.from, "--to", job.to,
+                                     "--output", job.output, "--standalone"};
+    if (metadata) {
+        args.insert(args.end(), {"--metadata", "title=" + job.title, "--metadata", "lang=" + job.language});
+    }
+    return args;
+}
+
+// "10 minutes", "10 seconds", "300 milliseconds".
+std::string duration_text(std::chrono::milliseconds limit)
+{
+    using namespace std::chrono;
+    if (limit >= minutes(1) && limit % minutes(1) == milliseconds(0))
+        return fmt::format("{} minutes", duration_cast<minutes>(limit).count());
+    if (limit >= seconds(1) && limit % seconds(1) == milliseconds(0))
+        return fmt::format("{} seconds", duration_cast<seconds>(limit).count());
+    return fmt::format("{} milliseconds", limit.count());
+}
+
+std::string failure_text(const ProgramRun& run, std::chrono::milliseconds limit)
+{
+    if (run.end == ProgramRun::End::TimedOut)
+        return "Pandoc error: pandoc did not finish within " + duration_text(limit) + " and was stopped";
+    return "Pandoc error: " + std::string(utils::trim_unicode_space(utils::valid_utf8(run.errors)));
+}
+
+} // namespace
+
+std::string book_html_for_pandoc(std::span<const records::ExportNodeShort> nodes, const ContentMap& contents,
+                                 const BookText& book)
+{
+    std::string out = "<!DOCTYPE html>\n";
+    out += "<html lang=\"" + utils::html::escape_html_attr(book.language) + "\">\n";
+    out += "<head>\n";
+    out += "  <meta charset=\"utf-8\">\n";
+    out += "  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out += "  <title>" + escape_html(book.title) + "</title>\n";
+    out += style_and_body;
+    out += "  <h1>" + escape_html(book.title) + "</h1>\n";
+    out += "  <p class=\"author\">" + escape_html(book.author) + "</p>\n";
+    out += node_tree_html(TreeIndex(nodes), contents, book.structure);
+    out += "</body>\n</html>";
+    return out;
+}
+
+std::expected<void, std::string> run_pandoc(const PandocJob& job, std::chrono::milliseconds limit)
+{
+    const utils::ProgramOptions options{.folder = {}, .limit = limit};
+    const auto first = utils::run_program(pandoc_arguments(job, true), options);
+    if (first.end == ProgramRun::End::NotStarted)
+        return std::unexpected(std::string(not_found));
+    if (first.succeeded())
+        return {};
+    // The default PDF engine asks for xelatex (a book in a script it cannot set): once
+    // more with that engine.
+    if (first.end != ProgramRun::End::TimedOut && job.to == "pdf" && first.errors.find("xelatex") != std::string::npos) {
+        auto args = pandoc_arguments(job, false);
+        args.emplace_back("--pdf-engine=xelatex");
+        const auto second = utils::run_program(args, options);
+        if (second.end == ProgramRun::End::NotStarted)
+            return std::unexpected(std::string("Pandoc not found"));
+        if (second.succeeded())
+            return {};
+        if (second.end == ProgramRun::End::TimedOut)
+            return std::unexpected(failure_text(second, limit));
+    }
+    return std::unexpected(failure_text(first, limit));
+}
+
+std::expected<std::string, std::string> pandoc_version(std::chrono::milliseconds limit)
+{
+    const auto run = utils::run_program({"pandoc", "--version"}, {.folder = {}, .limit = limit});
+    if (run.end == ProgramRun::End::NotStarted)
+        return std::unexpected(std::string(not_found));
+    if (run.end == ProgramRun::End::TimedOut)
+        return std::unexpected("pandoc did not answer within " + duration_text(limit));
+    const auto output = utils::valid_utf8(run.output);
+    if (output.empty())
+        return std::string("pandoc (version unknown)");
+    std::string_view line(output);
+    line = line.substr(0, line.find('\n'));
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return std::string(line);
+}
+
+} // namespace folvane::commands::exports

@@ -1,0 +1,135 @@
+// export_document through the command channel: the formats it writes, the targets, the
+// refusals and failures with their log lines, and the book's settings read.
+#include "export_test_support.hpp"
+
+#include "folvane/commands/export_document/export_document.hpp"
+#include "folvane/utils/export_folder.hpp"
+
+namespace folvane::commands::export_document {
+namespace {
+
+using namespace commands::testing;
+
+struct DocumentApp : StoreApp {
+    DocumentApp()
+        : StoreApp(true, {export_document::commands()})
+    {
+        create_book("b1", "The Long Road");
+    }
+    Json payload(const std::string& format, Json content, Json output = nullptr, Json book = "b1") const
+    {
+        return {{"payload",
+                 {{"format", format}, {"book_title", "The Long Road"}, {"section_title", "Chapter One"},
+                  {"content", std::move(content)}, {"output_path", std::move(output)}, {"book_id", std::move(book)}}}};
+    }
+    std::string out(const std::string& name) const { return (dir.path() / "out" / name).string(); }
+};
+
+TEST(ExportDocument, WritesMarkdownAndHtml)
+{
+    DocumentApp s;
+    const auto today = utils::local_date_today();
+    const struct {
+        const char* name;
+        std::string format;
+        Json content;
+        std::string body; // the file from its body line on
+    } cases[] = {
+        {"Markdown as sent", "md", {{"md", "  ## Scene\n\nText.\n"}, {"html", "<p>unused</p>"}},
+         "# Chapter One\n\n## Scene\n\nText.\n"},
+        {"Markdown from the HTML when none is sent", "md", {{"md", ""}, {"html", "<p>One <em>two</em> &amp; 3</p>"}},
+         "# Chapter One\n\nOne _two_ & 3\n"},
+        {"HTML", "html", {{"html", "<p>Dark.</p>"}}, "<p>Dark.</p>\n</body>\n</html>"},
+        {"HTML of white space only passes", "html", {{"html", "   "}}, "2.5em\">The Long Road</p>\n\n</body>\n</html>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto target = s.out("section." + c.format);
+        const auto answer = s.call("export_document", s.payload(c.format, c.content, target));
+        EXPECT_EQ(answer.dump(), Json({{"path", target}, {"format", c.format}}).dump());
+        const auto file = read_file(target);
+        EXPECT_TRUE(file.ends_with(c.body)) << file;
+        if (c.format == "md") {
+            EXPECT_TRUE(file.starts_with("---\ntitle: \"Chapter One\"\nbook: \"The Long Road\"\ndate: " + today
+                                         + "\n---\n\n"));
+        }
+        const auto plain = pandoc_plain(target, c.format == "md" ? "markdown" : "html");
+        EXPECT_NE(plain.find("Chapter One"), std::string::npos) << plain;
+    }
+}
+
+TEST(ExportDocument, WithoutATargetIntoTheExportFolder)
+{
+    DocumentApp s;
+    const auto answer = s.call("export_document", s.payload("html", {{"html", "<p>x</p>"}}, nullptr, nullptr));
+    const auto expected = s.dir.path() / "exports" / ("chapter-one-" + utils::local_date_today() + ".html");
+    EXPECT_EQ(answer.at("path"), expected.string());
+    EXPECT_TRUE(fs::exists(expected));
+    EXPECT_FALSE(fs::exists(s.dir.path() / "logs" / "export_errors.log")) << "a success writes no log line";
+}
+
+TEST(ExportDocument, RefusalsAndFailuresWithTheirLogLines)
+{
+    DocumentApp s;
+    const Json tree = {{"type", "doc"}, {"content", Json::array()}};
+    const auto in_new_folder = s.out("new/section.pdf");
+    const struct {
+        const char* name;
+        Json args;
+        std::string error;
+        std::string context;
+    } cases[] = {
+        {"a format in capitals", s.payload("PDF", {{"json", tree}}), 
+         "Unsupported export format: \"PDF\". Expected one of: html, md, docx, pdf, epub, rtf", "PDF"},
+        {"Markdown without content", s.payload("md", {{"md", ""}, {"html", ""}}, s.out("a.md")),
+         "Export format \"md\" requires either content.md or content.html to be set", "md"},
+        {"HTML without content", s.payload("html", {{"md", "# x"}}, s.out("a.html")),
+         "Export format \"html\" requires content.html to be set", "html"},
+        {"a PDF without its tree, in a folder made first", s.payload("pdf", {{"html", "<p>x</p>"}}, in_new_folder),
+         "Export format \"pdf\" requires content.json (TipTap JSON AST) to be set", "pdf"},
+        {"EPUB", s.payload("epub", {{"json", tree}}, s.out("a.epub")), "Export format \"epub\" is not available yet",
+         "epub"},
+        {"DOCX", s.payload("docx", {{"json", tree}}, s.out("a.docx")), "Export format \"docx\" is not available yet",
+         "docx"},
+        {"RTF", s.payload("rtf", {{"json", tree}}, s.out("a.rtf")), "Export format \"rtf\" is not available yet",
+         "rtf"},
+        {"PDF", s.payload("pdf", {{"json", tree}}, s.out("a.pdf")), "Export format \"pdf\" is not available yet",
+         "pdf"},
+        {"a folder that cannot be made", s.payload("md", {{"md", "x"}}, (s.db_file() / "a.md").string()),
+         "Cannot create output directory: Not a directory (os error 20)", "md"},
+        {"a target that is a folder", s.payload("html", {{"html", "<p>x</p>"}}, s.dir.path().string()),
+         "Failed to write HTML file: Is a directory (os error 21)", "html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(s.fail("export_document", c.args), c.error);
+        EXPECT_NE(export_log(s).find("] [export_document/" + c.context + "] " + c.error + "\n"), std::string::npos)
+            << export_log(s);
+    }
+    EXPECT_TRUE(fs::is_directory(fs::path(in_new_folder).parent_path()));
+    EXPECT_FALSE(fs::exists(s.out("a.epub")));
+
+    // A payload that does not read fails before the body: nothing is logged.
+    const auto lines = export_log(s);
+    EXPECT_EQ(s.fail("export_document", {{"payload", {{"format", "md"}}}}),
+              "invalid args `payload` for command `export_document`: missing field \"book_title\"");
+    EXPECT_EQ(export_log(s), lines);
+}
+
+TEST(ExportDocument, TheBooksSettingsAreRead)
+{
+    DocumentApp s;
+    s.call("save_book_settings", {{"id", "b1"}, {"settingsJson", R"({"trimSize":"trade"})"}});
+    // A book that is not there, or no book, exports with the defaults.
+    for (const Json& book : {Json("b1"), Json("nobody"), Json(nullptr)})
+        EXPECT_EQ(s.call("export_document", s.payload("md", {{"md", "x"}}, s.out("a.md"), book)).at("format"), "md");
+
+    // A settings read that fails is an error, not the defaults.
+    s.sqlite("UPDATE books SET settings_json = x'00' WHERE id = 'b1'");
+    const auto error = s.fail("export_document", s.payload("md", {{"md", "x"}}, s.out("b.md")));
+    EXPECT_TRUE(error.starts_with("DB error reading book: ")) << error;
+    EXPECT_FALSE(fs::exists(s.out("b.md")));
+}
+
+} // namespace
+} // namespace folvane::commands::export_document

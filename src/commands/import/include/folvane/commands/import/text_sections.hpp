@@ -1,0 +1,50 @@
+// text_sections.hpp - a text cut at its heading lines into sections.
+//
+// A heading line is one to six "#" and a space (or nothing more) at the start of the
+// trimmed line. Lines inside a fenced code block (``` or ~~~) are never headings, and a
+// UTF-8 byte-order mark at the start of the text is dropped. Nothing of the text is
+// lost: what stands before the first heading is kept as the leading text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folvane::commands::import {
+
+struct TextSection {
+    std::string title; // the heading without its "#" characters, trimmed
+    std::string body;  // the lines below it up to the next heading, trimmed at both ends
+    unsigned level = 2; // the number of "#" characters, 1 to 6
+};
+
+struct SectionedText {
+    std::string leading; // the non-blank lines before the first heading, trimmed
+    std::vector<TextSection> sections;
+};
+
+// Collects headings and lines in document order into sections; the one place where
+// the rules for bodies live, used by Markdown and by the headings of DOCX files.
+class SectionBuilder {
+public:
+    void heading(unsigned level, std::string title);
+    // An ordinary line, as written (untrimmed).
+    void line(std::string_view line);
+    [[nodiscard]] SectionedText finish();
+
+private:
+    void close();
+
+    SectionedText m_out;
+    std::vector<std::string> m_pending;
+    bool m_open = false;
+    TextSection m_heading;
+};
+
+[[nodiscard]] SectionedText split_text_sections(std::string_view text);
+
+// The lines of a text, cut at line feeds; a carriage return before a line feed belongs
+// to the line ending, and a final line feed starts no empty last line.
+[[nodiscard]] std::vector<std::string_view> text_lines(std::string_view text);
+
+} // namespace folvane::commands::import

@@ -1,0 +1,364 @@
+#include "folvane/commands/import/docx_import.hpp"
+
+#include "folvane/commands/import/import_file.hpp"
+#include "folvane/utils/html/escape_html.hpp"
+#include "folvane/utils/unicode_space.hpp"
+#include "platform/docx/reader.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+// Design notes
+//
+// Two walks over the same model. The outline walk yields one line per paragraph, a
+// heading (with its level) or body text, in document order through tables and content
+// controls; the Markdown form and the sections of the book preview are both made from
+// those lines, so the preview never reads headings out of the text. The HTML walk
+// carries one flag across the whole body: a list is open. A numbered paragraph opens it,
+// anything else at the body's level closes it, also when the numbered paragraph stood in
+// a table cell.
+
+namespace folvane::commands::import {
+
+namespace {
+
+using namespace platform::docx;
+using utils::html::escape_html;
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+std::string ascii_lower(std::string_view text)
+{
+    std::string out(text);
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// An unsigned decimal number: digits only, one optional leading "+", within 64 bits.
+std::optional<std::uint64_t> decimal(std::string_view text)
+{
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "heading 3", "HEADING3", "Heading9": the number after the word, limited to 1 to 6.
+std::optional<unsigned> heading_number(std::string_view name)
+{
+    const std::string s = ascii_lower(name);
+    std::string_view r = s;
+    while (r.starts_with("heading"))
+        r.remove_prefix(7);
+    while (r.starts_with(' '))
+        r.remove_prefix(1);
+    if (r.size() == s.size() || r.empty())
+        return std::nullopt;
+    const auto n = decimal(r);
+    if (!n)
+        return std::nullopt;
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(*n, 1, 6));
+}
+
+// An outline level counted from 0; 9 and above is the level of body text.
+std::optional<unsigned> outline_heading(std::uint32_t level)
+{
+    if (level >= 9)
+        return std::nullopt;
+    return std::min(level + 1, 6u);
+}
+
+std::string trimmed(std::string_view text) { return std::string(utils::trim_unicode_space(text)); }
+
+void append_run_text(std::string& out, const Run& run)
+{
+    for (const auto& piece : run.pieces) {
+        std::visit(Overloaded{[&](const RunText& t) { out += t.text; }, [&](const RunBreak&) { out += '\n'; },
+                              [&](const RunTab&) { out += '\t'; }},
+                   piece);
+    }
+}
+
+// --- the outline walk ---
+
+struct OutlineLine {
+    std::optional<unsigned> heading;
+    std::string text;
+};
+
+class OutlineWalk {
+public:
+    std::vector<OutlineLine> lines;
+
+    void blocks(const std::vector<Block>& list)
+    {
+        for (const auto& block : list) {
+            std::visit(Overloaded{[&](const Paragraph& p) { paragraph(p); }, [&](const Table& t) { table(t); },
+                                  [&](const ContentControl& c) { control(c); }, [&](const Run& r) { run(r); },
+                                  [](const OtherBlock&) {}},
+                       block.value);
+        }
+    }
+
+private:
+    void paragraph(const Paragraph& p)
+    {
+        std::string t = trimmed(docx_run_text(p.children));
+        if (t.empty())
+            return;
+        const auto level = docx_heading_level(p);
+        if (level)
+            std::replace(t.begin(), t.end(), '\n', ' '); // a heading is one line
+        lines.push_back({level, std::move(t)});
+    }
+
+    void table(const Table& t)
+    {
+        for (const auto& row : t.rows)
+            for (const auto& cell : row.cells)
+                blocks(cell.content);
+    }
+
+    void control(const ContentControl& c) { blocks(c.children); }
+
+    // A run straight inside a content control: each of its texts is a paragraph.
+    void run(const Run& r)
+    {
+        for (const auto& piece : r.pieces)
+            if (const auto* t = std::get_if<RunText>(&piece); t && !trimmed(t->text).empty())
+                lines.push_back({std::nullopt, trimmed(t->text)});
+    }
+};
+
+std::vector<OutlineLine> outline_lines(const Document& document)
+{
+    OutlineWalk walk;
+    walk.blocks(document.body);
+    return std::move(walk.lines);
+}
+
+// --- the HTML walk ---
+
+std::string run_html(const Run& run)
+{
+    std::string s;
+    for (const auto& piece : run.pieces) {
+        std::visit(Overloaded{[&](const RunText& t) { s += escape_html(t.text); }, [&](const RunBreak&) { s += "<br>"; },
+                              [&](const RunTab&) { s += '\t'; }},
+                   piece);
+    }
+    if (s.empty())
+        return s;
+    if (run.underline)
+        s = "<u>" + s + "</u>";
+    if (run.italic)
+        s = "<em>" + s + "</em>";
+    if (run.bold)
+        s = "<strong>" + s + "</strong>";
+    return s;
+}
+
+std::string inline_html(const std::vector<Inline>& children)
+{
+    std::string out;
+    for (const auto& child : children) {
+        std::visit(Overloaded{[&](const Run& r) { out += run_html(r); },
+                              [&](const Insertion& ins) {
+                                  for (const auto& r : ins.runs)
+                                      out += run_html(r);
+                              },
+                              [&](const InlineGroup& g) { out += inline_html(g.children); }},
+                   child.value);
+    }
+    return out;
+}
+
+class HtmlWalk {
+public:
+    std::string html;
+
+    void body(const std::vector<Block>& list)
+    {
+        for (const auto& block : list) {
+            std::visit(Overloaded{[&](const Paragraph& p) { paragraph(p); }, [&](const Table& t) { table(t); },
+                                  [&](const ContentControl& c) { control(c); },
+                                  [&](const auto&) { close_list(); }},
+                       block.value);
+        }
+        close_list();
+    }
+
+private:
+    void content(const std::vector<Block>& list)
+    {
+        for (const auto& block : list) {
+            std::visit(Overloaded{[&](const Paragraph& p) { paragraph(p); }, [&](const Table& t) { table(t); },
+                                  [&](const ContentControl& c) { control(c); },
+                                  [&](const Run& r) {
+                                      close_list();
+                                      const auto s = run_html(r);
+                                      if (!trimmed(s).empty())
+                                          html += "<p>" + s + "</p>";
+                                  },
+                                  [](const OtherBlock&) {}},
+                       block.value);
+        }
+    }
+
+    void paragraph(const Paragraph& p)
+    {
+        if (p.numbered && !m_in_list) {
+            html += "<ul>";
+            m_in_list = true;
+        } else if (!p.numbered) {
+            close_list();
+        }
+        const std::string inner = inline_html(p.children);
+        if (trimmed(inner).empty())
+            return;
+        if (p.numbered) {
+            html += "<li>" + inner + "</li>";
+            return;
+        }
+        if (const auto n = docx_heading_level(p)) {
+            const auto tag = "h" + std::to_string(*n);
+            html += "<" + tag + ">" + inner + "</" + tag + ">";
+            return;
+        }
+        html += "<p>" + inner + "</p>";
+    }
+
+    void table(const Table& t)
+    {
+        close_list();
+        for (const auto& row : t.rows)
+            for (const auto& cell : row.cells)
+                content(cell.content);
+    }
+
+    void control(const ContentControl& c) { content(c.children); }
+
+    void close_list()
+    {
+        if (!m_in_list)
+            return;
+        html += "</ul>";
+        m_in_list = false;
+    }
+
+    bool m_in_list = false;
+};
+
+} // namespace
+
+std::optional<unsigned> docx_heading_level(const Paragraph& paragraph)
+{
+    if (paragraph.style_id) {
+        if (auto n = heading_number(*paragraph.style_id))
+            return n;
+        const auto digits = decimal(utils::trim_unicode_space(*paragraph.style_id));
+        if (digits && *digits >= 1 && *digits <= 6)
+            return static_cast<unsigned>(*digits);
+    }
+    if (paragraph.outline_level)
+        return outline_heading(*paragraph.outline_level);
+    // The style's own name and outline level, for word processors that name their
+    // style ids in the user's language ("Titre1", "berschrift1").
+    if (paragraph.style_name)
+        if (auto n = heading_number(*paragraph.style_name))
+            return n;
+    if (paragraph.style_outline_level)
+        return outline_heading(*paragraph.style_outline_level);
+    return std::nullopt;
+}
+
+std::string docx_run_text(const std::vector<Inline>& children)
+{
+    std::string out;
+    for (const auto& child : children) {
+        std::visit(Overloaded{[&](const Run& r) { append_run_text(out, r); },
+                              [&](const Insertion& ins) {
+                                  for (const auto& r : ins.runs)
+                                      append_run_text(out, r);
+                              },
+                              [&](const InlineGroup& g) { out += docx_run_text(g.children); }},
+                   child.value);
+    }
+    return out;
+}
+
+SectionedText docx_sections(const Document& document)
+{
+    SectionBuilder builder;
+    for (auto& line : outline_lines(document)) {
+        if (line.heading) {
+            builder.heading(*line.heading, std::move(line.text));
+            continue;
+        }
+        std::string_view rest = line.text;
+        for (;;) {
+            const auto end = rest.find('\n');
+            builder.line(rest.substr(0, end));
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+        }
+        builder.line(""); // the blank line that ends a paragraph in the Markdown form
+    }
+    return builder.finish();
+}
+
+std::string docx_markdown(const Document& document)
+{
+    std::string out;
+    for (const auto& line : outline_lines(document)) {
+        if (line.heading)
+            out += std::string(*line.heading, '#') + " ";
+        out += line.text + "\n\n";
+    }
+    return out;
+}
+
+std::string docx_html(const Document& document)
+{
+    HtmlWalk walk;
+    walk.body(document.body);
+    return std::move(walk.html);
+}
+
+std::expected<Document, std::string> read_docx(const std::filesystem::path& path)
+{
+    auto bytes = read_import_bytes(path);
+    if (!bytes)
+        return std::unexpected("Failed to read DOCX: " + bytes.error());
+    auto document = platform::docx::read_document(std::move(*bytes));
+    if (!document)
+        return std::unexpected("Failed to parse DOCX: " + document.error().text());
+    return std::move(*document);
+}
+
+std::expected<std::string, std::string> docx_to_markdown(const std::filesystem::path& path)
+{
+    auto document = read_docx(path);
+    if (!document)
+        return std::unexpected(std::move(document.error()));
+    return docx_markdown(*document);
+}
+
+std::expected<std::string, std::string> docx_to_html(const std::filesystem::path& path)
+{
+    auto document = read_docx(path);
+    if (!document)
+        return std::unexpected(std::move(document.error()));
+    return docx_html(*document);
+}
+
+} // namespace folvane::commands::import

@@ -1,0 +1,218 @@
+#include "folvane/commands/import/import_commands.hpp"
+
+#include "folvane/commands/db/books.hpp"
+#include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/commands/import/docx_import.hpp"
+#include "folvane/commands/import/import_file.hpp"
+#include "folvane/commands/import/markdown_outline.hpp"
+#include "folvane/records/record_args.hpp"
+#include "folvane/utils/time_text.hpp"
+#include "folvane/utils/unicode_space.hpp"
+#include "folvane/utils/uuid.hpp"
+
+namespace folvane::commands::import {
+
+namespace {
+
+using records::ImportNode;
+
+constexpr std::string_view pdf_for_a_book
+    = "This is a PDF file. Folvane supports importing .md, .txt, and .docx files. PDF is an export-only format.";
+constexpr std::string_view pdf_for_a_section = "This is a PDF file. PDF is an export-only format in Folvane.";
+constexpr std::string_view binary_text
+    = "This file appears to be binary, not text. Please select a valid .md or .txt file.";
+constexpr std::string_view pdf_by_name
+    = "PDF is a distribution format. Export your document as Markdown or DOCX and import that.";
+constexpr std::string_view unsupported = "Unsupported file format: .";
+constexpr std::string_view cover_color = "#c8a96e";
+
+bool is_text_extension(std::string_view extension)
+{
+    return extension == "md" || extension == "markdown" || extension == "txt";
+}
+
+// The text of a file cut into sections: Markdown and plain text by their heading lines,
+// DOCX files by their heading styles.
+std::expected<SectionedText, std::string> import_sections(const std::filesystem::path& path,
+                                                           const ImportFileHead& file)
+{
+    if (is_text_extension(file.extension)) {
+        if (looks_binary(file.head))
+            return std::unexpected(std::string(binary_text));
+        auto text = read_import_text(path);
+        if (!text)
+            return std::unexpected(std::move(text.error()));
+        return split_text_sections(*text);
+    }
+    if (file.extension == "docx") {
+        auto document = read_docx(path);
+        if (!document)
+            return std::unexpected(std::move(document.error()));
+        return docx_sections(*document);
+    }
+    if (file.extension == "pdf")
+        return std::unexpected(std::string(pdf_by_name));
+    return std::unexpected(std::string(unsupported) + file.extension);
+}
+
+// The master context of an imported book; its title line separates the title with two
+// hyphens where a book made in the program has a dash.
+std::string import_master_context(std::string_view title)
+{
+    std::string text = db::starting_master_context(title);
+    const std::size_t after_title = std::string_view("---\n# ").size() + title.size();
+    text.replace(after_title, std::string_view(" \u2014 ").size(), " -- ");
+    return text;
+}
+
+// The first level, depth first, that is not one of the three kinds of node.
+const std::string* invalid_level(const std::vector<ImportNode>& nodes)
+{
+    for (const auto& node : nodes) {
+        if (node.level != "part" && node.level != "chapter" && node.level != "section")
+            return &node.level;
+        if (const auto* below = invalid_level(node.children))
+            return below;
+    }
+    return nullptr;
+}
+
+struct BookRows {
+    platform::sql::Connection& db;
+    const std::string& book_id;
+    const std::string& now;
+};
+
+// Each node's row, then its content row when it has text, then its children: depth
+// first, positions counted from 0 among siblings.
+platform::sql::Result<void> insert_import_nodes(const BookRows& rows, const std::vector<ImportNode>& nodes,
+                                                const std::optional<std::string>& parent)
+{
+    std::int64_t position = 0;
+    for (const auto& node : nodes) {
+        const auto id = utils::new_uuid_v4();
+        if (auto r = rows.db.execute("INSERT INTO nodes (id, type, title, parent_id, position, collapsed, word_goal, "
+                                     "created_at, updated_at, book_id) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, ?)",
+                                     {id, node.level, node.title, parent, position++, rows.now, rows.now,
+                                      rows.book_id});
+            !r)
+            return std::unexpected(r.error());
+        if (!node.content.empty()) {
+            if (auto r = rows.db.execute(
+                    "INSERT INTO contents (node_id, content, word_count, updated_at) VALUES (?, ?, ?, ?)",
+                    {id, node.content, node.word_count, rows.now});
+                !r)
+                return std::unexpected(r.error());
+        }
+        if (auto r = insert_import_nodes(rows, node.children, id); !r)
+            return r;
+    }
+    return {};
+}
+
+lib::CommandResult preview_import(lib::CommandCall& call)
+{
+    TRY_ARG(file_path, call.arg<std::string>("filePath"));
+    auto preview = build_import_preview(file_path);
+    if (!preview)
+        return std::unexpected(std::move(preview.error()));
+    return records::import_preview_to_json(*preview);
+}
+
+lib::CommandResult import_section_content(lib::CommandCall& call)
+{
+    TRY_ARG(file_path, call.arg<std::string>("filePath"));
+    auto text = import_section_text(file_path);
+    if (!text)
+        return std::unexpected(std::move(text.error()));
+    return lib::Json(std::move(*text));
+}
+
+lib::CommandResult confirm_import(lib::CommandCall& call)
+{
+    TRY_ARG(preview, call.arg<records::ImportPreview>("preview"));
+    TRY_ARG(title, call.arg<std::string>("title"));
+    TRY_ARG(author, call.arg<std::string>("author"));
+    // Checked before anything is written: the nodes table would refuse such a row
+    // only once the book and the nodes before it were in.
+    if (const auto* level = invalid_level(preview.structure))
+        return std::unexpected("Invalid import node level: " + *level);
+    TRY_POOL(pool, call);
+    auto result = write_imported_book(pool, preview, title, author);
+    if (!result)
+        return std::unexpected(std::move(result.error()));
+    return records::import_result_to_json(*result);
+}
+
+constexpr lib::CommandSpec specs[] = {
+    {"preview_import", lib::RunsOn::Task, preview_import},
+    {"confirm_import", lib::RunsOn::Task, confirm_import},
+    {"import_section_content", lib::RunsOn::Task, import_section_content},
+};
+
+} // namespace
+
+std::expected<records::ImportPreview, std::string> build_import_preview(const std::string& file_path)
+{
+    const std::filesystem::path path(file_path);
+    auto file = read_import_file_head(path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    // The content decides before the name does: a PDF named ".md" is still a PDF.
+    if (starts_as_pdf(file->head))
+        return std::unexpected(std::string(pdf_for_a_book));
+    auto sections = import_sections(path, *file);
+    if (!sections)
+        return std::unexpected(std::move(sections.error()));
+    auto outline = parse_markdown_outline(std::move(*sections));
+    const auto counts = count_import_nodes(outline.nodes);
+    records::ImportPreview preview;
+    preview.file_path = file_path;
+    preview.title = outline.title.empty() ? default_import_title(path) : std::move(outline.title);
+    preview.part_count = counts.parts;
+    preview.chapter_count = counts.chapters;
+    preview.section_count = counts.sections;
+    preview.word_count = counts.words;
+    preview.structure = std::move(outline.nodes);
+    return preview;
+}
+
+std::expected<std::string, std::string> import_section_text(const std::filesystem::path& path)
+{
+    auto file = read_import_file_head(path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    if (starts_as_pdf(file->head))
+        return std::unexpected(std::string(pdf_for_a_section));
+    if (is_text_extension(file->extension)) {
+        if (looks_binary(file->head))
+            return std::unexpected(std::string(binary_text));
+        return read_import_text(path);
+    }
+    if (file->extension == "docx")
+        return docx_to_html(path);
+    return std::unexpected(std::string(unsupported) + file->extension + ". Supported formats: .md, .txt, .docx");
+}
+
+std::expected<records::ImportResult, std::string> write_imported_book(const platform::sql::Pool& pool,
+                                                                      const records::ImportPreview& preview,
+                                                                      const std::string& title,
+                                                                      const std::string& author)
+{
+    const auto book_id = utils::new_uuid_v4();
+    const auto now = utils::utc_now_text();
+    const std::string& stored_title = utils::trim_unicode_space(title).empty() ? preview.title : title;
+    TRY_SQL(tx, db::WriteTransaction::begin(pool));
+    TRY_EXEC(tx->execute("INSERT INTO books (id, title, author, created_at, updated_at, word_goal, daily_word_goal, "
+                         "cover_color, master_context) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?)",
+                         {book_id, stored_title, author, now, now, std::string(cover_color),
+                          import_master_context(stored_title)}));
+    TRY_EXEC(insert_import_nodes(BookRows{*tx, book_id, now}, preview.structure, std::nullopt));
+    TRY_EXEC(tx.commit());
+    return records::ImportResult{book_id, stored_title};
+}
+
+std::span<const lib::CommandSpec> commands() { return specs; }
+
+} // namespace folvane::commands::import

@@ -1,0 +1,154 @@
+#include "folvane/commands/import/markdown_outline.hpp"
+
+#include "folvane/commands/import/section_html.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace folvane::commands::import {
+
+namespace {
+
+using records::ImportNode;
+
+// The title of the section that holds the text standing outside every heading.
+constexpr std::string_view leading_title = "Section";
+
+ImportNode node_of(std::string level, std::string title, const std::string& body)
+{
+    return ImportNode{std::move(level), std::move(title), section_body_to_html(body), count_words(body), {}};
+}
+
+struct LevelRange {
+    unsigned min;
+    unsigned max;
+};
+
+// The lowest and highest heading level of a list that is not empty.
+LevelRange level_range(const std::vector<TextSection>& sections)
+{
+    const auto [lo, hi] = std::minmax_element(sections.begin(), sections.end(),
+                                              [](const auto& a, const auto& b) { return a.level < b.level; });
+    return {lo->level, hi->level};
+}
+
+std::string kind_of(unsigned level, unsigned min, unsigned max)
+{
+    if (min == max)
+        return "section";
+    if (max - min == 1)
+        return level == min ? "chapter" : "section";
+    if (level == min)
+        return "part";
+    return level == min + 1 ? "chapter" : "section";
+}
+
+// Parts hold chapters and sections, chapters hold sections; a chapter before the
+// first part, or in a text without parts, stands at the top level.
+class TreeBuilder {
+public:
+    void add(ImportNode node)
+    {
+        if (node.level == "part") {
+            close_chapter();
+            close_part();
+            m_part = std::move(node);
+        } else if (node.level == "chapter") {
+            close_chapter();
+            m_chapter = std::move(node);
+        } else if (m_chapter) {
+            m_chapter->children.push_back(std::move(node));
+        } else if (m_part) {
+            m_part->children.push_back(std::move(node));
+        } else {
+            m_top.push_back(std::move(node));
+        }
+    }
+
+    std::vector<ImportNode> finish()
+    {
+        close_chapter();
+        close_part();
+        return std::move(m_top);
+    }
+
+private:
+    void close_chapter()
+    {
+        if (!m_chapter)
+            return;
+        (m_part ? m_part->children : m_top).push_back(std::move(*m_chapter));
+        m_chapter.reset();
+    }
+    void close_part()
+    {
+        if (!m_part)
+            return;
+        m_top.push_back(std::move(*m_part));
+        m_part.reset();
+    }
+
+    std::vector<ImportNode> m_top;
+    std::optional<ImportNode> m_part;
+    std::optional<ImportNode> m_chapter;
+};
+
+} // namespace
+
+ImportOutline parse_markdown_outline(SectionedText text)
+{
+    ImportOutline outline;
+    auto& sections = text.sections;
+    std::string leading = std::move(text.leading);
+
+    if (sections.size() >= 2) {
+        const auto [min, max] = level_range(sections);
+        const bool one_at_min
+            = std::count_if(sections.begin(), sections.end(), [&](const auto& s) { return s.level == min; }) == 1;
+        if (min != max && one_at_min) {
+            outline.title = sections.front().title;
+            if (!outline.title.empty()) {
+                // The title heading leaves the tree; the text under it stays in the book.
+                const std::string& body = sections.front().body;
+                if (!body.empty())
+                    leading += (leading.empty() ? "" : "\n\n") + body;
+                sections.erase(sections.begin());
+            }
+        }
+    }
+
+    if (!leading.empty())
+        outline.nodes.push_back(node_of("section", std::string(leading_title), leading));
+    if (sections.empty())
+        return outline;
+
+    const auto [min, max] = level_range(sections);
+    TreeBuilder tree;
+    for (auto& s : sections)
+        tree.add(node_of(kind_of(s.level, min, max), std::move(s.title), s.body));
+    for (auto& node : tree.finish())
+        outline.nodes.push_back(std::move(node));
+    return outline;
+}
+
+ImportCounts count_import_nodes(const std::vector<records::ImportNode>& nodes)
+{
+    ImportCounts counts;
+    for (const auto& node : nodes) {
+        if (node.level == "part")
+            ++counts.parts;
+        else if (node.level == "chapter")
+            ++counts.chapters;
+        else if (node.level == "section")
+            ++counts.sections;
+        counts.words += node.word_count;
+        const auto below = count_import_nodes(node.children);
+        counts.parts += below.parts;
+        counts.chapters += below.chapters;
+        counts.sections += below.sections;
+        counts.words += below.words;
+    }
+    return counts;
+}
+
+} // namespace folvane::commands::import

@@ -1,0 +1,185 @@
+#include "folvane/commands/import/section_html.hpp"
+
+#include "folvane/commands/import/text_sections.hpp"
+
+#include "folvane/utils/html/escape_html.hpp"
+#include "folvane/utils/unicode_space.hpp"
+#include "folvane/utils/utf8.hpp"
+
+#include <re2/re2.h>
+
+#include <optional>
+#include <vector>
+
+// Design notes
+//
+// One pass over the lines with three flags: a block quote is open, a list is open, and
+// which kind of list. A blank line ends a quote but not a list, so items separated by
+// blank lines stay one list. The patterns run in the order bold, italic, code, each
+// over the output of the one before; RE2 gives the leftmost-first, lazy semantics they
+// are written for, in time linear in the line.
+//
+// Where text would be lost the rules are stricter than a first reading of Markdown
+// suggests: an item marker is only "- " or "* " at the start (the rest of the line,
+// marks included, is the item); a numbered item is digits, ". " and text, so a sentence
+// that merely begins with a year stays a paragraph; and a line of only "*", "-" or "_"
+// (a scene break such as "* * *") stays a paragraph as written, with no marks applied.
+
+namespace folvane::commands::import {
+
+namespace {
+
+using utils::html::escape_html;
+
+struct Patterns {
+    RE2 bold{R"(\*\*(.+?)\*\*|__(.+?)__)"};
+    RE2 italic{R"(\*(.+?)\*|_(.+?)_)"};
+    RE2 code{R"(`(.+?)`)"};
+};
+
+const Patterns& patterns()
+{
+    static const Patterns p;
+    return p;
+}
+
+// Three or more of one of "*", "-", "_", with nothing but spaces between them.
+bool is_scene_break(std::string_view t)
+{
+    if (t.empty() || (t[0] != '*' && t[0] != '-' && t[0] != '_'))
+        return false;
+    std::size_t marks = 0;
+    for (const char c : t) {
+        if (c == t[0])
+            ++marks;
+        else if (c != ' ')
+            return false;
+    }
+    return marks >= 3;
+}
+
+// The text of a numbered item ("12. text" gives "text"), or none.
+std::optional<std::string_view> numbered_item(std::string_view t)
+{
+    std::size_t digits = 0;
+    while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9')
+        ++digits;
+    if (digits == 0 || t.substr(digits, 2) != ". " || t.size() == digits + 2)
+        return std::nullopt;
+    return t.substr(digits + 2);
+}
+
+class BodyWriter {
+public:
+    void line(std::string_view raw)
+    {
+        const std::string_view t = utils::trim_unicode_space(raw);
+        if (t.empty()) {
+            close_quote();
+            return;
+        }
+        if (t.starts_with('>')) {
+            if (!m_in_quote) {
+                m_html += "<blockquote>";
+                m_in_quote = true;
+            }
+            auto rest = t;
+            while (rest.starts_with('>'))
+                rest.remove_prefix(1);
+            m_html += escape_html(utils::trim_unicode_space(rest));
+            m_html += ' ';
+            return;
+        }
+        close_quote();
+        if (!is_scene_break(t) && (t.starts_with("- ") || t.starts_with("* "))) {
+            item("ul", markdown_inline_to_html(utils::trim_unicode_space(t.substr(2))));
+            return;
+        }
+        if (auto text = numbered_item(t)) {
+            item("ol", markdown_inline_to_html(*text));
+            return;
+        }
+        close_list();
+        m_html += "<p>";
+        m_html += is_scene_break(t) ? escape_html(t) : markdown_inline_to_html(t);
+        m_html += "</p>";
+    }
+
+    std::string finish()
+    {
+        close_quote();
+        close_list();
+        return std::move(m_html);
+    }
+
+private:
+    void item(std::string_view tag, const std::string& inner)
+    {
+        if (m_in_list && m_list_tag != tag)
+            close_list();
+        if (!m_in_list) {
+            m_html += "<" + std::string(tag) + ">";
+            m_in_list = true;
+            m_list_tag = tag;
+        }
+        m_html += "<li>" + inner + "</li>";
+    }
+
+    void close_quote()
+    {
+        if (!m_in_quote)
+            return;
+        m_html += "</blockquote>";
+        m_in_quote = false;
+    }
+
+    void close_list()
+    {
+        if (!m_in_list)
+            return;
+        m_html += "</" + std::string(m_list_tag) + ">";
+        m_in_list = false;
+    }
+
+    std::string m_html;
+    bool m_in_quote = false;
+    bool m_in_list = false;
+    std::string_view m_list_tag = "ul";
+};
+
+} // namespace
+
+std::string section_body_to_html(std::string_view body)
+{
+    BodyWriter writer;
+    for (const auto line : text_lines(body))
+        writer.line(line);
+    return writer.finish();
+}
+
+std::string markdown_inline_to_html(std::string_view line)
+{
+    std::string html = escape_html(line);
+    const auto& p = patterns();
+    RE2::GlobalReplace(&html, p.bold, R"(<strong>\1\2</strong>)");
+    RE2::GlobalReplace(&html, p.italic, R"(<em>\1\2</em>)");
+    RE2::GlobalReplace(&html, p.code, R"(<code>\1</code>)");
+    return html;
+}
+
+std::uint64_t count_words(std::string_view text)
+{
+    std::uint64_t words = 0;
+    bool in_word = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto d = utils::decode_utf8_at(text, i);
+        const bool space = d.length != 0 && utils::is_unicode_space(d.c);
+        if (!space && !in_word)
+            ++words;
+        in_word = !space;
+        i += d.length == 0 ? 1 : d.length;
+    }
+    return words;
+}
+
+} // namespace folvane::commands::import

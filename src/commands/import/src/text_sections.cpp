@@ -1,0 +1,154 @@
+#include "folvane/commands/import/text_sections.hpp"
+
+#include "folvane/utils/unicode_space.hpp"
+
+#include <optional>
+
+namespace folvane::commands::import {
+
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+std::string joined_and_trimmed(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    return std::string(utils::trim_unicode_space(text));
+}
+
+struct Heading {
+    unsigned level;
+    std::string title;
+};
+
+// "#" to "######" alone or before a space; seven "#" or "#word" make an ordinary line.
+std::optional<Heading> heading_line(std::string_view t)
+{
+    std::size_t run = 0;
+    while (run < t.size() && t[run] == '#')
+        ++run;
+    if (run == 0 || run > 6 || (run < t.size() && t[run] != ' '))
+        return std::nullopt;
+    return Heading{static_cast<unsigned>(run), std::string(utils::trim_unicode_space(t.substr(run)))};
+}
+
+// An open fenced code block: its character and the length of its opening run.
+struct Fence {
+    char mark;
+    std::size_t length;
+};
+
+std::size_t run_of(std::string_view t, char c)
+{
+    std::size_t n = 0;
+    while (n < t.size() && t[n] == c)
+        ++n;
+    return n;
+}
+
+std::optional<Fence> opening_fence(std::string_view t)
+{
+    for (const char mark : {'`', '~'}) {
+        const std::size_t n = run_of(t, mark);
+        if (n < 3)
+            continue;
+        // An info string after backticks may not hold a backtick (it would be inline code).
+        if (mark == '`' && t.substr(n).find('`') != std::string_view::npos)
+            return std::nullopt;
+        return Fence{mark, n};
+    }
+    return std::nullopt;
+}
+
+bool closes(const Fence& fence, std::string_view t)
+{
+    const std::size_t n = run_of(t, fence.mark);
+    return n >= fence.length && n == t.size();
+}
+
+} // namespace
+
+void SectionBuilder::heading(unsigned level, std::string title)
+{
+    close();
+    m_open = true;
+    m_heading = TextSection{std::move(title), {}, level};
+}
+
+void SectionBuilder::line(std::string_view line)
+{
+    const bool blank = utils::trim_unicode_space(line).empty();
+    // Blank lines right below a heading are skipped, later ones stay; before the first
+    // heading every blank line is dropped.
+    if (blank && (!m_open || m_pending.empty()))
+        return;
+    m_pending.emplace_back(line);
+}
+
+void SectionBuilder::close()
+{
+    if (m_open) {
+        m_heading.body = joined_and_trimmed(m_pending);
+        m_out.sections.push_back(std::move(m_heading));
+    } else if (m_out.sections.empty()) {
+        m_out.leading = joined_and_trimmed(m_pending);
+    }
+    m_pending.clear();
+}
+
+SectionedText SectionBuilder::finish()
+{
+    close();
+    m_open = false;
+    return std::move(m_out);
+}
+
+std::vector<std::string_view> text_lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        auto line = text.substr(start, end - start);
+        if (line.ends_with('\r') && end < text.size())
+            line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+SectionedText split_text_sections(std::string_view text)
+{
+    if (text.starts_with(byte_order_mark))
+        text.remove_prefix(byte_order_mark.size());
+    SectionBuilder builder;
+    std::optional<Fence> fence;
+    for (const auto line : text_lines(text)) {
+        const auto t = utils::trim_unicode_space(line);
+        if (fence) {
+            if (closes(*fence, t))
+                fence.reset();
+            builder.line(line);
+            continue;
+        }
+        if ((fence = opening_fence(t))) {
+            builder.line(line);
+            continue;
+        }
+        if (auto h = heading_line(t))
+            builder.heading(h->level, std::move(h->title));
+        else
+            builder.line(line);
+    }
+    return builder.finish();
+}
+
+} // namespace folvane::commands::import

@@ -1,0 +1,83 @@
+// Section bodies as the HTML imported sections are stored in, and their word counts.
+#include "folvane/commands/import/section_html.hpp"
+
+#include <gtest/gtest.h>
+
+namespace folvane::commands::import {
+namespace {
+
+TEST(SectionHtml, LinesBecomeParagraphsQuotesAndLists)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* html;
+    } cases[] = {
+        {"empty", "", ""},
+        {"two lines, two paragraphs", "one\ntwo", "<p>one</p><p>two</p>"},
+        {"quotes apart", "> a\n\n> b", "<blockquote>a </blockquote><blockquote>b </blockquote>"},
+        {"quotes together", "> a\n>> b", "<blockquote>a b </blockquote>"},
+        {"no marks in quotes, but escaped", "> **x** & <y>", "<blockquote>**x** &amp; &lt;y&gt; </blockquote>"},
+        {"a blank line keeps a list open", "- a\n\n* b\nafter", "<ul><li>a</li><li>b</li></ul><p>after</p>"},
+        {"bullets then numbers", "- a\n2. b", "<ul><li>a</li></ul><ol><li>b</li></ol>"},
+        {"numbers then bullets", "1. a\n- b", "<ol><li>a</li></ol><ul><li>b</li></ul>"},
+        {"a quote inside a list", "- a\n> q\n- b", "<ul><li>a</li><blockquote>q </blockquote><li>b</li></ul>"},
+        {"the number itself is not kept", "7. seven\n  12.  twelve", "<ol><li>seven</li><li> twelve</li></ol>"},
+        {"carriage returns end lines", "a\r\n- b\r\n", "<p>a</p><ul><li>b</li></ul>"},
+        {"a single dash", "-", "<p>-</p>"},
+        {"a bullet keeps its marks", "- **bold** and *it*", "<ul><li><strong>bold</strong> and <em>it</em></li></ul>"},
+        {"a bullet loses only its marker", "- - x\n* -y", "<ul><li>- x</li><li>-y</li></ul>"},
+        {"a sentence that begins with a year", "1984 was a year. Then more.", "<p>1984 was a year. Then more.</p>"},
+        {"digits and a dot without text", "3.\n4.x", "<p>3.</p><p>4.x</p>"},
+        {"scene breaks stay as written", "* * *\n***\n- - -\n___", "<p>* * *</p><p>***</p><p>- - -</p><p>___</p>"},
+        {"escaping", "Tom & Jerry < \"Spike\" 'n' >", "<p>Tom &amp; Jerry &lt; \"Spike\" 'n' &gt;</p>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(section_body_to_html(c.body), c.html);
+    }
+}
+
+TEST(SectionHtml, InlineMarksFollowTheThreePatternsInOrder)
+{
+    struct Case {
+        const char* line;
+        const char* html;
+    } cases[] = {
+        {"**strong**", "<strong>strong</strong>"},
+        {"__strong__ and _em_ and *em*", "<strong>strong</strong> and <em>em</em> and <em>em</em>"},
+        {"snake_case_name", "snake<em>case</em>name"},
+        {"`a **b** c`", "<code>a <strong>b</strong> c</code>"},
+        {"`x *y* z`", "<code>x <em>y</em> z</code>"},
+        {"**a** **b**", "<strong>a</strong> <strong>b</strong>"},
+        {"a ** b", "a ** b"},
+        {"<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
+        {"*é* ü", "<em>é</em> ü"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(markdown_inline_to_html(c.line), c.html);
+    }
+}
+
+TEST(SectionHtml, WordsAreRunsOfNonSpace)
+{
+    struct Case {
+        const char* text;
+        std::uint64_t words;
+    } cases[] = {
+        {"", 0},
+        {"  \n\t ", 0},
+        {"- word", 2},
+        {"one\u00A0two\u3000three", 3}, // no-break and ideographic spaces part words
+        {"l'été dernier", 2},
+        {"a\xFF b", 2}, // a byte that does not decode is part of a word
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(count_words(c.text), c.words);
+    }
+}
+
+} // namespace
+} // namespace folvane::commands::import

@@ -1,0 +1,38 @@
+#include "folvane/utils/html/section_content.hpp"
+
+#include "folvane/utils/html/node_to_html.hpp"
+#include "folvane/utils/unicode_space.hpp"
+
+namespace folvane::utils::html {
+
+SectionContent read_section_content(std::optional<std::string_view> stored)
+{
+    if (!stored)
+        return {};
+    const auto text = trim_unicode_space(*stored);
+    if (text.empty() || text == "null")
+        return {};
+    auto parsed = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_object()) {
+        const auto type = parsed.find("type");
+        if (type != parsed.end() && type->is_string() && type->get_ref<const std::string&>() == "doc")
+            return {.form = SectionContent::Form::Tree, .tree = std::move(parsed), .html = {}};
+    }
+    return {.form = SectionContent::Form::Html, .tree = {}, .html = text};
+}
+
+std::string section_content_to_html(std::optional<std::string_view> stored)
+{
+    const auto content = read_section_content(stored);
+    switch (content.form) {
+    case SectionContent::Form::Tree:
+        return children_to_html(content.tree);
+    case SectionContent::Form::Html:
+        return std::string(content.html);
+    case SectionContent::Form::Empty:
+        break;
+    }
+    return {};
+}
+
+} // namespace folvane::utils::html

@@ -1,0 +1,75 @@
+// file_writer.hpp - writing a file so that a reader never sees it half-written.
+//
+// PendingFile is a temporary file created exclusively (O_EXCL, under a random name)
+// in the target's own folder. Its bytes come from write(), or from a program that is
+// handed path() and writes there itself. commit() syncs it to disk and renames it over
+// the target in one step; a PendingFile dropped before that removes itself, so a failed
+// export leaves the target as it was and no stray file beside it. An existing target's
+// permission bits are carried over.
+//
+// ScratchFile is a working file under a unique name, created exclusively in a given
+// folder, that exists for as long as the object does (the input handed to a program).
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace folvane::utils {
+
+class PendingFile {
+public:
+    // Fails with the system's error text ("Permission denied (os error 13)").
+    [[nodiscard]] static std::expected<PendingFile, std::string> create(const std::filesystem::path& target);
+
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&& other) noexcept;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
+
+    // The temporary file; it keeps the target's extension.
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+    [[nodiscard]] std::expected<void, std::string> write(std::string_view bytes);
+    // Syncs the file (whoever wrote it), renames it over the target, syncs the folder.
+    [[nodiscard]] std::expected<void, std::string> commit();
+
+private:
+    PendingFile(std::filesystem::path target, std::filesystem::path path, int fd);
+    void discard();
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_path;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+// `bytes` as the whole new content of `target`, through a PendingFile.
+[[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path& target,
+                                                            std::string_view bytes);
+
+class ScratchFile {
+public:
+    // "<folder>/<prefix><random><suffix>" holding `bytes`.
+    [[nodiscard]] static std::expected<ScratchFile, std::string>
+    create(const std::filesystem::path& folder, std::string_view prefix, std::string_view suffix,
+           std::string_view bytes);
+
+    ScratchFile(ScratchFile&& other) noexcept;
+    ScratchFile& operator=(ScratchFile&& other) noexcept;
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile();
+
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+
+private:
+    explicit ScratchFile(std::filesystem::path path)
+        : m_path(std::move(path))
+    {
+    }
+    std::filesystem::path m_path;
+};
+
+} // namespace folvane::utils

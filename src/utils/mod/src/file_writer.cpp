@@ -1,0 +1,221 @@
+#include "folvane/utils/file_writer.hpp"
+
+#include "folvane/lib/os_error.hpp"
+#include "folvane/utils/slugify.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <utility>
+#include <unistd.h>
+
+namespace folvane::utils {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name taken by someone else moves on to the next random one; this many tries make a
+// clash of 64-bit names a practical impossibility.
+constexpr int max_name_attempts = 100;
+
+std::string random_tag()
+{
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    return fmt::format("{:016x}", generator());
+}
+
+std::unexpected<std::string> os_failure(int error) { return std::unexpected(lib::os_error_text(error)); }
+
+std::expected<void, int> write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const auto n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+// Creates the first free name that `name_for` gives; the descriptor and the path.
+template <class NameFor>
+std::expected<std::pair<int, fs::path>, int> create_exclusive(const fs::path& folder, NameFor&& name_for,
+                                                              mode_t mode)
+{
+    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+        auto path = folder / name_for(random_tag());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return std::pair{fd, std::move(path)};
+        if (errno != EEXIST)
+            return std::unexpected(errno);
+    }
+    return std::unexpected(EEXIST);
+}
+
+void sync_folder(const fs::path& folder)
+{
+    // After the rename the new content is in place; a folder that cannot be synced
+    // (some file systems refuse) does not undo that, so the result is not reported.
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+PendingFile::PendingFile(fs::path target, fs::path path, int fd)
+    : m_target(std::move(target))
+    , m_path(std::move(path))
+    , m_fd(fd)
+{
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : m_target(std::move(other.m_target))
+    , m_path(std::move(other.m_path))
+    , m_fd(std::exchange(other.m_fd, -1))
+    , m_committed(std::exchange(other.m_committed, true))
+{
+}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_target = std::move(other.m_target);
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_committed = std::exchange(other.m_committed, true);
+    }
+    return *this;
+}
+
+PendingFile::~PendingFile() { discard(); }
+
+void PendingFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_committed && !m_path.empty())
+        ::unlink(m_path.c_str());
+    m_committed = true;
+}
+
+std::expected<PendingFile, std::string> PendingFile::create(const fs::path& target)
+{
+    // ".<stem>.<random><extension>": hidden, beside the target (a rename never crosses a
+    // file system), with the extension kept for programs that go by it. The stem is cut
+    // so that the name stays within the usual 255 bytes.
+    const auto stem = target.stem().string();
+    const auto extension = target.extension().string();
+    const auto kept = std::string(cut_at_character(stem, max_name_bytes));
+    std::optional<mode_t> existing_mode;
+    if (struct stat existing{}; ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        existing_mode = existing.st_mode & 07777;
+    auto created = create_exclusive(
+        target.parent_path(), [&](const std::string& tag) { return "." + kept + "." + tag + extension; },
+        existing_mode.value_or(0644));
+    if (!created)
+        return os_failure(created.error());
+    // The umask narrowed the bits at creation; an existing target's are set as they were.
+    if (existing_mode)
+        ::fchmod(created->first, *existing_mode);
+    return PendingFile(target, std::move(created->second), created->first);
+}
+
+std::expected<void, std::string> PendingFile::write(std::string_view bytes)
+{
+    if (m_fd < 0)
+        return os_failure(EBADF);
+    if (auto written = write_all(m_fd, bytes); !written)
+        return os_failure(written.error());
+    return {};
+}
+
+std::expected<void, std::string> PendingFile::commit()
+{
+    if (m_committed)
+        return os_failure(EBADF);
+    if (m_fd >= 0) {
+        const int closed = ::close(std::exchange(m_fd, -1));
+        if (closed != 0)
+            return os_failure(errno);
+    }
+    // Opened anew by name: a program given path() may have written a file of its own
+    // there, and that file is the one to sync.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return os_failure(errno);
+    const int synced = ::fsync(fd);
+    const int sync_error = errno;
+    ::close(fd);
+    if (synced != 0)
+        return os_failure(sync_error);
+    if (::rename(m_path.c_str(), m_target.c_str()) != 0)
+        return os_failure(errno);
+    m_committed = true;
+    sync_folder(m_target.parent_path());
+    return {};
+}
+
+std::expected<void, std::string> replace_file(const fs::path& target, std::string_view bytes)
+{
+    auto file = PendingFile::create(target);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    if (auto written = file->write(bytes); !written)
+        return written;
+    return file->commit();
+}
+
+std::expected<ScratchFile, std::string> ScratchFile::create(const fs::path& folder, std::string_view prefix,
+                                                            std::string_view suffix, std::string_view bytes)
+{
+    auto created = create_exclusive(
+        folder, [&](const std::string& tag) { return std::string(prefix) + tag + std::string(suffix); }, 0600);
+    if (!created)
+        return os_failure(created.error());
+    ScratchFile scratch(std::move(created->second));
+    auto written = write_all(created->first, bytes);
+    const int closed = ::close(created->first);
+    if (!written)
+        return os_failure(written.error());
+    if (closed != 0)
+        return os_failure(errno);
+    return scratch;
+}
+
+ScratchFile::ScratchFile(ScratchFile&& other) noexcept
+    : m_path(std::exchange(other.m_path, fs::path()))
+{
+}
+
+ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept
+{
+    if (this != &other) {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+        m_path = std::exchange(other.m_path, fs::path());
+    }
+    return *this;
+}
+
+ScratchFile::~ScratchFile()
+{
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
+}
+
+} // namespace folvane::utils

@@ -1,0 +1,48 @@
+#include "folvane/utils/text_forms.hpp"
+
+#include <fmt/format.h>
+#include <unicode/unistr.h>
+
+namespace folvane::utils {
+
+std::string valid_utf8(std::string_view bytes)
+{
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size())))
+        .toUTF8String(out);
+    return out;
+}
+
+std::string yaml_quoted_body(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20 || byte == 0x7F)
+                out += fmt::format("\\x{:02X}", byte);
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace folvane::utils

@@ -1,0 +1,110 @@
+// Files replaced in one step, and working files that remove themselves.
+#include "folvane/utils/file_writer.hpp"
+
+#include "platform/sql/testing/support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace folvane::utils {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::sql::testing::TempDir;
+
+std::string read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> names_in(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsMode)
+{
+    TempDir dir;
+    const auto target = dir / "book.md";
+    ASSERT_TRUE(replace_file(target, "first").has_value());
+    EXPECT_EQ(read(target), "first");
+
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(replace_file(target, "second").has_value());
+    EXPECT_EQ(read(target), "second");
+    struct stat info{};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"book.md"}) << "no temporary file left";
+}
+
+TEST(ReplaceFile, AFailureLeavesTheTargetAsItWas)
+{
+    TempDir dir;
+    const auto target = dir / "book.html";
+    std::ofstream(target) << "kept";
+
+    {
+        auto pending = PendingFile::create(target);
+        ASSERT_TRUE(pending.has_value()) << pending.error();
+        EXPECT_EQ(pending->path().parent_path(), dir.path());
+        EXPECT_EQ(pending->path().extension(), ".html");
+        ASSERT_TRUE(pending->write("half a pa").has_value());
+        EXPECT_EQ(names_in(dir.path()).size(), 2u);
+    } // dropped before commit: the export failed
+    EXPECT_EQ(read(target), "kept");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"book.html"});
+
+    const auto missing = replace_file(dir / "no-such-folder" / "book.html", "x");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+TEST(ReplaceFile, CommitsWhatAProgramWroteAtThePendingPath)
+{
+    TempDir dir;
+    const auto target = dir / "book.epub";
+    std::ofstream(target) << "old";
+    auto pending = PendingFile::create(target);
+    ASSERT_TRUE(pending.has_value());
+    // Another writer replaces the pending file with a file of its own.
+    fs::remove(pending->path());
+    std::ofstream(pending->path()) << "from the program";
+    ASSERT_TRUE(pending->commit().has_value());
+    EXPECT_EQ(read(target), "from the program");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"book.epub"});
+}
+
+TEST(ScratchFile, UniqueNamesRemovedWithTheObject)
+{
+    TempDir dir;
+    fs::path first_path;
+    {
+        auto first = ScratchFile::create(dir.path(), "folvane_export_", ".html", "<p>one</p>");
+        auto second = ScratchFile::create(dir.path(), "folvane_export_", ".html", "<p>two</p>");
+        ASSERT_TRUE(first.has_value() && second.has_value());
+        EXPECT_NE(first->path(), second->path());
+        EXPECT_TRUE(first->path().filename().string().starts_with("folvane_export_"));
+        EXPECT_EQ(read(first->path()), "<p>one</p>");
+        EXPECT_EQ(read(second->path()), "<p>two</p>");
+        first_path = first->path();
+        auto moved = std::move(*first);
+        EXPECT_TRUE(fs::exists(first_path)) << "a move keeps the file";
+    }
+    EXPECT_TRUE(names_in(dir.path()).empty());
+    EXPECT_FALSE(ScratchFile::create(dir / "missing", "x", ".html", "").has_value());
+}
+
+} // namespace
+} // namespace folvane::utils

@@ -1,0 +1,41 @@
+// book_markup.hpp - a whole book, or one chapter of it, as one Tessary markup source.
+//
+// The source sets up the pages, writes the front matter (half title, title page,
+// copyright, dedication, epigraph, contents, other pages), then the body and back
+// matter with part pages, chapter openings, section headings, running heads and page
+// numbers as the layout settings ask. Each node's stored content is converted by
+// content_to_markup; the images of all nodes share one list, so their names are unique.
+#pragma once
+
+#include "folvane/records/export_rows.hpp"
+#include "folvane/records/layout_settings.hpp"
+#include "folvane/utils/tessary_converter/document_markup.hpp"
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace folvane::utils::tessary_converter {
+
+struct BookMarkup {
+    std::string markup;
+    MarkupImages images; // files to serve beside the markup
+};
+
+// The nodes in print order (zone, then outline). `single_chapter` puts the chapter's
+// title in the running heads where the book title would stand. Fails with the error of
+// the first node whose content cannot be converted.
+[[nodiscard]] std::expected<BookMarkup, std::string> book_layout_markup(std::span<const records::ExportNode> nodes,
+                                                                       std::string_view title, std::string_view author,
+                                                                       const records::LayoutSettings& settings,
+                                                                       bool single_chapter);
+
+// Appends the content of a chapter or section. A document whose first block is a
+// level-1 heading loses that heading: the chapter's own title stands in its place.
+[[nodiscard]] std::expected<void, std::string> book_node_markup(std::string_view content, MarkupImages& images,
+                                                                bool recto_chapter_start,
+                                                                std::string_view scene_break_style,
+                                                                std::string_view scene_break_custom, std::string& out);
+
+} // namespace folvane::utils::tessary_converter

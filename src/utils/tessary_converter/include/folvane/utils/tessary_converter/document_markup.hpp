@@ -1,0 +1,56 @@
+// document_markup.hpp - the editor's document tree as Tessary markup: the body of a PDF.
+//
+// Every node type and mark maps to fixed markup; writer's text goes through
+// escape_markup, CSS values through the readers of css_values.hpp, so no document can
+// yield markup that fails to parse or that runs code of its own. Images embedded as
+// data URLs become files beside the source. Nothing here fails: unknown or malformed
+// parts are skipped.
+//
+// Nesting is bounded: quotes and lists deeper than max_block_nesting are written as
+// plain paragraphs of their text, well inside the parser's depth limit.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace folvane::utils::tessary_converter {
+
+// One image file for the engine: its name beside the main source ("img_1.png") and its
+// bytes.
+using MarkupImage = std::pair<std::string, std::string>;
+using MarkupImages = std::vector<MarkupImage>;
+
+// Quotes and lists inside one another up to this depth keep their form.
+inline constexpr std::size_t max_block_nesting = 16;
+
+// The state of one conversion. The caller owns the image list and shares it among all
+// documents of one PDF, so the file names stay unique: the n-th image is "img_<n>.<ext>".
+struct MarkupContext {
+    std::string scene_break_style; // "line", "blank", "fleuron", "custom"; others: asterisks
+    std::string scene_break_custom;
+    MarkupImages& images;
+    bool recto_chapter_start = true;
+};
+
+// The markup of a whole document tree (the root's "content" blocks in order).
+[[nodiscard]] std::string document_to_markup(const nlohmann::ordered_json& document, MarkupImages& images,
+                                             bool recto_chapter_start, std::string_view scene_break_style,
+                                             std::string_view scene_break_custom);
+
+// Appends the markup of one block node and everything below it.
+void blocks_to_markup(const nlohmann::ordered_json& node, std::string& out, MarkupContext& context);
+
+// Appends the inline markup of a paragraph's children: text runs with their marks
+// (the first mark innermost) and hard line breaks.
+void marks_to_markup(const nlohmann::ordered_json& node, std::string& out);
+
+// Appends the markup of one list item after its marker: the first paragraph on the
+// marker's line, every further block on lines of its own indented under the item.
+void list_item_markup(const nlohmann::ordered_json& item, std::string& out, MarkupContext& context);
+
+} // namespace folvane::utils::tessary_converter

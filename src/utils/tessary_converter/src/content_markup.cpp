@@ -1,0 +1,27 @@
+#include "folvane/utils/tessary_converter/content_markup.hpp"
+
+#include "folvane/utils/unicode_space.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace folvane::utils::tessary_converter {
+
+std::expected<std::string, std::string> content_to_markup(std::string_view stored, MarkupImages& images,
+                                                          bool recto_chapter_start, std::string_view scene_break_style,
+                                                          std::string_view scene_break_custom)
+{
+    const std::string_view text = trim_unicode_space(stored);
+    if (text.starts_with('<'))
+        return html_to_markup(text);
+    if (!text.starts_with('{'))
+        return std::string();
+    nlohmann::ordered_json document;
+    try {
+        document = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::ordered_json::parse_error& error) {
+        return std::unexpected(std::string("Invalid TipTap JSON: ") + error.what());
+    }
+    return document_to_markup(document, images, recto_chapter_start, scene_break_style, scene_break_custom);
+}
+
+} // namespace folvane::utils::tessary_converter

@@ -1,0 +1,119 @@
+#include "folvane/utils/tessary_converter/markup_escape.hpp"
+
+#include <fmt/format.h>
+
+namespace folvane::utils::tessary_converter {
+
+namespace {
+
+constexpr std::string_view always_escaped = "\\@#[]$<>*_`~/";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of a line break at text[i] (CR LF counts as one), or 0. The lexer knows
+// LF, VT, FF, CR, U+0085, U+2028 and U+2029.
+std::size_t line_break_at(std::string_view text, std::size_t i)
+{
+    const char c = text[i];
+    if (c == '\r')
+        return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+    if (c == '\n' || c == '\v' || c == '\f')
+        return 1;
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("\xC2\x85"))
+        return 2;
+    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9"))
+        return 3;
+    return 0;
+}
+
+// A "-" before these starts a shorthand: "--", "-?" and the minus of "-1". Digits
+// outside ASCII count too, so every non-ASCII character is taken as one.
+bool dash_starts_shorthand(std::string_view text, std::size_t i)
+{
+    if (i + 1 >= text.size())
+        return false;
+    const char next = text[i + 1];
+    return next == '-' || next == '?' || is_digit(next) || static_cast<unsigned char>(next) >= 0x80;
+}
+
+} // namespace
+
+std::string escape_markup(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+
+    // The line-start forms: after leading blanks, one of "= - +", or digits and ".".
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            out += text[i++];
+        } else if (const std::size_t n = line_break_at(text, i)) {
+            out += ' ';
+            i += n;
+        } else {
+            break;
+        }
+    }
+    std::size_t line_start_mark = std::string_view::npos;
+    if (i < text.size()) {
+        if (text[i] == '=' || text[i] == '-' || text[i] == '+') {
+            line_start_mark = i;
+        } else if (is_digit(text[i])) {
+            std::size_t k = i;
+            while (k < text.size() && is_digit(text[k]))
+                ++k;
+            if (k < text.size() && text[k] == '.')
+                line_start_mark = k;
+        }
+    }
+
+    while (i < text.size()) {
+        if (const std::size_t n = line_break_at(text, i)) {
+            out += ' ';
+            i += n;
+            continue;
+        }
+        const char c = text[i];
+        const bool escape = i == line_start_mark || always_escaped.find(c) != std::string_view::npos
+                         || (c == '-' && dash_starts_shorthand(text, i))
+                         || (c == '.' && text.substr(i).starts_with("..."));
+        if (escape)
+            out += '\\';
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+std::string escape_markup_string(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '\\': out += "\\\\"; continue;
+        case '"': out += "\\\""; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\v': out += "\\u{b}"; continue;
+        case '\f': out += "\\u{c}"; continue;
+        default: break;
+        }
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("\xC2\x85")) {
+            out += "\\u{85}";
+            i += 1;
+        } else if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+            out += fmt::format("\\u{{{:x}}}", rest[2] == '\xA8' ? 0x2028 : 0x2029);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace folvane::utils::tessary_converter

@@ -1,0 +1,335 @@
+#include "folvane/utils/tessary_converter/book_markup.hpp"
+#include "folvane/utils/tessary_converter/content_markup.hpp"
+#include "folvane/utils/tessary_converter/document_source.hpp"
+
+#include "book_fixture.hpp"
+#include "markup_check.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace folvane::utils::tessary_converter;
+using folvane::records::ExportNode;
+using folvane::records::LayoutSettings;
+
+TEST(FixtureBook, MarkupMatchesItsGoldenFileAndParses)
+{
+    const auto book = markup_test::load_fixture_book();
+    const auto markup = book_layout_markup(book.nodes, book.title, book.author, LayoutSettings{}, false);
+    ASSERT_TRUE(markup.has_value()) << markup.error();
+    EXPECT_EQ(markup_test::parse_errors(markup->markup), std::vector<std::string>{});
+    ASSERT_EQ(markup->images.size(), 2u);
+    EXPECT_EQ(markup->images[0].first, "img_1.png");
+    EXPECT_TRUE(markup->images[0].second.starts_with("\x89PNG"));
+    EXPECT_EQ(markup->images[1].first, "img_2.jpg");
+    EXPECT_TRUE(markup->images[1].second.starts_with("\xFF\xD8\xFF"));
+    markup_test::expect_golden(markup->markup, "book.tsr");
+}
+
+TEST(FixtureBook, OneSectionSourcesMatchTheirGoldenFileAndParse)
+{
+    const auto book = markup_test::load_fixture_book();
+    const LayoutSettings settings;
+    std::string sources;
+    for (const ExportNode& node : book.nodes) {
+        if (node.zone == "front_matter" || node.type == "part" || !node.content)
+            continue;
+        SCOPED_TRACE(node.title);
+        MarkupImages images; // each one-section PDF has its own
+        const auto body = content_to_markup(*node.content, images, settings.recto_chapter_start,
+                                            settings.scene_break_style, settings.scene_break_custom);
+        ASSERT_TRUE(body.has_value()) << body.error();
+        const std::string source = document_main_source(*body, node.title, book.title, settings);
+        EXPECT_EQ(markup_test::parse_errors(source), std::vector<std::string>{});
+        sources += "// ==== " + node.title + " ====\n" + source + "\n";
+    }
+    markup_test::expect_golden(sources, "sections.tsr");
+}
+
+namespace {
+
+using markup_test::export_node;
+
+ExportNode front(std::string subtype, std::string title, std::optional<std::string> content = {})
+{
+    return export_node("front_matter", "section", std::move(title), std::move(content), std::move(subtype));
+}
+
+ExportNode chapter(std::string title, std::optional<std::string> content = "<p>x</p>")
+{
+    return export_node("body", "chapter", std::move(title), std::move(content));
+}
+
+const char* const book_title = "Book \"B\" [1]";
+const char* const author = "Ann #2";
+
+// The body's set page rule around a header and a footer.
+std::string body_page(std::string_view header, std::string_view footer)
+{
+    return "#counter(page).update(1)\n#set page(\n  numbering: \"1\",\n  header: " + std::string(header)
+         + ",\n  footer: " + std::string(footer) + ",\n)\n\n";
+}
+
+// The running head inside its test of the chapter's first page.
+std::string head_wrapper(std::string_view head)
+{
+    return "context {\n    if is-chapter-start.get() {\n      none\n    } else {\n      " + std::string(head)
+         + "\n    }\n  }";
+}
+
+std::string even_odd(std::string_view even, std::string_view odd)
+{
+    return "let n = counter(page).get().first()\n      if calc.even(n) [\n        " + std::string(even)
+         + "\n      ] else [\n        " + std::string(odd) + "\n      ]";
+}
+
+const std::string rule = "\n        #line(length: 100%, stroke: 0.4pt)";
+const std::string page_number_footer = "context {\n      if is-chapter-start.get() {\n      none\n    } else {\n"
+                                       "      align(center)[#text(10pt)[#counter(page).display()]]\n    }\n    }";
+const std::string italic_book = "#align(center)[#text(9pt, style: \"italic\")[Book \"B\" \\[1\\]]]";
+const std::string italic_chapter = "#align(center)[#text(9pt, style: \"italic\")[#chapter-title-st.get()]]";
+const std::string upper_book = "#align(center)[#text(9pt)[#upper(\"Book \\\"B\\\" [1]\")]]";
+const std::string upper_chapter = "#align(center)[#text(9pt)[#upper(chapter-title-st.get())]]";
+
+std::string outside_grid(std::string_view left_title)
+{
+    return "context {\n    if is-chapter-start.get() {\n      none\n    } else {\n"
+           "      let n = counter(page).get().first()\n      if calc.odd(n) [\n"
+           "        #grid(columns: (1fr, auto))[\n          #text(9pt, style: \"italic\")[#chapter-title-st.get()]\n"
+           "        ][\n          #text(9pt)[#counter(page).display()]\n        ]\n      ] else [\n"
+           "        #grid(columns: (auto, 1fr))[\n          #text(9pt)[#counter(page).display()]\n        ][\n"
+           "          #align(right)[#text(9pt, style: \"italic\")["
+         + std::string(left_title) + "]]\n        ]\n      ]\n    }\n  }";
+}
+
+std::string fmt_combination(const char* header_style, const char* numbering, bool single_chapter, bool header_rule,
+                            const char* structure)
+{
+    return std::string(header_style) + ", " + numbering + (single_chapter ? ", one chapter" : ", whole book")
+         + (header_rule ? ", rule, " : ", no rule, ") + structure;
+}
+
+struct LayoutCase {
+    const char* name;
+    std::vector<ExportNode> nodes;
+    void (*adjust)(LayoutSettings&) = nullptr;
+    bool single_chapter = false;
+    std::string expected;
+    std::string absent = {};
+};
+
+} // namespace
+
+TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
+{
+    const LayoutCase cases[] = {
+        // running heads, page numbers and single chapters
+        {.name = "italic heads over a rule", .nodes = {chapter("One")},
+         .expected = body_page(head_wrapper(even_odd(italic_book + rule, italic_chapter + rule)), page_number_footer)},
+        {.name = "no rule", .nodes = {chapter("One")}, .adjust = [](LayoutSettings& s) { s.header_rule = false; },
+         .expected = body_page(head_wrapper(even_odd(italic_book, italic_chapter)), page_number_footer)},
+        {.name = "capitals, the book title as a string", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.header_style = "upcase"; },
+         .expected = body_page(head_wrapper(even_odd(upper_book + rule, upper_chapter + rule)), page_number_footer)},
+        {.name = "an unknown style is italic", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.header_style = "Upcase"; },
+         .expected = body_page(head_wrapper(even_odd(italic_book + rule, italic_chapter + rule)), page_number_footer)},
+        {.name = "no running heads", .nodes = {chapter("One")}, .adjust = [](LayoutSettings& s) { s.header_style = "none"; },
+         .expected = body_page(head_wrapper("none"), page_number_footer)},
+        {.name = "one chapter in italics", .nodes = {chapter("One")}, .single_chapter = true,
+         .expected = body_page(head_wrapper("[" + italic_chapter + rule + "]"), page_number_footer)},
+        {.name = "one chapter in capitals", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.header_style = "upcase"; }, .single_chapter = true,
+         .expected = body_page(head_wrapper("[" + upper_chapter + rule + "]"), page_number_footer)},
+        {.name = "numbers outside ignore the head style and rule", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.numbering_position = "header-outside"; s.header_style = "upcase"; },
+         .expected = body_page(outside_grid("Book \"B\" \\[1\\]"), "none"), .absent = "#line("},
+        {.name = "numbers outside for one chapter", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.numbering_position = "header-outside"; }, .single_chapter = true,
+         .expected = body_page(outside_grid("#chapter-title-st.get()"), "none")},
+        {.name = "no page numbers, no heads", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.numbering_position = "none"; }, .expected = body_page("none", "none")},
+        {.name = "an unknown position is the footer's centre", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.numbering_position = "footer-left"; s.header_style = "none"; },
+         .expected = body_page(head_wrapper("none"), page_number_footer)},
+        // front matter
+        {.name = "half title", .nodes = {front("half_title", "ignored", "<p>ignored</p>")},
+         .expected = "\n#pagebreak(to: \"odd\")\n#set page(header: none, footer: none)\n#v(3in)\n"
+                     "#align(center, text(24pt)[Book \"B\" \\[1\\]])\n#pagebreak()\n// Verso blank\n",
+         .absent = "ignored"},
+        {.name = "title page", .nodes = {front("title_page", "ignored")},
+         .expected = "\n#pagebreak(to: \"odd\")\n#set page(header: none, footer: none)\n#v(2.5in)\n#align(center)[\n"
+                     "  #text(36pt, weight: \"bold\")[Book \"B\" \\[1\\]]\n  #v(0.4in)\n  #text(18pt)[Ann \\#2]\n]\n",
+         .absent = "ignored"},
+        {.name = "copyright by default", .nodes = {front("copyright", "Copyright", " null ")},
+         .expected = "#pagebreak()\n#set page(header: none, footer: none)\n#v(5in)\n#text(9pt)[\n"
+                     "Copyright \\u{00A9} Ann \\#2\\\nAll rights reserved.\n]\n\n"},
+        {.name = "copyright of its own", .nodes = {front("copyright", "Copyright", "<p>(c) 2025 me</p>")},
+         .expected = "#v(5in)\n#text(9pt)[\n(c) 2025 me\n\n]\n\n", .absent = "All rights reserved."},
+        {.name = "dedication", .nodes = {front("dedication", "To [x]", "<p>For you</p>")},
+         .expected = "#pagebreak(to: \"odd\")\n#set page(header: none, footer: none)\n#v(3in)\n"
+                     "#align(center, text(14pt, style: \"italic\")[\nFor you\n\n])\n\n"},
+        {.name = "dedication from its title", .nodes = {front("dedication", "To [x]")},
+         .expected = "#v(3in)\n#align(center, text(14pt, style: \"italic\")[To \\[x\\]])\n\n"},
+        {.name = "epigraph", .nodes = {front("epigraph", "Epigraph", "<p>Words</p>")},
+         .expected = "#pagebreak(to: \"odd\")\n#set page(header: none, footer: none)\n#v(4in)\n"
+                     "#align(right)[#text(11pt, style: \"italic\")[\nWords\n\n]]\n\n"},
+        {.name = "epigraph without words", .nodes = {front("epigraph", "Epigraph", ""), chapter("One")},
+         .expected = "#v(4in)\n\n// \u2500\u2500 Body"},
+        {.name = "contents to chapters", .nodes = {front("toc", "Contents", "<p>ignored</p>")},
+         .expected = "#pagebreak(to: \"odd\")\n#set page(footer: context {\n"
+                     "      align(center)[#text(10pt)[#counter(page).display()]]\n    })\n"
+                     "#text(24pt, weight: \"bold\")[Table of Contents]\n#v(0.5in)\n#outline(title: none, depth: 1)\n\n",
+         .absent = "ignored"},
+        {.name = "contents to sections", .nodes = {front("toc", "Contents")},
+         .adjust = [](LayoutSettings& s) { s.toc_depth = "chapters_sections"; },
+         .expected = "#outline(title: none, depth: 2)\n\n"},
+        {.name = "another front page", .nodes = {front("preface", "Fore #word", "<p>f</p>")},
+         .expected = "#pagebreak(to: \"odd\")\n= Fore \\#word\n#is-chapter-start.update(false)\n\nf\n\n"},
+        {.name = "a front page without title or subtype", .nodes = {front("", ""), export_node("front_matter", "section", "")},
+         .expected = "#pagebreak(to: \"odd\")\n= \n#is-chapter-start.update(false)\n\n#pagebreak(to: \"odd\")\n= \n"},
+        {.name = "front matter only: no body set-up", .nodes = {front("preface", "P")}, .absent = "// \u2500\u2500 Body"},
+        // book matter
+        {.name = "part page", .nodes = {export_node("body", "part", "Part [I]", "<p>never printed</p>")},
+         .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#page(header: none, footer: none)[\n  #v(2.5in)\n"
+                     "  #align(center)[\n    #text(24pt, weight: \"bold\")[Part \\[I\\]]\n  ]\n]\n",
+         .absent = "never printed"},
+        {.name = "part without a title, always on an odd page", .nodes = {export_node("body", "part", " ")},
+         .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
+         .expected = ")\n\n#pagebreak(weak: true, to: \"odd\")\n\n"},
+        {.name = "no parts in a chapter_section book", .nodes = {export_node("body", "part", "Part I")},
+         .adjust = [](LayoutSettings& s) { s.structure = "chapter_section"; },
+         .expected = body_page(head_wrapper(even_odd(italic_book + rule, italic_chapter + rule)), page_number_footer),
+         .absent = "Part I"},
+        {.name = "chapter opening",
+         .nodes = {chapter("One \"1\" [a]",
+                           R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
+         .adjust = [](LayoutSettings& s) { s.chapter_drop = 1.25; },
+         .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n"
+                     "#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#v(1.250in)\n= One \"1\" \\[a\\]\n#v(0.5in)\n"
+                     "#is-chapter-start.update(false)\n\nbody\n\n"},
+        {.name = "chapters on any page", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
+         .expected = "\n#pagebreak(weak: true)\n#is-chapter-start.update(true)\n"},
+        {.name = "the document's own chapter heading is dropped",
+         .nodes = {chapter("One", R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"One"}]},)"
+                                  R"({"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
+         .expected = "= One\n#v(0.5in)\n#is-chapter-start.update(false)\n\nbody\n\n"},
+        {.name = "a leading level-2 heading stays",
+         .nodes = {chapter("One", R"({"content":[{"type":"heading","attrs":{"level":2},"content":[{"type":"text","text":"Two"}]}]})")},
+         .expected = "#is-chapter-start.update(false)\n\n== Two\n"},
+        {.name = "a chapter without title has no opening",
+         .nodes = {chapter("", R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},)"
+                               R"({"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
+         .expected = ")\n\nbody\n\n", .absent = "#chapter-title-st.update"},
+        {.name = "section", .nodes = {export_node("body", "section", "Scene [2]", "<p>s</p>")},
+         .expected = "\n== Scene \\[2\\]\n\ns\n\n"},
+        {.name = "page break node", .nodes = {export_node("body", "section", "Break", "<p>after</p>", "page_break")},
+         .expected = "#pagebreak(weak: true)\n\nafter\n\n", .absent = "Break"},
+        {.name = "illustration", .nodes = {export_node("body", "section", "Plate", "<p>pic</p>", "illustration")},
+         .expected = "#pagebreak(weak: true)\n\n#align(center)[\npic\n\n\n]\n\n"},
+        {.name = "back matter first sets up the body", .nodes = {export_node("back_matter", "chapter", "Notes")},
+         .expected = "// \u2500\u2500 Body: arabic page numbers, running headers "},
+        {.name = "nodes of other zones are left out", .nodes = {export_node("trash", "chapter", "Gone", "<p>gone</p>")},
+         .absent = "Gone"},
+        // page set-up
+        {.name = "leading and paragraph spacing", .nodes = {},
+         .adjust = [](LayoutSettings& s) { s.paragraph_spacing = 6; s.first_line_indent = 0.25; },
+         .expected = "#set par(justify: true, first-line-indent: 0.250in, leading: 0.3000em, spacing: 6pt)\n\n"},
+        {.name = "no negative leading", .nodes = {}, .adjust = [](LayoutSettings& s) { s.line_height = 0.9; },
+         .expected = "leading: 0.0000em)\n"},
+        {.name = "page size and fonts, string-escaped", .nodes = {},
+         .adjust = [](LayoutSettings& s) {
+             s.trim_width = 6.000000000000001;
+             s.trim_height = 9.0;
+             s.heading_font = "Playfair \"Display\"";
+             s.font_family = "Crimson\") #panic(\"";
+             s.font_size = 11;
+         },
+         .expected = "  #set text(font: \"Playfair \\\"Display\\\"\", size: 22pt, weight: \"bold\", hyphenate: false)\n"
+                     "  #it.body\n]\n\n// \u2500\u2500 Front matter: roman numerals, no running headers "
+                     "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
+                     "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\n#set page(\n  width: 6.0000in,\n"
+                     "  height: 9.0000in,\n"},
+        {.name = "the body font is a string", .nodes = {},
+         .adjust = [](LayoutSettings& s) { s.font_family = "Crimson\") #panic(\""; },
+         .expected = "#set text(font: \"Crimson\\\") #panic(\\\"\", size: 12pt)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutSettings settings;
+        if (c.adjust)
+            c.adjust(settings);
+        const auto markup = book_layout_markup(c.nodes, book_title, author, settings, c.single_chapter);
+        ASSERT_TRUE(markup.has_value()) << markup.error();
+        EXPECT_NE(markup->markup.find(c.expected), std::string::npos) << markup->markup;
+        if (!c.absent.empty())
+            EXPECT_EQ(markup->markup.find(c.absent), std::string::npos) << markup->markup;
+        EXPECT_EQ(markup_test::parse_errors(markup->markup), std::vector<std::string>{});
+    }
+}
+
+TEST(BookLayoutMarkup, EveryCombinationOfHeadsAndNumbersParses)
+{
+    const auto book = markup_test::load_fixture_book();
+    for (const char* header_style : {"italic", "upcase", "none", "other"})
+        for (const char* numbering : {"footer-center", "header-outside", "none", "other"})
+            for (const bool single_chapter : {false, true})
+                for (const bool header_rule : {true, false})
+                    for (const char* structure : {"part_chapter_section", "chapter_section"}) {
+                        SCOPED_TRACE(fmt_combination(header_style, numbering, single_chapter, header_rule, structure));
+                        LayoutSettings settings;
+                        settings.header_style = header_style;
+                        settings.numbering_position = numbering;
+                        settings.header_rule = header_rule;
+                        settings.structure = structure;
+                        settings.recto_chapter_start = !header_rule;
+                        settings.toc_depth = header_rule ? "chapters" : "chapters_sections";
+                        const auto markup = book_layout_markup(book.nodes, book.title, book.author, settings, single_chapter);
+                        ASSERT_TRUE(markup.has_value()) << markup.error();
+                        EXPECT_EQ(markup_test::parse_errors(markup->markup), std::vector<std::string>{});
+                    }
+}
+
+TEST(BookLayoutMarkup, TheFirstContentThatFailsEndsTheBook)
+{
+    const std::vector<ExportNode> nodes = {
+        chapter("One"), export_node("front_matter", "section", "Dedication", "{\"broken\"", "dedication"), chapter("Two", "{oops")};
+    const auto markup = book_layout_markup(nodes, book_title, author, LayoutSettings{}, false);
+    ASSERT_FALSE(markup.has_value());
+    EXPECT_TRUE(markup.error().starts_with("Invalid TipTap JSON: ")) << markup.error();
+
+    // Pages that do not use their content do not read it.
+    const std::vector<ExportNode> unread = {front("toc", "Contents", "{oops"), front("half_title", "", "{oops"),
+                                            export_node("body", "part", "P", "{oops")};
+    EXPECT_TRUE(book_layout_markup(unread, book_title, author, LayoutSettings{}, false).has_value());
+}
+
+TEST(BookNodeMarkup, DropsOnlyALeadingLevelOneHeading)
+{
+    const struct {
+        const char* content;
+        std::string expected;
+    } cases[] = {
+        {"", ""},
+        {" null ", ""},
+        {R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},{"type":"paragraph","content":[{"type":"text","text":"p"}]}]})",
+         "p\n\n"},
+        {R"({"content":[{"type":"heading","attrs":{"level":1.0},"content":[{"type":"text","text":"H"}]}]})",
+         "#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#v(2in)\n= H\n#v(0.5in)\n"
+         "#is-chapter-start.update(false)\n\n"},
+        {R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"p"}]},{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]}]})",
+         "p\n\n#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#v(2in)\n= H\n#v(0.5in)\n"
+         "#is-chapter-start.update(false)\n\n"},
+        {"<h1>H</h1><p>p</p>", "= H\n\np\n\n"},
+    };
+    for (const auto& c : cases) {
+        MarkupImages images;
+        std::string out = "> ";
+        const auto done = book_node_markup(c.content, images, true, "asterisks", "", out);
+        ASSERT_TRUE(done.has_value()) << done.error();
+        EXPECT_EQ(out, "> " + c.expected) << c.content;
+    }
+    MarkupImages images;
+    std::string out;
+    EXPECT_FALSE(book_node_markup("{\"content\":", images, true, "asterisks", "", out).has_value());
+}
