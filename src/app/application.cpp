@@ -20,6 +20,7 @@
 #include "folvane/commands/db/settings.hpp"
 #include "folvane/commands/export/export_commands.hpp"
 #include "folvane/commands/export_document/export_document.hpp"
+#include "folvane/commands/export_full_book/export_full_book.hpp"
 #include "folvane/commands/export_presets.hpp"
 #include "folvane/commands/import/import_commands.hpp"
 #include "folvane/commands/lore/lore.hpp"
@@ -69,6 +70,7 @@ lib::Application make_application()
     dispatcher->add(commands::export_presets::commands());
     dispatcher->add(commands::export_document::commands());
     dispatcher->add(commands::exports::commands());
+    dispatcher->add(commands::export_full_book::commands());
     dispatcher->add(commands::templates::commands());
     dispatcher->add(commands::ai::commands());
     dispatcher->add(commands::analytics::commands());

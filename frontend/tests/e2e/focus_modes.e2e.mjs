@@ -57,14 +57,24 @@ test('focus and writing modes shape the page', () =>
 		assert.equal(await settledWidth(page, 'aside.left', 400), 400);
 		await dragDivider(page, 'left', 50);
 		assert.equal(await settledWidth(page, 'aside.left', 200), 200);
-		assert.equal((await page.locator('.left-head .tab').textContent()).trim(), ''); // no room for labels
+		const tabLabels = async () => (await page.locator('.left-head .tab').allTextContents()).map((text) => text.trim());
+		assert.deepEqual(await tabLabels(), ['', '']); // no room for labels
 		await page.locator('.resize-divider.left').dblclick();
 		assert.equal(await settledWidth(page, 'aside.left', 268), 268);
-		assert.equal((await page.locator('.left-head .tab').textContent()).trim(), 'Manuscript');
+		assert.deepEqual(await tabLabels(), ['Manuscript', 'Front Matter']);
 		await dragDivider(page, 'right', 100);
 		assert.equal(await settledWidth(page, 'aside.right', 600), 600);
 		await page.locator('.resize-divider.right').dblclick();
 		assert.equal(await settledWidth(page, 'aside.right', 360), 360);
+
+		// A narrow window hides the dividers; every column keeps its place.
+		await page.setViewportSize({ width: 860, height: 800 });
+		assert.equal(await page.locator('.resize-divider.left').isVisible(), false);
+		const middle = await page.locator('main.middle').boundingBox();
+		const right = await page.locator('aside.right').boundingBox();
+		assert.deepEqual([Math.round(middle.x), Math.round(middle.width)], [269, 860 - 268 - 360 - 2]);
+		assert.deepEqual([Math.round(right.x), Math.round(right.width)], [860 - 360, 360]);
+		await page.setViewportSize({ width: 1280, height: 800 });
 
 		// The master context panel saves the book's context.
 		await page.locator('.master-toggle').click();
@@ -72,6 +82,14 @@ test('focus and writing modes shape the page', () =>
 		await page.getByRole('button', { name: 'Save Context' }).click();
 		await page.locator('.master-context').waitFor({ state: 'detached' });
 		assert.equal(db(`SELECT master_context FROM books WHERE id = '${bookId}'`)[0][0], 'A lighthouse novel.');
+		// Ctrl+Enter, which the window's menu takes as its page break, saves it too.
+		const pageText = await page.locator('.ProseMirror').innerHTML();
+		await page.locator('.master-toggle').click();
+		await page.getByPlaceholder(/Write your master context here/).fill('A lighthouse novel in winter.');
+		await chooseMenu(page, 'insert.page_break');
+		await page.locator('.master-context').waitFor({ state: 'detached' });
+		assert.equal(db(`SELECT master_context FROM books WHERE id = '${bookId}'`)[0][0], 'A lighthouse novel in winter.');
+		assert.equal(await page.locator('.ProseMirror').innerHTML(), pageText);
 		await screenshot(page, 'focus-modes-1-writing.png');
 
 		// Focus mode from its key: only the page stays; the top edge shows the header.

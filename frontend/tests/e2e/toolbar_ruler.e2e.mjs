@@ -121,9 +121,15 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		assert.equal(Math.round(parseFloat(padding)), Math.round(34.7 * (96 / 25.4)));
 		await screenshot(page, 'toolbar-2-ruler.png');
 
-		// A second section opens with nothing to undo.
+		// The outline lists the headings of the section as it was loaded.
+		const heading = page.locator('.outline-panel .outline-item', { hasText: 'Landfall' });
+		await heading.waitFor({ timeout: 5000 });
+		assert.equal(await heading.evaluate((el) => el.style.paddingLeft), '12px');
+
+		// A second section opens with nothing to undo, and no headings of the first.
 		await addInDialog(page, page.getByTitle('Add Section'), 'Night');
 		await page.waitForFunction(() => document.querySelector('.title-field')?.value === 'Night');
 		assert.equal(await undo.isDisabled(), true);
+		await page.locator('.outline-panel', { hasText: 'Add headings to see an outline here' }).waitFor({ timeout: 5000 });
 		assert.deepEqual(pageErrors, []);
 	}));

@@ -121,8 +121,8 @@ export async function newBook(page, title) {
 
 /** Opens the structure dialog with `opener`, names the new node `title` and adds it. */
 export async function addInDialog(page, opener, title) {
-	// A row's buttons show while the pointer is on the row.
-	await opener.locator('xpath=ancestor::div[contains(@class,"row")]').first().hover();
+	// A row's buttons show while the pointer is on the row; a button outside the tree has none.
+	await opener.locator('xpath=ancestor::div[contains(@class,"row")]').first().hover({ timeout: 1000 }).catch(() => {});
 	await opener.click();
 	const field = page.locator('#structure-title');
 	await field.waitFor();

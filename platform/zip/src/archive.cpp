@@ -130,4 +130,19 @@ Result<std::string> Archive::read(std::size_t index, const InflateLimits& limits
     return out;
 }
 
+Result<Compression> Archive::compression(std::size_t index) const
+{
+    if (index >= m_names.size())
+        return std::unexpected(Error("no entry " + std::to_string(index) + " in the archive"));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_state->archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_COMP_METHOD))
+        return std::unexpected(Error("cannot read entry " + m_names[index] + ": " + zip_strerror(m_state->archive)));
+    if (stat.comp_method == ZIP_CM_STORE)
+        return Compression::Stored;
+    if (stat.comp_method == ZIP_CM_DEFLATE)
+        return Compression::Deflated;
+    return Compression::Other;
+}
+
 } // namespace platform::zip

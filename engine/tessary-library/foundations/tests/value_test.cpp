@@ -258,4 +258,34 @@ TEST(Dictionary, KeepsFirstInsertionOrderAndReplacesValuesInPlace)
     EXPECT_EQ(d.key_at(1), "key0");
 }
 
+// Reading a payload as a kind it is not stops the program with both kinds named, in
+// builds with assertions; the reads that take a related kind let it through.
+TEST(ValueDeathTest, PayloadReadsCheckTheirKind)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the kind checks are compiled out of builds without assertions";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Wrong {
+        Value value;
+        void (*read)(const Value&);
+        const char* message;
+    } wrong[] = {
+        {Value(7), [](const Value& v) { (void)v.as_str(); }, "a value of kind int was read as str"},
+        {Value("x"), [](const Value& v) { (void)v.as_array(); }, "a value of kind str was read as array"},
+        {Value(true), [](const Value& v) { (void)v.as_scalar(); }, "a value of kind bool was read as float"},
+        {Value(2.5), [](const Value& v) { (void)v.as_rel(); }, "a value of kind float was read as relative"},
+        {direction_value(tessary::layout::Direction::Rtl), [](const Value& v) { (void)v.as_content(); },
+         "a value of kind dyn was read as content"},
+    };
+    for (const Wrong& w : wrong)
+        EXPECT_DEATH(w.read(w.value), w.message);
+
+    const tessary::layout::Length two_pt{tessary::layout::AbsLength::pt(2.0), tessary::layout::Em(0.5)};
+    EXPECT_EQ(Value(tessary::layout::Ratio{0.5}).as_scalar(), 0.5);
+    EXPECT_EQ(Value(tessary::layout::Angle{1.0}).as_scalar(), 1.0);
+    EXPECT_EQ(Value(two_pt).as_rel().abs, two_pt);
+#endif
+}
+
 } // namespace

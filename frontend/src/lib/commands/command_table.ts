@@ -11,13 +11,16 @@ import {
 	BackupEntry,
 	BookTemplate,
 	ExportPreset,
+	ExportedFile,
 	ImportPreview,
 	ImportResult,
 	LastOpenedBook,
 	LockStatus,
+	LoreItem,
 	Nothing,
 	OllamaModel,
 	OutlineNode,
+	PrintData,
 	SearchHit,
 	SessionsSummary,
 	TrashedBook,
@@ -179,6 +182,49 @@ export const commandTable = {
 		typography: string;
 	}>()(z.string()),
 	get_export_log_path: command()(z.string()),
+	export_chapter: command<{
+		chapterId: string;
+		outputPath: string;
+		format: string;
+		presetId: string;
+		typography: string;
+	}>()(Nothing),
+	export_book: command<{ bookId: string; format: string; outputPath: string | null }>()(ExportedFile),
+	open_containing_folder: command<{ path: string }>()(Nothing),
+	print_section: command()(Nothing),
+	get_print_data: command()(PrintData.nullable()),
+
+	// The lorebook, the covers, front matter and the trash of a book's nodes.
+	get_lore_items: command<{ bookId: string }>()(z.array(LoreItem)),
+	upsert_lore_item: command<{
+		id: string;
+		bookId: string;
+		parentId: string | null;
+		title: string;
+		loreType: string;
+		content: string;
+		position: number;
+	}>()(Nothing),
+	delete_lore_item: command<{ id: string }>()(Nothing),
+	save_cover_image: command<{ bookId: string; side: string; path: string }>()(optionalText),
+	clear_cover_image: command<{ bookId: string; side: string }>()(Nothing),
+	save_cover_text: command<{
+		bookId: string;
+		blurb: string | null;
+		authorBio: string | null;
+		spineColor: string | null;
+	}>()(Nothing),
+	add_front_matter_node: command<{
+		id: string;
+		bookId: string;
+		subtype: string;
+		title: string;
+		position: number;
+		now: string;
+	}>()(Nothing),
+	restore_node: command<{ id: string }>()(z.array(z.string())),
+	permanent_delete_node: command<{ id: string }>()(Nothing),
+	empty_old_trash: command<{ bookId: string; before: string }>()(int),
 
 	// Locks.
 	get_app_lock_status: command()(LockStatus),

@@ -175,6 +175,28 @@ export const ExportPreset = z.looseObject({
 	name: text,
 	format: text
 });
+
+/** The answer of a whole-book export in Markdown or HTML. */
+export const ExportedFile = z.looseObject({ path: text, format: text });
+export type ExportedFile = z.infer<typeof ExportedFile>;
+
+/** One entry of a book's lorebook; `parent_id` names a folder of the same book. */
+export const LoreItem = z.looseObject({
+	id: text,
+	book_id: text,
+	parent_id: optText,
+	title: text,
+	lore_type: text,
+	content: z.string().nullable().optional().transform((v) => v ?? ''),
+	position: int,
+	created_at: optText,
+	updated_at: optText
+});
+export type LoreItem = z.infer<typeof LoreItem>;
+
+/** What the print page shows, as the back-end holds it. */
+export const PrintData = z.looseObject({ title: text, book_title: text, content_html: text });
+export type PrintData = z.infer<typeof PrintData>;
 export type ExportPreset = z.infer<typeof ExportPreset>;
 
 /** One model of a local Ollama server; `size` in bytes, 0 when the server gave none. */

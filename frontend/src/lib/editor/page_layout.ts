@@ -19,11 +19,18 @@ export interface PanelTab {
  * The right column's stored tabs, in their order; the first is the one it opens on.
  * The chat tab comes before them and is never stored.
  */
-export const RIGHT_TABS: readonly PanelTab[] = [{ id: 'outline', labelKey: 'editor.outline_tab' }];
+export const RIGHT_TABS: readonly PanelTab[] = [
+	{ id: 'preview', labelKey: 'editor.preview_tab' },
+	{ id: 'lorebook', labelKey: 'editor.lorebook_tab' },
+	{ id: 'outline', labelKey: 'editor.outline_tab' }
+];
 export const DEFAULT_RIGHT_TAB = RIGHT_TABS[0].id;
 
 /** The left column's tabs. */
-export const SIDEBAR_TABS: readonly PanelTab[] = [{ id: 'manuscript', labelKey: 'editor.sidebar_tabs.manuscript' }];
+export const SIDEBAR_TABS: readonly PanelTab[] = [
+	{ id: 'manuscript', labelKey: 'editor.sidebar_tabs.manuscript' },
+	{ id: 'front_matter', labelKey: 'editor.sidebar_tabs.front_matter' }
+];
 export const DEFAULT_SIDEBAR_TAB = SIDEBAR_TABS[0].id;
 
 /** A stored tab the column has, or null (the default stays). */

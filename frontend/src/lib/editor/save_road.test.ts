@@ -313,4 +313,21 @@ describe('the footer’s figures', () => {
 		expect(shell.callsOf('get_today_sessions_summary').at(-1)).toMatchObject({ bookId: 'b2' });
 		resetPomodoro();
 	});
+
+	it('a book without sections shows 0 words; the closed book’s session keeps its own count', async () => {
+		shell.on('get_today_sessions_summary', { total_pomodoros: 0, total_words_written: 0 });
+		shell.on('log_writing_session', null);
+		await openBook();
+		startPomodoro(1);
+		await type('four words of text');
+		await vi.advanceTimersByTimeAsync(60_000);
+		shell.on('get_nodes', []);
+		await road.switchBook('b2');
+		await flush();
+		expect(get(activeNodeId)).toBeNull();
+		expect(get(wordCount)).toBe(0);
+		expect(shell.callsOf('log_writing_session')).toEqual([expect.objectContaining({ wordsEnd: 4, wordsWritten: 3 })]);
+		expect(stored.s1).toBe('four words of text');
+		resetPomodoro();
+	});
 });

@@ -16,6 +16,7 @@
 //      the page write nothing (and so leave the book's "Last edited" time alone) while
 //      the open document is as it was loaded or last saved. An explicit save writes.
 
+import { resetLore } from '$lib/lore/lore';
 import { get, type Unsubscriber } from 'svelte/store';
 import { call, errorMessage, fireAndForget, type Book, type OutlineNode } from '$lib/commands';
 import { tr } from '$lib/i18n';
@@ -461,11 +462,17 @@ function nextFrame(run: () => void): void {
 	else setTimeout(run, 16);
 }
 
-/** Empties the open document's stores (the book's own stores stay). */
+/**
+ * Empties the open document's stores (the book's own stores stay). The word count goes
+ * too: it is the open section's, and the footer and the next pomodoro must not show or
+ * start from the section of a book that was closed. Saves take it before this runs.
+ */
 export function resetEditorStores(): void {
+	wordCount.set(0);
 	editorContent.set('');
 	editorTitle.set('');
 	editorHtmlContent.set('');
 	editorTextContent.set('');
 	editorHeadings.set([]);
+	resetLore();
 }

@@ -106,6 +106,24 @@ describe('other menu ids', () => {
 		unregisterMenuHandler('file.save');
 	});
 
+	it('gives Ctrl+Enter back to a text field that has the focus; elsewhere the item acts', async () => {
+		const pageBreak = vi.fn();
+		registerMenuHandler('insert.page_break', pageBreak);
+		const pressed: string[] = [];
+		for (const tag of ['textarea', 'input'] as const) {
+			const field = document.body.appendChild(document.createElement(tag));
+			field.addEventListener('keydown', (e) => pressed.push(`${tag}:${e.ctrlKey ? 'Ctrl+' : ''}${e.key}`));
+			field.focus();
+			dispatchMenuAction('insert.page_break', env);
+			field.remove();
+		}
+		dispatchMenuAction('insert.page_break', env);
+		await flush();
+		expect(pressed).toEqual(['textarea:Ctrl+Enter', 'input:Ctrl+Enter']);
+		expect(pageBreak).toHaveBeenCalledOnce();
+		unregisterMenuHandler('insert.page_break');
+	});
+
 	it.each([
 		['format.drop_caps', 'This feature is coming soon'],
 		['book.story_timeline', 'This feature is coming soon'],

@@ -1,7 +1,8 @@
 // menu_dispatch.ts - what a native menu item does when the front-end hears its id.
 //
-// The first rule that applies wins: a built-in action, else the handler the current
-// page registered for the id, else a toast saying the item cannot be used now.
+// The first rule that applies wins: the key of the item, to a text field that uses it;
+// a built-in action; the handler the current page registered for the id; else a toast
+// saying the item cannot be used now.
 
 import { get } from 'svelte/store';
 import { DOCUMENTATION_URL } from '$lib/config';
@@ -94,7 +95,24 @@ function builtIn(id: string, env: MenuEnvironment): boolean {
 	}
 }
 
+// The menu takes its accelerators before the page sees the key. A text field that has
+// the focus and a meaning of its own for one of them (Ctrl+Enter saves the master
+// context and sends a chat message) gets the key back, instead of the item acting on the
+// document behind it.
+const FIELD_KEYS: Record<string, KeyboardEventInit> = {
+	'insert.page_break': { key: 'Enter', code: 'Enter', ctrlKey: true }
+};
+
+function gaveKeyToField(id: string): boolean {
+	const key = FIELD_KEYS[id];
+	const field = typeof document === 'undefined' ? null : document.activeElement;
+	if (!key || !(field instanceof HTMLTextAreaElement || field instanceof HTMLInputElement)) return false;
+	field.dispatchEvent(new KeyboardEvent('keydown', { ...key, bubbles: true, cancelable: true }));
+	return true;
+}
+
 export function dispatchMenuAction(id: string, env: MenuEnvironment): void {
+	if (gaveKeyToField(id)) return;
 	if (builtIn(id, env)) return;
 	const handler = menuHandler(id);
 	if (handler) {

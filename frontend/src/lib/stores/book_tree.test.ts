@@ -1,23 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import type { OutlineNode } from '$lib/commands';
+import { outlineNode } from '$lib/testing/outline_nodes';
 import { buildTree, type TreeNode } from './book_tree';
 
 function node(id: string, type: OutlineNode['type'], parent: string | null, position: number, zone: string | null = 'body'): OutlineNode {
-	return {
-		id,
-		type,
-		title: id,
-		parent_id: parent,
-		position,
-		collapsed: false,
-		word_goal: 0,
-		created_at: '',
-		updated_at: '',
-		book_id: 'b',
-		word_count: 0,
-		zone,
-		subtype: null
-	};
+	return outlineNode(id, type, parent, position, { zone });
 }
 
 const shape = (level: TreeNode[]): unknown[] =>

@@ -141,8 +141,8 @@ std::expected<void, std::string> convert_with_pandoc(const Target& target, std::
 
 } // namespace
 
-std::expected<std::vector<records::ExportNode>, std::string> book_export_nodes(const platform::sql::Pool& pool,
-                                                                               const std::string& book_id)
+std::expected<std::vector<records::ExportNode>, std::string>
+book_export_nodes(const platform::sql::Pool& pool, const std::string& book_id, std::string_view error_prefix)
 {
     auto rows = pool.fetch_all(
         "SELECT n.id, n.type, n.title, COALESCE(n.zone, 'body') AS zone, n.subtype, n.position, n.parent_id, "
@@ -152,7 +152,7 @@ std::expected<std::vector<records::ExportNode>, std::string> book_export_nodes(c
         "n.position",
         {book_id});
     if (!rows)
-        return Failure("DB error fetching nodes: " + rows.error().text());
+        return Failure(std::string(error_prefix) + rows.error().text());
     std::vector<records::ExportNode> nodes;
     nodes.reserve(rows->size());
     for (const auto& row : *rows)

@@ -55,6 +55,7 @@ TEST(ExportBook, HtmlAndMarkdownOfTheFixtureBook)
     const auto html = s.exported(book.id, "html");
     EXPECT_EQ(html, s.exports_folder() / ("the-salt-road-" + today + ".html"));
     EXPECT_EQ(read_file(html), read_file(export_fixture("book.html")));
+    EXPECT_EQ(html_faults(html), "");
 
     const auto md = s.exported(book.id, "md");
     EXPECT_EQ(md, s.exports_folder() / ("the-salt-road-" + today + ".md"));

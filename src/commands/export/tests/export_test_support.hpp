@@ -143,6 +143,34 @@ inline std::string pandoc_plain(const fs::path& file, const std::string& from)
     return run.output;
 }
 
+// What xmllint's HTML parser finds wrong in `file` (a broken attribute, a stray end tag,
+// an entity without its ";"), one message a line; the empty text for a sound page. Its
+// parser knows HTML 4 only, so the HTML5 elements of the pages ("section", "nav") are
+// not faults. The test fails, naming the package, when xmllint is not installed.
+inline std::string html_faults(const fs::path& file)
+{
+    const auto run = utils::run_program({"xmllint", "--html", "--noout", file.string()},
+                                        {.folder = {}, .limit = std::chrono::seconds(60)});
+    EXPECT_NE(run.end, utils::ProgramRun::End::NotStarted) << "xmllint is missing (Debian package libxml2-utils)";
+    std::string faults;
+    std::size_t at = 0;
+    while (at < run.errors.size()) {
+        auto end = run.errors.find('\n', at);
+        if (end == std::string::npos)
+            end = run.errors.size();
+        const std::string_view line(run.errors.data() + at, end - at);
+        at = end + 1;
+        const auto message = line.find("parser error : ");
+        if (message == std::string_view::npos)
+            continue; // the quoted source line and its caret
+        const auto text = line.substr(message + 15);
+        if (text == "Tag section invalid" || text == "Tag nav invalid")
+            continue;
+        faults.append(line).push_back('\n');
+    }
+    return faults;
+}
+
 // The error of a failed result, or the empty text.
 template <class T>
 std::string error_of(const std::expected<T, std::string>& result)

@@ -1,14 +1,20 @@
 #include "folvane/commands/export_document/export_document.hpp"
 
 #include "folvane/commands/export_document/document_files.hpp"
+#include "folvane/commands/export_document/rtf_writer.hpp"
 #include "folvane/lib/error_log.hpp"
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/layout_settings.hpp"
 #include "folvane/records/record_args.hpp"
+#include "folvane/utils/docx_parser/docx_export.hpp"
+#include "folvane/utils/epub_parser/epub_export.hpp"
+#include "folvane/utils/export_errors.hpp"
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/html/html_to_markdown.hpp"
 #include "folvane/utils/text_forms.hpp"
+#include "folvane/utils/unicode_space.hpp"
+#include "platform/docx/writer.hpp"
 #include "platform/sql/pool.hpp"
 
 #include <algorithm>
@@ -86,6 +92,56 @@ std::expected<void, std::string> write(const fs::path& path, std::string_view by
     return {};
 }
 
+// The EPUB's title and author: the book row's, where they are not blank; a failed read
+// keeps the payload's title and "Unknown Author".
+struct EpubNames {
+    std::string title;
+    std::string author = "Unknown Author";
+};
+
+EpubNames epub_names(const platform::sql::Pool& pool, const records::ExportDocumentPayload& payload)
+{
+    EpubNames names{payload.book_title};
+    if (!payload.book_id)
+        return names;
+    auto row = pool.fetch_optional("SELECT title, author FROM books WHERE id = ? LIMIT 1", {*payload.book_id});
+    if (!row || !*row)
+        return names;
+    const auto take = [&](const char* column, std::string& into) {
+        auto value = (*row)->get<std::optional<std::string>>(column);
+        if (value && *value && !utils::trim_unicode_space(**value).empty())
+            into = std::move(**value);
+    };
+    take("author", names.author);
+    take("title", names.title);
+    return names;
+}
+
+std::expected<void, std::string> write_docx(const fs::path& path, const utils::docx_parser::Json& document,
+                                            const records::ExportDocumentPayload& payload)
+{
+    using utils::ExportStep;
+    auto model = utils::map_export_error(ExportStep::DocumentDocxParse,
+                                         utils::docx_parser::export_docx(document, payload.section_title,
+                                                                         payload.book_title));
+    if (!model)
+        return Failure(std::move(model.error()));
+    // The package is made in memory first, so a failure leaves no half-written file.
+    auto package = utils::map_export_error(ExportStep::DocumentDocxZip, platform::docx::write_package(*model));
+    if (!package)
+        return Failure(std::move(package.error()));
+    return utils::map_export_error(ExportStep::DocumentDocxCreate, utils::replace_file(path, *package));
+}
+
+std::expected<void, std::string> write_rtf(const fs::path& path, const utils::docx_parser::Json& document)
+{
+    using utils::ExportStep;
+    auto rtf = utils::map_export_error(ExportStep::DocumentRtf, export_rtf(document));
+    if (!rtf)
+        return Failure(std::move(rtf.error()));
+    return utils::map_export_error(ExportStep::DocumentRtfWrite, utils::replace_file(path, *rtf));
+}
+
 } // namespace
 
 std::expected<records::ExportResult, std::string> export_document_body(const platform::shell::AppHandle& app,
@@ -132,7 +188,24 @@ std::expected<records::ExportResult, std::string> export_document_body(const pla
     } else {
         if (!content.json)
             return Failure(missing_content(format, " requires content.json (TipTap JSON AST) to be set"));
-        return Failure(missing_content(format, " is not available yet"));
+        const auto& document = *content.json;
+        std::expected<void, std::string> written;
+        if (format == "epub") {
+            const auto names = epub_names(**pool, payload);
+            written = utils::epub_parser::export_epub(document, names.title, payload.section_title, names.author,
+                                                      target->path.string(), layout->scene_break_style,
+                                                      layout->scene_break_custom);
+            if (!written)
+                return Failure("EPUB export failed: " + written.error());
+        } else if (format == "docx") {
+            written = write_docx(target->path, document, payload);
+        } else if (format == "rtf") {
+            written = write_rtf(target->path, document);
+        } else {
+            return Failure(missing_content(format, " is not available yet"));
+        }
+        if (!written)
+            return Failure(std::move(written.error()));
     }
     return records::ExportResult{std::move(target->text), format};
 }

@@ -4,6 +4,8 @@
 
 #include "folvane/commands/export_document/export_document.hpp"
 #include "folvane/utils/export_folder.hpp"
+#include "folvane/utils/testing/output_checks.hpp"
+#include "platform/zip/archive.hpp"
 
 namespace folvane::commands::export_document {
 namespace {
@@ -53,9 +55,49 @@ TEST(ExportDocument, WritesMarkdownAndHtml)
             EXPECT_TRUE(file.starts_with("---\ntitle: \"Chapter One\"\nbook: \"The Long Road\"\ndate: " + today
                                          + "\n---\n\n"));
         }
+        if (c.format == "html")
+            EXPECT_EQ(html_faults(target), "");
         const auto plain = pandoc_plain(target, c.format == "md" ? "markdown" : "html");
         EXPECT_NE(plain.find("Chapter One"), std::string::npos) << plain;
     }
+}
+
+TEST(ExportDocument, WritesEpubDocxAndRtf)
+{
+    DocumentApp s;
+    s.sqlite("UPDATE books SET author = '   ', title = 'Saga' WHERE id = 'b1'");
+    const Json tree = Json::parse(R"({"type":"doc","content":[
+        {"type":"paragraph","content":[{"type":"text","text":"Before the first heading."}]},
+        {"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"The Crossing"}]},
+        {"type":"paragraph","content":[{"type":"text","text":"Caf\u00e9 \u2014 ","marks":[{"type":"bold"}]},{"type":"text","text":"\ud83d\ude00"}]},
+        {"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"outer item"}]},
+          {"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"nested item"}]}]}]}]}]},
+        {"type":"horizontalRule"}]})");
+    for (const std::string format : {"epub", "docx", "rtf"}) {
+        SCOPED_TRACE(format);
+        const auto target = s.out("section." + format);
+        const auto answer = s.call("export_document", s.payload(format, {{"json", tree}}, target));
+        EXPECT_EQ(answer.dump(), Json({{"path", target}, {"format", format}}).dump());
+        if (format == "epub") {
+            utils::testing::expect_epubcheck_clean(target);
+            // The book row's title replaces the payload's; its blank author does not.
+            const auto text = pandoc_plain(target, "epub");
+            EXPECT_NE(text.find("nested item"), std::string::npos) << text;
+            continue;
+        }
+        // The RTF of one section has no title of its own; pandoc's RTF reader keeps no
+        // space after a \u escape, so the words are looked for one by one.
+        const auto text = pandoc_plain(target, format);
+        for (const char* expected : {"The Crossing", "Caf\xC3\xA9", "\xE2\x80\x94", "outer item", "nested item"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        if (format == "docx")
+            EXPECT_NE(text.find("Chapter One"), std::string::npos) << text;
+    }
+    auto archive = platform::zip::Archive::open(read_file(s.out("section.epub")));
+    ASSERT_TRUE(archive);
+    const auto opf = archive->read(*archive->find("OEBPS/content.opf")).value();
+    EXPECT_NE(opf.find("<dc:title>Saga</dc:title>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find(">Unknown Author</dc:creator>"), std::string::npos) << opf;
 }
 
 TEST(ExportDocument, WithoutATargetIntoTheExportFolder)
@@ -87,12 +129,18 @@ TEST(ExportDocument, RefusalsAndFailuresWithTheirLogLines)
          "Export format \"html\" requires content.html to be set", "html"},
         {"a PDF without its tree, in a folder made first", s.payload("pdf", {{"html", "<p>x</p>"}}, in_new_folder),
          "Export format \"pdf\" requires content.json (TipTap JSON AST) to be set", "pdf"},
-        {"EPUB", s.payload("epub", {{"json", tree}}, s.out("a.epub")), "Export format \"epub\" is not available yet",
-         "epub"},
-        {"DOCX", s.payload("docx", {{"json", tree}}, s.out("a.docx")), "Export format \"docx\" is not available yet",
-         "docx"},
-        {"RTF", s.payload("rtf", {{"json", tree}}, s.out("a.rtf")), "Export format \"rtf\" is not available yet",
-         "rtf"},
+        {"an empty EPUB", s.payload("epub", {{"json", tree}}, s.out("a.epub")),
+         "EPUB export failed: The document is empty \xE2\x80\x93 no content to export as EPUB.", "epub"},
+        {"an EPUB of a tree without content", s.payload("epub", {{"json", {{"type", "doc"}}}}, s.out("a.epub")),
+         "EPUB export failed: AST root must have a 'content' array", "epub"},
+        {"a DOCX of a tree without content", s.payload("docx", {{"json", Json::array()}}, s.out("a.docx")),
+         "Failed to parse TipTap AST for DOCX export: AST root must have a 'content' array", "docx"},
+        {"a DOCX over a folder", s.payload("docx", {{"json", tree}}, s.dir.path().string()),
+         "Failed to create DOCX output file: Is a directory (os error 21)", "docx"},
+        {"an RTF of a tree without content", s.payload("rtf", {{"json", "text"}}, s.out("a.rtf")),
+         "RTF export failed: AST root must have a 'content' array", "rtf"},
+        {"an RTF over a folder", s.payload("rtf", {{"json", tree}}, s.dir.path().string()),
+         "Failed to write RTF output file: Is a directory (os error 21)", "rtf"},
         {"PDF", s.payload("pdf", {{"json", tree}}, s.out("a.pdf")), "Export format \"pdf\" is not available yet",
          "pdf"},
         {"a folder that cannot be made", s.payload("md", {{"md", "x"}}, (s.db_file() / "a.md").string()),

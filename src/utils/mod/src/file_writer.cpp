@@ -72,6 +72,24 @@ void sync_folder(const fs::path& folder)
     ::close(fd);
 }
 
+// The file that a chain of symbolic links starting at `path` ends at (it may not exist
+// yet); `path` itself when it is no link.
+std::expected<fs::path, int> link_end(fs::path path)
+{
+    constexpr int max_links = 40; // the system's own limit when it follows a path
+    for (int followed = 0; followed < max_links; ++followed) {
+        struct stat info{};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::error_code ec;
+        auto next = fs::read_symlink(path, ec);
+        if (ec)
+            return std::unexpected(ec.value());
+        path = next.is_absolute() ? std::move(next) : path.parent_path() / next;
+    }
+    return std::unexpected(ELOOP);
+}
+
 } // namespace
 
 PendingFile::PendingFile(fs::path target, fs::path path, int fd)
@@ -113,8 +131,14 @@ void PendingFile::discard()
     m_committed = true;
 }
 
-std::expected<PendingFile, std::string> PendingFile::create(const fs::path& target)
+std::expected<PendingFile, std::string> PendingFile::create(const fs::path& chosen)
 {
+    // A link is written through: the file it names gets the new content and the link
+    // stays, as when the file is written in place.
+    auto end = link_end(chosen);
+    if (!end)
+        return os_failure(end.error());
+    const fs::path& target = *end;
     // ".<stem>.<random><extension>": hidden, beside the target (a rename never crosses a
     // file system), with the extension kept for programs that go by it. The stem is cut
     // so that the name stays within the usual 255 bytes.

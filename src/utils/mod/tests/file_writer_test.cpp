@@ -49,6 +49,29 @@ TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsMode)
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"book.md"}) << "no temporary file left";
 }
 
+TEST(ReplaceFile, ALinkIsWrittenThrough)
+{
+    TempDir dir;
+    fs::create_directories(dir / "synced");
+    const auto real = dir / "synced" / "book.md";
+    std::ofstream(real) << "old";
+    fs::create_symlink(real, dir / "book.md");
+    fs::create_symlink("synced/new.md", dir / "new.md"); // relative, and nothing there yet
+
+    ASSERT_TRUE(replace_file(dir / "book.md", "new").has_value());
+    ASSERT_TRUE(replace_file(dir / "new.md", "fresh").has_value());
+    EXPECT_TRUE(fs::is_symlink(dir / "book.md"));
+    EXPECT_TRUE(fs::is_symlink(dir / "new.md"));
+    EXPECT_EQ(read(real), "new");
+    EXPECT_EQ(read(dir / "synced" / "new.md"), "fresh");
+    EXPECT_EQ(names_in(dir / "synced"), (std::vector<std::string>{"book.md", "new.md"}));
+
+    fs::create_symlink("loop.md", dir / "loop.md");
+    const auto loop = replace_file(dir / "loop.md", "x");
+    ASSERT_FALSE(loop.has_value());
+    EXPECT_EQ(loop.error(), "Too many levels of symbolic links (os error 40)");
+}
+
 TEST(ReplaceFile, AFailureLeavesTheTargetAsItWas)
 {
     TempDir dir;

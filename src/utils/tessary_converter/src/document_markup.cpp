@@ -1,7 +1,7 @@
 #include "folvane/utils/tessary_converter/document_markup.hpp"
 
-#include "image_type.hpp"
-#include "json_access.hpp"
+#include "folvane/utils/tessary_converter/image_type.hpp"
+#include "folvane/utils/tessary_converter/json_access.hpp"
 #include "markup_numbers.hpp"
 #include "markup_writer.hpp"
 

@@ -247,7 +247,9 @@ std::optional<std::string> mark_of_tag(const std::string& name)
     return std::nullopt;
 }
 
-Json read_html(std::string_view html)
+} // namespace
+
+nlohmann::ordered_json html_to_document(std::string_view html)
 {
     // Attributes cannot hold "<", so a tag that never closes is given up at the next "<"
     // and every byte is looked at a bounded number of times.
@@ -307,11 +309,9 @@ Json read_html(std::string_view html)
     return tree.finish();
 }
 
-} // namespace
-
 std::string html_to_markup(std::string_view html)
 {
-    const Json document = read_html(html);
+    const Json document = html_to_document(html);
     MarkupImages no_images;
     MarkupContext context{"", "", no_images, false};
     detail::MarkupWriter writer(context, detail::MarkupForms::StoredHtml);

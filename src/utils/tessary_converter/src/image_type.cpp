@@ -1,4 +1,4 @@
-#include "image_type.hpp"
+#include "folvane/utils/tessary_converter/image_type.hpp"
 
 namespace folvane::utils::tessary_converter {
 

@@ -1,6 +1,6 @@
 #include "markup_writer.hpp"
 
-#include "json_access.hpp"
+#include "folvane/utils/tessary_converter/json_access.hpp"
 #include "markup_numbers.hpp"
 
 #include "folvane/utils/tessary_converter/css_values.hpp"

@@ -13,7 +13,7 @@
 // are left out.
 #pragma once
 
-#include "json_access.hpp"
+#include "folvane/utils/tessary_converter/json_access.hpp"
 
 #include "folvane/utils/tessary_converter/document_markup.hpp"
 

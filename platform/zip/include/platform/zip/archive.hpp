@@ -33,6 +33,9 @@ private:
 template <class T>
 using Result = std::expected<T, Error>;
 
+// How an entry's bytes are kept in the archive.
+enum class Compression : std::uint8_t { Stored, Deflated, Other };
+
 // How far one entry may inflate. The ratio is checked only past `ratio_floor` bytes, so
 // that small, highly compressible entries (an XML part of repeated tags) pass.
 struct InflateLimits {
@@ -60,6 +63,9 @@ public:
     // The inflated bytes of entry `index`, or an error naming the entry: one that is
     // encrypted, damaged, or that passes `limits`.
     [[nodiscard]] Result<std::string> read(std::size_t index, const InflateLimits& limits = {}) const;
+
+    // How entry `index` is kept: stored, deflated, or by another method.
+    [[nodiscard]] Result<Compression> compression(std::size_t index) const;
 
 private:
     struct State;

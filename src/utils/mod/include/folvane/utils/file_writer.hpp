@@ -5,7 +5,8 @@
 // handed path() and writes there itself. commit() syncs it to disk and renames it over
 // the target in one step; a PendingFile dropped before that removes itself, so a failed
 // export leaves the target as it was and no stray file beside it. An existing target's
-// permission bits are carried over.
+// permission bits are carried over; a target that is a symbolic link is written through
+// (the file it names is replaced, the link stays).
 //
 // ScratchFile is a working file under a unique name, created exclusively in a given
 // folder, that exists for as long as the object does (the input handed to a program).

@@ -35,8 +35,9 @@ struct BookExportRequest {
 export_book_body(const platform::shell::AppHandle& app, const lib::AppState& state, const BookExportRequest& request);
 
 // The live nodes of a book with their live contents, in reading order; fails with
-// "DB error fetching nodes: " and the SQL layer's text.
+// `error_prefix` and the SQL layer's text.
 [[nodiscard]] std::expected<std::vector<records::ExportNode>, std::string>
-book_export_nodes(const platform::sql::Pool& pool, const std::string& book_id);
+book_export_nodes(const platform::sql::Pool& pool, const std::string& book_id,
+                  std::string_view error_prefix = "DB error fetching nodes: ");
 
 } // namespace folvane::commands::exports

@@ -25,4 +25,9 @@ content_to_markup(std::string_view stored, MarkupImages& images, bool recto_chap
 // Never fails.
 [[nodiscard]] std::string html_to_markup(std::string_view html);
 
+// Stored HTML read into a document tree ({"type": "doc", "content": [...]}) of the
+// kinds html_to_markup writes, so other writers take stored HTML through their own
+// document-tree walk. Images are not kept. Never fails.
+[[nodiscard]] nlohmann::ordered_json html_to_document(std::string_view html);
+
 } // namespace folvane::utils::tessary_converter

@@ -1,4 +1,5 @@
-// json_access.hpp - lenient reads of document tree members.
+// json_access.hpp - lenient reads of document tree members, for every writer of the
+// editor's documents (markup, XHTML, DOCX, RTF).
 //
 // A member that is missing, or holds another JSON type than the one asked for, counts
 // as absent; callers then use their default.
@@ -40,6 +41,12 @@ using Json = nlohmann::ordered_json;
 {
     const Json* attrs = member(node, "attrs");
     return attrs ? member(*attrs, key) : nullptr;
+}
+
+// A string member, or none: for callers that tell an absent text from an empty one.
+[[nodiscard]] inline const std::string* string_or_null(const Json* value)
+{
+    return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
 }
 
 } // namespace folvane::utils::tessary_converter::detail

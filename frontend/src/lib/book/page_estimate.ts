@@ -1,0 +1,203 @@
+// page_estimate.ts - approximate page numbers from word counts and the book's print
+// settings, without typesetting: words per page, where each section starts, the pages
+// of each part, and the open section's pages in the preview.
+
+import { derived } from 'svelte/store';
+import type { OutlineNode } from '$lib/commands';
+import { buildTree, type TreeNode } from '$lib/stores/book_tree';
+import { activeNodeId, currentBook, nodes, wordCount } from '$lib/stores/books';
+
+const TRIMS: Record<string, { width: number; height: number }> = {
+	pocket: { width: 107.95, height: 174.5 },
+	digest: { width: 139.7, height: 215.9 },
+	trade: { width: 152.4, height: 228.6 },
+	a4: { width: 210, height: 297 }
+};
+
+const MM_PER_POINT = 0.352;
+const MIN_WORDS = 50;
+const MAX_WORDS = 1000;
+
+export interface PageGeometry {
+	width: number;
+	height: number;
+	top: number;
+	bottom: number;
+	inner: number;
+	outer: number;
+	fontSize: number;
+	lineSpacing: number;
+}
+
+function parsed(json: string | null | undefined): Record<string, unknown> | null {
+	if (!json) return null;
+	try {
+		const value: unknown = JSON.parse(json);
+		return value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
+	} catch {
+		return null;
+	}
+}
+
+function positive(value: unknown): number | null {
+	const n = typeof value === 'number' ? value : Number.parseFloat(String(value));
+	return Number.isFinite(n) ? n : null;
+}
+
+/** The page layout a settings text gives, with the defaults for what it lacks. */
+export function pageGeometry(json: string | null | undefined): PageGeometry {
+	const g: PageGeometry = { width: 152.4, height: 228.6, top: 20, bottom: 20, inner: 22, outer: 18, fontSize: 11, lineSpacing: 1.5 };
+	const s = parsed(json);
+	if (!s) return g;
+	const trim = typeof s.trimSize === 'string' ? s.trimSize : '';
+	if (Object.hasOwn(TRIMS, trim)) Object.assign(g, TRIMS[trim]);
+	else if (trim === 'custom') {
+		const w = positive(s.customWidth);
+		const h = positive(s.customHeight);
+		if (w !== null && h !== null && w > 0 && h > 0) Object.assign(g, { width: w, height: h });
+	}
+	const set = (key: keyof PageGeometry, from: string) => {
+		if (s[from] === undefined || s[from] === null) return;
+		const n = positive(s[from]);
+		if (n !== null) g[key] = n;
+	};
+	set('top', 'marginTop');
+	set('bottom', 'marginBottom');
+	set('inner', 'marginInner');
+	set('outer', 'marginOuter');
+	set('fontSize', 'bodySize');
+	set('lineSpacing', 'lineSpacing');
+	return g;
+}
+
+/** How many words fit on a printed page, from 50 to 1000. */
+export function wordsPerPage(json: string | null | undefined): number {
+	const g = pageGeometry(json);
+	const textWidth = Math.max(1, g.width - g.inner - g.outer);
+	const textHeight = Math.max(1, g.height - g.top - g.bottom);
+	const charsPerLine = textWidth / (g.fontSize * MM_PER_POINT * 0.5);
+	const linesPerPage = textHeight / (g.fontSize * MM_PER_POINT * g.lineSpacing);
+	const words = Math.round((charsPerLine * linesPerPage) / 5.5);
+	return Math.min(MAX_WORDS, Math.max(MIN_WORDS, Number.isFinite(words) ? words : MIN_WORDS));
+}
+
+export interface PageState {
+	partRanges: Map<string, { start: number; end: number }>;
+	sectionOffsets: Map<string, number>;
+	totalPages: number;
+	sectionPages: number;
+	sectionStartPage: number;
+}
+
+export const EMPTY_PAGE_STATE: PageState = {
+	partRanges: new Map(),
+	sectionOffsets: new Map(),
+	totalPages: 0,
+	sectionPages: 0,
+	sectionStartPage: 1
+};
+
+/** The page estimate of a book's nodes under its settings text. */
+export function computePageState(
+	list: readonly OutlineNode[],
+	settingsText: string | null | undefined,
+	activeId: string | null,
+	liveWords: number
+): PageState {
+	const perPage = wordsPerPage(settingsText);
+	const structure = parsed(settingsText)?.structure;
+	const tree = buildTree(list, structure === 'chapter_section' ? 'chapter_section' : 'part_chapter_section');
+	const partRanges = new Map<string, { start: number; end: number }>();
+	const sectionOffsets = new Map<string, number>();
+	let counter = 1;
+	const walk = (level: TreeNode[]) => {
+		for (const node of level) {
+			if (node.type === 'part') {
+				const start = counter;
+				walk(node.children);
+				partRanges.set(node.id, { start, end: Math.max(start, counter - 1) });
+			} else if (node.type === 'chapter') {
+				walk(node.children);
+			} else {
+				sectionOffsets.set(node.id, counter);
+				if (node.word_count > 0) counter += Math.ceil(node.word_count / perPage);
+			}
+		}
+	};
+	walk(tree);
+	return {
+		partRanges,
+		sectionOffsets,
+		totalPages: counter > 1 ? counter - 1 : 0,
+		sectionPages: liveWords > 0 ? Math.ceil(liveWords / perPage) : 0,
+		sectionStartPage: (activeId !== null ? sectionOffsets.get(activeId) : undefined) ?? 1
+	};
+}
+
+export const pageState = derived([nodes, activeNodeId, wordCount, currentBook], ([$nodes, $active, $words, $book]) =>
+	computePageState($nodes, $book?.settings_json, $active, $words)
+);
+
+// ---- The preview's printed pages ------------------------------------------------
+
+const PX_PER_MM = 96 / 25.4;
+
+export interface PreviewGeometry {
+	width: number;
+	height: number;
+	padX: number;
+	padY: number;
+}
+
+export function previewGeometry(json: string | null | undefined): PreviewGeometry {
+	const g = pageGeometry(json);
+	return {
+		width: Math.round(g.width * PX_PER_MM),
+		height: Math.round(g.height * PX_PER_MM),
+		padX: Math.round((((g.inner + g.outer) / 2) * PX_PER_MM)),
+		padY: Math.round((((g.top + g.bottom) / 2) * PX_PER_MM))
+	};
+}
+
+const TRIM_NAME_KEYS = ['pocket', 'digest', 'trade', 'a4'];
+
+/** The label key of the trim the preview names. */
+export function trimNameKey(json: string | null | undefined): string {
+	const s = parsed(json);
+	if (!s) return 'preview.trims.trade';
+	const trim = typeof s.trimSize === 'string' ? s.trimSize : 'trade';
+	if (s.trimSize === undefined) return 'preview.trims.trade';
+	return TRIM_NAME_KEYS.includes(trim) ? `preview.trims.${trim}` : 'preview.trims.custom';
+}
+
+function pieces(text: string): number {
+	return text.split(/\s+/).filter((p) => p !== '').length;
+}
+
+/**
+ * The editor's HTML cut into pages of whole top-level elements: a page takes elements
+ * until the next would pass the words per page. A long element overfills its page.
+ */
+export function paginate(html: string, perPage: number): string[][] {
+	if (html.trim() === '') return [[]];
+	const doc = new DOMParser().parseFromString(`<body>${html}</body>`, 'text/html');
+	const pages: string[][] = [[]];
+	let words = 0;
+	for (const el of [...doc.body.children]) {
+		const count = pieces(el.textContent ?? '');
+		if (words > 0 && words + count > perPage) {
+			pages.push([]);
+			words = 0;
+		}
+		pages[pages.length - 1].push(el.outerHTML);
+		words += count;
+	}
+	return pages;
+}
+
+/** The preview's scale and frame for a page area `areaWidth` pixels wide. */
+export function previewScale(areaWidth: number, pageWidth: number, pageHeight: number) {
+	const display = areaWidth <= 32 ? 200 : areaWidth - 32;
+	const scale = display / pageWidth;
+	return { scale, frameWidth: display, frameHeight: Math.round(pageHeight * scale) };
+}

@@ -1,0 +1,173 @@
+// lore.ts - the book's lorebook: its items, the selected one, the tree they make, and the
+// operations that store every change at once.
+
+import { derived, get, writable } from 'svelte/store';
+import { call, type LoreItem } from '$lib/commands';
+import { newUuid } from '$lib/ids';
+
+export const LORE_KINDS = [
+	{ type: 'folder', treeIcon: '📁', addIcon: '📁' },
+	{ type: 'character', treeIcon: '👤', addIcon: '👤' },
+	{ type: 'location', treeIcon: '📍', addIcon: '📍' },
+	{ type: 'item', treeIcon: '⚔️', addIcon: '📄' },
+	{ type: 'event', treeIcon: '📅', addIcon: '📄' },
+	{ type: 'other', treeIcon: '📄', addIcon: '📄' }
+] as const;
+
+export const NEW_ITEM_POSITION = 999;
+export const LORE_EDITOR_MIN = 200;
+export const LORE_EDITOR_MAX = 640;
+export const LORE_EDITOR_DEFAULT = 320;
+
+export function loreIcon(type: string): string {
+	return LORE_KINDS.find((k) => k.type === type)?.treeIcon ?? '📄';
+}
+
+export function newLoreTitle(type: string): string {
+	return type === 'folder' ? 'New Folder' : `New ${type.charAt(0).toUpperCase()}${type.slice(1)}`;
+}
+
+export interface LoreNode extends LoreItem {
+	children: LoreNode[];
+}
+
+export const loreItems = writable<LoreItem[]>([]);
+export const activeLoreId = writable<string | null>(null);
+
+/**
+ * The items as a tree: an item under the item its parent id names, every other item a
+ * root, each level by position. The items of a parent cycle would never reach a root:
+ * each of them is shown as a root itself, so nothing goes missing.
+ */
+export function buildLoreTree(items: readonly LoreItem[]): LoreNode[] {
+	const byId = new Map<string, LoreNode>();
+	for (const item of items) byId.set(item.id, { ...item, children: [] });
+	// True when the item's own parent chain leads back to it.
+	const inCycle = (item: LoreItem): boolean => {
+		const seen = new Set<string>();
+		let parentId = item.parent_id;
+		while (parentId && !seen.has(parentId)) {
+			if (parentId === item.id) return true;
+			seen.add(parentId);
+			parentId = byId.get(parentId)?.parent_id ?? null;
+		}
+		return false;
+	};
+	const roots: LoreNode[] = [];
+	for (const node of byId.values()) {
+		const parent = node.parent_id ? byId.get(node.parent_id) : undefined;
+		if (parent && !inCycle(node)) parent.children.push(node);
+		else roots.push(node);
+	}
+	const sortLevel = (level: LoreNode[]) => {
+		level.sort((a, b) => a.position - b.position);
+		for (const node of level) sortLevel(node.children);
+	};
+	sortLevel(roots);
+	return roots;
+}
+
+export const loreTree = derived(loreItems, buildLoreTree);
+
+/**
+ * The folders an item may move into: every folder but the item itself and the folders
+ * below it, by title. The walk down stops at a parent cycle.
+ */
+export function folderOptions(items: readonly LoreItem[], itemId: string): LoreItem[] {
+	const below = new Set<string>([itemId]);
+	let grew = true;
+	while (grew) {
+		grew = false;
+		for (const item of items) {
+			if (!below.has(item.id) && item.parent_id && below.has(item.parent_id)) {
+				below.add(item.id);
+				grew = true;
+			}
+		}
+	}
+	return items.filter((i) => i.lore_type === 'folder' && !below.has(i.id)).sort((a, b) => a.title.localeCompare(b.title));
+}
+
+export async function loadLoreItems(bookId: string): Promise<void> {
+	try {
+		loreItems.set(await call('get_lore_items', { bookId }));
+	} catch (error) {
+		console.error('Failed to load lore items:', error);
+	}
+}
+
+export async function addLoreItem(bookId: string, loreType: string, parentId: string | null = null): Promise<string | null> {
+	const item: LoreItem = {
+		id: newUuid(),
+		book_id: bookId,
+		parent_id: parentId,
+		title: newLoreTitle(loreType),
+		lore_type: loreType,
+		content: '',
+		position: NEW_ITEM_POSITION,
+		created_at: null,
+		updated_at: null
+	};
+	try {
+		await call('upsert_lore_item', {
+			id: item.id,
+			bookId,
+			parentId,
+			title: item.title,
+			loreType,
+			content: '',
+			position: NEW_ITEM_POSITION
+		});
+	} catch (error) {
+		console.error('Failed to add lore item:', error);
+		return null;
+	}
+	loreItems.update((list) => [...list, item]);
+	activeLoreId.set(item.id);
+	return item.id;
+}
+
+export async function updateLoreItem(item: LoreItem): Promise<void> {
+	try {
+		await call('upsert_lore_item', {
+			id: item.id,
+			bookId: item.book_id,
+			parentId: item.parent_id,
+			title: item.title,
+			loreType: item.lore_type,
+			content: item.content,
+			position: item.position
+		});
+	} catch (error) {
+		console.error('Failed to update lore item:', error);
+		return;
+	}
+	loreItems.update((list) => list.map((i) => (i.id === item.id ? { ...item } : i)));
+}
+
+export async function deleteLoreItem(id: string, bookId: string): Promise<void> {
+	try {
+		await call('delete_lore_item', { id });
+	} catch (error) {
+		console.error('Failed to delete lore item:', error);
+		return;
+	}
+	activeLoreId.set(null);
+	await loadLoreItems(bookId);
+}
+
+/** The lore state of another book starts empty. */
+export function resetLore(): void {
+	loreItems.set([]);
+	activeLoreId.set(null);
+}
+
+export function selectedLoreItem(): LoreItem | null {
+	const id = get(activeLoreId);
+	return get(loreItems).find((i) => i.id === id) ?? null;
+}
+
+/** The edit area's height while its handle is dragged from `startY` to `y`. */
+export function draggedHeight(startHeight: number, startY: number, y: number): number {
+	return Math.min(LORE_EDITOR_MAX, Math.max(LORE_EDITOR_MIN, startHeight + (startY - y)));
+}

@@ -1,0 +1,136 @@
+// wml.hpp - a word-processing document to be written: the model of the DOCX writer.
+//
+// The model holds what the program writes and nothing more: paragraphs of runs with
+// their properties, fields as runs of field characters and instructions, list numbering,
+// paragraph styles, the document's default fonts, the headers and footers and the page
+// set-up of the final section. Values are kept as the caller gives them and made valid
+// when written (write_package): a colour that is not six hexadecimal digits is left out,
+// font sizes and line spacing are held to the ranges word processors read, and texts
+// lose the characters XML forbids. Lengths are twips (1/1440 inch), sizes half-points.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::docx::wml {
+
+struct RunProperties {
+    std::optional<std::string> style; // w:rStyle
+    std::optional<std::string> fonts; // w:rFonts ascii, hAnsi and cs alike
+    bool bold = false;                // with its complex-script form
+    bool italic = false;              // with its complex-script form
+    bool strike = false;
+    std::optional<std::string> color; // "rrggbb"
+    std::optional<std::int64_t> size; // half-points, with its complex-script form
+    bool highlight = false;           // yellow
+    bool underline = false;           // single
+};
+
+struct RunItem {
+    enum class Kind : std::uint8_t { Text, PageBreak, LineBreak, FieldBegin, FieldSeparate, FieldEnd, Instruction };
+    Kind kind = Kind::Text;
+    std::string text; // Text and Instruction
+};
+
+struct Run {
+    RunProperties properties;
+    std::vector<RunItem> items;
+
+    [[nodiscard]] static Run text(std::string text, RunProperties properties = {})
+    {
+        return Run{std::move(properties), {{RunItem::Kind::Text, std::move(text)}}};
+    }
+    [[nodiscard]] static Run item(RunItem::Kind kind, std::string text = {})
+    {
+        return Run{{}, {{kind, std::move(text)}}};
+    }
+};
+
+struct PageSize {
+    std::int64_t width = 11906; // A4 portrait
+    std::int64_t height = 16838;
+};
+
+struct PageMargins {
+    std::int64_t top = 1985;
+    std::int64_t bottom = 1701;
+    std::int64_t left = 1701;
+    std::int64_t right = 1701;
+    std::int64_t header = 851;
+    std::int64_t footer = 992;
+    std::int64_t gutter = 0;
+};
+
+struct SectionProperties {
+    PageSize size;
+    PageMargins margins;
+    bool title_page = false;                     // a first page of its own
+    std::optional<std::string> type;             // "oddPage", "nextPage" ...
+    std::optional<std::int64_t> page_number_start;
+};
+
+struct Numbering {
+    std::uint32_t id = 0;    // w:numId
+    std::uint32_t level = 0; // w:ilvl, 0 to 8
+};
+
+struct ParagraphProperties {
+    std::optional<std::string> style;         // w:pStyle
+    bool page_break_before = false;
+    std::optional<Numbering> numbering;
+    std::optional<std::int64_t> line;         // w:spacing w:line, 240ths of a line
+    std::optional<std::int64_t> left;         // w:ind
+    std::optional<std::int64_t> hanging;
+    std::optional<std::int64_t> first_line;
+    std::optional<std::string> justification; // "left", "center", "right", "both"
+    std::optional<std::uint32_t> outline_level;
+    std::optional<RunProperties> mark;        // the paragraph mark's run properties
+    std::optional<SectionProperties> section; // closes a section with this paragraph
+};
+
+struct Paragraph {
+    ParagraphProperties properties;
+    std::vector<Run> runs;
+};
+
+struct NumberingLevel {
+    std::uint32_t level = 0;
+    std::uint32_t start = 1;
+    std::string format; // "bullet", "decimal" ...
+    std::string text;   // "•", "%1."
+    std::string justification = "left";
+    std::int64_t left = 720;
+    std::int64_t hanging = 360;
+};
+
+struct AbstractNumbering {
+    std::uint32_t id = 0;
+    std::vector<NumberingLevel> levels;
+};
+
+struct NumberingInstance {
+    std::uint32_t id = 0;
+    std::uint32_t abstract_id = 0;
+    bool restart = false; // every level starts anew (w:startOverride of each level)
+};
+
+struct Style {
+    std::string id;
+    std::string name;
+    std::optional<std::string> fonts;
+};
+
+struct Document {
+    std::vector<AbstractNumbering> abstract_numberings;
+    std::vector<NumberingInstance> numberings;
+    std::vector<Style> styles; // paragraph styles
+    std::optional<std::string> default_fonts;
+    std::vector<Paragraph> body;
+    SectionProperties section; // the final section
+    std::optional<std::vector<Paragraph>> default_header, even_header, first_header;
+    std::optional<std::vector<Paragraph>> default_footer, first_footer;
+};
+
+} // namespace platform::docx::wml

@@ -1,0 +1,403 @@
+#include "platform/docx/writer.hpp"
+
+#include "platform/xml/text.hpp"
+#include "platform/zip/writer.hpp"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <sstream>
+
+namespace platform::docx {
+
+namespace {
+
+using pugi::xml_node;
+
+constexpr const char* w_namespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr const char* r_namespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* relationship_base = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string number(std::int64_t value) { return std::to_string(value); }
+
+std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) { return std::clamp(value, low, high); }
+
+bool is_hex_colour(const std::string& colour)
+{
+    return colour.size() == 6 && std::all_of(colour.begin(), colour.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+void set(xml_node node, const char* name, const std::string& value)
+{
+    node.append_attribute(name).set_value(xml::clean_text(value).c_str());
+}
+
+xml_node child(xml_node parent, const char* name) { return parent.append_child(name); }
+
+xml_node valued(xml_node parent, const char* name, const std::string& value)
+{
+    xml_node node = child(parent, name);
+    set(node, "w:val", value);
+    return node;
+}
+
+std::string serialise(const pugi::xml_document& document)
+{
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
+// A part's root element with the declaration and the namespaces every part here uses.
+xml_node part_root(pugi::xml_document& document, const char* name)
+{
+    xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    declaration.append_attribute("standalone") = "yes";
+    xml_node root = document.append_child(name);
+    root.append_attribute("xmlns:w") = w_namespace;
+    root.append_attribute("xmlns:r") = r_namespace;
+    return root;
+}
+
+void fonts(xml_node parent, const std::string& family)
+{
+    xml_node node = child(parent, "w:rFonts");
+    set(node, "w:ascii", family);
+    set(node, "w:hAnsi", family);
+    set(node, "w:cs", family);
+}
+
+void run_properties(xml_node parent, const wml::RunProperties& p)
+{
+    xml_node rpr = child(parent, "w:rPr");
+    if (p.style)
+        valued(rpr, "w:rStyle", *p.style);
+    if (p.fonts)
+        fonts(rpr, *p.fonts);
+    if (p.bold) {
+        child(rpr, "w:b");
+        child(rpr, "w:bCs");
+    }
+    if (p.italic) {
+        child(rpr, "w:i");
+        child(rpr, "w:iCs");
+    }
+    if (p.strike)
+        child(rpr, "w:strike");
+    if (p.color && is_hex_colour(*p.color))
+        valued(rpr, "w:color", *p.color);
+    if (p.size) {
+        const std::string size = number(clamp(*p.size, min_font_size, max_font_size));
+        valued(rpr, "w:sz", size);
+        valued(rpr, "w:szCs", size);
+    }
+    if (p.highlight)
+        valued(rpr, "w:highlight", "yellow");
+    if (p.underline)
+        valued(rpr, "w:u", "single");
+    if (!rpr.first_child())
+        parent.remove_child(rpr);
+}
+
+void run(xml_node parent, const wml::Run& r)
+{
+    xml_node node = child(parent, "w:r");
+    run_properties(node, r.properties);
+    using Kind = wml::RunItem::Kind;
+    for (const auto& item : r.items) {
+        switch (item.kind) {
+        case Kind::Text: {
+            // Leading and trailing spaces belong to the text: without xml:space they
+            // would be dropped between two runs.
+            xml_node t = child(node, "w:t");
+            t.append_attribute("xml:space") = "preserve";
+            t.text().set(xml::clean_text(item.text).c_str());
+            break;
+        }
+        case Kind::PageBreak:
+            child(node, "w:br").append_attribute("w:type") = "page";
+            break;
+        case Kind::LineBreak:
+            child(node, "w:br").append_attribute("w:type") = "textWrapping";
+            break;
+        case Kind::FieldBegin:
+            child(node, "w:fldChar").append_attribute("w:fldCharType") = "begin";
+            break;
+        case Kind::FieldSeparate:
+            child(node, "w:fldChar").append_attribute("w:fldCharType") = "separate";
+            break;
+        case Kind::FieldEnd:
+            child(node, "w:fldChar").append_attribute("w:fldCharType") = "end";
+            break;
+        case Kind::Instruction: {
+            xml_node t = child(node, "w:instrText");
+            t.append_attribute("xml:space") = "preserve";
+            t.text().set(xml::clean_text(item.text).c_str());
+            break;
+        }
+        }
+    }
+}
+
+struct HeaderFooterRefs {
+    std::vector<std::pair<std::string, std::string>> headers; // type, relationship id
+    std::vector<std::pair<std::string, std::string>> footers;
+};
+
+void section_properties(xml_node parent, const wml::SectionProperties& s, const HeaderFooterRefs* refs)
+{
+    xml_node sect = child(parent, "w:sectPr");
+    if (refs) {
+        for (const auto& [type, id] : refs->headers) {
+            xml_node h = child(sect, "w:headerReference");
+            set(h, "w:type", type);
+            set(h, "r:id", id);
+        }
+        for (const auto& [type, id] : refs->footers) {
+            xml_node f = child(sect, "w:footerReference");
+            set(f, "w:type", type);
+            set(f, "r:id", id);
+        }
+    }
+    if (s.type)
+        valued(sect, "w:type", *s.type);
+    xml_node size = child(sect, "w:pgSz");
+    set(size, "w:w", number(clamp(s.size.width, min_page_side, max_page_side)));
+    set(size, "w:h", number(clamp(s.size.height, min_page_side, max_page_side)));
+    xml_node margins = child(sect, "w:pgMar");
+    set(margins, "w:top", number(clamp(s.margins.top, -max_page_side, max_page_side)));
+    set(margins, "w:right", number(clamp(s.margins.right, 0, max_page_side)));
+    set(margins, "w:bottom", number(clamp(s.margins.bottom, -max_page_side, max_page_side)));
+    set(margins, "w:left", number(clamp(s.margins.left, 0, max_page_side)));
+    set(margins, "w:header", number(clamp(s.margins.header, 0, max_page_side)));
+    set(margins, "w:footer", number(clamp(s.margins.footer, 0, max_page_side)));
+    set(margins, "w:gutter", number(clamp(s.margins.gutter, 0, max_page_side)));
+    if (s.page_number_start)
+        child(sect, "w:pgNumType").append_attribute("w:start") = number(clamp(*s.page_number_start, 0, 32767)).c_str();
+    if (s.title_page)
+        child(sect, "w:titlePg");
+}
+
+void paragraph(xml_node parent, const wml::Paragraph& p)
+{
+    xml_node node = child(parent, "w:p");
+    const auto& pp = p.properties;
+    xml_node ppr = child(node, "w:pPr");
+    if (pp.style)
+        valued(ppr, "w:pStyle", *pp.style);
+    if (pp.page_break_before)
+        child(ppr, "w:pageBreakBefore");
+    if (pp.numbering) {
+        xml_node num = child(ppr, "w:numPr");
+        valued(num, "w:ilvl", number(std::min<std::uint32_t>(pp.numbering->level, 8)));
+        valued(num, "w:numId", number(pp.numbering->id));
+    }
+    if (pp.line) {
+        xml_node spacing = child(ppr, "w:spacing");
+        set(spacing, "w:line", number(clamp(*pp.line, min_line, max_line)));
+    }
+    if (pp.left || pp.hanging || pp.first_line) {
+        xml_node ind = child(ppr, "w:ind");
+        if (pp.left)
+            set(ind, "w:left", number(clamp(*pp.left, -max_page_side, max_page_side)));
+        if (pp.hanging)
+            set(ind, "w:hanging", number(clamp(*pp.hanging, 0, max_page_side)));
+        else if (pp.first_line)
+            set(ind, "w:firstLine", number(clamp(*pp.first_line, 0, max_page_side)));
+    }
+    if (pp.justification)
+        valued(ppr, "w:jc", *pp.justification);
+    if (pp.outline_level)
+        valued(ppr, "w:outlineLvl", number(std::min<std::uint32_t>(*pp.outline_level, 9)));
+    if (pp.mark)
+        run_properties(ppr, *pp.mark);
+    if (pp.section)
+        section_properties(ppr, *pp.section, nullptr);
+    if (!ppr.first_child())
+        node.remove_child(ppr);
+    for (const auto& r : p.runs)
+        run(node, r);
+}
+
+std::string paragraphs_part(const char* root_name, const std::vector<wml::Paragraph>& paragraphs)
+{
+    pugi::xml_document document;
+    xml_node root = part_root(document, root_name);
+    for (const auto& p : paragraphs)
+        paragraph(root, p);
+    if (paragraphs.empty())
+        child(root, "w:p"); // a header or footer holds at least one paragraph
+    return serialise(document);
+}
+
+std::string styles_part(const wml::Document& d)
+{
+    pugi::xml_document document;
+    xml_node root = part_root(document, "w:styles");
+    xml_node defaults = child(root, "w:docDefaults");
+    xml_node rpr = child(child(defaults, "w:rPrDefault"), "w:rPr");
+    if (d.default_fonts)
+        fonts(rpr, *d.default_fonts);
+    child(child(defaults, "w:pPrDefault"), "w:pPr");
+    xml_node normal = child(root, "w:style");
+    normal.append_attribute("w:type") = "paragraph";
+    normal.append_attribute("w:default") = "1";
+    normal.append_attribute("w:styleId") = "Normal";
+    valued(normal, "w:name", "Normal");
+    for (const auto& style : d.styles) {
+        xml_node node = child(root, "w:style");
+        node.append_attribute("w:type") = "paragraph";
+        set(node, "w:styleId", style.id);
+        valued(node, "w:name", style.name);
+        if (style.fonts)
+            fonts(child(node, "w:rPr"), *style.fonts);
+    }
+    return serialise(document);
+}
+
+std::string numbering_part(const wml::Document& d)
+{
+    pugi::xml_document document;
+    xml_node root = part_root(document, "w:numbering");
+    for (const auto& abstract : d.abstract_numberings) {
+        xml_node node = child(root, "w:abstractNum");
+        set(node, "w:abstractNumId", number(abstract.id));
+        valued(node, "w:multiLevelType", abstract.levels.size() > 1 ? "multilevel" : "singleLevel");
+        for (const auto& level : abstract.levels) {
+            xml_node lvl = child(node, "w:lvl");
+            set(lvl, "w:ilvl", number(std::min<std::uint32_t>(level.level, 8)));
+            valued(lvl, "w:start", number(level.start));
+            valued(lvl, "w:numFmt", level.format);
+            valued(lvl, "w:lvlText", level.text);
+            valued(lvl, "w:lvlJc", level.justification);
+            xml_node ind = child(child(lvl, "w:pPr"), "w:ind");
+            set(ind, "w:left", number(level.left));
+            set(ind, "w:hanging", number(level.hanging));
+        }
+    }
+    for (const auto& instance : d.numberings) {
+        xml_node node = child(root, "w:num");
+        set(node, "w:numId", number(instance.id));
+        valued(node, "w:abstractNumId", number(instance.abstract_id));
+        if (!instance.restart)
+            continue;
+        for (const auto& abstract : d.abstract_numberings) {
+            if (abstract.id != instance.abstract_id)
+                continue;
+            for (const auto& level : abstract.levels) {
+                xml_node override = child(node, "w:lvlOverride");
+                set(override, "w:ilvl", number(level.level));
+                valued(override, "w:startOverride", number(level.start));
+            }
+        }
+    }
+    return serialise(document);
+}
+
+std::string settings_part(const wml::Document& d)
+{
+    pugi::xml_document document;
+    xml_node root = part_root(document, "w:settings");
+    if (d.even_header)
+        child(root, "w:evenAndOddHeaders");
+    valued(root, "w:defaultTabStop", "720");
+    return serialise(document);
+}
+
+struct PartEntry {
+    std::string name;     // "header1.xml"
+    std::string type;     // "default", "even", "first"
+    bool header = true;
+    const std::vector<wml::Paragraph>* paragraphs = nullptr;
+};
+
+} // namespace
+
+std::expected<std::string, Error> write_package(const wml::Document& d)
+{
+    std::vector<PartEntry> parts;
+    int headers = 0;
+    int footers = 0;
+    const auto add = [&](const std::optional<std::vector<wml::Paragraph>>& paragraphs, const char* type, bool header) {
+        if (!paragraphs)
+            return;
+        const int n = header ? ++headers : ++footers;
+        parts.push_back({std::string(header ? "header" : "footer") + std::to_string(n) + ".xml", type, header,
+                         &*paragraphs});
+    };
+    add(d.default_header, "default", true);
+    add(d.even_header, "even", true);
+    add(d.first_header, "first", true);
+    add(d.default_footer, "default", false);
+    add(d.first_footer, "first", false);
+
+    std::string content_types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                                "<Default Extension=\"rels\" ContentType=\"application/"
+                                "vnd.openxmlformats-package.relationships+xml\"/>"
+                                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                                "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                                "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                                "<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+                                "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+                                "<Override PartName=\"/word/settings.xml\" ContentType=\"application/"
+                                "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
+                                "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/"
+                                "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>";
+    std::string relationships = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const auto relationship = [&](const std::string& id, const std::string& type, const std::string& target) {
+        relationships += "<Relationship Id=\"" + id + "\" Type=\"" + relationship_base + type + "\" Target=\"" + target
+            + "\"/>";
+    };
+    relationship("rId1", "styles", "styles.xml");
+    relationship("rId2", "settings", "settings.xml");
+    relationship("rId3", "numbering", "numbering.xml");
+    HeaderFooterRefs refs;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string id = "rId" + std::to_string(i + 4);
+        const auto& part = parts[i];
+        relationship(id, part.header ? "header" : "footer", part.name);
+        (part.header ? refs.headers : refs.footers).emplace_back(part.type, id);
+        content_types += "<Override PartName=\"/word/" + part.name
+            + "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml."
+            + (part.header ? "header" : "footer") + "+xml\"/>";
+    }
+    relationships += "</Relationships>";
+    content_types += "</Types>";
+
+    pugi::xml_document document;
+    xml_node root = part_root(document, "w:document");
+    xml_node body = child(root, "w:body");
+    for (const auto& p : d.body)
+        paragraph(body, p);
+    wml::SectionProperties final_section = d.section;
+    if (d.first_header)
+        final_section.title_page = true;
+    section_properties(body, final_section, &refs);
+
+    zip::Writer zip;
+    zip.add("[Content_Types].xml", content_types);
+    zip.add("_rels/.rels",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    zip.add("word/document.xml", serialise(document));
+    zip.add("word/_rels/document.xml.rels", relationships);
+    zip.add("word/styles.xml", styles_part(d));
+    zip.add("word/settings.xml", settings_part(d));
+    zip.add("word/numbering.xml", numbering_part(d));
+    for (const auto& part : parts)
+        zip.add("word/" + part.name, paragraphs_part(part.header ? "w:hdr" : "w:ftr", *part.paragraphs));
+    auto bytes = zip.finish();
+    if (!bytes)
+        return std::unexpected(Error(bytes.error().text()));
+    return std::move(*bytes);
+}
+
+} // namespace platform::docx

@@ -1,0 +1,146 @@
+// The RTF writer: one golden row per node kind and mark, the escapes (é, an em dash,
+// U+FFFC, an emoji as two halves), lists that keep paragraphs and nesting, a book's
+// pages, and pandoc reading the text back.
+#include "folvane/commands/export_document/rtf_writer.hpp"
+#include "folvane/utils/testing/output_checks.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace folvane::commands::export_document {
+namespace {
+
+std::string body_of(const std::string& blocks)
+{
+    auto rtf = export_rtf(Json::parse(R"({"type":"doc","content":[)" + blocks + "]}"));
+    EXPECT_TRUE(rtf) << rtf.error();
+    if (!rtf)
+        return {};
+    const auto start = rtf->find("}}\n") + 3;
+    return rtf->substr(start, rtf->size() - 1 - start);
+}
+
+TEST(Rtf, Escapes)
+{
+    const struct {
+        std::string text;
+        std::string rtf;
+    } cases[] = {
+        {"caf\xC3\xA9", "caf\\u233?"},
+        {"\xE2\x80\x94", "\\u8212?"},
+        {"\xEF\xBF\xBC", "\\u-4?"},
+        {"\xEF\xBF\xBD", "\\u-3?"},
+        {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"}, // U+1F600 as its two UTF-16 halves
+        {"a\r\nb", "a\\line b"},
+        {"a{b}c\\d", "a\\{b\\}c\\\\d"},
+        {"t\tu\x01v", "t\\tab uv"},
+        {"\xFF", "\\u-3?"}, // a byte that begins no character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(escape_rtf(c.text), c.rtf) << c.text;
+}
+
+TEST(Rtf, GoldenBlocks)
+{
+    const struct {
+        const char* name;
+        const char* node;
+        const char* rtf;
+    } cases[] = {
+        {"centred paragraph", R"({"type":"paragraph","attrs":{"textAlign":"center"},"content":[{"type":"text","text":"a{b}c\\d"}]})",
+         "{\\pard\\qc\\fs22 a\\{b\\}c\\\\d\\par}\r\n"},
+        {"marks", R"({"type":"paragraph","content":[{"type":"text","text":"Hi","marks":[{"type":"bold"},{"type":"italic"}]},{"type":"text","text":"L","marks":[{"type":"link"},{"type":"bold"}]}]})",
+         "{\\pard\\ql\\fs22 {\\b {\\i Hi}}{\\b L}\\par}\r\n"},
+        {"underline strike code", R"({"type":"paragraph","attrs":{"textAlign":"justify"},"content":[{"type":"text","text":"x","marks":[{"type":"underline"},{"type":"strike"},{"type":"code"}]},{"type":"hardBreak"}]})",
+         "{\\pard\\qj\\fs22 {\\ul {\\strike {\\f1\\fs20 x}}}\\line \\par}\r\n"},
+        {"heading 3", R"({"type":"heading","attrs":{"level":3,"textAlign":"right"},"content":[{"type":"text","text":"H"}]})",
+         "{\\pard\\qr\\b\\fs24 H\\par}\r\n"},
+        {"heading 7", R"({"type":"heading","attrs":{"level":7}})", "{\\pard\\ql\\b\\fs20 \\par}\r\n"},
+        {"heading without attributes", R"({"type":"heading"})", "{\\pard\\ql\\b\\fs32 \\par}\r\n"},
+        {"code block", R"({"type":"codeBlock","content":[{"type":"text","text":"x\ny\n"}]})",
+         "{\\pard\\li360\\fs20\\f1 x\\line y\\par}\r\n"},
+        {"quotation", R"({"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"paragraph","content":[{"type":"text","text":"b"}]}]})",
+         "{\\pard\\li720\\i\\fs22 a\\par b\\par }\r\n"},
+        {"scene break", R"({"type":"horizontalRule"})", "{\\pard\\brdrb\\brdrs\\brdrw10 \\par}\r\n"},
+        {"page break", R"({"type":"pageBreak"})", "{\\pard\\ql\\fs22 \\par}\r\n"},
+        {"ordered list", R"({"type":"orderedList","attrs":{"start":4},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]},{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]},{"type":"listItem"}]})",
+         "{\\pard\\li720\\fi-360\\fs22 1. a\\par}\r\n{\\pard\\li720\\fi-360\\fs22 2. b\\par}\r\n{\\pard\\li720\\fi-360\\fs22 3. \\par}\r\n"},
+        // an item keeps its paragraphs; a nested list goes one step further in
+        {"item of two paragraphs and a nested list", R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"One"}]},{"type":"paragraph","content":[{"type":"text","text":"Two"}]},{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"In"}]}]}]}]}]})",
+         "{\\pard\\li720\\fi-360\\fs22 \\'95 One\\par}\r\n{\\pard\\li720\\fs22 Two\\par}\r\n{\\pard\\li1440\\fi-360\\fs22 \\'95 In\\par}\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(body_of(c.node), c.rtf);
+    }
+
+    std::string deep = R"({"type":"paragraph","content":[{"type":"text","text":"deep"}]})";
+    for (int i = 0; i < max_rtf_depth + 5; ++i)
+        deep = R"({"type":"bulletList","content":[{"type":"listItem","content":[)" + deep + "]}]}";
+    EXPECT_NE(body_of(deep).find("{\\pard\\ql\\fs22 deep\\par}"), std::string::npos);
+}
+
+TEST(Rtf, DocumentsAndErrors)
+{
+    auto empty = export_rtf(Json::parse(R"({"type":"doc","content":[]})"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 "
+                      "Calibri;}{\\f1\\fmodern\\fcharset0 Courier New;}}\n}");
+    for (const char* root : {R"({"type":"doc"})", "[]", R"({"content":"x"})"}) {
+        auto failed = export_rtf(Json::parse(root));
+        ASSERT_FALSE(failed) << root;
+        EXPECT_EQ(failed.error(), "AST root must have a 'content' array");
+    }
+}
+
+records::ExportNode node(std::string title, std::string zone, std::optional<std::string> subtype = {},
+                         std::optional<std::string> content = {})
+{
+    return {.title = std::move(title), .zone = std::move(zone), .subtype = std::move(subtype),
+            .content = std::move(content)};
+}
+
+TEST(Rtf, BookPages)
+{
+    const std::vector<records::ExportNode> nodes = {
+        node("Half", "front_matter", "half_title"),
+        node("Contents", "front_matter", "toc", "<p>unused</p>"),
+        node("C", "front_matter", "copyright", R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"[c]"}]}]})"),
+        node("Preface", "front_matter", "preface", "<p>Pre</p>"),
+        node("One", "body", std::nullopt, "<p>First</p><p>Second</p>"),
+        node("Gone", "appendix"),
+    };
+    EXPECT_EQ(export_book_rtf(nodes, "Book", ""),
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
+              "{\\f1\\fmodern\\fcharset0 Courier New;}}\n"
+              "{\\pard\\qc\\sb4000\\b\\fs48 Book\\par}\r\n"
+              "\\page {\\pard\\b\\fs36 Contents\\par}\r\n"
+              "{\\pard\\i\\fs20 [Table of contents \\u8212? see section headings]\\par}\r\n"
+              "\\page {\\pard\\sb8000\\fs20 {\\pard\\ql\\fs22 [c]\\par}\r\n\\par}\r\n"
+              "\\page {\\pard\\b\\fs32 Preface\\par}\r\n{\\pard\\fs22 Pre\\par}\r\n"
+              "\\page {\\pard\\b\\fs32 One\\par}\r\n{\\pard\\fs22 First\\line \\line Second\\par}\r\n"
+              "}");
+    EXPECT_NE(export_book_rtf({}, "B", "Ann").find("{\\pard\\qc\\fs36 Ann\\par}\r\n"), std::string::npos);
+}
+
+TEST(Rtf, PandocReadsTheText)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("folvane-rtf-" + std::to_string(::getpid()) + ".rtf");
+    auto rtf = export_rtf(Json::parse(R"({"type":"doc","content":[
+        {"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"Caf\u00e9 \u2014 \ud83d\ude00"}]},
+        {"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"outer"}]},
+          {"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"inner","marks":[{"type":"code"}]}]}]}]}]}]}]})"));
+    ASSERT_TRUE(rtf);
+    std::ofstream(file, std::ios::binary) << *rtf;
+    const std::string text = utils::testing::pandoc_text(file, "rtf");
+    std::filesystem::remove(file);
+    // pandoc's reader drops the space after a \u escape and does not join the two
+    // halves of a character above U+FFFF, so those are checked in the escape table.
+    for (const char* expected : {"Caf\xC3\xA9", "\xE2\x80\x94", "outer", "inner"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+} // namespace
+} // namespace folvane::commands::export_document

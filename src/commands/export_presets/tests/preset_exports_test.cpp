@@ -1,0 +1,125 @@
+// export_with_preset and export_chapter on the fixture book, through the store's
+// commands: EPUB through epubcheck, DOCX through pandoc and LibreOffice at the preset's
+// page size, RTF, Markdown and HTML read back by pandoc, and the failures with their
+// log lines.
+#include "export_test_support.hpp"
+
+#include "folvane/commands/export_presets.hpp"
+#include "folvane/utils/testing/output_checks.hpp"
+
+namespace folvane::commands::export_presets {
+namespace {
+
+using namespace commands::testing;
+
+struct PresetApp : StoreApp {
+    PresetApp()
+        : StoreApp(true, {export_presets::commands()})
+    {
+    }
+    std::string out(const std::string& name) const { return (dir.path() / "out" / name).string(); }
+};
+
+const char* pandoc_format(const std::string& format)
+{
+    return format == "md" ? "markdown" : format.c_str();
+}
+
+TEST(ExportWithPreset, EpubDocxAndRtfOfTheFixtureBook)
+{
+    PresetApp s;
+    const auto book = load_fixture_book(s);
+    for (const std::string format : {"epub", "docx", "rtf"}) {
+        SCOPED_TRACE(format);
+        const auto target = s.out("book." + format);
+        EXPECT_EQ(s.call("export_with_preset", {{"bookId", book.id}, {"outputPath", target}, {"format", format},
+                                                {"presetId", "kdp-6x9"}, {"typography", "fiction"}}),
+                  Json(target));
+        if (format == "epub")
+            utils::testing::expect_epubcheck_clean(target);
+        const auto text = pandoc_plain(target, format);
+        EXPECT_NE(text.find(book.title), std::string::npos);
+        for (const auto& title : book.chapter_titles)
+            EXPECT_NE(text.find(title), std::string::npos) << title;
+    }
+    const auto pdf = utils::testing::soffice_pdf(s.out("book.docx"), s.dir.path() / "out");
+    EXPECT_NE(utils::testing::pdf_page_size(pdf).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches
+}
+
+TEST(ExportChapter, FiveFormatsOfOneChapter)
+{
+    PresetApp s;
+    const auto book = load_fixture_book(s);
+    const auto chapter = s.pool().fetch_one("SELECT id, title FROM nodes WHERE book_id = ? AND type = 'chapter' "
+                                            "AND deleted_at IS NULL AND id IN (SELECT parent_id FROM nodes "
+                                            "WHERE type = 'section' AND deleted_at IS NULL) ORDER BY position LIMIT 1",
+                                            {book.id});
+    ASSERT_TRUE(chapter);
+    const auto id = chapter->get<std::string>("id").value();
+    const auto title = chapter->get<std::string>("title").value();
+    for (const std::string format : {"epub", "docx", "rtf", "md", "html"}) {
+        SCOPED_TRACE(format);
+        const auto target = s.out("chapter." + format);
+        EXPECT_EQ(s.call("export_chapter", {{"chapterId", id}, {"outputPath", target}, {"format", format}}), Json());
+        if (format == "epub")
+            utils::testing::expect_epubcheck_clean(target);
+        const auto text = pandoc_plain(target, pandoc_format(format));
+        EXPECT_NE(text.find(title), std::string::npos) << text;
+        EXPECT_EQ(text.find(book.chapter_titles.back() == title ? book.chapter_titles.front()
+                                                                  : book.chapter_titles.back()),
+                  std::string::npos)
+            << "only the one chapter";
+    }
+}
+
+TEST(PresetExports, FailuresWithTheirLogLines)
+{
+    PresetApp s;
+    s.create_book("b1", "Tiny", "");
+    s.call("add_node", {{"id", "c1"}, {"nodeType", "chapter"}, {"title", "One"}, {"parentId", nullptr},
+                        {"position", 0}, {"bookId", "b1"}, {"now", fixture_now}});
+    const auto preset = [&](const std::string& format, const std::string& id = "kdp-6x9", const std::string& book = "b1",
+                            const std::string& output = "") {
+        return Json{{"bookId", book}, {"outputPath", output.empty() ? s.out("p." + format) : output},
+                    {"format", format}, {"presetId", id}, {"typography", "fiction"}};
+    };
+    const auto chapter = [&](const std::string& format, Json preset_id = nullptr, const std::string& id = "c1") {
+        return Json{{"chapterId", id}, {"outputPath", s.out("c." + format)}, {"format", format}, {"presetId", preset_id}};
+    };
+    const struct {
+        const char* name;
+        const char* command;
+        Json args;
+        std::string error;
+        std::string context;
+    } cases[] = {
+        {"unknown preset first", "export_with_preset", preset("epub", "nope", "nobody"), "Unknown export preset: nope", "epub"},
+        {"no book", "export_with_preset", preset("epub", "kdp-6x9", "nobody"), "Book not found: nobody", "epub"},
+        {"capitals", "export_with_preset", preset("PDF"), "export_with_preset: unsupported format \"PDF\"", "PDF"},
+        {"md is the book export's", "export_with_preset", preset("md"), "export_with_preset: unsupported format \"md\"", "md"},
+        {"pdf", "export_with_preset", preset("pdf"), "Export format \"pdf\" is not available yet", "pdf"},
+        {"a folder that cannot be made", "export_with_preset", preset("rtf", "kdp-6x9", "b1", (s.db_file() / "x.rtf").string()),
+         "Cannot create output dir: Not a directory (os error 20)", "rtf"},
+        {"an RTF over a folder", "export_with_preset", preset("rtf", "kdp-6x9", "b1", s.dir.path().string()),
+         "Cannot write RTF file: Is a directory (os error 21)", "rtf"},
+        {"a DOCX over a folder", "export_with_preset", preset("docx", "kdp-6x9", "b1", s.dir.path().string()),
+         "Cannot create DOCX file: Is a directory (os error 21)", "docx"},
+        {"no chapter", "export_chapter", chapter("epub", nullptr, "nothing"), "Chapter node not found: nothing", "epub"},
+        {"an empty preset id is given", "export_chapter", chapter("epub", ""), "Unknown export preset: ", "epub"},
+        {"chapter in capitals", "export_chapter", chapter("EPUB"), "export_chapter: unsupported format \"EPUB\"", "EPUB"},
+        {"chapter pdf", "export_chapter", chapter("pdf"), "Export format \"pdf\" is not available yet", "pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(s.fail(c.command, c.args), c.error);
+        EXPECT_NE(export_log(s).find("] [" + std::string(c.command) + "/" + c.context + "] " + c.error + "\n"),
+                  std::string::npos)
+            << export_log(s);
+    }
+    // A chapter without sections still writes each format.
+    for (const std::string format : {"md", "html", "rtf"})
+        EXPECT_EQ(s.call("export_chapter", chapter(format)), Json()) << format;
+}
+
+} // namespace
+} // namespace folvane::commands::export_presets

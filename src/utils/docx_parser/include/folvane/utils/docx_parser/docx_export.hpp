@@ -1,0 +1,77 @@
+// docx_export.hpp - the editor's document tree, a section or a whole book, as a DOCX
+// document model (platform::docx::wml), which platform::docx::write_package writes.
+//
+// Blocks become paragraphs: headings with the styles "Heading1" to "Heading6",
+// quotations indented and in italic, code in the character style "HTML Code", scene
+// breaks as a paragraph of one space, page breaks as a break. Lists keep their
+// paragraphs and nesting: an item's first paragraph carries its number, its further
+// paragraphs are indented to the same place, and a nested list is one level deeper
+// (levels 0 to 8 are defined). Bullets share one numbering instance; each ordered list
+// has one of its own, so every list counts from 1. Colours are read as CSS colours and
+// written as six hexadecimal digits or left out. Walks stop descending at
+// max_docx_depth and write deeper blocks as their text. Stored HTML enters as plain
+// paragraphs.
+#pragma once
+
+#include "folvane/records/export_rows.hpp"
+#include "folvane/records/layout_settings.hpp"
+#include "platform/docx/wml.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace folvane::utils::docx_parser {
+
+using Json = nlohmann::ordered_json;
+namespace wml = platform::docx::wml;
+
+inline constexpr int max_docx_depth = 48;
+inline constexpr std::uint32_t bullet_numbering = 1;
+
+// The document being built, with the numbering instances handed out so far.
+class DocxBody {
+public:
+    explicit DocxBody(wml::Document& document) : m_document(document) {}
+
+    void append(wml::Paragraph paragraph) { m_document.body.push_back(std::move(paragraph)); }
+    // A new instance of the decimal numbering, counting from 1.
+    [[nodiscard]] std::uint32_t ordered_numbering();
+
+private:
+    wml::Document& m_document;
+};
+
+// The two abstract numberings (bullets, decimal numbers; nine levels each) and the
+// bullets' instance 1.
+void add_list_numbering(wml::Document& document);
+
+void node_to_docx(DocxBody& body, const Json& node);
+// `numbering` is bullet_numbering, or an instance from ordered_numbering().
+void list_to_docx(DocxBody& body, const Json& list, std::uint32_t numbering);
+[[nodiscard]] wml::Run inline_to_docx_runs(const Json& node);
+[[nodiscard]] std::optional<std::string> docx_alignment(const Json& node);
+[[nodiscard]] std::string node_text_for_docx(const Json& node);
+void html_to_docx_paragraphs(DocxBody& body, std::string_view html);
+
+// One section: numbering, the paragraph styles, the titles, then the blocks; fails with
+// "AST root must have a 'content' array".
+[[nodiscard]] std::expected<wml::Document, std::string>
+export_docx(const Json& document, std::string_view section_title, std::string_view book_title);
+
+// A whole book (or one chapter, `single_chapter`), nodes in print order, laid out on the
+// page of `layout`. Fails only when the page and margins leave no room for text.
+[[nodiscard]] std::expected<wml::Document, std::string>
+export_book_docx(std::span<const records::ExportNode> nodes, std::string_view book_title, std::string_view author,
+                 std::string_view body_font, std::string_view heading_font, const records::LayoutSettings& layout,
+                 bool single_chapter);
+
+// Inches as twips: times 1440, truncated toward zero, held to [low, high]; not a number: 0.
+[[nodiscard]] std::int64_t inches_to_twips(double inches, std::int64_t low, std::int64_t high);
+
+} // namespace folvane::utils::docx_parser

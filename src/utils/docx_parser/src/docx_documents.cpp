@@ -1,0 +1,255 @@
+#include "folvane/utils/docx_parser/docx_export.hpp"
+
+#include "folvane/utils/unicode_space.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace folvane::utils::docx_parser {
+
+namespace {
+
+using Kind = wml::RunItem::Kind;
+using Failure = std::unexpected<std::string>;
+
+constexpr std::pair<const char*, const char*> paragraph_styles[] = {
+    {"Heading1", "Heading 1"}, {"Heading2", "Heading 2"}, {"Heading3", "Heading 3"}, {"Heading4", "Heading 4"},
+    {"Heading5", "Heading 5"}, {"Heading6", "Heading 6"}, {"Title", "Title"},         {"Subtitle", "Subtitle"},
+};
+
+void add_styles(wml::Document& document, std::optional<std::string> fonts)
+{
+    for (const auto& [id, name] : paragraph_styles)
+        document.styles.push_back({id, name, fonts});
+}
+
+bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); }
+
+// A field as its five runs: begin, instruction, separate, the shown result, end.
+void field(wml::Paragraph& paragraph, std::string instruction, wml::Run result)
+{
+    paragraph.runs.push_back(wml::Run::item(Kind::FieldBegin));
+    paragraph.runs.push_back(wml::Run::item(Kind::Instruction, std::move(instruction)));
+    paragraph.runs.push_back(wml::Run::item(Kind::FieldSeparate));
+    paragraph.runs.push_back(std::move(result));
+    paragraph.runs.push_back(wml::Run::item(Kind::FieldEnd));
+}
+
+wml::Paragraph running_head()
+{
+    wml::Paragraph p{{.justification = "center"}, {}};
+    field(p, " STYLEREF \"Heading 1\" ", wml::Run::text("", {.size = 20}));
+    return p;
+}
+
+struct Page {
+    wml::PageSize size;
+    wml::PageMargins margins;
+};
+
+std::expected<Page, std::string> page_of(const records::LayoutSettings& layout)
+{
+    constexpr std::int64_t u32 = std::numeric_limits<std::uint32_t>::max();
+    constexpr std::int64_t i32_low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t i32_high = std::numeric_limits<std::int32_t>::max();
+    Page page;
+    page.size = {inches_to_twips(layout.trim_width, 0, u32), inches_to_twips(layout.trim_height, 0, u32)};
+    page.margins = {inches_to_twips(layout.margin_top, i32_low, i32_high),
+                    inches_to_twips(layout.margin_bottom, i32_low, i32_high),
+                    inches_to_twips(layout.margin_inside, i32_low, i32_high),
+                    inches_to_twips(layout.margin_outside, i32_low, i32_high),
+                    720,
+                    720,
+                    inches_to_twips(layout.gutter, i32_low, i32_high)};
+    // A page whose margins meet leaves a word processor nothing to lay the text in; it
+    // would either refuse the file or put every line on a page of its own.
+    const auto& m = page.margins;
+    const std::int64_t width = page.size.width - std::max<std::int64_t>(m.left, 0) - std::max<std::int64_t>(m.right, 0)
+        - std::max<std::int64_t>(m.gutter, 0);
+    const std::int64_t height = page.size.height - m.top - m.bottom;
+    if (width <= 0 || height <= 0)
+        return Failure("the page of " + std::to_string(page.size.width) + " x " + std::to_string(page.size.height)
+                       + " twips leaves no room for text inside its margins");
+    return page;
+}
+
+wml::Paragraph section_break(const Page& page, bool first_section)
+{
+    wml::SectionProperties section{.size = page.size, .margins = page.margins, .title_page = true, .type = "oddPage"};
+    if (first_section)
+        section.page_number_start = 1;
+    return {{.section = std::move(section)}, {}};
+}
+
+// The stored content of a book node. Text that is not JSON is stored HTML, taken as
+// plain paragraphs where `html` says so and dropped otherwise.
+void stored_content(DocxBody& body, const records::ExportNode& node, bool html, bool drop_first_heading = false,
+                    bool centre = false)
+{
+    if (!node.content)
+        return;
+    const std::string_view trimmed = trim_unicode_space(*node.content);
+    if (trimmed.empty() || trimmed == "null")
+        return;
+    auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) {
+        if (html)
+            html_to_docx_paragraphs(body, trimmed);
+        return;
+    }
+    if (!parsed.is_object())
+        return;
+    auto content = parsed.find("content");
+    if (content == parsed.end() || !content->is_array())
+        return;
+    bool first = true;
+    for (Json& block : *content) {
+        const bool leading = first;
+        first = false;
+        if (leading && drop_first_heading && block.is_object() && block.value("type", Json()) == "heading") {
+            const auto attrs = block.find("attrs");
+            if (attrs != block.end() && attrs->is_object()) {
+                const auto level = attrs->find("level");
+                if (level != attrs->end() && level->is_number_integer() && level->get<std::int64_t>() == 1)
+                    continue;
+            }
+        }
+        if (centre && block.is_object() && block.value("type", Json()) == "paragraph") {
+            if (!block.contains("attrs") || !block["attrs"].is_object())
+                block["attrs"] = Json::object();
+            block["attrs"]["textAlign"] = "center";
+        }
+        node_to_docx(body, block);
+    }
+}
+
+void front_matter(DocxBody& body, const records::ExportNode& node, std::string_view book_title,
+                  std::string_view author, const records::LayoutSettings& layout)
+{
+    const std::string subtype = node.subtype.value_or("section");
+    const auto heading = [&](std::string text) {
+        body.append({{.style = "Heading1", .page_break_before = true}, {wml::Run::text(std::move(text))}});
+    };
+    if (subtype == "toc") {
+        heading(node.title);
+        const std::string depth = layout.toc_depth == "chapters_sections" ? "2" : "1";
+        wml::Paragraph toc{{}, {}};
+        field(toc, "TOC \\o \"1-" + depth + "\" \\h \\u \\z",
+              wml::Run::text("[Right-click and select Update Field to generate table of contents]",
+                             {.italic = true, .color = "888888"}));
+        body.append(std::move(toc));
+    } else if (subtype == "copyright") {
+        body.append({{.page_break_before = true}, {wml::Run::text("Copyright \xC2\xA9 " + std::string(author), {.size = 20})}});
+        body.append({{}, {wml::Run::text("All rights reserved.", {.size = 20})}});
+        stored_content(body, node, false);
+    } else if (subtype == "half_title") {
+        body.append({{.style = "Heading1", .page_break_before = true, .justification = "center"},
+                     {wml::Run::text(std::string(book_title))}});
+    } else if (subtype == "title_page") {
+        body.append({{.style = "Title", .page_break_before = true, .justification = "center"},
+                     {wml::Run::text(std::string(book_title), {.size = 72})}});
+        if (!author.empty())
+            body.append({{.style = "Subtitle", .justification = "center"},
+                         {wml::Run::text(std::string(author), {.size = 36})}});
+    } else if (subtype == "dedication") {
+        if (!node.content) {
+            body.append({{.page_break_before = true, .justification = "center"},
+                         {wml::Run::text(node.title, {.italic = true})}});
+            return;
+        }
+        const std::string_view trimmed = trim_unicode_space(*node.content);
+        if (trimmed.empty() || trimmed == "null")
+            return;
+        body.append({{.page_break_before = true, .justification = "center"}, {wml::Run::text("", {.size = 24})}});
+        stored_content(body, node, false);
+    } else {
+        heading(node.title);
+        stored_content(body, node, true);
+    }
+}
+
+} // namespace
+
+std::expected<wml::Document, std::string> export_docx(const Json& document, std::string_view section_title,
+                                                      std::string_view book_title)
+{
+    const Json* content = nullptr;
+    if (document.is_object())
+        if (const auto found = document.find("content"); found != document.end() && found->is_array())
+            content = &*found;
+    if (!content)
+        return Failure("AST root must have a 'content' array");
+    wml::Document out;
+    add_list_numbering(out);
+    add_styles(out, std::nullopt);
+    DocxBody body(out);
+    if (!section_title.empty())
+        body.append({{.style = "Heading1"}, {wml::Run::text(std::string(section_title))}});
+    if (!book_title.empty())
+        body.append({{.style = "Subtitle"}, {wml::Run::text(std::string(book_title), {.italic = true, .color = "888888"})}});
+    for (const Json& block : *content)
+        node_to_docx(body, block);
+    return out;
+}
+
+std::expected<wml::Document, std::string>
+export_book_docx(std::span<const records::ExportNode> nodes, std::string_view book_title, std::string_view author,
+                 std::string_view body_font, std::string_view heading_font, const records::LayoutSettings& layout,
+                 bool single_chapter)
+{
+    auto page = page_of(layout);
+    if (!page)
+        return Failure(std::move(page.error()));
+    wml::Document out;
+    add_list_numbering(out);
+    out.default_fonts = std::string(body_font);
+    add_styles(out, std::string(heading_font));
+    out.section.size = page->size;
+    out.section.margins = page->margins;
+    out.default_header = std::vector<wml::Paragraph>{running_head()};
+    if (single_chapter)
+        out.even_header = std::vector<wml::Paragraph>{running_head()};
+    else
+        out.even_header = std::vector<wml::Paragraph>{
+            {{.justification = "center"}, {wml::Run::text(std::string(book_title), {.italic = true, .size = 20})}}};
+    out.first_header = std::vector<wml::Paragraph>{{}};
+    wml::Paragraph page_number{{.justification = "center"}, {}};
+    field(page_number, " PAGE ", wml::Run::text("1"));
+    out.default_footer = std::vector<wml::Paragraph>{std::move(page_number)};
+    out.first_footer = std::vector<wml::Paragraph>{{}};
+
+    DocxBody body(out);
+    bool first_section = true;
+    for (const auto& node : nodes) {
+        if (node.zone == "front_matter") {
+            front_matter(body, node, book_title, author, layout);
+            continue;
+        }
+        if (node.zone != "body" && node.zone != "back_matter")
+            continue;
+        if (node.type == "part") {
+            if (layout.structure != "chapter_section") {
+                body.append(section_break(*page, first_section));
+                if (!is_blank(node.title)) {
+                    body.append({{.justification = "center"}, {wml::Run::text(std::string(10, '\n'))}});
+                    body.append({{.justification = "center"}, {wml::Run::text(node.title, {.bold = true, .size = 48})}});
+                    body.append({{}, {wml::Run::item(Kind::PageBreak)}});
+                }
+            }
+            first_section = false;
+            continue;
+        }
+        body.append(section_break(*page, first_section));
+        const bool page_break = node.subtype == "page_break";
+        const bool illustration = node.subtype == "illustration";
+        const bool heading = !is_blank(node.title) && !page_break && !illustration;
+        if (heading)
+            body.append({{.style = "Heading1"}, {wml::Run::text(node.title)}});
+        stored_content(body, node, true, heading, illustration);
+        first_section = false;
+    }
+    return out;
+}
+
+} // namespace folvane::utils::docx_parser

@@ -1,0 +1,276 @@
+// The document tree as DOCX: one golden row per node kind and mark (the body XML the
+// writer makes of it), lists with their paragraphs, nesting and own numbering, the book's
+// pages and page set-up, and the files read back by xmllint, pandoc and LibreOffice.
+#include "folvane/utils/docx_parser/docx_export.hpp"
+#include "folvane/utils/testing/output_checks.hpp"
+#include "platform/docx/writer.hpp"
+#include "platform/zip/archive.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace folvane::utils::docx_parser {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string part(const std::string& package, std::string_view name)
+{
+    auto archive = platform::zip::Archive::open(package);
+    const auto index = archive ? archive->find(name) : std::nullopt;
+    return index ? archive->read(*index).value() : std::string();
+}
+
+std::string package_of(const wml::Document& document)
+{
+    auto package = platform::docx::write_package(document);
+    EXPECT_TRUE(package) << package.error().text();
+    return package ? *package : std::string();
+}
+
+// The paragraphs of the body, without the final section.
+std::string body_xml(const wml::Document& document)
+{
+    const std::string xml = part(package_of(document), "word/document.xml");
+    const auto start = xml.find("<w:body>") + 8;
+    return xml.substr(start, xml.rfind("<w:sectPr>") - start);
+}
+
+std::string one_block(const std::string& node)
+{
+    auto document = export_docx(Json::parse(R"({"type":"doc","content":[)" + node + "]}"), "", "");
+    EXPECT_TRUE(document) << document.error();
+    return document ? body_xml(*document) : std::string();
+}
+
+#define T(text) "<w:t xml:space=\"preserve\">" text "</w:t>"
+
+TEST(DocxBlocks, GoldenBodies)
+{
+    const struct {
+        const char* name;
+        const char* node;
+        const char* xml;
+    } cases[] = {
+        {"paragraph justified by default", R"({"type":"paragraph","content":[{"type":"text","text":" a "}]})",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r>" T(" a ") "</w:r></w:p>"},
+        {"justify, indent, line height", R"({"type":"paragraph","attrs":{"textAlign":"justify","indent":true,"lineHeight":"1.5"}})",
+         "<w:p><w:pPr><w:spacing w:line=\"360\"/><w:ind w:firstLine=\"360\"/><w:jc w:val=\"both\"/></w:pPr></w:p>"},
+        {"string indent and percent height", R"({"type":"paragraph","attrs":{"indent":"true","lineHeight":"150%","textAlign":"center"}})",
+         "<w:p><w:pPr><w:spacing w:line=\"24\"/><w:jc w:val=\"center\"/></w:pPr></w:p>"},
+        {"number line height", R"({"type":"paragraph","attrs":{"lineHeight":2}})",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr></w:p>"},
+        {"heading left by default", R"({"type":"heading","attrs":{"level":0},"content":[{"type":"text","text":"H"}]})",
+         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"left\"/><w:outlineLvl w:val=\"0\"/></w:pPr><w:r>" T("H") "</w:r></w:p>"},
+        {"heading 9", R"({"type":"heading","attrs":{"level":9,"textAlign":"right"}})",
+         "<w:p><w:pPr><w:pStyle w:val=\"Heading6\"/><w:jc w:val=\"right\"/><w:outlineLvl w:val=\"5\"/></w:pPr></w:p>"},
+        {"heading 2.5", R"({"type":"heading","attrs":{"level":2.5}})",
+         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"left\"/><w:outlineLvl w:val=\"0\"/></w:pPr></w:p>"},
+        {"code block", R"({"type":"codeBlock","content":[{"type":"text","text":"a"},{"type":"hardBreak"},{"type":"text","text":"b"}]})",
+         "<w:p><w:r><w:rPr><w:rStyle w:val=\"HTML Code\"/></w:rPr>" T("ab") "</w:r></w:p>"},
+        {"quotation", R"({"type":"blockquote","content":[{"type":"paragraph","attrs":{"textAlign":"center"},"content":[{"type":"text","text":"q"}]},{"type":"heading","attrs":{"level":2}}]})",
+         "<w:p><w:pPr><w:ind w:left=\"720\"/><w:rPr><w:i/><w:iCs/></w:rPr></w:pPr><w:r>" T("q") "</w:r></w:p>"
+         "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/><w:jc w:val=\"left\"/><w:outlineLvl w:val=\"1\"/></w:pPr></w:p>"},
+        {"scene break", R"({"type":"horizontalRule"})", "<w:p><w:r>" T(" ") "</w:r></w:p>"},
+        {"page break", R"({"type":"pageBreak"})", "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"},
+        {"image", R"({"type":"image","attrs":{"src":"data:image/png;base64,AAAA"}})", ""},
+        {"unknown with text", R"({"type":"callout","content":[{"type":"text","text":"x"},{"type":"paragraph","content":[{"type":"text","text":"y"}]}]})",
+         "<w:p><w:r>" T("xy") "</w:r></w:p>"},
+        // marks
+        {"bold italic code", R"({"type":"paragraph","content":[{"type":"text","text":"m","marks":[{"type":"bold"},{"type":"italic"},{"type":"code"}]}]})",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"HTML Code\"/><w:b/><w:bCs/><w:i/><w:iCs/></w:rPr>" T("m") "</w:r></w:p>"},
+        {"underline strike highlight link", R"({"type":"paragraph","content":[{"type":"text","text":"m","marks":[{"type":"underline"},{"type":"strike"},{"type":"highlight","attrs":{"color":"#00ff00"}},{"type":"link","attrs":{"href":"x"}}]}]})",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr><w:strike/><w:highlight w:val=\"yellow\"/><w:u w:val=\"single\"/></w:rPr>" T("m") "</w:r></w:p>"},
+        {"text style", R"({"type":"paragraph","content":[{"type":"text","text":"m","marks":[{"type":"textStyle","attrs":{"fontFamily":"Georgia, serif","fontSize":"+12","color":"##abc"}}]}]})",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Georgia, serif\" w:hAnsi=\"Georgia, serif\" w:cs=\"Georgia, serif\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>" T("m") "</w:r></w:p>"},
+        {"named and rgb colours", R"J({"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"textStyle","attrs":{"color":"red"}}]},{"type":"text","text":"b","marks":[{"type":"textStyle","attrs":{"color":"rgb(1, 2, 3)","fontSize":"12px"}}]}]})J",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr><w:color w:val=\"ff0000\"/></w:rPr>" T("a") "</w:r><w:r><w:rPr><w:color w:val=\"010203\"/></w:rPr>" T("b") "</w:r></w:p>"},
+        {"hostile colour dropped", R"({"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"textStyle","attrs":{"color":"\"/><w:b/>"}}]}]})",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r>" T("a") "</w:r></w:p>"},
+        {"huge font size held", R"({"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"textStyle","attrs":{"fontSize":"4000000000"}}]}]})",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"3276\"/><w:szCs w:val=\"3276\"/></w:rPr>" T("a") "</w:r></w:p>"},
+        {"hard break and forbidden characters", "{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"a\\u0002b\"},{\"type\":\"hardBreak\"}]}",
+         "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r>" T("ab") "</w:r><w:r><w:br w:type=\"textWrapping\"/></w:r></w:p>"},
+        // lists keep paragraphs and nesting; each ordered list has its own numbering
+        {"item of two paragraphs", R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"One"}]},{"type":"paragraph","content":[{"type":"text","text":"Two"}]}]}]})",
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r>" T("One") "</w:r></w:p>"
+         "<w:p><w:pPr><w:ind w:left=\"720\"/></w:pPr><w:r>" T("Two") "</w:r></w:p>"},
+        {"nested ordered list", R"({"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}]}]})",
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"2\"/></w:numPr></w:pPr><w:r>" T("a") "</w:r></w:p>"
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r>" T("b") "</w:r></w:p>"},
+        {"two ordered lists restart", R"({"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]},{"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]})",
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"2\"/></w:numPr></w:pPr></w:p>"
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"3\"/></w:numPr></w:pPr></w:p>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(one_block(c.node), c.xml);
+    }
+}
+
+TEST(DocxBlocks, DeepTreesAndStoredHtml)
+{
+    std::string node = R"({"type":"paragraph","content":[{"type":"text","text":"deep"}]})";
+    for (int i = 0; i < max_docx_depth + 5; ++i)
+        node = R"({"type":"blockquote","content":[)" + node + "]}";
+    EXPECT_EQ(one_block(node), "<w:p><w:r>" T("deep") "</w:r></w:p>");
+
+    wml::Document document;
+    DocxBody body(document);
+    html_to_docx_paragraphs(body, "<p>First</p><p>Second</p><p>One<br>Two</p>");
+    EXPECT_EQ(body_xml(document), "<w:p><w:r>" T("First") "</w:r></w:p><w:p><w:r>" T("Second")
+                                  "</w:r></w:p><w:p><w:r>" T("One\nTwo") "</w:r></w:p>");
+}
+
+TEST(DocxDocument, TitlesNumberingAndErrors)
+{
+    auto document = export_docx(Json::parse(R"({"type":"doc","content":[]})"), "   ", "Book");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(body_xml(*document),
+              "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r>" T("   ") "</w:r></w:p>"
+              "<w:p><w:pPr><w:pStyle w:val=\"Subtitle\"/></w:pPr><w:r><w:rPr><w:i/><w:iCs/><w:color w:val=\"888888\"/></w:rPr>" T("Book") "</w:r></w:p>");
+    const std::string package = package_of(*document);
+    const std::string numbering = part(package, "word/numbering.xml");
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"8\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%9.\"/>"),
+              std::string::npos);
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xE2\x80\xA2\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/>"),
+              std::string::npos);
+    const std::string styles = part(package, "word/styles.xml");
+    for (const char* id : {"Heading1", "Heading6", "Title", "Subtitle"})
+        EXPECT_NE(styles.find(std::string("w:styleId=\"") + id + "\""), std::string::npos) << id;
+    EXPECT_NE(part(package, "word/document.xml").find("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"), std::string::npos);
+
+    for (const char* root : {R"({"type":"doc"})", "[]", R"({"content":{}})"}) {
+        auto failed = export_docx(Json::parse(root), "", "");
+        ASSERT_FALSE(failed) << root;
+        EXPECT_EQ(failed.error(), "AST root must have a 'content' array");
+    }
+}
+
+records::ExportNode node(std::string type, std::string title, std::string zone, std::optional<std::string> subtype = {},
+                         std::optional<std::string> content = {})
+{
+    return {.type = std::move(type), .title = std::move(title), .zone = std::move(zone), .subtype = std::move(subtype),
+            .content = std::move(content)};
+}
+
+const std::string chapter_doc = R"({"type":"doc","content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"Dropped"}]},{"type":"paragraph","content":[{"type":"text","text":"Body text"}]},{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"outer"}]},{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"inner item"}]}]}]}]}]}]})";
+
+std::vector<records::ExportNode> sample_book()
+{
+    return {node("section", "Half", "front_matter", "half_title"),
+            node("section", "Title", "front_matter", "title_page"),
+            node("section", "C", "front_matter", "copyright", "<p>dropped html</p>"),
+            node("section", "To Anna", "front_matter", "dedication"),
+            node("section", "Contents", "front_matter", "toc"),
+            node("section", "Preface", "front_matter", "preface", "<p>Stored preface</p>"),
+            node("part", "Part One", "body"),
+            node("chapter", "Chapter One", "body", {}, chapter_doc),
+            node("section", "Map", "body", "illustration", R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"centred"}]}]})"),
+            node("chapter", "Lost", "appendix"),
+            node("chapter", "Afterword", "back_matter", {}, "<p>Thanks</p>")};
+}
+
+TEST(BookDocx, PagesSetUpAndRunningHeads)
+{
+    const records::LayoutSettings layout; // the defaults
+    auto document = export_book_docx(sample_book(), "The Salt Road", "Mara Quill", "EB Garamond", "Lora", layout, false);
+    ASSERT_TRUE(document) << document.error();
+    const std::string package = package_of(*document);
+    const std::string xml = part(package, "word/document.xml");
+    const struct {
+        const char* piece;
+        int count;
+    } cases[] = {
+        {"<w:pStyle w:val=\"Title\"/><w:pageBreakBefore/><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"72\"/>", 1},
+        {T("Copyright \xC2\xA9 Mara Quill"), 1},
+        {"dropped html", 0},
+        {"<w:instrText xml:space=\"preserve\">TOC \\o \"1-1\" \\h \\u \\z</w:instrText>", 1},
+        {T("Stored preface"), 1},
+        {T("Dropped"), 0},
+        {"<w:pStyle w:val=\"Heading1\"/></w:pPr><w:r>" T("Chapter One"), 1},
+        {"<w:pgNumType w:start=\"1\"/>", 1},                           // only the first section break
+        {"<w:sectPr><w:type w:val=\"oddPage\"/><w:pgSz w:w=\"7920\" w:h=\"12240\"/><w:pgMar w:top=\"1080\" "
+         "w:right=\"864\" w:bottom=\"1080\" w:left=\"1080\" w:header=\"720\" w:footer=\"720\" w:gutter=\"187\"/>", 4},
+        {"<w:jc w:val=\"center\"/></w:pPr><w:r>" T("centred"), 1},      // an illustration is centred
+        {T("Map"), 0},                                                  // and has no heading
+        {T("Lost"), 0},
+        {T("Thanks"), 1},
+        {"<w:b/><w:bCs/><w:sz w:val=\"48\"/><w:szCs w:val=\"48\"/></w:rPr>" T("Part One"), 1},
+        {"<w:numPr><w:ilvl w:val=\"1\"/>", 1},                          // the nested list one level deeper
+    };
+    for (const auto& c : cases) {
+        int count = 0;
+        for (auto at = xml.find(c.piece); at != std::string::npos; at = xml.find(c.piece, at + 1))
+            ++count;
+        EXPECT_EQ(count, c.count) << c.piece;
+    }
+    EXPECT_NE(part(package, "word/header1.xml").find("> STYLEREF \"Heading 1\" </w:instrText>"), std::string::npos);
+    EXPECT_NE(part(package, "word/header2.xml").find("<w:i/><w:iCs/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr>" T("The Salt Road")),
+              std::string::npos);
+    EXPECT_NE(part(package, "word/footer1.xml").find("<w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" T("1")),
+              std::string::npos);
+    EXPECT_NE(part(package, "word/settings.xml").find("<w:evenAndOddHeaders/>"), std::string::npos);
+    EXPECT_NE(part(package, "word/styles.xml").find("w:styleId=\"Subtitle\"><w:name w:val=\"Subtitle\"/><w:rPr><w:rFonts w:ascii=\"Lora\""),
+              std::string::npos);
+
+    auto chapter = export_book_docx(sample_book(), "Chapter One", "", "serif", "serif",
+                                    {.structure = "chapter_section", .toc_depth = "chapters_sections"}, true);
+    ASSERT_TRUE(chapter);
+    const std::string chapter_package = package_of(*chapter);
+    EXPECT_NE(part(chapter_package, "word/header2.xml").find("STYLEREF"), std::string::npos);
+    const std::string chapter_xml = part(chapter_package, "word/document.xml");
+    EXPECT_EQ(chapter_xml.find("Part One"), std::string::npos);
+    EXPECT_NE(chapter_xml.find("TOC \\o \"1-2\""), std::string::npos);
+}
+
+TEST(BookDocx, PageSizesAndPagesWithoutRoomForText)
+{
+    EXPECT_EQ(inches_to_twips(6.000000000000001, 0, 4294967295), 8640);
+    EXPECT_EQ(inches_to_twips(8.267716535433072, 0, 4294967295), 11905);
+    EXPECT_EQ(inches_to_twips(-1, 0, 4294967295), 0);
+    EXPECT_EQ(inches_to_twips(-0.5, -2147483648, 2147483647), -720);
+    EXPECT_EQ(inches_to_twips(std::nan(""), -5, 5), 0);
+
+    const struct {
+        const char* name;
+        records::LayoutSettings layout;
+    } cases[] = {
+        {"margins wider than the page", {.trim_width = 2, .margin_inside = 1, .margin_outside = 1}},
+        {"negative width", {.trim_width = -1}},
+        {"margins taller than the page", {.trim_height = 1, .margin_top = 0.5, .margin_bottom = 0.5}},
+    };
+    for (const auto& c : cases) {
+        auto failed = export_book_docx({}, "", "", "", "", c.layout, false);
+        ASSERT_FALSE(failed) << c.name;
+        EXPECT_NE(failed.error().find("leaves no room for text inside its margins"), std::string::npos) << failed.error();
+    }
+}
+
+TEST(BookDocx, ReadBackByIndependentTools)
+{
+    const fs::path dir = fs::temp_directory_path() / ("folvane-docx-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto document = export_book_docx(sample_book(), "The Salt Road", "Mara Quill", "EB Garamond", "", 
+                                     {.trim_width = 6, .trim_height = 9}, false);
+    ASSERT_TRUE(document);
+    const std::string package = package_of(*document);
+    const fs::path file = dir / "book.docx";
+    std::ofstream(file, std::ios::binary) << package;
+    auto archive = platform::zip::Archive::open(package);
+    ASSERT_TRUE(archive);
+    for (std::size_t i = 0; i < archive->names().size(); ++i)
+        utils::testing::expect_well_formed_xml(archive->read(i).value(), archive->names()[i]);
+    const std::string text = utils::testing::pandoc_text(file, "docx");
+    for (const char* expected : {"The Salt Road", "Mara Quill", "Chapter One", "Body text", "outer", "inner item",
+                                 "Afterword", "Thanks", "Part One"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    const fs::path pdf = utils::testing::soffice_pdf(file, dir);
+    EXPECT_NE(utils::testing::pdf_page_size(pdf).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace folvane::utils::docx_parser

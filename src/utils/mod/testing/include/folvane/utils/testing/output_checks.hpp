@@ -1,0 +1,84 @@
+// output_checks.hpp - independent checkers of exported files, for the tests.
+//
+// epubcheck (run on the jar its Debian package installs), xmllint, pandoc, LibreOffice
+// and pdfinfo read what the program wrote. A checker that is not installed fails the
+// test with the name of its package; it never skips in silence.
+#pragma once
+
+#include "folvane/utils/file_writer.hpp"
+#include "folvane/utils/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace folvane::utils::testing {
+
+namespace checks_detail {
+
+inline ProgramRun run(const std::vector<std::string>& argv, const char* package, std::chrono::seconds limit)
+{
+    auto result = run_program(argv, {.folder = {}, .limit = limit});
+    EXPECT_NE(result.end, ProgramRun::End::NotStarted) << argv[0] << " is missing (Debian package " << package << ")";
+    return result;
+}
+
+} // namespace checks_detail
+
+// epubcheck's report of `file`; the test fails unless it finds no error (warnings pass).
+inline std::string expect_epubcheck_clean(const std::filesystem::path& file)
+{
+    const std::filesystem::path jar = "/usr/share/java/epubcheck.jar";
+    EXPECT_TRUE(std::filesystem::exists(jar)) << "epubcheck is missing (Debian package epubcheck)";
+    const auto result = checks_detail::run({"java", "-jar", jar.string(), "--quiet", file.string()},
+                                           "default-jre-headless", std::chrono::seconds(180));
+    const std::string report = result.output + result.errors;
+    EXPECT_TRUE(result.succeeded()) << "epubcheck found errors in " << file << ":\n" << report;
+    EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
+    return report;
+}
+
+// Whether `bytes` are well-formed XML by xmllint; the test fails with its report if not.
+inline void expect_well_formed_xml(const std::string& bytes, const std::string& name)
+{
+    auto file = ScratchFile::create(std::filesystem::temp_directory_path(), "folvane_xml_", ".xml", bytes);
+    ASSERT_TRUE(file) << file.error();
+    const auto result = checks_detail::run({"xmllint", "--noout", "--nonet", file->path().string()}, "libxml2-utils",
+                                           std::chrono::seconds(60));
+    EXPECT_TRUE(result.succeeded()) << name << " is not well-formed XML:\n" << result.errors;
+}
+
+// The plain text pandoc reads from `file` in the format `from`.
+inline std::string pandoc_text(const std::filesystem::path& file, const std::string& from)
+{
+    const auto result = checks_detail::run({"pandoc", "--from", from, "--to", "plain", "--wrap=none", file.string()},
+                                           "pandoc", std::chrono::seconds(60));
+    EXPECT_TRUE(result.succeeded()) << "pandoc could not read " << file << ": " << result.errors;
+    return result.output;
+}
+
+// LibreOffice's PDF of `file`, written into `folder`; its path.
+inline std::filesystem::path soffice_pdf(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    const auto profile = "file://" + (folder / "lo-profile").string();
+    const auto result = checks_detail::run({"soffice", "-env:UserInstallation=" + profile, "--headless",
+                                            "--convert-to", "pdf", "--outdir", folder.string(), file.string()},
+                                           "libreoffice-writer-nogui", std::chrono::seconds(240));
+    EXPECT_TRUE(result.succeeded()) << result.output << result.errors;
+    return folder / (file.stem().string() + ".pdf");
+}
+
+// pdfinfo's "Page size:" line of `pdf`.
+inline std::string pdf_page_size(const std::filesystem::path& pdf)
+{
+    const auto result = checks_detail::run({"pdfinfo", pdf.string()}, "poppler-utils", std::chrono::seconds(60));
+    const auto at = result.output.find("Page size:");
+    if (at == std::string::npos)
+        return {};
+    return result.output.substr(at, result.output.find('\n', at) - at);
+}
+
+} // namespace folvane::utils::testing
