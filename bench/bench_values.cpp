@@ -10,7 +10,7 @@
 #include "tessary/foundations/direction_value.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/func_call.hpp"
+#include "tessary/foundations/func.hpp"
 #include "tessary/foundations/int.hpp"
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/regex.hpp"

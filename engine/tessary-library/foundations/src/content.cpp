@@ -2,8 +2,11 @@
 #include "tessary/foundations/content.hpp"
 
 #include "tessary/foundations/element.hpp"
+#include "tessary/foundations/limits.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace tessary::foundations {
@@ -103,15 +106,72 @@ void content_materialize(Content& content, const StyleChain& styles)
         field.field_store_resolved(content, styles);
 }
 
+namespace {
+
+// How deep this thread is inside nested content hashes, and inside nested content
+// comparisons; each walk keeps to content_stack_depth frames of its own.
+thread_local std::size_t hash_depth = 0;
+
+struct DepthGuard {
+    std::size_t& depth;
+    explicit DepthGuard(std::size_t& d) noexcept : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+bool hash_cached(const Content& content) noexcept { return content.record().hash.load() != platform::memo::Hash128{}; }
+
+platform::memo::Hash128 compute_field_hash(const Content& content)
+{
+    platform::memo::Hash128 computed = content.element().element_hash(content.record());
+    content.record().hash.store(computed);
+    return computed;
+}
+
+// Computes the cached hash of every content below `root` that lacks one, the deepest
+// first, so that each record's own hash then finds its children's hashes cached and
+// goes no deeper. The work list holds (content, children pushed); the records stay
+// alive and unchanged while the caller holds `root`.
+void fill_hashes_below(const Content& root)
+{
+    std::vector<std::pair<const Content*, bool>> work{{&root, false}};
+    std::vector<const Content*> children;
+    while (!work.empty()) {
+        auto& [node, expanded] = work.back();
+        if (expanded) {
+            const Content* done = node;
+            work.pop_back();
+            if (done != &root && !hash_cached(*done))  // a record shared twice is hashed once
+                compute_field_hash(*done);
+            continue;
+        }
+        expanded = true;
+        const Content* parent = node;  // `node` dangles once the list grows
+        if (parent->element().element_children == nullptr)
+            continue;
+        children.clear();
+        parent->element().element_children(*parent, children);
+        for (const Content* child : children)
+            if (!hash_cached(*child))
+                work.emplace_back(child, false);
+    }
+}
+
+} // namespace
+
 platform::memo::Hash128 content_field_hash(const Content& content)
 {
     const ContentInner& record = content.record();
     platform::memo::Hash128 cached = record.hash.load();
     if (cached != platform::memo::Hash128{})
         return cached;
-    platform::memo::Hash128 computed = content.element().element_hash(record);
-    record.hash.store(computed);
-    return computed;
+    DepthGuard depth(hash_depth);
+    // Past this depth the rest of the tree is hashed from a work list instead of one
+    // frame per level; either way every record's hash is the same.
+    if (hash_depth > content_stack_depth)
+        fill_hashes_below(content);
+    return compute_field_hash(content);
 }
 
 std::uint64_t element_identity(const ElementTable& element) noexcept
@@ -151,7 +211,21 @@ void content_hash(platform::memo::SipHasher& h, const Content& content)
     h.write_u64(content.span().raw());
 }
 
-bool content_equal(const Content& a, const Content& b)
+namespace {
+
+// Comparisons that a comparison deeper than content_stack_depth met: they are decided
+// by the frame at that depth, in a loop, instead of one frame per level. Every caller
+// of content_equal inside an element's equality takes part in a conjunction (all
+// fields, all children), so answering "equal so far" and deciding later is exact.
+struct EqualState {
+    std::size_t depth = 0;
+    std::vector<std::pair<Content, Content>> pending;  // handles: the pair stays alive
+};
+
+thread_local EqualState equal_state;
+
+// The element's own equality, or every field's; children may be put off.
+bool equal_here(const Content& a, const Content& b)
 {
     if (!a.is(b.element()))
         return false;
@@ -163,6 +237,40 @@ bool content_equal(const Content& a, const Content& b)
     for (const FieldTableEntry& field : element.fields)
         if (field.field_equal != nullptr && !field.field_equal(a, b))
             return false;
+    return true;
+}
+
+} // namespace
+
+bool content_equal(const Content& a, const Content& b)
+{
+    EqualState& state = equal_state;
+    if (state.depth >= content_stack_depth) {
+        if (!a.is(b.element()))
+            return false;
+        if (!a.shares_record_with(b))
+            state.pending.emplace_back(a, b);
+        return true;
+    }
+    DepthGuard depth(state.depth);
+    const std::size_t mark = state.pending.size();
+    struct Drop {  // what this frame put off is gone when it returns, on every path
+        EqualState& state;
+        std::size_t mark;
+        ~Drop()
+        {
+            if (state.pending.size() > mark)
+                state.pending.erase(state.pending.begin() + static_cast<std::ptrdiff_t>(mark), state.pending.end());
+        }
+    } drop{state, mark};
+    if (!equal_here(a, b))
+        return false;
+    while (state.pending.size() > mark) {
+        auto [x, y] = std::move(state.pending.back());
+        state.pending.pop_back();
+        if (!equal_here(x, y))
+            return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "tessary/foundations/element.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "nesting_depth.hpp"
 
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace tessary::foundations {
 
 std::string content_repr(const Content& content)
 {
+    // Element representations call this directly for their children, past the guard of
+    // value_repr, so the depth is counted here as well.
+    detail::NestingDepth depth;
+    if (depth.exceeded_for_repr())
+        return "..";
     const ElementTable& element = content.element();
     if (element.element_repr != nullptr)
         return element.element_repr(content);

@@ -1,6 +1,7 @@
 // element.cpp - the capability query, element stores and debug texts.
 #include "tessary/foundations/element.hpp"
 
+#include "nesting_depth.hpp"
 
 namespace tessary::foundations {
 
@@ -15,8 +16,13 @@ const Scope& ElementStore::scope(const ElementTable& element)
     return *m_scope;
 }
 
+// Children's debug texts nest in their parent's, one call per level; past the depth a
+// representation follows, a child shows as "..".
 std::string element_debug_text(const Content& content)
 {
+    detail::NestingDepth depth;
+    if (depth.exceeded_for_repr())
+        return "..";
     std::string out;
     content.element().element_debug(content, out);
     return out;

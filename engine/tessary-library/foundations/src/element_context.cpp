@@ -7,11 +7,18 @@ namespace tessary::foundations {
 
 namespace {
 
+// The element registers no field, so the generic equality would find any two equal.
+bool equal(const Content& a, const Content& b)
+{
+    return content_fields<ContextElem>(a).func == content_fields<ContextElem>(b).func;
+}
+
 constexpr ElementTable make_table()
 {
     ElementTable t = element_table<ContextElem>("context", "Context", "Executes a `context` block.", {});
     t.element_construct = &construct_refused;
     t.element_capability = &element_entries::only_marker<Locatable>;
+    t.element_eq = &equal;
     return t;
 }
 

@@ -3,11 +3,15 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/element.hpp"
+#include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/value.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "tessary/utils/timing_scopes.hpp"
+
+#include <iterator>
+#include <vector>
 
 namespace tessary::foundations {
 
@@ -66,8 +70,7 @@ Func& Func::operator=(Func&& other) noexcept
 {
     if (this == &other)
         return *this;
-    if (m_kind == Kind::Applied)
-        m_applied.~Rc();
+    release_payload();
     m_kind = other.m_kind;
     m_span = other.m_span;
     if (m_kind == Kind::Applied)
@@ -79,10 +82,22 @@ Func& Func::operator=(Func&& other) noexcept
     return *this;
 }
 
-Func::~Func()
+Func::~Func() { release_payload(); }
+
+// Releasing the last holder of a record frees its inner function, which may hold the
+// last reference to the next layer, and so on: a function wrapped by `with` a hundred
+// thousand times would be freed that many frames deep. Instead each layer that only
+// this chain holds hands its inner layer to the loop before it is freed.
+void Func::release_payload() noexcept
 {
-    if (m_kind == Kind::Applied)
-        m_applied.~Rc();
+    if (m_kind != Kind::Applied)
+        return;
+    utils::Rc<AppliedRecord> layer = std::move(m_applied);
+    m_applied.~Rc();
+    while (layer.is_unique() && layer->inner.m_kind == Kind::Applied) {
+        utils::Rc<AppliedRecord> next = std::move(layer.make_mut().inner.m_applied);
+        layer = std::move(next);  // frees the record, whose inner layer is empty now
+    }
 }
 
 Func Func::spanned(syntax::Span span) const
@@ -135,26 +150,36 @@ const Scope* Func::scope() const
 
 std::uint32_t Func::use_count() const noexcept { return m_kind == Kind::Applied ? m_applied.use_count() : 0; }
 
-bool operator==(const Func& a, const Func& b) noexcept
+bool operator==(const Func& a, const Func& b)
 {
-    if (a.m_kind != b.m_kind)
+    // Applied layers compare as what they hold, layer by layer: the stored arguments,
+    // then the functions they wrap.
+    const Func* x = &a;
+    const Func* y = &b;
+    while (x->m_kind == Func::Kind::Applied && y->m_kind == Func::Kind::Applied) {
+        if (x->m_applied.get() == y->m_applied.get())
+            return true;
+        if (!(x->m_applied->args == y->m_applied->args))
+            return false;
+        x = &x->m_applied->inner;
+        y = &y->m_applied->inner;
+    }
+    if (x->m_kind != y->m_kind)
         return false;
-    if (a.m_kind == Func::Kind::Applied)
-        return a.m_applied.get() == b.m_applied.get();
-    if (a.m_kind == Func::Kind::Element)
-        return a.m_element == b.m_element;
-    return a.m_native == b.m_native;
+    if (x->m_kind == Func::Kind::Element)
+        return x->m_element == y->m_element;
+    return x->m_native == y->m_native;
 }
 
-diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arguments args)
+namespace {
+
+// Calls a function that holds no applied arguments.
+diag::SourceResult<Value> call_unapplied(const Func& func, EngineContext& engine, Arguments& args)
 {
-    // Off, timing costs this one test of the switch: no scope, no event, no lock.
-    auto timing = utils::timing_scope_if_enabled("func call", func.span().raw());
     switch (func.kind()) {
     case Func::Kind::Native: {
-        const FuncTable& table = *func.native();
-        Value result = TESSARY_TRY(table.call(engine, args));
-        TESSARY_TRY(args.finish());
+        Value result = TESSARY_TRY(func.native()->call(engine, args));
+        TESSARY_TRY(args.finish());  // a failure here drops the result
         return result;
     }
     case Func::Kind::Element: {
@@ -165,16 +190,89 @@ diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arg
         TESSARY_TRY(args.finish());
         return Value(std::move(built));
     }
-    case Func::Kind::Applied: {
-        const Func::AppliedRecord& record = *func.applied_record();
-        Arguments joined(args.span().is_detached() ? func.span() : args.span(), record.args.items());
-        joined.items_mut().append(std::move(args.items_mut()));
-        return func_call(record.inner, engine, std::move(joined));
-    }
     default:
         // Closure and plugin functions are made only by their own subsystems, which
         // also call them.
         throw utils::InternalFault("function kind without a call path");
+    }
+}
+
+// The argument list that reaches the function under all applied layers: the stored
+// lists from the innermost layer outwards, then the call's own. Each layer takes the
+// list's span when it has one and the span of the function it wraps otherwise.
+Arguments join_applied(const Func& func, Arguments call, const Func*& base)
+{
+    std::vector<const Func::AppliedRecord*> layers;  // outermost first
+    syntax::Span span = call.span();
+    std::size_t total = call.items().size();
+    std::size_t filled = call.items().empty() ? 0 : 1;  // lists with items
+    for (const Func* f = &func; f->kind() == Func::Kind::Applied; f = &f->applied_record()->inner) {
+        const Func::AppliedRecord& record = *f->applied_record();
+        if (span.is_detached())
+            span = record.inner.span();
+        layers.push_back(&record);
+        total += record.args.items().size();
+        filled += record.args.items().empty() ? 0 : 1;
+        base = &record.inner;
+    }
+    if (filled <= 1) {
+        // One list holds every argument: it is passed on as it is, shared.
+        utils::EcoVec<Arg> items = std::move(call.items_mut());
+        for (const Func::AppliedRecord* record : layers)
+            if (!record->args.items().empty())
+                items = record->args.items();
+        return Arguments(span, std::move(items));
+    }
+    std::vector<Arg> items;
+    items.reserve(total);
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+        items.insert(items.end(), (*layer)->args.items().begin(), (*layer)->args.items().end());
+    std::vector<Arg> own = std::move(call.items_mut()).into_vector();
+    std::move(own.begin(), own.end(), std::back_inserter(items));
+    return Arguments(span, utils::EcoVec<Arg>(std::move(items)));
+}
+
+} // namespace
+
+diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arguments args)
+{
+    // Off, timing costs this one test of the switch: no scope, no event, no lock.
+    auto timing = utils::timing_scope_if_enabled("func call", func.span().raw());
+    if (func.kind() != Func::Kind::Applied)
+        return call_unapplied(func, engine, args);
+    const Func* base = &func;
+    Arguments joined = join_applied(func, std::move(args), base);
+    return call_unapplied(*base, engine, joined);
+}
+
+void func_hash(platform::memo::SipHasher& h, const Func& func)
+{
+    for (const Func* f = &func;;) {
+        h.write_u8(static_cast<std::uint8_t>(f->kind()));
+        switch (f->kind()) {
+        case Func::Kind::Native:
+            // Methods of different types share names ("at"), so the title and the
+            // documentation take part as well.
+            h.write_str(f->native()->name);
+            h.write_str(f->native()->title);
+            h.write_str(f->native()->docs);
+            return;
+        case Func::Kind::Element: h.write_u64(element_identity(*f->element())); return;
+        case Func::Kind::Applied: {
+            // Layer by layer, so that any depth of `with` fits the stack.
+            const Func::AppliedRecord& record = *f->applied_record();
+            h.write_u64(record.args.items().size());
+            for (const Arg& arg : record.args.items()) {
+                h.write_u8(arg.name ? 1 : 0);
+                if (arg.name)
+                    h.write_str(arg.name->view());
+                value_hash(h, arg.value);
+            }
+            f = &record.inner;
+            continue;
+        }
+        default: return;
+        }
     }
 }
 

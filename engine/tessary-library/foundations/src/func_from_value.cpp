@@ -2,6 +2,7 @@
 #include "tessary/foundations/func_from_value.hpp"
 
 #include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_math_call.hpp"
 #include "tessary/foundations/small_routines.hpp"
 
@@ -24,6 +25,22 @@ diag::HintedResult<Func> func_from_value(Value value)
     case ValueKind::Type: return hinted(type_constructor(value.as_type()));
     case ValueKind::Symbol: return hinted(symbol_to_func(value.as_symbol()));
     default: return std::unexpected(cast_mismatch<Func>(value));
+    }
+}
+
+diag::HintedResult<std::variant<Content, Func>> cast_content_or_function(Value value)
+{
+    using Either = std::variant<Content, Func>;
+    switch (value.kind()) {
+    case ValueKind::None:
+    case ValueKind::Symbol:
+    case ValueKind::Str:
+    case ValueKind::Content: return Either(TESSARY_TRY(Cast<Content>::cast(std::move(value))));
+    case ValueKind::Function:
+    case ValueKind::Type: return Either(TESSARY_TRY(func_from_value(std::move(value))));
+    default:
+        return std::unexpected(cast_info_error(
+            CastSpec::any_of({CastSpec::of_kind(ValueKind::Content), CastSpec::of_kind(ValueKind::Function)}), value));
     }
 }
 

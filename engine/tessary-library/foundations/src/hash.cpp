@@ -1,6 +1,7 @@
 // hash.cpp - value hashes that follow equality.
 #include "tessary/foundations/hash.hpp"
 
+#include "tessary/foundations/func.hpp"
 #include "tessary/foundations/nested_arrays.hpp"
 #include "tessary/foundations/styles.hpp"
 #include "nesting_depth.hpp"
@@ -170,11 +171,7 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         h.write_u64(high);
         break;
     }
-    case ValueKind::Function: {
-        auto name = value.as_func().name();
-        h.write_str(name ? *name : std::string_view());
-        break;
-    }
+    case ValueKind::Function: func_hash(h, value.as_func()); break;
     case ValueKind::Arguments:
         for (const Arg& arg : value.as_args().items()) {
             h.write_str(arg.name ? arg.name->view() : std::string_view());

@@ -98,21 +98,27 @@ std::optional<StyleChain> style_stack_trunk(std::span<const std::pair<Content, S
     return trunk;
 }
 
-Styles style_stack_suffix(const StyleChain& chain, std::size_t depth)
+std::vector<const StyleSlot*> style_stack_slots(const StyleChain& chain, std::size_t depth)
 {
     const std::size_t n = chain.depth();
     std::size_t take = depth >= n ? 0 : n - depth;
     // Innermost links first and each link backwards, then the whole list reversed: the
     // outermost taken link comes first, each link in its own order.
-    std::vector<const StyleEntry*> collected;
+    std::vector<const StyleSlot*> collected;
     for (const StyleChain* link = &chain; link != nullptr && take > 0; link = link->outer(), --take) {
         const auto entries = link->entries();
         for (std::size_t i = entries.size(); i-- > 0;)
-            collected.push_back(&entries[i].entry);
+            collected.push_back(&entries[i]);
     }
+    std::reverse(collected.begin(), collected.end());
+    return collected;
+}
+
+Styles style_stack_suffix(const StyleChain& chain, std::size_t depth)
+{
     Styles suffix;
-    for (auto it = collected.rbegin(); it != collected.rend(); ++it)
-        suffix.push(**it);
+    for (const StyleSlot* slot : style_stack_slots(chain, depth))
+        suffix.push(slot->entry);
     return suffix;
 }
 

@@ -65,6 +65,8 @@ const ElementTable TargetElem::table = make_table();
 
 std::string_view target_name(Target target) noexcept { return target == Target::Html ? "html" : "paged"; }
 
+std::string_view target_debug_name(Target target) noexcept { return target == Target::Html ? "Html" : "Paged"; }
+
 diag::HintedResult<Target> cast_target(Value value) { return cast_value<Target>(std::move(value)); }
 
 Target target_from_styles(const StyleChain& styles)

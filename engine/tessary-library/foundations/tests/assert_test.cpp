@@ -113,7 +113,7 @@ diag::SourceResult<Value> stand_in(EngineContext& engine, std::string_view text,
     return Value(std::int64_t(mode));
 }
 
-const Routines routines{&stand_in};
+const Routines routines{.evaluate_source_text = &stand_in};
 
 diag::SourceResult<Value> call_eval(const ArgList& args)
 {

@@ -4,12 +4,17 @@
 
 #include "element_fixtures.hpp"
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/repr.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -250,3 +255,66 @@ TEST(ElementFunction, PointsAtTheElementTable)
 }
 
 } // namespace
+
+namespace deep {
+
+using namespace tessary::foundations;
+using namespace tessary::foundations::testing;
+
+// Sequences and styled elements in turn, `depth` levels around a text leaf: the two
+// kinds of nesting (a list of children, a single child) alternate.
+Content nested(std::size_t depth, std::string_view leaf_text)
+{
+    static const Styles styles = styles_from_entry(StyleProperty::make(ExampleElem::table, 1, std::int64_t{3}));
+    Content c = content_text(Str(leaf_text));
+    for (std::size_t i = 0; i < depth; ++i) {
+        if (i % 2 == 0)
+            c = content_new<SequenceElem>({std::vector<Content>{std::move(c)}});
+        else
+            c = content_new<StyledElem>({std::move(c), styles});
+    }
+    return c;
+}
+
+TEST(DeepContent, HashesComparesAndPrintsAHundredThousandLevels)
+{
+    constexpr std::size_t depth = 100'000;
+    const Content a = nested(depth, "leaf");
+    const Content same = nested(depth, "leaf");
+    const Content other = nested(depth, "leaf!");
+    EXPECT_EQ(content_field_hash(a), content_field_hash(same));
+    EXPECT_NE(content_field_hash(a), content_field_hash(other));  // only the deepest record differs
+    EXPECT_TRUE(content_equal(a, same));
+    EXPECT_FALSE(content_equal(a, other));
+    EXPECT_TRUE(ops_equal(Value(a), Value(same)));
+
+    // Hashes computed from the top agree with those computed level by level upwards.
+    const Content fresh = nested(depth, "leaf");
+    const Content* node = &fresh;
+    std::vector<const Content*> path;
+    while (node->is(SequenceElem::table) || node->is(StyledElem::table)) {
+        path.push_back(node);
+        node = node->is(SequenceElem::table) ? &sequence_children(*node)[0] : &styled_child(*node);
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        (void)content_field_hash(**it);
+    EXPECT_EQ(content_field_hash(fresh), content_field_hash(a));
+
+    // The texts stop at the representation depth.
+    const std::string repr = value_repr(Value(a));
+    EXPECT_NE(repr.find(".."), std::string::npos);
+    EXPECT_EQ(repr.find("leaf"), std::string::npos);
+    EXPECT_LT(repr.size(), 100'000u);
+    const std::string debug = element_debug_text(a);
+    EXPECT_NE(debug.find(".."), std::string::npos);
+    EXPECT_EQ(debug.find("leaf"), std::string::npos);
+}
+
+// A tree below the limit keeps its full texts.
+TEST(DeepContent, ShallowTextsAreWhole)
+{
+    const Content c = nested(3, "leaf");
+    EXPECT_EQ(value_repr(Value(c)), "sequence(styled(child: sequence([leaf]), ..))");
+}
+
+} // namespace deep

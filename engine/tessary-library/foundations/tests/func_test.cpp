@@ -2,7 +2,17 @@
 #include "tessary/foundations/func_type.hpp"
 
 #include "call_helper.hpp"
+#include "element_fixtures.hpp"
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/element_context.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/func_from_value.hpp"
+#include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/int.hpp"
+#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/type_table.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include <gtest/gtest.h>
@@ -25,6 +35,178 @@ diag::SourceResult<Value> echo_call(EngineContext&, Arguments& args)
     return Value(std::move(out));
 }
 const FuncTable echo{"echo", "Echo", "", {}, {}, nullptr, &echo_call};
+// Another native function of the same name, as methods of different types are.
+const FuncTable echo_twin{"echo", "Echo Twin", "", {}, {}, nullptr, &echo_call};
+
+// Takes exactly one positional integer.
+diag::SourceResult<Value> one_call(EngineContext&, Arguments& args)
+{
+    return Value(TESSARY_TRY(args.expect<std::int64_t>("x")));
+}
+const FuncTable one{"one", "One", "", {}, {}, nullptr, &one_call};
+
+const tessary::syntax::Span fn_span = *tessary::syntax::Span::from_number(*tessary::syntax::FileId::from_raw(1), 7);
+
+Arguments stored(std::initializer_list<Value> positional, std::vector<std::pair<std::string, Value>> named = {})
+{
+    ArgList list;
+    for (const Value& v : positional)
+        list.pos(v);
+    for (auto& [name, v] : named)
+        list.named(name, v);
+    return list.build();
+}
+
+struct CallCase {
+    const char* name;
+    Func func;
+    Arguments args;
+    std::string expected;
+    std::optional<tessary::syntax::Span> error_span = std::nullopt;  // checked when given
+};
+
+diag::SourceResult<Value> call_built(const Func& func, Arguments args)
+{
+    diag::Sink sink;
+    diag::RecursionTrack route;
+    EngineContext engine{sink, route};
+    return func_call(func, engine, std::move(args));
+}
+
+TEST(FuncCall, EachKindChecksItsLeftoversAfterItsBody)
+{
+    Func layered = Func::applied(Func::applied(Func::applied(Func(echo), stored({1})), stored({2})),
+                                 stored({3}, {{"x", Value(10)}}));
+    Arguments detached;  // a list without a span, as library code builds one
+    CallCase cases[] = {
+        {"native", Func(one), ArgList().pos(1).build(), "ok: 1"},
+        {"native positional leftover", Func(one), ArgList().pos(1).pos(2).build(), "error: unexpected argument",
+         arg_span(1)},
+        {"native named leftover", Func(one), ArgList().pos(1).named("y", 2).build(), "error: unexpected argument: y",
+         arg_span(1)},
+        {"native body fails first", Func(one), ArgList().pos("a").pos(2).build(), "error: expected integer, found string",
+         arg_span(0)},
+        {"element", Func(ExampleElem::table), ArgList().pos(Value(leaf())).named("level", 2).build(),
+         "ok: example(body: leaf(), level: 2)"},
+        // The construct entry succeeds and takes what it knows; the rest fails after it.
+        {"element leftover", Func(ExampleElem::table),
+         ArgList().pos(Value(leaf())).named("extra", 1).build(), "error: unexpected argument: extra", arg_span(1)},
+        {"element construct fails", Func(ExampleElem::table), ArgList().build(), "error: missing argument: body",
+         call_span},
+        {"three layers in order, then the call's own", layered, ArgList().pos(4).build(), "ok: (1, 2, 3, 4, 10)"},
+        {"a named argument of the call wins", layered, ArgList().named("x", 20).build(), "ok: (1, 2, 3, 20)"},
+        {"an applied leftover fails after the body", Func::applied(Func(one), stored({1})), ArgList().pos(2).build(),
+         "error: unexpected argument", arg_span(0)},
+        // A list without a span takes the span of the function the layer wraps.
+        {"detached list takes the wrapped span", Func::applied(Func(one, fn_span), stored({})), detached,
+         "error: missing argument: x", fn_span},
+        {"a spanned list keeps its own", Func::applied(Func(one, fn_span), stored({})), ArgList().build(),
+         "error: missing argument: x", call_span},
+    };
+    for (auto& c : cases) {
+        auto result = call_built(c.func, std::move(c.args));
+        EXPECT_EQ(outcome(result), c.expected) << c.name;
+        if (c.error_span && !result) {
+            EXPECT_EQ(result.error()[0].span, *c.error_span) << c.name;
+        }
+    }
+}
+
+// A hundred thousand `with` layers are called, hashed, compared and released without
+// one frame per layer.
+TEST(FuncCall, DeeplyLayeredApplicationsUnwrapInALoop)
+{
+    constexpr std::int64_t layers = 100'000;
+    Func f(echo, fn_span);
+    for (std::int64_t i = 0; i < layers; ++i)
+        f = Func::applied(std::move(f), stored({Value(i)}));
+    Func copy = f;
+    auto result = call_built(f, Arguments());
+    ASSERT_TRUE(result) << outcome(result);
+    const Array& items = result->as_array();
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(layers) + 1);
+    EXPECT_EQ(items.items()[0].as_int(), 0);  // the innermost layer's list comes first
+    EXPECT_EQ(items.items()[layers - 1].as_int(), layers - 1);
+    EXPECT_TRUE(items.items()[layers].is(ValueKind::None));
+    EXPECT_EQ(value_hash128(Value(f)), value_hash128(Value(copy)));
+    EXPECT_TRUE(f == copy);
+    Func rebuilt(echo);
+    for (std::int64_t i = 0; i < layers; ++i)
+        rebuilt = Func::applied(std::move(rebuilt), stored({Value(i)}));
+    EXPECT_TRUE(f == rebuilt);  // compared layer by layer, in a loop
+    EXPECT_EQ(value_hash128(Value(f)), value_hash128(Value(rebuilt)));
+}
+
+TEST(FuncHash, FollowsWhatTheFunctionIs)
+{
+    const Func applied_one = Func::applied(Func(echo), stored({1}));
+    struct Case {
+        const char* name;
+        Value a;
+        Value b;
+    } differ[] = {
+        {"natives of one name", Value(Func(echo)), Value(Func(echo_twin))},
+        {"native and element", Value(Func(echo)), Value(Func(ExampleElem::table))},
+        {"two elements", Value(Func(ExampleElem::table)), Value(Func(LeafElem::table))},
+        {"applied and bare", Value(applied_one), Value(Func(echo))},
+        {"applied values", Value(applied_one), Value(Func::applied(Func(echo), stored({2})))},
+        {"applied names", Value(Func::applied(Func(echo), stored({}, {{"x", Value(1)}}))),
+         Value(Func::applied(Func(echo), stored({}, {{"y", Value(1)}})))},
+        {"named and positional", Value(Func::applied(Func(echo), stored({}, {{"x", Value(1)}}))), Value(applied_one)},
+        {"layer order", Value(Func::applied(applied_one, stored({2}))),
+         Value(Func::applied(Func::applied(Func(echo), stored({2})), stored({1})))},
+        {"applied inner functions", Value(applied_one), Value(Func::applied(Func(echo_twin), stored({1})))},
+        {"content holding them", Value(content_context(applied_one)),
+         Value(content_context(Func::applied(Func(echo), stored({2}))))},
+    };
+    for (const auto& c : differ)
+        EXPECT_NE(value_hash128(c.a), value_hash128(c.b)) << c.name;
+
+    // Built apart, the same function hashes alike; the span takes no part.
+    EXPECT_EQ(value_hash128(Value(applied_one)), value_hash128(Value(Func::applied(Func(echo, fn_span), stored({1})))));
+    EXPECT_EQ(value_hash128(Value(Func(echo))), value_hash128(Value(Func(echo, fn_span))));
+}
+
+TEST(ContextElement, ComparesByItsFunction)
+{
+    const Func f = Func::applied(Func(echo), stored({1}));
+    const Content a = content_context(f);
+    EXPECT_TRUE(content_equal(a, content_context(f)));
+    EXPECT_FALSE(content_equal(a, content_context(Func(echo))));
+    EXPECT_TRUE(content_equal(a, content_context(Func::applied(Func(echo), stored({1})))));  // built apart
+    EXPECT_FALSE(content_equal(a, content_context(Func::applied(Func(echo), stored({2})))));
+    EXPECT_FALSE(content_equal(a, content_context(Func::applied(Func(echo_twin), stored({1})))));
+}
+
+TEST(CastContentOrFunction, TakesEitherByKind)
+{
+    const Content body = example(leaf());
+    struct Case {
+        const char* name;
+        Value input;
+        std::string expected;  // "content: <repr>", "function: <repr>" or "error: <message>"
+    } cases[] = {
+        {"none", Value(), "content: []"},
+        {"string", Value(Str("hi")), "content: [hi]"},
+        {"symbol", Value(Symbol::single("x")), "content: [x]"},
+        {"content", Value(body), "content: example(body: leaf())"},
+        {"function", Value(Func(echo)), "function: echo"},
+        {"type with a constructor", Value(Type{&kind_type(ValueKind::Int)}), "function: int"},
+        {"type without one", Value(Type{&kind_type(ValueKind::None)}), "error: type none does not have a constructor"},
+        {"integer", Value(5), "error: expected content or function, found integer"},
+    };
+    for (const auto& c : cases) {
+        auto result = cast_content_or_function(c.input);
+        std::string got;
+        if (!result)
+            got = "error: " + result.error().message().str();
+        else if (const Content* content = std::get_if<Content>(&*result))
+            got = "content: " + value_repr(Value(*content));
+        else
+            got = "function: " + value_repr(Value(std::get<Func>(*result)));
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
 
 TEST(Func, WithJoinsStoredArgumentsBeforeTheCallsOwn)
 {

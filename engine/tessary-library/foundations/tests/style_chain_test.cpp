@@ -14,6 +14,7 @@ namespace tessary::foundations {
 namespace {
 
 using testing::ChainBuilder;
+using testing::debug_texts;
 using testing::list;
 using testing::par_elem;
 using testing::prop;
@@ -152,14 +153,6 @@ TEST(StyleChainFold, MismatchIsAnInternalFault)
 }
 
 // --- cutting chains ---
-
-std::vector<std::string> debug_texts(const Styles& styles)
-{
-    std::vector<std::string> out;
-    for (const auto& slot : styles.slots())
-        out.push_back(slot.entry.debug_text());
-    return out;
-}
 
 TEST(StyleStackSuffix, OutermostTakenLinkFirst)
 {

@@ -68,6 +68,15 @@ inline Styles list(std::initializer_list<StyleEntry> entries)
     return styles;
 }
 
+// The debug text of each entry, in list order.
+inline std::vector<std::string> debug_texts(const Styles& styles)
+{
+    std::vector<std::string> out;
+    for (const auto& slot : styles.slots())
+        out.push_back(slot.entry.debug_text());
+    return out;
+}
+
 // Owns the lists and links of a chain built from lists given outermost first.
 class ChainBuilder {
 public:

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary::foundations {
 
@@ -153,6 +154,9 @@ struct ElementTable {
     Content (*element_clone)(const Content& source) = nullptr;
     // The 128-bit hash of the record's stored fields.
     platform::memo::Hash128 (*element_hash)(const ContentInner& record) = nullptr;
+    // Appends the contents the record holds directly in its stored fields, in field
+    // order; walks that must not recurse once per level (hashing) follow them.
+    void (*element_children)(const Content& content, std::vector<const Content*>& out) = nullptr;
     // Appends the record's debug text.
     void (*element_debug)(const Content& content, std::string& out) = nullptr;
     // An equality of the element's own; none: every field's field_equal.

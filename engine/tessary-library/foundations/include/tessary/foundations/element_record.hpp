@@ -249,6 +249,33 @@ struct FieldTraits<std::optional<T>> {
     }
 };
 
+// --- the contents a record holds directly ---
+
+template <typename T>
+struct ChildContents {
+    static void add(const T&, std::vector<const Content*>&) {}
+};
+template <>
+struct ChildContents<Content> {
+    static void add(const Content& c, std::vector<const Content*>& out) { out.push_back(&c); }
+};
+template <>
+struct ChildContents<std::vector<Content>> {
+    static void add(const std::vector<Content>& items, std::vector<const Content*>& out)
+    {
+        for (const Content& c : items)
+            out.push_back(&c);
+    }
+};
+template <typename T>
+struct ChildContents<std::optional<T>> {
+    static void add(const std::optional<T>& v, std::vector<const Content*>& out)
+    {
+        if (v)
+            ChildContents<T>::add(*v, out);
+    }
+};
+
 // --- the record ---
 
 template <typename Fields>
@@ -352,6 +379,17 @@ template <typename E>
     return h.finish128();
 }
 
+template <typename E>
+void children(const Content& content, std::vector<const Content*>& out)
+{
+    const auto& fields = content_fields<E>(content);
+    std::apply(
+        [&](const auto&... m) {
+            (ChildContents<std::remove_cvref_t<decltype(fields.*(m.member))>>::add(fields.*(m.member), out), ...);
+        },
+        FieldsOf<E>::members);
+}
+
 // "Name { field: value, .. }", or just the name for a record without fields.
 template <typename E>
 void debug(const Content& content, std::string& out)
@@ -414,6 +452,7 @@ template <typename E>
     t.element_drop = &element_entries::drop<E>;
     t.element_clone = &element_entries::clone<E>;
     t.element_hash = &element_entries::hash<E>;
+    t.element_children = &element_entries::children<E>;
     t.element_debug = &element_entries::debug<E>;
     t.element_store = &element_entries::store<E>;
     return t;

@@ -10,6 +10,8 @@
 #include "tessary/syntax/span.hpp"
 #include "tessary/utils/rc.hpp"
 
+#include "platform/memo/sip_hasher.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -86,13 +88,17 @@ public:
     [[nodiscard]] const Scope* scope() const;
     [[nodiscard]] std::uint32_t use_count() const noexcept;
 
-    friend bool operator==(const Func& a, const Func& b) noexcept;
+    // Same kind and same payload: the same native table or element; for applied
+    // functions equal stored arguments around equal functions.
+    friend bool operator==(const Func& a, const Func& b);
 
 private:
     // A function of `kind` whose payload the caller places.
     Func(Kind kind, syntax::Span span) noexcept : m_kind(kind), m_native(nullptr), m_span(span) {}
     // The native table under any applied layers (none for other kinds).
     [[nodiscard]] const FuncTable* native_or_any() const noexcept;
+    // Gives up an applied record (layer by layer); other payloads own nothing.
+    void release_payload() noexcept;
 
     Kind m_kind;
     union {
@@ -103,8 +109,15 @@ private:
     syntax::Span m_span;
 };
 
-// Calls a function with its arguments; a native function's leftovers are rejected after
-// its body ran ("unexpected argument").
+// Calls a function with its arguments in the engine's call context (engine.context,
+// handed on unchanged); a native function's or an element's leftovers are rejected
+// after its body ran ("unexpected argument"). Applied layers are unwrapped in a loop:
+// the stored lists, innermost first, come before the call's own arguments.
 [[nodiscard]] diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arguments args);
+
+// Writes the function's kind and payload: a native function's name, title and
+// documentation, an element's identity, each applied layer's stored arguments and then
+// its inner function. The span takes no part, as in equality.
+void func_hash(platform::memo::SipHasher& hasher, const Func& func);
 
 } // namespace tessary::foundations

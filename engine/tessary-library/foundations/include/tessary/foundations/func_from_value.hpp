@@ -2,7 +2,10 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/content.hpp"
 #include "tessary/foundations/func.hpp"
+
+#include <variant>
 
 namespace tessary::foundations {
 
@@ -15,5 +18,11 @@ class Value;
 // constructor"); a symbol gives the function it stands for when called ("symbol X is
 // not callable"); anything else fails with the cast message for a function.
 [[nodiscard]] diag::HintedResult<Func> func_from_value(Value value);
+
+// Where a value may be either: none, a symbol, a string or content becomes content (as
+// the cast to content makes it); a function or a type becomes a function (as
+// func_from_value makes it, failures included); anything else fails with "expected
+// content or function, found X".
+[[nodiscard]] diag::HintedResult<std::variant<Content, Func>> cast_content_or_function(Value value);
 
 } // namespace tessary::foundations

@@ -21,5 +21,9 @@ inline constexpr std::uint64_t max_array_len = std::uint64_t{1} << 25;
 inline constexpr std::size_t max_nesting_depth = 256;
 // How deep a representation follows nested values before it shows "..".
 inline constexpr std::size_t repr_max_depth = 64;
+// How deep hashing and comparing content follow nested records on the call stack (a
+// sequence in a sequence, each frame a few hundred bytes). Deeper records are handled
+// from a work list, so the result stays exact at any depth.
+inline constexpr std::size_t content_stack_depth = 128;
 
 } // namespace tessary::foundations

@@ -1,10 +1,13 @@
-// routines.hpp - Routines: the engine's entry points that the library calls back into.
+// routines.hpp - Routines: the routine table, the engine's entry points that the library
+// calls back into.
 //
 // The library sits below the evaluator, so the evaluator hands its entry points in
-// through the engine context instead of being linked into it.
+// through the engine context instead of being linked into it. The table is built once
+// where every library is visible, native show rules first, and only read afterwards.
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/native_rules.hpp"
 #include "tessary/syntax/span.hpp"
 
 #include <cstdint>
@@ -20,6 +23,8 @@ struct EngineContext;
 enum class EvalMode : std::uint8_t { Markup = 0, Math = 1, Code = 2 };
 
 struct Routines {
+    // The engine's own show rules per element and export target.
+    NativeRuleTable native_rules;
     // Parses `text` (placed at `span`) in `mode` and evaluates it with the bindings of
     // `scope` visible; the value, or the diagnostics of parsing and evaluation.
     diag::SourceResult<Value> (*evaluate_source_text)(EngineContext& engine, std::string_view text,

@@ -21,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace tessary::foundations {
 
@@ -165,6 +166,9 @@ template <typename T, typename Fold>
 // are compared by identity, not by their entries. `tag` is the tag element's table.
 [[nodiscard]] std::optional<StyleChain> style_stack_trunk(std::span<const std::pair<Content, StyleChain>> pairs,
                                                           const ElementTable& tag);
+// The slots of all but the outermost `depth` links: the outermost taken link first, each
+// link's slots in list order. They point into the chain's lists, which must outlive them.
+[[nodiscard]] std::vector<const StyleSlot*> style_stack_slots(const StyleChain& chain, std::size_t depth = 0);
 // A new list of the entries of all but the outermost `depth` links: the outermost taken
 // link first, each link's entries in list order. Empty when depth >= the chain's depth.
 [[nodiscard]] Styles style_stack_suffix(const StyleChain& chain, std::size_t depth);

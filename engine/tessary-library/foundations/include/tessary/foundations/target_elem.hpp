@@ -30,6 +30,8 @@ struct ChoiceTable<Target> {
 
 // "paged" or "html".
 [[nodiscard]] std::string_view target_name(Target target) noexcept;
+// "Paged" or "Html", as debug texts and internal messages print the target.
+[[nodiscard]] std::string_view target_debug_name(Target target) noexcept;
 
 // The strings "paged" and "html"; anything else fails with the cast error that lists both.
 [[nodiscard]] diag::HintedResult<Target> cast_target(Value value);
@@ -39,7 +41,7 @@ struct FieldTraits<Target> {
     [[nodiscard]] static Value to_value(Target t) { return Value(Str(target_name(t))); }
     [[nodiscard]] static bool equal(Target a, Target b) { return a == b; }
     static void hash(platform::memo::SipHasher& h, Target t) { h.write_u8(static_cast<std::uint8_t>(t)); }
-    static void debug(std::string& out, Target t) { out += t == Target::Html ? "Html" : "Paged"; }
+    static void debug(std::string& out, Target t) { out += target_debug_name(t); }
     [[nodiscard]] static CastSpec describe() { return Cast<Target>::describe(); }
 };
 
