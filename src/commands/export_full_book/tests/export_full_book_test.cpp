@@ -28,11 +28,10 @@ struct FullBookApp : StoreApp {
     std::string out(const std::string& name) const { return (dir.path() / "out" / name).string(); }
     void add_covers(const std::string& book)
     {
-        std::ofstream(dir.path() / "front.png", std::ios::binary) << pixel_png;
-        std::ofstream(dir.path() / "back.svg", std::ios::binary) << small_svg;
-        call("save_cover_image", {{"bookId", book}, {"side", "front"}, {"path", (dir.path() / "front.png").string()}});
-        call("save_cover_image", {{"bookId", book}, {"side", "back"}, {"path", (dir.path() / "back.svg").string()}});
+        call("save_cover_image", {{"bookId", book}, {"side", "front"}, {"path", pictures.put("front.png", pixel_png).string()}});
+        call("save_cover_image", {{"bookId", book}, {"side", "back"}, {"path", pictures.put("back.svg", small_svg).string()}});
     }
+    PictureFolder pictures;
 };
 
 std::vector<std::string> entries(const std::string& file)

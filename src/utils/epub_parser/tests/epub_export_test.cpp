@@ -36,6 +36,13 @@ struct TempDir {
         std::error_code ec;
         fs::remove_all(path, ec);
     }
+    // What a program whose data folder lies beside these files may read: the files
+    // here, as the user's own, but not the data folder's.
+    ReadableFolders folders() const
+    {
+        fs::create_directories(path / "data");
+        return readable_folders(path / "data");
+    }
     fs::path path;
 };
 
@@ -202,7 +209,7 @@ TEST(BookEpub, AWholeBookPassesEpubcheck)
                             .cover_back_path = (dir.path / "back.jpg").string()};
     const EpubStyle style{"EB Garamond", "Lora", "fleuron", ""};
     auto done = export_book_epub(nodes, "The Salt Road", "Mara Quill", out.string(), info, style,
-                                 readable_folders(dir.path));
+                                 dir.folders());
     ASSERT_TRUE(done) << done.error();
 
     const auto names = names_of(out);
@@ -243,7 +250,7 @@ TEST(BookEpub, StructureLanguageDefaultsAndMissingCovers)
                             .cover_front_path = (dir.path / "cover.bmp").string(),
                             .cover_back_path = (dir.path / "missing.png").string()};
     ASSERT_TRUE(export_book_epub(nodes, "", "", out.string(), info, {"serif", "serif", "asterisks", ""},
-                                 readable_folders(dir.path)));
+                                 dir.folders()));
     const auto names = names_of(out);
     EXPECT_EQ(std::vector<std::string>(names.begin() + 6, names.end()),
               (std::vector<std::string>{"OEBPS/chapter-2.xhtml", "OEBPS/chapter-4.xhtml"}));
@@ -257,7 +264,7 @@ TEST(BookEpub, StructureLanguageDefaultsAndMissingCovers)
     // A book without nodes still gives a package the checker takes.
     const auto empty = dir.path / "empty.epub";
     ASSERT_TRUE(export_book_epub({}, "Empty", "", empty.string(), {}, {"serif", "", "asterisks", ""},
-                                 readable_folders(dir.path)));
+                                 dir.folders()));
     utils::testing::expect_epubcheck_clean(empty);
 }
 
