@@ -122,6 +122,7 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		await screenshot(page, 'toolbar-2-ruler.png');
 
 		// The outline lists the headings of the section as it was loaded.
+		await page.locator('.tab[data-tab=outline]').click();
 		const heading = page.locator('.outline-panel .outline-item', { hasText: 'Landfall' });
 		await heading.waitFor({ timeout: 5000 });
 		assert.equal(await heading.evaluate((el) => el.style.paddingLeft), '12px');
