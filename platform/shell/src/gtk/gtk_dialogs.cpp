@@ -62,6 +62,10 @@ void apply_default_path(GtkFileChooser* chooser, const Dialogs::FileRequest& req
     if (!request.default_path || request.default_path->empty())
         return;
     std::filesystem::path path(*request.default_path);
+    // A bare name ("Book.epub") is offered in the home folder, not in whatever folder
+    // the program happened to be started from.
+    if (path.is_relative())
+        path = std::filesystem::path(g_get_home_dir()) / path;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         gtk_file_chooser_set_current_folder(chooser, path.c_str());
