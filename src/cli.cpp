@@ -204,8 +204,9 @@ int main(int argc, char** argv)
                 std::fputc('\n', stderr);
                 return false;
             }
-            reply.text += '\n';
+            // The line's end goes on its own: appending it could copy a long answer.
             std::fwrite(reply.text.data(), 1, reply.text.size(), stdout);
+            std::fputc('\n', stdout);
             return true;
         };
         int code = 0;

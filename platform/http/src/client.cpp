@@ -1,22 +1,57 @@
 #include "platform/http/client.hpp"
 
+#include "platform/runtime/shared_library.hpp"
+
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
 
 namespace platform::http {
 
 namespace {
 
-void global_init()
+// The transfer library's functions, loaded and initialised with the first request.
+struct Curl {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+};
+
+const std::expected<Curl, std::string>& curl_library()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const auto loaded = []() -> std::expected<Curl, std::string> {
+        auto library = runtime::SharedLibrary::open("libcurl.so.4");
+        if (!library)
+            return std::unexpected(std::move(library.error()));
+        Curl curl;
+        for (auto bound : {library->bind(curl.global_init, "curl_global_init"),
+                           library->bind(curl.easy_init, "curl_easy_init"),
+                           library->bind(curl.easy_setopt, "curl_easy_setopt"),
+                           library->bind(curl.easy_perform, "curl_easy_perform"),
+                           library->bind(curl.easy_getinfo, "curl_easy_getinfo"),
+                           library->bind(curl.easy_strerror, "curl_easy_strerror"),
+                           library->bind(curl.easy_cleanup, "curl_easy_cleanup"),
+                           library->bind(curl.slist_append, "curl_slist_append"),
+                           library->bind(curl.slist_free_all, "curl_slist_free_all")})
+            if (!bound)
+                return std::unexpected(std::move(bound.error()));
+        curl.global_init(CURL_GLOBAL_DEFAULT);
+        return curl;
+    }();
+    return loaded;
 }
+
+// Only reached once a request has loaded the library.
+const Curl& curl_api() { return *curl_library(); }
 
 struct Transfer {
     CURL* curl = nullptr;
@@ -34,7 +69,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         t->started = true;
         if (t->request->on_body_start) {
             curl_off_t length = -1;
-            curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            curl_api().easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             t->request->on_body_start(length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
                                                   : std::nullopt);
         }
@@ -72,10 +107,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 }
 
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { curl_api().easy_cleanup(c); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { curl_api().slist_free_all(l); }
 };
 
 } // namespace
@@ -97,8 +132,12 @@ std::expected<Response, Error> send(const Request& request)
         return std::unexpected(Error{Error::Kind::InvalidUrl, fmt::format("unsupported URL: {}", request.url)});
     if (plain && request.https_only)
         return std::unexpected(Error{Error::Kind::InvalidUrl, fmt::format("only https is allowed: {}", request.url)});
-    global_init();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const auto& library = curl_library();
+    if (!library)
+        return std::unexpected(Error{Error::Kind::Transport, "could not start an HTTP request: " + library.error()});
+    const auto& api = *library;
+    const auto setopt = api.easy_setopt;
+    std::unique_ptr<CURL, CurlDeleter> curl(api.easy_init());
     if (!curl)
         return std::unexpected(Error{Error::Kind::Transport, "could not start an HTTP request"});
     CURL* c = curl.get();
@@ -108,43 +147,43 @@ std::expected<Response, Error> send(const Request& request)
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const auto& [name, value] : request.headers) {
         auto line = name + ": " + value;
-        headers.reset(curl_slist_append(headers.release(), line.c_str()));
+        headers.reset(api.slist_append(headers.release(), line.c_str()));
     }
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    setopt(c, CURLOPT_URL, request.url.c_str());
+    setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+    setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     if (!request.ca_file.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, request.ca_file.c_str());
+        setopt(c, CURLOPT_CAINFO, request.ca_file.c_str());
     if (request.stall_timeout.count() > 0) {
         // Less than one byte a second for the whole stall time ends the transfer.
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
+        setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        setopt(c, CURLOPT_LOW_SPEED_TIME,
                          static_cast<long>(std::max<std::int64_t>(1, request.stall_timeout.count() / 1000)));
     }
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
+    setopt(c, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+    setopt(c, CURLOPT_MAXREDIRS, 10L);
+    setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    setopt(c, CURLOPT_NOSIGNAL, 1L);
+    setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
+    setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
     if (!request.identity_encoding)
-        curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // every encoding the library decodes
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+        setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // every encoding the library decodes
+    setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    setopt(c, CURLOPT_WRITEDATA, &t);
+    setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    setopt(c, CURLOPT_HEADERDATA, &t);
     if (headers)
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        setopt(c, CURLOPT_HTTPHEADER, headers.get());
     if (request.method == "GET") {
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        setopt(c, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+        setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 
-    CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = api.easy_perform(c);
     if (t.too_large)
         return std::unexpected(Error{Error::Kind::TooLarge,
                                      fmt::format("the response is larger than {} bytes", request.max_body)});
@@ -156,13 +195,13 @@ std::expected<Response, Error> send(const Request& request)
                     : (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST) ? Error::Kind::Connect
                                                                                          : Error::Kind::Transport;
         std::string text = kind == Error::Kind::Timeout
-                               ? fmt::format("the request timed out: {}", curl_easy_strerror(rc))
+                               ? fmt::format("the request timed out: {}", api.easy_strerror(rc))
                                : fmt::format("error sending request for url ({}): {}", request.url,
-                                             curl_easy_strerror(rc));
+                                             api.easy_strerror(rc));
         return std::unexpected(Error{kind, std::move(text)});
     }
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     t.response.status = static_cast<int>(status);
     return std::move(t.response);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <dirent.h>
+#include <latch>
 #include <memory>
 #include <pthread.h>
 #include <thread>
@@ -40,6 +42,59 @@ TEST(Runtime, BlockingTasksDoNotStarveWorkers)
     gate.close();
 }
 
+namespace {
+
+int thread_count()
+{
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir))
+            count += entry->d_name[0] != '.';
+        ::closedir(dir);
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(Runtime, ThreadsStartOnlyWhenTasksNeedThem)
+{
+    const int before = thread_count();
+    Runtime rt({.workers = 4, .blocking = 8});
+    EXPECT_EQ(thread_count(), before);
+    rt.spawn_future([] {}).get();
+    EXPECT_EQ(thread_count(), before + 1);
+    rt.run_after(10s, [] {});
+    EXPECT_EQ(thread_count(), before + 2); // the timers' thread
+}
+
+TEST(Runtime, EachWaitingTaskGetsAThreadUpToTheLimit)
+{
+    // Every task waits until all have started: this ends only when each has a thread.
+    Runtime rt({.workers = 1, .blocking = 6});
+    std::latch all_started(6);
+    Channel<int> done;
+    for (int i = 0; i < 6; ++i)
+        rt.spawn_blocking([&] {
+            all_started.arrive_and_wait();
+            done.send(1);
+        });
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(done.recv_for(5s), 1);
+}
+
+TEST(Runtime, TimersFireInTheOrderOfTheirDelays)
+{
+    Runtime rt({.workers = 1});
+    Channel<int> order;
+    rt.run_after(150ms, [&] { order.send(3); });
+    rt.run_after(50ms, [&] { order.send(1); });
+    rt.run_after(100ms, [&] { order.send(2); });
+    EXPECT_EQ(order.recv_for(5s), 1);
+    EXPECT_EQ(order.recv_for(5s), 2);
+    EXPECT_EQ(order.recv_for(5s), 3);
+}
+
 TEST(Runtime, TimerWaitsWithoutHoldingAThread)
 {
     Runtime rt({.workers = 1});
@@ -69,6 +124,24 @@ TEST(Runtime, ShutdownDropsPendingTimersAndRefusesNewWork)
         rt.spawn([&] { ++ran; });
     }
     EXPECT_EQ(ran, 0);
+}
+
+TEST(Runtime, ShutdownWaitsForRunningTasksAndDropsQueuedOnes)
+{
+    std::atomic<int> ran = 0;
+    auto owned = std::make_shared<int>(0);
+    Runtime rt({.workers = 1});
+    Channel<int> started;
+    rt.spawn([&] {
+        started.send(1);
+        std::this_thread::sleep_for(100ms);
+        ++ran;
+    });
+    rt.spawn([&, owned] { ++ran; }); // queued behind the first on the only worker
+    ASSERT_EQ(started.recv_for(5s), 1);
+    rt.shutdown();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(owned.use_count(), 1); // the queued task was destroyed, not kept
 }
 
 TEST(Channel, ClosedChannelDrainsThenEnds)

@@ -4,8 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <list>
+#include <mutex>
 #include <system_error>
 #include <unordered_map>
 
@@ -120,8 +124,13 @@ Row read_row(sqlite3_stmt* stmt, const std::shared_ptr<const std::vector<std::st
 // Prepared statements by their text, the most recently used last. A statement is taken
 // out while it runs and put back reset, so a text run again from inside a visitor gets
 // a statement of its own.
+// What a connection keeps of its own: its prepared statements, and the state of its
+// wait for a lock.
 struct StatementCache {
     static constexpr std::size_t capacity = 64;
+
+    std::chrono::milliseconds busy_timeout{0};
+    std::chrono::steady_clock::time_point busy_since; // of the current wait for a lock
 
     struct Entry {
         std::string sql;
@@ -236,6 +245,74 @@ Result<std::vector<Row>> run(sqlite3* db, StatementCache& cache, std::string_vie
 
 } // namespace
 
+namespace {
+
+// Commits made by this process's connections, so that a connection waiting for the
+// write lock wakes as soon as another of them lets it go, instead of sleeping in the
+// steps of SQLite's own busy timeout (1, 2, 5, 10 ms and more) while a save and an
+// automatic backup take turns. A lock held by another process is polled every
+// busy_poll.
+struct Commits {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::uint64_t count = 0;
+};
+
+Commits& commits()
+{
+    static Commits instance;
+    return instance;
+}
+
+constexpr auto busy_poll = std::chrono::milliseconds(2);
+// What SQLite's own write-ahead-log hook does: a passive checkpoint once the log holds
+// this many pages.
+constexpr int checkpoint_pages = 1000;
+
+// Called by SQLite after each commit, once the write lock is released.
+int after_commit(void*, sqlite3* db, const char* name, int pages)
+{
+    if (pages >= checkpoint_pages)
+        sqlite3_wal_checkpoint(db, name);
+    auto& c = commits();
+    {
+        std::lock_guard lock(c.mutex);
+        ++c.count;
+    }
+    c.done.notify_all();
+    return SQLITE_OK;
+}
+
+void after_rollback(void*)
+{
+    auto& c = commits();
+    {
+        std::lock_guard lock(c.mutex);
+        ++c.count;
+    }
+    c.done.notify_all();
+}
+
+// Waits for the next commit or the next poll, up to the connection's busy timeout;
+// 0 gives the busy error to the statement.
+int wait_while_busy(void* data, int attempt)
+{
+    auto* state = static_cast<StatementCache*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        state->busy_since = now;
+    const auto deadline = state->busy_since + state->busy_timeout;
+    if (now >= deadline)
+        return 0;
+    auto& c = commits();
+    std::unique_lock lock(c.mutex);
+    const auto seen = c.count;
+    c.done.wait_until(lock, std::min(deadline, now + busy_poll), [&] { return c.count != seen; });
+    return 1;
+}
+
+} // namespace
+
 void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 struct Connection::OpenTag { };
@@ -261,7 +338,11 @@ Result<std::unique_ptr<Connection>> Connection::open(const ConnectOptions& optio
         return std::unexpected(last_error(raw, rc));
     sqlite3_extended_result_codes(raw, 1);
     // The busy timeout comes first: setting the journal mode already needs a lock.
-    sqlite3_busy_timeout(raw, static_cast<int>(options.busy_timeout.count()));
+    conn->m_cache->busy_timeout = options.busy_timeout;
+    if (options.busy_timeout.count() > 0)
+        sqlite3_busy_handler(raw, wait_while_busy, conn->m_cache.get());
+    sqlite3_wal_hook(raw, after_commit, nullptr);
+    sqlite3_rollback_hook(raw, after_rollback, nullptr);
     // These pragmas also read the file header, which is the check that the file is a
     // database at all.
     if (options.journal_wal) {

@@ -23,11 +23,17 @@ Checksum sha384(std::string_view bytes)
 
 Migration Migration::make(std::int64_t version, std::string description, std::string sql)
 {
+    const auto checksum = sha384(sql);
+    return make(version, std::move(description), std::move(sql), checksum);
+}
+
+Migration Migration::make(std::int64_t version, std::string description, std::string sql, const Checksum& checksum)
+{
     Migration m;
     m.version = version;
     m.description = std::move(description);
-    m.checksum = sha384(sql);
     m.sql = std::move(sql);
+    m.checksum = checksum;
     return m;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <thread>
 
 namespace platform::sql {
@@ -27,7 +28,6 @@ TEST(Pool, EveryConnectionGetsTheOptions)
     for (auto& lease : leases) {
         EXPECT_EQ(ok(ok(lease->fetch_one("PRAGMA journal_mode")).get_at<std::string>(0)), "wal");
         EXPECT_EQ(ok(ok(lease->fetch_one("PRAGMA foreign_keys")).get_at<std::int64_t>(0)), 1);
-        EXPECT_EQ(ok(ok(lease->fetch_one("PRAGMA busy_timeout")).get_at<std::int64_t>(0)), 5000);
     }
     EXPECT_EQ(pool.open_connections(), 3u);
     leases.clear();
@@ -124,6 +124,23 @@ TEST(Pool, TransactionsCommitOrRollBackOnOneConnection)
     EXPECT_EQ(count(), 2);
     for (std::size_t i = 0; i < pool.idle_connections(); ++i)
         EXPECT_TRUE(ok(pool.acquire())->autocommit());
+}
+
+TEST(Pool, AWriterWaitsForAnotherConnectionsCommit)
+{
+    // The busy timeout's wait (which the next test shows) ends at the other's commit.
+    testing::TempDir dir;
+    auto pool = ok(Pool::open({.connect = {.file = dir / "a.db"}}));
+    ok(pool.execute("CREATE TABLE t (n INTEGER)"));
+    auto holder = ok(pool.acquire());
+    ok(holder->execute("BEGIN IMMEDIATE"));
+    ok(holder->execute("INSERT INTO t VALUES (1)"));
+    auto second = std::async(std::launch::async, [&] { return pool.execute("INSERT INTO t VALUES (2)"); });
+    EXPECT_EQ(second.wait_for(100ms), std::future_status::timeout); // held by the open transaction
+    ok(holder->execute("COMMIT"));
+    ASSERT_EQ(second.wait_for(4s), std::future_status::ready);
+    EXPECT_TRUE(second.get().has_value());
+    EXPECT_EQ(ok(ok(pool.fetch_one("SELECT group_concat(n) FROM t")).get_at<std::string>(0)), "1,2");
 }
 
 TEST(Pool, LockedByAnotherProcessWaitsForTheBusyTimeoutThenFails)

@@ -62,11 +62,27 @@ std::expected<void, std::string> setup_app(const Application& app, AppHandle& ha
     return {};
 }
 
+namespace {
+
+// Whether the person running the program set a malloc parameter, by its variable or tunable.
+bool malloc_set_in_environment(const char* variable, std::string_view tunable)
+{
+    if (std::getenv(variable) != nullptr)
+        return true;
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    return tunables != nullptr && std::string_view(tunables).find(tunable) != std::string_view::npos;
+}
+
+} // namespace
+
 void bound_memory_arenas()
 {
-    // A setting of the person running the program wins.
-    if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
+    if (!malloc_set_in_environment("MALLOC_ARENA_MAX", "glibc.malloc.arena_max"))
         ::mallopt(M_ARENA_MAX, memory_arenas);
+    if (!malloc_set_in_environment("MALLOC_MMAP_THRESHOLD_", "glibc.malloc.mmap_threshold"))
+        ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(large_block_memory));
+    if (!malloc_set_in_environment("MALLOC_TRIM_THRESHOLD_", "glibc.malloc.trim_threshold"))
+        ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kept_free_memory));
 }
 
 std::expected<platform::shell::AppContext, std::string>

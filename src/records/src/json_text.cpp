@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace folvane::records::text_detail {
 
 namespace {
@@ -58,46 +60,66 @@ void append_string(std::string& out, std::string_view text)
     }
     // The JSON library's own escapes: the quote, the backslash, the five short forms,
     // and the other control characters as \u00xx in lower case. Everything else, DEL
-    // and non-ASCII included, goes as it is.
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    // and non-ASCII included, goes as it is. The escaped length is counted first, so
+    // that the text is written in one piece, however many characters it escapes.
+    std::size_t extra = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;
-        out.append(text.substr(run, i - run));
-        run = i + 1;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
+        const bool short_form = c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t';
+        extra += short_form ? 1 : 5;
     }
-    out.append(text.substr(run));
-    out += '"';
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + text.size() + extra + 2, [&](char* buffer, std::size_t) {
+        static constexpr char hex[] = "0123456789abcdef";
+        char* p = buffer + start;
+        *p++ = '"';
+        if (extra == 0) {
+            p = std::copy(text.begin(), text.end(), p);
+        } else {
+            for (const char ch : text) {
+                const auto c = static_cast<unsigned char>(ch);
+                if (c >= 0x20 && c != '"' && c != '\\') {
+                    *p++ = ch;
+                    continue;
+                }
+                *p++ = '\\';
+                switch (c) {
+                case '"':
+                    *p++ = '"';
+                    break;
+                case '\\':
+                    *p++ = '\\';
+                    break;
+                case '\b':
+                    *p++ = 'b';
+                    break;
+                case '\f':
+                    *p++ = 'f';
+                    break;
+                case '\n':
+                    *p++ = 'n';
+                    break;
+                case '\r':
+                    *p++ = 'r';
+                    break;
+                case '\t':
+                    *p++ = 't';
+                    break;
+                default:
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = hex[c >> 4];
+                    *p++ = hex[c & 0xF];
+                }
+            }
+        }
+        *p++ = '"';
+        // The length written, not `size`: the library may offer more room than was asked.
+        return static_cast<std::size_t>(p - buffer);
+    });
 }
 
 void append_double(std::string& out, double value) { out += nlohmann::ordered_json(value).dump(); }

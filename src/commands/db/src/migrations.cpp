@@ -10,20 +10,25 @@ std::span<const platform::sql::Migration> builtin_migrations()
 {
     using platform::sql::Migration;
     namespace e = embedded;
+    // The digests were computed when the program was built.
+    const auto make = [](std::int64_t version, const char* description, std::string_view sql,
+                         const platform::sql::Checksum& digest) {
+        return Migration::make(version, description, std::string(sql), digest);
+    };
     static const std::vector<Migration> list = {
-        Migration::make(1, "initial schema", std::string(e::text_0001_initial_schema_sql)),
-        Migration::make(2, "add books", std::string(e::text_0002_add_books_sql)),
-        Migration::make(3, "seed demo book", std::string(e::text_0003_seed_demo_book_sql)),
-        Migration::make(4, "backup log", std::string(e::text_0004_backup_log_sql)),
-        Migration::make(5, "master context", std::string(e::text_0005_master_context_sql)),
-        Migration::make(6, "word goals", std::string(e::text_0006_word_goals_sql)),
-        Migration::make(7, "lore items", std::string(e::text_0007_lore_items_sql)),
-        Migration::make(8, "book language", std::string(e::text_0008_book_language_sql)),
-        Migration::make(9, "analytics opt in", std::string(e::text_0009_analytics_opt_in_sql)),
-        Migration::make(10, "trash", std::string(e::text_0010_trash_sql)),
-        Migration::make(11, "trash index", std::string(e::text_0011_trash_index_sql)),
-        Migration::make(12, "password journal", std::string(e::text_0012_password_journal_sql)),
-        Migration::make(13, "sessions log", std::string(e::text_0013_sessions_log_sql)),
+        make(1, "initial schema", e::text_0001_initial_schema_sql, e::text_0001_initial_schema_sql_sha384),
+        make(2, "add books", e::text_0002_add_books_sql, e::text_0002_add_books_sql_sha384),
+        make(3, "seed demo book", e::text_0003_seed_demo_book_sql, e::text_0003_seed_demo_book_sql_sha384),
+        make(4, "backup log", e::text_0004_backup_log_sql, e::text_0004_backup_log_sql_sha384),
+        make(5, "master context", e::text_0005_master_context_sql, e::text_0005_master_context_sql_sha384),
+        make(6, "word goals", e::text_0006_word_goals_sql, e::text_0006_word_goals_sql_sha384),
+        make(7, "lore items", e::text_0007_lore_items_sql, e::text_0007_lore_items_sql_sha384),
+        make(8, "book language", e::text_0008_book_language_sql, e::text_0008_book_language_sql_sha384),
+        make(9, "analytics opt in", e::text_0009_analytics_opt_in_sql, e::text_0009_analytics_opt_in_sql_sha384),
+        make(10, "trash", e::text_0010_trash_sql, e::text_0010_trash_sql_sha384),
+        make(11, "trash index", e::text_0011_trash_index_sql, e::text_0011_trash_index_sql_sha384),
+        make(12, "password journal", e::text_0012_password_journal_sql, e::text_0012_password_journal_sql_sha384),
+        make(13, "sessions log", e::text_0013_sessions_log_sql, e::text_0013_sessions_log_sql_sha384),
     };
     return list;
 }

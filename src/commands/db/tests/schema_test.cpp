@@ -1,6 +1,7 @@
 // Start-up on a real data folder: schema, demo book, settings, migration records.
 #include "folvane/commands/db/column_upgrades.hpp"
 #include "folvane/commands/db/init_db.hpp"
+#include "folvane/commands/db/migrations.hpp"
 
 #include "db_test_support.hpp"
 
@@ -149,6 +150,13 @@ TEST_F(StartUpTest, ColumnUpgradesFillAnOldDatabase)
     EXPECT_EQ(query(db, "SELECT book_type, spine_color, settings_json, daily_word_goal FROM books"),
               "novel|#0e0e0f|{}|0\n");
     EXPECT_EQ(query(db, "SELECT group_concat(name, ',') FROM pragma_table_info('contents')"), "node_id,deleted_at\n");
+}
+
+TEST(BuiltinMigrations, CarryTheDigestsOfTheirTexts)
+{
+    // The digests come from the build; a stale or wrong one would refuse every database.
+    for (const auto& migration : builtin_migrations())
+        EXPECT_EQ(migration.checksum, platform::sql::sha384(migration.sql)) << "migration " << migration.version;
 }
 
 TEST(ColumnIsNamed, MatchesExactlyAndSkipsUnreadableNames)

@@ -30,6 +30,9 @@ struct Migration {
     Checksum checksum{};
 
     [[nodiscard]] static Migration make(std::int64_t version, std::string description, std::string sql);
+    // With the text's digest computed beforehand (when the program was built).
+    [[nodiscard]] static Migration make(std::int64_t version, std::string description, std::string sql,
+                                        const Checksum& checksum);
 };
 
 inline constexpr std::string_view migration_table = "_migrations";

@@ -45,8 +45,16 @@ struct Application {
 // eight per core: a program whose pool threads each once read a long outline would
 // keep many times the memory of its largest command. Two arenas keep memory near that
 // of the largest command, and the commands, which mostly wait on the database, do not
-// queue for them. Called before the first thread starts.
+// queue for them.
+//
+// Freed memory is also kept for the next command, up to kept_free_memory, instead of
+// being handed back to the system at once: a command that writes a long answer would
+// otherwise fault in every page of it again, one by one, on each call. Blocks larger
+// than large_block_memory still come from and go back to the system directly.
+// A malloc setting in the environment wins over both. Called before the first thread starts.
 inline constexpr int memory_arenas = 2;
+inline constexpr std::size_t large_block_memory = 32u << 20;
+inline constexpr std::size_t kept_free_memory = 64u << 20;
 void bound_memory_arenas();
 
 // The application context: identity, the window "main", page security and assets. Built
