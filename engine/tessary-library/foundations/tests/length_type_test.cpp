@@ -3,8 +3,11 @@
 #include "tessary/foundations/length_type.hpp"
 
 #include "call_helper.hpp"
+#include "value_builders.hpp"
 
 #include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/corners_value.hpp"
+#include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope.hpp"
 
 #include <gtest/gtest.h>
@@ -140,6 +143,40 @@ TEST(LengthType, DashLengthsResolveAtTheTextSize)
     EXPECT_TRUE(resolved[2].is_line_width());
     EXPECT_EQ(resolved[4].length->to_pt(), 10.0);
     EXPECT_EQ(resolved[5].length->to_raw(), 1e308);  // the infinite em product adds nothing
+}
+
+// Corners as "top-left | top-right | bottom-right | bottom-left", "-" for an absent one.
+std::string corners_text(const diag::HintedResult<CornerRadii>& r)
+{
+    if (!r)
+        return "error: " + r.error().message().str();
+    auto one = [](const std::optional<Rel>& c) { return c ? repr_rel(*c) : std::string("-"); };
+    return one(r->top_left) + " | " + one(r->top_right) + " | " + one(r->bottom_right) + " | " + one(r->bottom_left);
+}
+
+TEST(CornerRadii, FromOneValueOrADictionary)
+{
+    using foundations::testing::dict_of;
+    const std::string valid = ", valid keys are \"top-left\", \"top-right\", \"bottom-right\", \"bottom-left\", "
+                              "\"left\", \"top\", \"right\", \"bottom\", and \"rest\"";
+    struct Case {
+        Value input;
+        std::string expected;
+    } cases[] = {
+        {Value(pt(5)), "0% + 5pt | 0% + 5pt | 0% + 5pt | 0% + 5pt"},
+        {Value(Ratio{0.5}), "50% + 0pt | 50% + 0pt | 50% + 0pt | 50% + 0pt"},
+        {Value(Dictionary()), "- | - | - | -"},
+        {Value(dict_of({{"rest", Value(pt(1))}})), "0% + 1pt | 0% + 1pt | 0% + 1pt | 0% + 1pt"},
+        {Value(dict_of({{"top", Value(pt(1))}, {"left", Value(pt(2))}})), "0% + 1pt | 0% + 1pt | - | 0% + 2pt"},
+        {Value(dict_of({{"rest", Value(pt(1))}, {"right", Value(pt(2))}, {"bottom-left", Value(pt(3))}})),
+         "0% + 1pt | 0% + 1pt | 0% + 1pt | 0% + 3pt"},
+        {Value(dict_of({{"x", Value(pt(1))}})), "error: unexpected key \"x\"" + valid},
+        {Value(dict_of({{"top", Value(pt(1))}, {"x", Value(pt(1))}})), "error: unexpected key \"x\"" + valid},
+        {Value(dict_of({{"top", Value("a")}})), "error: expected relative length, found string"},
+        {Value("a"), "error: expected relative length or dictionary, found string"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(corners_text(cast_value<CornerRadii>(c.input)), c.expected) << value_repr(c.input);
 }
 
 TEST(AlignmentType, MethodsAndFields)
