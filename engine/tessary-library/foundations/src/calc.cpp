@@ -535,23 +535,6 @@ Value exact_number_value(const ExactNumberInput& input)
     return std::visit([](const auto& n) { return Value(n); }, input.number);
 }
 
-CastSpec Cast<NumberInput>::describe()
-{
-    return cast_info_union({CastSpec::of_kind(ValueKind::Int), CastSpec::of_kind(ValueKind::Float)});
-}
-
-CastSpec Cast<ExactNumberInput>::describe()
-{
-    return cast_info_union(
-        {CastSpec::of_kind(ValueKind::Int), CastSpec::of_kind(ValueKind::Float), CastSpec::of_kind(ValueKind::Decimal)});
-}
-
-CastSpec Cast<AngleInput>::describe()
-{
-    return cast_info_union(
-        {CastSpec::of_kind(ValueKind::Int), CastSpec::of_kind(ValueKind::Float), CastSpec::of_kind(ValueKind::Angle)});
-}
-
 bool Cast<AbsoluteValue>::is(const Value& v) noexcept
 {
     switch (v.kind()) {

@@ -43,22 +43,24 @@ constexpr char inches_name[] = "inches";
 constexpr ParamSpec length_self[] = {{"self", "", &length_spec, nullptr, true, false, false, true, false}};
 constexpr ParamSpec angle_self[] = {{"self", "", &angle_spec, nullptr, true, false, false, true, false}};
 
-const FuncTable pt_fn{"pt", "Points",
-                      "Converts this length to points. Fails with an error if this length has non-zero `em` units "
-                      "(such as `5em + 2pt`); `(5em + 2pt).abs.pt()` ignores the `em` component of the length.",
-                      {}, length_self, &float_spec, &in_unit<pt_name, 127.0>};
-const FuncTable mm_fn{"mm", "Millimeters",
-                      "Converts this length to millimeters. Fails with an error if this length has non-zero `em` "
-                      "units.",
-                      {}, length_self, &float_spec, &in_unit<mm_name, 360.0>};
-const FuncTable cm_fn{"cm", "Centimeters",
-                      "Converts this length to centimeters. Fails with an error if this length has non-zero `em` "
-                      "units.",
-                      {}, length_self, &float_spec, &in_unit<cm_name, 3600.0>};
-const FuncTable inches_fn{"inches", "Inches",
-                          "Converts this length to inches. Fails with an error if this length has non-zero `em` "
-                          "units.",
-                          {}, length_self, &float_spec, &in_unit<inches_name, 9144.0>};
+#define TESSARY_UNIT_DOCS(unit) \
+    "Converts this length to " unit ". Fails with an error if this length has non-zero `em` units."
+
+constexpr FuncTable unit_fn(std::string_view name, std::string_view title, std::string_view docs,
+                            diag::SourceResult<Value> (*call)(EngineContext&, Arguments&))
+{
+    return {name, title, docs, {}, length_self, &float_spec, call};
+}
+
+const FuncTable pt_fn = unit_fn("pt", "Points",
+                                TESSARY_UNIT_DOCS("points") " `(5em + 2pt).abs.pt()` ignores the `em` component of "
+                                                            "the length.",
+                                &in_unit<pt_name, 127.0>);
+const FuncTable mm_fn = unit_fn("mm", "Millimeters", TESSARY_UNIT_DOCS("millimeters"), &in_unit<mm_name, 360.0>);
+const FuncTable cm_fn = unit_fn("cm", "Centimeters", TESSARY_UNIT_DOCS("centimeters"), &in_unit<cm_name, 3600.0>);
+const FuncTable inches_fn = unit_fn("inches", "Inches", TESSARY_UNIT_DOCS("inches"), &in_unit<inches_name, 9144.0>);
+
+#undef TESSARY_UNIT_DOCS
 
 template <bool Degrees>
 diag::SourceResult<Value> angle_in(EngineContext&, Arguments& args)

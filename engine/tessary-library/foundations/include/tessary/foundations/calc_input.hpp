@@ -10,6 +10,7 @@
 #include "tessary/layout/angle.hpp"
 
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 namespace tessary::foundations {
@@ -54,51 +55,49 @@ struct AbsoluteValue {
 // The value of a calc number parameter, for results that keep the kind.
 [[nodiscard]] Value exact_number_value(const ExactNumberInput& input);
 
-template <>
-struct Cast<NumberInput> {
-    [[nodiscard]] static bool is(const Value& v) noexcept { return v.is(ValueKind::Int) || v.is(ValueKind::Float); }
-    [[nodiscard]] static diag::HintedResult<NumberInput> cast(Value v)
+namespace detail {
+
+template <typename T> inline constexpr ValueKind number_kind = ValueKind::Int;
+template <> inline constexpr ValueKind number_kind<double> = ValueKind::Float;
+template <> inline constexpr ValueKind number_kind<Decimal> = ValueKind::Decimal;
+template <> inline constexpr ValueKind number_kind<layout::Angle> = ValueKind::Angle;
+
+template <typename T>
+[[nodiscard]] T number_payload(const Value& v) noexcept
+{
+    if constexpr (std::is_same_v<T, double>)
+        return v.as_float();
+    else if constexpr (std::is_same_v<T, Decimal>)
+        return v.as_decimal();
+    else if constexpr (std::is_same_v<T, layout::Angle>)
+        return v.as_angle();
+    else
+        return v.as_int();
+}
+
+// Takes any of the variant's kinds as it is; describes them in the variant's order.
+template <typename Input, typename Variant>
+struct NumberCast;
+template <typename Input, typename... Ts>
+struct NumberCast<Input, std::variant<Ts...>> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return (v.is(number_kind<Ts>) || ...); }
+    [[nodiscard]] static diag::HintedResult<Input> cast(Value v)
     {
-        if (v.is(ValueKind::Int))
-            return NumberInput{v.as_int()};
-        return NumberInput{v.as_float()};
+        Input out;
+        (void)((v.is(number_kind<Ts>) ? (out.number = number_payload<Ts>(v), true) : false) || ...);
+        return out;
     }
-    [[nodiscard]] static CastSpec describe();
+    [[nodiscard]] static CastSpec describe() { return cast_info_union({CastSpec::of_kind(number_kind<Ts>)...}); }
 };
 
-template <>
-struct Cast<ExactNumberInput> {
-    [[nodiscard]] static bool is(const Value& v) noexcept
-    {
-        return v.is(ValueKind::Int) || v.is(ValueKind::Float) || v.is(ValueKind::Decimal);
-    }
-    [[nodiscard]] static diag::HintedResult<ExactNumberInput> cast(Value v)
-    {
-        if (v.is(ValueKind::Int))
-            return ExactNumberInput{v.as_int()};
-        if (v.is(ValueKind::Float))
-            return ExactNumberInput{v.as_float()};
-        return ExactNumberInput{v.as_decimal()};
-    }
-    [[nodiscard]] static CastSpec describe();
-};
+} // namespace detail
 
 template <>
-struct Cast<AngleInput> {
-    [[nodiscard]] static bool is(const Value& v) noexcept
-    {
-        return v.is(ValueKind::Int) || v.is(ValueKind::Float) || v.is(ValueKind::Angle);
-    }
-    [[nodiscard]] static diag::HintedResult<AngleInput> cast(Value v)
-    {
-        if (v.is(ValueKind::Int))
-            return AngleInput{v.as_int()};
-        if (v.is(ValueKind::Float))
-            return AngleInput{v.as_float()};
-        return AngleInput{v.as_angle()};
-    }
-    [[nodiscard]] static CastSpec describe();
-};
+struct Cast<NumberInput> : detail::NumberCast<NumberInput, decltype(NumberInput::number)> {};
+template <>
+struct Cast<ExactNumberInput> : detail::NumberCast<ExactNumberInput, decltype(ExactNumberInput::number)> {};
+template <>
+struct Cast<AngleInput> : detail::NumberCast<AngleInput, decltype(AngleInput::number)> {};
 
 // Fails with "cannot take absolute value of this length" for a length with both an
 // absolute and an em part, and with "the result is too large" for the smallest integer,
