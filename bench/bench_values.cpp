@@ -7,6 +7,7 @@
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/array_sort.hpp"
+#include "tessary/foundations/calc.hpp"
 #include "tessary/foundations/direction_value.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/engine_context.hpp"
@@ -199,5 +200,25 @@ void dict_lookup(benchmark::State& state)
     }
 }
 BENCHMARK(dict_lookup)->Arg(8)->Arg(1024);
+
+// One call of calc.pow through the function-call path: integer powers by squaring, the
+// float power, and the exact decimal power.
+void calc_pow(benchmark::State& state, Value base, Value exponent)
+{
+    Func pow = calc_module().scope().get("pow")->value.as_func();
+    tessary::diag::Sink sink;
+    tessary::diag::RecursionTrack route;
+    EngineContext engine{sink, route};
+    for (auto _ : state) {
+        Arguments args;
+        args.push_positional(base);
+        args.push_positional(exponent);
+        auto result = func_call(pow, engine, std::move(args));
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK_CAPTURE(calc_pow, int, Value(3), Value(39));
+BENCHMARK_CAPTURE(calc_pow, float, Value(1.5), Value(0.5));
+BENCHMARK_CAPTURE(calc_pow, decimal, Value(*Decimal::parse("1.05")), Value(30));
 
 } // namespace

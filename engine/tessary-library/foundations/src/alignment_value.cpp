@@ -1,6 +1,8 @@
 // alignment_value.cpp - the alignment type's record and the text forms and hash of its values.
 #include "tessary/foundations/alignment_value.hpp"
 
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/type_table.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
@@ -13,7 +15,7 @@ const TypeTable& alignment_type() noexcept
         "alignment", "alignment", "Alignment",
         "Where to align something along an axis. Horizontal alignments are `start`, `left`, `center`, `right` "
         "and `end`; vertical alignments are `top`, `horizon` and `bottom`.",
-        nullptr, &empty_scope};
+        nullptr, &alignment_scope};
     return table;
 }
 
@@ -23,6 +25,72 @@ std::optional<layout::Alignment> value_alignment(const Value& value) noexcept
         return std::nullopt;
     const auto* alignment = value.as_dyn().get<layout::Alignment>();
     return alignment != nullptr ? std::optional(*alignment) : std::nullopt;
+}
+
+namespace {
+
+CastSpec alignment_spec() { return CastSpec::of_type(alignment_type()); }
+CastSpec axis_spec()
+{
+    return cast_info_union({CastSpec::one_value(Value("horizontal"), "The horizontal axis."),
+                            CastSpec::one_value(Value("vertical"), "The vertical axis."),
+                            CastSpec::of_kind(ValueKind::None)});
+}
+
+diag::SourceResult<Value> inv_call(EngineContext&, Arguments& args)
+{
+    return alignment_value(alignment_inv(TESSARY_TRY(args.expect<layout::Alignment>("self"))));
+}
+
+diag::SourceResult<Value> axis_call(EngineContext&, Arguments& args)
+{
+    layout::Alignment self = TESSARY_TRY(args.expect<layout::Alignment>("self"));
+    if (self.x() && self.y())
+        return Value();
+    return Value(self.x() ? "horizontal" : "vertical");
+}
+
+constexpr ParamSpec self_only[] = {{"self", "", &alignment_spec, nullptr, true, false, false, true, false}};
+
+const FuncTable axis_fn{"axis", "Axis", "The axis this alignment belongs to: `horizontal`, `vertical`, or none for an "
+                        "alignment on both axes.",
+                        {}, self_only, &axis_spec, &axis_call};
+const FuncTable inv_fn{"inv", "Inverse",
+                       "The inverse alignment: `start` and `end`, `left` and `right`, `top` and `bottom` swap; "
+                       "`center` and `horizon` stay.",
+                       {}, self_only, &alignment_spec, &inv_call};
+
+} // namespace
+
+const Scope& alignment_scope()
+{
+    static const Scope scope = [] {
+        Scope s;
+        s.define_func(axis_fn);
+        s.define_func(inv_fn);
+        return s;
+    }();
+    return scope;
+}
+
+layout::Alignment alignment_inv(layout::Alignment alignment) noexcept
+{
+    auto h = [](layout::HAlignment x) { return static_cast<layout::HAlignment>(4 - static_cast<int>(x)); };
+    auto v = [](layout::VAlignment y) { return static_cast<layout::VAlignment>(2 - static_cast<int>(y)); };
+    if (alignment.x() && alignment.y())
+        return layout::Alignment::both(h(*alignment.x()), v(*alignment.y()));
+    if (alignment.x())
+        return layout::Alignment::horizontal(h(*alignment.x()));
+    return layout::Alignment::vertical(v(*alignment.y()));
+}
+
+diag::StrResult<Value> alignment_field(layout::Alignment alignment, std::string_view name)
+{
+    if (name == "x")
+        return alignment.x() ? alignment_value(layout::Alignment::horizontal(*alignment.x())) : Value();
+    if (name == "y")
+        return alignment.y() ? alignment_value(layout::Alignment::vertical(*alignment.y())) : Value();
+    return std::unexpected(utils::SharedText("alignment does not contain field \"" + std::string(name) + "\""));
 }
 
 void DynTraits<layout::Alignment>::debug(layout::Alignment, std::string& out) { out += alignment_type().title; }

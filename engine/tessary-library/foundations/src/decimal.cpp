@@ -5,6 +5,7 @@
 
 #include "tessary/foundations/str.hpp"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -333,5 +334,228 @@ Decimal decimal_neg(const Decimal& a) noexcept
 }
 
 std::string repr_decimal(const Decimal& value) { return "decimal(" + repr_str(value.plain_text()) + ")"; }
+
+namespace {
+
+// 256 bits: a remainder below a divisor of up to 190 bits, times ten.
+struct U256 {
+    std::array<std::uint64_t, 4> limbs{};  // least significant first
+
+    [[nodiscard]] static U256 of(const Wide& w) noexcept { return U256{{w.limbs[0], w.limbs[1], w.limbs[2], 0}}; }
+    [[nodiscard]] bool is_zero() const noexcept { return (limbs[0] | limbs[1] | limbs[2] | limbs[3]) == 0; }
+    [[nodiscard]] std::optional<Wide> narrow() const noexcept
+    {
+        if (limbs[3] != 0)
+            return std::nullopt;
+        return Wide{{limbs[0], limbs[1], limbs[2]}};
+    }
+    [[nodiscard]] bool bit(unsigned i) const noexcept { return ((limbs[i / 64] >> (i % 64)) & 1) != 0; }
+    void set_bit(unsigned i) noexcept { limbs[i / 64] |= std::uint64_t{1} << (i % 64); }
+    void shl1() noexcept
+    {
+        for (std::size_t k = 3; k > 0; --k)
+            limbs[k] = (limbs[k] << 1) | (limbs[k - 1] >> 63);
+        limbs[0] <<= 1;
+    }
+    void mul10() noexcept
+    {
+        u128 carry = 0;
+        for (auto& limb : limbs) {
+            u128 p = static_cast<u128>(limb) * 10 + carry;
+            limb = static_cast<std::uint64_t>(p);
+            carry = p >> 64;
+        }
+    }
+    void add_small(std::uint64_t v) noexcept
+    {
+        for (auto& limb : limbs) {
+            std::uint64_t before = limb;
+            limb += v;
+            if (limb >= before)
+                return;
+            v = 1;
+        }
+    }
+    void sub(const U256& b) noexcept  // this >= b
+    {
+        std::uint64_t borrow = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::uint64_t d = limbs[k] - b.limbs[k] - borrow;
+            borrow = (limbs[k] < b.limbs[k] || (limbs[k] == b.limbs[k] && borrow)) ? 1 : 0;
+            limbs[k] = d;
+        }
+    }
+    friend auto operator<=>(const U256& a, const U256& b) noexcept
+    {
+        for (std::size_t k = 4; k > 0; --k)
+            if (a.limbs[k - 1] != b.limbs[k - 1])
+                return a.limbs[k - 1] <=> b.limbs[k - 1];
+        return std::strong_ordering::equal;
+    }
+    friend bool operator==(const U256&, const U256&) = default;
+};
+
+// Quotient and remainder of n / d, d not zero, by shifting and subtracting.
+std::pair<U256, U256> divmod(const U256& n, const U256& d) noexcept
+{
+    U256 q, r;
+    for (unsigned i = 256; i > 0; --i) {
+        r.shl1();
+        if (n.bit(i - 1))
+            r.limbs[0] |= 1;
+        if (r >= d) {
+            r.sub(d);
+            q.set_bit(i - 1);
+        }
+    }
+    return {q, r};
+}
+
+// The coefficients of both operands at one scale, the larger of the two.
+std::pair<U256, U256> aligned_wide(const Decimal& a, const Decimal& b, unsigned& scale) noexcept
+{
+    auto [x, y] = aligned(a, b, scale);
+    return {U256::of(x), U256::of(y)};
+}
+
+U256 pow10(unsigned n) noexcept
+{
+    U256 p = U256::of(Wide::of(1));
+    for (unsigned i = 0; i < n; ++i)
+        p.mul10();
+    return p;
+}
+
+// A coefficient at scale zero after rounding, times 10^shift; none when it leaves 96 bits.
+std::optional<Decimal> whole(U256 q, unsigned shift, bool negative) noexcept
+{
+    for (unsigned i = 0; i < shift && !q.is_zero(); ++i) {
+        q.mul10();
+        if (q.limbs[3] != 0)
+            return std::nullopt;
+    }
+    auto w = q.narrow();
+    if (!w)
+        return std::nullopt;
+    auto n = w->narrow();
+    if (!n || *n > Decimal::max_coefficient)
+        return std::nullopt;
+    return Decimal::from_parts(*n, 0, negative);
+}
+
+} // namespace
+
+std::optional<Decimal> decimal_div(const Decimal& a, const Decimal& b) noexcept
+{
+    if (b.is_zero())
+        return std::nullopt;
+    bool negative = a.is_negative() != b.is_negative();
+    unsigned scale;
+    auto [x, y] = aligned_wide(a, b, scale);  // a / b = x / y
+    auto [q, r] = divmod(x, y);
+    // Fraction digits until the division is exact or one digit past what a decimal holds;
+    // reduce() rounds at that digit.
+    const U256 room = U256::of(Wide{{0, 0, std::uint64_t{1} << 52}});  // 2^180
+    unsigned digits = 0;
+    while (!r.is_zero() && digits <= Decimal::max_scale && q < room) {
+        r.mul10();
+        q.mul10();
+        auto [digit, rest] = divmod(r, y);
+        q.add_small(digit.limbs[0]);
+        r = rest;
+        ++digits;
+    }
+    auto wide = q.narrow();
+    if (!wide)
+        return std::nullopt;
+    return reduce(*wide, digits, negative, false);
+}
+
+std::optional<Decimal> decimal_rem(const Decimal& a, const Decimal& b) noexcept
+{
+    if (b.is_zero())
+        return std::nullopt;
+    unsigned scale;
+    auto [x, y] = aligned_wide(a, b, scale);
+    // The remainder is below both aligned operands, so it fits where they came from.
+    U256 r = divmod(x, y).second;
+    return reduce(*r.narrow(), scale, a.is_negative(), false);
+}
+
+std::optional<Decimal> decimal_powi(const Decimal& a, std::int64_t n) noexcept
+{
+    Decimal result = Decimal::from_int(1);
+    Decimal base = a;
+    std::uint64_t e = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+    while (e > 0) {
+        if (e & 1) {
+            auto next = decimal_mul(result, base);
+            if (!next)
+                return std::nullopt;
+            result = *next;
+        }
+        e >>= 1;
+        if (e > 0) {
+            auto squared = decimal_mul(base, base);
+            if (!squared)
+                return std::nullopt;
+            base = *squared;
+        }
+    }
+    if (n < 0)
+        return decimal_div(Decimal::from_int(1), result);
+    return result;
+}
+
+Decimal decimal_trunc(const Decimal& a) noexcept
+{
+    u128 c = a.coefficient();
+    for (unsigned i = 0; i < a.scale(); ++i)
+        c /= 10;
+    return *Decimal::from_parts(c, 0, a.is_negative());
+}
+
+Decimal decimal_fract(const Decimal& a) noexcept
+{
+    u128 p = 1;
+    for (unsigned i = 0; i < a.scale(); ++i)
+        p *= 10;
+    return *Decimal::from_parts(a.coefficient() % p, a.scale(), a.is_negative());
+}
+
+Decimal decimal_floor(const Decimal& a) noexcept
+{
+    Decimal t = decimal_trunc(a);
+    if (a.is_negative() && !decimal_fract(a).is_zero())
+        return *Decimal::from_parts(t.coefficient() + 1, 0, true);  // a had fraction digits, so this fits
+    return t;
+}
+
+Decimal decimal_ceil(const Decimal& a) noexcept
+{
+    Decimal t = decimal_trunc(a);
+    if (!a.is_negative() && !decimal_fract(a).is_zero())
+        return *Decimal::from_parts(t.coefficient() + 1, 0, false);
+    return t;
+}
+
+std::optional<Decimal> decimal_round(const Decimal& a, std::int32_t digits) noexcept
+{
+    if (digits >= 0 && static_cast<unsigned>(digits) >= a.scale())
+        return a;
+    // Keep `digits` fraction digits: divide the coefficient by 10^drop, rounding the half
+    // away from zero. Beyond 10^60 every coefficient rounds to zero.
+    std::int64_t drop = static_cast<std::int64_t>(a.scale()) - digits;
+    if (drop > 60)
+        return Decimal::from_parts(0, 0, false);
+    U256 p = pow10(static_cast<unsigned>(drop));
+    auto [q, r] = divmod(U256::of(Wide::of(a.coefficient())), p);
+    r.shl1();
+    if (r >= p)
+        q.add_small(1);
+    if (digits >= 0)
+        return Decimal::from_parts(q.narrow()->narrow().value(), static_cast<unsigned>(digits), a.is_negative());
+    return whole(q, static_cast<unsigned>(-static_cast<std::int64_t>(digits)), a.is_negative());
+}
 
 } // namespace tessary::foundations

@@ -12,6 +12,7 @@
 #include "tessary/foundations/func_type.hpp"
 #include "tessary/foundations/int.hpp"
 #include "tessary/foundations/label.hpp"
+#include "tessary/foundations/length_type.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/str_type.hpp"
 #include "tessary/foundations/symbol.hpp"
@@ -44,6 +45,24 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Float).docs = "A floating-point number.";
     at(ValueKind::Float).constructor = &float_constructor;
     at(ValueKind::Float).scope = &float_scope;
+    at(ValueKind::Length).docs =
+        "A size or distance, possibly expressed with contextual units.\n\nTessary supports the units `pt` "
+        "(points), `mm` (millimeters), `cm` (centimeters), `in` (inches) and `em` (relative to the font size). "
+        "Lengths can be multiplied and divided by integers and floats.\n\nA length has the fields `abs`, its "
+        "absolute component, and `em`, the amount of em units as a float.";
+    at(ValueKind::Length).scope = &length_scope;
+    at(ValueKind::Angle).docs =
+        "An angle describing a rotation.\n\nTessary supports the following angular units:\n\n- Degrees: "
+        "`{180deg}`\n- Radians: `{3.14rad}`\n\n# Example\n```example\n#rotate(10deg)[Hello there!]\n```";
+    at(ValueKind::Angle).scope = &angle_scope;
+    at(ValueKind::Ratio).docs = "A ratio of a whole, written as a percentage: `50%` is half.";
+    at(ValueKind::Ratio).scope = &empty_scope;
+    at(ValueKind::Relative).docs =
+        "A length in relation to some known length: a ratio of the whole plus an absolute length, as in "
+        "`50% + 1cm`.";
+    at(ValueKind::Relative).scope = &empty_scope;
+    at(ValueKind::Fraction).docs = "Defines how the remaining space in a layout is distributed, as in `1fr`.";
+    at(ValueKind::Fraction).scope = &empty_scope;
     at(ValueKind::Symbol).docs = "A Unicode symbol.";
     at(ValueKind::Symbol).constructor = &symbol_constructor;
     at(ValueKind::Symbol).scope = &empty_scope;

@@ -206,6 +206,39 @@ TEST(Decimal, CheckedArithmetic)
     EXPECT_EQ(value_repr(*ops_neg(Value(dec("1.50")))), "decimal(\"-1.50\")");
 }
 
+// Division and remainder are exact where 96 bits and 28 fraction digits hold the result;
+// powers are checked at every squaring.
+TEST(Decimal, DivisionRemainderAndPowers)
+{
+    const Decimal max = dec("79228162514264337593543950335");
+    auto shown = [](std::optional<Decimal> d) { return d ? d->plain_text() : std::string("none"); };
+    struct Case {
+        std::optional<Decimal> result;
+        std::string expected;
+    } cases[] = {
+        {decimal_div(dec("1"), dec("3")), "0.3333333333333333333333333333"},
+        {decimal_div(dec("2"), dec("3")), "0.6666666666666666666666666667"},
+        {decimal_div(dec("-1"), dec("8")), "-0.125"},
+        {decimal_div(dec("7.50"), dec("2.5")), "3"},
+        {decimal_div(dec("1"), dec("0.0000000000000000000000000001")), "10000000000000000000000000000"},
+        {decimal_div(max, dec("0.5")), "none"},
+        {decimal_div(max, dec("3")), "26409387504754779197847983445"},
+        {decimal_div(dec("1"), dec("0")), "none"},
+        {decimal_rem(dec("-7.5"), dec("2")), "-1.5"},
+        {decimal_rem(dec("7"), dec("-0.3")), "0.1"},
+        {decimal_rem(max, dec("0.11")), "0.08"},
+        {decimal_rem(dec("1"), dec("0.0")), "none"},
+        {decimal_powi(dec("1.5"), 3), "3.375"},
+        {decimal_powi(dec("2"), 96), "none"},
+        {decimal_powi(dec("2"), 95), "39614081257132168796771975168"},
+        {decimal_powi(dec("0"), -1), "none"},
+        {decimal_powi(dec("-2"), -3), "-0.125"},
+        {decimal_powi(dec("7"), 0), "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.result), c.expected) << c.expected;
+}
+
 TEST(Decimal, OrderEqualityAndHash)
 {
     struct Case {

@@ -24,6 +24,14 @@ namespace tessary::foundations {
 // The alignment a value holds; none for any other value.
 [[nodiscard]] std::optional<layout::Alignment> value_alignment(const Value& value) noexcept;
 
+// The methods `inv` and `axis`.
+[[nodiscard]] const Scope& alignment_scope();
+// Start and end, left and right, top and bottom swapped; center and horizon stay.
+[[nodiscard]] layout::Alignment alignment_inv(layout::Alignment alignment) noexcept;
+// The fields `x` and `y`: the horizontal or vertical component as an alignment, none when
+// there is none; any other name fails with "alignment does not contain field \"name\"".
+[[nodiscard]] diag::StrResult<Value> alignment_field(layout::Alignment alignment, std::string_view name);
+
 template <>
 struct DynTraits<layout::Alignment> {
     [[nodiscard]] static const TypeTable& type() noexcept { return alignment_type(); }

@@ -73,6 +73,25 @@ static_assert(sizeof(Decimal) == 16);
 [[nodiscard]] diag::StrResult<Decimal> decimal_sub(const Decimal& a, const Decimal& b);
 [[nodiscard]] diag::StrResult<Decimal> decimal_mul(const Decimal& a, const Decimal& b);
 [[nodiscard]] Decimal decimal_neg(const Decimal& a) noexcept;
+// The quotient, exact as far as 28 fraction digits hold it, rounded half away from zero;
+// none for a zero divisor or a quotient whose whole digits leave 96 bits.
+[[nodiscard]] std::optional<Decimal> decimal_div(const Decimal& a, const Decimal& b) noexcept;
+// The exact remainder of the quotient truncated toward zero, with the dividend's sign;
+// none for a zero divisor.
+[[nodiscard]] std::optional<Decimal> decimal_rem(const Decimal& a, const Decimal& b) noexcept;
+// a to the power of n by repeated squaring, each step checked; none when a step leaves
+// the range (a zero base with a negative power included).
+[[nodiscard]] std::optional<Decimal> decimal_powi(const Decimal& a, std::int64_t n) noexcept;
+
+// The whole part toward zero, toward negative infinity and toward positive infinity, at
+// scale zero; and what the truncation drops, at the value's scale.
+[[nodiscard]] Decimal decimal_trunc(const Decimal& a) noexcept;
+[[nodiscard]] Decimal decimal_floor(const Decimal& a) noexcept;
+[[nodiscard]] Decimal decimal_ceil(const Decimal& a) noexcept;
+[[nodiscard]] Decimal decimal_fract(const Decimal& a) noexcept;
+// Rounded half away from zero to `digits` fraction digits (negative: to a multiple of
+// 10^-digits); none when the result leaves the range.
+[[nodiscard]] std::optional<Decimal> decimal_round(const Decimal& a, std::int32_t digits) noexcept;
 
 // "decimal(\"1.50\")".
 [[nodiscard]] std::string repr_decimal(const Decimal& value);

@@ -60,6 +60,8 @@ struct Length {
     AbsLength abs;
     Em em;
 
+    [[nodiscard]] static constexpr Length from_pt(double points) noexcept { return {AbsLength::pt(points), Em()}; }
+
     friend constexpr Length operator+(Length a, Length b) noexcept { return {a.abs + b.abs, a.em + b.em}; }
     friend constexpr Length operator-(Length a, Length b) noexcept { return {a.abs - b.abs, a.em - b.em}; }
     friend constexpr Length operator-(Length a) noexcept { return {-a.abs, -a.em}; }

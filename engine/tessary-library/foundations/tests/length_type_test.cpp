@@ -1,0 +1,213 @@
+// The methods of lengths, angles and alignments, the order of lengths, their sign checks
+// and the resolution of dash lengths.
+#include "tessary/foundations/length_type.hpp"
+
+#include "call_helper.hpp"
+#include "value_builders.hpp"
+
+#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/corners_value.hpp"
+#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/scope.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+
+using namespace tessary;
+using namespace tessary::foundations;
+using namespace tessary::layout;
+using foundations::testing::ArgList;
+using foundations::testing::call;
+using foundations::testing::call_span;
+using foundations::testing::method;
+using foundations::testing::outcome;
+
+Length pt(double p) { return Length::from_pt(p); }
+Length em(double e) { return Length{{}, Em(e)}; }
+Length cm(double c) { return Length{AbsLength::raw(c * 3600.0), {}}; }
+Length inch(double i) { return Length{AbsLength::raw(i * 9144.0), {}}; }
+
+std::string run(const Scope& scope, std::string_view name, const ArgList& args)
+{
+    return outcome(call(method(scope, name), args));
+}
+
+TEST(LengthType, UnitMethods)
+{
+    struct Case {
+        Length length;
+        const char* method;
+        std::string expected;
+    } cases[] = {
+        {cm(1), "cm", "ok: 1.0"},
+        {cm(1), "mm", "ok: 10.0"},
+        {cm(1), "pt", "ok: 28.346456692913385"},
+        {cm(1), "inches", "ok: 0.3937007874015748"},
+        {inch(1), "pt", "ok: 72.0"},
+        {inch(1), "mm", "ok: 25.4"},
+        {em(0), "pt", "ok: 0.0"},
+        {cm(1) + em(1), "cm", "error: cannot convert a length with non-zero em units (`28.35pt + 1em`) to cm"},
+        {em(-2), "inches", "error: cannot convert a length with non-zero em units (`-2em`) to inches"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(length_scope(), c.method, ArgList().pos(Value(c.length))), c.expected) << c.method;
+
+    auto result = call(method(length_scope(), "cm"), ArgList().pos(Value(cm(1) + em(1))));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error()[0].span, call_span);
+    ASSERT_EQ(result.error()[0].hints.size(), 2u);
+    EXPECT_EQ(result.error()[0].hints[0].str(), "use `length.to-absolute()` to resolve its em component (requires context)");
+    EXPECT_EQ(result.error()[0].hints[1].str(), "or use `length.abs.cm()` instead to ignore its em component");
+}
+
+TEST(LengthType, ScopesOfTheTypes)
+{
+    const Scope& lengths = Value(pt(1)).type().scope();
+    ASSERT_EQ(lengths.size(), 4u);
+    const char* order[] = {"pt", "mm", "cm", "inches"};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(lengths.name_at(i).view(), order[i]);
+    const Scope& angles = Value(Angle{1.0}).type().scope();
+    ASSERT_EQ(angles.size(), 2u);
+    EXPECT_EQ(angles.name_at(0).view(), "rad");
+    EXPECT_EQ(angles.name_at(1).view(), "deg");
+    for (ValueKind kind : {ValueKind::Ratio, ValueKind::Relative, ValueKind::Fraction})
+        EXPECT_EQ(kind_type(kind).scope().size(), 0u);
+    EXPECT_TRUE(Value(Angle{1.0}).type().docs.starts_with("An angle describing a rotation."));
+}
+
+TEST(LengthType, AngleMethods)
+{
+    auto deg = [](Angle a) { return call(method(angle_scope(), "deg"), ArgList().pos(Value(a)))->as_float(); };
+    auto rad = [](Angle a) { return call(method(angle_scope(), "rad"), ArgList().pos(Value(a)))->as_float(); };
+    EXPECT_NEAR(deg(Angle::from_degrees(180)), 180.0, 1e-12);
+    EXPECT_NEAR(rad(Angle::from_degrees(180)), std::numbers::pi, 1e-15);
+    EXPECT_EQ(deg(Angle{1.0}), 57.29577951308232);
+    EXPECT_EQ(run(angle_scope(), "deg", ArgList().pos(Value(Angle{1.0})).pos(Value(1))), "error: unexpected argument");
+    EXPECT_EQ(run(angle_scope(), "rad", ArgList().pos(Value(pt(10)))), "error: expected angle, found length");
+    EXPECT_EQ(cast_value<Angle>(Value(pt(10))).error().message().str(), "expected angle, found length");
+}
+
+TEST(LengthType, PartialOrderAndSignChecks)
+{
+    using std::strong_ordering;
+    struct Order {
+        Length a, b;
+        std::optional<strong_ordering> expected;
+    } orders[] = {
+        {pt(1), pt(2), strong_ordering::less},
+        {em(2), em(1), strong_ordering::greater},
+        {pt(1), em(1), std::nullopt},
+        {pt(1) + em(1), pt(2), std::nullopt},
+        {pt(0), em(1), strong_ordering::less},
+        {em(0) + pt(1), pt(1), strong_ordering::equal},
+        {Length{AbsLength::raw(-0.0), {}}, pt(0), strong_ordering::equal},
+    };
+    for (const auto& o : orders)
+        EXPECT_EQ(length_partial_order(o.a, o.b), o.expected);
+
+    struct Check {
+        Length length;
+        bool nonnegative;  // which check
+        std::optional<std::string> error;
+    } checks[] = {
+        {pt(0), true, std::nullopt},
+        {pt(0), false, std::nullopt},
+        {pt(-1), true, "length must be positive or zero"},
+        {em(0.5), false, "length must be negative or zero"},
+        {pt(1) - em(0.1), true, "length must be positive or zero"},
+        {pt(-1) - em(2), false, std::nullopt},
+    };
+    for (const auto& c : checks) {
+        auto result = c.nonnegative ? check_length_nonnegative(c.length) : check_length_nonpositive(c.length);
+        if (c.error)
+            EXPECT_EQ(result.error().message().str(), *c.error);
+        else
+            EXPECT_EQ(*result, c.length);
+    }
+}
+
+TEST(LengthType, DashLengthsResolveAtTheTextSize)
+{
+    auto pattern = cast_value<DashPattern<Length>>(Value("dash-dotted"));
+    ASSERT_TRUE(pattern);
+    std::vector<DashLength<Length>> items = pattern->array;
+    items.push_back({em(1)});
+    items.push_back({Length{AbsLength::raw(1e308), Em(1e308)}});
+    auto resolved = resolve_dash_items(items, AbsLength::pt(10));
+    ASSERT_EQ(resolved.size(), 6u);
+    EXPECT_EQ(resolved[0].length->to_pt(), 3.0);
+    EXPECT_TRUE(resolved[2].is_line_width());
+    EXPECT_EQ(resolved[4].length->to_pt(), 10.0);
+    EXPECT_EQ(resolved[5].length->to_raw(), 1e308);  // the infinite em product adds nothing
+}
+
+// Corners as "top-left | top-right | bottom-right | bottom-left", "-" for an absent one.
+std::string corners_text(const diag::HintedResult<CornerRadii>& r)
+{
+    if (!r)
+        return "error: " + r.error().message().str();
+    auto one = [](const std::optional<Rel>& c) { return c ? repr_rel(*c) : std::string("-"); };
+    return one(r->top_left) + " | " + one(r->top_right) + " | " + one(r->bottom_right) + " | " + one(r->bottom_left);
+}
+
+TEST(CornerRadii, FromOneValueOrADictionary)
+{
+    using foundations::testing::dict_of;
+    const std::string valid = ", valid keys are \"top-left\", \"top-right\", \"bottom-right\", \"bottom-left\", "
+                              "\"left\", \"top\", \"right\", \"bottom\", and \"rest\"";
+    struct Case {
+        Value input;
+        std::string expected;
+    } cases[] = {
+        {Value(pt(5)), "0% + 5pt | 0% + 5pt | 0% + 5pt | 0% + 5pt"},
+        {Value(Ratio{0.5}), "50% + 0pt | 50% + 0pt | 50% + 0pt | 50% + 0pt"},
+        {Value(Dictionary()), "- | - | - | -"},
+        {Value(dict_of({{"rest", Value(pt(1))}})), "0% + 1pt | 0% + 1pt | 0% + 1pt | 0% + 1pt"},
+        {Value(dict_of({{"top", Value(pt(1))}, {"left", Value(pt(2))}})), "0% + 1pt | 0% + 1pt | - | 0% + 2pt"},
+        {Value(dict_of({{"rest", Value(pt(1))}, {"right", Value(pt(2))}, {"bottom-left", Value(pt(3))}})),
+         "0% + 1pt | 0% + 1pt | 0% + 1pt | 0% + 3pt"},
+        {Value(dict_of({{"x", Value(pt(1))}})), "error: unexpected key \"x\"" + valid},
+        {Value(dict_of({{"top", Value(pt(1))}, {"x", Value(pt(1))}})), "error: unexpected key \"x\"" + valid},
+        {Value(dict_of({{"top", Value("a")}})), "error: expected relative length, found string"},
+        {Value("a"), "error: expected relative length or dictionary, found string"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(corners_text(cast_value<CornerRadii>(c.input)), c.expected) << value_repr(c.input);
+}
+
+TEST(AlignmentType, MethodsAndFields)
+{
+    auto both = [](HAlignment h, VAlignment v) { return Alignment::both(h, v); };
+    struct Case {
+        Alignment alignment;
+        std::string inv, axis;
+    } cases[] = {
+        {Alignment::horizontal(HAlignment::Start), "ok: end", "ok: \"horizontal\""},
+        {Alignment::horizontal(HAlignment::Left), "ok: right", "ok: \"horizontal\""},
+        {Alignment::horizontal(HAlignment::Center), "ok: center", "ok: \"horizontal\""},
+        {Alignment::vertical(VAlignment::Horizon), "ok: horizon", "ok: \"vertical\""},
+        {Alignment::vertical(VAlignment::Top), "ok: bottom", "ok: \"vertical\""},
+        {both(HAlignment::Left, VAlignment::Bottom), "ok: right + top", "ok: none"},
+        {both(HAlignment::Center, VAlignment::Horizon), "ok: center + horizon", "ok: none"},
+    };
+    const Scope& scope = alignment_value(Alignment::vertical(VAlignment::Top)).type().scope();
+    for (const auto& c : cases) {
+        ArgList self = ArgList().pos(alignment_value(c.alignment));
+        EXPECT_EQ(run(scope, "inv", self), c.inv) << c.alignment.repr();
+        EXPECT_EQ(run(scope, "axis", self), c.axis) << c.alignment.repr();
+    }
+    EXPECT_EQ(run(scope, "inv", ArgList().pos(Value("left"))), "error: expected alignment, found string");
+
+    Alignment corner = both(HAlignment::Right, VAlignment::Top);
+    EXPECT_EQ(value_alignment(*alignment_field(corner, "x")), Alignment::horizontal(HAlignment::Right));
+    EXPECT_EQ(value_alignment(*alignment_field(corner, "y")), Alignment::vertical(VAlignment::Top));
+    EXPECT_TRUE(alignment_field(Alignment::horizontal(HAlignment::End), "y")->is(ValueKind::None));
+    EXPECT_TRUE(alignment_field(Alignment::vertical(VAlignment::Bottom), "x")->is(ValueKind::None));
+    EXPECT_EQ(alignment_field(corner, "z").error().str(), "alignment does not contain field \"z\"");
+}
+
+} // namespace
