@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,7 +21,7 @@ using namespace platform::memo;
 
 struct Files {
     std::map<std::string, std::string> texts;
-    mutable int reads = 0;  // every read, by a computation or by a replay
+    mutable std::atomic<int> reads = 0;  // every read, by a computation or by a replay
 
     [[nodiscard]] std::string read(const std::string& name) const
     {
@@ -82,7 +84,7 @@ Hash128 key_of(const std::vector<std::string>& names)
 // Concatenates the named files and logs one line per file read.
 struct Concat {
     Cache<HashKey, std::string, FilesTracking, LogTracking> cache;
-    int runs = 0;  // how often the computation itself ran
+    std::atomic<int> runs = 0;  // how often the computation itself ran
 
     std::string operator()(const std::vector<std::string>& names, FilesIn files, LogIn log)
     {
@@ -270,6 +272,40 @@ TEST(Cache, EntriesUnusedForSomeCompilationsAreEvicted)
     EXPECT_EQ(concat.runs, 2);  // recomputed after the eviction
     evict(0);
     EXPECT_EQ(concat.cache.size(), 0u);
+}
+
+// --- threads ---
+
+TEST(Cache, ThreadsShareEntriesWhileTheyAreEvicted)
+{
+    // Hits, misses and stores on four threads while the main thread keeps evicting:
+    // every answer stays right, and entries dropped under a reader stay alive for it.
+    Files files{{{"a", "1"}, {"b", "2"}, {"c", "3"}}};
+    Concat concat;
+    const std::vector<std::vector<std::string>> keys{{"a"}, {"a", "b"}, {"b", "c"}, {"c", "a", "b"}};
+    const std::vector<std::string> expected{"1", "12", "23", "312"};
+    std::atomic<int> wrong = 0;
+    std::atomic<bool> done = false;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::size_t k = (t + i) % keys.size();
+                Log log;
+                if (concat(keys[k], FilesIn(files), LogIn(log)) != expected[k] || log.lines.size() != keys[k].size())
+                    ++wrong;
+            }
+        });
+    }
+    std::thread evictor([&] {
+        while (!done)
+            concat.cache.evict(0);
+    });
+    for (auto& thread : threads)
+        thread.join();
+    done = true;
+    evictor.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
