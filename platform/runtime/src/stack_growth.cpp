@@ -1,6 +1,7 @@
 // stack_growth.cpp - segments: mmap'ed with a guard page, entered with swapcontext.
 #include "platform/runtime/stack_growth.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -27,6 +28,11 @@ struct StackLimit {
 };
 
 thread_local StackLimit t_limit;
+
+// Below this a segment could not hold its own first frame and the sanitizer's; above it
+// the size is a caller's mistake, not a stack.
+constexpr std::size_t min_segment_size = 64 * 1024;
+constexpr std::size_t max_segment_size = std::size_t{1} << 32;
 
 // One switch onto a segment and back.
 struct Switch {
@@ -134,7 +140,9 @@ std::optional<std::size_t> stack_headroom() noexcept
 void run_on_fresh_stack(std::size_t bytes, void (*fn)(void*), void* context)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t usable = (bytes + page - 1) / page * page;
+    if (bytes > max_segment_size)
+        fail("cannot allocate a stack segment", EINVAL);
+    const std::size_t usable = (std::max(bytes, min_segment_size) + page - 1) / page * page;
     // The lowest page stays inaccessible: running off the segment faults there instead
     // of writing into whatever lies below.
     void* base = mmap(nullptr, usable + page, PROT_READ | PROT_WRITE,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 using namespace platform::runtime;
 
@@ -102,4 +103,18 @@ TEST(StackGrowth, ExceptionThrownDeepInsideCrossesEverySegment)
         // The thread is whole again: another deep descent works.
         EXPECT_EQ(*descend(2000, false), 2000u);
     });
+}
+
+TEST(StackGrowth, SegmentThatCannotBeMadeFailsBeforeAnythingRuns)
+{
+    bool ran = false;
+    const auto before = stack_headroom();
+    try {
+        run_on_fresh_stack(std::size_t{1} << 40, [&] { ran = true; });
+        ADD_FAILURE() << "a 1 TiB segment was made";
+    } catch (const std::system_error& error) {
+        EXPECT_NE(std::string(error.what()).find("cannot allocate a stack segment"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(stack_headroom(), before);
 }

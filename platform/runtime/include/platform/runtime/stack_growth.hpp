@@ -42,8 +42,8 @@ inline constexpr std::size_t stack_segment_size = 2 * 1024 * 1024;
     return !headroom || *headroom < stack_red_zone;
 }
 
-// Runs fn(context) to its end on a new segment of `bytes` (rounded up to pages) on this
-// thread. Throws std::system_error naming the failed step when the segment cannot be
+// Runs fn(context) to its end on a new segment of `bytes` (at least 64 KiB, rounded up
+// to whole pages) on this thread. Throws std::system_error naming the failed step when the segment cannot be
 // made or entered, before anything runs on it; throws again what fn threw.
 void run_on_fresh_stack(std::size_t bytes, void (*fn)(void*), void* context);
 
