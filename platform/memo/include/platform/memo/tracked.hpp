@@ -18,13 +18,14 @@
 //   struct SinkTracking {                    // an input that is written to
 //       using Input = Sink;
 //       using Call = SinkCall;
-//       static void apply(Sink&, const SinkCall&);              // performs it again
-//   };
+//       static void apply(Sink&, const SinkCall&);              // performs it again,
+//   };                                                          // without recording it
 //
 // Immutable inputs record (call, hash of the answer); a constraint holds while replaying
 // every call against the current input gives the same hashes. Mutable inputs record
 // their calls in order; reusing a result applies them again, so the warnings of a cached
-// run reach the sink of the run that reuses it. With `call_hash`, an immutable
+// run reach the sink of the run that reuses it. The cache itself records an applied call
+// into the constraint of an enclosing computation, so `apply` must not. With `call_hash`, an immutable
 // constraint keeps one record per distinct call: within one run an input that is only
 // read answers a repeated question the same way.
 #pragma once
