@@ -162,10 +162,7 @@ void run_on_fresh_stack(std::size_t bytes, void (*fn)(void*), void* context)
     s.callee.uc_link = &s.caller;
     makecontext(&s.callee, segment_main, 0);
 
-    // The thread's own limit is looked up before it is replaced, so that it is the one
-    // put back (a stale "not looked up" would look it up on the segment).
-    (void)stack_headroom();
-    const StackLimit saved = t_limit;
+    const StackLimit saved = t_limit;  // in force again once the segment is left
     t_limit = {.looked_up = true, .known = true, .lowest = reinterpret_cast<std::uintptr_t>(bottom)};
     t_entering = &s;
     announce_switch(&s.caller_fake_stack, bottom, usable);

@@ -91,19 +91,26 @@ public:
 
     void evict(std::size_t max_age) override
     {
+        std::vector<std::shared_ptr<Entry>> dropped;  // destroyed after the lock is released
         std::unique_lock lock(m_lock);
         for (auto it = m_entries.begin(); it != m_entries.end();) {
-            std::erase_if(it->second, [&](const std::shared_ptr<Entry>& entry) {
-                return entry->age.fetch_add(1, std::memory_order_relaxed) + 1 > max_age;
+            std::erase_if(it->second, [&](std::shared_ptr<Entry>& entry) {
+                if (entry->age.fetch_add(1, std::memory_order_relaxed) + 1 <= max_age)
+                    return false;
+                dropped.push_back(std::move(entry));
+                return true;
             });
             it = it->second.empty() ? m_entries.erase(it) : std::next(it);
         }
+        lock.unlock();
     }
 
     void clear() override
     {
+        decltype(m_entries) dropped;
         std::unique_lock lock(m_lock);
-        m_entries.clear();
+        dropped.swap(m_entries);
+        lock.unlock();
     }
 
     // Stored entries, for tests and statistics.
@@ -138,7 +145,8 @@ private:
         auto it = m_entries.find(hash);
         if (it == m_entries.end())
             return {};
-        return {it->second.begin(), it->second.end()};
+        // Newest first: after an edit the entry stored last is the one likely to hold.
+        return {it->second.rbegin(), it->second.rend()};
     }
 
     [[nodiscard]] static bool matches(const Entry& entry, const KeyValue& key, const Tracked<Ts>&... inputs)
