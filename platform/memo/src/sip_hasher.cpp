@@ -17,4 +17,10 @@ Hash128 hash128(std::string_view text) noexcept
     return h.finish128();
 }
 
+Hash128 empty_hash() noexcept
+{
+    static const Hash128 hash = SipHasher{}.finish128();
+    return hash;
+}
+
 } // namespace platform::memo

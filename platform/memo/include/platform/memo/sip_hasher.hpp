@@ -121,5 +121,7 @@ using SipHasher = BasicSipHasher<1, 3, 128>;
 // The engine's content hash of one byte string.
 [[nodiscard]] Hash128 hash128(std::span<const std::uint8_t> bytes) noexcept;
 [[nodiscard]] Hash128 hash128(std::string_view text) noexcept;
+// The hash of no input at all: the recorded answer of a call that returns nothing.
+[[nodiscard]] Hash128 empty_hash() noexcept;
 
 } // namespace platform::memo

@@ -1,0 +1,45 @@
+// eviction.hpp - dropping cached results that recent compilations did not use.
+//
+// Caches live for the process, and a writer edits for hours: results of text that no
+// longer exists would pile up without end. Every cache registers itself here; the compile
+// loop calls evict() once a compilation has finished, and each cache drops the entries
+// that none of the last `max_age` compilations used.
+#pragma once
+
+#include <cstddef>
+
+namespace platform::memo {
+
+// How many compilations an unused result survives by default: enough that a writer who
+// switches between a few chapters keeps each of them warm.
+inline constexpr std::size_t default_max_age = 10;
+
+// The part of a cache the registry sees. Registers on construction; a derived cache
+// calls leave_registry() first in its destructor, so that no evict() reaches it while its
+// own members are being destroyed.
+class CacheBase {
+public:
+    CacheBase();
+    virtual ~CacheBase();
+    CacheBase(const CacheBase&) = delete;
+    CacheBase& operator=(const CacheBase&) = delete;
+
+    // Ends a compilation: ages every entry by one and drops those not used in the last
+    // `max_age` compilations (0 drops all).
+    virtual void evict(std::size_t max_age) = 0;
+    virtual void clear() = 0;
+
+protected:
+    // Idempotent; waits for a running evict() or clear_all() to finish.
+    void leave_registry() noexcept;
+
+private:
+    bool m_registered = true;
+};
+
+// evict() on every live cache.
+void evict(std::size_t max_age = default_max_age);
+// clear() on every live cache.
+void clear_all();
+
+} // namespace platform::memo

@@ -1,0 +1,152 @@
+// tracked.hpp - tracked inputs: what a memoised call asked of an input, and its answers.
+//
+// A memoised call is keyed by a hash of its plain arguments. Its other inputs (the host
+// that reads files, the layout of the last round, the diagnostic sink) are too large to
+// hash, so they are tracked instead: every call the computation makes on such an input
+// is recorded in a Constraint, and a cached result is reused only while the records
+// still hold.
+//
+// A tracking is a small policy type naming the input, its call record and how a record
+// is checked or applied:
+//
+//   struct HostTracking {                    // an input that is only read
+//       using Input = Host;
+//       using Call = HostCall;               // one record per call, with its arguments
+//       static Hash128 replay(const Host&, const HostCall&);   // the answer's hash now
+//       static Hash128 call_hash(const HostCall&);             // optional: see below
+//   };
+//   struct SinkTracking {                    // an input that is written to
+//       using Input = Sink;
+//       using Call = SinkCall;
+//       static void apply(Sink&, const SinkCall&);              // performs it again,
+//   };                                                          // without recording it
+//
+// Immutable inputs record (call, hash of the answer); a constraint holds while replaying
+// every call against the current input gives the same hashes. Mutable inputs record
+// their calls in order; reusing a result applies them again, so the warnings of a cached
+// run reach the sink of the run that reuses it. The cache itself records an applied call
+// into the constraint of an enclosing computation, so `apply` must not. With `call_hash`, an immutable
+// constraint keeps one record per distinct call: within one run an input that is only
+// read answers a repeated question the same way.
+#pragma once
+
+#include "platform/memo/hash128.hpp"
+
+#include <concepts>
+#include <mutex>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace platform::memo {
+
+template <class T>
+concept ImmutableTracking = requires(const typename T::Input& input, const typename T::Call& call) {
+    { T::replay(input, call) } -> std::same_as<Hash128>;
+};
+
+template <class T>
+concept MutableTracking = requires(typename T::Input& input, const typename T::Call& call) {
+    T::apply(input, call);
+};
+
+template <class T>
+concept Tracking = ImmutableTracking<T> != MutableTracking<T>;
+
+template <class T>
+concept DedupedTracking = ImmutableTracking<T> && requires(const typename T::Call& call) {
+    { T::call_hash(call) } -> std::same_as<Hash128>;
+};
+
+// The input as a computation sees it: read-only unless the tracking applies calls.
+template <Tracking T>
+using InputOf = std::conditional_t<MutableTracking<T>, typename T::Input, const typename T::Input>;
+
+// One recorded call and the hash of what it answered (a fixed hash for calls that
+// answer nothing).
+template <class Call>
+struct Record {
+    Call call;
+    Hash128 answer;
+};
+
+// The records of one input, gathered while a memoised computation runs. Pushes may come
+// from several threads (layout tasks inside one computation), so they are serialised.
+template <Tracking T>
+class Constraint {
+public:
+    using Call = typename T::Call;
+
+    Constraint() = default;
+    Constraint(const Constraint&) = delete;
+    Constraint& operator=(const Constraint&) = delete;
+
+    void push(Call call, Hash128 answer)
+    {
+        std::lock_guard lock(m_mutex);
+        if constexpr (DedupedTracking<T>) {
+            if (!m_seen.insert(T::call_hash(call)).second)
+                return;
+        }
+        m_records.push_back({std::move(call), answer});
+    }
+
+    // Hands the records over, in the order they were pushed; the constraint is empty after.
+    [[nodiscard]] std::vector<Record<Call>> take()
+    {
+        std::lock_guard lock(m_mutex);
+        if constexpr (DedupedTracking<T>)
+            m_seen.clear();
+        return std::exchange(m_records, {});
+    }
+
+private:
+    struct Unused {};
+    std::mutex m_mutex;
+    std::vector<Record<Call>> m_records;
+    [[no_unique_address]] std::conditional_t<DedupedTracking<T>,
+                                             std::unordered_set<Hash128, Hash128Hasher>, Unused> m_seen;
+};
+
+// True while every record answers as it did when it was made.
+template <ImmutableTracking T>
+[[nodiscard]] bool records_hold(const std::vector<Record<typename T::Call>>& records, const typename T::Input& input)
+{
+    for (const auto& record : records) {
+        if (T::replay(input, record.call) != record.answer)
+            return false;
+    }
+    return true;
+}
+
+// An input handed to a computation: the input itself and, when the caller is memoised,
+// the constraint that records what is asked of it. The tracked forms of an input's
+// operations perform the operation on `input()` and then `record` it.
+template <Tracking T>
+class Tracked {
+public:
+    using Call = typename T::Call;
+
+    explicit Tracked(InputOf<T>& input, Constraint<T>* constraint = nullptr) noexcept
+        : m_input(&input), m_constraint(constraint)
+    {
+    }
+
+    [[nodiscard]] InputOf<T>& input() const noexcept { return *m_input; }
+    [[nodiscard]] Constraint<T>* constraint() const noexcept { return m_constraint; }
+    // Whether calls are recorded, so that a caller builds a record only when it is kept.
+    [[nodiscard]] bool recording() const noexcept { return m_constraint != nullptr; }
+
+    void record(Call call, Hash128 answer) const
+    {
+        if (m_constraint)
+            m_constraint->push(std::move(call), answer);
+    }
+
+private:
+    InputOf<T>* m_input;          // never null
+    Constraint<T>* m_constraint;  // none: the caller is not memoised
+};
+
+} // namespace platform::memo

@@ -1,0 +1,61 @@
+// eviction.cpp - the registry of live caches.
+#include "platform/memo/eviction.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace platform::memo {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<CacheBase*> caches;  // every cache constructed and not yet destroyed
+};
+
+// Built by the first cache's constructor, so it outlives every cache, static ones too.
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+} // namespace
+
+CacheBase::CacheBase()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.caches.push_back(this);
+}
+
+CacheBase::~CacheBase() { leave_registry(); }
+
+void CacheBase::leave_registry() noexcept
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (!m_registered)
+        return;
+    std::erase(r.caches, this);
+    m_registered = false;
+}
+
+void evict(std::size_t max_age)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (CacheBase* cache : r.caches)
+        cache->evict(max_age);
+}
+
+void clear_all()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (CacheBase* cache : r.caches)
+        cache->clear();
+}
+
+} // namespace platform::memo
