@@ -41,11 +41,16 @@ diag::HintedResult<layout::VertexSpec> Cast<layout::VertexSpec>::cast(Value v)
 {
     using layout::RelPoint;
     using layout::VertexSpec;
-    const Array& array = v.as_array();
+    Array& array = v.as_array_mut();
     if (array.empty() || array.size() > 3)
         return std::unexpected(diag::HintedString(layout::path_vertex_count_message));
+    // Items of an array held only here are moved out; a shared one is copied from.
+    const bool owned = array.vec().is_unique();
+    auto take = [&](std::size_t i) -> Value {
+        return owned ? std::move(array.vec_mut().make_mut()[i]) : Value(array.items()[i]);
+    };
+    auto point = [&](std::size_t i) { return cast_value<RelPoint>(take(i)); };
     const auto items = array.items();
-    auto point = [&](std::size_t i) { return cast_value<RelPoint>(items[i]); };
 
     VertexSpec out;
     switch (items.size()) {
@@ -60,8 +65,8 @@ diag::HintedResult<layout::VertexSpec> Cast<layout::VertexSpec>::cast(Value v)
             out.control_in = TESSARY_TRY(point(1));
             return out;
         }
-        out.vertex.x = TESSARY_TRY(cast_value<layout::Rel>(items[0]));
-        out.vertex.y = TESSARY_TRY(cast_value<layout::Rel>(items[1]));
+        out.vertex.x = TESSARY_TRY(cast_value<layout::Rel>(take(0)));
+        out.vertex.y = TESSARY_TRY(cast_value<layout::Rel>(take(1)));
         return out;
     default:
         out.kind = VertexSpec::Kind::AllControlPoints;
