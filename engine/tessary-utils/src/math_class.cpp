@@ -83,6 +83,28 @@ bool is_relation(char32_t c)
 
 } // namespace
 
+std::string_view math_class_name(MathClass c) noexcept
+{
+    switch (c) {
+    case MC::Normal: return "normal";
+    case MC::Alphabetic: return "alphabetic";
+    case MC::Binary: return "binary";
+    case MC::Closing: return "closing";
+    case MC::Diacritic: return "diacritic";
+    case MC::Fence: return "fence";
+    case MC::GlyphPart: return "glyph-part";
+    case MC::Large: return "large";
+    case MC::Opening: return "opening";
+    case MC::Punctuation: return "punctuation";
+    case MC::Relation: return "relation";
+    case MC::Space: return "space";
+    case MC::Unary: return "unary";
+    case MC::Vary: return "vary";
+    case MC::Special: return "special";
+    }
+    return {};
+}
+
 std::optional<MathClass> default_math_class(char32_t c) noexcept
 {
     if (auto fixed = fixed_class(c))

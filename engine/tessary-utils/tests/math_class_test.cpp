@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace tessary::utils;
 
 TEST(MathClass, FixedAndDerivedClasses)
@@ -26,4 +28,13 @@ TEST(MathClass, FixedAndDerivedClasses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(default_math_class(c.c), c.expected) << std::hex << static_cast<std::uint32_t>(c.c);
+}
+
+TEST(MathClass, EachClassIsWrittenAsItsWord)
+{
+    std::string words;
+    for (int c = 0; c <= static_cast<int>(MathClass::Special); ++c)
+        words += std::string(math_class_name(static_cast<MathClass>(c))) + " ";
+    EXPECT_EQ(words, "normal alphabetic binary closing diacritic fence glyph-part large opening punctuation relation "
+                     "space unary vary special ");
 }

@@ -57,11 +57,15 @@ struct Cast<loading::ReadEncoding> {
 
 template <>
 struct Cast<loading::DecodeData> {
-    static bool is(const Value& v) noexcept { return v.is(ValueKind::Str) || v.is(ValueKind::Bytes); }
+    static bool is(const Value& v) noexcept
+    {
+        return v.is(ValueKind::Str) || v.is(ValueKind::Symbol) || v.is(ValueKind::Bytes);
+    }
     static diag::HintedResult<loading::DecodeData> cast(Value v)
     {
-        if (v.is(ValueKind::Str))
-            return loading::DecodeData{Bytes::from_str(v.as_str())};
+        // A symbol stands for its current text, as wherever a string is taken.
+        if (!v.is(ValueKind::Bytes))
+            return loading::DecodeData{Bytes::from_str(TESSARY_TRY(Cast<Str>::cast(std::move(v))))};
         return loading::DecodeData{v.as_bytes()};
     }
     static CastSpec describe()

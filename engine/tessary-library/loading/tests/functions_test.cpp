@@ -55,6 +55,10 @@ TEST(DataFunctionsTest, BytesAndDecodeForms)
     EXPECT_EQ(outcome(Call().pos(bytes_of("{\"a\": 1} x")).run(json_function)),
               "error: failed to parse JSON (trailing characters at 1:10)");
     EXPECT_EQ(outcome(Call().pos(Value(Str("[1, 2]"))).run(scoped(json_function, "decode"))), "ok: (1, 2)");
+    EXPECT_EQ(outcome(Call().pos(Value(foundations::Symbol::single("[3]"))).run(scoped(json_function, "decode"))),
+              "ok: (3,)");
+    EXPECT_EQ(outcome(Call().pos(Value(1)).run(scoped(json_function, "decode"))),
+              "error: expected string or bytes, found integer");
     EXPECT_EQ(outcome(Call().pos(Value(Str("<a/>"))).run(scoped(xml_function, "decode"))),
               "ok: ((tag: \"a\", attrs: (:), children: ()),)");
     EXPECT_EQ(outcome(Call().pos(Value(Str("a"))).run(scoped(cbor_function, "decode"))),

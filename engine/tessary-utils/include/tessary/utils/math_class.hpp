@@ -1,8 +1,10 @@
-// math_class.hpp - the default math class of a character (delimiters, operators, letters).
+// math_class.hpp - MathClass: the class of a math item, which decides its spacing, and the
+// default class of a character (delimiters, operators, letters).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace tessary::utils {
 
@@ -23,6 +25,9 @@ enum class MathClass : std::uint8_t {
     Vary,
     Special,
 };
+
+// The word a class is written as: "normal", "glyph-part", "vary" and so on.
+[[nodiscard]] std::string_view math_class_name(MathClass c) noexcept;
 
 // The class that math parsing and layout give a character when nothing overrides it;
 // none for characters that have no math meaning.

@@ -68,8 +68,8 @@ namespace tessary::foundations {
 template <>
 struct ChoiceTable<pdf::AttachRelationship> {
     static constexpr std::array<Choice<pdf::AttachRelationship>, 4> choices{{
-        {"source", "The PDF document was created from this source file.", pdf::AttachRelationship::Source},
-        {"data", "This file was used to derive a visual presentation in the PDF.", pdf::AttachRelationship::Data},
+        {"source", "The PDF document was created from the source file.", pdf::AttachRelationship::Source},
+        {"data", "The file was used to derive a visual presentation in the PDF.", pdf::AttachRelationship::Data},
         {"alternative", "An alternative representation of the document.", pdf::AttachRelationship::Alternative},
         {"supplement", "Additional resources for the document.", pdf::AttachRelationship::Supplement},
     }};
