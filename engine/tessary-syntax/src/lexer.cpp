@@ -207,11 +207,18 @@ Token SourceLexer::raw(std::size_t start)
     while (eat_if(U'`'))
         ++n;
 
+    // Most raw texts are inline: two delimiters and a text, or a few lines.
     std::vector<SyntaxNode> children;
+    children.reserve(8);
     std::size_t last = start;
     auto push = [&](SyntaxKind kind) {
         children.push_back(SyntaxNode::leaf(kind, slice(last, m_cursor)));
         last = m_cursor;
+    };
+    auto finished = [&] {
+        SyntaxNode node = m_arena != nullptr ? SyntaxNode::inner_in(*m_arena, SyntaxKind::Raw, children)
+                                             : SyntaxNode::inner(SyntaxKind::Raw, std::move(children));
+        return Token{SyntaxKind::Raw, std::move(node)};
     };
 
     if (n == 2) {
@@ -219,7 +226,7 @@ Token SourceLexer::raw(std::size_t start)
         push(SyntaxKind::RawDelim);
         m_cursor = start + 2;
         push(SyntaxKind::RawDelim);
-        return {SyntaxKind::Raw, SyntaxNode::inner(SyntaxKind::Raw, std::move(children))};
+        return finished();
     }
 
     std::size_t found = 0;
@@ -317,7 +324,7 @@ Token SourceLexer::raw(std::size_t start)
     }
     m_cursor = end;
     push(SyntaxKind::RawDelim);
-    return {SyntaxKind::Raw, SyntaxNode::inner(SyntaxKind::Raw, std::move(children))};
+    return finished();
 }
 
 // --- escapes, labels and strings ---

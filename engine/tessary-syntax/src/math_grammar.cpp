@@ -229,7 +229,7 @@ void SyntaxParser::strip_math_parens(std::size_t pos)
         return;
     if (!children.front().is_leaf() || !children.back().is_leaf())
         return;
-    node.edit_children([](std::vector<SyntaxNode>& kids) {
+    node.edit_children_in_place([](std::span<SyntaxNode> kids) {
         kids.front().convert_to_kind(K::LeftParen);
         kids.back().convert_to_kind(K::RightParen);
     });

@@ -336,6 +336,8 @@ void SyntaxNode::replace_children(std::vector<SyntaxNode> children)
     m_inner->span = span;
 }
 
+void SyntaxNode::recompute() noexcept { m_inner->recompute(); }
+
 void SyntaxNode::hint(SharedText hint)
 {
     if (is_error())

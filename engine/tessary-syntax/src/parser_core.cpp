@@ -32,6 +32,7 @@ bool policy_stops(const NewlinePolicy& policy, const LineBreakInfo& info, Syntax
 SyntaxParser::SyntaxParser(std::string_view text, LexMode mode)
     : m_text(text), m_arena(NodeArena::make()), m_lexer(text, mode), m_nodes(text.size() / 6 + 16)
 {
+    m_lexer.use_arena(m_arena);
     lex();
 }
 

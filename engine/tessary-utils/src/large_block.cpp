@@ -1,4 +1,5 @@
-// large_block.cpp - mapping large blocks, aligned to the huge page size.
+// large_block.cpp - mapping large blocks, aligned to the huge page size, and keeping
+// freed ones for later requests.
 #include "tessary/utils/large_block.hpp"
 
 #include "tessary/utils/immortal.hpp"
@@ -14,13 +15,20 @@ namespace tessary::utils {
 
 namespace {
 
-// Freed one-granule blocks, newest last. Never destroyed: blocks may be freed by threads
-// that still run while the process exits.
+struct Piece {
+    char* at;
+    std::size_t size;
+};
+
+// Kept blocks, oldest first. Never destroyed: blocks may be freed by threads that still
+// run while the process exits.
 struct Pool {
+    static constexpr std::size_t max_pieces = 512;
     // The room is reserved up front, so that keeping a block never allocates.
-    Pool() { blocks.reserve(large_block_pool_cap / large_block_granule); }
+    Pool() { pieces.reserve(max_pieces); }
     std::mutex lock;
-    std::vector<void*> blocks;
+    std::vector<Piece> pieces;
+    std::size_t kept = 0;  // bytes, of every piece
 };
 
 Pool& pool()
@@ -34,20 +42,28 @@ Pool& pool()
     return (bytes + large_block_granule - 1) & ~(large_block_granule - 1);
 }
 
-} // namespace
-
-void* large_block_allocate(std::size_t bytes)
+// The head of the smallest kept piece that holds `size` bytes; the rest stays kept.
+[[nodiscard]] void* take_kept(std::size_t size)
 {
-    const std::size_t size = rounded(bytes);
-    if (size == large_block_granule) {
-        Pool& kept = pool();
-        std::lock_guard guard(kept.lock);
-        if (!kept.blocks.empty()) {
-            void* block = kept.blocks.back();
-            kept.blocks.pop_back();
-            return block;
-        }
-    }
+    Pool& kept = pool();
+    std::lock_guard guard(kept.lock);
+    Piece* best = nullptr;
+    for (Piece& piece : kept.pieces)
+        if (piece.size >= size && (best == nullptr || piece.size < best->size))
+            best = &piece;
+    if (best == nullptr)
+        return nullptr;
+    char* block = best->at;
+    if (best->size == size)
+        kept.pieces.erase(kept.pieces.begin() + (best - kept.pieces.data()));
+    else
+        *best = Piece{best->at + size, best->size - size};
+    kept.kept -= size;
+    return block;
+}
+
+[[nodiscard]] void* map_fresh(std::size_t size)
+{
     // One granule more than needed, so that an aligned block lies inside; the slack on
     // either side goes straight back.
     const std::size_t mapped = size + large_block_granule;
@@ -66,20 +82,39 @@ void* large_block_allocate(std::size_t bytes)
     return reinterpret_cast<void*>(aligned);
 }
 
+} // namespace
+
+void* large_block_allocate(std::size_t bytes)
+{
+    const std::size_t size = rounded(bytes);
+    if (void* block = take_kept(size))
+        return block;
+    return map_fresh(size);
+}
+
 void large_block_free(void* block, std::size_t bytes) noexcept
 {
     if (block == nullptr)
         return;
     const std::size_t size = rounded(bytes);
-    if (size == large_block_granule) {
-        Pool& kept = pool();
-        std::lock_guard guard(kept.lock);
-        if (kept.blocks.size() < kept.blocks.capacity()) {
-            kept.blocks.push_back(block);
-            return;
-        }
+    if (size > large_block_lazy_cap) {
+        ::munmap(block, size);
+        return;
     }
-    ::munmap(block, size);
+    Pool& kept = pool();
+    std::lock_guard guard(kept.lock);
+    // Room first: the oldest pieces go back to the system.
+    while (!kept.pieces.empty() && (kept.kept + size > large_block_lazy_cap || kept.pieces.size() == Pool::max_pieces)) {
+        const Piece oldest = kept.pieces.front();
+        kept.pieces.erase(kept.pieces.begin());
+        kept.kept -= oldest.size;
+        ::munmap(oldest.at, oldest.size);
+    }
+    // Only advice as well: where it is not known, the pages simply stay.
+    if (kept.kept + size > large_block_pool_cap)
+        (void)::madvise(block, size, MADV_FREE);
+    kept.pieces.push_back(Piece{static_cast<char*>(block), size});
+    kept.kept += size;
 }
 
 } // namespace tessary::utils

@@ -40,6 +40,9 @@ public:
     // Whether the last token was whitespace containing a newline.
     [[nodiscard]] bool newline() const noexcept { return m_newline; }
     [[nodiscard]] std::string_view text() const noexcept { return m_text; }
+    // Inner tokens (raw texts) take their records from the arena, which outlives the
+    // lexer; without one they are allocated alone.
+    void use_arena(NodeArena* arena) noexcept { m_arena = arena; }
 
     [[nodiscard]] Token next();
 
@@ -132,6 +135,7 @@ private:
     SyntaxKind number(std::size_t start, char32_t c);
 
     SharedText m_source;
+    NodeArena* m_arena = nullptr;
     std::string_view m_text;  // the source's bytes, which copies of the lexer share
     std::size_t m_cursor = 0;
     LexMode m_mode;

@@ -159,6 +159,17 @@ public:
         edit(children);
         replace_children(std::move(children));
     }
+    // Edits the children of an inner node where they are (the list keeps its size) and
+    // recomputes length, descendants and the error flag afterwards; does nothing for the
+    // other forms.
+    template <typename F>
+    void edit_children_in_place(F&& edit)
+    {
+        if (!is_inner())
+            return;
+        edit(children_mut());
+        recompute();
+    }
     // Gives every node of the subtree this span.
     void set_span(Span span);
     // Numbers the subtree in [low, high) so that numbers grow in text order.
@@ -179,6 +190,7 @@ private:
     // node's kind and span over a list.
     [[nodiscard]] std::vector<SyntaxNode> take_children();
     void replace_children(std::vector<SyntaxNode> children);
+    void recompute() noexcept;
     static void retain_inner(InnerRecord* record) noexcept;
     static void release_inner(InnerRecord* record) noexcept;
     // Every form is a handle that may move to another address as bits, so copies and
