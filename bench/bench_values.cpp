@@ -1,5 +1,5 @@
 // Costs of the value core: copying a value of every kind, calling a native function,
-// pushing to and sorting arrays, looking up dictionaries.
+// pushing to and sorting arrays, looking up dictionaries, binding an argument sink.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_values && build/bench/bench/bench_values
 //
 // The copies report the allocations they made per copy (the counter "allocs"): every
@@ -220,5 +220,23 @@ void calc_pow(benchmark::State& state, Value base, Value exponent)
 BENCHMARK_CAPTURE(calc_pow, int, Value(3), Value(39));
 BENCHMARK_CAPTURE(calc_pow, float, Value(1.5), Value(0.5));
 BENCHMARK_CAPTURE(calc_pow, decimal, Value(*Decimal::parse("1.05")), Value(30));
+
+// A sink fed `..range(n)` behind a named argument: it takes every positional argument
+// at once. The time per item should stay flat as n grows.
+void sink_take_positional(benchmark::State& state)
+{
+    const auto n = state.range(0);
+    Arguments spread;
+    spread.push_named(Str("key"), Value(0));
+    for (std::int64_t i = 0; i < n; ++i)
+        spread.push_positional(Value(i));
+    for (auto _ : state) {
+        Arguments args = spread;  // shared, as a spread value is
+        auto taken = args_take_positional(args, static_cast<std::size_t>(n));
+        benchmark::DoNotOptimize(taken);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(sink_take_positional)->Arg(1000)->Arg(100000);
 
 } // namespace

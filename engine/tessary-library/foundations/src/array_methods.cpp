@@ -3,20 +3,6 @@
 
 namespace tessary::foundations::array_methods {
 
-namespace {
-
-// The span of the value of the last named `name`.
-syntax::Span named_span(const Arguments& args, std::string_view name)
-{
-    syntax::Span span = syntax::Span::detached();
-    for (const Arg& arg : args.items())
-        if (arg.name && arg.name->view() == name)
-            span = arg.value_span;
-    return span;
-}
-
-} // namespace
-
 diag::SourceResult<Func> expect_func(Arguments& args, std::string_view name)
 {
     auto [func, span] = TESSARY_TRY(args.expect_spanned<Func>(name));
@@ -25,11 +11,10 @@ diag::SourceResult<Func> expect_func(Arguments& args, std::string_view name)
 
 diag::SourceResult<std::optional<Func>> named_func(Arguments& args, std::string_view name)
 {
-    syntax::Span span = named_span(args, name);
-    std::optional<Func> func = TESSARY_TRY(args.named<Func>(name));
+    auto func = TESSARY_TRY(args.named<Spanned<Func>>(name));
     if (!func)
-        return func;
-    return std::optional<Func>(func->spanned(span));
+        return std::optional<Func>();
+    return std::optional<Func>(func->value.spanned(func->span));
 }
 
 diag::SourceResult<Value> call_function(const Func& func, EngineContext& engine, std::initializer_list<Value> values)

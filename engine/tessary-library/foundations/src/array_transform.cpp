@@ -153,52 +153,41 @@ diag::SourceResult<Value> intersperse(EngineContext&, Arguments& args)
     return array_value(std::move(out));
 }
 
-// The span of the value of every positional argument, in order.
-std::vector<syntax::Span> positional_spans(const Arguments& args)
-{
-    std::vector<syntax::Span> spans;
-    for (const Arg& arg : args.items())
-        if (!arg.name)
-            spans.push_back(arg.value_span);
-    return spans;
-}
-
 diag::SourceResult<Value> zip(EngineContext&, Arguments& args)
 {
     // The other arrays are every remaining positional argument; func_call rejects the
     // named leftovers afterwards.
     Array self = TESSARY_TRY(args.expect<Array>("self"));
     bool exact = TESSARY_TRY(args.named<bool>("exact")).value_or(false);
-    std::vector<syntax::Span> spans = positional_spans(args);
+    std::vector<Spanned<Array>> others = TESSARY_TRY(args.all<Spanned<Array>>());
     std::vector<Value> items = take_items(std::move(self));
     std::vector<Value> rows;
-    if (spans.empty()) {
+    if (others.empty()) {
         rows.reserve(items.size());
         for (Value& item : items)
             rows.emplace_back(Array(utils::EcoVec<Value>{std::move(item)}));
         return array_value(std::move(rows));
     }
-    if (spans.size() == 1) {
-        Array other = TESSARY_TRY(args.expect<Array>("others"));
+    if (others.size() == 1) {
+        const Array& other = others[0].value;
         if (exact && other.size() != items.size())
             return std::unexpected(diag::error_at(
-                spans[0], Str(fmt::format("second array has different length ({}) from first array ({})",
-                                          other.size(), items.size()))));
+                others[0].span, Str(fmt::format("second array has different length ({}) from first array ({})",
+                                                other.size(), items.size()))));
         std::size_t n = std::min(items.size(), other.size());
         rows.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
             rows.emplace_back(Array(utils::EcoVec<Value>{std::move(items[i]), other.items()[i]}));
         return array_value(std::move(rows));
     }
-    std::vector<Array> others = TESSARY_TRY(args.all<Array>());
     if (exact) {
         diag::Diagnostics errors;
-        for (std::size_t k = 0; k < others.size(); ++k)
-            if (others[k].size() != items.size())
+        for (const auto& [other, span] : others)
+            if (other.size() != items.size())
                 diag::diagnostics_append(
-                    errors, diag::error_at(spans[k], Str(fmt::format("array has different length ({}) from first "
-                                                                     "array ({})",
-                                                                     others[k].size(), items.size()))));
+                    errors, diag::error_at(span, Str(fmt::format("array has different length ({}) from first "
+                                                                 "array ({})",
+                                                                 other.size(), items.size()))));
         if (!errors.empty())
             return std::unexpected(std::move(errors));
     }
@@ -207,10 +196,10 @@ diag::SourceResult<Value> zip(EngineContext&, Arguments& args)
         std::vector<Value> row;
         row.reserve(1 + others.size());
         row.push_back(std::move(items[i]));
-        for (const Array& other : others) {
-            if (i >= other.size())
+        for (const auto& other : others) {
+            if (i >= other.value.size())
                 return array_value(std::move(rows));  // the unfinished row is dropped
-            row.push_back(other.items()[i]);
+            row.push_back(other.value.items()[i]);
         }
         rows.push_back(array_value(std::move(row)));
     }

@@ -261,13 +261,7 @@ void func_hash(platform::memo::SipHasher& h, const Func& func)
         case Func::Kind::Applied: {
             // Layer by layer, so that any depth of `with` fits the stack.
             const Func::AppliedRecord& record = *f->applied_record();
-            h.write_u64(record.args.items().size());
-            for (const Arg& arg : record.args.items()) {
-                h.write_u8(arg.name ? 1 : 0);
-                if (arg.name)
-                    h.write_str(arg.name->view());
-                value_hash(h, arg.value);
-            }
+            args_hash(h, record.args);  // as the layers compare
             f = &record.inner;
             continue;
         }

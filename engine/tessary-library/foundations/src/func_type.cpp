@@ -50,31 +50,6 @@ diag::SourceResult<Value> named(EngineContext&, Arguments& args)
     return Value(std::move(out));
 }
 
-// The key of `arguments.at`: an index or a name.
-struct AtKey {
-    std::optional<std::int64_t> index;
-    Str name;
-};
-
-} // namespace
-
-template <>
-struct Cast<AtKey> {
-    static bool is(const Value& v) noexcept { return v.is(ValueKind::Int) || v.is(ValueKind::Str); }
-    static diag::HintedResult<AtKey> cast(Value v)
-    {
-        if (v.is(ValueKind::Int))
-            return AtKey{v.as_int(), {}};
-        return AtKey{std::nullopt, v.as_str()};
-    }
-    static CastSpec describe()
-    {
-        return cast_info_union(CastSpec::of_kind(ValueKind::Int), CastSpec::of_kind(ValueKind::Str));
-    }
-};
-
-namespace {
-
 const Arg* lookup(const Arguments& self, const AtKey& key)
 {
     auto items = self.items().as_span();
@@ -150,13 +125,24 @@ const FuncTable pos_fn{"pos", "Positional", "Returns the captured positional arg
                        &array_spec, &pos};
 const FuncTable named_fn{"named", "Named", "Returns the captured named arguments as a dictionary.", {}, self_only,
                          &dict_spec, &named};
-const FuncTable at_fn{"at", "At", "Returns the positional argument at the specified index, or the named argument "
-                      "with the specified name.",
+const FuncTable at_fn{"at", "At", "Returns the positional argument at the specified index, or the named\n"
+                      "argument with the specified name.\n\n"
+                      "If the key is an [integer]($int), this is equivalent to first calling\n"
+                      "[`pos`]($arguments.pos) and then [`array.at`]. If it is a [string]($str),\n"
+                      "this is equivalent to first calling [`named`]($arguments.named) and then\n"
+                      "[`dictionary.at`].",
                       {}, at_params, &any_spec, &at};
 
 } // namespace
 
-const FuncTable arguments_constructor{"arguments", "Construct", "Construct spreadable arguments in place.", {},
+const FuncTable arguments_constructor{"arguments", "Construct",
+                                      "Construct spreadable arguments in place.\n\n"
+                                      "This function behaves like `{let args(..sink) = sink}`.\n\n"
+                                      "```example\n"
+                                      "#let args = arguments(stroke: red, inset: 1em, [Body])\n"
+                                      "#box(..args)\n"
+                                      "```",
+                                      {},
                                       construct_params, &args_spec, &construct_arguments};
 
 const Scope& function_scope()

@@ -6,6 +6,7 @@
 #include "tessary/foundations/styles.hpp"
 #include "nesting_depth.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -172,12 +173,7 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
         break;
     }
     case ValueKind::Function: func_hash(h, value.as_func()); break;
-    case ValueKind::Arguments:
-        for (const Arg& arg : value.as_args().items()) {
-            h.write_str(arg.name ? arg.name->view() : std::string_view());
-            value_hash(h, arg.value);
-        }
-        break;
+    case ValueKind::Arguments: args_hash(h, value.as_args()); break;
     case ValueKind::Type: h.write_str(value.as_type().table->name); break;
     case ValueKind::Label: h.write_u64(value.as_label().name.raw()); break;
     case ValueKind::Module: {
@@ -192,6 +188,21 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
     case ValueKind::Styles: value.as_styles().hash_into(h); break;
     default: break;
     }
+}
+
+void args_hash(platform::memo::SipHasher& h, const Arguments& captured)
+{
+    // The named ones as a dictionary: the last value of a name, in any order.
+    const auto& items = captured.items();
+    h.write_u64(static_cast<std::uint64_t>(std::ranges::count_if(items, [](const Arg& arg) { return !arg.name; })));
+    Dictionary named;
+    for (const Arg& arg : items) {
+        if (arg.name)
+            named.insert(*arg.name, arg.value);
+        else
+            value_hash(h, arg.value);
+    }
+    value_hash(h, Value(std::move(named)));
 }
 
 platform::memo::Hash128 value_hash128(const Value& value)

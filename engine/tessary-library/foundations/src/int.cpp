@@ -220,15 +220,11 @@ diag::SourceResult<Value> to_bytes(EngineContext&, Arguments& args)
 {
     std::int64_t self = TESSARY_TRY(args.expect<std::int64_t>("self"));
     ByteOrder endian = TESSARY_TRY(args.named<ByteOrder>("endian")).value_or(ByteOrder::Little);
-    // The size is read by hand to locate a too-large size at its own argument.
-    std::optional<Arg> size_arg;
-    for (const Arg& arg : args.items())
-        if (arg.name && arg.name->view() == "size")
-            size_arg = arg;
-    std::uint64_t size = TESSARY_TRY(args.named<std::uint64_t>("size")).value_or(8);
-    if (size > max_bytes_size)
-        return std::unexpected(diag::error_at(size_arg->value_span, "number too large"));
-    return Value(int_to_bytes(self, endian, static_cast<std::size_t>(size)));
+    // A too-large size is reported at its own value.
+    auto size = TESSARY_TRY(args.named<Spanned<std::uint64_t>>("size")).value_or(Spanned<std::uint64_t>{8});
+    if (size.value > max_bytes_size)
+        return std::unexpected(diag::error_at(size.span, "number too large"));
+    return Value(int_to_bytes(self, endian, static_cast<std::size_t>(size.value)));
 }
 
 CastSpec int_spec() { return describe_of<std::int64_t>(); }

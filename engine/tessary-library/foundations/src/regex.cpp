@@ -114,15 +114,9 @@ namespace {
 
 diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 {
-    // The compile error belongs to the pattern's argument, so find its span first.
-    syntax::Span span = args.span();
-    for (const Arg& arg : args.items())
-        if (!arg.name) {
-            span = arg.value_span;
-            break;
-        }
-    Str pattern = TESSARY_TRY(args.expect<Str>("regex"));
-    Regex regex = TESSARY_TRY(diag::result_at(Regex::compile(pattern.view()), span));
+    // The compile error belongs to the pattern's value.
+    auto pattern = TESSARY_TRY(args.expect<Spanned<Str>>("regex"));
+    Regex regex = TESSARY_TRY(diag::result_at(Regex::compile(pattern.value.view()), pattern.span));
     return regex_value(std::move(regex));
 }
 

@@ -9,12 +9,7 @@ diag::StrResult<Selector> function_where_body(const Func& func, Arguments& args)
 {
     // Every named argument is a filter, in argument order (a repeated name keeps its
     // first place and its last value); positional ones stay for the leftover check.
-    Dictionary named;
-    for (const Arg& arg : args.items())
-        if (arg.name)
-            named.insert(*arg.name, arg.value);
-    if (!named.empty())
-        std::erase_if(args.items_mut().make_mut(), [](const Arg& arg) { return arg.name.has_value(); });
+    Dictionary named = args.take_named();
 
     const ElementTable* element = func_element(func);
     if (element == nullptr)

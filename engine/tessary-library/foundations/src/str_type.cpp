@@ -225,22 +225,11 @@ Array array_of(std::vector<Str> items)
     return out;
 }
 
-// The span of the last named argument of that name (the one a lookup takes), or the
-// call's span when it is absent.
-syntax::Span named_span(const Arguments& args, std::string_view name)
-{
-    syntax::Span span = args.span();
-    for (const Arg& arg : args.items())
-        if (arg.name && arg.name->view() == name)
-            span = arg.value_span;
-    return span;
-}
-
 diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 {
     ToStr value = TESSARY_TRY(args.expect<ToStr>("value"));
-    syntax::Span base_span = named_span(args, "base");
-    std::int64_t base = TESSARY_TRY(args.named<std::int64_t>("base")).value_or(10);
+    auto [base, base_span] = TESSARY_TRY(args.named<Spanned<std::int64_t>>("base"))
+                                 .value_or(Spanned<std::int64_t>{10, args.span()});
     if (value.integer) {
         if (base < 2 || base > 36)
             return std::unexpected(diag::error_at(base_span, Str("base must be between 2 and 36")));

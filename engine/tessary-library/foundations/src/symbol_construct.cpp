@@ -121,21 +121,11 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 {
     // Every positional argument is cast, each failure at its own argument; the spans of
     // the good ones stay for the checks of construction.
+    auto read = TESSARY_TRY(args.all<Spanned<OwnedSymbolVariant>>());
     std::vector<SpannedVariant> variants;
-    diag::Diagnostics errors;
-    auto& items = args.items_mut().make_mut();
-    std::erase_if(items, [&](Arg& arg) {
-        if (arg.name)
-            return false;
-        auto cast = cast_value<OwnedSymbolVariant>(std::move(arg.value));
-        if (cast)
-            variants.push_back(SpannedVariant{std::move(*cast), arg.value_span});
-        else
-            diag::diagnostics_append(errors, diag::hinted_error_at(arg.value_span, std::move(cast).error()));
-        return true;
-    });
-    if (!errors.empty())
-        return std::unexpected(std::move(errors));
+    variants.reserve(read.size());
+    for (auto& [variant, span] : read)
+        variants.push_back(SpannedVariant{std::move(variant), span});
     Symbol symbol = TESSARY_TRY(symbol_construct(args.span(), std::move(variants)));
     return Value(std::move(symbol));
 }

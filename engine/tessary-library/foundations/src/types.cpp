@@ -99,7 +99,33 @@ std::array<TypeTable, plain_kind_count> build_tables()
     at(ValueKind::Dictionary).scope = &dict_scope;
     at(ValueKind::Function).docs = "A mapping from argument values to a return value.";
     at(ValueKind::Function).scope = &function_scope;
-    at(ValueKind::Arguments).docs = "Captured arguments to a function.";
+    at(ValueKind::Arguments).docs =
+        "Captured arguments to a function.\n\n"
+        "# Argument Sinks\n"
+        "Like built-in functions, custom functions can also take a variable number of arguments. You can "
+        "specify an _argument sink_ which collects all excess arguments as `..sink`. The resulting `sink` "
+        "value is of the `arguments` type. It exposes methods to access the positional and named "
+        "arguments.\n\n"
+        "```example\n"
+        "#let format(title, ..authors) = {\n"
+        "  let by = authors\n"
+        "    .pos()\n"
+        "    .join(\", \", last: \" and \")\n"
+        "\n"
+        "  [*#title* \\ _Written by #by;_]\n"
+        "}\n"
+        "\n"
+        "#format(\"On Margins\", \"Jane\", \"Joe\")\n"
+        "```\n\n"
+        "# Spreading\n"
+        "Inversely to an argument sink, you can _spread_ arguments, arrays and dictionaries into a function "
+        "call with the `..spread` operator:\n\n"
+        "```example\n"
+        "#let array = (2, 3, 5)\n"
+        "#calc.min(..array)\n"
+        "#let dict = (fill: blue)\n"
+        "#text(..dict)[Hello]\n"
+        "```";
     at(ValueKind::Arguments).constructor = &arguments_constructor;
     at(ValueKind::Arguments).scope = &arguments_scope;
     at(ValueKind::Label).docs = "A label for an element.";

@@ -12,5 +12,7 @@ namespace tessary::foundations {
 
 void value_hash(platform::memo::SipHasher& hasher, const Value& value);
 [[nodiscard]] platform::memo::Hash128 value_hash128(const Value& value);
+// As args_equal: the positional values in order, the named ones in any order.
+void args_hash(platform::memo::SipHasher& hasher, const Arguments& args);
 
 } // namespace tessary::foundations
