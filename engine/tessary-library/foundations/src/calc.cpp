@@ -167,9 +167,10 @@ diag::SourceResult<Value> hyperbolic_call(EngineContext&, Arguments& args)
 diag::SourceResult<Value> log_call(EngineContext&, Arguments& args)
 {
     auto [value, value_span] = TESSARY_TRY(args.expect_spanned<NumberInput>("value"));
-    auto [given_base, base_span] = TESSARY_TRY(named_spanned<double>(args, "base"));
+    auto given_base = TESSARY_TRY(args.named<Spanned<double>>("base"));
+    syntax::Span base_span = given_base ? given_base->span : syntax::Span::detached();
     double x = value.to_double();
-    double base = given_base.value_or(10.0);
+    double base = given_base ? given_base->value : 10.0;
     if (x <= 0.0)
         return std::unexpected(fail_at(value_span, "value must be strictly positive"));
     if (!std::isnormal(base))
@@ -285,32 +286,19 @@ diag::SourceResult<Value> lcm_call(EngineContext&, Arguments& args)
     return int_result(magnitude(product), call);
 }
 
-// The argument spans of all remaining positional arguments, read one by one.
-diag::SourceResult<std::vector<std::pair<Value, syntax::Span>>> all_spanned(Arguments& args)
-{
-    std::size_t count = 0;
-    for (const Arg& arg : args.items())
-        count += arg.name ? 0 : 1;
-    std::vector<std::pair<Value, syntax::Span>> values;
-    values.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        values.push_back(TESSARY_TRY(args.expect_spanned<Value>("values")));
-    return values;
-}
-
 template <bool Greatest>
 diag::SourceResult<Value> extreme_call(EngineContext&, Arguments& args)
 {
-    auto values = TESSARY_TRY(all_spanned(args));
+    std::vector<Spanned<Value>> values = TESSARY_TRY(args.all<Spanned<Value>>());
     if (values.empty())
         return std::unexpected(fail_at(args.span(), "expected at least one value"));
     std::size_t best = 0;
     for (std::size_t i = 1; i < values.size(); ++i) {
-        auto order = TESSARY_TRY(diag::result_at(ops_compare(values[i].first, values[best].first), values[i].second));
+        auto order = TESSARY_TRY(diag::result_at(ops_compare(values[i].value, values[best].value), values[i].span));
         if (Greatest ? order > 0 : order < 0)
             best = i;
     }
-    return std::move(values[best].first);
+    return std::move(values[best].value);
 }
 
 template <std::int64_t Remainder>
@@ -321,9 +309,10 @@ diag::SourceResult<Value> parity_call(EngineContext&, Arguments& args)
 
 diag::SourceResult<Value> norm_call(EngineContext&, Arguments& args)
 {
-    auto [given_p, p_span] = TESSARY_TRY(named_spanned<double>(args, "p"));
+    auto given_p = TESSARY_TRY(args.named<Spanned<double>>("p"));
+    syntax::Span p_span = given_p ? given_p->span : syntax::Span::detached();
     std::vector<double> values = TESSARY_TRY(args.all<double>());
-    double p = given_p.value_or(2.0);
+    double p = given_p ? given_p->value : 2.0;
     if (p <= 0.0)
         return std::unexpected(fail_at(p_span, "p must be greater than zero"));
     if (values.empty())

@@ -21,19 +21,6 @@ inline constexpr std::string_view too_large = "the result is too large";
 // A float meeting a decimal, with the hint on converting the decimal.
 [[nodiscard]] diag::Diagnostics mixed_decimal_float(syntax::Span span);
 
-// A named parameter with the span of its value (detached when it is not given).
-template <typename T>
-[[nodiscard]] diag::SourceResult<std::pair<std::optional<T>, syntax::Span>> named_spanned(Arguments& args,
-                                                                                          std::string_view name)
-{
-    syntax::Span span = syntax::Span::detached();
-    for (const Arg& arg : args.items())
-        if (arg.name && arg.name->view() == name)
-            span = arg.value_span;  // the last occurrence is the one the read takes
-    std::optional<T> value = TESSARY_TRY(args.named<T>(name));
-    return std::pair(std::move(value), span);
-}
-
 // Two or three numbers in the kind they meet in.
 enum class Meet { Int, Float, Decimal, Mixed };
 [[nodiscard]] Meet meet(std::initializer_list<const ExactNumberInput*> inputs) noexcept;
