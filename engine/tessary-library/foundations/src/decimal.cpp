@@ -327,6 +327,44 @@ diag::StrResult<Decimal> decimal_mul(const Decimal& a, const Decimal& b)
     return checked(reduce(product, a.scale() + b.scale(), a.is_negative() != b.is_negative(), false));
 }
 
+diag::StrResult<Decimal> decimal_div(const Decimal& a, const Decimal& b)
+{
+    // Long division, one decimal digit at a time. The remainder stays below the divisor
+    // (under 2^96), so ten times it fits 128 bits, and so does the quotient while it is
+    // kept within 96 bits.
+    const u128 divisor = b.coefficient();
+    const bool negative = a.is_negative() != b.is_negative();
+    u128 quotient = a.coefficient() / divisor;
+    u128 rest = a.coefficient() % divisor;
+    auto next_digit = [&]() {
+        rest *= 10;
+        u128 digit = rest / divisor;
+        rest %= divisor;
+        return digit;
+    };
+    // The divisor's fractional digits first move the quotient's point to the right.
+    int scale = static_cast<int>(a.scale()) - static_cast<int>(b.scale());
+    for (; scale < 0; ++scale) {
+        quotient = quotient * 10 + next_digit();
+        if (quotient > Decimal::max_coefficient)
+            return checked(std::nullopt);
+    }
+    while (rest != 0 && scale < static_cast<int>(Decimal::max_scale) &&
+           quotient <= (Decimal::max_coefficient - 9) / 10) {
+        quotient = quotient * 10 + next_digit();
+        ++scale;
+    }
+    if (rest != 0 && next_digit() >= 5)
+        ++quotient;
+    if (quotient > Decimal::max_coefficient) {
+        if (scale == 0)
+            return checked(std::nullopt);
+        quotient = (quotient + 5) / 10;
+        --scale;
+    }
+    return checked(Decimal::from_parts(quotient, static_cast<unsigned>(scale), negative));
+}
+
 Decimal decimal_neg(const Decimal& a) noexcept
 {
     return *Decimal::from_parts(a.coefficient(), a.scale(), !a.is_negative());

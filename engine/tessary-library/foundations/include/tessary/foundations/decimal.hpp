@@ -72,6 +72,10 @@ static_assert(sizeof(Decimal) == 16);
 [[nodiscard]] diag::StrResult<Decimal> decimal_add(const Decimal& a, const Decimal& b);
 [[nodiscard]] diag::StrResult<Decimal> decimal_sub(const Decimal& a, const Decimal& b);
 [[nodiscard]] diag::StrResult<Decimal> decimal_mul(const Decimal& a, const Decimal& b);
+// The quotient with as many fractional digits as fit (28 at most), the last one rounded
+// half away from zero; an exact quotient keeps the dividend's scale less the divisor's,
+// where that is not negative. The divisor must not be zero.
+[[nodiscard]] diag::StrResult<Decimal> decimal_div(const Decimal& a, const Decimal& b);
 [[nodiscard]] Decimal decimal_neg(const Decimal& a) noexcept;
 
 // "decimal(\"1.50\")".
