@@ -261,12 +261,15 @@ diag::StrResult<Value> repeat(Value& v, const Value& count_value)
             return cannot_repeat("array", count);
         if (items.empty() || count == 1)
             return std::move(v);
-        utils::EcoVec<Value> out;
-        out.reserve(items.size() * count);
-        for (std::uint64_t i = 0; i < count; ++i)
-            for (const Value& item : items.items())
-                out.push_back(item);
-        return Value(Array(std::move(out)));
+        std::vector<Value> out;
+        if (items.size() == 1) {
+            out.assign(count, items.items()[0]);  // the common `(0,) * n`, as one fill
+        } else {
+            out.reserve(items.size() * count);
+            for (std::uint64_t i = 0; i < count; ++i)
+                out.insert(out.end(), items.items().begin(), items.items().end());
+        }
+        return Value(Array(utils::EcoVec<Value>(std::move(out))));
     }
     default: {
         if (count > max_array_len)
