@@ -1,5 +1,7 @@
 // Costs of the value core: copying a value of every kind, calling a native function,
 // pushing to and sorting arrays, looking up dictionaries, binding an argument sink.
+
+// pushing to and sorting arrays, looking up dictionaries, the operators.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_values && build/bench/bench/bench_values
 //
 // The copies report the allocations they made per copy (the counter "allocs"): every
@@ -14,6 +16,7 @@
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/int.hpp"
 #include "tessary/foundations/location_value.hpp"
+#include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/regex.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/selector_value.hpp"
@@ -24,6 +27,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 #include <random>
 #include <string>
@@ -238,5 +242,55 @@ void sink_take_positional(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(sink_take_positional)->Arg(1000)->Arg(100000);
+
+// One integer `+`, as the evaluator calls it: both operands by value, checked.
+void ops_add_int(benchmark::State& state)
+{
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        auto sum = ops_add(Value(i), Value(std::int64_t{7}));
+        benchmark::DoNotOptimize(sum);
+        ++i;
+    }
+}
+BENCHMARK(ops_add_int);
+
+// A loop that joins its strings or contents: the accumulated value is held once, so each
+// step appends in place. The time per item must stay flat from 10 000 to 1 000 000 items.
+// The allocator keeps freed memory for these runs: otherwise each run's buffers go back
+// to the system and the first writes to fresh pages, slow on virtual machines, swamp
+// what is measured.
+const bool keep_freed_memory = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
+
+void join_strings(benchmark::State& state)
+{
+    const auto n = state.range(0);
+    for (auto _ : state) {
+        Value acc;
+        for (std::int64_t i = 0; i < n; ++i)
+            acc = *ops_join(std::move(acc), Value("piece "));
+        benchmark::DoNotOptimize(acc);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(join_strings)->Arg(10000)->Arg(100000)->Arg(1000000);
+
+void join_contents(benchmark::State& state)
+{
+    const auto n = state.range(0);
+    const Value piece(content_text(Str("piece")));
+    for (auto _ : state) {
+        Value acc;
+        for (std::int64_t i = 0; i < n; ++i)
+            acc = *ops_join(std::move(acc), piece);
+        benchmark::DoNotOptimize(acc);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(join_contents)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 } // namespace

@@ -27,3 +27,44 @@ TEST(SharedText, CopiesAndMovesKeepTheText)
     longer = longer;
     EXPECT_EQ(longer.size(), 40u);
 }
+
+TEST(SharedText, AppendGrowsOnlyAnUnsharedBuffer)
+{
+    SharedText text("short");
+    text.append(" and now longer");  // 20 bytes: leaves the inline form
+    EXPECT_EQ(text, "short and now longer");
+    const char* before = text.view().data();
+    text.append("!");
+    EXPECT_EQ(text.view().data(), before) << "a unique buffer with room grows in place";
+
+    SharedText kept = text;
+    text.append("?");
+    EXPECT_EQ(kept, "short and now longer!") << "another holder keeps its text";
+    EXPECT_EQ(text, "short and now longer!?");
+    EXPECT_NE(text.view().data(), kept.view().data());
+
+    SharedText slice = kept.slice(0, 16);
+    kept = SharedText();
+    slice.append(slice.view());  // the only holder of the buffer, appending itself
+    EXPECT_EQ(slice, "short and now lo" "short and now lo");
+
+    SharedText small("ab");
+    small.append(small.view());
+    EXPECT_EQ(small, "abab");
+    EXPECT_TRUE(small.is_inline());
+}
+
+TEST(SharedText, Repeated)
+{
+    struct Case { std::string text; std::size_t count; std::string expected; };
+    const Case cases[] = {
+        {"ab", 3, "ababab"},
+        {"ab", 0, ""},
+        {"", 1000, ""},
+        {"xyz", 5, "xyzxyzxyzxyzxyz"},  // 15 bytes: still inline
+        {"xyz", 7, "xyzxyzxyzxyzxyzxyzxyz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SharedText::repeated(c.text, c.count).view(), c.expected) << c.text << " * " << c.count;
+    EXPECT_THROW((void)SharedText::repeated("ab", std::size_t{1} << 31), std::length_error);
+}

@@ -96,7 +96,7 @@ diag::SourceResult<Value> combine(EngineContext&, Arguments& args, std::string_v
     }
     Value acc = std::move(items[0]);
     for (std::size_t i = 1; i < items.size(); ++i)
-        acc = TESSARY_TRY(diag::result_at(Op(acc, items[i]), args.span()));
+        acc = TESSARY_TRY(diag::result_at(Op(std::move(acc), std::move(items[i])), args.span()));
     return acc;
 }
 

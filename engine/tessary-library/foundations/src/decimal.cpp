@@ -328,6 +328,46 @@ diag::StrResult<Decimal> decimal_mul(const Decimal& a, const Decimal& b)
     return checked(reduce(product, a.scale() + b.scale(), a.is_negative() != b.is_negative(), false));
 }
 
+diag::StrResult<Decimal> decimal_div(const Decimal& a, const Decimal& b)
+{
+    // Long division, one decimal digit at a time. The remainder stays below the divisor
+    // (under 2^96), so ten times it fits 128 bits, and so does the quotient while it is
+    // kept within 96 bits.
+    if (b.is_zero())
+        return std::unexpected(Str("cannot divide by zero"));
+    const u128 divisor = b.coefficient();
+    const bool negative = a.is_negative() != b.is_negative();
+    u128 quotient = a.coefficient() / divisor;
+    u128 rest = a.coefficient() % divisor;
+    auto next_digit = [&]() {
+        rest *= 10;
+        u128 digit = rest / divisor;
+        rest %= divisor;
+        return digit;
+    };
+    // The divisor's fractional digits first move the quotient's point to the right.
+    int scale = static_cast<int>(a.scale()) - static_cast<int>(b.scale());
+    for (; scale < 0; ++scale) {
+        quotient = quotient * 10 + next_digit();
+        if (quotient > Decimal::max_coefficient)
+            return checked(std::nullopt);
+    }
+    while (rest != 0 && scale < static_cast<int>(Decimal::max_scale) &&
+           quotient <= (Decimal::max_coefficient - 9) / 10) {
+        quotient = quotient * 10 + next_digit();
+        ++scale;
+    }
+    if (rest != 0 && next_digit() >= 5)
+        ++quotient;
+    if (quotient > Decimal::max_coefficient) {
+        if (scale == 0)
+            return checked(std::nullopt);
+        quotient = (quotient + 5) / 10;
+        --scale;
+    }
+    return checked(Decimal::from_parts(quotient, static_cast<unsigned>(scale), negative));
+}
+
 Decimal decimal_neg(const Decimal& a) noexcept
 {
     return *Decimal::from_parts(a.coefficient(), a.scale(), !a.is_negative());
@@ -445,32 +485,6 @@ std::optional<Decimal> whole(U256 q, unsigned shift, bool negative) noexcept
 
 } // namespace
 
-std::optional<Decimal> decimal_div(const Decimal& a, const Decimal& b) noexcept
-{
-    if (b.is_zero())
-        return std::nullopt;
-    bool negative = a.is_negative() != b.is_negative();
-    unsigned scale;
-    auto [x, y] = aligned_wide(a, b, scale);  // a / b = x / y
-    auto [q, r] = divmod(x, y);
-    // Fraction digits until the division is exact or one digit past what a decimal holds;
-    // reduce() rounds at that digit.
-    const U256 room = U256::of(Wide{{0, 0, std::uint64_t{1} << 52}});  // 2^180
-    unsigned digits = 0;
-    while (!r.is_zero() && digits <= Decimal::max_scale && q < room) {
-        r.mul10();
-        q.mul10();
-        auto [digit, rest] = divmod(r, y);
-        q.add_small(digit.limbs[0]);
-        r = rest;
-        ++digits;
-    }
-    auto wide = q.narrow();
-    if (!wide)
-        return std::nullopt;
-    return reduce(*wide, digits, negative, false);
-}
-
 std::optional<Decimal> decimal_rem(const Decimal& a, const Decimal& b) noexcept
 {
     if (b.is_zero())
@@ -502,8 +516,12 @@ std::optional<Decimal> decimal_powi(const Decimal& a, std::int64_t n) noexcept
             base = *squared;
         }
     }
-    if (n < 0)
-        return decimal_div(Decimal::from_int(1), result);
+    if (n < 0) {
+        auto inverse = decimal_div(Decimal::from_int(1), result);
+        if (!inverse)
+            return std::nullopt;
+        return *inverse;
+    }
     return result;
 }
 

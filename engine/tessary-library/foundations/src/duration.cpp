@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -58,6 +59,19 @@ diag::StrResult<Duration> duration_sub(const Duration& a, const Duration& b)
 }
 
 diag::StrResult<Duration> duration_neg(const Duration& a) { return duration_sub(Duration{}, a); }
+
+diag::StrResult<Duration> duration_from_seconds(double seconds)
+{
+    // 2^63 is the first whole number of seconds past the range; NaN fails every test.
+    constexpr double limit = 9223372036854775808.0;
+    if (!(seconds >= -limit && seconds < limit))
+        return too_large();
+    const double whole = std::trunc(seconds);
+    const double nanos = std::round((seconds - whole) * 1e9);  // the difference is exact
+    return duration_normalized(static_cast<__int128>(whole), static_cast<__int128>(nanos));
+}
+
+double duration_seconds(const Duration& d) noexcept { return duration_in_unit(d, 1); }
 
 double duration_in_unit(const Duration& d, std::int64_t unit_seconds) noexcept
 {

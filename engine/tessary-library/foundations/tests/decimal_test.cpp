@@ -212,18 +212,22 @@ TEST(Decimal, DivisionRemainderAndPowers)
 {
     const Decimal max = dec("79228162514264337593543950335");
     auto shown = [](std::optional<Decimal> d) { return d ? d->plain_text() : std::string("none"); };
+    auto div = [](const Decimal& a, const Decimal& b) -> std::optional<Decimal> {
+        auto q = decimal_div(a, b);
+        return q ? std::optional(*q) : std::nullopt;
+    };
     struct Case {
         std::optional<Decimal> result;
         std::string expected;
     } cases[] = {
-        {decimal_div(dec("1"), dec("3")), "0.3333333333333333333333333333"},
-        {decimal_div(dec("2"), dec("3")), "0.6666666666666666666666666667"},
-        {decimal_div(dec("-1"), dec("8")), "-0.125"},
-        {decimal_div(dec("7.50"), dec("2.5")), "3"},
-        {decimal_div(dec("1"), dec("0.0000000000000000000000000001")), "10000000000000000000000000000"},
-        {decimal_div(max, dec("0.5")), "none"},
-        {decimal_div(max, dec("3")), "26409387504754779197847983445"},
-        {decimal_div(dec("1"), dec("0")), "none"},
+        {div(dec("1"), dec("3")), "0.3333333333333333333333333333"},
+        {div(dec("2"), dec("3")), "0.6666666666666666666666666667"},
+        {div(dec("-1"), dec("8")), "-0.125"},
+        {div(dec("7.50"), dec("2.5")), "3.0"},
+        {div(dec("1"), dec("0.0000000000000000000000000001")), "10000000000000000000000000000"},
+        {div(max, dec("0.5")), "none"},
+        {div(max, dec("3")), "26409387504754779197847983445"},
+        {div(dec("1"), dec("0")), "none"},
         {decimal_rem(dec("-7.5"), dec("2")), "-1.5"},
         {decimal_rem(dec("7"), dec("-0.3")), "0.1"},
         {decimal_rem(max, dec("0.11")), "0.08"},

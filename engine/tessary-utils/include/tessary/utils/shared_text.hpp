@@ -11,6 +11,10 @@
 // bit marks the form. So shared texts are limited to 2 GiB - 1 bytes, and their buffers
 // to 4 GiB: a longer text is refused with std::length_error, as a failed allocation
 // would be.
+//
+// A text whose buffer no other handle shares grows in place: `append` writes into the
+// buffer's spare room, and a new buffer is given room to spare, so appending piece after
+// piece (a loop that joins strings) copies each byte a bounded number of times.
 #pragma once
 
 #include "tessary/utils/ref_count.hpp"
@@ -37,6 +41,8 @@ public:
     // A shared text however short, so that views of it stay valid while any copy lives,
     // wherever the handles move: a lexer keeps its whole source this way.
     [[nodiscard]] static SharedText with_buffer(std::string_view text);
+    // The text written `count` times over, in one allocation; the caller bounds the size.
+    [[nodiscard]] static SharedText repeated(std::string_view text, std::size_t count);
 
     // --- copies: inline, since tokens and strings are copied and moved all the time ---
     SharedText(const SharedText& other) noexcept { copy_from(other); }
@@ -83,6 +89,11 @@ public:
         return shared_slice(part);
     }
 
+    // This text followed by `more` (which may view this very text). In place when this
+    // handle alone holds its buffer and the buffer has room; otherwise the text moves to a
+    // new buffer with room to spare, and other holders keep the old one.
+    void append(std::string_view more);
+
     friend bool operator==(const SharedText& a, const SharedText& b) noexcept { return a.view() == b.view(); }
     friend bool operator==(const SharedText& a, std::string_view b) noexcept { return a.view() == b; }
     friend bool operator==(const SharedText& a, const char* b) noexcept { return a.view() == std::string_view(b); }
@@ -92,9 +103,10 @@ private:
     static constexpr std::uint32_t shared_bit = 0x8000'0000u;
     static constexpr std::uint32_t length_mask = ~shared_bit;
 
-    // The count, then the bytes in the same allocation.
+    // The count and the room for bytes, then the bytes in the same allocation.
     struct Buffer {
         RefCount count;
+        std::uint32_t capacity = 0;  // bytes allocated after the header
         [[nodiscard]] char* bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
     };
     struct Inline {
@@ -143,6 +155,9 @@ private:
         m_inline.len = 0;
     }
     static void free_buffer(Buffer* buffer) noexcept;
+    // A buffer with room for `capacity` bytes, counted once, none of them written yet.
+    [[nodiscard]] static Buffer* new_buffer(std::size_t capacity);
+    void adopt(Buffer* buffer, std::size_t length) noexcept;
 
     union {
         Inline m_inline;

@@ -72,10 +72,11 @@ static_assert(sizeof(Decimal) == 16);
 [[nodiscard]] diag::StrResult<Decimal> decimal_add(const Decimal& a, const Decimal& b);
 [[nodiscard]] diag::StrResult<Decimal> decimal_sub(const Decimal& a, const Decimal& b);
 [[nodiscard]] diag::StrResult<Decimal> decimal_mul(const Decimal& a, const Decimal& b);
+// The quotient with as many fractional digits as fit (28 at most), the last one rounded
+// half away from zero; an exact quotient keeps the dividend's scale less the divisor's,
+// where that is not negative. A zero divisor fails.
+[[nodiscard]] diag::StrResult<Decimal> decimal_div(const Decimal& a, const Decimal& b);
 [[nodiscard]] Decimal decimal_neg(const Decimal& a) noexcept;
-// The quotient, exact as far as 28 fraction digits hold it, rounded half away from zero;
-// none for a zero divisor or a quotient whose whole digits leave 96 bits.
-[[nodiscard]] std::optional<Decimal> decimal_div(const Decimal& a, const Decimal& b) noexcept;
 // The exact remainder of the quotient truncated toward zero, with the dividend's sign;
 // none for a zero divisor.
 [[nodiscard]] std::optional<Decimal> decimal_rem(const Decimal& a, const Decimal& b) noexcept;

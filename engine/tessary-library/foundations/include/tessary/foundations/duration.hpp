@@ -36,7 +36,12 @@ inline constexpr std::int32_t nanoseconds_per_second = 1'000'000'000;
 [[nodiscard]] diag::StrResult<Duration> duration_add(const Duration& a, const Duration& b);
 [[nodiscard]] diag::StrResult<Duration> duration_sub(const Duration& a, const Duration& b);
 [[nodiscard]] diag::StrResult<Duration> duration_neg(const Duration& a);
+// A number of seconds rounded to whole nanoseconds; NaN and amounts beyond the 64-bit
+// range of seconds fail with "number too large".
+[[nodiscard]] diag::StrResult<Duration> duration_from_seconds(double seconds);
 
+// The whole duration in seconds, as a float.
+[[nodiscard]] double duration_seconds(const Duration& d) noexcept;
 // The whole duration in a unit of this many seconds, as a float.
 [[nodiscard]] double duration_in_unit(const Duration& d, std::int64_t unit_seconds) noexcept;
 
