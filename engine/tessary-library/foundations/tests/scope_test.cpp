@@ -2,6 +2,7 @@
 // math with their hints, writes, captures and deprecation warnings.
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/direction_value.hpp"
+#include "tessary/foundations/library_deprecations.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/scope_stack.hpp"
@@ -177,7 +178,7 @@ TEST(Binding, WriteCaptureAndDeprecationWarnings)
         {BindingAccess::CapturedByContext,
          "variables from outside the context expression are read-only and cannot be modified"},
     };
-    binding_set_deprecation(local, Deprecation{"`x` is deprecated", "0.15.0"});
+    binding_set_deprecation(local, pattern_deprecation);
     local.category = Category::Model;
     for (const Row& row : rows) {
         Binding captured = binding_capture(local, row.access);
@@ -194,7 +195,7 @@ TEST(Binding, WriteCaptureAndDeprecationWarnings)
         (void)binding_read_with_warning(captured, sink, span_at(8));
         ASSERT_EQ(sink.warnings().size(), 2u);
         EXPECT_EQ(sink.warnings()[1].span, span_at(8));
-        EXPECT_EQ(sink.warnings()[0].message.view(), "`x` is deprecated");
+        EXPECT_EQ(sink.warnings()[0].message.view(), "the name `pattern` is deprecated, use `tiling` instead");
         ASSERT_EQ(sink.warnings()[0].hints.size(), 1u);
         EXPECT_EQ(sink.warnings()[0].hints[0].view(), "it will be removed in Tessary 0.15.0");
     }
@@ -205,7 +206,7 @@ TEST(Binding, WriteCaptureAndDeprecationWarnings)
     (void)binding_read_with_warning(path, sink, span_at(3));
     EXPECT_TRUE(sink.warnings().empty());
     binding_set_deprecation(path, Deprecation{"the old one", "1.0"});
-    binding_set_deprecation(path, Deprecation{"the `path` function is deprecated, use `curve` instead", std::nullopt});
+    binding_set_deprecation(path, path_deprecation);
     (void)binding_read_with_warning(path, sink, span_at(3));
     ASSERT_EQ(sink.warnings().size(), 1u);
     EXPECT_EQ(sink.warnings()[0].message.view(), "the `path` function is deprecated, use `curve` instead");
