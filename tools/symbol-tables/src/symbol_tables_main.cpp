@@ -12,6 +12,8 @@
 // point (for characters that do not show, such as variation selectors). MESSAGE is a
 // deprecation message. Names are identifiers of at most 14 bytes, and each module lists
 // its names in byte order; the tool refuses anything else, naming the line.
+#include "folvane/utils/utf8.hpp"
+
 #include <fmt/format.h>
 
 #include <cctype>
@@ -55,25 +57,6 @@ std::vector<std::string> split_blanks(const std::string& text)
     return out;
 }
 
-void append_utf8(std::string& out, unsigned long c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string text_of(int line, const std::vector<std::string>& tokens, std::size_t from)
 {
     std::string out;
@@ -89,8 +72,10 @@ std::string text_of(int line, const std::vector<std::string>& tokens, std::size_
             }
             if (used != t.size() - 2 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
                 throw Failure(line, "bad code point " + t);
-            append_utf8(out, c);
+            folvane::utils::append_utf8(static_cast<char32_t>(c), out);
         } else {
+            if (!folvane::utils::is_valid_utf8(t))
+                throw Failure(line, "a text that is not UTF-8");
             out += t;
         }
     }

@@ -95,43 +95,39 @@ const Binding* ScopeStack::local(std::string_view name) const noexcept
     return nullptr;
 }
 
-diag::HintedResult<const Binding*> ScopeStack::get(std::string_view name) const
+const Binding* ScopeStack::visible(std::string_view name, bool in_math) const noexcept
 {
     if (const Binding* b = local(name))
         return b;
-    if (m_library) {
-        if (const Binding* b = m_library->global.scope().get(name))
-            return b;
-        if (name == "std")
-            return &m_library->std;
-    }
+    if (!m_library)
+        return nullptr;
+    const Scope& library = in_math ? m_library->math.scope() : m_library->global.scope();
+    if (const Binding* b = library.get(name))
+        return b;
+    return name == "std" ? &m_library->std : nullptr;
+}
+
+diag::HintedResult<const Binding*> ScopeStack::get(std::string_view name) const
+{
+    if (const Binding* b = visible(name, false))
+        return b;
     return std::unexpected(unknown_variable_in_code(name));
 }
 
 diag::HintedResult<const Binding*> ScopeStack::get_in_math(std::string_view name) const
 {
-    if (const Binding* b = local(name))
+    if (const Binding* b = visible(name, true))
         return b;
-    if (m_library) {
-        if (const Binding* b = m_library->math.scope().get(name))
-            return b;
-        if (name == "std")
-            return &m_library->std;
-    }
     bool in_global = m_library && m_library->global.scope().get(name);
     return std::unexpected(unknown_variable_in_math(name, in_global));
 }
 
 diag::HintedResult<Binding*> ScopeStack::get_mut(std::string_view name)
 {
-    if (Binding* b = m_top.get_mut(name))
-        return b;
-    for (auto it = m_pushed.rbegin(); it != m_pushed.rend(); ++it)
-        if (Binding* b = it->get_mut(name))
-            return b;
-    if (m_library && m_library->global.scope().get(name))
-        return std::unexpected(constant(name));
-    if (name == "std")
+    // The stack owns its scopes, so what the const search found may be changed here.
+    if (const Binding* b = local(name))
+        return const_cast<Binding*>(b);
+    if (name == "std" || (m_library && m_library->global.scope().get(name)))
         return std::unexpected(constant(name));
     return std::unexpected(unknown_variable_in_code(name));
 }

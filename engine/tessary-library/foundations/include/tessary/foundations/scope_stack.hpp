@@ -44,7 +44,10 @@ public:
     [[nodiscard]] bool is_shadowed(std::string_view name) const noexcept;
 
 private:
+    // In top or a pushed scope, innermost first.
     [[nodiscard]] const Binding* local(std::string_view name) const noexcept;
+    // Also in the library (its math scope in math) and `std`.
+    [[nodiscard]] const Binding* visible(std::string_view name, bool in_math) const noexcept;
 
     Scope m_top;
     std::vector<Scope> m_pushed;        // outermost first; the last one encloses top
