@@ -19,8 +19,8 @@ struct StandardLibrary {
 // A library from its two modules, with the `std` binding made from the global one.
 [[nodiscard]] inline StandardLibrary standard_library_new(Module global, Module math)
 {
-    Binding std = binding_new(Value(global), syntax::Span::detached());
-    return StandardLibrary{std::move(global), std::move(math), std::move(std)};
+    Binding std_binding = binding_new(Value(global), syntax::Span::detached());
+    return StandardLibrary{std::move(global), std::move(math), std::move(std_binding)};
 }
 
 } // namespace tessary::foundations
