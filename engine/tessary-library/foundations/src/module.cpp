@@ -82,9 +82,7 @@ diag::StrResult<Value> module_field(const Module& module, std::string_view field
                                     syntax::Span span)
 {
     const Binding* binding = TESSARY_TRY(lookup(module, field));
-    if (binding->deprecation)
-        diag::deprecation_warning(engine.sink, span, binding->deprecation->message, binding->deprecation->until);
-    return binding->value;
+    return binding_read_with_warning(*binding, engine.sink, span).value;
 }
 
 diag::StrResult<Value> module_field_silent(const Module& module, std::string_view field)

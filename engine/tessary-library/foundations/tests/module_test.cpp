@@ -28,7 +28,7 @@ Scope sample_scope()
     Scope scope;
     scope.define(Str("pi"), Value(3.5));
     scope.define(Str("name"), Value("calc"));
-    scope.bind(Str("old"), Binding{Value(7), syntax::Span::detached(), Category::None,
+    scope.bind(Str("old"), Binding{Value(7), syntax::Span::detached(),
                                    Deprecation{"`old` is deprecated, use `pi` instead", "0.15.0"}});
     return scope;
 }

@@ -405,12 +405,12 @@ const FuncTable repr_function{"repr", "Representation", "Returns the string repr
 
 void define_loading(Scope& global)
 {
-    foundations::Category previous = global.category();
     global.set_category(foundations::Category::DataLoading);
     for (const FuncTable* f : {&read_function, &json_function, &yaml_function, &toml_function, &xml_function,
                                &csv_function, &cbor_function})
         global.define_func(*f);
-    global.set_category(previous);
+    // Like every group, the definitions after it start without a category.
+    global.set_category(foundations::Category::None);
 }
 
 } // namespace tessary::loading

@@ -127,7 +127,9 @@ TEST(DataFunctionsTest, Encoders)
 TEST(DataFunctionsTest, LoadingScopeAndRepr)
 {
     foundations::Scope global;
+    global.set_category(foundations::Category::Model);
     define_loading(global);
+    EXPECT_EQ(global.category(), foundations::Category::None);
     for (std::string_view name : {"read", "json", "yaml", "toml", "xml", "csv", "cbor"}) {
         const foundations::Binding* b = global.get(name);
         ASSERT_NE(b, nullptr) << name;

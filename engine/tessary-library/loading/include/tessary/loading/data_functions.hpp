@@ -20,7 +20,8 @@ extern const foundations::FuncTable cbor_function;
 // The global `repr`: a value's code representation.
 extern const foundations::FuncTable repr_function;
 
-// Binds the loading functions into the global scope under the data-loading category.
+// Binds the loading functions into the global scope under the data-loading category,
+// leaving the scope without a current category.
 void define_loading(foundations::Scope& global);
 
 } // namespace tessary::loading

@@ -1,0 +1,141 @@
+// Binding symbol tables into scopes, and the shape of the built-in tables.
+#include "tessary/foundations/module.hpp"
+#include "tessary/foundations/symbol_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tessary;
+using namespace tessary::foundations;
+using Kind = SymbolTableEntry::Kind;
+
+constexpr SymbolVariant arrow_variants[] = {
+    {"", "\u2192", std::nullopt},
+    {"l", "\u2190", std::nullopt},
+};
+constexpr SymbolTableEntry inner[] = {
+    {"b", Kind::Single, "B", nullptr, nullptr, 0, std::nullopt},
+};
+constexpr SymbolTableEntry fixture[] = {
+    {"arrow", Kind::Variants, {}, arrow_variants, nullptr, 2, std::nullopt},
+    {"mod", Kind::Module, {}, nullptr, inner, 1, "`mod` is deprecated"},
+    {"x", Kind::Single, "X", nullptr, nullptr, 0, "`x` is deprecated"},
+    {"arrow", Kind::Single, "A", nullptr, nullptr, 0, "`arrow` is deprecated"},
+    {"x", Kind::Single, "Y", nullptr, nullptr, 0, std::nullopt},
+};
+
+TEST(SymbolTable, BindsEntriesInOrderWithTheirDeprecations)
+{
+    Scope empty;
+    symbols_to_scope(empty, {});
+    EXPECT_EQ(empty.size(), 0u);
+
+    Scope scope;
+    scope.set_category(Category::Symbols);
+    symbols_to_scope(scope, fixture);
+    ASSERT_EQ(scope.size(), 3u);
+    EXPECT_EQ(scope.name_at(0).view(), "arrow");
+    EXPECT_EQ(scope.name_at(1).view(), "mod");
+    EXPECT_EQ(scope.name_at(2).view(), "x");
+
+    // A later entry of the same name replaces the binding at the first one's place,
+    // deprecation included.
+    const Binding& arrow = scope.binding_at(0);
+    EXPECT_EQ(arrow.value.as_symbol().get(), "A");
+    ASSERT_TRUE(arrow.deprecation);
+    EXPECT_EQ(arrow.deprecation->message, "`arrow` is deprecated");
+    EXPECT_FALSE(arrow.deprecation->until);
+    const Binding& x = scope.binding_at(2);
+    EXPECT_EQ(x.value.as_symbol().get(), "Y");
+    EXPECT_FALSE(x.deprecation);
+
+    // A submodule's deprecation is its own binding's; its members carry no category.
+    const Binding& mod = scope.binding_at(1);
+    ASSERT_TRUE(mod.deprecation);
+    EXPECT_EQ(mod.category, Category::Symbols);
+    const Module& module = mod.value.as_module();
+    EXPECT_EQ(module.name()->view(), "mod");
+    ASSERT_EQ(module.scope().size(), 1u);
+    EXPECT_EQ(module.scope().binding_at(0).category, Category::None);
+    EXPECT_FALSE(module.scope().binding_at(0).deprecation);
+    EXPECT_FALSE(module.scope().library());
+
+    // Symbols point into the static table.
+    EXPECT_EQ(module.scope().binding_at(0).value.as_symbol().get().data(), inner[0].text.data());
+}
+
+struct Shape {
+    std::size_t single = 0, variants = 0, modules = 0, deprecated = 0, deprecated_variants = 0;
+    bool operator==(const Shape&) const = default;
+};
+
+Shape shape_of(std::span<const SymbolTableEntry> table)
+{
+    Shape s;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const SymbolTableEntry& e = table[i];
+        EXPECT_LE(e.name.size(), 14u) << e.name;
+        if (i > 0)
+            EXPECT_LT(table[i - 1].name, e.name) << "byte order";
+        s.single += e.kind == Kind::Single;
+        s.variants += e.kind == Kind::Variants;
+        s.modules += e.kind == Kind::Module;
+        s.deprecated += e.deprecation.has_value();
+        for (const SymbolVariant& v : e.variant_list())
+            s.deprecated_variants += v.deprecation.has_value();
+        if (e.kind == Kind::Variants)
+            EXPECT_FALSE(e.variant_list().empty()) << e.name;
+    }
+    return s;
+}
+
+TEST(SymbolTable, BuiltInTablesHaveTheirShape)
+{
+    auto root = symbol_root_table();
+    ASSERT_EQ(root.size(), 2u);
+    EXPECT_EQ(root[0].name, "emoji");
+    EXPECT_EQ(root[1].name, "sym");
+
+    auto emoji = symbol_module_table("emoji");
+    auto sym = symbol_module_table("sym");
+    EXPECT_EQ(emoji.size(), 766u);
+    EXPECT_EQ(shape_of(emoji), (Shape{582, 184, 0, 0, 0}));
+    EXPECT_EQ(sym.size(), 301u);
+    EXPECT_EQ(shape_of(sym), (Shape{173, 127, 1, 10, 49}));
+    EXPECT_TRUE(symbol_module_table("math").empty());
+
+    // The global scope gains `emoji` and `sym` in the symbols category; their members have none.
+    Scope global = Scope::flagged();
+    global.set_category(Category::Symbols);
+    symbols_to_scope(global, root);
+    global.set_category(Category::None);
+    ASSERT_EQ(global.size(), 2u);
+    EXPECT_EQ(global.name_at(0).view(), "emoji");
+    const Binding& sym_binding = global.binding_at(1);
+    EXPECT_EQ(sym_binding.category, Category::Symbols);
+    const Scope& members = sym_binding.value.as_module().scope();
+    ASSERT_EQ(members.size(), 301u);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ(members.binding_at(i).category, Category::None);
+    const Binding* gender = members.get("gender");
+    ASSERT_NE(gender, nullptr);
+    EXPECT_EQ(gender->value.as_module().scope().size(), 5u);
+    for (const SymbolTableEntry& e : sym)
+        if (e.kind == Kind::Module)
+            EXPECT_EQ(shape_of(e.module_table()), (Shape{3, 2, 0, 0, 0}));
+
+    // In math, every `sym` entry is a direct member, in the math category.
+    Scope math = Scope::flagged();
+    math.set_category(Category::Math);
+    symbols_to_scope(math, sym);
+    ASSERT_EQ(math.size(), 301u);
+    EXPECT_EQ(math.get("gender")->category, Category::Math);
+    EXPECT_EQ(math.get("alpha")->value.as_symbol().get(), "\u03b1");
+    EXPECT_EQ(math.get("arrow")->value.as_symbol().get(), "\u2192");
+}
+
+} // namespace
