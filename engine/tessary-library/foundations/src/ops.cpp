@@ -182,8 +182,8 @@ Content content_of(Value& v)
     }
 }
 
-// The rows that `+` and joining share: strings, symbols, content, bytes, arrays and
-// dictionaries. The left operand's storage is extended when nobody else holds it. None
+// The rows that `+` and joining share: strings, symbols, content, bytes, arrays,
+// dictionaries and arguments. The left operand's storage is extended when nobody else holds it. None
 // for the other pairs.
 std::optional<Value> concat(Value& a, Value& b)
 {
@@ -218,6 +218,7 @@ std::optional<Value> concat(Value& a, Value& b)
         return Value(Bytes::from_vector(std::move(bytes)));
     }
     case pair(K::Array, K::Array): return Value(array_concat(std::move(a.as_array_mut()), std::move(b.as_array_mut())));
+    case pair(K::Arguments, K::Arguments): return Value(args_join(a.as_args(), b.as_args()));
     case pair(K::Dictionary, K::Dictionary): {
         const Dictionary& right = b.as_dict();
         Dictionary& left = a.as_dict_mut();

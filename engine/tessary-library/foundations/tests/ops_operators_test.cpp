@@ -158,8 +158,9 @@ std::vector<OperatorRows> operator_rows()
     return {
         {"add", ops_add, [](std::string_view a, std::string_view b) { return "cannot add " + std::string(a) + " and " + std::string(b); },
          merge({all_with_none(), number_rows, decimal_rows, rel_family, same_geometric, text_rows,
-                Pairs{{"datetime", "duration"}, {"duration", "datetime"}, {"duration", "duration"}, {"alignment", "alignment"}}}),
-         arguments},
+                Pairs{{"datetime", "duration"}, {"duration", "datetime"}, {"duration", "duration"}, {"alignment", "alignment"}},
+                arguments}),
+         {}},
         {"subtract", ops_sub,
          [](std::string_view a, std::string_view b) { return "cannot subtract " + std::string(b) + " from " + std::string(a); },
          merge({number_rows, decimal_rows, rel_family, same_geometric,
@@ -203,7 +204,7 @@ std::vector<OperatorRows> operator_rows()
          {}},
         {"join", ops_join,
          [](std::string_view a, std::string_view b) { return "cannot join " + std::string(a) + " with " + std::string(b); },
-         merge({all_with_none(), text_rows}), arguments},
+         merge({all_with_none(), text_rows, arguments}), {}},
     };
 }
 
@@ -495,6 +496,13 @@ TEST(Operators, CheckedComparisons)
               "cannot compare 50% + 1pt with 0% + 0pt");
 }
 
+static Arguments one_positional(std::int64_t n)
+{
+    Arguments args;
+    args.push_positional(Value(n));
+    return args;
+}
+
 TEST(Operators, JoinRows)
 {
     struct Case {
@@ -511,6 +519,7 @@ TEST(Operators, JoinRows)
         {Value(Symbol::single("a")), Value(content_text("b")), "sequence([a], [b])"},
         {Value(content_text("a")), Value("b"), "sequence([a], [b])"},
         {Value(Bytes::from_str("a")), Value(Bytes::from_str("b")), "bytes(2)"},
+        {Value(one_positional(1)), Value(one_positional(2)), "arguments(1, 2)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(outcome(ops_join(c.a, c.b)), c.expected) << value_repr(c.a) << ", " << value_repr(c.b);
