@@ -93,6 +93,46 @@ diag::StrResult<Value> alignment_field(layout::Alignment alignment, std::string_
     return std::unexpected(utils::SharedText("alignment does not contain field \"" + std::string(name) + "\""));
 }
 
+namespace {
+
+diag::HintedString wrong_alignment(std::string_view expected, layout::Alignment found)
+{
+    return diag::HintedString(utils::SharedText("expected " + std::string(expected) + ", found " + found.repr()));
+}
+
+constexpr std::string_view any_horizontal = "`start`, `left`, `center`, `right`, or `end`";
+constexpr std::string_view any_vertical = "`top`, `horizon`, or `bottom`";
+
+} // namespace
+
+diag::HintedResult<layout::HAlignment> alignment_to_horizontal(layout::Alignment alignment)
+{
+    if (alignment.x() && !alignment.y())
+        return *alignment.x();
+    return std::unexpected(wrong_alignment(any_horizontal, alignment));
+}
+
+diag::HintedResult<layout::VAlignment> alignment_to_vertical(layout::Alignment alignment)
+{
+    if (alignment.y() && !alignment.x())
+        return *alignment.y();
+    return std::unexpected(wrong_alignment(any_vertical, alignment));
+}
+
+diag::HintedResult<OuterHAlignment> alignment_to_outer_horizontal(layout::Alignment alignment)
+{
+    if (alignment.x() && !alignment.y() && *alignment.x() != layout::HAlignment::Center)
+        return OuterHAlignment{*alignment.x()};
+    return std::unexpected(wrong_alignment("`start`, `left`, `right`, or `end`", alignment));
+}
+
+diag::HintedResult<OuterVAlignment> alignment_to_outer_vertical(layout::Alignment alignment)
+{
+    if (alignment.y() && !alignment.x() && *alignment.y() != layout::VAlignment::Horizon)
+        return OuterVAlignment{*alignment.y()};
+    return std::unexpected(wrong_alignment("`top` or `bottom`", alignment));
+}
+
 void DynTraits<layout::Alignment>::debug(layout::Alignment, std::string& out) { out += alignment_type().title; }
 
 void DynTraits<layout::Alignment>::hash(layout::Alignment alignment, platform::memo::SipHasher& hasher)

@@ -210,4 +210,38 @@ TEST(AlignmentType, MethodsAndFields)
     EXPECT_EQ(alignment_field(corner, "z").error().str(), "alignment does not contain field \"z\"");
 }
 
+// The restricted conversions take only alignment values, and name the accepted ones.
+TEST(AlignmentType, RestrictedConversions)
+{
+    auto text = [](const auto& r) { return r ? std::string("ok") : "error: " + r.error().message().str(); };
+    const Value left = alignment_value(Alignment::horizontal(HAlignment::Left));
+    const Value center = alignment_value(Alignment::horizontal(HAlignment::Center));
+    const Value top = alignment_value(Alignment::vertical(VAlignment::Top));
+    const Value horizon = alignment_value(Alignment::vertical(VAlignment::Horizon));
+    const Value corner = alignment_value(Alignment::both(HAlignment::Right, VAlignment::Bottom));
+    const std::string h = "error: expected `start`, `left`, `center`, `right`, or `end`, found ";
+    const std::string v = "error: expected `top`, `horizon`, or `bottom`, found ";
+    const std::string oh = "error: expected `start`, `left`, `right`, or `end`, found ";
+    const std::string ov = "error: expected `top` or `bottom`, found ";
+    struct Case {
+        Value input;
+        std::string horizontal, vertical, outer_horizontal, outer_vertical;
+    } cases[] = {
+        {left, "ok", v + "left", "ok", ov + "left"},
+        {center, "ok", v + "center", oh + "center", ov + "center"},
+        {top, h + "top", "ok", oh + "top", "ok"},
+        {horizon, h + "horizon", "ok", oh + "horizon", ov + "horizon"},
+        {corner, h + "right + bottom", v + "right + bottom", oh + "right + bottom", ov + "right + bottom"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text(cast_value<HAlignment>(c.input)), c.horizontal) << value_repr(c.input);
+        EXPECT_EQ(text(cast_value<VAlignment>(c.input)), c.vertical) << value_repr(c.input);
+        EXPECT_EQ(text(cast_value<OuterHAlignment>(c.input)), c.outer_horizontal) << value_repr(c.input);
+        EXPECT_EQ(text(cast_value<OuterVAlignment>(c.input)), c.outer_vertical) << value_repr(c.input);
+    }
+    EXPECT_EQ(text(cast_value<HAlignment>(Value("left"))), "error: expected alignment, found string");
+    EXPECT_EQ(cast_value<OuterVAlignment>(alignment_value(Alignment::vertical(VAlignment::Bottom)))->value,
+              VAlignment::Bottom);
+}
+
 } // namespace

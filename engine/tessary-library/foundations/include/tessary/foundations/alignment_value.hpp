@@ -1,5 +1,5 @@
 // alignment_value.hpp - alignments as values of the type `alignment`, and the casts that
-// take them: to an alignment, and to a side.
+// take them: to an alignment, to one axis's alignment, to an outer one, and to a side.
 //
 // An alignment is two bytes of plain data and travels inline in a dynamic value.
 #pragma once
@@ -47,6 +47,36 @@ struct Cast<layout::Alignment> {
     [[nodiscard]] static diag::HintedResult<layout::Alignment> cast(Value v) { return *value_alignment(v); }
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_type(alignment_type()); }
 };
+
+// The restricted alignments: only a value holding an alignment is taken (a string "left"
+// is not); one of the wrong kind fails with the list of the accepted ones.
+struct OuterHAlignment {
+    layout::HAlignment value;  // start, left, right or end
+};
+struct OuterVAlignment {
+    layout::VAlignment value;  // top or bottom
+};
+
+[[nodiscard]] diag::HintedResult<layout::HAlignment> alignment_to_horizontal(layout::Alignment alignment);
+[[nodiscard]] diag::HintedResult<layout::VAlignment> alignment_to_vertical(layout::Alignment alignment);
+[[nodiscard]] diag::HintedResult<OuterHAlignment> alignment_to_outer_horizontal(layout::Alignment alignment);
+[[nodiscard]] diag::HintedResult<OuterVAlignment> alignment_to_outer_vertical(layout::Alignment alignment);
+
+template <typename T, diag::HintedResult<T> (*Narrow)(layout::Alignment)>
+struct RestrictedAlignmentCast {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return value_alignment(v).has_value(); }
+    [[nodiscard]] static diag::HintedResult<T> cast(Value v) { return Narrow(*value_alignment(v)); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_type(alignment_type()); }
+};
+
+template <>
+struct Cast<layout::HAlignment> : RestrictedAlignmentCast<layout::HAlignment, &alignment_to_horizontal> {};
+template <>
+struct Cast<layout::VAlignment> : RestrictedAlignmentCast<layout::VAlignment, &alignment_to_vertical> {};
+template <>
+struct Cast<OuterHAlignment> : RestrictedAlignmentCast<OuterHAlignment, &alignment_to_outer_horizontal> {};
+template <>
+struct Cast<OuterVAlignment> : RestrictedAlignmentCast<OuterVAlignment, &alignment_to_outer_vertical> {};
 
 // A side is written as the alignment of that side; every other alignment is refused.
 template <>
