@@ -43,10 +43,18 @@ export async function answerDialogs(bridge, { confirm = true, files = null } = {
 	if (!r.ok) throw new Error(`the bridge refused the dialog answers: ${r.status} ${await r.text()}`);
 }
 
+/** Ends the bridge as Ctrl-C does; one that is still running 20 s later is killed, and the test fails. */
 export function stopBridge(child) {
-	return new Promise((resolve) => {
-		if (child.exitCode !== null) return resolve();
-		child.once('exit', resolve);
+	return new Promise((resolve, reject) => {
+		if (child.exitCode !== null || child.signalCode !== null) return resolve();
+		const stuck = setTimeout(() => {
+			child.kill('SIGKILL');
+			reject(new Error('folvane-bridge did not end within 20 s of SIGTERM'));
+		}, 20000);
+		child.once('exit', () => {
+			clearTimeout(stuck);
+			resolve();
+		});
 		child.kill('SIGTERM');
 	});
 }

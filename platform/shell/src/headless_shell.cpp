@@ -112,19 +112,21 @@ std::future<HeadlessShell::Reply> HeadlessShell::invoke(std::string window, std:
 {
     auto promise = std::make_shared<std::promise<Reply>>();
     auto future = promise->get_future();
-    post_to_main([this, promise, form, window = std::move(window), command = std::move(command),
+    Responder::DeliverText as_text;
+    if (form == ReplyForm::Text)
+        as_text = [promise](std::string text) { promise->set_value({true, Json(), std::move(text)}); };
+    // Made here, so that a call the loop never runs (it has ended) is rejected when its task
+    // is dropped instead of leaving the caller waiting.
+    Responder responder(
+        [promise, form](bool ok, Json payload) {
+            if (ok && form == ReplyForm::Text)
+                promise->set_value({true, Json(), payload.dump(-1, ' ', false, Json::error_handler_t::replace)});
+            else
+                promise->set_value({ok, std::move(payload), {}});
+        },
+        std::move(as_text));
+    post_to_main([this, responder = std::move(responder), window = std::move(window), command = std::move(command),
                   args = std::move(args)]() mutable {
-        Responder::DeliverText as_text;
-        if (form == ReplyForm::Text)
-            as_text = [promise](std::string text) { promise->set_value({true, Json(), std::move(text)}); };
-        Responder responder(
-            [promise, form](bool ok, Json payload) {
-                if (ok && form == ReplyForm::Text)
-                    promise->set_value({true, Json(), payload.dump(-1, ' ', false, Json::error_handler_t::replace)});
-                else
-                    promise->set_value({ok, std::move(payload), {}});
-            },
-            std::move(as_text));
         handle_invoke({std::move(command), std::move(args), std::move(window), std::move(responder)});
     });
     return future;
@@ -250,6 +252,11 @@ void HeadlessShell::run_loop()
         if (!task)
             break;
         (*task)();
+    }
+    // Nothing runs on this thread any more: what is queued, or sent later, is dropped, and a
+    // dropped call answers its caller with a rejection.
+    m_queue.close();
+    while (m_queue.try_recv()) {
     }
 }
 

@@ -92,6 +92,25 @@ TEST(Shell, DroppedCallIsRejectedNotLeftWaiting)
     EXPECT_FALSE(reply.ok);
 }
 
+TEST(Shell, CallsAfterTheLoopEndedAreRejectedNotLeftWaiting)
+{
+    // A page still open while the program ends keeps calling; a caller waiting on such a
+    // call would keep the program from ending.
+    Builder b;
+    b.invoke_handler([](Invoke& call, const AppHandle&) {
+        call.responder.resolve(1);
+        return true;
+    });
+    Running app(std::move(b));
+    app.shell->handle().end_process(0);
+    EXPECT_EQ(app.finish(), 0);
+    for (auto form : {HeadlessShell::ReplyForm::Value, HeadlessShell::ReplyForm::Text}) {
+        auto reply = app.shell->invoke("main", "anything", Json::object(), form);
+        ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
+        EXPECT_FALSE(reply.get().ok);
+    }
+}
+
 TEST(Shell, ManagedStateKeepsTheFirstValue)
 {
     Builder b;
