@@ -2,8 +2,11 @@
 #include "tessary/foundations/func.hpp"
 
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/closure.hpp"
 #include "tessary/foundations/element.hpp"
+#include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/value.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -37,10 +40,19 @@ Func Func::applied(Func inner, Arguments args)
     return f;
 }
 
+Func Func::closure(utils::Rc<ClosureRecord> record, syntax::Span span)
+{
+    Func f(Kind::Closure, span);
+    new (&f.m_closure) utils::Rc<ClosureRecord>(std::move(record));
+    return f;
+}
+
 Func::Func(const Func& other) : m_kind(other.m_kind), m_span(other.m_span)
 {
     if (m_kind == Kind::Applied)
         new (&m_applied) utils::Rc<AppliedRecord>(other.m_applied);
+    else if (m_kind == Kind::Closure)
+        new (&m_closure) utils::Rc<ClosureRecord>(other.m_closure);
     else if (m_kind == Kind::Element)
         m_element = other.m_element;
     else
@@ -51,6 +63,8 @@ Func::Func(Func&& other) noexcept : m_kind(other.m_kind), m_span(other.m_span)
 {
     if (m_kind == Kind::Applied)
         new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied));
+    else if (m_kind == Kind::Closure)
+        new (&m_closure) utils::Rc<ClosureRecord>(std::move(other.m_closure));
     else if (m_kind == Kind::Element)
         m_element = other.m_element;
     else
@@ -75,6 +89,8 @@ Func& Func::operator=(Func&& other) noexcept
     m_span = other.m_span;
     if (m_kind == Kind::Applied)
         new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied));
+    else if (m_kind == Kind::Closure)
+        new (&m_closure) utils::Rc<ClosureRecord>(std::move(other.m_closure));
     else if (m_kind == Kind::Element)
         m_element = other.m_element;
     else
@@ -90,6 +106,12 @@ Func::~Func() { release_payload(); }
 // this chain holds hands its inner layer to the loop before it is freed.
 void Func::release_payload() noexcept
 {
+    if (m_kind == Kind::Closure) {
+        m_closure.~Rc();
+        m_kind = Kind::Native;
+        m_native = nullptr;
+        return;
+    }
     if (m_kind != Kind::Applied)
         return;
     utils::Rc<AppliedRecord> layer = std::move(m_applied);
@@ -111,6 +133,11 @@ Func Func::spanned(syntax::Span span) const
 const Func::AppliedRecord* Func::applied_record() const noexcept
 {
     return m_kind == Kind::Applied ? m_applied.get() : nullptr;
+}
+
+const ClosureRecord* Func::closure_record() const noexcept
+{
+    return m_kind == Kind::Closure ? m_closure.get() : nullptr;
 }
 
 const Func& Func::unapplied() const noexcept
@@ -135,6 +162,8 @@ std::optional<std::string_view> Func::name() const noexcept
         return m_native->name;
     if (m_kind == Kind::Element)
         return m_element->name;
+    if (m_kind == Kind::Closure)
+        return m_closure->name();
     return std::nullopt;
 }
 
@@ -168,6 +197,8 @@ bool operator==(const Func& a, const Func& b)
         return false;
     if (x->m_kind == Func::Kind::Element)
         return x->m_element == y->m_element;
+    if (x->m_kind == Func::Kind::Closure)
+        return x->m_closure.get() == y->m_closure.get() || x->m_closure->hash() == y->m_closure->hash();
     return x->m_native == y->m_native;
 }
 
@@ -190,9 +221,13 @@ diag::SourceResult<Value> call_unapplied(const Func& func, EngineContext& engine
         TESSARY_TRY(args.finish());
         return Value(std::move(built));
     }
+    case Func::Kind::Closure:
+        // The evaluator sits above the library and hands its call path in.
+        if (engine.routines == nullptr || engine.routines->call_closure == nullptr)
+            throw utils::InternalFault("a closure called where nothing can be evaluated");
+        return engine.routines->call_closure(func, *func.closure_record(), engine, std::move(args));
     default:
-        // Closure and plugin functions are made only by their own subsystems, which
-        // also call them.
+        // Plugin functions are made only by their own subsystem, which also calls them.
         throw utils::InternalFault("function kind without a call path");
     }
 }
@@ -258,6 +293,12 @@ void func_hash(platform::memo::SipHasher& h, const Func& func)
             h.write_str(f->native()->docs);
             return;
         case Func::Kind::Element: h.write_u64(element_identity(*f->element())); return;
+        case Func::Kind::Closure: {
+            platform::memo::Hash128 digest = f->closure_record()->hash();
+            h.write_u64(digest.low);
+            h.write_u64(digest.high);
+            return;
+        }
         case Func::Kind::Applied: {
             // Layer by layer, so that any depth of `with` fits the stack.
             const Func::AppliedRecord& record = *f->applied_record();

@@ -23,6 +23,7 @@ class Arguments;
 class CastSpec;
 class Scope;
 class Value;
+struct ClosureRecord;
 struct ElementTable;
 struct EngineContext;
 
@@ -63,6 +64,8 @@ public:
     explicit Func(const ElementTable& element, syntax::Span span = syntax::Span::detached()) noexcept;
     // `inner` with `args` applied before the arguments of every call; keeps inner's span.
     [[nodiscard]] static Func applied(Func inner, Arguments args);
+    // A user-defined function; its calls go to the evaluator's call_closure routine.
+    [[nodiscard]] static Func closure(utils::Rc<ClosureRecord> record, syntax::Span span);
 
     Func(const Func&);
     Func(Func&&) noexcept;
@@ -80,16 +83,18 @@ public:
         return m_kind == Kind::Element ? m_element : nullptr;
     }
     [[nodiscard]] const AppliedRecord* applied_record() const noexcept;
+    [[nodiscard]] const ClosureRecord* closure_record() const noexcept;
     // The function under all layers of applied arguments (itself when it has none).
     [[nodiscard]] const Func& unapplied() const noexcept;
-    // The function's name: a native function's own; none for unnamed kinds.
+    // The function's name: a native function's or element's own, a closure's when it
+    // was defined under a name; none otherwise.
     [[nodiscard]] std::optional<std::string_view> name() const noexcept;
     // The scope of the function, after unwrapping applied layers; none for closures.
     [[nodiscard]] const Scope* scope() const;
     [[nodiscard]] std::uint32_t use_count() const noexcept;
 
-    // Same kind and same payload: the same native table or element; for applied
-    // functions equal stored arguments around equal functions.
+    // Same kind and same payload: the same native table or element, closures of equal
+    // records; for applied functions equal stored arguments around equal functions.
     friend bool operator==(const Func& a, const Func& b);
 
 private:
@@ -105,6 +110,7 @@ private:
         const FuncTable* m_native;
         const ElementTable* m_element;
         utils::Rc<AppliedRecord> m_applied;
+        utils::Rc<ClosureRecord> m_closure;
     };
     syntax::Span m_span;
 };

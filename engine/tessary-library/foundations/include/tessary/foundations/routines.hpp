@@ -15,8 +15,11 @@
 
 namespace tessary::foundations {
 
+class Arguments;
+class Func;
 class Scope;
 class Value;
+struct ClosureRecord;
 struct EngineContext;
 
 // The syntax a source text is parsed as; the numbers are the parser's modes.
@@ -29,6 +32,10 @@ struct Routines {
     // `scope` visible; the value, or the diagnostics of parsing and evaluation.
     diag::SourceResult<Value> (*evaluate_source_text)(EngineContext& engine, std::string_view text,
                                                       syntax::Span span, EvalMode mode, Scope scope) = nullptr;
+    // Calls a user-defined function (`func` holds `closure`) with the arguments, which
+    // it consumes; memoised on the function and the arguments.
+    diag::SourceResult<Value> (*call_closure)(const Func& func, const ClosureRecord& closure, EngineContext& engine,
+                                              Arguments args) = nullptr;
 };
 
 } // namespace tessary::foundations
