@@ -56,6 +56,10 @@ ValueResult select(EvalState& state, ast::Expr expr)
         return std::unexpected(diag::error_at(expr.span(), "set is only allowed directly in code and content blocks"));
     case SyntaxKind::ShowRule:
         return std::unexpected(diag::error_at(expr.span(), "show is only allowed directly in code and content blocks"));
+    case SyntaxKind::FuncCall: return eval_call(state, view<ast::FuncCall>(expr));
+    case SyntaxKind::Closure: return eval_closure(state, view<ast::Closure>(expr));
+    case SyntaxKind::FieldAccess: return eval_field_access(state, view<ast::FieldAccess>(expr));
+    case SyntaxKind::Contextual: return eval_contextual(state, view<ast::Contextual>(expr));
     case SyntaxKind::LoopBreak: return raise_flow(state, FlowSignal::Kind::Break, expr.span());
     case SyntaxKind::LoopContinue: return raise_flow(state, FlowSignal::Kind::Continue, expr.span());
     default: return std::unexpected(not_evaluated_yet(expr));

@@ -73,7 +73,11 @@ diag::SourceResult<foundations::Module> eval(const foundations::Routines& routin
 
 const foundations::Routines& eval_routines()
 {
-    static const foundations::Routines routines{};
+    static const foundations::Routines routines = [] {
+        foundations::Routines table{};
+        table.call_closure = call_closure;
+        return table;
+    }();
     return routines;
 }
 
