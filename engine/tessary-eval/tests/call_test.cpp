@@ -1,0 +1,105 @@
+// Call expressions: callee forms, arguments, the depth limit, stack growth and traces.
+#include "call_cases.hpp"
+
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+
+using namespace tessary::eval::testing;
+
+TEST(Call, CalleeFormsAndTheirErrors)
+{
+    const ResultCase cases[] = {
+        // A module member is called without its module; a method gets its target first.
+        {"#let r = calc.max(1, 5)", "5"},
+        {"#let r = \"abc\".len()", "3"},
+        {"#let r = ((x) => x)(2)", "2"},
+        {"#let r = 5(1)", "1:10: expected function, found integer\n"},
+        {"#let r = \"a\".foo()", "1:14: type string has no method `foo`\n"},
+        {"#let r = calc.nope(1)", "1:15: module `calc` does not contain `nope`\n"},
+        // A local name that hides a library name says how to reach the library's.
+        {"#let calc = 5\n#let r = calc(1)",
+         "2:10: expected function, found integer\n"
+         "  hint: use `std.calc` to access the shadowed standard library function\n"},
+        // An error at the call's own arguments is not traced by that call.
+        {"#let r = calc.max()", "1:10: expected at least one value\n"},
+    };
+    expect_results(cases);
+}
+
+TEST(Call, ArgumentsSpreadInOrder)
+{
+    const ResultCase cases[] = {
+        {"#let r = calc.max(..none, 3)", "3"},
+        {"#let f = (..a) => a\n#let r = f(1, ..none, 2)", "arguments(1, 2)"},
+        {"#let f = (..a) => a\n#let r = f(x: 1, ..f(x: 2))", "arguments(x: 1, x: 2)"},
+        // A sink lists the named arguments first, then the positional ones.
+        {"#let f = (..a) => a\n#let r = f(..f(1, k: 2), 3)", "arguments(k: 2, 1, 3)"},
+        {"#let f = (..a) => a\n#let r = f(..\"a,b\".split(\",\"))", "arguments(\"a\", \"b\")"},
+        {"#let f = (..a) => a\n#let r = f(..f(b: 1, a: 2).named())", "arguments(b: 1, a: 2)"},
+        {"#let f = (..a) => a\n#let r = f()", "arguments()"},
+        {"#let r = calc.max(..5)", "1:19: cannot spread integer\n"},
+        // Spread array items are placed at the spread; spread arguments keep the
+        // places they were written at.
+        {"#let r = \"abc\".at(..\"x\".split(\",\"))", "1:19: expected integer, found string\n"},
+        {"#let f = (..a) => a\n#let r = \"abc\".at(..f(\"x\"))", "2:23: expected integer, found string\n"},
+    };
+    expect_results(cases);
+}
+
+TEST(Call, ErrorsFromInsideACallAreTracedAtTheCall)
+{
+    const ResultCase cases[] = {
+        {"#let f = () => calc.nope\n#let r = f()", "1:21: module `calc` does not contain `nope`\n  trace: 2:10\n"},
+        // Each call it passes through adds its point, innermost first.
+        {"#let f = () => calc.nope\n#let g = () => f()\n#let r = g()",
+         "1:21: module `calc` does not contain `nope`\n  trace: 2:16\n  trace: 3:10\n"},
+        {"#let f = () => { break }\n#let r = f()", "1:18: cannot break outside of loop\n  trace: 2:10\n"},
+    };
+    expect_results(cases);
+}
+
+namespace {
+
+// A chain of `depth` nested closure calls: g1 calls nothing, g2 calls g1, ..., and the
+// file calls the last one.
+std::string call_chain(int depth)
+{
+    std::string text = "#let g1 = () => 1\n";
+    for (int i = 2; i <= depth; ++i)
+        text += "#let g" + std::to_string(i) + " = () => g" + std::to_string(i - 1) + "()\n";
+    text += "#let r = g" + std::to_string(depth) + "()\n";
+    return text;
+}
+
+// Runs `body` to its end on a new thread with a stack of `bytes`.
+void on_small_stack(std::size_t bytes, const std::function<void()>& body)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+} // namespace
+
+TEST(Call, NestingReachesTheDepthLimitOnASmallStack)
+{
+    std::string deepest, too_deep;
+    on_small_stack(256 * 1024, [&] {
+        deepest = result_of(*run_source(call_chain(80)));
+        too_deep = result_of(*run_source(call_chain(81)));
+    });
+    EXPECT_EQ(deepest, "1");
+    // The call that would go deeper fails; every call on the way traces it.
+    ASSERT_NE(too_deep.find("2:17: maximum function call depth exceeded\n"), std::string::npos) << too_deep;
+    EXPECT_NE(too_deep.find("  trace: 82:10\n"), std::string::npos) << too_deep;
+}
