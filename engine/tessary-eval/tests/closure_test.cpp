@@ -1,0 +1,164 @@
+// Closures: parameters and sinks, captures, flow out of the body, and memoised calls.
+#include "call_cases.hpp"
+
+#include "eval_internal.hpp"
+
+#include "tessary/foundations/args.hpp"
+#include "tessary/foundations/array.hpp"
+#include "tessary/foundations/ops.hpp"
+
+#include "platform/memo/eviction.hpp"
+
+using namespace tessary;
+using namespace tessary::eval::testing;
+
+TEST(Closure, ParametersTakeTheirArguments)
+{
+    const ResultCase cases[] = {
+        {"#let f = (x, y: 3) => y\n#let r = f(1)", "3"},
+        {"#let f = (x, y: 3) => y\n#let r = f(1, y: 4)", "4"},
+        // A name given twice: the last one wins.
+        {"#let w = (..a) => a\n#let f = (y: 0) => y\n#let r = f(y: 1, ..w(y: 2))", "2"},
+        // A sink in the middle takes what the parameters after it leave.
+        {"#let f = (a, ..rest, b) => rest\n#let r = f(1, 2, 3, 4)", "arguments(2, 3)"},
+        {"#let f = (a, ..rest, b) => b\n#let r = f(1, 2, 3, 4)", "4"},
+        {"#let f = (a, ..rest, b) => rest\n#let r = f(1)", "2:10: missing argument: b\n"},
+        {"#let f = (a, ..rest) => rest\n#let r = f(1, 2, x: 3)", "arguments(x: 3, 2)"},
+        // An unnamed sink swallows; without one, extras fail at the first of them.
+        {"#let f = (..) => 1\n#let r = f(1, a: 2)", "1"},
+        {"#let f = (a) => a\n#let r = f(1, 2)", "2:15: unexpected argument\n"},
+        {"#let f = (a) => a\n#let r = f(1, z: 2)", "2:15: unexpected argument: z\n"},
+        {"#let f = (_) => 1\n#let r = f()", "2:10: missing argument: pattern parameter\n"},
+        {"#let f = (_) => 1\n#let r = f(5)", "1"},
+    };
+    expect_results(cases);
+}
+
+TEST(Closure, BodiesSeeOnlyWhatTheyCaptured)
+{
+    const ResultCase cases[] = {
+        // The value at creation, not the later one.
+        {"#let x = 1\n#let f = () => x\n#let x = 2\n#let r = f()", "1"},
+        // Library names are captured like any other.
+        {"#let f = (a) => calc.max(a, 2)\n#let r = f(7)", "7"},
+        // A name bound only after the closure was made is unknown inside it.
+        {"#let f = () => later\n#let later = 1\n#let r = f()", "1:16: unknown variable: later\n  trace: 3:10\n"},
+        // Parameters and inner bindings shadow outer names and are not captured.
+        {"#let x = 1\n#let f = (x) => x\n#let r = f(5)", "5"},
+        {"#let x = 1\n#let f = () => { let x = 7; x }\n#let r = f()", "7"},
+        {"#let f = () => { let g = (x) => x; g(4) }\n#let r = f()", "4"},
+        {"#let a = 3\n#let f = (b: a) => b\n#let a = 9\n#let r = f()", "3"},
+        // A captured variable is read-only inside.
+        {"#let s = \"a\".split(\",\")\n#let f = () => s.push(1)\n#let r = f()",
+         "2:16: variables from outside the function are read-only and cannot be modified\n  trace: 3:10\n"},
+    };
+    expect_results(cases);
+}
+
+TEST(Closure, FlowThatEscapesTheBodyFails)
+{
+    const ResultCase cases[] = {
+        {"#let f = () => { continue }\n#let r = f()", "1:18: cannot continue outside of loop\n  trace: 2:10\n"},
+    };
+    expect_results(cases);
+}
+
+TEST(Closure, ContextExpressionsCaptureWithTheirOwnKind)
+{
+    auto run = run_source("#let x = 1\n#let r = context x");
+    ASSERT_EQ(run->errors_text(), "");
+    EXPECT_EQ(run->binding_repr("r"), "context()");
+}
+
+namespace {
+
+// As run_source, with a library whose `old` is deprecated.
+std::unique_ptr<EvalRun> run_with_deprecated(std::string_view text)
+{
+    static const foundations::StandardLibrary library = [] {
+        foundations::Scope global;
+        foundations::Binding& old = global.define("old", foundations::Value(1));
+        foundations::binding_set_deprecation(old, foundations::Deprecation{"`old` is deprecated", "0.99"});
+        return foundations::standard_library_new(foundations::module_new("global", std::move(global)),
+                                                 foundations::module_new("math", foundations::Scope()));
+    }();
+    auto run = std::make_unique<EvalRun>();
+    run->world.add_file("/main.tsr", text);
+    auto source = run->world.source(file_at("/main.tsr"));
+    diag::RecursionTrack route;
+    auto result = eval::eval(eval::eval_routines(), run->world, library, run->sink, route, *source);
+    if (result)
+        run->module = std::move(result).value();
+    else
+        run->errors = std::move(result).error();
+    return run;
+}
+
+const foundations::Value& binding_of(const EvalRun& run, std::string_view name)
+{
+    return run.module->scope().get(name)->value;
+}
+
+// `depth` arguments nested around `leaf`.
+std::string nested_arguments(int depth, std::string_view leaf)
+{
+    std::string text = "#let v = w(" + std::string(leaf) + ")\n";
+    for (int i = 1; i < depth; ++i)
+        text += "#let v = w(v)\n";
+    return text;
+}
+
+} // namespace
+
+TEST(Closure, ACallReusesOnlyTheResultOfTheSameArguments)
+{
+    platform::memo::clear_all();
+    // Inside g the call of f has the same place and the same value place every time:
+    // only the value tells the calls apart.
+    std::string prelude = "#let w = (..a) => a\n#let f = (x) => x\n#let g = (x) => f(x)\n";
+
+    // 1 and 1.0 are equal values and hash alike, yet they are different arguments.
+    auto numbers = run_source(prelude + "#let a = g(1)\n#let b = g(1.0)");
+    ASSERT_EQ(numbers->errors_text(), "");
+    EXPECT_EQ(numbers->binding_repr("a"), "1");
+    EXPECT_EQ(numbers->binding_repr("b"), "1.0");
+
+    // Values differing only below the depth where hashing stops.
+    auto deep = run_source(prelude + nested_arguments(300, "1") + "#let a = g(v)\n" + nested_arguments(300, "2") +
+                           "#let b = g(v)\n");
+    ASSERT_EQ(deep->errors_text(), "");
+    EXPECT_FALSE(foundations::ops_equal(binding_of(*deep, "a"), binding_of(*deep, "b")));
+}
+
+TEST(Closure, AReusedCallGivesItsWarningsAgain)
+{
+    platform::memo::clear_all();
+    const std::string_view source = "#let f = (x) => old\n#let r = f(2)";
+    auto first = run_with_deprecated(source);
+    ASSERT_EQ(first->errors_text(), "");
+    EXPECT_EQ(first->warnings_text(), "1:17: `old` is deprecated\n  hint: it will be removed in Tessary 0.99\n");
+    std::size_t stored = eval::closure_call_cache_size();
+    EXPECT_GE(stored, 1u);
+
+    // The same file again: the stored call is used, not a new one made.
+    auto second = run_with_deprecated(source);
+    EXPECT_EQ(second->binding_repr("r"), "1");
+    EXPECT_EQ(eval::closure_call_cache_size(), stored);
+    EXPECT_EQ(second->warnings_text(), first->warnings_text());
+}
+
+TEST(Closure, StoredCallsUnusedForSomeCompilationsAreEvicted)
+{
+    platform::memo::clear_all();
+    const std::string_view source = "#let f = (x) => x\n#let r = f(2)";
+    (void)run_source(source);  // only the stored call matters here
+    ASSERT_EQ(eval::closure_call_cache_size(), 1u);
+
+    // A use resets the entry's age; two compilations without one drop it.
+    platform::memo::evict(1);
+    (void)run_source(source);  // uses the stored call again
+    platform::memo::evict(1);
+    EXPECT_EQ(eval::closure_call_cache_size(), 1u);
+    platform::memo::evict(1);
+    EXPECT_EQ(eval::closure_call_cache_size(), 0u);
+}
