@@ -103,6 +103,8 @@ ValueResult run_mutating_method(Value& target, std::string_view method, Argument
         if (method == "remove") {
             Str key = TESSARY_TRY(read_key(args));
             std::optional<Value> fallback = TESSARY_TRY(read_default(args));
+            if (!fallback && !dict_at(dict, key.view()))
+                return std::unexpected(diag::error_at(span, dict_missing_key(key.view(), true)));
             return diag::result_at(dict_remove(dict, key.view(), std::move(fallback)), span);
         }
     }

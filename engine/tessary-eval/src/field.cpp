@@ -46,9 +46,13 @@ diag::StrResult<const Binding*> type_field_in(const TypeTable& type, std::string
 
 diag::StrResult<const Binding*> func_field_in(const Func& func, std::string_view field, const Warn& warn)
 {
+    // Native functions and elements always have a definition scope, if an empty one.
+    Func::Kind kind = func.unapplied().kind();
+    if (kind == Func::Kind::Closure || kind == Func::Kind::Plugin)
+        return std::unexpected(utils::SharedText("cannot access fields on user-defined functions"));
     const Scope* scope = func.scope();
     if (scope == nullptr)
-        return std::unexpected(utils::SharedText("cannot access fields on user-defined functions"));
+        scope = &empty_scope();
     const Binding* binding = scope->get(field);
     if (binding == nullptr) {
         // Every function with a definition scope is native or an element, so it has a name.

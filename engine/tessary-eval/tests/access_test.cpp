@@ -1,0 +1,87 @@
+// Field access, in-place methods of arrays and dictionaries, and places.
+#include "call_cases.hpp"
+
+using namespace tessary::eval::testing;
+
+namespace {
+
+// `xs` holds ("a", "b"); `d` holds (k: 1) and `named` makes more dictionaries.
+constexpr std::string_view prelude =
+    "#let xs = \"a,b\".split(\",\")\n#let named = (..a) => a.named()\n#let d = named(k: 1)\n";
+
+std::string with_prelude(std::string_view text) { return std::string(prelude) + std::string(text); }
+
+} // namespace
+
+TEST(Access, InPlaceMethodsChangeTheStoredValue)
+{
+    struct Case {
+        std::string_view code;  // after the prelude; its `r` is checked
+        std::string_view expected;
+    };
+    // The prelude has three lines; errors in a case are on line 4.
+    const Case cases[] = {
+        {"#let r = { xs.push(\"c\"); xs }", "(\"a\", \"b\", \"c\")"},
+        {"#let r = xs.push(\"c\")", "none"},
+        {"#let r = { let p = xs.pop(); xs.push(p); xs.push(p); xs }", "(\"a\", \"b\", \"b\")"},
+        {"#let r = { xs.pop(); xs.pop(); xs.pop() }", "4:32: array is empty\n"},
+        // Inserting at the length appends.
+        {"#let r = { xs.insert(2, \"z\"); xs }", "(\"a\", \"b\", \"z\")"},
+        {"#let r = { xs.insert(0, \"z\"); xs }", "(\"z\", \"a\", \"b\")"},
+        {"#let r = xs.insert(3, \"z\")", "4:10: array index out of bounds (index: 3, len: 2)\n"},
+        // The index is read, and fails, before the value.
+        {"#let r = xs.insert(\"a\", 1)", "4:20: expected integer, found string\n"},
+        {"#let r = { let v = xs.remove(5, default: \"d\"); xs.push(v); xs }", "(\"a\", \"b\", \"d\")"},
+        {"#let r = xs.remove(5)",
+         "4:10: array index out of bounds (index: 5, len: 2) and no default value was specified\n"},
+        // What the method did stays when a leftover argument fails afterwards.
+        {"#let r = xs.push(\"c\", \"d\")\n", "4:23: unexpected argument\n"},
+        {"#let r = { d.insert(\"j\", 2); d }", "(k: 1, j: 2)"},
+        {"#let r = { d.insert(\"k\", 5); d }", "(k: 5)"},
+        {"#let r = d.remove(\"k\")", "1"},
+        {"#let r = d.remove(\"z\", default: none)", "none"},
+        {"#let r = d.remove(\"z\")", "4:10: dictionary does not contain key \"z\" and no default value was specified\n"},
+        {"#let r = d.push(1)", "4:10: type dictionary has no method `push`\n"},
+        // A temporary cannot change; a string in a variable has no such method.
+        {"#let r = \"a\".split(\",\").push(1)", "4:10: cannot mutate a temporary value\n"},
+        {"#let s = \"ab\"\n#let r = s.push(1)", "5:12: type string has no method `push`\n"},
+        // Another holder of the same array keeps its contents.
+        {"#let ys = xs\n#let r = { xs.push(\"c\"); ys }", "(\"a\", \"b\")"},
+    };
+    for (const auto& c : cases) {
+        auto run = run_source(with_prelude(c.code));
+        EXPECT_EQ(result_of(*run), c.expected) << c.code;
+    }
+}
+
+TEST(Access, FieldsOfValues)
+{
+    const ResultCase cases[] = {
+        {"#let r = [a].text", "\"a\""},
+        {"#let r = [a].label", "1:14: text does not have field \"label\"\n"},
+        {"#let r = calc.max.nope", "1:19: function `max` does not contain field `nope`\n"},
+        {"#let r = ((x) => x).foo", "1:21: cannot access fields on user-defined functions\n"},
+        {"#let r = calc.nope", "1:15: module `calc` does not contain `nope`\n"},
+        {"#let f = (..a) => a.named()\n#let r = f(k: 1).k", "1"},
+        {"#let f = (..a) => a.named()\n#let r = f(k: 1).z", "2:18: dictionary does not contain key \"z\"\n"},
+        {"#let r = 1.foo", "1:12: cannot access fields on type integer\n"},
+        {"#let r = \"s\".foo", "1:14: cannot access fields on type string\n"},
+        {"#let r = \"a\".split(\",\").foo", "1:25: cannot access fields on type array\n"},
+    };
+    expect_results(cases);
+}
+
+TEST(Access, MethodCallErrorsHintAtWhatWasMeant)
+{
+    const ResultCase cases[] = {
+        // An entry that holds a function is called through parentheses.
+        {"#let f = (..a) => a.named()\n#let d = f(g: calc.max)\n#let r = d.g(1)",
+         "3:12: type dictionary has no method `g`\n"
+         "  hint: to call the function stored in the dictionary, surround the field access with parentheses, "
+         "e.g. `(dict.g)(..)`\n"},
+        {"#let f = (..a) => a.named()\n#let d = f(g: 1)\n#let r = d.g(1)",
+         "3:12: type dictionary has no method `g`\n  hint: did you mean to access the field `g`?\n"},
+        {"#let r = [a].text()", "1:14: element text has no method `text`\n  hint: did you mean to access the field `text`?\n"},
+    };
+    expect_results(cases);
+}
