@@ -217,9 +217,12 @@ ValueResult eval_field_access(EvalState& state, ast::FieldAccess access)
     const FieldTableEntry& entry = element->fields[*id];
     auto styles = context_styles(context_of(state.engine));
     StyleChain chain = styles ? *styles : StyleChain();
-    std::optional<Value> value =
-        entry.has(FieldFlag::Settable) && entry.field_style_value != nullptr ? entry.field_style_value(chain)
-                                                                              : std::nullopt;
+    // A settable field answers with the styled value, else its default.
+    std::optional<Value> value;
+    if (entry.has(FieldFlag::Settable) && entry.field_style_value != nullptr)
+        value = entry.field_style_value(chain);
+    if (entry.has(FieldFlag::Settable) && !value && entry.field_default != nullptr)
+        value = entry.field_default();
     if (!value)
         return std::unexpected(std::move(missing));
     if (!styles)

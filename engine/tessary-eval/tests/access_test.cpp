@@ -1,6 +1,9 @@
 // Field access, in-place methods of arrays and dictionaries, and places.
 #include "call_cases.hpp"
 
+#include "tessary/foundations/element_math_call.hpp"
+#include "tessary/foundations/func.hpp"
+
 using namespace tessary::eval::testing;
 
 namespace {
@@ -84,4 +87,53 @@ TEST(Access, MethodCallErrorsHintAtWhatWasMeant)
         {"#let r = [a].text()", "1:14: element text has no method `text`\n  hint: did you mean to access the field `text`?\n"},
     };
     expect_results(cases);
+}
+
+TEST(Access, PlacesInsideArraysAndDictionaries)
+{
+    // `m` holds two arrays, `e` an entry `k` holding an array.
+    const std::string_view lists =
+        "#let p = (..a) => a.pos()\n#let m = p(xs, xs)\n#let e = named(k: xs)\n";
+    struct Case {
+        std::string_view code;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"#let r = { m.first().push(\"c\"); m }", "((\"a\", \"b\", \"c\"), (\"a\", \"b\"))"},
+        {"#let r = { let q = m.last().pop(); m }", "((\"a\", \"b\"), (\"a\",))"},
+        {"#let r = { e.k.push(\"c\"); e }", "(k: (\"a\", \"b\", \"c\"))"},
+        // Reaching the place makes the copy: xs itself is unchanged.
+        {"#let r = { m.at(1).push(\"c\"); xs }", "(\"a\", \"b\")"},
+        {"#let r = m.at(5).push(1)", "7:10: array index out of bounds (index: 5, len: 2)\n"},
+        {"#let r = e.z.push(1)", "7:10: dictionary does not contain key \"z\"\n  hint: use `insert` to add or update values\n"},
+        {"#let r = e.at(\"z\").push(1)",
+         "7:10: dictionary does not contain key \"z\"\n  hint: use `insert` to add or update values\n"},
+        {"#let r = xs.foo.push(1)", "7:10: array does not have accessible fields\n"},
+        {"#let c = [a]\n#let r = c.foo.push(1)", "8:10: cannot mutate fields on content\n"},
+        {"#let r = [a].foo.push(1)", "7:10: cannot mutate a temporary value\n"},
+        {"#let r = xs.len().push(1)", "7:10: cannot mutate a temporary value\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = run_source(with_prelude(std::string(lists) + std::string(c.code)));
+        EXPECT_EQ(result_of(*run), c.expected) << c.code;
+    }
+}
+
+TEST(Access, SettableFieldsOfElementsReadTheContext)
+{
+    static const tessary::foundations::StandardLibrary library = [] {
+        tessary::foundations::Scope global;
+        global.define("lr", tessary::foundations::Value(tessary::foundations::Func(tessary::foundations::LrElem::table)));
+        return library_of(std::move(global));
+    }();
+    const ResultCase cases[] = {
+        {"#let r = lr.size",
+         "1:13: can only be used when context is known\n  hint: try wrapping this in a `context` expression\n"
+         "  hint: the `context` expression should wrap everything that depends on this function\n"},
+        // No such field, or one that styles do not give: the lookup's own error.
+        {"#let r = lr.nope", "1:13: function `lr` does not contain field `nope`\n"},
+        {"#let r = lr.body", "1:13: function `lr` does not contain field `body`\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(result_of(*run_in(library, c.source)), c.expected) << c.source;
 }

@@ -79,19 +79,9 @@ std::unique_ptr<EvalRun> run_with_deprecated(std::string_view text)
         foundations::Scope global;
         foundations::Binding& old = global.define("old", foundations::Value(1));
         foundations::binding_set_deprecation(old, foundations::Deprecation{"`old` is deprecated", "0.99"});
-        return foundations::standard_library_new(foundations::module_new("global", std::move(global)),
-                                                 foundations::module_new("math", foundations::Scope()));
+        return library_of(std::move(global));
     }();
-    auto run = std::make_unique<EvalRun>();
-    run->world.add_file("/main.tsr", text);
-    auto source = run->world.source(file_at("/main.tsr"));
-    diag::RecursionTrack route;
-    auto result = eval::eval(eval::eval_routines(), run->world, library, run->sink, route, *source);
-    if (result)
-        run->module = std::move(result).value();
-    else
-        run->errors = std::move(result).error();
-    return run;
+    return run_in(library, text);
 }
 
 const foundations::Value& binding_of(const EvalRun& run, std::string_view name)
