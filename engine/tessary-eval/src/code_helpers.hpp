@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <string_view>
 
+namespace tessary::foundations {
+class Value;
+}
+
 namespace tessary::eval {
 
 enum class FlowKind { Break, Continue, Return };
@@ -17,6 +21,7 @@ enum class FlowKind { Break, Continue, Return };
 [[nodiscard]] bool condition_is_constant(const syntax::SyntaxNode& node);
 [[nodiscard]] diag::SourceDiagnostic loop_control_error(FlowKind kind, syntax::Span span);
 [[nodiscard]] diag::SourceDiagnostic destructure_count_error(syntax::ast::Destructuring pattern, std::size_t len);
+[[nodiscard]] foundations::Value eval_numeric(syntax::ast::Numeric numeric);
 [[nodiscard]] utils::SharedText missing_method_message(std::string_view type_name, std::string_view method);
 template <typename T>
 [[nodiscard]] diag::HintedResult<T> error_with_hint(diag::StrResult<T> result, utils::SharedText hint)
