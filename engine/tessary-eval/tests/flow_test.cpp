@@ -1,5 +1,5 @@
 // Loops, break, continue and return, and the syntax scans that guard while loops.
-#include "code_helpers.hpp"
+#include "eval_internal.hpp"
 
 #include "tessary/syntax/parser.hpp"
 
@@ -54,15 +54,15 @@ TEST(LoopControl, EscapedSignalsNameWhatTheyCannotLeave)
 {
     auto span = *syntax::Span::from_number(*syntax::FileId::from_raw(1), 7);
     struct Case {
-        eval::FlowKind kind;
+        eval::FlowSignal::Kind kind;
         const char* message;
     } cases[] = {
-        {eval::FlowKind::Break, "cannot break outside of loop"},
-        {eval::FlowKind::Continue, "cannot continue outside of loop"},
-        {eval::FlowKind::Return, "cannot return outside of function"},
+        {eval::FlowSignal::Kind::Break, "cannot break outside of loop"},
+        {eval::FlowSignal::Kind::Continue, "cannot continue outside of loop"},
+        {eval::FlowSignal::Kind::Return, "cannot return outside of function"},
     };
     for (const auto& c : cases) {
-        auto error = eval::loop_control_error(c.kind, span);
+        auto error = eval::loop_control_error(eval::FlowSignal{c.kind, span, std::nullopt, false});
         EXPECT_EQ(error.message, c.message);
         EXPECT_EQ(error.span, span);
         EXPECT_TRUE(error.hints.empty());
