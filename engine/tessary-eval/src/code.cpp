@@ -93,7 +93,36 @@ struct CodeLevel {
     syntax::Span span = syntax::Span::detached();  // the rule that opened the level
     std::optional<foundations::Styles> styles;      // a set rule's
     std::optional<foundations::ShowRule> show;      // a show rule's
+    // When the level joined nothing but the closed level above it: that level's content
+    // and the styles still to attach to it, innermost first. Attaching a run of rules
+    // at once keeps a long run linear.
+    std::optional<Content> rest;
+    std::vector<foundations::Styles> rest_styles;
 };
+
+// The content with the styles attached, the first of them innermost.
+Content attach_all(Content content, std::vector<foundations::Styles>& styles)
+{
+    if (styles.size() == 1)
+        return foundations::content_styled_with_map(std::move(content), std::move(styles.front()));
+    foundations::Styles all;
+    for (auto it = styles.rbegin(); it != styles.rend(); ++it)
+        for (std::size_t i = 0; i < it->size(); ++i)
+            all.push(it->entry(i));
+    styles.clear();
+    return foundations::content_styled_with_map(std::move(content), std::move(all));
+}
+
+// The styles a show rule attaches, or none when it transforms the content at once.
+std::optional<foundations::Styles> show_rule_styles(const foundations::ShowRule& rule)
+{
+    const ShowRecipe* recipe = show_recipe_of(rule);
+    if (!recipe || recipe->selector)
+        return foundations::styles_from_entry(foundations::StyleEntry(rule));
+    if (recipe->transform.is(ValueKind::Styles))
+        return recipe->transform.as_styles();
+    return std::nullopt;
+}
 
 using BinaryFn = diag::StrResult<Value> (*)(Value, Value);
 
@@ -187,16 +216,35 @@ ValueResult eval_code(EvalState& state, ast::Code code)
     while (levels.size() > 1) {
         CodeLevel level = std::move(levels.back());
         levels.pop_back();
-        Content content = foundations::value_display_content(std::move(level.output));
-        if (level.styles)
-            content = foundations::content_styled_with_map(std::move(content), std::move(*level.styles));
-        else
+        std::vector<foundations::Styles> styles = std::move(level.rest_styles);
+        Content content = level.rest ? std::move(*level.rest)
+                                     : foundations::value_display_content(std::move(level.output));
+        auto own = level.styles ? std::move(level.styles) : show_rule_styles(*level.show);
+        if (own) {
+            styles.push_back(std::move(*own));
+        } else {
+            if (!styles.empty())
+                content = attach_all(std::move(content), styles);
             content = TESSARY_TRY(apply_show_rule(state, std::move(content), *level.show));
-        TESSARY_TRY(join_at(levels.back().output, Value(std::move(content)), level.span));
-        if (state.flow)
-            warn_discarded(state, levels.back().output);
+        }
+        CodeLevel& below = levels.back();
+        if (below.output.is(ValueKind::None)) {
+            below.rest = std::move(content);
+            below.rest_styles = std::move(styles);
+            if (state.flow)
+                warn_discarded(state, Value(*below.rest));
+        } else {
+            if (!styles.empty())
+                content = attach_all(std::move(content), styles);
+            TESSARY_TRY(join_at(below.output, Value(std::move(content)), level.span));
+            if (state.flow)
+                warn_discarded(state, below.output);
+        }
     }
-    return std::move(levels.front().output);
+    CodeLevel& top = levels.front();
+    if (top.rest)
+        return Value(top.rest_styles.empty() ? std::move(*top.rest) : attach_all(std::move(*top.rest), top.rest_styles));
+    return std::move(top.output);
 }
 
 ValueResult eval_braced_code(EvalState& state, ast::CodeBlock block)

@@ -1,6 +1,8 @@
 // Loops, break, continue and return, and the syntax scans that guard while loops.
 #include "eval_internal.hpp"
 
+#include "code_outcome.hpp"
+
 #include "tessary/syntax/parser.hpp"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,77 @@ TEST(LoopControl, EscapedSignalsNameWhatTheyCannotLeave)
         EXPECT_EQ(error.span, span);
         EXPECT_TRUE(error.hints.empty());
     }
+}
+
+void expect_outcomes(std::initializer_list<std::pair<const char*, const char*>> cases)
+{
+    for (const auto& [source, expected] : cases)
+        EXPECT_EQ(eval::testing::outcome(source), expected) << source;
+}
+
+TEST(Conditionals, TakeOneBranchOnABoolean)
+{
+    expect_outcomes({
+        {"#let x = if 1 < 2 { \"yes\" } else { \"no\" }", "\"yes\""},
+        {"#let x = if false { 1 }", "none"},
+        {"#let x = if false { 1 } else if true { 2 } else { 3 }", "2"},
+        {"#let x = if 1 { }", "1:13: expected boolean, found integer\n"},
+    });
+}
+
+TEST(WhileLoops, RefuseLoopsThatCannotEnd)
+{
+    expect_outcomes({
+        {"#let x = while false { nope }", "none"},
+        {"#let x = while true { break }", "none"},
+        {"#while true { }", "1:8: condition is always true\n"},
+        {"#while 1 < 2 { continue }", "1:8: condition is always true\n"},
+        {"#let x = 0\n#while x < 3 { x += 1 }", "3"},
+        {"#let x = 0\n#while x { }", "2:8: expected boolean, found integer\n"},
+        // the body runs 10 000 times at most
+        {"#let x = 0\n#while x < 10000 { x += 1 }", "10000"},
+        {"#let x = 0\n#while x < 10001 { x += 1 }", "2:2: loop seems to be infinite\n"},
+    });
+}
+
+TEST(WhileLoops, JoinBodiesAndConsumeBreakAndContinue)
+{
+    expect_outcomes({
+        {"#let x = { let i = 0; while i < 3 { i += 1; \"ab\" } }", "\"ababab\""},
+        // what a body joined before `continue` still counts
+        {"#let x = { let i = 0; while i < 4 { i += 1; \"<\"; if i == 2 { continue }; \">\" } }",
+         "\"<><<><>\""},
+        {"#let x = { let i = 0; while i < 9 { i += 1; if i > 2 { break }; \"a\" } }", "\"aa\""},
+        {"#let x = { let i = 0; while i < 2 { i += 1; 1 } }", "1:35: cannot join integer with integer\n"},
+    });
+}
+
+TEST(ForLoops, WalkEachKindOfIterable)
+{
+    expect_outcomes({
+        {"#let x = for v in (1, 2, 3) { (v * 2,) }", "(2, 4, 6)"},
+        {"#let x = for (k, v) in (a: 1, b: 2) { (k, v) }", "(\"a\", 1, \"b\", 2)"},
+        // one grapheme: the letter with its combining accent
+        {"#let x = for c in \"e\u0301x\" { (c,) }", "(\"e\\u{301}\", \"x\")"},
+        {"#let x = for _ in \"ab\" { \"-\" }", "\"--\""},
+        {"#let x = for (a, b) in \"ab\" { }", "1:14: cannot destructure values of string\n"},
+        {"#let x = for v in 5 { }", "1:19: cannot loop over integer\n"},
+        {"#let x = for v in () { v }", "none"},
+        {"#let x = for v in (1, 2, 3, 4) { if v == 2 { continue }; if v == 4 { break }; (v,) }", "(1, 3)"},
+        // the loop's variables end with the loop
+        {"#let x = 0\n#for x in (1, 2) { }", "0"},
+    });
+}
+
+TEST(FlowSignals, EscapingTheTopLevelIsAnError)
+{
+    expect_outcomes({
+        {"#return", "1:2: cannot return outside of function\n"},
+        {"#return 5", "1:2: cannot return outside of function\n"},
+        {"#for i in (1,) { let x = break }\n#let x = 1", "1"},
+        // a let whose value breaks binds nothing
+        {"#let x = 0\n#for i in (1,) { let x = break }", "0"},
+    });
 }
 
 } // namespace
