@@ -6,6 +6,7 @@
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/target_elem.hpp"
+#include "tessary/introspection/counter_update.hpp"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,9 @@ const foundations::StandardLibrary& rules_library()
         global.define("text", foundations::Value(foundations::Func(foundations::TextElem::table)));
         global.define("target", foundations::Value(foundations::Func(foundations::TargetElem::table)));
         global.define("num", foundations::Value(std::int64_t{3}));
+        global.define("step", foundations::Value(introspection::counter_update_new(
+                                  introspection::CounterSubject::page(), introspection::CounterChange::step(1),
+                                  syntax::Span::detached())));
         return foundations::standard_library_new(foundations::module_new("global", std::move(global)),
                                                  foundations::module_new("math", foundations::Scope()));
     }();
@@ -197,6 +201,16 @@ TEST(ShowRules, WithoutSelectorTransformAtOnceWithOneAttach)
         auto run = run_rules(c.source);
         EXPECT_EQ(run->module ? run->content_repr() : run->errors_text(), c.content) << c.source;
     }
+}
+
+TEST(CodeBlocks, ADiscardedUpdateIsNamedInTheWarning)
+{
+    // The update lies deep in what the return throws away.
+    auto run = run_rules("#{ [a]; [#[#step]]; return [b] }");
+    EXPECT_EQ(run->warnings_text(),
+              "1:21: this return unconditionally discards the content before it\n"
+              "  hint: try omitting the `return` to automatically join all values\n"
+              "  hint: state/counter updates are content that must end up in the document to have an effect\n");
 }
 
 TEST(ShowRules, LongRunsOfRulesNestWithoutRecursion)
