@@ -7,6 +7,7 @@
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,24 @@ TEST(ShowRules, LongRunsOfRulesNestWithoutRecursion)
     // A styled content takes further styles into its own list instead of nesting.
     EXPECT_EQ(depth, 1);
     EXPECT_EQ(foundations::styled_styles(run->module->content()).size(), 10000u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EvalFaults, ACycleThatReachesTheEntryIsAnInternalFault)
+{
+    // Imports refuse cycles themselves; an entry that still meets one has a broken caller.
+    tessary::loading::MemoryWorld world;
+    world.add_file("/main.tsr", "a");
+    auto id = file_at("/main.tsr");
+    auto source = world.source(id);
+    tessary::diag::Sink sink;
+    tessary::diag::RecursionTrack outer;
+    tessary::diag::RecursionTrack route(&outer, id);
+    EXPECT_THROW((void)tessary::eval::eval(tessary::eval::eval_routines(), world, test_library(), sink, route, *source),
+                 tessary::utils::InternalFault);
 }
 
 } // namespace
