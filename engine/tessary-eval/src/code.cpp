@@ -27,15 +27,6 @@ using syntax::SyntaxKind;
 
 namespace {
 
-diag::SourceResult<void> join_at(Value& output, Value value, syntax::Span span)
-{
-    auto joined = foundations::ops_join(std::move(output), std::move(value));
-    if (!joined)
-        return std::unexpected(diag::error_at(span, std::move(joined).error()));
-    output = std::move(joined).value();
-    return {};
-}
-
 // Whether the content holds an update of a counter or a state anywhere in its tree:
 // content that does nothing unless it reaches the document. Walked with a stack of its
 // own, since content can nest deeper than the native stack allows.
@@ -68,23 +59,6 @@ void warn_discarded(EvalState& state, const Value& output)
                               "state/counter updates are content that must end up in the document to have an effect");
     state.engine.sink.warn(std::move(warning));
 }
-
-// Puts back, on every way out, the signal that was pending before a sequence began.
-class FlowRestore {
-public:
-    explicit FlowRestore(EvalState& state) : m_state(state), m_saved(std::exchange(state.flow, std::nullopt)) {}
-    ~FlowRestore()
-    {
-        if (m_saved)
-            m_state.flow = std::move(m_saved);
-    }
-    FlowRestore(const FlowRestore&) = delete;
-    FlowRestore& operator=(const FlowRestore&) = delete;
-
-private:
-    EvalState& m_state;
-    std::optional<FlowSignal> m_saved;
-};
 
 // One level of a code sequence: what it joined so far, and the rule whose styling waits
 // for the rest of the sequence (none for the outermost level).
@@ -183,9 +157,18 @@ ValueResult apply_assignment(EvalState& state, ast::Binary binary, BinaryFn fn)
 
 } // namespace
 
+diag::SourceResult<void> join_at(Value& output, Value value, syntax::Span span)
+{
+    auto joined = foundations::ops_join(std::move(output), std::move(value));
+    if (!joined)
+        return std::unexpected(diag::error_at(span, std::move(joined).error()));
+    output = std::move(joined).value();
+    return {};
+}
+
 ValueResult eval_code(EvalState& state, ast::Code code)
 {
-    FlowRestore restore(state);
+    FlowAside aside(state, FlowAside::Return::Unchanged);
     // A rule styles the rest of the sequence: each opens a level that the rest is joined
     // into, closed when the sequence ends. Levels live here, not on the native stack, so
     // a run of thousands of rules costs no recursion.

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace tessary::eval {
 
@@ -56,6 +57,33 @@ using ContentResult = diag::SourceResult<Content>;
 // Applies a show rule to the content it follows: a rule without selector transforms it at
 // once, one with a selector is attached as a style.
 [[nodiscard]] ContentResult apply_show_rule(EvalState& state, Content content, const foundations::ShowRule& rule);
+// Takes the signal pending before a sequence or loop aside and puts it back on every way
+// out, replacing what was raised inside. A loop also marks a return leaving it as
+// conditional: it may not be taken every time.
+class FlowAside {
+public:
+    enum class Return : std::uint8_t { Unchanged, Conditional };
+    FlowAside(EvalState& state, Return leaving)
+        : m_state(state), m_saved(std::exchange(state.flow, std::nullopt)), m_leaving(leaving)
+    {
+    }
+    ~FlowAside()
+    {
+        if (m_saved)
+            m_state.flow = std::move(m_saved);
+        if (m_leaving == Return::Conditional && m_state.flow && m_state.flow->kind == FlowSignal::Kind::Return)
+            m_state.flow->conditional = true;
+    }
+    FlowAside(const FlowAside&) = delete;
+    FlowAside& operator=(const FlowAside&) = delete;
+
+private:
+    EvalState& m_state;
+    std::optional<FlowSignal> m_saved;
+    Return m_leaving;
+};
+// output = output joined with value; a failure is one error at `span`.
+[[nodiscard]] diag::SourceResult<void> join_at(Value& output, Value value, syntax::Span span);
 // "type {} has no method `{}`".
 [[nodiscard]] utils::SharedText missing_method_message(const foundations::TypeTable& type, std::string_view method);
 // A failing plain result with a fixed hint; a success passes and the hint is dropped.

@@ -26,26 +26,6 @@ diag::SourceResult<bool> eval_bool(EvalState& state, ast::Expr expr)
     return diag::result_at(foundations::cast_value<bool>(std::move(value)), expr.span());
 }
 
-// Takes the signal pending before a loop aside, and on every way out puts it back,
-// replacing what the loop left; a return leaving the loop is marked conditional.
-class FlowAside {
-public:
-    explicit FlowAside(EvalState& state) : m_state(state), m_saved(std::exchange(state.flow, std::nullopt)) {}
-    ~FlowAside()
-    {
-        if (m_saved)
-            m_state.flow = std::move(m_saved);
-        if (m_state.flow && m_state.flow->kind == FlowSignal::Kind::Return)
-            m_state.flow->conditional = true;
-    }
-    FlowAside(const FlowAside&) = delete;
-    FlowAside& operator=(const FlowAside&) = delete;
-
-private:
-    EvalState& m_state;
-    std::optional<FlowSignal> m_saved;
-};
-
 // What a loop does after one body: false when it must stop. Break and continue are consumed.
 bool loop_goes_on(EvalState& state)
 {
@@ -57,15 +37,6 @@ bool loop_goes_on(EvalState& state)
     case FlowSignal::Kind::Return: break;
     }
     return false;
-}
-
-diag::SourceResult<void> join_into(Value& output, Value value, syntax::Span span)
-{
-    auto joined = foundations::ops_join(std::move(output), std::move(value));
-    if (!joined)
-        return std::unexpected(diag::error_at(span, std::move(joined).error()));
-    output = std::move(joined).value();
-    return {};
 }
 
 } // namespace
@@ -149,7 +120,7 @@ ValueResult eval_conditional(EvalState& state, ast::Conditional conditional)
 
 ValueResult while_loop(EvalState& state, ast::WhileLoop loop)
 {
-    FlowAside aside(state);
+    FlowAside aside(state, FlowAside::Return::Conditional);
     ast::Expr condition = loop.condition();
     ast::Expr body = loop.body();
     Value output;
@@ -163,7 +134,7 @@ ValueResult while_loop(EvalState& state, ast::WhileLoop loop)
             return std::unexpected(diag::error_at(loop.span(), "loop seems to be infinite"));
         }
         auto value = TESSARY_TRY(eval_expr(state, body));
-        TESSARY_TRY(join_into(output, std::move(value), body.span()));
+        TESSARY_TRY(join_at(output, std::move(value), body.span()));
         if (!loop_goes_on(state))
             break;
     }
@@ -173,7 +144,7 @@ ValueResult while_loop(EvalState& state, ast::WhileLoop loop)
 ValueResult for_loop(EvalState& state, ast::ForLoop loop)
 {
     using foundations::ValueKind;
-    FlowAside aside(state);
+    FlowAside aside(state, FlowAside::Return::Conditional);
     ast::Pattern pattern = loop.pattern();
     ast::Expr iterable = loop.iterable();
     Value items_of = TESSARY_TRY(eval_expr(state, iterable));
@@ -227,7 +198,7 @@ ValueResult for_loop(EvalState& state, ast::ForLoop loop)
     for (Value& item : items) {
         TESSARY_TRY(eval_destructure(state, pattern, std::move(item)));
         auto value = TESSARY_TRY(eval_expr(state, body));
-        TESSARY_TRY(join_into(output, std::move(value), body.span()));
+        TESSARY_TRY(join_at(output, std::move(value), body.span()));
         if (!loop_goes_on(state))
             break;
     }

@@ -5,13 +5,8 @@
 
 namespace {
 
+using tessary::eval::testing::expect_outcomes;
 using tessary::eval::testing::outcome;
-
-void expect_outcomes(std::initializer_list<std::pair<const char*, const char*>> cases)
-{
-    for (const auto& [source, expected] : cases)
-        EXPECT_EQ(outcome(source), expected) << source;
-}
 
 TEST(LetBindings, BindNamesAndReadThemBack)
 {

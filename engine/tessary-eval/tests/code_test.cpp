@@ -3,10 +3,6 @@
 #include "code_outcome.hpp"
 
 #include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/target_elem.hpp"
-#include "tessary/introspection/counter_update.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>
@@ -17,17 +13,6 @@ namespace {
 
 using namespace tessary;
 using namespace tessary::eval::testing;
-
-struct Case {
-    const char* source;
-    const char* expected;
-};
-
-void expect_outcomes(std::initializer_list<Case> cases)
-{
-    for (const auto& c : cases)
-        EXPECT_EQ(outcome(c.source), c.expected) << c.source;
-}
 
 TEST(CodeLiterals, NumbersWithUnitsAndUnaryOperators)
 {
@@ -114,43 +99,9 @@ TEST(CodeBlocks, AReturnThatDiscardsContentWarns)
     EXPECT_EQ(outcome("#{ [a]; for i in (1,) { return [b] } }"), "1:25: cannot return outside of function\n");
 }
 
-// A library with two elements that take set rules.
-const foundations::StandardLibrary& rules_library()
-{
-    static const foundations::StandardLibrary library = [] {
-        foundations::Scope global;
-        global.define("text", foundations::Value(foundations::Func(foundations::TextElem::table)));
-        global.define("target", foundations::Value(foundations::Func(foundations::TargetElem::table)));
-        global.define("num", foundations::Value(std::int64_t{3}));
-        global.define("step", foundations::Value(introspection::counter_update_new(
-                                  introspection::CounterSubject::page(), introspection::CounterChange::step(1),
-                                  syntax::Span::detached())));
-        return foundations::standard_library_new(foundations::module_new("global", std::move(global)),
-                                                 foundations::module_new("math", foundations::Scope()));
-    }();
-    return library;
-}
-
-std::unique_ptr<EvalRun> run_rules(std::string_view text)
-{
-    auto run = std::make_unique<EvalRun>();
-    run->world.add_file("/main.tsr", text);
-    auto source = run->world.source(file_at("/main.tsr"));
-    diag::RecursionTrack route;
-    auto result = eval::eval(eval::eval_routines(), run->world, rules_library(), run->sink, route, *source);
-    if (result)
-        run->module = std::move(result).value();
-    else
-        run->errors = std::move(result).error();
-    return run;
-}
-
 TEST(SetRules, StyleTheRestOfTheirBlock)
 {
-    struct RuleCase {
-        const char* source;
-        const char* content;  // or the errors
-    } cases[] = {
+    expect_rule_outcomes({
         {"#{ [a]; set target(target: \"html\"); [b]; [c] }",
          "sequence([a], styled(child: sequence([b], [c]), ..))"},
         // a false condition styles nothing and evaluates neither target nor arguments
@@ -160,11 +111,7 @@ TEST(SetRules, StyleTheRestOfTheirBlock)
         {"#{ set target(foo: 1) }", "1:15: unexpected argument: foo\n"},
         {"#{ set target(target: 5) }", "1:23: expected \"paged\" or \"html\", found integer\n"},
         {"#let s = set target()", "1:10: set is only allowed directly in code and content blocks\n"},
-    };
-    for (const auto& c : cases) {
-        auto run = run_rules(c.source);
-        EXPECT_EQ(run->module ? run->content_repr() : run->errors_text(), c.content) << c.source;
-    }
+    });
 }
 
 TEST(SetRules, PropertiesCarryTheRuleSpanAndMarkOuterRuleFirst)
@@ -188,20 +135,13 @@ TEST(SetRules, PropertiesCarryTheRuleSpanAndMarkOuterRuleFirst)
 
 TEST(ShowRules, WithoutSelectorTransformAtOnceWithOneAttach)
 {
-    struct RuleCase {
-        const char* source;
-        const char* content;
-    } cases[] = {
+    expect_rule_outcomes({
         {"#{ [a]; show: [x]; [b] }", "sequence([a], [x])"},
         {"#{ show: set target(target: \"html\"); [b] }", "styled(child: [b], ..)"},
         {"#{ show text: [x]; [b] }", "styled(child: [b], ..)"},
         {"#{ show 1: [x]; [b] }", "1:9: expected string, function, label, regex, location, or selector, found integer\n"},
         {"#{ show: 1; [b] }", "1:10: expected content or function, found integer\n"},
-    };
-    for (const auto& c : cases) {
-        auto run = run_rules(c.source);
-        EXPECT_EQ(run->module ? run->content_repr() : run->errors_text(), c.content) << c.source;
-    }
+    });
 }
 
 TEST(CodeBlocks, ADiscardedUpdateIsNamedInTheWarning)

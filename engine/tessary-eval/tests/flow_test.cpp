@@ -71,11 +71,7 @@ TEST(LoopControl, EscapedSignalsNameWhatTheyCannotLeave)
     }
 }
 
-void expect_outcomes(std::initializer_list<std::pair<const char*, const char*>> cases)
-{
-    for (const auto& [source, expected] : cases)
-        EXPECT_EQ(eval::testing::outcome(source), expected) << source;
-}
+using eval::testing::expect_outcomes;
 
 TEST(Conditionals, TakeOneBranchOnABoolean)
 {
@@ -128,6 +124,14 @@ TEST(ForLoops, WalkEachKindOfIterable)
         {"#let x = for v in (1, 2, 3, 4) { if v == 2 { continue }; if v == 4 { break }; (v,) }", "(1, 3)"},
         // the loop's variables end with the loop
         {"#let x = 0\n#for x in (1, 2) { }", "0"},
+    });
+}
+
+TEST(ForLoops, WalkBytesOneIntegerAtATime)
+{
+    eval::testing::expect_rule_outcomes({
+        {"#{ let s = 0; for b in data { s = s * 1000 + b }; if s == 65066 [65, 66] }", "[65, 66]"},
+        {"#for (a, b) in data { }", "1:6: cannot destructure values of bytes\n"},
     });
 }
 
