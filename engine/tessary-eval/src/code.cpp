@@ -74,30 +74,6 @@ struct CodeLevel {
     std::vector<foundations::Styles> rest_styles;
 };
 
-// The content with the styles attached, the first of them innermost.
-Content attach_all(Content content, std::vector<foundations::Styles>& styles)
-{
-    if (styles.size() == 1)
-        return foundations::content_styled_with_map(std::move(content), std::move(styles.front()));
-    foundations::Styles all;
-    for (auto it = styles.rbegin(); it != styles.rend(); ++it)
-        for (std::size_t i = 0; i < it->size(); ++i)
-            all.push(it->entry(i));
-    styles.clear();
-    return foundations::content_styled_with_map(std::move(content), std::move(all));
-}
-
-// The styles a show rule attaches, or none when it transforms the content at once.
-std::optional<foundations::Styles> show_rule_styles(const foundations::ShowRule& rule)
-{
-    const ShowRecipe* recipe = show_recipe_of(rule);
-    if (!recipe || recipe->selector)
-        return foundations::styles_from_entry(foundations::StyleEntry(rule));
-    if (recipe->transform.is(ValueKind::Styles))
-        return recipe->transform.as_styles();
-    return std::nullopt;
-}
-
 using BinaryFn = diag::StrResult<Value> (*)(Value, Value);
 
 BinaryFn binary_fn(ast::BinOp op)
@@ -228,6 +204,28 @@ ValueResult eval_code(EvalState& state, ast::Code code)
     if (top.rest)
         return Value(top.rest_styles.empty() ? std::move(*top.rest) : attach_all(std::move(*top.rest), top.rest_styles));
     return std::move(top.output);
+}
+
+Content attach_all(Content content, std::vector<foundations::Styles>& styles)
+{
+    if (styles.size() == 1)
+        return foundations::content_styled_with_map(std::move(content), std::move(styles.front()));
+    foundations::Styles all;
+    for (auto it = styles.rbegin(); it != styles.rend(); ++it)
+        for (std::size_t i = 0; i < it->size(); ++i)
+            all.push(it->entry(i));
+    styles.clear();
+    return foundations::content_styled_with_map(std::move(content), std::move(all));
+}
+
+std::optional<foundations::Styles> show_rule_styles(const foundations::ShowRule& rule)
+{
+    const ShowRecipe* recipe = show_recipe_of(rule);
+    if (!recipe || recipe->selector)
+        return foundations::styles_from_entry(foundations::StyleEntry(rule));
+    if (recipe->transform.is(ValueKind::Styles))
+        return recipe->transform.as_styles();
+    return std::nullopt;
 }
 
 ValueResult eval_braced_code(EvalState& state, ast::CodeBlock block)

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace tessary::eval {
 
@@ -84,6 +85,11 @@ private:
 };
 // output = output joined with value; a failure is one error at `span`.
 [[nodiscard]] diag::SourceResult<void> join_at(Value& output, Value value, syntax::Span span);
+// The styles a show rule attaches, or none when it transforms the content at once.
+[[nodiscard]] std::optional<foundations::Styles> show_rule_styles(const foundations::ShowRule& rule);
+// The content with all the lists attached, the first list innermost: a run of rules
+// styles its content once instead of once per rule.
+[[nodiscard]] Content attach_all(Content content, std::vector<foundations::Styles>& styles);
 // "type {} has no method `{}`".
 [[nodiscard]] utils::SharedText missing_method_message(const foundations::TypeTable& type, std::string_view method);
 // A failing plain result with a fixed hint; a success passes and the hint is dropped.

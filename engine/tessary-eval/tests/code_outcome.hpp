@@ -53,6 +53,7 @@ inline const foundations::StandardLibrary& rules_library()
         global.define("text", foundations::Value(foundations::Func(foundations::TextElem::table)));
         global.define("target", foundations::Value(foundations::Func(foundations::TargetElem::table)));
         global.define("num", foundations::Value(std::int64_t{3}));
+        global.define("abs", foundations::calc_module().scope().get("abs")->value);
         global.define("data", foundations::Value(foundations::Bytes::copy_of(std::vector<std::uint8_t>{65, 66})));
         global.define("step", foundations::Value(introspection::counter_update_new(
                                   introspection::CounterSubject::page(), introspection::CounterChange::step(1),

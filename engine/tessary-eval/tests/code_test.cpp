@@ -108,6 +108,7 @@ TEST(SetRules, StyleTheRestOfTheirBlock)
         {"#{ set nope(nope) if false; [a] }", "[a]"},
         {"#{ set target(target: \"html\") if 1 }", "1:34: expected boolean, found integer\n"},
         {"#{ set num(1) }", "1:8: expected function, found integer\n"},
+        {"#{ set abs(1) }", "1:8: only element functions can be used in set rules\n"},
         {"#{ set target(foo: 1) }", "1:15: unexpected argument: foo\n"},
         {"#{ set target(target: 5) }", "1:23: expected \"paged\" or \"html\", found integer\n"},
         {"#let s = set target()", "1:10: set is only allowed directly in code and content blocks\n"},

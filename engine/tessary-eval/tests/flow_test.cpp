@@ -120,6 +120,7 @@ TEST(ForLoops, WalkEachKindOfIterable)
         {"#let x = for _ in \"ab\" { \"-\" }", "\"--\""},
         {"#let x = for (a, b) in \"ab\" { }", "1:14: cannot destructure values of string\n"},
         {"#let x = for v in 5 { }", "1:19: cannot loop over integer\n"},
+        {"#let x = for (c) in \"ab\" { }", "1:21: cannot loop over string\n"},
         {"#let x = for v in () { v }", "none"},
         {"#let x = for v in (1, 2, 3, 4) { if v == 2 { continue }; if v == 4 { break }; (v,) }", "(1, 3)"},
         // the loop's variables end with the loop
