@@ -90,7 +90,7 @@ diag::SourceDiagnostic call_non_function_hints(Value target, ast::Ident field)
     std::string_view name = field.text();
     std::string message = target.is(ValueKind::Content)
                               ? fmt::format("element {} has no method `{}`", target.as_content().element().name, name)
-                              : missing_method_error(target.type(), name);
+                              : std::string(missing_method_message(target.type(), name).view());
     auto error = diag::diagnostic_error(field.span(), diag::Text(message));
     if (target.is(ValueKind::Dictionary)) {
         auto entry = dict_at(target.as_dict(), name);
@@ -132,7 +132,7 @@ FieldCallee resolve_field_callee(EvalState& state, ast::FieldAccess access, ast:
             return std::move(evaluated).error();
         if (evaluated->span().is_detached())
             evaluated->set_span(span);
-        auto place = access_mut(state, target_expr);
+        auto place = eval_access(state, target_expr);
         if (!place)
             return std::move(place).error();
         Value& slot = **place;

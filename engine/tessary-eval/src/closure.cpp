@@ -159,14 +159,14 @@ diag::SourceResult<void> bind_params(EvalState& state, const ClosureRecord& reco
             if (auto ident = pattern.normal().to<ast::Ident>();
                 pattern.form() == ast::Pattern::Form::Normal && ident) {
                 Value value = TESSARY_TRY(args.expect<Value>(ident->text()));
-                state.scopes.top().bind(Str(ident->text()), binding_new(std::move(value), ident->span()));
+                bind_variable(state, *ident, binding_new(std::move(value), ident->span()));
                 break;
             }
             Value value = TESSARY_TRY(args.expect<Value>("pattern parameter"));
             if (pattern.form() == ast::Pattern::Form::Placeholder)
                 break;
-            // FIXME(destructuring): binds through the destructuring of `let` once it is built.
-            return std::unexpected(diag::error_at(pattern.span(), "not evaluated yet: Destructuring"));
+            TESSARY_TRY(eval_destructure(state, pattern, std::move(value)));
+            break;
         }
         case ast::Param::Form::Named: {
             ast::Named named = param.named();
@@ -175,8 +175,7 @@ diag::SourceResult<void> bind_params(EvalState& state, const ClosureRecord& reco
             const Value& fallback = record.defaults[next_default++];
             ast::Ident name = named.name();
             auto given_value = TESSARY_TRY(args.named<Value>(name.text()));
-            state.scopes.top().bind(Str(name.text()),
-                                    binding_new(given_value ? std::move(*given_value) : fallback, name.span()));
+            bind_variable(state, name, binding_new(given_value ? std::move(*given_value) : fallback, name.span()));
             break;
         }
         case ast::Param::Form::Spread: {
@@ -194,9 +193,9 @@ diag::SourceResult<void> bind_params(EvalState& state, const ClosureRecord& reco
         std::vector<Arg> items = std::move(rest.items_mut()).into_vector();
         std::move(sink_positional.begin(), sink_positional.end(), std::back_inserter(items));
         if (sink_name)
-            state.scopes.top().bind(Str(sink_name->text()),
-                                    binding_new(Value(Arguments(args.span(), utils::EcoVec<Arg>(std::move(items)))),
-                                                sink_name->span()));
+            bind_variable(state, *sink_name,
+                          binding_new(Value(Arguments(args.span(), utils::EcoVec<Arg>(std::move(items)))),
+                                      sink_name->span()));
     }
     return args.finish();
 }
@@ -228,7 +227,7 @@ ValueResult eval_closure_body(const Func& func, const ClosureRecord& record, Eng
     EvalState state = eval_state_new(nested, std::move(scopes), body.span());
 
     if (name)
-        state.scopes.top().bind(Str(name->text()), binding_new(Value(func), name->span()));
+        bind_variable(state, *name, binding_new(Value(func), name->span()));
     if (params)
         TESSARY_TRY(bind_params(state, record, *params, args));
     else

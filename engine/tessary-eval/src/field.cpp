@@ -178,9 +178,5 @@ diag::StrResult<Value> other_value_field(const Value& value, std::string_view fi
     return std::unexpected(utils::SharedText("cannot access fields on type " + std::string(value.type().long_name)));
 }
 
-std::string missing_method_error(const TypeTable& type, std::string_view method)
-{
-    return "type " + std::string(type.long_name) + " has no method `" + std::string(method) + "`";
-}
 
 } // namespace tessary::eval

@@ -53,7 +53,4 @@ using foundations::Value;
 // fields on type {}" for kinds without fields.
 [[nodiscard]] diag::StrResult<Value> other_value_field(const Value& value, std::string_view field);
 
-// "type dictionary has no method `push`".
-[[nodiscard]] std::string missing_method_error(const foundations::TypeTable& type, std::string_view method);
-
 } // namespace tessary::eval
