@@ -31,6 +31,9 @@ TEST(Access, InPlaceMethodsChangeTheStoredValue)
         // Inserting at the length appends.
         {"#let r = { xs.insert(2, \"z\"); xs }", "(\"a\", \"b\", \"z\")"},
         {"#let r = { xs.insert(0, \"z\"); xs }", "(\"z\", \"a\", \"b\")"},
+        {"#let r = { xs.insert(-1, \"z\"); xs }", "(\"a\", \"z\", \"b\")"},
+        // The arguments are evaluated before the target is reached.
+        {"#let r = { xs.push(xs.len()); xs }", "(\"a\", \"b\", 2)"},
         {"#let r = xs.insert(3, \"z\")", "4:10: array index out of bounds (index: 3, len: 2)\n"},
         // The index is read, and fails, before the value.
         {"#let r = xs.insert(\"a\", 1)", "4:20: expected integer, found string\n"},
@@ -136,4 +139,30 @@ TEST(Access, SettableFieldsOfElementsReadTheContext)
     };
     for (const auto& c : cases)
         EXPECT_EQ(result_of(*run_in(library, c.source)), c.expected) << c.source;
+}
+
+TEST(Access, AssignmentsWriteThroughPlaces)
+{
+    const ResultCase cases[] = {
+        {"#let x = 0\n#let r = { (x) = 1; x }", "1"},
+        {"#let r = { (1 + 2) = 3 }", "1:13: cannot mutate a temporary value\n"},
+        {"#let f() = 1\n#let r = { f() = 1 }", "2:12: cannot mutate a temporary value\n"},
+        {"#let r = { let xs = (1, 2); xs.at(0) = 5; xs }", "(5, 2)"},
+        {"#let r = { let xs = (1, 2); xs.last() = 5; xs }", "(1, 5)"},
+        {"#let r = { let xs = (); xs.first() = 5 }", "1:25: array is empty\n"},
+        {"#let r = { let xs = ((1,), 2); xs.first().push(3); xs }", "((1, 3), 2)"},
+        {"#let r = { let d = (k: 1); d.at(\"k\") += 1; d }", "(k: 2)"},
+        {"#let r = { let d = (:); d.at(\"k\") = 1 }",
+         "1:25: dictionary does not contain key \"k\"\n  hint: use `insert` to add or update values\n"},
+        {"#let r = { let d = (:); d.x += 1 }",
+         "1:25: dictionary does not contain key \"x\"\n  hint: use `insert` to add or update values\n"},
+        {"#let r = { let d = (:); d.x = 1; d }", "(x: 1)"},
+        // The nested dictionary changes; another holder of the outer one does not.
+        {"#let r = { let d = (a: (b: 0)); let e = d; d.a.b = 1; (d, e) }", "((a: (b: 1)), (a: (b: 0)))"},
+        {"#let r = { let s = \"ab\"; s.x = 1 }", "1:26: string does not have accessible fields\n"},
+        {"#let r = { let l = 1pt; l.em = 1 }", "1:25: fields on length are not yet mutable\n"
+                                              "  hint: try creating a new length with the updated field value instead\n"},
+        {"#let r = { let xs = (1,); xs.at(3) = 1 }", "1:27: array index out of bounds (index: 3, len: 1)\n"},
+    };
+    expect_results(cases);
 }

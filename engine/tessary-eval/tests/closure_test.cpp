@@ -30,6 +30,11 @@ TEST(Closure, ParametersTakeTheirArguments)
         {"#let f = (a) => a\n#let r = f(1, z: 2)", "2:15: unexpected argument: z\n"},
         {"#let f = (_) => 1\n#let r = f()", "2:10: missing argument: pattern parameter\n"},
         {"#let f = (_) => 1\n#let r = f(5)", "1"},
+        // Pattern parameters destructure their argument.
+        {"#let f((a, b)) = a + b\n#let r = f((1, 2))", "3"},
+        {"#let f((a, b)) = a\n#let r = f((1, 2, 3))",
+         "1:8: too many elements to destructure\n  hint: the provided array has a length of 3, but the pattern expects 2 elements\n  trace: 2:10\n"},
+        {"#let f(y: 1) = y\n#let r = f(y: 2, ..(y: 3))", "3"},
     };
     expect_results(cases);
 }
@@ -48,6 +53,10 @@ TEST(Closure, BodiesSeeOnlyWhatTheyCaptured)
         {"#let x = 1\n#let f = () => { let x = 7; x }\n#let r = f()", "7"},
         {"#let f = () => { let g = (x) => x; g(4) }\n#let r = f()", "4"},
         {"#let a = 3\n#let f = (b: a) => b\n#let a = 9\n#let r = f()", "3"},
+        // Recursion through the closure's own name.
+        {"#let fib(n) = if n < 2 { n } else { fib(n - 1) + fib(n - 2) }\n#let r = fib(15)", "610"},
+        {"#let x = 1\n#let f() = { x += 1 }\n#let r = f()",
+         "2:14: variables from outside the function are read-only and cannot be modified\n  trace: 3:10\n"},
         // A captured variable is read-only inside.
         {"#let s = \"a\".split(\",\")\n#let f = () => s.push(1)\n#let r = f()",
          "2:16: variables from outside the function are read-only and cannot be modified\n  trace: 3:10\n"},
@@ -58,6 +67,10 @@ TEST(Closure, BodiesSeeOnlyWhatTheyCaptured)
 TEST(Closure, FlowThatEscapesTheBodyFails)
 {
     const ResultCase cases[] = {
+        // A return is consumed by the call; a bare one keeps what the body made so far.
+        {"#let f() = { return 5; 6 }\n#let r = f()", "5"},
+        {"#let f() = { [a]; return; [b] }\n#let r = f()", "[a]"},
+        {"#let f(n) = { for i in (0, 1, 2) { if i == n { return i } }; 9 }\n#let r = (f(1), f(7))", "(1, 9)"},
         {"#let f = () => { continue }\n#let r = f()", "1:18: cannot continue outside of loop\n  trace: 2:10\n"},
     };
     expect_results(cases);
