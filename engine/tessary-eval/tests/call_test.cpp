@@ -62,15 +62,10 @@ TEST(Call, ErrorsFromInsideACallAreTracedAtTheCall)
 
 namespace {
 
-// A chain of `depth` nested closure calls: g1 calls nothing, g2 calls g1, ..., and the
-// file calls the last one.
-std::string call_chain(int depth)
+// A file whose `r` calls a recursive function `depth` calls deep.
+std::string recursion(int depth)
 {
-    std::string text = "#let g1 = () => 1\n";
-    for (int i = 2; i <= depth; ++i)
-        text += "#let g" + std::to_string(i) + " = () => g" + std::to_string(i - 1) + "()\n";
-    text += "#let r = g" + std::to_string(depth) + "()\n";
-    return text;
+    return "#let f(n) = if n == 0 { 0 } else { f(n - 1) }\n#let r = f(" + std::to_string(depth - 1) + ")\n";
 }
 
 // Runs `body` to its end on a new thread with a stack of `bytes`.
@@ -95,11 +90,9 @@ TEST(Call, NestingReachesTheDepthLimitOnASmallStack)
 {
     std::string deepest, too_deep;
     on_small_stack(256 * 1024, [&] {
-        deepest = result_of(*run_source(call_chain(80)));
-        too_deep = result_of(*run_source(call_chain(81)));
+        deepest = result_of(*run_source(recursion(80)));
+        too_deep = result_of(*run_source(recursion(81)));
     });
-    EXPECT_EQ(deepest, "1");
-    // The call that would go deeper fails; every call on the way traces it.
-    ASSERT_NE(too_deep.find("2:17: maximum function call depth exceeded\n"), std::string::npos) << too_deep;
-    EXPECT_NE(too_deep.find("  trace: 82:10\n"), std::string::npos) << too_deep;
+    EXPECT_EQ(deepest, "0");
+    EXPECT_EQ(too_deep, "1:36: maximum function call depth exceeded\n  trace: 2:10\n");
 }

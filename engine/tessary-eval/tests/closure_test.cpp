@@ -76,49 +76,15 @@ TEST(Closure, FlowThatEscapesTheBodyFails)
     expect_results(cases);
 }
 
-namespace {
-
-// Evaluates `#let name(...) = body` lines by making each closure straight from its
-// node, then the file's last expression; the errors as EvalRun prints them.
-std::string run_named_closures(std::string_view text)
+TEST(Closure, RunawayRecursionStopsAtTheDepthLimit)
 {
-    EvalRun run;
-    run.world.add_file("/main.tsr", text);
-    auto source = run.world.source(file_at("/main.tsr"));
-    diag::RecursionTrack root;
-    diag::RecursionTrack file(&root, source->id());
-    foundations::EngineContext engine{run.sink, file, &run.world, &eval::eval_routines()};
-    eval::EvalState state = eval::eval_state_new(engine, foundations::ScopeStack(&test_library()), source->root().span());
-    std::optional<syntax::ast::Expr> last;
-    for (syntax::ast::Expr expr : syntax::ast::Markup(source->root()).exprs()) {
-        auto let = expr.to<syntax::ast::LetBinding>();
-        if (!let) {
-            last = expr;
-            continue;
-        }
-        auto closure = let->init()->to<syntax::ast::Closure>();
-        auto func = eval::eval_closure(state, *closure);
-        if (!func)
-            return "creation failed";
-        state.scopes.top().bind(foundations::Str(closure->name()->text()),
-                                foundations::binding_new(std::move(func).value(), closure->name()->span()));
-    }
-    auto result = eval::eval_expr(state, *last);
-    if (result)
-        return foundations::value_repr(*result);
-    run.errors = std::move(result).error();
-    return run.errors_text();
-}
-
-} // namespace
-
-TEST(Closure, ANamedClosureCallsItselfByItsName)
-{
-    EXPECT_EQ(run_named_closures("#let f(n) = n\n#let g(n) = f(n)\n#g(3)"), "3");
-    // Without end: the call that would go too deep fails; the calls inside the body lie
-    // inside its span and add nothing, the outermost adds one point.
-    EXPECT_EQ(run_named_closures("#let f(n) = f(n)\n#f(1)"),
-              "1:13: maximum function call depth exceeded\n  trace: 2:2\n");
+    auto run = run_source("#let f(n) = f(n)\n#let r = f(1)");
+    // The calls inside the body lie inside the failing call's span and add nothing; the
+    // outermost call adds one point, named after the function.
+    EXPECT_EQ(run->errors_text(), "1:13: maximum function call depth exceeded\n  trace: 2:10\n");
+    ASSERT_EQ(run->errors.size(), 1u);
+    ASSERT_EQ(run->errors[0].trace.size(), 1u);
+    EXPECT_EQ(run->errors[0].trace[0].entry.name->view(), "f");
 }
 
 TEST(Closure, ContextExpressionsCaptureWithTheirOwnKind)
