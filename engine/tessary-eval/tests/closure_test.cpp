@@ -7,6 +7,8 @@
 #include "tessary/foundations/array.hpp"
 #include "tessary/foundations/ops.hpp"
 
+#include "tessary/loading/data_functions.hpp"
+
 #include "platform/memo/eviction.hpp"
 
 using namespace tessary;
@@ -175,4 +177,31 @@ TEST(Closure, StoredCallsUnusedForSomeCompilationsAreEvicted)
     EXPECT_EQ(eval::closure_call_cache_size(), 1u);
     platform::memo::evict(1);
     EXPECT_EQ(eval::closure_call_cache_size(), 0u);
+}
+
+TEST(Closure, AStoredCallHoldsOnlyWhileTheFilesItReadAreTheSame)
+{
+    platform::memo::clear_all();
+    static const foundations::StandardLibrary library = [] {
+        foundations::Scope global;
+        global.define_func(loading::read_function);
+        return library_of(std::move(global));
+    }();
+    const std::string_view source = "#let f(path) = read(path)\n#let r = f(\"/a.txt\")";
+    auto run_with = [&](std::string_view text) {
+        auto run = std::make_unique<EvalRun>();
+        run->world.add_file("/main.tsr", source);
+        run->world.add_file("/a.txt", text);
+        auto main = run->world.source(file_at("/main.tsr"));
+        diag::RecursionTrack route;
+        auto result = eval::eval(eval::eval_routines(), run->world, library, run->sink, route, *main);
+        return result ? foundations::value_repr(result->scope().get("r")->value) : std::string("failed");
+    };
+    EXPECT_EQ(run_with("first"), "\"first\"");
+    std::size_t stored = eval::closure_call_cache_size();
+    EXPECT_EQ(run_with("first"), "\"first\"");
+    EXPECT_EQ(eval::closure_call_cache_size(), stored);  // reused
+    // The file changed between compilations: the call runs again.
+    EXPECT_EQ(run_with("second"), "\"second\"");
+    EXPECT_EQ(eval::closure_call_cache_size(), stored + 1);
 }
