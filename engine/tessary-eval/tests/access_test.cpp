@@ -3,6 +3,7 @@
 
 #include "tessary/foundations/element_math_call.hpp"
 #include "tessary/foundations/func.hpp"
+#include "tessary/foundations/type_table.hpp"
 
 using namespace tessary::eval::testing;
 
@@ -165,4 +166,22 @@ TEST(Access, AssignmentsWriteThroughPlaces)
         {"#let r = { let xs = (1,); xs.at(3) = 1 }", "1:27: array index out of bounds (index: 3, len: 1)\n"},
     };
     expect_results(cases);
+}
+
+TEST(Access, TypesCarryTheirDefinitionsAndConstructors)
+{
+    static const tessary::foundations::StandardLibrary library = [] {
+        tessary::foundations::Scope global;
+        global.define_type(tessary::foundations::kind_type(tessary::foundations::ValueKind::Str));
+        global.define_type(tessary::foundations::kind_type(tessary::foundations::ValueKind::Int));
+        return library_of(std::move(global));
+    }();
+    const ResultCase cases[] = {
+        {"#let r = str(5)", "\"5\""},
+        {"#let r = int(\"3\")", "3"},
+        {"#let r = str.nope", "1:14: type string does not contain field `nope`\n"},
+        {"#let r = int.nope(1)", "1:14: type integer does not contain field `nope`\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(result_of(*run_in(library, c.source)), c.expected) << c.source;
 }
