@@ -137,6 +137,14 @@ CallCache& call_cache()
     return cache;
 }
 
+// The caller's engine context around new pieces: the ones a closure call replaces.
+// Every other piece is handed on as the caller has it.
+EngineContext engine_with(const EngineContext& base, diag::Sink& sink, const diag::RecursionTrack& route,
+                          const World* world, ContextTracker* tracker)
+{
+    return EngineContext{sink, route, world, base.routines, base.context, tracker};
+}
+
 // --- the body ---
 
 // Binds the parameters from the arguments, which end up empty.
@@ -223,7 +231,7 @@ ValueResult eval_closure_body(const Func& func, const ClosureRecord& record, Eng
     ScopeStack scopes(nullptr);
     scopes.top() = record.captured;
     diag::RecursionTrack level(&engine.route);
-    EngineContext nested{engine.sink, level, engine.world, engine.routines, engine.context, engine.context_tracker};
+    EngineContext nested = engine_with(engine, engine.sink, level, engine.world, engine.context_tracker);
     EvalState state = eval_state_new(nested, std::move(scopes), body.span());
 
     if (name)
@@ -298,8 +306,8 @@ ValueResult call_closure(const Func& func, const ClosureRecord& closure, EngineC
             std::optional<RecordingWorld> recording;
             if (files.input().world != nullptr)
                 recording.emplace(*files.input().world);
-            EngineContext inner{warnings,      route.input(), recording ? &*recording : nullptr,
-                                engine.routines, engine.context, &tracker};
+            EngineContext inner =
+                engine_with(engine, warnings, route.input(), recording ? &*recording : nullptr, &tracker);
             ValueResult value = eval_closure_body(func, closure, inner, key.args);
             for (const auto& warning : warnings.warnings()) {
                 sink.input().warn(warning);
