@@ -10,7 +10,8 @@
 //   2. A rule pushes a level that holds the rule; later children gather there.
 //   3. At the end (of the children, at pending flow), the levels close innermost first:
 //      a level's items are joined, its rule styles them, and the result is the last
-//      item of the level below.
+//      item of the level below. Rules in a row attach their styles as one list, so that
+//      a long run costs time in proportion to its length.
 //
 // So the nesting, the order of the items and every warning are those of one nested call
 // per rule, while ten thousand rules in a row take no deeper native stack than one. A
@@ -112,13 +113,63 @@ void attach_label(EvalState& state, std::vector<Content>& items, fnd::Label labe
     warn(state, span, fmt::format("label `{}` is not attached to anything", fnd::label_repr(label)));
 }
 
-// Joins a closed level's items and applies its rule.
-ContentResult close_level(EvalState& state, MarkupLevel level)
+// The styles a closed level attaches to its content; none for a show rule without
+// selector, which transforms the content instead.
+std::optional<fnd::Styles> attached_styles(MarkupLevel& level)
 {
-    Content joined = fnd::content_sequence(std::move(level.items));
     if (level.styles)
-        return fnd::content_styled_with_map(std::move(joined), std::move(*level.styles));
-    return apply_show_rule(state, std::move(joined), *level.show);
+        return std::move(*level.styles);
+    const ShowRecipe* recipe = show_recipe_of(*level.show);
+    if (recipe == nullptr || recipe->selector)
+        return fnd::styles_from_entry(fnd::StyleEntry(*level.show));
+    return std::nullopt;
+}
+
+// Attaches a run of style lists, innermost first, as one list with the outermost entries
+// first: attaching them one at a time would copy the growing list at every rule.
+Content attach_run(Content content, std::vector<fnd::Styles>& run)
+{
+    if (run.empty())
+        return content;
+    fnd::Styles joined;
+    for (auto it = run.rbegin(); it != run.rend(); ++it)
+        for (std::size_t i = 0; i < it->size(); ++i)
+            joined.push(it->entry(i));
+    run.clear();
+    return fnd::content_styled_with_map(std::move(content), std::move(joined));
+}
+
+// Closes the levels above the base, innermost first: each level's items are joined and
+// styled by its rule, and become the last item of the level below. Levels that hold
+// nothing but the content closed above them pass their styles on as one run.
+diag::SourceResult<void> close_levels(EvalState& state, std::vector<MarkupLevel>& levels)
+{
+    std::vector<fnd::Styles> run;  // waiting to be attached to `inner`, innermost first
+    std::optional<Content> inner;  // the closed content of the level above
+    while (levels.size() > 1) {
+        MarkupLevel level = std::move(levels.back());
+        levels.pop_back();
+        Content content = fnd::content_empty();
+        if (level.items.empty() && inner) {
+            content = std::move(*inner);
+        } else {
+            if (inner)
+                level.items.push_back(attach_run(std::move(*inner), run));
+            content = fnd::content_sequence(std::move(level.items));
+        }
+        if (auto styles = attached_styles(level)) {
+            run.push_back(std::move(*styles));
+            inner = std::move(content);
+            continue;
+        }
+        auto shown = apply_show_rule(state, attach_run(std::move(content), run), *level.show);
+        if (!shown)
+            return std::unexpected(std::move(shown).error());
+        inner = std::move(shown).value();
+    }
+    if (inner)
+        levels.front().items.push_back(attach_run(std::move(*inner), run));
+    return {};
 }
 
 // Puts the flow that was pending before the walk back, replacing one raised inside.
@@ -178,14 +229,8 @@ ContentResult eval_markup(EvalState& state, ast::Markup markup)
         });
     if (failed && !failed->empty())
         return std::unexpected(std::move(*failed));
-    while (levels.size() > 1) {
-        MarkupLevel level = std::move(levels.back());
-        levels.pop_back();
-        auto closed = close_level(state, std::move(level));
-        if (!closed)
-            return closed;
-        levels.back().items.push_back(std::move(closed).value());
-    }
+    if (auto closed = close_levels(state, levels); !closed)
+        return std::unexpected(std::move(closed).error());
     saved.restore();
     return fnd::content_sequence(std::move(levels.front().items));
 }
