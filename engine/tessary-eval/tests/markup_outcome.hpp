@@ -96,19 +96,7 @@ inline const foundations::StandardLibrary& markup_library()
     return library;
 }
 
-inline std::unique_ptr<EvalRun> run_markup(std::string_view text)
-{
-    auto run = std::make_unique<EvalRun>();
-    run->world.add_file("/main.tsr", text);
-    auto source = run->world.source(file_at("/main.tsr"));
-    diag::RecursionTrack route;
-    auto result = eval::eval(eval::eval_routines(), run->world, markup_library(), run->sink, route, *source);
-    if (result)
-        run->module = std::move(result).value();
-    else
-        run->errors = std::move(result).error();
-    return run;
-}
+inline std::unique_ptr<EvalRun> run_markup(std::string_view text) { return run_files_with(markup_library(), text); }
 
 // The content's repr after a successful run, else the errors; warnings follow either,
 // marked "warning ".

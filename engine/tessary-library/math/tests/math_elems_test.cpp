@@ -1,5 +1,6 @@
 // The elements math markup makes: attachments, primes, fractions and roots, with their
 // field tables, constructors and set entries.
+#include "tessary/math/align_point_elem.hpp"
 #include "tessary/math/attach_elem.hpp"
 #include "tessary/math/frac_elem.hpp"
 #include "tessary/math/root_elem.hpp"
@@ -25,26 +26,16 @@ Content text(std::string_view s) { return fnd::content_text(Str(s)); }
 
 TEST(MathElements, FieldTables)
 {
-    struct Case {
-        const fnd::ElementTable* element;
-        std::string_view name;
-        std::string_view title;
-        std::vector<std::string_view> fields;
-    } cases[] = {
+    const fnd::testing::ElementTableCase cases[] = {
         {&AttachElem::table, "attach", "Attach", {"base", "t", "b", "tl", "bl", "tr", "br"}},
         {&PrimesElem::table, "primes", "Primes", {"count"}},
         {&FracElem::table, "frac", "Fraction", {"num", "denom", "style"}},
         {&RootElem::table, "root", "Root", {"index", "radicand"}},
+        {&AlignPointElem::table, "align-point", "Alignment Point", {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.element->name, c.name);
-        EXPECT_EQ(c.element->title, c.title);
-        ASSERT_EQ(c.element->fields.size(), c.fields.size());
-        for (std::size_t i = 0; i < c.fields.size(); ++i)
-            EXPECT_EQ(c.element->element_field_id(c.fields[i]), i);
-    }
+    fnd::testing::expect_element_tables(cases);
     EXPECT_EQ(FracElem::table.element_field_id("num_deparenthesized"), std::nullopt);
+    EXPECT_EQ(&shared_align_point().record(), &shared_align_point().record());
 }
 
 TEST(MathElements, MarkupBuilders)
@@ -83,14 +74,7 @@ TEST(MathElements, UnsetPlacesReadAsNone)
 
 TEST(MathElements, ConstructorsAndSetEntries)
 {
-    using fnd::testing::construct_outcome;
-    using fnd::testing::set_outcome;
-    struct Case {
-        const fnd::ElementTable* element;
-        ArgList args;
-        std::string constructed;
-        std::string set;
-    } cases[] = {
+    const fnd::testing::ElementCallCase cases[] = {
         {&FracElem::table, ArgList().pos(Value(text("a"))).pos(Value(text("b"))).named("style", Value(Str("skewed"))),
          "frac(num: [a], denom: [b], style: \"skewed\")", "Set(frac.style: Skewed)"},
         {&FracElem::table, ArgList().pos(Value(text("a"))).pos(Value(text("b"))).named("style", Value(Str("diagonal"))),
@@ -102,11 +86,7 @@ TEST(MathElements, ConstructorsAndSetEntries)
         {&AttachElem::table, ArgList().pos(Value(text("x"))).named("br", Value(text("n"))),
          "attach(base: [x], br: [n])", "Set(attach.br: Text(n))"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.constructed);
-        EXPECT_EQ(construct_outcome(*c.element, c.args), c.constructed);
-        EXPECT_EQ(set_outcome(*c.element, c.args), c.set);
-    }
+    fnd::testing::expect_element_calls(cases);
 }
 
 } // namespace

@@ -85,14 +85,7 @@ TEST(MarkupElements, MarkupBuildersLeaveSettableFieldsUnset)
 
 TEST(MarkupElements, ConstructorsAndSetEntries)
 {
-    using fnd::testing::construct_outcome;
-    using fnd::testing::set_outcome;
-    struct Case {
-        const fnd::ElementTable* element;
-        ArgList args;
-        std::string constructed;
-        std::string set;
-    } cases[] = {
+    const fnd::testing::ElementCallCase cases[] = {
         {&StrongElem::table, ArgList().pos(text("a")).named("delta", Value(100)), "strong(delta: 100, body: [a])",
          "Set(strong.delta: 100)"},
         {&StrongElem::table, ArgList().named("delta", Value(Str("x"))), "error: expected integer, found string",
@@ -120,11 +113,7 @@ TEST(MarkupElements, ConstructorsAndSetEntries)
         {&LinkElem::table, ArgList().pos(Value(Str(""))), "error: URL must not be empty", "no set entry"},
         {&LinkElem::table, ArgList().pos(Value(1)), "error: expected string or label, found integer", "no set entry"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.constructed);
-        EXPECT_EQ(construct_outcome(*c.element, c.args), c.constructed);
-        EXPECT_EQ(set_outcome(*c.element, c.args), c.set);
-    }
+    fnd::testing::expect_element_calls(cases);
 }
 
 TEST(LinkUrl, LengthIsCountedInBytes)

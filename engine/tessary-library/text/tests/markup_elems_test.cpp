@@ -20,24 +20,12 @@ using fnd::testing::ArgList;
 
 TEST(TextMarkupElements, FieldTables)
 {
-    struct Case {
-        const fnd::ElementTable* element;
-        std::string_view name;
-        std::string_view title;
-        std::vector<std::string_view> fields;
-    } cases[] = {
+    const fnd::testing::ElementTableCase cases[] = {
         {&RawElem::table, "raw", "Raw Text / Code", {"text", "block", "lang"}},
         {&LinebreakElem::table, "linebreak", "Line Break", {"justify"}},
         {&SmartQuoteElem::table, "smartquote", "Smartquote", {"double"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.element->name, c.name);
-        EXPECT_EQ(c.element->title, c.title);
-        ASSERT_EQ(c.element->fields.size(), c.fields.size());
-        for (std::size_t i = 0; i < c.fields.size(); ++i)
-            EXPECT_EQ(c.element->element_field_id(c.fields[i]), i);
-    }
+    fnd::testing::expect_element_tables(cases);
 }
 
 TEST(TextMarkupElements, RawKeepsItsLinesAndReadsAsOneString)
@@ -70,14 +58,7 @@ TEST(TextMarkupElements, SharedLinebreakAndQuotes)
 
 TEST(TextMarkupElements, ConstructorsAndSetEntries)
 {
-    using fnd::testing::construct_outcome;
-    using fnd::testing::set_outcome;
-    struct Case {
-        const fnd::ElementTable* element;
-        ArgList args;
-        std::string constructed;
-        std::string set;
-    } cases[] = {
+    const fnd::testing::ElementCallCase cases[] = {
         {&RawElem::table, ArgList().pos(Value(Str("a\nb"))).named("lang", Value(Str("rs"))),
          "raw(text: \"a\\nb\", lang: \"rs\")", "Set(raw.lang: \"rs\")"},
         {&RawElem::table, ArgList().named("block", Value(true)), "error: missing argument: text",
@@ -91,11 +72,7 @@ TEST(TextMarkupElements, ConstructorsAndSetEntries)
          "Set(smartquote.double: false)"},
         {&SmartQuoteElem::table, ArgList(), "smartquote()", "empty"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.constructed);
-        EXPECT_EQ(construct_outcome(*c.element, c.args), c.constructed);
-        EXPECT_EQ(set_outcome(*c.element, c.args), c.set);
-    }
+    fnd::testing::expect_element_calls(cases);
 }
 
 } // namespace
