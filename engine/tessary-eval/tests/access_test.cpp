@@ -139,7 +139,7 @@ TEST(Access, SettableFieldsOfElementsReadTheContext)
         {"#let r = lr.body", "1:13: function `lr` does not contain field `body`\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(result_of(*run_in(library, c.source)), c.expected) << c.source;
+        EXPECT_EQ(result_of(*run_files_with(library, c.source)), c.expected) << c.source;
 }
 
 TEST(Access, AssignmentsWriteThroughPlaces)
@@ -183,5 +183,5 @@ TEST(Access, TypesCarryTheirDefinitionsAndConstructors)
         {"#let r = int.nope(1)", "1:14: type integer does not contain field `nope`\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(result_of(*run_in(library, c.source)), c.expected) << c.source;
+        EXPECT_EQ(result_of(*run_files_with(library, c.source)), c.expected) << c.source;
 }

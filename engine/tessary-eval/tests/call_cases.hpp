@@ -17,21 +17,6 @@ struct ResultCase {
     std::string_view expected;
 };
 
-// As run_source, against another library.
-inline std::unique_ptr<EvalRun> run_in(const foundations::StandardLibrary& library, std::string_view text)
-{
-    auto run = std::make_unique<EvalRun>();
-    run->world.add_file("/main.tsr", text);
-    auto source = run->world.source(file_at("/main.tsr"));
-    diag::RecursionTrack route;
-    auto result = eval::eval(eval::eval_routines(), run->world, library, run->sink, route, *source);
-    if (result)
-        run->module = std::move(result).value();
-    else
-        run->errors = std::move(result).error();
-    return run;
-}
-
 // A library of the given global scope and an empty math scope.
 inline foundations::StandardLibrary library_of(foundations::Scope global)
 {

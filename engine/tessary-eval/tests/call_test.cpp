@@ -1,5 +1,6 @@
 // Call expressions: callee forms, arguments, the depth limit, stack growth and traces.
 #include "call_cases.hpp"
+#include "markup_outcome.hpp"
 
 #include <pthread.h>
 
@@ -95,4 +96,17 @@ TEST(Call, NestingReachesTheDepthLimitOnASmallStack)
     });
     EXPECT_EQ(deepest, "0");
     EXPECT_EQ(too_deep, "1:36: maximum function call depth exceeded\n  trace: 2:10\n");
+}
+
+TEST(Call, AMathCallOfANonFunctionIsWrittenOut)
+{
+    const ResultCase cases[] = {
+        // The symbol, then its arguments between parentheses, the trailing comma kept.
+        {"#let r = $alpha(a, b,)$",
+         "equation(\n  block: false,\n  body: sequence(\n    [\u03b1],\n"
+         "    lr(body: sequence([(], [a], [,], [b], [,], [)])),\n  ),\n)"},
+        {"#let r = $alpha(a, k: 1)$", "1:20: unexpected argument: k\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(result_of(*run_markup(c.source)), c.expected) << c.source;
 }

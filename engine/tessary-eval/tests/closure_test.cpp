@@ -107,7 +107,7 @@ std::unique_ptr<EvalRun> run_with_deprecated(std::string_view text)
         foundations::binding_set_deprecation(old, foundations::Deprecation{"`old` is deprecated", "0.99"});
         return library_of(std::move(global));
     }();
-    return run_in(library, text);
+    return run_files_with(library, text);
 }
 
 const foundations::Value& binding_of(const EvalRun& run, std::string_view name)
@@ -189,13 +189,8 @@ TEST(Closure, AStoredCallHoldsOnlyWhileTheFilesItReadAreTheSame)
     }();
     const std::string_view source = "#let f(path) = read(path)\n#let r = f(\"/a.txt\")";
     auto run_with = [&](std::string_view text) {
-        auto run = std::make_unique<EvalRun>();
-        run->world.add_file("/main.tsr", source);
-        run->world.add_file("/a.txt", text);
-        auto main = run->world.source(file_at("/main.tsr"));
-        diag::RecursionTrack route;
-        auto result = eval::eval(eval::eval_routines(), run->world, library, run->sink, route, *main);
-        return result ? foundations::value_repr(result->scope().get("r")->value) : std::string("failed");
+        auto run = run_files_with(library, source, {{"/a.txt", text}});
+        return run->module ? run->binding_repr("r") : run->errors_text();
     };
     EXPECT_EQ(run_with("first"), "\"first\"");
     std::size_t stored = eval::closure_call_cache_size();
