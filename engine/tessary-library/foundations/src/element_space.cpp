@@ -37,6 +37,12 @@ constinit const ElementTable ParbreakElem::table = make_parbreak_table();
 
 std::string space_repr(const Content&) { return "[ ]"; }
 
+Content shared_space()
+{
+    static utils::Immortal<Content> shared(content_new<SpaceElem>({}));
+    return shared.get();
+}
+
 Content shared_parbreak()
 {
     static utils::Immortal<Content> shared(content_new<ParbreakElem>({}));

@@ -27,7 +27,8 @@ struct ParbreakElem {
 // The representation of a space: "[ ]".
 [[nodiscard]] std::string space_repr(const Content& space);
 
-// A new reference to the one shared paragraph break.
+// New references to the one shared space and the one shared paragraph break.
+[[nodiscard]] Content shared_space();
 [[nodiscard]] Content shared_parbreak();
 
 } // namespace tessary::foundations

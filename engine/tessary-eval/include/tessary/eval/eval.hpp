@@ -1,0 +1,33 @@
+// eval.hpp - the evaluator's entry: a parsed source file becomes a module.
+//
+// The module holds the bindings the file makes at its top level, the content of its
+// markup, its name (the file's stem) and its file id. Errors come back as the result;
+// warnings go to the sink and never fail the evaluation.
+#pragma once
+
+#include "tessary/diag/recursion_track.hpp"
+#include "tessary/diag/sink.hpp"
+#include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/module.hpp"
+#include "tessary/foundations/routines.hpp"
+#include "tessary/syntax/source.hpp"
+
+namespace tessary::foundations {
+class World;
+struct StandardLibrary;
+} // namespace tessary::foundations
+
+namespace tessary::eval {
+
+// Evaluates the file's markup with `library` beneath its own scopes; `route` is the chain
+// of evaluations that led here (empty for the main file of a compilation).
+[[nodiscard]] diag::SourceResult<foundations::Module> eval(const foundations::Routines& routines,
+                                                           const foundations::World& world,
+                                                           const foundations::StandardLibrary& library,
+                                                           diag::Sink& sink, const diag::RecursionTrack& route,
+                                                           const syntax::Source& source);
+
+// The routine table with the evaluator's entry points, built once.
+[[nodiscard]] const foundations::Routines& eval_routines();
+
+} // namespace tessary::eval

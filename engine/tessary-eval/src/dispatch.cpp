@@ -1,0 +1,81 @@
+// dispatch.cpp - eval_expr: which evaluation each expression kind gets.
+#include "eval_internal.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/value_spanned.hpp"
+#include "tessary/syntax/syntax_kind.hpp"
+
+#include <fmt/format.h>
+
+namespace tessary::eval {
+
+using syntax::SyntaxKind;
+
+namespace {
+
+template <typename View>
+View view(ast::Expr expr)
+{
+    return *expr.to<View>();
+}
+
+ValueResult content_value(ContentResult result)
+{
+    if (!result)
+        return std::unexpected(std::move(result).error());
+    return Value(std::move(result).value());
+}
+
+// Break and continue leave their signal unless one is pending already.
+Value raise_flow(EvalState& state, FlowSignal::Kind kind, syntax::Span span)
+{
+    if (!state.flow)
+        state.flow = FlowSignal{kind, span, std::nullopt, false};
+    return Value::none();
+}
+
+ValueResult select(EvalState& state, ast::Expr expr)
+{
+    switch (expr.kind()) {
+    case SyntaxKind::Text: return content_value(eval_text(state, view<ast::Text>(expr)));
+    case SyntaxKind::Space: return Value(foundations::shared_space());
+    case SyntaxKind::Parbreak: return Value(foundations::shared_parbreak());
+    case SyntaxKind::ContentBlock: return content_value(eval_content_block(state, view<ast::ContentBlock>(expr)));
+    case SyntaxKind::None:
+    case SyntaxKind::Auto:
+    case SyntaxKind::Bool:
+    case SyntaxKind::Int:
+    case SyntaxKind::Float:
+    case SyntaxKind::Str: return eval_literal(state, expr);
+    case SyntaxKind::CodeBlock: return eval_braced_code(state, view<ast::CodeBlock>(expr));
+    case SyntaxKind::Parenthesized: return eval_expr(state, view<ast::Parenthesized>(expr).expr());
+    case SyntaxKind::Ident: return eval_variable(state, view<ast::Ident>(expr));
+    case SyntaxKind::LetBinding: return eval_let(state, view<ast::LetBinding>(expr));
+    case SyntaxKind::SetRule:
+        return std::unexpected(diag::error_at(expr.span(), "set is only allowed directly in code and content blocks"));
+    case SyntaxKind::ShowRule:
+        return std::unexpected(diag::error_at(expr.span(), "show is only allowed directly in code and content blocks"));
+    case SyntaxKind::LoopBreak: return raise_flow(state, FlowSignal::Kind::Break, expr.span());
+    case SyntaxKind::LoopContinue: return raise_flow(state, FlowSignal::Kind::Continue, expr.span());
+    default: return std::unexpected(not_evaluated_yet(expr));
+    }
+}
+
+} // namespace
+
+ValueResult eval_expr(EvalState& state, ast::Expr expr)
+{
+    auto value = select(state, expr);
+    if (!value)
+        return value;
+    return foundations::value_spanned(std::move(value).value(), expr.span());
+}
+
+diag::Diagnostics not_evaluated_yet(ast::Expr expr)
+{
+    return diag::error_at(expr.span(),
+                          fmt::format("not evaluated yet: {}", syntax::syntax_kind_name(expr.kind())));
+}
+
+} // namespace tessary::eval

@@ -1,0 +1,5 @@
+// math.cpp - math expressions.
+#include "eval_internal.hpp"
+
+namespace tessary::eval {
+} // namespace tessary::eval
