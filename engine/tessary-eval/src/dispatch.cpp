@@ -56,6 +56,8 @@ ValueResult select(EvalState& state, ast::Expr expr)
         return std::unexpected(diag::error_at(expr.span(), "set is only allowed directly in code and content blocks"));
     case SyntaxKind::ShowRule:
         return std::unexpected(diag::error_at(expr.span(), "show is only allowed directly in code and content blocks"));
+    case SyntaxKind::ModuleImport: return eval_import(state, view<ast::ModuleImport>(expr));
+    case SyntaxKind::ModuleInclude: return eval_include(state, view<ast::ModuleInclude>(expr));
     case SyntaxKind::LoopBreak: return raise_flow(state, FlowSignal::Kind::Break, expr.span());
     case SyntaxKind::LoopContinue: return raise_flow(state, FlowSignal::Kind::Continue, expr.span());
     default: return std::unexpected(not_evaluated_yet(expr));

@@ -28,6 +28,7 @@ diag::SourceResult<Value> eval_body(EngineContext& engine, const Str& source, sy
     inner.traced = engine.traced;
     inner.introspector = engine.introspector;
     inner.world_constraint = engine.world_constraint;
+    inner.library = engine.library;
     return engine.routines->evaluate_source_text(inner, source.view(), source_span, mode, std::move(scope));
 }
 

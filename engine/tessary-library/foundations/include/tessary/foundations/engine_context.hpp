@@ -19,6 +19,7 @@ namespace tessary::foundations {
 
 struct Routines;
 struct ContextInfo;
+struct StandardLibrary;
 class ContextTracker;
 class LayoutIndex;
 
@@ -44,6 +45,8 @@ struct EngineContext {
     // The span whose values are recorded for an editor; none when nothing is inspected.
     TracedSpanHandle traced{};
     LayoutIndexHandle introspector{};
+    // The library that evaluated code sees; none where nothing is evaluated.
+    const StandardLibrary* library = nullptr;
     // Records the world's answers while a memoised computation runs; none otherwise.
     platform::memo::Constraint<WorldTracking>* world_constraint = nullptr;
 };
