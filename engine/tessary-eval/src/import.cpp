@@ -139,20 +139,22 @@ diag::SourceResult<const foundations::Binding*> resolve_item(const foundations::
 {
     const foundations::Scope* scope = &source;
     const foundations::Binding* found = nullptr;
+    syntax::Span found_at = syntax::Span::detached();  // the identifier that found it
     for (ast::Ident ident : item.path().path()) {
         if (found != nullptr) {
             scope = foundations::value_scope(found->value);
             if (scope == nullptr) {
                 const Value& value = found->value;
                 if (value.kind() == foundations::ValueKind::Function)
-                    return std::unexpected(diag::error_at(ident.span(), "cannot import from user-defined functions"));
+                    return std::unexpected(diag::error_at(found_at, "cannot import from user-defined functions"));
                 return std::unexpected(diag::error_at(
-                    ident.span(), fmt::format("expected module, function, or type, found {}", value.type().long_name)));
+                    found_at, fmt::format("expected module, function, or type, found {}", value.type().long_name)));
             }
         }
         found = scope->get(ident.text());
         if (found == nullptr)
             return std::unexpected(diag::error_at(ident.span(), "unresolved import"));
+        found_at = ident.span();
     }
     return found;
 }
