@@ -153,9 +153,10 @@ TEST(EvalEntry, TracedSpanInTheFileEvaluatesAnErroneousTree)
                    foundations::TracedSpanHandle(platform::memo::Tracked<foundations::TracedSpanTracking>(elsewhere)));
     ASSERT_FALSE(without);
     EXPECT_EQ(without.error()[0].message, "expected pattern");
-    // Evaluated over the erroneous tree: the binding before the error is made.
-    ASSERT_TRUE(with) << with.error()[0].message.view();
-    EXPECT_NE(with->scope().get("t"), nullptr);
+    // Evaluated over the erroneous tree: the erroneous let fails as code does, not with
+    // the parser's message.
+    ASSERT_FALSE(with);
+    EXPECT_NE(with.error()[0].message, "expected pattern");
 }
 
 // Source texts through the routine table, as the library's `eval` calls it.
