@@ -127,12 +127,6 @@ diag::SourceResult<Module> import_package(foundations::EngineContext& engine, st
 
 namespace {
 
-void bind_name(EvalState& state, ast::Ident name, foundations::Binding binding)
-{
-    binding.span = name.span();
-    state.scopes.top().bind(foundations::Str(name.text()), std::move(binding));
-}
-
 // The item's binding, reached along its path from the source scope; the error at the
 // identifier where the path breaks.
 diag::SourceResult<const foundations::Binding*> resolve_item(const foundations::Scope& source, ast::ImportItem item)
@@ -214,7 +208,7 @@ ValueResult eval_import(EvalState& state, ast::ModuleImport import)
     if (new_name) {
         if (expr.kind() == syntax::SyntaxKind::Ident && expr.text() == new_name->text())
             state.engine.sink.warn(diag::diagnostic_warning(new_name->span(), "unnecessary import rename to same name"));
-        bind_name(state, *new_name, foundations::binding_new(source, new_name->span()));
+        bind_variable(state, *new_name, foundations::binding_new(source, new_name->span()));
     }
 
     const foundations::Scope* scope = foundations::value_scope(source);
@@ -244,7 +238,7 @@ ValueResult eval_import(EvalState& state, ast::ModuleImport import)
             state.engine.sink.warn(
                 diag::diagnostic_warning(item.bound_name().span(), "unnecessary import rename to same name"));
         // A copy of the binding, deprecation and all, so that reading it still warns.
-        state.scopes.top().bind(foundations::Str(item.bound_name().text()), **found);
+        bind_variable(state, item.bound_name(), **found);
     }
     if (!errors.empty())
         return std::unexpected(std::move(errors));

@@ -62,17 +62,6 @@ std::string module_name(syntax::FileId id)
     return std::string(name);
 }
 
-// The text's hash, computed once per source and kept in it.
-syntax::Hash128 text_hash(const syntax::Source& source)
-{
-    if (auto cached = source.cached_lines_hash())
-        return *cached;
-    memo::Hash128 h = memo::hash128(source.text());
-    syntax::Hash128 hash{h.high, h.low | 1};  // never zero, which means "not computed"
-    source.cache_lines_hash(hash);
-    return hash;
-}
-
 void hash_route(memo::SipHasher& hasher, const diag::RecursionTrack& route)
 {
     std::uint64_t depth = 0;
@@ -147,9 +136,9 @@ ModuleResult eval_memoised(const FileInputs& in, const syntax::Source& source)
 {
     memo::SipHasher hasher;
     hasher.write_u64(source.id().raw());
-    const syntax::Hash128 text = text_hash(source);
-    hasher.write_u64(text.high);
+    const memo::Hash128 text = foundations::source_text_hash(source);
     hasher.write_u64(text.low);
+    hasher.write_u64(text.high);
     hash_route(hasher, in.route);
     const memo::Hash128 lib = library_hash(in.library);
     hasher.write_u64(lib.low);

@@ -30,6 +30,17 @@ std::expected<syntax::Source, diag::FileError> World::source(syntax::FileId id) 
     return source;
 }
 
+platform::memo::Hash128 source_text_hash(const syntax::Source& source)
+{
+    // The slot's zero means "not computed", so a computed hash never is zero.
+    if (auto cached = source.cached_lines_hash())
+        return platform::memo::Hash128{cached->low, cached->high};
+    platform::memo::Hash128 hash = platform::memo::hash128(source.text());
+    hash.low |= 1;
+    source.cache_lines_hash(syntax::Hash128{hash.high, hash.low});
+    return hash;
+}
+
 namespace {
 
 // Success and failure hash apart; a failure hashes its display text, which names its kind.
@@ -53,8 +64,10 @@ platform::memo::Hash128 file_hash(const std::expected<Bytes, diag::FileError>& a
 platform::memo::Hash128 source_hash(const std::expected<syntax::Source, diag::FileError>& answer)
 {
     return answer_hash(answer, [](platform::memo::SipHasher& h, const syntax::Source& source) {
+        const platform::memo::Hash128 text = source_text_hash(source);
         h.write_u64(source.id().raw());
-        h.write_str(source.text());
+        h.write_u64(text.low);
+        h.write_u64(text.high);
     });
 }
 

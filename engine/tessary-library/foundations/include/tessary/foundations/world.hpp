@@ -59,6 +59,10 @@ private:
     mutable std::unordered_map<std::uint16_t, KeptSource> m_sources;  // by raw file id
 };
 
+// The hash of a source's text, computed once per source and kept in it: the content of
+// a source as memoised callers compare it.
+[[nodiscard]] platform::memo::Hash128 source_text_hash(const syntax::Source& source);
+
 // --- tracked access ---
 
 // One question asked of the world.
