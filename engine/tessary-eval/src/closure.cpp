@@ -2,9 +2,9 @@
 //
 // A closure sees exactly what it captured when it was made, its own name and its
 // parameters; never its caller's scope. Each call is memoised process-wide, keyed on
-// the function and the arguments; the files it read, the chain it ran under and the
-// context it asked for are tracked, and its warnings are given to the caller's sink
-// again whenever the stored result is reused.
+// the function and the arguments; the files it read, the chain it ran under, the
+// context it asked for and the inspected span are tracked, and what it gave the sink
+// is given to the caller's sink again whenever the stored result is reused.
 //
 // The value hash stops at a fixed nesting depth, so a hit also compares the stored
 // arguments with the given ones strictly (kinds included: 1 and 1.0 are equal values
@@ -129,20 +129,12 @@ struct CallKeyPolicy {
 };
 
 using CallCache = platform::memo::Cache<CallKeyPolicy, ValueResult, SinkTracking, RouteTracking, ContextTracking,
-                                        WorldTracking>;
+                                        WorldTracking, TracedSpanTracking>;
 
 CallCache& call_cache()
 {
     static CallCache cache;
     return cache;
-}
-
-// The caller's engine context around new pieces: the ones a closure call replaces.
-// Every other piece is handed on as the caller has it.
-EngineContext engine_with(const EngineContext& base, diag::Sink& sink, const diag::RecursionTrack& route,
-                          const World* world, ContextTracker* tracker)
-{
-    return EngineContext{sink, route, world, base.routines, base.context, tracker};
 }
 
 // --- the body ---
@@ -231,7 +223,10 @@ ValueResult eval_closure_body(const Func& func, const ClosureRecord& record, Eng
     ScopeStack scopes(nullptr);
     scopes.top() = record.captured;
     diag::RecursionTrack level(&engine.route);
-    EngineContext nested = engine_with(engine, engine.sink, level, engine.world, engine.context_tracker);
+    // Every member is handed on; only the route gains the call's level.
+    EngineContext nested{engine.sink,    level,         engine.world,      engine.routines,
+                         engine.context, engine.context_tracker, engine.traced, engine.introspector,
+                         engine.library, engine.world_constraint};
     EvalState state = eval_state_new(nested, std::move(scopes), body.span());
 
     if (name)
@@ -289,35 +284,29 @@ ValueResult eval_contextual(EvalState& state, ast::Contextual contextual)
 
 ValueResult call_closure(const Func& func, const ClosureRecord& closure, EngineContext& engine, Arguments args)
 {
+    // Without a world nothing a call could read can be tracked: it runs as it is.
+    if (engine.world == nullptr)
+        return eval_closure_body(func, closure, engine, std::move(args));
     const ContextInfo& context = engine.context != nullptr ? *engine.context : unknown_context();
-    WorldInput world{engine.world};
     // What a stored call asked of its context reaches a memoised caller, hit or miss.
     platform::memo::Constraint<ContextTracking> asked;
 
     CallKey key{func, std::move(args)};
     ValueResult result = call_cache().call(
-        key, platform::memo::Tracked<SinkTracking>(engine.sink), platform::memo::Tracked<RouteTracking>(engine.route),
-        platform::memo::Tracked<ContextTracking>(context, &asked), platform::memo::Tracked<WorldTracking>(world),
+        key, engine.sink.tracked(), platform::memo::Tracked<RouteTracking>(engine.route),
+        platform::memo::Tracked<ContextTracking>(context, &asked),
+        platform::memo::Tracked<WorldTracking>(*engine.world, engine.world_constraint), engine.traced.tracked(),
         [&](platform::memo::Tracked<SinkTracking> sink, platform::memo::Tracked<RouteTracking> route,
-            platform::memo::Tracked<ContextTracking> ctx, platform::memo::Tracked<WorldTracking> files) -> ValueResult {
+            platform::memo::Tracked<ContextTracking> ctx, platform::memo::Tracked<WorldTracking> world,
+            platform::memo::Tracked<TracedSpanTracking> traced) -> ValueResult {
             route.record({}, RouteTracking::replay(route.input(), {}));
-            diag::Sink warnings;
             ContextTracker tracker;
-            std::optional<RecordingWorld> recording;
-            if (files.input().world != nullptr)
-                recording.emplace(*files.input().world);
-            EngineContext inner =
-                engine_with(engine, warnings, route.input(), recording ? &*recording : nullptr, &tracker);
+            EngineContext inner{SinkHandle(sink),        route.input(), &world.input(),  engine.routines,
+                                engine.context,          &tracker,      TracedSpanHandle(traced),
+                                engine.introspector,     engine.library, world.constraint()};
             ValueResult value = eval_closure_body(func, closure, inner, key.args);
-            for (const auto& warning : warnings.warnings()) {
-                sink.input().warn(warning);
-                sink.record(warning, platform::memo::empty_hash());
-            }
             for (const ContextCall& call : tracker.calls())
                 ctx.record(call.op, call.answer);
-            if (recording)
-                for (const auto& question : recording->take())
-                    files.record(question.call, question.answer);
             return value;
         });
     if (engine.context_tracker != nullptr)

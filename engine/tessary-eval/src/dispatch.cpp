@@ -98,6 +98,8 @@ ValueResult select(EvalState& state, ast::Expr expr)
     case SyntaxKind::Closure: return eval_closure(state, view<ast::Closure>(expr));
     case SyntaxKind::FieldAccess: return eval_field_access(state, view<ast::FieldAccess>(expr));
     case SyntaxKind::Contextual: return eval_contextual(state, view<ast::Contextual>(expr));
+    case SyntaxKind::ModuleImport: return eval_import(state, view<ast::ModuleImport>(expr));
+    case SyntaxKind::ModuleInclude: return eval_include(state, view<ast::ModuleInclude>(expr));
     case SyntaxKind::LoopBreak: return raise_flow(state, FlowSignal::Kind::Break, expr.span());
     case SyntaxKind::LoopContinue: return raise_flow(state, FlowSignal::Kind::Continue, expr.span());
     default: return std::unexpected(not_evaluated_yet(expr));

@@ -1,7 +1,7 @@
 // field.cpp - field access on values.
 #include "field.hpp"
 
-#include "tessary/diag/sink.hpp"
+#include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/content_field.hpp"
 #include "tessary/foundations/dict_ops.hpp"
@@ -28,7 +28,7 @@ struct Warn {
     {
         if (engine == nullptr || !binding.deprecation)
             return;
-        diag::deprecation_warning(engine->sink, span, binding.deprecation->message, binding.deprecation->until);
+        foundations::deprecation_warning(engine->sink, span, binding.deprecation->message, binding.deprecation->until);
     }
 };
 
@@ -73,7 +73,7 @@ diag::StrResult<Value> value_field_in(const Value& value, std::string_view field
         if (!applied)
             return std::unexpected(applied.error());
         if (applied->deprecation && warn.engine != nullptr)
-            diag::deprecation_warning(warn.engine->sink, warn.span, *applied->deprecation, std::nullopt);
+            foundations::deprecation_warning(warn.engine->sink, warn.span, *applied->deprecation, std::nullopt);
         return Value(std::move(applied->symbol));
     }
     case ValueKind::Version: {

@@ -43,7 +43,7 @@ inline syntax::FileId file_at(std::string_view path)
 
 struct EvalRun {
     loading::MemoryWorld world;
-    diag::Sink sink;
+    foundations::Sink sink;
     std::optional<foundations::Module> module;
     diag::Diagnostics errors;
 
