@@ -124,7 +124,7 @@ ValueResult apply_assignment(EvalState& state, ast::Binary binary, BinaryFn fn)
             return Value::none();
         }
     }
-    Value* place = TESSARY_TRY(eval_access(state, left));
+    Value* place = TESSARY_TRY(access_mut(state, left));
     auto result = fn(std::exchange(*place, Value()), std::move(right));
     if (!result)
         return std::unexpected(diag::error_at(binary.span(), std::move(result).error()));
