@@ -134,14 +134,15 @@ void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding bind
 [[nodiscard]] ValueResult eval_destruct_assignment(EvalState& state, ast::DestructAssignment assignment);
 // "too many elements to destructure" or "not enough ...", with the expectation as hint.
 [[nodiscard]] diag::SourceDiagnostic destructure_count_error(ast::Destructuring pattern, std::size_t len);
-// The slot of a variable for writing it; captured variables are read-only.
-[[nodiscard]] diag::SourceResult<Value*> eval_ident_access(EvalState& state, ast::Ident ident);
 
 // --- access.cpp ---
 
 // The place an assignment writes: a variable, a dictionary entry or an array element; any
 // other expression is evaluated and refused with "cannot mutate a temporary value".
-[[nodiscard]] diag::SourceResult<Value*> eval_access(EvalState& state, ast::Expr expr);
+[[nodiscard]] diag::SourceResult<Value*> access_mut(EvalState& state, ast::Expr expr);
+// A variable's slot; a binding captured from outside a closure or a context expression
+// is read-only.
+[[nodiscard]] diag::SourceResult<Value*> access_variable_mut(EvalState& state, ast::Ident ident);
 // The dictionary that a field access's target holds, ready to take a new key.
 [[nodiscard]] diag::SourceResult<foundations::Dictionary*> access_field_mut(EvalState& state, ast::FieldAccess access);
 
