@@ -27,9 +27,10 @@ using syntax::SyntaxKind;
 
 namespace {
 
-// Whether the content holds an update of a counter or a state anywhere in its tree:
-// content that does nothing unless it reaches the document. Walked with a stack of its
-// own, since content can nest deeper than the native stack allows.
+// Whether the content holds an update anywhere in its tree: content that does nothing
+// unless it reaches the document. So far counters are the updatable kind (states will
+// be the other). Walked with a stack of its own: content can nest deeper than the native
+// stack allows.
 bool holds_update(const Content& content)
 {
     std::vector<const Content*> pending{&content};
@@ -392,6 +393,37 @@ diag::SourceResult<foundations::Styles> eval_set_rule(EvalState& state, ast::Set
     return styles;
 }
 
+// Paragraphs are no blocks: `show par: set block(spacing: ..)`, written for the older
+// behaviour, sets a block's spacing that no paragraph reads.
+void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& rule)
+{
+    const ShowRecipe* recipe = show_recipe_of(rule);
+    if (!recipe)
+        return;
+    const auto& selector = recipe->selector;
+    if (!selector || selector->kind() != foundations::Selector::Kind::Elem || selector->element().name != "par"
+        || !recipe->transform.is(ValueKind::Styles))
+        return;
+    const auto& styles = recipe->transform.as_styles();
+    // `spacing` is stored as the two fields `above` and `below`.
+    auto sets_block = [&](std::string_view field) {
+        for (std::size_t i = 0; i < styles.size(); ++i) {
+            const auto* property = styles.entry(i).property();
+            if (property && property->from_set_rule && property->element->name == "block"
+                && property->field < property->element->fields.size()
+                && property->element->fields[property->field].name == field)
+                return true;
+        }
+        return false;
+    };
+    if (!sets_block("above") && !sets_block("below"))
+        return;
+    auto warning = diag::diagnostic_warning(recipe->span, "`show par: set block(spacing: ..)` has no effect anymore");
+    diag::diagnostic_hint(warning, "write `set par(spacing: ..)` instead");
+    diag::diagnostic_hint(warning, "this is specific to paragraphs as they are not considered blocks anymore");
+    state.engine.sink.warn(std::move(warning));
+}
+
 diag::SourceResult<foundations::ShowRule> eval_show_rule(EvalState& state, ast::ShowRule rule)
 {
     std::optional<foundations::Selector> selector;
@@ -416,7 +448,9 @@ diag::SourceResult<foundations::ShowRule> eval_show_rule(EvalState& state, ast::
                 action = Value(std::move(std::get<foundations::Func>(cast)));
         }
     }
-    return show_rule_new(std::move(selector), std::move(action), rule.span());
+    auto entry = show_rule_new(std::move(selector), std::move(action), rule.span());
+    warn_show_par_block_spacing(state, entry);
+    return entry;
 }
 
 ContentResult apply_show_rule(EvalState& state, Content content, const foundations::ShowRule& rule)

@@ -56,6 +56,8 @@ using ContentResult = diag::SourceResult<Content>;
 [[nodiscard]] diag::SourceResult<foundations::Styles> eval_set_rule(EvalState& state, ast::SetRule rule);
 // The entry of a show rule: its selector (if any), its transformation and its span.
 [[nodiscard]] diag::SourceResult<foundations::ShowRule> eval_show_rule(EvalState& state, ast::ShowRule rule);
+// Warns about `show par: set block(spacing: ..)`, which no paragraph reads.
+void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& rule);
 // Applies a show rule to the content it follows: a rule without selector transforms it at
 // once, one with a selector is attached as a style.
 [[nodiscard]] ContentResult apply_show_rule(EvalState& state, Content content, const foundations::ShowRule& rule);

@@ -3,6 +3,10 @@
 
 #include "eval_run.hpp"
 
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/style_property.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/target_elem.hpp"
@@ -45,6 +49,64 @@ inline void expect_outcomes(std::initializer_list<OutcomeCase> cases)
         EXPECT_EQ(outcome(c.source), c.expected) << c.source;
 }
 
+// Stand-ins for the paragraph and block elements: a paragraph without fields, a block
+// whose `spacing` sets its `above` and `below`.
+struct ParStandIn {
+    struct Fields {
+        static constexpr auto members = std::tuple<>{};
+    };
+    static constexpr std::string_view debug_name = "ParStandIn";
+    static const foundations::ElementTable table;
+};
+inline const foundations::ElementTable ParStandIn::table =
+    foundations::element_table<ParStandIn>("par", "Paragraph", "A paragraph.", {});
+
+inline std::int64_t no_spacing() { return 0; }
+
+struct BlockStandIn {
+    struct Fields {
+        foundations::Settable<std::int64_t> fill;
+        foundations::Settable<std::int64_t> above;
+        foundations::Settable<std::int64_t> below;
+        static constexpr auto members =
+            std::tuple{foundations::FieldMember{"fill", &Fields::fill}, foundations::FieldMember{"above", &Fields::above},
+                       foundations::FieldMember{"below", &Fields::below}};
+    };
+    static constexpr std::string_view debug_name = "BlockStandIn";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+inline constexpr foundations::FieldTableEntry BlockStandIn::fields[] = {
+    foundations::settable_field<BlockStandIn, &BlockStandIn::Fields::fill, "fill", &no_spacing>("The fill."),
+    foundations::settable_field<BlockStandIn, &BlockStandIn::Fields::above, "above", &no_spacing>("Above."),
+    foundations::settable_field<BlockStandIn, &BlockStandIn::Fields::below, "below", &no_spacing>("Below."),
+};
+inline diag::SourceResult<foundations::Styles> set_block_stand_in(foundations::EngineContext&,
+                                                                  foundations::Arguments& args)
+{
+    foundations::Styles styles;
+    auto spacing = TESSARY_TRY(args.named<std::int64_t>("spacing"));
+    auto field = [&](std::string_view name, std::uint8_t id) -> diag::SourceResult<void> {
+        auto value = TESSARY_TRY(args.named<std::int64_t>(name));
+        if (!value)
+            value = spacing;
+        if (value)
+            styles.push(foundations::StyleProperty::make(BlockStandIn::table, id, *value));
+        return {};
+    };
+    TESSARY_TRY(field("fill", 0));
+    TESSARY_TRY(field("above", 1));
+    TESSARY_TRY(field("below", 2));
+    return styles;
+}
+inline constexpr foundations::ElementTable block_stand_in_table()
+{
+    auto table = foundations::element_table<BlockStandIn>("block", "Block", "A block.", BlockStandIn::fields);
+    table.element_set = &set_block_stand_in;
+    return table;
+}
+inline const foundations::ElementTable BlockStandIn::table = block_stand_in_table();
+
 // A library with elements that take set rules, an update of a counter and bytes.
 inline const foundations::StandardLibrary& rules_library()
 {
@@ -53,6 +115,8 @@ inline const foundations::StandardLibrary& rules_library()
         global.define("text", foundations::Value(foundations::Func(foundations::TextElem::table)));
         global.define("target", foundations::Value(foundations::Func(foundations::TargetElem::table)));
         global.define("num", foundations::Value(std::int64_t{3}));
+        global.define("par", foundations::Value(foundations::Func(ParStandIn::table)));
+        global.define("block", foundations::Value(foundations::Func(BlockStandIn::table)));
         global.define("abs", foundations::calc_module().scope().get("abs")->value);
         global.define("data", foundations::Value(foundations::Bytes::copy_of(std::vector<std::uint8_t>{65, 66})));
         global.define("step", foundations::Value(introspection::counter_update_new(
