@@ -3,6 +3,7 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/dict.hpp"
+#include "tessary/foundations/scope.hpp"
 
 #include <fmt/format.h>
 
@@ -10,12 +11,12 @@ namespace tessary::eval {
 
 // First versions for assignments and destructuring: variables and dictionary fields are
 // places; element places of `at`, `first` and `last` come with the in-place methods.
-diag::SourceResult<Value*> eval_access(EvalState& state, ast::Expr expr)
+diag::SourceResult<Value*> access_mut(EvalState& state, ast::Expr expr)
 {
     while (auto inner = expr.to<ast::Parenthesized>())
         expr = inner->expr();
     if (auto ident = expr.to<ast::Ident>())
-        return eval_ident_access(state, *ident);
+        return access_variable_mut(state, *ident);
     if (auto field = expr.to<ast::FieldAccess>()) {
         foundations::Dictionary* dict = TESSARY_TRY(access_field_mut(state, *field));
         std::string_view key = field->field().text();
@@ -29,11 +30,19 @@ diag::SourceResult<Value*> eval_access(EvalState& state, ast::Expr expr)
     return std::unexpected(diag::error_at(expr.span(), "cannot mutate a temporary value"));
 }
 
+diag::SourceResult<Value*> access_variable_mut(EvalState& state, ast::Ident ident)
+{
+    auto found = state.scopes.get_mut(ident.text());
+    if (!found)
+        return std::unexpected(diag::hinted_error_at(ident.span(), std::move(found).error()));
+    return diag::result_at(foundations::binding_write(**found), ident.span());
+}
+
 diag::SourceResult<foundations::Dictionary*> access_field_mut(EvalState& state, ast::FieldAccess access)
 {
     using foundations::ValueKind;
     ast::Expr target = access.target();
-    Value* place = TESSARY_TRY(eval_access(state, target));
+    Value* place = TESSARY_TRY(access_mut(state, target));
     if (place->is(ValueKind::Dictionary))
         return &place->as_dict_mut();
     std::string_view type = place->type().long_name;

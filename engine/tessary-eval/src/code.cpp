@@ -124,7 +124,7 @@ ValueResult apply_assignment(EvalState& state, ast::Binary binary, BinaryFn fn)
             return Value::none();
         }
     }
-    Value* place = TESSARY_TRY(eval_access(state, left));
+    Value* place = TESSARY_TRY(access_mut(state, left));
     auto result = fn(std::exchange(*place, Value()), std::move(right));
     if (!result)
         return std::unexpected(diag::error_at(binary.span(), std::move(result).error()));
@@ -391,37 +391,6 @@ diag::SourceResult<foundations::Styles> eval_set_rule(EvalState& state, ast::Set
     styles.set_spans(rule.span());
     styles.mark_from_set_rule();
     return styles;
-}
-
-// Paragraphs are no blocks: `show par: set block(spacing: ..)`, written for the older
-// behaviour, sets a block's spacing that no paragraph reads.
-void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& rule)
-{
-    const ShowRecipe* recipe = show_recipe_of(rule);
-    if (!recipe)
-        return;
-    const auto& selector = recipe->selector;
-    if (!selector || selector->kind() != foundations::Selector::Kind::Elem || selector->element().name != "par"
-        || !recipe->transform.is(ValueKind::Styles))
-        return;
-    const auto& styles = recipe->transform.as_styles();
-    // `spacing` is stored as the two fields `above` and `below`.
-    auto sets_block = [&](std::string_view field) {
-        for (std::size_t i = 0; i < styles.size(); ++i) {
-            const auto* property = styles.entry(i).property();
-            if (property && property->from_set_rule && property->element->name == "block"
-                && property->field < property->element->fields.size()
-                && property->element->fields[property->field].name == field)
-                return true;
-        }
-        return false;
-    };
-    if (!sets_block("above") && !sets_block("below"))
-        return;
-    auto warning = diag::diagnostic_warning(recipe->span, "`show par: set block(spacing: ..)` has no effect anymore");
-    diag::diagnostic_hint(warning, "write `set par(spacing: ..)` instead");
-    diag::diagnostic_hint(warning, "this is specific to paragraphs as they are not considered blocks anymore");
-    state.engine.sink.warn(std::move(warning));
 }
 
 diag::SourceResult<foundations::ShowRule> eval_show_rule(EvalState& state, ast::ShowRule rule)

@@ -56,8 +56,6 @@ using ContentResult = diag::SourceResult<Content>;
 [[nodiscard]] diag::SourceResult<foundations::Styles> eval_set_rule(EvalState& state, ast::SetRule rule);
 // The entry of a show rule: its selector (if any), its transformation and its span.
 [[nodiscard]] diag::SourceResult<foundations::ShowRule> eval_show_rule(EvalState& state, ast::ShowRule rule);
-// Warns about `show par: set block(spacing: ..)`, which no paragraph reads.
-void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& rule);
 // Applies a show rule to the content it follows: a rule without selector transforms it at
 // once, one with a selector is attached as a style.
 [[nodiscard]] ContentResult apply_show_rule(EvalState& state, Content content, const foundations::ShowRule& rule);
@@ -136,14 +134,15 @@ void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding bind
 [[nodiscard]] ValueResult eval_destruct_assignment(EvalState& state, ast::DestructAssignment assignment);
 // "too many elements to destructure" or "not enough ...", with the expectation as hint.
 [[nodiscard]] diag::SourceDiagnostic destructure_count_error(ast::Destructuring pattern, std::size_t len);
-// The slot of a variable for writing it; captured variables are read-only.
-[[nodiscard]] diag::SourceResult<Value*> eval_ident_access(EvalState& state, ast::Ident ident);
 
 // --- access.cpp ---
 
 // The place an assignment writes: a variable, a dictionary entry or an array element; any
 // other expression is evaluated and refused with "cannot mutate a temporary value".
-[[nodiscard]] diag::SourceResult<Value*> eval_access(EvalState& state, ast::Expr expr);
+[[nodiscard]] diag::SourceResult<Value*> access_mut(EvalState& state, ast::Expr expr);
+// A variable's slot; a binding captured from outside a closure or a context expression
+// is read-only.
+[[nodiscard]] diag::SourceResult<Value*> access_variable_mut(EvalState& state, ast::Ident ident);
 // The dictionary that a field access's target holds, ready to take a new key.
 [[nodiscard]] diag::SourceResult<foundations::Dictionary*> access_field_mut(EvalState& state, ast::FieldAccess access);
 

@@ -2,11 +2,8 @@
 #pragma once
 
 #include "eval_run.hpp"
+#include "markup_outcome.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/style_entry.hpp"
-#include "tessary/foundations/style_property.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/target_elem.hpp"
@@ -49,65 +46,8 @@ inline void expect_outcomes(std::initializer_list<OutcomeCase> cases)
         EXPECT_EQ(outcome(c.source), c.expected) << c.source;
 }
 
-// Stand-ins for the paragraph and block elements: a paragraph without fields, a block
-// whose `spacing` sets its `above` and `below`.
-struct ParStandIn {
-    struct Fields {
-        static constexpr auto members = std::tuple<>{};
-    };
-    static constexpr std::string_view debug_name = "ParStandIn";
-    static const foundations::ElementTable table;
-};
-inline const foundations::ElementTable ParStandIn::table =
-    foundations::element_table<ParStandIn>("par", "Paragraph", "A paragraph.", {});
-
-inline std::int64_t no_spacing() { return 0; }
-
-struct BlockStandIn {
-    struct Fields {
-        foundations::Settable<std::int64_t> fill;
-        foundations::Settable<std::int64_t> above;
-        foundations::Settable<std::int64_t> below;
-        static constexpr auto members =
-            std::tuple{foundations::FieldMember{"fill", &Fields::fill}, foundations::FieldMember{"above", &Fields::above},
-                       foundations::FieldMember{"below", &Fields::below}};
-    };
-    static constexpr std::string_view debug_name = "BlockStandIn";
-    static const foundations::FieldTableEntry fields[];
-    static const foundations::ElementTable table;
-};
-inline constexpr foundations::FieldTableEntry BlockStandIn::fields[] = {
-    foundations::settable_field<BlockStandIn, &BlockStandIn::Fields::fill, "fill", &no_spacing>("The fill."),
-    foundations::settable_field<BlockStandIn, &BlockStandIn::Fields::above, "above", &no_spacing>("Above."),
-    foundations::settable_field<BlockStandIn, &BlockStandIn::Fields::below, "below", &no_spacing>("Below."),
-};
-inline diag::SourceResult<foundations::Styles> set_block_stand_in(foundations::EngineContext&,
-                                                                  foundations::Arguments& args)
-{
-    foundations::Styles styles;
-    auto spacing = TESSARY_TRY(args.named<std::int64_t>("spacing"));
-    auto field = [&](std::string_view name, std::uint8_t id) -> diag::SourceResult<void> {
-        auto value = TESSARY_TRY(args.named<std::int64_t>(name));
-        if (!value)
-            value = spacing;
-        if (value)
-            styles.push(foundations::StyleProperty::make(BlockStandIn::table, id, *value));
-        return {};
-    };
-    TESSARY_TRY(field("fill", 0));
-    TESSARY_TRY(field("above", 1));
-    TESSARY_TRY(field("below", 2));
-    return styles;
-}
-inline constexpr foundations::ElementTable block_stand_in_table()
-{
-    auto table = foundations::element_table<BlockStandIn>("block", "Block", "A block.", BlockStandIn::fields);
-    table.element_set = &set_block_stand_in;
-    return table;
-}
-inline const foundations::ElementTable BlockStandIn::table = block_stand_in_table();
-
-// A library with elements that take set rules, an update of a counter and bytes.
+// A library with elements that take set rules (the paragraph and block stand-ins of the
+// markup tests among them), an update of a counter and bytes.
 inline const foundations::StandardLibrary& rules_library()
 {
     static const foundations::StandardLibrary library = [] {
@@ -139,18 +79,6 @@ inline void expect_rule_outcomes(std::initializer_list<OutcomeCase> cases)
     }
 }
 
-inline std::unique_ptr<EvalRun> run_rules(std::string_view text)
-{
-    auto run = std::make_unique<EvalRun>();
-    run->world.add_file("/main.tsr", text);
-    auto source = run->world.source(file_at("/main.tsr"));
-    diag::RecursionTrack route;
-    auto result = eval::eval(eval::eval_routines(), run->world, rules_library(), run->sink, route, *source);
-    if (result)
-        run->module = std::move(result).value();
-    else
-        run->errors = std::move(result).error();
-    return run;
-}
+inline std::unique_ptr<EvalRun> run_rules(std::string_view text) { return run_files_with(rules_library(), text); }
 
 } // namespace tessary::eval::testing
