@@ -175,6 +175,8 @@ void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding bind
 [[nodiscard]] ContentResult eval_enum_item(EvalState& state, ast::EnumItem item);
 [[nodiscard]] ContentResult eval_term_item(EvalState& state, ast::TermItem item);
 [[nodiscard]] ContentResult eval_equation(EvalState& state, ast::Equation equation);
+// Warns about `show par: set block(spacing: ..)`, which no longer spaces paragraphs.
+void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& rule);
 
 // --- math.cpp ---
 

@@ -379,4 +379,31 @@ ContentResult eval_equation(EvalState& state, ast::Equation equation)
     return introspection::content_equation(equation.block(), std::move(body).value());
 }
 
+// --- the show rule that no longer does what it says ---
+
+void warn_show_par_block_spacing(EvalState& state, const fnd::ShowRule& rule)
+{
+    const ShowRecipe* recipe = show_recipe_of(rule);
+    if (recipe == nullptr || !recipe->selector || recipe->selector->kind() != fnd::Selector::Kind::Elem ||
+        recipe->selector->element().name != "par" || !recipe->transform.is(fnd::ValueKind::Styles))
+        return;
+    const fnd::Styles& styles = recipe->transform.as_styles();
+    auto sets_block_field = [&](std::string_view field) {
+        for (std::size_t i = 0; i < styles.size(); ++i) {
+            const fnd::StyleProperty* property = styles.entry(i).property();
+            if (property == nullptr || property->element->name != "block")
+                continue;
+            if (property->element->element_field_id(field) == property->field)
+                return true;
+        }
+        return false;
+    };
+    if (!sets_block_field("above") && !sets_block_field("below"))
+        return;
+    auto warning = diag::diagnostic_warning(recipe->span, "`show par: set block(spacing: ..)` has no effect anymore");
+    diag::diagnostic_hint(warning, "write `set par(spacing: ..)` instead");
+    diag::diagnostic_hint(warning, "this is specific to paragraphs as they are not considered blocks anymore");
+    state.engine.sink.warn(std::move(warning));
+}
+
 } // namespace tessary::eval
