@@ -40,7 +40,7 @@ diag::SourceResult<Value*> access_method_place(EvalState& state, ast::FuncCall c
         Arguments args = TESSARY_TRY(eval_args(state, call.args()));
         if (args.span().is_detached())
             args.set_span(span);
-        Value* target = TESSARY_TRY(eval_access(state, access->target()));
+        Value* target = TESSARY_TRY(access_mut(state, access->target()));
         auto slot = call_accessor_method(*target, access->field().text(), std::move(args), span);
         if (!slot) {
             auto traced = add_trace_point(std::unexpected(std::move(slot).error()), state.engine.world,
@@ -133,12 +133,12 @@ diag::SourceResult<Value*> run_accessor_method(Value& target, std::string_view m
 
 } // namespace
 
-diag::SourceResult<Value*> eval_access(EvalState& state, ast::Expr expr)
+diag::SourceResult<Value*> access_mut(EvalState& state, ast::Expr expr)
 {
     while (auto inner = expr.to<ast::Parenthesized>())
         expr = inner->expr();
     switch (expr.kind()) {
-    case SyntaxKind::Ident: return eval_ident_access(state, *expr.to<ast::Ident>());
+    case SyntaxKind::Ident: return access_variable_mut(state, *expr.to<ast::Ident>());
     case SyntaxKind::FieldAccess: return access_field_place(state, *expr.to<ast::FieldAccess>());
     case SyntaxKind::FuncCall: return access_method_place(state, *expr.to<ast::FuncCall>());
     default:
@@ -148,10 +148,16 @@ diag::SourceResult<Value*> eval_access(EvalState& state, ast::Expr expr)
     }
 }
 
+diag::SourceResult<Value*> access_variable_mut(EvalState& state, ast::Ident ident)
+{
+    Binding* binding = TESSARY_TRY(diag::result_at(state.scopes.get_mut(ident.text()), ident.span()));
+    return diag::result_at(binding_write(*binding), ident.span());
+}
+
 diag::SourceResult<Dictionary*> access_field_mut(EvalState& state, ast::FieldAccess access)
 {
     ast::Expr target = access.target();
-    Value* place = TESSARY_TRY(eval_access(state, target));
+    Value* place = TESSARY_TRY(access_mut(state, target));
     if (place->is(ValueKind::Dictionary))
         return &place->as_dict_mut();
     std::string_view type = place->type().long_name;

@@ -31,7 +31,7 @@ diag::SourceResult<void> destructure(EvalState& state, ast::Pattern pattern, Val
 diag::SourceResult<void> leaf_step(EvalState& state, ast::Expr expr, Value value, Leaf leaf)
 {
     if (leaf == Leaf::Assign) {
-        Value* place = TESSARY_TRY(eval_access(state, expr));
+        Value* place = TESSARY_TRY(access_mut(state, expr));
         *place = std::move(value);
         return {};
     }
@@ -229,14 +229,6 @@ diag::SourceDiagnostic destructure_count_error(ast::Destructuring pattern, std::
     diag::diagnostic_hint(
         diagnostic, fmt::format("the provided array has a length of {}, but the pattern expects {}", len, expected));
     return diagnostic;
-}
-
-diag::SourceResult<Value*> eval_ident_access(EvalState& state, ast::Ident ident)
-{
-    auto found = state.scopes.get_mut(ident.text());
-    if (!found)
-        return std::unexpected(diag::hinted_error_at(ident.span(), std::move(found).error()));
-    return diag::result_at(foundations::binding_write(**found), ident.span());
 }
 
 } // namespace tessary::eval

@@ -132,7 +132,7 @@ FieldCallee resolve_field_callee(EvalState& state, ast::FieldAccess access, ast:
             return std::move(evaluated).error();
         if (evaluated->span().is_detached())
             evaluated->set_span(span);
-        auto place = eval_access(state, target_expr);
+        auto place = access_mut(state, target_expr);
         if (!place)
             return std::move(place).error();
         Value& slot = **place;

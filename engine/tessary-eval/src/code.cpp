@@ -27,9 +27,10 @@ using syntax::SyntaxKind;
 
 namespace {
 
-// Whether the content holds an update of a counter or a state anywhere in its tree:
-// content that does nothing unless it reaches the document. Walked with a stack of its
-// own, since content can nest deeper than the native stack allows.
+// Whether the content holds an update anywhere in its tree: content that does nothing
+// unless it reaches the document. So far counters are the updatable kind (states will
+// be the other). Walked with a stack of its own: content can nest deeper than the native
+// stack allows.
 bool holds_update(const Content& content)
 {
     std::vector<const Content*> pending{&content};
@@ -123,7 +124,7 @@ ValueResult apply_assignment(EvalState& state, ast::Binary binary, BinaryFn fn)
             return Value::none();
         }
     }
-    Value* place = TESSARY_TRY(eval_access(state, left));
+    Value* place = TESSARY_TRY(access_mut(state, left));
     auto result = fn(std::exchange(*place, Value()), std::move(right));
     if (!result)
         return std::unexpected(diag::error_at(binary.span(), std::move(result).error()));
@@ -416,7 +417,9 @@ diag::SourceResult<foundations::ShowRule> eval_show_rule(EvalState& state, ast::
                 action = Value(std::move(std::get<foundations::Func>(cast)));
         }
     }
-    return show_rule_new(std::move(selector), std::move(action), rule.span());
+    auto entry = show_rule_new(std::move(selector), std::move(action), rule.span());
+    warn_show_par_block_spacing(state, entry);
+    return entry;
 }
 
 ContentResult apply_show_rule(EvalState& state, Content content, const foundations::ShowRule& rule)

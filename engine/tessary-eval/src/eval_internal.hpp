@@ -142,8 +142,6 @@ void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding bind
 [[nodiscard]] ValueResult eval_destruct_assignment(EvalState& state, ast::DestructAssignment assignment);
 // "too many elements to destructure" or "not enough ...", with the expectation as hint.
 [[nodiscard]] diag::SourceDiagnostic destructure_count_error(ast::Destructuring pattern, std::size_t len);
-// The slot of a variable for writing it; captured variables are read-only.
-[[nodiscard]] diag::SourceResult<Value*> eval_ident_access(EvalState& state, ast::Ident ident);
 
 // --- access.cpp ---
 
@@ -152,8 +150,11 @@ void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding bind
 // `last`; parentheses are transparent. Any other expression is evaluated and refused
 // with "cannot mutate a temporary value". The slot is valid until anything else changes
 // the container that holds it.
-[[nodiscard]] diag::SourceResult<Value*> eval_access(EvalState& state, ast::Expr expr);
+[[nodiscard]] diag::SourceResult<Value*> access_mut(EvalState& state, ast::Expr expr);
 // The dictionary that `target.field` changes (a plain assignment inserts the key).
+// A variable's slot; a binding captured from outside a closure or a context expression
+// is read-only.
+[[nodiscard]] diag::SourceResult<Value*> access_variable_mut(EvalState& state, ast::Ident ident);
 [[nodiscard]] diag::SourceResult<foundations::Dictionary*> access_field_mut(EvalState& state, ast::FieldAccess access);
 // `push`, `pop`, `insert` and `remove` of arrays and dictionaries on their place.
 [[nodiscard]] ValueResult call_mutating_method(Value& target, std::string_view method, foundations::Arguments args,

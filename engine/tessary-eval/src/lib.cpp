@@ -13,13 +13,12 @@
 #include "eval_internal.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/content_display.hpp"
-#include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/standard_library.hpp"
 #include "tessary/foundations/value_spanned.hpp"
 #include "tessary/foundations/world.hpp"
+#include "tessary/introspection/equation_ref.hpp"
 #include "tessary/syntax/file_interner.hpp"
 #include "tessary/syntax/parser.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -157,29 +156,13 @@ ModuleResult eval_memoised(const FileInputs& in, const syntax::Source& source)
 
 // --- evaluation of a source text ---
 
+// Math text becomes an inline equation around the formula.
 ValueResult eval_math_text(EvalState& state, ast::Math math, syntax::Span span)
 {
-    std::vector<Content> items;
-    for (ast::Expr expr : math.exprs()) {
-        auto value = eval_expr(state, expr);
-        if (!value)
-            return std::unexpected(std::move(value).error());
-        items.push_back(foundations::value_display_content(std::move(value).value()));
-        if (state.flow)
-            break;
-    }
-    // The equation is the math module's element; it is called as a document would.
-    const auto* library = state.scopes.library();
-    const foundations::Binding* equation = library ? library->math.scope().get("equation") : nullptr;
-    if (equation == nullptr || equation->value.kind() != foundations::ValueKind::Function)
-        return std::unexpected(diag::error_at(span, "math.equation is not in the library"));
-    foundations::Arguments args(span);
-    args.push_positional(Value(foundations::content_sequence(std::move(items))), span);
-    args.push_named(foundations::Str("block"), Value(false), span);
-    auto result = foundations::func_call(equation->value.as_func(), state.engine, std::move(args));
-    if (!result)
-        return result;
-    return foundations::value_spanned(std::move(result).value(), span);
+    auto body = eval_math(state, math);
+    if (!body)
+        return std::unexpected(std::move(body).error());
+    return foundations::value_spanned(Value(introspection::content_equation(false, std::move(body).value())), span);
 }
 
 diag::SourceResult<Value> evaluate_unmemoised(foundations::EngineContext& caller, std::string_view text,

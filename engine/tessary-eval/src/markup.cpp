@@ -211,7 +211,6 @@ ContentResult eval_markup(EvalState& state, ast::Markup markup)
                     return std::move(show).error();
                 if (state.flow)
                     return diag::Diagnostics();
-                warn_show_par_block_spacing(state, *show);
                 levels.push_back(MarkupLevel{{}, std::nullopt, std::move(*show)});
                 return std::nullopt;
             }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "eval_run.hpp"
+#include "markup_outcome.hpp"
 
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/func.hpp"
@@ -45,7 +46,8 @@ inline void expect_outcomes(std::initializer_list<OutcomeCase> cases)
         EXPECT_EQ(outcome(c.source), c.expected) << c.source;
 }
 
-// A library with elements that take set rules, an update of a counter and bytes.
+// A library with elements that take set rules (the paragraph and block stand-ins of the
+// markup tests among them), an update of a counter and bytes.
 inline const foundations::StandardLibrary& rules_library()
 {
     static const foundations::StandardLibrary library = [] {
@@ -53,6 +55,8 @@ inline const foundations::StandardLibrary& rules_library()
         global.define("text", foundations::Value(foundations::Func(foundations::TextElem::table)));
         global.define("target", foundations::Value(foundations::Func(foundations::TargetElem::table)));
         global.define("num", foundations::Value(std::int64_t{3}));
+        global.define("par", foundations::Value(foundations::Func(ParStandIn::table)));
+        global.define("block", foundations::Value(foundations::Func(BlockStandIn::table)));
         global.define("abs", foundations::calc_module().scope().get("abs")->value);
         global.define("data", foundations::Value(foundations::Bytes::copy_of(std::vector<std::uint8_t>{65, 66})));
         global.define("step", foundations::Value(introspection::counter_update_new(
@@ -75,18 +79,6 @@ inline void expect_rule_outcomes(std::initializer_list<OutcomeCase> cases)
     }
 }
 
-inline std::unique_ptr<EvalRun> run_rules(std::string_view text)
-{
-    auto run = std::make_unique<EvalRun>();
-    run->world.add_file("/main.tsr", text);
-    auto source = run->world.source(file_at("/main.tsr"));
-    diag::RecursionTrack route;
-    auto result = eval::eval(eval::eval_routines(), run->world, rules_library(), run->sink, route, *source);
-    if (result)
-        run->module = std::move(result).value();
-    else
-        run->errors = std::move(result).error();
-    return run;
-}
+inline std::unique_ptr<EvalRun> run_rules(std::string_view text) { return run_files_with(rules_library(), text); }
 
 } // namespace tessary::eval::testing

@@ -155,6 +155,30 @@ TEST(CodeBlocks, ADiscardedUpdateIsNamedInTheWarning)
               "  hint: state/counter updates are content that must end up in the document to have an effect\n");
 }
 
+TEST(ShowRules, BlockSpacingOnParagraphsWarnsAtTheRule)
+{
+    const std::string warning = "1:4: `show par: set block(spacing: ..)` has no effect anymore\n"
+                                "  hint: write `set par(spacing: ..)` instead\n"
+                                "  hint: this is specific to paragraphs as they are not considered blocks anymore\n";
+    struct WarnCase {
+        const char* source;
+        bool warns;
+    } cases[] = {
+        {"#{ show par: set block(spacing: 1); [a] }", true},
+        {"#{ show par: set block(above: 1); [a] }", true},
+        {"#{ show par: set block(below: 1); [a] }", true},
+        {"#{ show par: set block(fill: 1); [a] }", false},
+        {"#{ show par: set target(target: \"html\"); [a] }", false},
+        {"#{ show block: set block(spacing: 1); [a] }", false},
+        {"#{ show par: [x]; [a] }", false},
+    };
+    for (const auto& c : cases) {
+        auto run = run_rules(c.source);
+        EXPECT_EQ(run->errors_text(), "") << c.source;
+        EXPECT_EQ(run->warnings_text(), c.warns ? warning : "") << c.source;
+    }
+}
+
 TEST(ShowRules, LongRunsOfRulesNestWithoutRecursion)
 {
     // Every rule styles the rest: 10 000 levels, closed innermost first.

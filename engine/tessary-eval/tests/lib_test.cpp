@@ -181,6 +181,8 @@ TEST(EvalText, TextsSeeTheirScopeAndTheLibraryOnly)
         {"calc", foundations::EvalMode::Code, "<module calc>"},
         {"a b", foundations::EvalMode::Markup, "[a b]"},
         {"", foundations::EvalMode::Markup, "[]"},
+        {"", foundations::EvalMode::Math, "equation(block: false, body: [])"},
+        {"x", foundations::EvalMode::Math, "equation(block: false, body: [x])"},
         {"break", foundations::EvalMode::Code, "cannot break outside of loop"},
         {"b", foundations::EvalMode::Code, "unknown variable: b"},
     };

@@ -24,7 +24,7 @@ struct Case {
     std::string outcome;  // content repr or errors, then warnings
 };
 
-void expect_outcomes(std::span<const Case> cases)
+void expect_markup(std::span<const Case> cases)
 {
     for (const Case& c : cases)
         EXPECT_EQ(markup_outcome(c.source), c.outcome) << c.source;
@@ -58,7 +58,7 @@ TEST(MarkupNodes, BecomeTheirElements)
         {"\\# \\u{41} -- ...", "sequence([#], [ ], [A], [ ], [–], [ ], […])"},
         {"#none #1.5", "sequence([], [ ], [1.5])"},
     };
-    expect_outcomes(cases);
+    expect_markup(cases);
 }
 
 TEST(MarkupNodes, EmptyStrongAndEmphasisWarn)
@@ -103,7 +103,7 @@ TEST(MarkupNodes, ScopesOfBlocksHeadingsAndItems)
         {"/ #y: d", "1:4: unknown variable: y\n"},
         {"@r[#y]", "1:5: unknown variable: y\n"},
     };
-    expect_outcomes(cases);
+    expect_markup(cases);
 }
 
 // The top-level items, each followed by its label when it has one.
@@ -163,7 +163,7 @@ TEST(MarkupRules, StyleTheRestOfTheirMarkup)
         {"#set strong(delta: \"x\")\na", "1:20: expected integer, found string\n"},
         {"a #show strong: 1\nb", "1:17: expected content or function, found integer\n"},
     };
-    expect_outcomes(cases);
+    expect_markup(cases);
 }
 
 TEST(MarkupRules, FlowEndsTheWalk)
@@ -178,38 +178,22 @@ TEST(MarkupRules, FlowEndsTheWalk)
          "sequence(\n  [1],\n  [ ],\n  [],\n  [ ],\n  [x],\n  [2],\n  [ ],\n  [],\n  [3],\n  [ ],\n  [],\n  [ ],\n  [x],\n)"},
         {"a #break b", "1:4: cannot break outside of loop\n"},
     };
-    expect_outcomes(cases);
+    expect_markup(cases);
 }
 
 TEST(MarkupRules, ShowRulesOnParagraphsWarnAboutBlockSpacing)
 {
-    const std::string warning = "warning 1:2: `show par: set block(spacing: ..)` has no effect anymore\n"
+    const std::string warning = "`show par: set block(spacing: ..)` has no effect anymore\n"
                                 "  hint: write `set par(spacing: ..)` instead\n"
                                 "  hint: this is specific to paragraphs as they are not considered blocks anymore\n";
     const Case cases[] = {
-        {"#show par: set block(spacing: 1)\nx", "styled(child: [x], ..)\n" + warning},
-        {"#show par: set block(above: 1)\nx", "styled(child: [x], ..)\n" + warning},
-        {"#show par: set block(below: 1)\nx", "styled(child: [x], ..)\n" + warning},
-        {"#show par: set block(fill: 1)\nx", "styled(child: [x], ..)"},
-        {"#show par: set strong(delta: 1)\nx", "styled(child: [x], ..)"},
+        {"#show par: set block(spacing: 1)\nx", "styled(child: [x], ..)\nwarning 1:2: " + warning},
         {"#show heading: set block(spacing: 1)\nx", "styled(child: [x], ..)"},
-        {"#show par: [p]\nx", "styled(child: [x], ..)"},
         // The same rule at the same place warns once.
         {"#for i in (1, 2) [#show par: set block(spacing: 1)\n]",
-         "sequence(styled(child: [], ..), styled(child: [], ..))\nwarning 1:20: `show par: set block(spacing: ..)` "
-         "has no effect anymore\n  hint: write `set par(spacing: ..)` instead\n"
-         "  hint: this is specific to paragraphs as they are not considered blocks anymore\n"},
+         "sequence(styled(child: [], ..), styled(child: [], ..))\nwarning 1:20: " + warning},
     };
-    expect_outcomes(cases);
-}
-
-// The style entries of the root, when it is styled content, and what it styles.
-std::string root_styles(const Content& content)
-{
-    if (!content.is(foundations::StyledElem::table))
-        return "not styled: " + foundations::value_repr(Value(content));
-    const auto& fields = foundations::content_fields<foundations::StyledElem>(content);
-    return std::to_string(fields.styles.size()) + " entries on " + foundations::value_repr(Value(fields.child));
+    expect_markup(cases);
 }
 
 TEST(MarkupRules, RulesInARowKeepTheOrderOfNesting)
@@ -226,6 +210,15 @@ TEST(MarkupRules, RulesInARowKeepTheOrderOfNesting)
     EXPECT_EQ(entries.substr(0, 26), "Set(strong.delta: 1); Show");
     EXPECT_TRUE(entries.ends_with("; Set(strong.delta: 2); ")) << entries;
     EXPECT_EQ(foundations::value_repr(Value(fields.child)), "[x]");
+}
+
+// The style entries of the root, when it is styled content, and what it styles.
+std::string root_styles(const Content& content)
+{
+    if (!content.is(foundations::StyledElem::table))
+        return "not styled: " + foundations::value_repr(Value(content));
+    const auto& fields = foundations::content_fields<foundations::StyledElem>(content);
+    return std::to_string(fields.styles.size()) + " entries on " + foundations::value_repr(Value(fields.child));
 }
 
 struct DeepRun {

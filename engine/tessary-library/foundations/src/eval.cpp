@@ -5,6 +5,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/func.hpp"
+#include "tessary/foundations/nested_engine.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/value.hpp"
 
@@ -22,13 +23,7 @@ diag::SourceResult<Value> eval_body(EngineContext& engine, const Str& source, sy
     // stops at the same depth as any other.
     TESSARY_TRY(diag::result_at(diag::check_call_depth(engine.route), source_span));
     diag::RecursionTrack nested(&engine.route);
-    EngineContext inner{engine.sink, nested, engine.world, engine.routines};
-    inner.context = engine.context;
-    inner.context_tracker = engine.context_tracker;
-    inner.traced = engine.traced;
-    inner.introspector = engine.introspector;
-    inner.world_constraint = engine.world_constraint;
-    inner.library = engine.library;
+    EngineContext inner = nested_engine(engine, nested);
     return engine.routines->evaluate_source_text(inner, source.view(), source_span, mode, std::move(scope));
 }
 

@@ -22,7 +22,17 @@
 #include "tessary/layout/alignment.hpp"
 #include "tessary/layout/direction.hpp"
 #include "tessary/loading/data_functions.hpp"
+#include "tessary/math/attach_elem.hpp"
+#include "tessary/math/frac_elem.hpp"
+#include "tessary/math/root_elem.hpp"
+#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/heading_elem.hpp"
+#include "tessary/model/link_elem.hpp"
 #include "tessary/model/numbering_func.hpp"
+#include "tessary/model/ref_elem.hpp"
+#include "tessary/text/linebreak_elem.hpp"
+#include "tessary/text/raw_elem.hpp"
+#include "tessary/text/smartquote_elem.hpp"
 #include "tessary/pdf/attach_element.hpp"
 
 namespace tessary::library {
@@ -40,24 +50,33 @@ void define_elem(Scope& scope, const foundations::ElementTable& element)
 
 void define_kind(Scope& scope, ValueKind kind) { scope.define_type(foundations::kind_type(kind)); }
 
-// The document model. Its elements join here as they are built: parbreak now; strong,
-// emph, list, enum, terms, link, heading, ref and the others of the group in their
-// places of the order (document, par, parbreak, strong, emph, list, enum, terms, link,
-// title, heading, figure, quote, footnote, outline, ref, cite, bibliography, table).
+// The document model, in the group's order: document, par, parbreak, strong, emph, list,
+// enum, terms, link, title, heading, figure, quote, footnote, outline, ref, cite,
+// bibliography, table, then numbering. The elements not built yet join in their places
+// (list, enum and terms with the scopes that hold their items).
 void define_model(Scope& scope)
 {
     scope.set_category(Category::Model);
     define_elem(scope, foundations::ParbreakElem::table);
+    define_elem(scope, model::StrongElem::table);
+    define_elem(scope, model::EmphElem::table);
+    define_elem(scope, model::LinkElem::table);
+    define_elem(scope, model::HeadingElem::table);
+    define_elem(scope, model::RefElem::table);
     scope.define_func(model::numbering_func);
     scope.set_category(Category::None);
 }
 
-// The text group: text now; linebreak, smartquote, sub, super, underline, overline,
-// strike, highlight, smallcaps, raw, lower and upper join in this order.
+// The text group in its order: text, linebreak, smartquote, sub, super, underline,
+// overline, strike, highlight, smallcaps, raw, then lower, upper and lorem; those not
+// built yet join in their places.
 void define_text(Scope& scope)
 {
     scope.set_category(Category::Text);
     define_elem(scope, foundations::TextElem::table);
+    define_elem(scope, text::LinebreakElem::table);
+    define_elem(scope, text::SmartQuoteElem::table);
+    define_elem(scope, text::RawElem::table);
     scope.define_func(foundations::lorem_function);
     scope.set_category(Category::None);
 }
@@ -106,10 +125,17 @@ foundations::Module pdf_module()
     return foundations::module_new("pdf", std::move(scope));
 }
 
-// The module "math"; its elements join with the math issue.
+// The module "math": the elements that exist (frac, root, attach, primes); the
+// equation, the other elements and the math symbols join with the math issue.
 foundations::Module math_module()
 {
-    return foundations::module_new("math", Scope::flagged());
+    Scope scope = Scope::flagged();
+    scope.set_category(Category::Math);
+    for (const foundations::ElementTable* element :
+         {&math::FracElem::table, &math::RootElem::table, &math::AttachElem::table, &math::PrimesElem::table})
+        define_elem(scope, *element);
+    scope.set_category(Category::None);
+    return foundations::module_new("math", std::move(scope));
 }
 
 void define_prelude(Scope& scope, const foundations::Module& math, const utils::BitSet&)

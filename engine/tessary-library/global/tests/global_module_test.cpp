@@ -36,7 +36,9 @@ TEST(GlobalModule, NamesComeInTheirGroupsOrder)
     ASSERT_GE(list.size(), 20u);
     EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4), (std::vector<std::string>{"bool", "int", "float", "str"}));
     const std::vector<std::string_view> order = {"version", "repr", "panic", "assert", "eval", "calc", "sys",
-                                                 "parbreak", "numbering", "text", "lorem", "length", "alignment",
+                                                 "parbreak", "strong", "emph", "link", "heading",
+                                                 "ref", "numbering", "text", "linebreak", "smartquote", "raw",
+                                                 "lorem", "length", "alignment",
                                                  "read", "xml", "emoji", "sym", "math", "pdf", "range", "ltr",
                                                  "btt", "start", "end", "top", "bottom"};
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -59,7 +61,7 @@ TEST(GlobalModule, BindingsCarryTheirGroupsCategory)
         {"int", Category::Foundations}, {"sys", Category::Foundations}, {"parbreak", Category::Model},
         {"text", Category::Text},       {"ratio", Category::Layout},    {"json", Category::DataLoading},
         {"sym", Category::Symbols},     {"math", Category::None},       {"range", Category::None},
-        {"center", Category::None},
+        {"center", Category::None},     {"heading", Category::Model},   {"raw", Category::Text},
     };
     for (const auto& c : cases) {
         const auto* binding = scope.get(c.name);
@@ -90,7 +92,11 @@ TEST(GlobalModule, SysStdAndFeatures)
     EXPECT_EQ(position(list, "target"), position(list, "eval") + 1);
     const auto& sys_html = html.global.scope().get("sys")->value.as_module();
     EXPECT_EQ(foundations::value_repr(sys_html.scope().get("inputs")->value), "(mode: \"draft\")");
-    EXPECT_NE(plain.hash, html.hash);  // a cached result never crosses libraries
+    EXPECT_NE(plain.hash, html.hash);
+    // The math module is the same under `math` and in the library's math field.
+    const auto& math = plain.global.scope().get("math")->value.as_module();
+    EXPECT_TRUE(math.same_record(plain.math));
+    EXPECT_NE(math.scope().get("frac"), nullptr);  // a cached result never crosses libraries
 }
 
 } // namespace
