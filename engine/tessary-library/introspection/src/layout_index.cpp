@@ -4,6 +4,8 @@
 #include "tessary/utils/internal_fault.hpp"
 
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <unordered_set>
 
 namespace tessary::introspection {
@@ -165,6 +167,29 @@ LayoutIndex::LayoutIndex(const LayoutIndex& other)
 {
     std::shared_lock lock(other.m_cache_lock);
     m_query_cache = other.m_query_cache;
+}
+
+LayoutIndex::LayoutIndex(LayoutIndex&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+LayoutIndex& LayoutIndex::operator=(LayoutIndex&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_numbering_by_page = std::move(other.m_numbering_by_page);
+    m_supplement_by_page = std::move(other.m_supplement_by_page);
+    m_entries = std::move(other.m_entries);
+    m_locations_by_key = std::move(other.m_locations_by_key);
+    m_index_by_location = std::move(other.m_index_by_location);
+    m_indices_by_label = std::move(other.m_indices_by_label);
+    m_anchor_by_location = std::move(other.m_anchor_by_location);
+    m_page_count = std::exchange(other.m_page_count, 0);
+    std::scoped_lock lock(m_cache_lock, other.m_cache_lock);
+    m_query_cache = std::move(other.m_query_cache);
+    other.m_query_cache.clear();
+    return *this;
 }
 
 } // namespace tessary::introspection

@@ -64,6 +64,9 @@ public:
     LayoutIndex() = default;
     // Copies the cache under its read lock.
     LayoutIndex(const LayoutIndex& other);
+    // Moves take the cache along under the source's write lock.
+    LayoutIndex(LayoutIndex&& other) noexcept;
+    LayoutIndex& operator=(LayoutIndex&& other) noexcept;
     LayoutIndex& operator=(const LayoutIndex&) = delete;
 
     // --- queries ---
