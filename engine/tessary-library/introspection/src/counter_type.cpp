@@ -75,8 +75,10 @@ diag::SourceResult<fnd::Value> step_impl(fnd::EngineContext&, fnd::Arguments& ar
 {
     syntax::Span span = args.span();
     CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
-    std::optional<fnd::PositiveCount> level = TESSARY_TRY(args.named<fnd::PositiveCount>("level"));
-    std::size_t n = level ? static_cast<std::size_t>(level->value) : 1;
+    auto level = TESSARY_TRY(args.named<fnd::Spanned<fnd::PositiveCount>>("level"));
+    if (level && level->value.value > CounterState::max_level)
+        return std::unexpected(diag::error_at(level->span, "number too large"));
+    std::size_t n = level ? static_cast<std::size_t>(level->value.value) : 1;
     return fnd::Value(counter_update_new(std::move(self), CounterChange::step(n), span));
 }
 

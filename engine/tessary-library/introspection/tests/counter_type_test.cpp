@@ -62,6 +62,9 @@ TEST(CounterType, StepAndUpdate)
         {step, ArgList().pos(fig).named("level", Value(2)), "Step(2)"},
         {step, ArgList().pos(fig).named("level", Value(0)), "error: number must be positive"},
         {step, ArgList().pos(fig).named("level", Value(-1)), "error: number must be positive"},
+        {step, ArgList().pos(fig).named("level", Value(1000)), "Step(1000)"},
+        {step, ArgList().pos(fig).named("level", Value(1001)), "error: number too large"},
+        {step, ArgList().pos(fig).named("level", Value(std::int64_t{1000000000000})), "error: number too large"},
         {step, ArgList().pos(fig).pos(Value(1)), "error: unexpected argument"},
         {step, ArgList().pos(Value("fig")), "error: expected counter, found string"},
         {update, ArgList().pos(fig).pos(Value(3)), "Set([3])"},
@@ -70,6 +73,11 @@ TEST(CounterType, StepAndUpdate)
     };
     for (const auto& c : cases)
         EXPECT_EQ(change_of(call(c.func, c.args)), c.expected) << c.expected;
+
+    // The bound is reported at the level argument.
+    auto deep = call(step, ArgList().pos(fig).named("level", Value(1001)));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error()[0].span, arg_span(1));
 
     auto stepped = call(step, ArgList().pos(fig));
     ASSERT_TRUE(stepped);
