@@ -46,9 +46,10 @@ std::string change_of(const diag::SourceResult<Value>& r)
 TEST(CounterType, StepAndUpdate)
 {
     const fnd::Scope& scope = counter_type().scope();
-    ASSERT_EQ(scope.size(), 2u);
-    EXPECT_EQ(scope.name_at(0).view(), "step");
-    EXPECT_EQ(scope.name_at(1).view(), "update");
+    const char* order[] = {"get", "display", "at", "final", "step", "update"};
+    ASSERT_EQ(scope.size(), std::size(order));
+    for (std::size_t i = 0; i < std::size(order); ++i)
+        EXPECT_EQ(scope.name_at(i).view(), order[i]);
 
     Value fig = make(Value("fig"));
     fnd::Func step = method(scope, "step");

@@ -8,6 +8,7 @@
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/target_elem.hpp"
+#include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/metadata.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -43,11 +44,13 @@ TEST(IntrospectionRules, OneRulePerElementAndTarget)
         {&CounterUpdateElem::table, fnd::Target::Html, true},
         {&MetadataElem::table, fnd::Target::Paged, true},
         {&MetadataElem::table, fnd::Target::Html, true},
+        {&CounterDisplayElem::table, fnd::Target::Paged, true},
+        {&CounterDisplayElem::table, fnd::Target::Html, true},
         {&fnd::SequenceElem::table, fnd::Target::Html, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.find(*c.element, c.target) != nullptr, c.found) << c.element->name;
-    EXPECT_EQ(table.size(), 6u);
+    EXPECT_EQ(table.size(), 8u);
 }
 
 TEST(IntrospectionRules, CounterUpdateAndMetadataShowNothing)
