@@ -11,6 +11,7 @@
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/metadata.hpp"
+#include "tessary/introspection/state.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,16 @@ TEST(IntrospectionRules, OneRulePerElementAndTarget)
         {&MetadataElem::table, fnd::Target::Html, true},
         {&CounterDisplayElem::table, fnd::Target::Paged, true},
         {&CounterDisplayElem::table, fnd::Target::Html, true},
+        {&StateUpdateElem::table, fnd::Target::Paged, true},
+        {&StateUpdateElem::table, fnd::Target::Html, true},
         {&fnd::SequenceElem::table, fnd::Target::Html, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.find(*c.element, c.target) != nullptr, c.found) << c.element->name;
-    EXPECT_EQ(table.size(), 8u);
+    EXPECT_EQ(table.size(), 10u);
 }
 
-TEST(IntrospectionRules, CounterUpdateAndMetadataShowNothing)
+TEST(IntrospectionRules, UpdatesAndMetadataShowNothing)
 {
     const fnd::NativeRuleTable table = assembled();
     diag::Sink sink;
@@ -61,7 +64,9 @@ TEST(IntrospectionRules, CounterUpdateAndMetadataShowNothing)
     fnd::EngineContext engine{sink, route};
     const fnd::Content update = counter_update_new(CounterSubject::page(), CounterChange::step(1), syntax::Span::detached());
     const fnd::Content metadata = metadata_new(fnd::Value(1));
-    for (const fnd::Content* c : {&update, &metadata}) {
+    const fnd::Content state = state_update_content(State{fnd::Str("s"), fnd::Value()}, StateUpdate{},
+                                                    syntax::Span::detached());
+    for (const fnd::Content* c : {&update, &metadata, &state}) {
         for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
             auto shown = table.find(c->element(), target)(*c, engine, fnd::StyleChain());
             ASSERT_TRUE(shown);
