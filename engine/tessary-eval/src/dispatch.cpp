@@ -47,11 +47,21 @@ ValueResult select(EvalState& state, ast::Expr expr)
     case SyntaxKind::Bool:
     case SyntaxKind::Int:
     case SyntaxKind::Float:
-    case SyntaxKind::Str: return eval_literal(state, expr);
+    case SyntaxKind::Str:
+    case SyntaxKind::Numeric: return eval_literal(state, expr);
     case SyntaxKind::CodeBlock: return eval_braced_code(state, view<ast::CodeBlock>(expr));
     case SyntaxKind::Parenthesized: return eval_expr(state, view<ast::Parenthesized>(expr).expr());
     case SyntaxKind::Ident: return eval_variable(state, view<ast::Ident>(expr));
     case SyntaxKind::LetBinding: return eval_let(state, view<ast::LetBinding>(expr));
+    case SyntaxKind::DestructAssignment: return eval_destruct_assignment(state, view<ast::DestructAssignment>(expr));
+    case SyntaxKind::Array: return eval_array(state, view<ast::Array>(expr));
+    case SyntaxKind::Dict: return eval_dict(state, view<ast::Dict>(expr));
+    case SyntaxKind::Unary: return eval_unary(state, view<ast::Unary>(expr));
+    case SyntaxKind::Binary: return eval_binary(state, view<ast::Binary>(expr));
+    case SyntaxKind::Conditional: return eval_conditional(state, view<ast::Conditional>(expr));
+    case SyntaxKind::WhileLoop: return while_loop(state, view<ast::WhileLoop>(expr));
+    case SyntaxKind::ForLoop: return for_loop(state, view<ast::ForLoop>(expr));
+    case SyntaxKind::FuncReturn: return eval_return(state, view<ast::FuncReturn>(expr));
     case SyntaxKind::SetRule:
         return std::unexpected(diag::error_at(expr.span(), "set is only allowed directly in code and content blocks"));
     case SyntaxKind::ShowRule:

@@ -8,10 +8,17 @@
 
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/content.hpp"
+#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/value.hpp"
 #include "tessary/syntax/ast.hpp"
 
+#include <cstddef>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace tessary::eval {
 
@@ -31,25 +38,116 @@ using ContentResult = diag::SourceResult<Content>;
 // --- code.cpp ---
 
 // The expressions of a code sequence in order, their values joined; stops at pending flow.
+// A set or show rule styles the rest of the sequence; runs of rules nest without
+// recursion.
 [[nodiscard]] ValueResult eval_code(EvalState& state, ast::Code code);
 // A braced code block: a scope of its own around eval_code.
 [[nodiscard]] ValueResult eval_braced_code(EvalState& state, ast::CodeBlock block);
 [[nodiscard]] ValueResult eval_literal(EvalState& state, ast::Expr expr);
+// A number with a unit: a length, angle, ratio or fraction.
+[[nodiscard]] Value eval_numeric(ast::Numeric numeric);
+[[nodiscard]] ValueResult eval_unary(EvalState& state, ast::Unary unary);
+// Operators, with `and` and `or` short-circuiting, and assignments.
+[[nodiscard]] ValueResult eval_binary(EvalState& state, ast::Binary binary);
+[[nodiscard]] ValueResult eval_array(EvalState& state, ast::Array array);
+[[nodiscard]] ValueResult eval_dict(EvalState& state, ast::Dict dict);
+// The styles of a set rule, spanned and marked; empty when its condition is false.
+[[nodiscard]] diag::SourceResult<foundations::Styles> eval_set_rule(EvalState& state, ast::SetRule rule);
+// The entry of a show rule: its selector (if any), its transformation and its span.
+[[nodiscard]] diag::SourceResult<foundations::ShowRule> eval_show_rule(EvalState& state, ast::ShowRule rule);
+// Applies a show rule to the content it follows: a rule without selector transforms it at
+// once, one with a selector is attached as a style.
+[[nodiscard]] ContentResult apply_show_rule(EvalState& state, Content content, const foundations::ShowRule& rule);
+// Takes the signal pending before a sequence or loop aside and puts it back on every way
+// out, replacing what was raised inside. A loop also marks a return leaving it as
+// conditional: it may not be taken every time.
+class FlowAside {
+public:
+    enum class Return : std::uint8_t { Unchanged, Conditional };
+    FlowAside(EvalState& state, Return leaving)
+        : m_state(state), m_saved(std::exchange(state.flow, std::nullopt)), m_leaving(leaving)
+    {
+    }
+    ~FlowAside()
+    {
+        if (m_saved)
+            m_state.flow = std::move(m_saved);
+        if (m_leaving == Return::Conditional && m_state.flow && m_state.flow->kind == FlowSignal::Kind::Return)
+            m_state.flow->conditional = true;
+    }
+    FlowAside(const FlowAside&) = delete;
+    FlowAside& operator=(const FlowAside&) = delete;
+
+private:
+    EvalState& m_state;
+    std::optional<FlowSignal> m_saved;
+    Return m_leaving;
+};
+// output = output joined with value; a failure is one error at `span`.
+[[nodiscard]] diag::SourceResult<void> join_at(Value& output, Value value, syntax::Span span);
+// The styles a show rule attaches, or none when it transforms the content at once.
+[[nodiscard]] std::optional<foundations::Styles> show_rule_styles(const foundations::ShowRule& rule);
+// The content with all the lists attached, the first list innermost: a run of rules
+// styles its content once instead of once per rule.
+[[nodiscard]] Content attach_all(Content content, std::vector<foundations::Styles>& styles);
+// "type {} has no method `{}`".
+[[nodiscard]] utils::SharedText missing_method_message(const foundations::TypeTable& type, std::string_view method);
+// A failing plain result with a fixed hint; a success passes and the hint is dropped.
+template <typename T>
+[[nodiscard]] diag::HintedResult<T> error_with_hint(diag::StrResult<T> result, utils::SharedText hint)
+{
+    if (result.has_value()) {
+        if constexpr (std::is_void_v<T>)
+            return {};
+        else
+            return std::move(result).value();
+    }
+    return std::unexpected(diag::HintedString(std::move(result).error(), {std::move(hint)}));
+}
 
 // --- flow.cpp ---
 
 // The error of a signal that reached an entry: "cannot break outside of loop", ...
 [[nodiscard]] diag::SourceDiagnostic loop_control_error(const FlowSignal& signal);
+// Whether the node holds a `break` or `return` keyword anywhere (outside error nodes).
+[[nodiscard]] bool may_leave_loop(const syntax::SyntaxNode& node);
+// Whether a condition can never change: it reads no variable.
+[[nodiscard]] bool condition_is_constant(const syntax::SyntaxNode& node);
+[[nodiscard]] ValueResult eval_conditional(EvalState& state, ast::Conditional conditional);
+[[nodiscard]] ValueResult while_loop(EvalState& state, ast::WhileLoop loop);
+[[nodiscard]] ValueResult for_loop(EvalState& state, ast::ForLoop loop);
+// Leaves the return signal (when none is pending) and evaluates to none.
+[[nodiscard]] ValueResult eval_return(EvalState& state, ast::FuncReturn ret);
 
 // --- binding.cpp ---
 
 // An identifier in code: the bound value.
 [[nodiscard]] ValueResult eval_variable(EvalState& state, ast::Ident ident);
 [[nodiscard]] ValueResult eval_let(EvalState& state, ast::LetBinding binding);
+// Binds a value under the identifier in the innermost scope (warning for the name `is`).
+void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding binding);
+// Binds the identifiers of a pattern to the parts of the value.
+[[nodiscard]] diag::SourceResult<void> eval_destructure(EvalState& state, ast::Pattern pattern, Value value);
+// Writes the parts of the value into the places the pattern names.
+[[nodiscard]] diag::SourceResult<void> eval_destructure_assign(EvalState& state, ast::Pattern pattern, Value value);
+[[nodiscard]] ValueResult eval_destruct_assignment(EvalState& state, ast::DestructAssignment assignment);
+// "too many elements to destructure" or "not enough ...", with the expectation as hint.
+[[nodiscard]] diag::SourceDiagnostic destructure_count_error(ast::Destructuring pattern, std::size_t len);
+// The slot of a variable for writing it; captured variables are read-only.
+[[nodiscard]] diag::SourceResult<Value*> eval_ident_access(EvalState& state, ast::Ident ident);
 
 // --- access.cpp ---
 
+// The place an assignment writes: a variable, a dictionary entry or an array element; any
+// other expression is evaluated and refused with "cannot mutate a temporary value".
+[[nodiscard]] diag::SourceResult<Value*> eval_access(EvalState& state, ast::Expr expr);
+// The dictionary that a field access's target holds, ready to take a new key.
+[[nodiscard]] diag::SourceResult<foundations::Dictionary*> access_field_mut(EvalState& state, ast::FieldAccess access);
+
 // --- call.cpp ---
+
+// The arguments of a call in source order, spreads flattened; detached span.
+[[nodiscard]] diag::SourceResult<foundations::Arguments> eval_args(EvalState& state, ast::Args args);
 
 // --- markup.cpp ---
 

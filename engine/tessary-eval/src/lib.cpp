@@ -6,6 +6,7 @@
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/standard_library.hpp"
 #include "tessary/syntax/file_interner.hpp"
+#include "tessary/utils/internal_fault.hpp"
 
 #include <fmt/format.h>
 
@@ -48,9 +49,10 @@ diag::SourceResult<foundations::Module> eval(const foundations::Routines& routin
                                              const diag::RecursionTrack& route, const syntax::Source& source)
 {
     const auto& root = source.root();
+    // Imports refuse a cycle before they get here ("cyclic import"): reaching it is a fault.
     if (route.contains(source.id()))
-        return std::unexpected(diag::error_at(
-            root.span(), fmt::format("Tried to cyclicly evaluate {}", syntax::file_id_path(source.id()).text())));
+        throw utils::InternalFault(
+            fmt::format("Tried to cyclicly evaluate {}", syntax::file_id_path(source.id()).text()));
     diag::RecursionTrack nested(&route, source.id());
     foundations::EngineContext engine{sink, nested, &world, &routines};
     EvalState state = eval_state_new(engine, foundations::ScopeStack(&library), root.span());
