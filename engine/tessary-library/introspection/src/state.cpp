@@ -15,6 +15,7 @@
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/memo/cache.hpp"
 
@@ -213,6 +214,7 @@ diag::SourceResult<fnd::Value> construct(fnd::EngineContext&, fnd::Arguments& ar
 diag::SourceResult<fnd::Value> get_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     syntax::Span span = args.span();
+    const auto timing = utils::timing_scope_if_enabled("state.get", span.raw());
     State self = TESSARY_TRY(args.expect<State>("self"));
     TESSARY_TRY(args.finish());
     fnd::Location here = TESSARY_TRY(diag::result_at(fnd::context_location(fnd::context_of(engine)), span));
@@ -222,6 +224,7 @@ diag::SourceResult<fnd::Value> get_impl(fnd::EngineContext& engine, fnd::Argumen
 diag::SourceResult<fnd::Value> at_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     syntax::Span span = args.span();
+    const auto timing = utils::timing_scope_if_enabled("state.at", span.raw());
     State self = TESSARY_TRY(args.expect<State>("self"));
     fnd::LocatableSelector selector = TESSARY_TRY(args.expect<fnd::LocatableSelector>("selector"));
     TESSARY_TRY(args.finish());

@@ -11,6 +11,7 @@
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/utils/timing_scopes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,18 @@ TEST(StateType, ConstructorMethodsAndTextForms)
     };
     for (const auto& c : cases)
         EXPECT_EQ(outcome(c.got), c.want) << c.name;
+
+    // While timing is on, get and at are bracketed by their scopes, on failure too.
+    (void)utils::take_timing_events();
+    utils::set_timing_enabled(true);
+    (void)call_in(true, m("get"), ArgList().pos(s));
+    (void)call_in(false, m("at"), ArgList().pos(s).pos(Value(*fnd::label_new("x"))));
+    utils::set_timing_enabled(false);
+    std::vector<std::string> events;
+    for (const auto& e : utils::take_timing_events())
+        if (std::string_view(e.name).starts_with("state."))
+            events.push_back(std::string(e.name) + (e.kind == utils::TimingEventKind::Start ? "+" : "-"));
+    EXPECT_EQ(events, (std::vector<std::string>{"state.get+", "state.get-", "state.at+", "state.at-"}));
 
     EXPECT_TRUE(fnd::ops_equal(s, *make(ArgList().pos(Value("s")).pos(Value(0)))));
     EXPECT_FALSE(fnd::ops_equal(s, *make(ArgList().pos(Value("s")).pos(Value(1)))));
