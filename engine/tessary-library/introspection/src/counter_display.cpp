@@ -3,10 +3,14 @@
 
 #include "tessary/foundations/content_display.hpp"
 #include "tessary/foundations/context_info.hpp"
+#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/counter_sequence.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/model/numbering.hpp"
 #include "tessary/utils/internal_fault.hpp"
+
+#include <algorithm>
 
 namespace tessary::introspection {
 
@@ -29,6 +33,31 @@ diag::SourceResult<fnd::Value> apply(fnd::EngineContext& engine, const RefNumber
     inner.context = &here;
     inner.context_tracker = nullptr;
     return model::numbering_apply(inner, numbering, numbers.numbers());
+}
+
+// The numbering the styles give the counted element: headings, figures, equations and
+// footnotes are numbered by their `numbering` field, as set or by its default.
+std::optional<RefNumbering> numbering_from_styles(const CounterSubject& subject, const fnd::StyleChain& styles)
+{
+    if (subject.kind() != CounterSubject::Kind::Selector || subject.selector_value().kind() != fnd::Selector::Kind::Elem)
+        return std::nullopt;
+    const fnd::ElementTable& element = subject.selector_value().element();
+    static constexpr std::string_view numbered[] = {"heading", "figure", "equation", "footnote"};
+    if (std::find(std::begin(numbered), std::end(numbered), element.name) == std::end(numbered) ||
+        element.element_field_id == nullptr)
+        return std::nullopt;
+    const auto field = element.element_field_id("numbering");
+    if (!field)
+        return std::nullopt;
+    std::optional<fnd::Value> value = fnd::style_chain_field_value(styles, element, *field);
+    if (!value && *field < element.fields.size() && element.fields[*field].field_default)
+        value = element.fields[*field].field_default();
+    if (!value || !fnd::Cast<model::Numbering>::is(*value))
+        return std::nullopt;
+    auto numbering = fnd::Cast<model::Numbering>::cast(std::move(*value));
+    if (!numbering)
+        return std::nullopt;
+    return std::move(*numbering);
 }
 
 const void* display_capabilities(fnd::CapabilityId id)
@@ -55,7 +84,10 @@ diag::SourceResult<fnd::Value> counter_display(const CounterSubject& subject, fn
                                                const std::optional<RefNumbering>& numbering, bool both,
                                                const std::optional<fnd::StyleChain>& styles)
 {
-    const RefNumbering& chosen = numbering ? *numbering : default_numbering();
+    std::optional<RefNumbering> styled;
+    if (!numbering && styles)
+        styled = numbering_from_styles(subject, *styles);
+    const RefNumbering& chosen = numbering ? *numbering : styled ? *styled : default_numbering();
     CounterState numbers = both ? TESSARY_TRY(counter_both_at_location(subject, engine, index, location))
                                 : TESSARY_TRY(counter_at_location(subject, engine, index, location));
     return apply(engine, chosen, numbers, location, styles);

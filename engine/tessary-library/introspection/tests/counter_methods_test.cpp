@@ -8,6 +8,8 @@
 #include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/selector_value.hpp"
 #include "tessary/introspection/counter_update.hpp"
@@ -92,6 +94,74 @@ TEST(CounterMethods, FirstRoundAnswersAndContextErrors)
             EXPECT_EQ(r.error()[0].hints[0].str(), "try wrapping this in a `context` expression");
             EXPECT_EQ(r.error()[0].span, fnd::testing::call_span);
         }
+    }
+}
+
+// A heading whose numbering a set rule can give, and a figure whose field defaults to "(1)".
+template <int N>
+struct Fake {
+    struct Fields {
+        static constexpr auto members = std::tuple{};
+    };
+    static constexpr std::string_view debug_name = "Fake";
+    static const fnd::ElementTable table;
+};
+using FakeHeading = Fake<0>;
+std::optional<Value> figure_default() { return Value("(1)"); }
+constexpr fnd::FieldTableEntry heading_fields[] = {{"level"}, {"numbering"}};
+const fnd::FieldTableEntry figure_fields[] = {{"numbering", "", 0, nullptr, &figure_default}};
+template <>
+const fnd::ElementTable Fake<0>::table = fnd::element_table<Fake<0>>("heading", "Heading", "", heading_fields);
+template <>
+const fnd::ElementTable Fake<1>::table = fnd::element_table<Fake<1>>("figure", "Figure", "", figure_fields);
+template <>
+const fnd::ElementTable Fake<2>::table = fnd::element_table<Fake<2>>("other", "Other", "", heading_fields);
+const fnd::ElementTable& fake_figure = Fake<1>::table;
+const fnd::ElementTable& fake_other = Fake<2>::table;
+
+TEST(CounterDisplay, AutoNumberingComesFromTheStyles)
+{
+    const auto pattern = [](std::string_view p) { return RefNumbering(*model::parse_numbering_pattern(p)); };
+    fnd::Styles set;
+    set.push(fnd::StyleProperty::make(FakeHeading::table, 1, NumberingSetting{pattern("1.a")}));
+    set.push(fnd::StyleProperty::make(fake_other, 1, NumberingSetting{pattern("I")}));
+    const fnd::StyleChain numbered(set);
+    const fnd::StyleChain plain;
+    const fnd::Content update = [] {
+        fnd::Content c = counter_update_new(CounterSubject::selector(fnd::Selector::elem(FakeHeading::table)),
+                                            CounterChange::set({2, 3}), syntax::Span::detached());
+        fnd::content_set_location(c, testing::loc(1));
+        return c;
+    }();
+    testing::TestFrame frame;
+    frame.start(update);
+    const PageView pages[] = {{&frame, std::nullopt, fnd::content_empty()}};
+    const LayoutIndex index = introspect_pages(pages);
+    diag::Sink sink;
+    diag::RecursionTrack route;
+    fnd::EngineContext engine{sink, route};
+    auto of = [](const fnd::ElementTable& e) { return CounterSubject::selector(fnd::Selector::elem(e)); };
+    struct Case {
+        const char* name;
+        CounterSubject subject;
+        const fnd::StyleChain* styles;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a heading numbering set by a rule", of(FakeHeading::table), &numbered, "ok: \"2.c\""},
+        {"headings without a numbering", of(FakeHeading::table), &plain, "ok: \"2.3\""},
+        {"styles unknown", of(FakeHeading::table), nullptr, "ok: \"2.3\""},
+        {"the field's default", of(fake_figure), &plain, "ok: \"(0)\""},
+        {"other elements take no numbering from the styles", of(fake_other), &numbered, "ok: \"0\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<fnd::StyleChain> styles;
+        if (c.styles)
+            styles = *c.styles;
+        EXPECT_EQ(outcome(counter_display(c.subject, engine, LayoutIndexHandle(index), testing::loc(1), std::nullopt, false,
+                                          styles)),
+                  c.want);
     }
 }
 

@@ -1,7 +1,9 @@
 // counter_display.hpp - a counter's numbers at a place, shown through a numbering.
 //
 // The `display` method returns the value; the counter-display element shows it as
-// content where it is placed. Without a numbering of its own the display uses "1.1".
+// content where it is placed. Without a numbering of its own the display uses the one
+// the styles give the counted element (headings, figures, equations, footnotes), or else
+// "1.1".
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
