@@ -90,7 +90,7 @@ diag::SourceResult<fnd::Value> get_impl(fnd::EngineContext& engine, fnd::Argumen
     syntax::Span span = args.span();
     CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
     TESSARY_TRY(args.finish());
-    fnd::Location here = TESSARY_TRY(diag::result_at(fnd::context_location(fnd::context_of(engine)), span));
+    fnd::Location here = TESSARY_TRY(here_at(engine, span));
     return numbers_value(counter_at_location(self, engine, introspector_of(engine), here));
 }
 
@@ -102,7 +102,7 @@ diag::SourceResult<fnd::Value> display_impl(fnd::EngineContext& engine, fnd::Arg
     std::optional<bool> both = TESSARY_TRY(args.named<bool>("both"));
     TESSARY_TRY(args.finish());
     const fnd::ContextRef context = fnd::context_of(engine);
-    fnd::Location here = TESSARY_TRY(diag::result_at(fnd::context_location(context), span));
+    fnd::Location here = TESSARY_TRY(here_at(engine, span));
     std::optional<RefNumbering> chosen;
     if (numbering && !numbering->is_auto())
         chosen = numbering->custom();
@@ -117,8 +117,7 @@ diag::SourceResult<fnd::Value> at_impl(fnd::EngineContext& engine, fnd::Argument
     fnd::LocatableSelector selector = TESSARY_TRY(args.expect<fnd::LocatableSelector>("selector"));
     TESSARY_TRY(args.finish());
     const LayoutIndexHandle index = introspector_of(engine);
-    fnd::Location at = TESSARY_TRY(
-        diag::result_at(locatable_selector_resolve(index, fnd::context_of(engine), selector.selector), span));
+    fnd::Location at = TESSARY_TRY(locate_at(engine, index, selector.selector, span));
     return numbers_value(counter_at_location(self, engine, index, at));
 }
 

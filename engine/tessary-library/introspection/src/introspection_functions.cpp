@@ -39,8 +39,7 @@ diag::SourceResult<fnd::Value> locate_impl(fnd::EngineContext& engine, fnd::Argu
     syntax::Span span = args.span();
     fnd::LocatableSelector selector = TESSARY_TRY(args.expect<fnd::LocatableSelector>("selector"));
     TESSARY_TRY(args.finish());
-    fnd::Location at = TESSARY_TRY(diag::result_at(
-        locatable_selector_resolve(introspector_of(engine), fnd::context_of(engine), selector.selector), span));
+    fnd::Location at = TESSARY_TRY(locate_at(engine, introspector_of(engine), selector.selector, span));
     return fnd::location_value(at);
 }
 
@@ -48,7 +47,7 @@ diag::SourceResult<fnd::Value> here_impl(fnd::EngineContext& engine, fnd::Argume
 {
     syntax::Span span = args.span();
     TESSARY_TRY(args.finish());
-    fnd::Location at = TESSARY_TRY(diag::result_at(fnd::context_location(fnd::context_of(engine)), span));
+    fnd::Location at = TESSARY_TRY(here_at(engine, span));
     return fnd::location_value(at);
 }
 

@@ -1,6 +1,8 @@
 // introspector.cpp - the engine context's layout index and locatable selectors.
 #include "tessary/introspection/introspector.hpp"
 
+#include "tessary/diag/error_at.hpp"
+
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
@@ -28,6 +30,17 @@ diag::HintedResult<fnd::Location> locatable_selector_resolve(const LayoutIndexHa
     if (!unique)
         return std::unexpected(diag::HintedString(utils::SharedText(unique.error())));
     return *unique->location();
+}
+
+diag::SourceResult<fnd::Location> locate_at(const fnd::EngineContext& engine, const LayoutIndexHandle& index,
+                                            const fnd::Selector& selector, syntax::Span span)
+{
+    return diag::result_at(locatable_selector_resolve(index, fnd::context_of(engine), selector), span);
+}
+
+diag::SourceResult<fnd::Location> here_at(const fnd::EngineContext& engine, syntax::Span span)
+{
+    return diag::result_at(fnd::context_location(fnd::context_of(engine)), span);
 }
 
 } // namespace tessary::introspection

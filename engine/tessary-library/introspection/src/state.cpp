@@ -217,7 +217,7 @@ diag::SourceResult<fnd::Value> get_impl(fnd::EngineContext& engine, fnd::Argumen
     const auto timing = utils::timing_scope_if_enabled("state.get", span.raw());
     State self = TESSARY_TRY(args.expect<State>("self"));
     TESSARY_TRY(args.finish());
-    fnd::Location here = TESSARY_TRY(diag::result_at(fnd::context_location(fnd::context_of(engine)), span));
+    fnd::Location here = TESSARY_TRY(here_at(engine, span));
     return state_value_at(self, engine, introspector_of(engine), here);
 }
 
@@ -229,8 +229,7 @@ diag::SourceResult<fnd::Value> at_impl(fnd::EngineContext& engine, fnd::Argument
     fnd::LocatableSelector selector = TESSARY_TRY(args.expect<fnd::LocatableSelector>("selector"));
     TESSARY_TRY(args.finish());
     const LayoutIndexHandle index = introspector_of(engine);
-    fnd::Location at = TESSARY_TRY(
-        diag::result_at(locatable_selector_resolve(index, fnd::context_of(engine), selector.selector), span));
+    fnd::Location at = TESSARY_TRY(locate_at(engine, index, selector.selector, span));
     return state_value_at(self, engine, index, at);
 }
 

@@ -3,7 +3,7 @@
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_display.hpp"
 
-#include "call_helper.hpp"
+#include "context_call.hpp"
 #include "page_fixtures.hpp"
 #include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -25,22 +25,8 @@ using fnd::Value;
 using fnd::testing::ArgList;
 using fnd::testing::outcome;
 
-enum class Known { Nothing, Location, Styles };
-
-diag::SourceResult<Value> call_in(Known known, const fnd::Func& f, const ArgList& args)
-{
-    diag::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext engine{sink, route};
-    fnd::ContextInfo info;
-    if (known == Known::Location)
-        info.location = testing::loc(1);
-    if (known == Known::Styles)
-        info.styles = fnd::StyleChain();
-    if (known != Known::Nothing)
-        engine.context = &info;
-    return fnd::func_call(f, engine, args.build());
-}
+using testing::call_in;
+using testing::Known;
 
 Value counter_of(Value key) { return *fnd::testing::call(counter_constructor, ArgList().pos(std::move(key))); }
 
@@ -51,7 +37,7 @@ diag::SourceResult<Value> count_impl(fnd::EngineContext&, fnd::Arguments& args)
 }
 const fnd::FuncTable count_fn{"count", "Count", "", {}, {}, nullptr, &count_impl};
 
-constexpr const char* context_error = "error: can only be used when context is known";
+using testing::context_error;
 
 TEST(CounterMethods, FirstRoundAnswersAndContextErrors)
 {

@@ -2,7 +2,7 @@
 // scripts call them in the first round, and the group of global bindings.
 #include "tessary/introspection/introspection_functions.hpp"
 
-#include "call_helper.hpp"
+#include "context_call.hpp"
 #include "page_fixtures.hpp"
 #include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/location_value.hpp"
@@ -18,22 +18,9 @@ using fnd::Value;
 using fnd::testing::ArgList;
 using fnd::testing::outcome;
 
-enum class Known { Nothing, Location, Styles };
-
-diag::SourceResult<Value> call_in(Known known, const fnd::Func& f, const ArgList& args)
-{
-    diag::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext engine{sink, route};
-    fnd::ContextInfo info;
-    if (known == Known::Location)
-        info.location = testing::loc(1);
-    if (known == Known::Styles)
-        info.styles = fnd::StyleChain();
-    if (known != Known::Nothing)
-        engine.context = &info;
-    return fnd::func_call(f, engine, args.build());
-}
+using testing::call_in;
+using testing::Known;
+using testing::context_error;
 
 TEST(IntrospectionFunctions, FirstRoundAnswersAndErrors)
 {
@@ -43,7 +30,6 @@ TEST(IntrospectionFunctions, FirstRoundAnswersAndErrors)
     const Value intro = Value(*fnd::label_new("intro"));
     const Value at5 = fnd::location_value(testing::loc(5));
     auto method = [](const char* name) { return fnd::testing::method(location_methods(), name); };
-    const std::string context_error = "error: can only be used when context is known";
     struct Case {
         const char* name;
         diag::SourceResult<Value> got;

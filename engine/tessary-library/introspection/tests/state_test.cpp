@@ -2,7 +2,7 @@
 // functions, and the type with its methods as scripts call them.
 #include "tessary/introspection/state.hpp"
 
-#include "call_helper.hpp"
+#include "context_call.hpp"
 #include "page_fixtures.hpp"
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/context_info.hpp"
@@ -22,6 +22,8 @@ namespace fnd = tessary::foundations;
 using fnd::Value;
 using fnd::testing::ArgList;
 using fnd::testing::outcome;
+using testing::call_in;
+using testing::Known;
 
 const syntax::Span fn_span = *syntax::Span::from_number(*syntax::FileId::from_raw(3), 5);
 
@@ -110,16 +112,6 @@ TEST(StateSequence, ValuesInDocumentOrder)
     }
 }
 
-diag::SourceResult<Value> call_in(bool known, const fnd::Func& f, const ArgList& args)
-{
-    diag::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext engine{sink, route};
-    const fnd::ContextInfo info{testing::loc(1), std::nullopt};
-    if (known)
-        engine.context = &info;
-    return fnd::func_call(f, engine, args.build());
-}
 
 TEST(StateType, ConstructorMethodsAndTextForms)
 {
@@ -131,7 +123,7 @@ TEST(StateType, ConstructorMethodsAndTextForms)
     for (std::size_t i = 0; i < std::size(order); ++i)
         EXPECT_EQ(scope.name_at(i).view(), order[i]);
     auto m = [&](const char* name) { return fnd::testing::method(scope, name); };
-    const std::string context_error = "error: can only be used when context is known";
+    const std::string context_error = testing::context_error;
     struct Case {
         const char* name;
         diag::SourceResult<Value> got;
@@ -144,16 +136,16 @@ TEST(StateType, ConstructorMethodsAndTextForms)
         {"no key", make(ArgList()), "error: missing argument: key"},
         {"a third argument", make(ArgList().pos(Value("k")).pos(Value(1)).pos(Value(2))), "error: unexpected argument"},
         {"init by name", make(ArgList().pos(Value("k")).named("init", Value(1))), "error: unexpected argument: init"},
-        {"get in a context", call_in(true, m("get"), ArgList().pos(s)), "ok: 0"},
-        {"get outside", call_in(false, m("get"), ArgList().pos(s)), context_error},
-        {"at a location needs no context", call_in(false, m("at"), ArgList().pos(s).pos(fnd::location_value(testing::loc(3)))),
+        {"get in a context", call_in(Known::Location, m("get"), ArgList().pos(s)), "ok: 0"},
+        {"get outside", call_in(Known::Nothing, m("get"), ArgList().pos(s)), context_error},
+        {"at a location needs no context", call_in(Known::Nothing, m("at"), ArgList().pos(s).pos(fnd::location_value(testing::loc(3)))),
          "ok: 0"},
-        {"at a label needs one", call_in(false, m("at"), ArgList().pos(s).pos(Value(*fnd::label_new("x")))), context_error},
-        {"at a missing label", call_in(true, m("at"), ArgList().pos(s).pos(Value(*fnd::label_new("x")))),
+        {"at a label needs one", call_in(Known::Nothing, m("at"), ArgList().pos(s).pos(Value(*fnd::label_new("x")))), context_error},
+        {"at a missing label", call_in(Known::Location, m("at"), ArgList().pos(s).pos(Value(*fnd::label_new("x")))),
          "error: label <x> does not exist in the document"},
-        {"final outside", call_in(false, m("final"), ArgList().pos(s)), context_error},
-        {"final", call_in(true, m("final"), ArgList().pos(s)), "ok: 0"},
-        {"get of no state", call_in(true, m("get"), ArgList().pos(Value(1))), "error: expected state, found integer"},
+        {"final outside", call_in(Known::Nothing, m("final"), ArgList().pos(s)), context_error},
+        {"final", call_in(Known::Location, m("final"), ArgList().pos(s)), "ok: 0"},
+        {"get of no state", call_in(Known::Location, m("get"), ArgList().pos(Value(1))), "error: expected state, found integer"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(outcome(c.got), c.want) << c.name;
@@ -161,8 +153,8 @@ TEST(StateType, ConstructorMethodsAndTextForms)
     // While timing is on, get and at are bracketed by their scopes, on failure too.
     (void)utils::take_timing_events();
     utils::set_timing_enabled(true);
-    (void)call_in(true, m("get"), ArgList().pos(s));
-    (void)call_in(false, m("at"), ArgList().pos(s).pos(Value(*fnd::label_new("x"))));
+    (void)call_in(Known::Location, m("get"), ArgList().pos(s));
+    (void)call_in(Known::Nothing, m("at"), ArgList().pos(s).pos(Value(*fnd::label_new("x"))));
     utils::set_timing_enabled(false);
     std::vector<std::string> events;
     for (const auto& e : utils::take_timing_events())
@@ -175,13 +167,13 @@ TEST(StateType, ConstructorMethodsAndTextForms)
     EXPECT_FALSE(fnd::ops_equal(s, *make(ArgList().pos(Value("t")).pos(Value(0)))));
 
     // update needs no context and returns the invisible element.
-    auto updated = call_in(false, m("update"), ArgList().pos(s).pos(Value(fnd::Func(plus_one))));
+    auto updated = call_in(Known::Nothing, m("update"), ArgList().pos(s).pos(Value(fnd::Func(plus_one))));
     ASSERT_TRUE(updated);
     const fnd::Content element = updated->as_content();
     EXPECT_TRUE(element.is(StateUpdateElem::table));
     EXPECT_EQ(fnd::content_fields<StateUpdateElem>(element).update.kind, StateUpdate::Kind::Func);
     EXPECT_EQ(element.span(), fnd::testing::call_span);
-    auto set_to = call_in(false, m("update"), ArgList().pos(s).pos(Value("x")));
+    auto set_to = call_in(Known::Nothing, m("update"), ArgList().pos(s).pos(Value("x")));
     ASSERT_TRUE(set_to);
     EXPECT_EQ(fnd::element_debug_text(set_to->as_content()), "StateUpdateElem { key: \"s\", update: Set(\"x\") }");
     EXPECT_EQ(outcome(fnd::testing::call(fnd::Func(StateUpdateElem::table), ArgList())),

@@ -25,4 +25,13 @@ namespace tessary::introspection {
 [[nodiscard]] diag::HintedResult<foundations::Location> locatable_selector_resolve(
     const LayoutIndexHandle& index, foundations::ContextRef context, const foundations::Selector& selector);
 
+// The same, for a contextual function called at `span`: its failures are reported there.
+[[nodiscard]] diag::SourceResult<foundations::Location> locate_at(const foundations::EngineContext& engine,
+                                                                  const LayoutIndexHandle& index,
+                                                                  const foundations::Selector& selector,
+                                                                  syntax::Span span);
+// The location of the call context of a function called at `span`.
+[[nodiscard]] diag::SourceResult<foundations::Location> here_at(const foundations::EngineContext& engine,
+                                                                syntax::Span span);
+
 } // namespace tessary::introspection
