@@ -2,6 +2,7 @@
 #include "tessary/introspection/layout_index.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/timing_scopes.hpp"
 
 #include <memory>
 #include <mutex>
@@ -137,6 +138,7 @@ void LayoutIndexBuilder::finish(std::vector<LocatedEntry> root)
 
 LayoutIndex introspect_pages(std::span<const PageView> pages)
 {
+    const auto timing = utils::timing_scope_if_enabled("introspect pages");
     LayoutIndex index;
     index.m_page_count = pages.size();
     index.m_numbering_by_page.reserve(pages.size());

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace tessary::introspection {
 namespace {
 
@@ -251,6 +254,31 @@ TEST(LayoutIndexQuery, CacheSharesResultsWithinOneIndex)
     // A copy of an index takes its cache along.
     const LayoutIndex copy(index);
     EXPECT_TRUE(copy.query(dup).shares_buffer_with(first));
+}
+
+TEST(LayoutIndexQuery, ThreadsShareOneIndex)
+{
+    Document doc;
+    const LayoutIndex index = introspect_pages(doc.pages);
+    const Selector all = Selector::elem(MetadataElem::table);
+    const Selector dup = Selector::label(lbl("dup"));
+    const Selector selectors[] = {Selector::or_({dup, Selector::location(loc(1))}), Selector::and_({all, dup}),
+                                  Selector::before(all, Selector::location(loc(4)), true),
+                                  Selector::after(all, Selector::location(loc(4)), false)};
+    const char* want[] = {"ABD", "BD", "ABD", "CFE"};
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                const std::size_t i = static_cast<std::size_t>((t + round) % 4);
+                if (names(index.query(selectors[i])) != want[i])
+                    ++wrong;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace
