@@ -3,6 +3,9 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/symbol.hpp"
+#include "tessary/math/align_point_elem.hpp"
+#include "tessary/text/linebreak_elem.hpp"
 #include "tessary/foundations/value_spanned.hpp"
 #include "tessary/syntax/syntax_kind.hpp"
 
@@ -42,6 +45,31 @@ ValueResult select(EvalState& state, ast::Expr expr)
     case SyntaxKind::Space: return Value(foundations::shared_space());
     case SyntaxKind::Parbreak: return Value(foundations::shared_parbreak());
     case SyntaxKind::ContentBlock: return content_value(eval_content_block(state, view<ast::ContentBlock>(expr)));
+    case SyntaxKind::Linebreak: return Value(text::shared_linebreak());
+    case SyntaxKind::Escape: return Value(foundations::Symbol::from_char(view<ast::Escape>(expr).get()));
+    case SyntaxKind::Shorthand: return Value(foundations::Symbol::from_char(view<ast::Shorthand>(expr).get()));
+    case SyntaxKind::SmartQuote: return Value(eval_smart_quote(view<ast::SmartQuote>(expr)));
+    case SyntaxKind::Strong: return content_value(eval_strong(state, view<ast::Strong>(expr)));
+    case SyntaxKind::Emph: return content_value(eval_emph(state, view<ast::Emph>(expr)));
+    case SyntaxKind::Raw: return Value(eval_raw(view<ast::Raw>(expr)));
+    case SyntaxKind::Link: return content_value(eval_link(state, view<ast::Link>(expr)));
+    case SyntaxKind::Label: return eval_label(state, view<ast::Label>(expr));
+    case SyntaxKind::Ref: return content_value(eval_ref(state, view<ast::Ref>(expr)));
+    case SyntaxKind::Heading: return content_value(eval_heading(state, view<ast::Heading>(expr)));
+    case SyntaxKind::ListItem: return content_value(eval_list_item(state, view<ast::ListItem>(expr)));
+    case SyntaxKind::EnumItem: return content_value(eval_enum_item(state, view<ast::EnumItem>(expr)));
+    case SyntaxKind::TermItem: return content_value(eval_term_item(state, view<ast::TermItem>(expr)));
+    case SyntaxKind::Equation: return content_value(eval_equation(state, view<ast::Equation>(expr)));
+    case SyntaxKind::Math: return content_value(eval_math(state, view<ast::Math>(expr)));
+    case SyntaxKind::MathText: return content_value(eval_math_text(state, view<ast::MathText>(expr)));
+    case SyntaxKind::MathIdent: return eval_math_ident(state, view<ast::MathIdent>(expr));
+    case SyntaxKind::MathShorthand: return Value(foundations::Symbol::from_char(view<ast::MathShorthand>(expr).get()));
+    case SyntaxKind::MathAlignPoint: return Value(math::shared_align_point());
+    case SyntaxKind::MathDelimited: return content_value(eval_math_delimited(state, view<ast::MathDelimited>(expr)));
+    case SyntaxKind::MathAttach: return content_value(eval_math_attach(state, view<ast::MathAttach>(expr)));
+    case SyntaxKind::MathPrimes: return content_value(eval_math_primes(state, view<ast::MathPrimes>(expr)));
+    case SyntaxKind::MathFrac: return content_value(eval_math_frac(state, view<ast::MathFrac>(expr)));
+    case SyntaxKind::MathRoot: return content_value(eval_math_root(state, view<ast::MathRoot>(expr)));
     case SyntaxKind::None:
     case SyntaxKind::Auto:
     case SyntaxKind::Bool:
@@ -66,6 +94,8 @@ ValueResult select(EvalState& state, ast::Expr expr)
         return std::unexpected(diag::error_at(expr.span(), "set is only allowed directly in code and content blocks"));
     case SyntaxKind::ShowRule:
         return std::unexpected(diag::error_at(expr.span(), "show is only allowed directly in code and content blocks"));
+    case SyntaxKind::ModuleImport: return eval_import(state, view<ast::ModuleImport>(expr));
+    case SyntaxKind::ModuleInclude: return eval_include(state, view<ast::ModuleInclude>(expr));
     case SyntaxKind::LoopBreak: return raise_flow(state, FlowSignal::Kind::Break, expr.span());
     case SyntaxKind::LoopContinue: return raise_flow(state, FlowSignal::Kind::Continue, expr.span());
     default: return std::unexpected(not_evaluated_yet(expr));

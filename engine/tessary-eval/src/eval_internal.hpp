@@ -7,6 +7,7 @@
 #include "eval_state.hpp"
 
 #include "tessary/diag/source_result.hpp"
+#include "tessary/diag/trace_errors.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/style_entry.hpp"
@@ -151,15 +152,67 @@ void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding bind
 
 // --- markup.cpp ---
 
-// The expressions of a markup sequence, their displayed values in one content.
+// The expressions of a markup sequence, their displayed values in one content: a set or
+// show rule styles the rest of the sequence, a label attaches to the content before it.
+// Runs of rules nest without recursion.
 [[nodiscard]] ContentResult eval_markup(EvalState& state, ast::Markup markup);
 // A content block: a scope of its own around eval_markup.
 [[nodiscard]] ContentResult eval_content_block(EvalState& state, ast::ContentBlock block);
 [[nodiscard]] ContentResult eval_text(EvalState& state, ast::Text text);
+// Strong and emphasised text; a body without text warns.
+[[nodiscard]] ContentResult eval_strong(EvalState& state, ast::Strong strong);
+[[nodiscard]] ContentResult eval_emph(EvalState& state, ast::Emph emph);
+[[nodiscard]] Content eval_smart_quote(ast::SmartQuote quote);
+[[nodiscard]] Content eval_raw(ast::Raw raw);
+// A URL in markup: "URL is too long", "URL must not be empty" at the link.
+[[nodiscard]] ContentResult eval_link(EvalState& state, ast::Link link);
+[[nodiscard]] ValueResult eval_label(EvalState& state, ast::Label label);
+[[nodiscard]] ContentResult eval_ref(EvalState& state, ast::Ref ref);
+// Headings and items: their bodies are evaluated in the scope around them.
+[[nodiscard]] ContentResult eval_heading(EvalState& state, ast::Heading heading);
+[[nodiscard]] ContentResult eval_list_item(EvalState& state, ast::ListItem item);
+[[nodiscard]] ContentResult eval_enum_item(EvalState& state, ast::EnumItem item);
+[[nodiscard]] ContentResult eval_term_item(EvalState& state, ast::TermItem item);
+[[nodiscard]] ContentResult eval_equation(EvalState& state, ast::Equation equation);
+// Warns about `show par: set block(spacing: ..)`, which no longer spaces paragraphs.
+void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& rule);
 
 // --- math.cpp ---
 
+// A math sequence: each expression displayed, spaces included, joined into one content.
+[[nodiscard]] ContentResult eval_math(EvalState& state, ast::Math math);
+// An identifier in math, looked up with the library's math scope.
+[[nodiscard]] ValueResult eval_math_ident(EvalState& state, ast::MathIdent ident);
+[[nodiscard]] ContentResult eval_math_text(EvalState& state, ast::MathText text);
+[[nodiscard]] ContentResult eval_math_delimited(EvalState& state, ast::MathDelimited group);
+[[nodiscard]] ContentResult eval_math_attach(EvalState& state, ast::MathAttach attach);
+[[nodiscard]] ContentResult eval_math_primes(EvalState& state, ast::MathPrimes primes);
+[[nodiscard]] ContentResult eval_math_frac(EvalState& state, ast::MathFrac frac);
+[[nodiscard]] ContentResult eval_math_root(EvalState& state, ast::MathRoot root);
+
 // --- import.cpp ---
+
+// Byte ranges of spans, from the sources of the engine's world (recorded for a memoised
+// caller); none for a detached span or a source the world cannot give.
+class EngineSpans final : public diag::SpanResolver {
+public:
+    explicit EngineSpans(const foundations::EngineContext& engine) noexcept : m_engine(engine) {}
+    [[nodiscard]] std::optional<diag::ByteRange> range(syntax::Span span) const override;
+
+private:
+    const foundations::EngineContext& m_engine;
+};
+
+// A path relative to the file of `span`, or a package "@ns/name:1.0.0", as its module.
+[[nodiscard]] diag::SourceResult<foundations::Module> import_package(foundations::EngineContext& engine,
+                                                                     std::string_view text, syntax::Span span);
+// One file as a module, refusing a file on the route ("cyclic import") and a chain past
+// the call-depth limit; its errors get an import point at `span`.
+[[nodiscard]] diag::SourceResult<foundations::Module> import_cycle_check(foundations::EngineContext& engine,
+                                                                         syntax::FileId id, syntax::Span span);
+[[nodiscard]] ValueResult eval_import(EvalState& state, ast::ModuleImport import);
+// The module's content, of a path or a module value.
+[[nodiscard]] ValueResult eval_include(EvalState& state, ast::ModuleInclude include);
 
 // --- lib.cpp ---
 

@@ -186,7 +186,7 @@ TEST(EvalFaults, ACycleThatReachesTheEntryIsAnInternalFault)
     world.add_file("/main.tsr", "a");
     auto id = file_at("/main.tsr");
     auto source = world.source(id);
-    tessary::diag::Sink sink;
+    tessary::foundations::Sink sink;
     tessary::diag::RecursionTrack outer;
     tessary::diag::RecursionTrack route(&outer, id);
     EXPECT_THROW((void)tessary::eval::eval(tessary::eval::eval_routines(), world, test_library(), sink, route, *source),

@@ -43,7 +43,7 @@ inline syntax::FileId file_at(std::string_view path)
 
 struct EvalRun {
     loading::MemoryWorld world;
-    diag::Sink sink;
+    foundations::Sink sink;
     std::optional<foundations::Module> module;
     diag::Diagnostics errors;
 
@@ -111,9 +111,11 @@ private:
     }
 };
 
-// Evaluates "/main.tsr" with the given text; `files` are further files of the project.
-inline std::unique_ptr<EvalRun> run_files(std::string_view main,
-                                          std::initializer_list<std::pair<std::string_view, std::string_view>> files = {})
+// Evaluates "/main.tsr" with the given text against `library`; `files` are further files
+// of the project.
+inline std::unique_ptr<EvalRun> run_files_with(
+    const foundations::StandardLibrary& library, std::string_view main,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> files = {})
 {
     auto run = std::make_unique<EvalRun>();
     run->world.add_file("/main.tsr", main);
@@ -121,12 +123,19 @@ inline std::unique_ptr<EvalRun> run_files(std::string_view main,
         run->world.add_file(path, text);
     auto source = run->world.source(file_at("/main.tsr"));
     diag::RecursionTrack route;
-    auto result = eval::eval(eval_routines(), run->world, test_library(), run->sink, route, *source);
+    auto result = eval::eval(eval_routines(), run->world, library, run->sink, route, *source);
     if (result)
         run->module = std::move(result).value();
     else
         run->errors = std::move(result).error();
     return run;
+}
+
+// Evaluates "/main.tsr" with the given text; `files` are further files of the project.
+inline std::unique_ptr<EvalRun> run_files(std::string_view main,
+                                          std::initializer_list<std::pair<std::string_view, std::string_view>> files = {})
+{
+    return run_files_with(test_library(), main, files);
 }
 
 inline std::unique_ptr<EvalRun> run_source(std::string_view text) { return run_files(text); }

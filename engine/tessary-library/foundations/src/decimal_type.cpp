@@ -70,12 +70,12 @@ namespace {
 // suggest the string form of the same literal.
 void warn_if_float_literal(EngineContext& engine, syntax::Span span)
 {
-    if (engine.world == nullptr || span.is_detached())
+    if (span.is_detached())
         return;
     auto id = span.file_id();
     if (!id)
         return;
-    auto source = engine.world->source(*id);
+    auto source = world_source(engine, *id);
     if (!source)
         return;
     auto node = syntax::source_find_node(source->root(), span);

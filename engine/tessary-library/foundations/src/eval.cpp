@@ -23,6 +23,12 @@ diag::SourceResult<Value> eval_body(EngineContext& engine, const Str& source, sy
     TESSARY_TRY(diag::result_at(diag::check_call_depth(engine.route), source_span));
     diag::RecursionTrack nested(&engine.route);
     EngineContext inner{engine.sink, nested, engine.world, engine.routines};
+    inner.context = engine.context;
+    inner.context_tracker = engine.context_tracker;
+    inner.traced = engine.traced;
+    inner.introspector = engine.introspector;
+    inner.world_constraint = engine.world_constraint;
+    inner.library = engine.library;
     return engine.routines->evaluate_source_text(inner, source.view(), source_span, mode, std::move(scope));
 }
 

@@ -1,6 +1,8 @@
 // scope.cpp - ordered bindings with a one-probe index, and the binding operations.
 #include "tessary/foundations/scope.hpp"
 
+#include "tessary/foundations/sink.hpp"
+
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/direction_value.hpp"
 #include "tessary/foundations/func.hpp"
@@ -188,10 +190,10 @@ Binding binding_new(Value value, syntax::Span span)
 
 void binding_set_deprecation(Binding& binding, Deprecation record) { binding.deprecation = record; }
 
-const Binding& binding_read_with_warning(const Binding& binding, diag::Sink& sink, syntax::Span span)
+const Binding& binding_read_with_warning(const Binding& binding, SinkHandle sink, syntax::Span span)
 {
     if (binding.deprecation)
-        diag::deprecation_warning(sink, span, binding.deprecation->message, binding.deprecation->until);
+        deprecation_warning(sink, span, binding.deprecation->message, binding.deprecation->until);
     return binding;
 }
 

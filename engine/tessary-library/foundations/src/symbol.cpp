@@ -1,7 +1,7 @@
 // symbol.cpp - symbols: variant choice, modifiers, calling and code form.
 #include "tessary/foundations/symbol.hpp"
 
-#include "tessary/diag/sink.hpp"
+#include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/repr.hpp"
 
@@ -244,7 +244,7 @@ diag::SourceResult<Symbol> symbol_field(EngineContext& engine, syntax::Span span
 {
     Symbol::Applied applied = TESSARY_TRY(diag::result_at(symbol.apply(modifier), span));
     if (applied.deprecation)
-        diag::deprecation_warning(engine.sink, span, *applied.deprecation, std::nullopt);
+        deprecation_warning(engine.sink, span, *applied.deprecation, std::nullopt);
     return std::move(applied.symbol);
 }
 

@@ -117,7 +117,7 @@ const Routines routines{.evaluate_source_text = &stand_in};
 
 diag::SourceResult<Value> call_eval(const ArgList& args)
 {
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route, nullptr, &routines};
     return func_call(Func(eval_function), engine, args.build());

@@ -45,7 +45,7 @@ inline syntax::Span arg_span(std::uint64_t i) { return *syntax::Span::from_numbe
 
 inline diag::SourceResult<Value> call(const Func& func, const ArgList& args)
 {
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     return func_call(func, engine, args.build());

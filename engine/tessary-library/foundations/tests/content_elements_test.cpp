@@ -218,7 +218,7 @@ TEST(ContentCast, ValuesThatStandForContent)
 
 TEST(ContentCast, ContentOrFunction)
 {
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     Content element = text("el");

@@ -121,7 +121,7 @@ TEST(ContextRequirements, TrackedAnswersAreRecordedInOrder)
 // Calls `target` the way a contextual call site would, with the given context.
 diag::SourceResult<Value> call_target(const ContextInfo* context, const testing::ArgList& args = {})
 {
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     engine.context = context;
@@ -131,7 +131,7 @@ diag::SourceResult<Value> call_target(const ContextInfo* context, const testing:
 // The style list that the target element's set entry makes for `target: <name>`.
 Styles target_styles(const char* name)
 {
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     Arguments args = testing::ArgList().named("target", Value(name)).build();
@@ -204,7 +204,7 @@ TEST(TargetFunction, TrackedCallRecordsTheStyles)
     const StyleChain chain(html);
     const ContextInfo info{std::nullopt, chain};
     ContextTracker tracker;
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     engine.context = &info;
@@ -248,7 +248,7 @@ TEST(TargetElement, FieldOperations)
     const StyleChain html_chain(html);
     const StyleChain empty;
 
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     Arguments given_args = testing::ArgList().named("target", Value("paged")).build();

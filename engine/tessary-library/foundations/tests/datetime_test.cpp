@@ -131,7 +131,7 @@ TEST(Datetime, TodayReadsThePinnedClock)
     FixedHost host(instant);
     Func today = method(datetime_scope(), "today");
     auto run = [&](const ArgList& args) {
-        diag::Sink sink;
+        Sink sink;
         return outcome(call_hosted(host, sink, today, args.build()));
     };
     EXPECT_EQ(run(ArgList()), "ok: datetime(year: 2024, month: 3, day: 1)");

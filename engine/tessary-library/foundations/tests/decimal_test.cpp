@@ -109,13 +109,13 @@ TEST(Decimal, FloatLiteralWarns)
     syntax::Span literal = *find_kind(root, syntax::SyntaxKind::Float);
     syntax::Span variable = *find_kind(root.children().back(), syntax::SyntaxKind::Ident);
 
-    auto run = [&](double value, syntax::Span span, diag::Sink& sink) {
+    auto run = [&](double value, syntax::Span span, Sink& sink) {
         Arguments args(call_span);
         args.push_positional(Value(value), span);
         return call_hosted(host, sink, Func(decimal_constructor), std::move(args));
     };
 
-    diag::Sink sink;
+    Sink sink;
     auto made = run(0.1, literal, sink);
     ASSERT_TRUE(made);
     EXPECT_EQ(value_repr(*made), "decimal(\"0.1000000000000000055511151231\")");
@@ -129,13 +129,13 @@ TEST(Decimal, FloatLiteralWarns)
               "use a string in the decimal constructor to avoid loss of precision: `decimal(\"0.1\")`");
 
     // A float held in a variable, or at a detached span, converts silently.
-    diag::Sink quiet;
+    Sink quiet;
     EXPECT_TRUE(run(0.3, variable, quiet));
     EXPECT_TRUE(run(0.1, syntax::Span::detached(), quiet));
     EXPECT_TRUE(quiet.warnings().empty());
 
     // The warning comes before the conversion, also when the conversion fails.
-    diag::Sink failing;
+    Sink failing;
     EXPECT_FALSE(run(1e30, literal, failing));
     EXPECT_EQ(failing.warnings().size(), 1u);
 }

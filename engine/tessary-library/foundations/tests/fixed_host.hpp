@@ -21,11 +21,11 @@ public:
             return std::unexpected(diag::FileError::not_found("file " + std::to_string(id.raw())));
         return Bytes::from_str(Str(std::string(it->second.text())));
     }
-    [[nodiscard]] std::optional<syntax::Source> source(syntax::FileId id) const override
+    [[nodiscard]] std::expected<syntax::Source, diag::FileError> source(syntax::FileId id) const override
     {
         auto it = m_sources.find(id.raw());
         if (it == m_sources.end())
-            return std::nullopt;
+            return std::unexpected(diag::FileError::not_found("file " + std::to_string(id.raw())));
         return it->second;
     }
     [[nodiscard]] std::chrono::system_clock::time_point compilation_instant() const override { return m_instant; }
@@ -36,7 +36,7 @@ private:
 };
 
 // Calls a native function with the host, keeping the warnings in `sink`.
-inline diag::SourceResult<Value> call_hosted(const World& host, diag::Sink& sink, const Func& func,
+inline diag::SourceResult<Value> call_hosted(const World& host, Sink& sink, const Func& func,
                                              Arguments args)
 {
     diag::RecursionTrack route;

@@ -67,7 +67,7 @@ struct CallCase {
 
 diag::SourceResult<Value> call_built(const Func& func, Arguments args)
 {
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     return func_call(func, engine, std::move(args));

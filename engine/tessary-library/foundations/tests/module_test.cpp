@@ -34,7 +34,7 @@ Scope sample_scope()
 }
 
 struct Engine {
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext context{sink, route};
 };

@@ -146,7 +146,7 @@ TEST(ContextRule, RunsTheBodyWhereTheElementStands)
         for (Target target : {Target::Paged, Target::Html}) {
             seen = Seen{};
             body_result = c.result;
-            diag::Sink sink;
+            Sink sink;
             diag::RecursionTrack route;
             EngineContext engine{sink, route};
             const Content element = located(content_context(Func(body, body_span)), Location{5, 6});
@@ -169,7 +169,7 @@ TEST(ContextRule, FailuresOfTheBodyAndAnElementWithoutLocation)
     const NativeRuleTable table = native_rules_new();
     const NativeRule rule = table.find(ContextElem::table, Target::Paged);
     const StyleChain chain;
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
 

@@ -5,6 +5,7 @@
 #include "tessary/foundations/library_deprecations.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/scope_stack.hpp"
 #include "tessary/foundations/standard_library.hpp"
 #include "tessary/foundations/type_table.hpp"
@@ -190,7 +191,7 @@ TEST(Binding, WriteCaptureAndDeprecationWarnings)
         EXPECT_EQ(texts(failed.error()), std::vector<std::string>{row.error});
 
         // A captured copy of a deprecated binding still warns, at each place it is read.
-        diag::Sink sink;
+        Sink sink;
         EXPECT_EQ(&binding_read_with_warning(captured, sink, span_at(7)), &captured);
         (void)binding_read_with_warning(captured, sink, span_at(8));
         ASSERT_EQ(sink.warnings().size(), 2u);
@@ -201,7 +202,7 @@ TEST(Binding, WriteCaptureAndDeprecationWarnings)
     }
 
     // Without a removal version there is no hint; without a record, no warning.
-    diag::Sink sink;
+    Sink sink;
     Binding path = binding_new(Value(3), span_at(2));
     (void)binding_read_with_warning(path, sink, span_at(3));
     EXPECT_TRUE(sink.warnings().empty());

@@ -3,7 +3,7 @@
 
 #include "call_helper.hpp"
 
-#include "tessary/diag/sink.hpp"
+#include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/display.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
@@ -141,7 +141,7 @@ TEST(Symbol, BuiltinListsAndDeprecation)
     EXPECT_EQ(arrow.get(), "\u2192");
     EXPECT_EQ(arrow.use_count(), 0u);  // static: no count
 
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     auto old = symbol_field(engine, call_span, arrow, "old");

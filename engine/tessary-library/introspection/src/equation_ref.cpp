@@ -24,6 +24,8 @@ constexpr fnd::FieldTableEntry EquationRefElem::fields[] = {
         "How to number block-level equations."),
     fnd::settable_field<EquationRefElem, &Fields::supplement, "supplement", &supplement_default>(
         "A supplement for the equation."),
+    fnd::stored_field<EquationRefElem, &Fields::body>("body", "The contents of the equation.",
+                                                      fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
 };
 
 namespace {
@@ -53,6 +55,11 @@ constexpr fnd::ElementTable make_table()
 } // namespace
 
 const fnd::ElementTable EquationRefElem::table = make_table();
+
+fnd::Content content_equation(bool block, fnd::Content body)
+{
+    return fnd::content_new<EquationRefElem>({block, std::nullopt, std::nullopt, std::move(body)});
+}
 
 fnd::Content equation_ref_supplement(const fnd::Content& equation)
 {

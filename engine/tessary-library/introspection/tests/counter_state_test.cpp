@@ -135,7 +135,7 @@ const foundations::FuncTable bump_table{"bump", "Bump", "", {}, bump_params, nul
 
 TEST(CounterChange, ApplyFunction)
 {
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     foundations::EngineContext engine{sink, route};
     syntax::Span span = foundations::testing::arg_span(7);

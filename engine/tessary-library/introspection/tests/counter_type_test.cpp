@@ -93,7 +93,7 @@ TEST(CounterType, StepAndUpdate)
 
 TEST(CounterType, UpdateElementCannotBeConstructed)
 {
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route};
     fnd::Arguments args(call_span);

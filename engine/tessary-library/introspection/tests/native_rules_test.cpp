@@ -59,7 +59,7 @@ TEST(IntrospectionRules, OneRulePerElementAndTarget)
 TEST(IntrospectionRules, UpdatesAndMetadataShowNothing)
 {
     const fnd::NativeRuleTable table = assembled();
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route};
     const fnd::Content update = counter_update_new(CounterSubject::page(), CounterChange::step(1), syntax::Span::detached());

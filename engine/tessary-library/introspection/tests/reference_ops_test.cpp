@@ -36,7 +36,8 @@ Content some_content() { return counter_update_new(CounterSubject::page(), Count
 Content equation(std::optional<SupplementSetting> supplement, std::optional<NumberingSetting> numbering = {},
                  std::optional<bool> block = {})
 {
-    return fnd::content_new<EquationRefElem>({block, std::move(numbering), std::move(supplement)});
+    return fnd::content_new<EquationRefElem>(
+        {block, std::move(numbering), std::move(supplement), fnd::content_empty()});
 }
 
 Content figure(std::optional<SupplementSetting> supplement, std::optional<NumberingSetting> numbering = {},

@@ -42,7 +42,7 @@ diag::SourceResult<LoadedData> data_source_load(const foundations::EngineContext
         return std::unexpected(diag::error_at(span, Str(id.error().message())));
     if (engine.world == nullptr)
         return std::unexpected(diag::error_at(span, Str("cannot access file system from here")));
-    auto bytes = engine.world->file(*id);
+    auto bytes = foundations::world_file(engine, *id);
     if (!bytes)
         return std::unexpected(diag::error_at(span, diag::file_error_message(std::move(bytes).error())));
     return LoadedData{span, *id, std::move(*bytes)};

@@ -21,7 +21,7 @@ constexpr std::string_view flag_hint = "you can adjust the project root with the
 
 TEST(DataSourceTest, BytesPassThroughSharedWithoutFile)
 {
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     foundations::EngineContext engine{sink, route};
     Bytes bytes = Bytes::from_str(Str("some data that is longer than inline"));
@@ -66,7 +66,7 @@ TEST(DataSourceTest, PathFailuresAreOneErrorAtTheArgument)
 
 TEST(DataSourceTest, DetachedSpanCannotReachFiles)
 {
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     MemoryWorld world;
     foundations::EngineContext engine{sink, route, &world};

@@ -52,7 +52,7 @@ struct Call {
             else
                 args.push_named(foundations::Str(name), value, arg_span(i++));
         }
-        diag::Sink sink;
+        foundations::Sink sink;
         diag::RecursionTrack route;
         foundations::EngineContext engine{sink, route, world};
         return foundations::func_call(func, engine, std::move(args));

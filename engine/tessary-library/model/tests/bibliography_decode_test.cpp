@@ -127,7 +127,7 @@ TEST(BibliographyDecodeTest, LoadsEverySourceInOrder)
     loading::MemoryWorld world;
     world.add_file("/refs/a.bib", "@book{a, title = {A}}");
     world.add_file("/refs/b.yml", "b: {type: article}");
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     foundations::EngineContext engine{sink, route, &world};
     const syntax::Span first = *syntax::Span::from_number(file_at("/main.tsr"), 41);

@@ -75,7 +75,7 @@ Numbering numbering_of(Value value)
 
 diag::SourceResult<Value> apply_numbers(const Numbering& numbering, std::vector<std::uint64_t> numbers)
 {
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     return numbering_apply(engine, numbering, numbers);

@@ -45,11 +45,12 @@ struct PackageRef {
     friend bool operator==(const PackageRef&, const PackageRef&) = default;
 };
 
-// The package section of a manifest, as far as the check reads it.
+// The package section of a manifest, as far as the check and the import read it.
 struct PackageInfo {
     std::string name;
     PackageVersion version;
     std::optional<VersionRequirement> compiler;
+    std::string entrypoint;  // the entry file, relative to the package root
 };
 
 struct PackageManifest {

@@ -9,7 +9,6 @@
 // are scanned instead). Rebinding a name overwrites its entry in place.
 #pragma once
 
-#include "tessary/diag/sink.hpp"
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/foundations/value.hpp"
@@ -32,6 +31,7 @@ namespace tessary::foundations {
 
 struct FuncTable;
 struct TypeTable;
+class SinkHandle;
 
 // The documentation group of a binding, one byte in the library's numbering; None is
 // the absent category.
@@ -134,7 +134,7 @@ void scope_hash(platform::memo::SipHasher& hasher, const Scope& scope);
 void binding_set_deprecation(Binding& binding, Deprecation record);
 // The binding, for reading its value by name; a deprecated one first warns at `span`
 // with its message (and the removal version as a hint, when it has one).
-const Binding& binding_read_with_warning(const Binding& binding, diag::Sink& sink, syntax::Span span);
+const Binding& binding_read_with_warning(const Binding& binding, SinkHandle sink, syntax::Span span);
 // The value for modification; a captured binding fails with "variables from outside the
 // function (or context expression) are read-only and cannot be modified".
 [[nodiscard]] diag::HintedResult<Value*> binding_write(Binding& binding);

@@ -1,8 +1,9 @@
 // equation_ref.hpp - the equation element as references and outlines see it.
 //
-// Only the fields that the reference and outline operations read are declared here:
-// `block`, `numbering` and `supplement`, all settable. The rest of the equation element
-// (its body, number alignment, layout and show rule) belongs with the math elements.
+// The fields declared are those the reference and outline operations read (`block`,
+// `numbering` and `supplement`, all settable) and the body that math markup gives. The
+// rest of the equation element (number alignment, layout and show rule) belongs with the
+// math elements.
 #pragma once
 
 #include "tessary/introspection/reference_target.hpp"
@@ -17,17 +18,22 @@ struct EquationRefElem {
         foundations::Settable<bool> block;
         foundations::Settable<NumberingSetting> numbering;
         foundations::Settable<SupplementSetting> supplement;
+        foundations::Content body;
 
         static constexpr auto members = std::tuple{
             foundations::FieldMember<Fields, foundations::Settable<bool>>{"block", &Fields::block},
             foundations::FieldMember<Fields, foundations::Settable<NumberingSetting>>{"numbering", &Fields::numbering},
             foundations::FieldMember<Fields, foundations::Settable<SupplementSetting>>{"supplement",
-                                                                                       &Fields::supplement}};
+                                                                                       &Fields::supplement},
+            foundations::FieldMember<Fields, foundations::Content>{"body", &Fields::body}};
     };
     static constexpr std::string_view debug_name = "EquationElem";
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
+
+// An equation of `body`, inline or a block; its numbering and supplement unset.
+[[nodiscard]] foundations::Content content_equation(bool block, foundations::Content body);
 
 // The supplement's content, or the shared empty content (auto, none, a function).
 [[nodiscard]] foundations::Content equation_ref_supplement(const foundations::Content& equation);

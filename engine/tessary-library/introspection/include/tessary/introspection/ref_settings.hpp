@@ -8,20 +8,16 @@
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
+#include "tessary/model/numbering_setting.hpp"
 
 #include <optional>
 
 namespace tessary::introspection {
 
-// Auto, none, content or a function; a function is never called by the reference
-// operations.
-struct SupplementSetting {
-    foundations::Value value = foundations::Value::auto_();
-};
-
-struct NumberingSetting {
-    std::optional<RefNumbering> numbering;  // none: not numbered
-};
+// The supplement and numbering settings are the model's; the reference operations never
+// call a supplement function.
+using model::SupplementSetting;
+using model::NumberingSetting;
 
 struct CounterSetting {
     std::optional<CounterSubject> counter;  // none: the default counter of the element
@@ -38,24 +34,6 @@ struct CaptionSetting {
 } // namespace tessary::introspection
 
 namespace tessary::foundations {
-
-template <>
-struct FieldTraits<introspection::SupplementSetting> {
-    [[nodiscard]] static Value to_value(const introspection::SupplementSetting& s) { return s.value; }
-    [[nodiscard]] static bool equal(const introspection::SupplementSetting& a, const introspection::SupplementSetting& b);
-    static void hash(platform::memo::SipHasher& h, const introspection::SupplementSetting& s);
-    static void debug(std::string& out, const introspection::SupplementSetting& s);
-    [[nodiscard]] static CastSpec describe();
-};
-
-template <>
-struct FieldTraits<introspection::NumberingSetting> {
-    [[nodiscard]] static Value to_value(const introspection::NumberingSetting& s);
-    [[nodiscard]] static bool equal(const introspection::NumberingSetting& a, const introspection::NumberingSetting& b);
-    static void hash(platform::memo::SipHasher& h, const introspection::NumberingSetting& s);
-    static void debug(std::string& out, const introspection::NumberingSetting& s);
-    [[nodiscard]] static CastSpec describe();
-};
 
 template <>
 struct FieldTraits<introspection::CounterSetting> {
@@ -76,36 +54,6 @@ struct FieldTraits<introspection::CaptionSetting> {
 };
 
 // The casts of set rules and resolved styles into the stored forms.
-template <>
-struct Cast<introspection::SupplementSetting> {
-    [[nodiscard]] static bool is(const Value& v) noexcept
-    {
-        return v.is(ValueKind::None) || v.is(ValueKind::Auto) || v.is(ValueKind::Content) ||
-               v.is(ValueKind::Function);
-    }
-    [[nodiscard]] static diag::HintedResult<introspection::SupplementSetting> cast(Value v)
-    {
-        return introspection::SupplementSetting{std::move(v)};
-    }
-    [[nodiscard]] static CastSpec describe() { return FieldTraits<introspection::SupplementSetting>::describe(); }
-};
-
-template <>
-struct Cast<introspection::NumberingSetting> {
-    [[nodiscard]] static bool is(const Value& v) noexcept
-    {
-        return v.is(ValueKind::None) || Cast<model::Numbering>::is(v);
-    }
-    [[nodiscard]] static diag::HintedResult<introspection::NumberingSetting> cast(Value v)
-    {
-        if (v.is(ValueKind::None))
-            return introspection::NumberingSetting{};
-        auto numbering = TESSARY_TRY(Cast<model::Numbering>::cast(std::move(v)));
-        return introspection::NumberingSetting{std::move(numbering)};
-    }
-    [[nodiscard]] static CastSpec describe() { return FieldTraits<introspection::NumberingSetting>::describe(); }
-};
-
 template <>
 struct Cast<introspection::CounterSetting> {
     [[nodiscard]] static bool is(const Value& v) noexcept;

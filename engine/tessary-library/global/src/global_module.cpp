@@ -1,0 +1,188 @@
+// global_module.cpp - the groups of the global scope, in their order.
+#include "tessary/library/global_module.hpp"
+
+#include "tessary/foundations/array_type.hpp"
+#include "tessary/foundations/assert.hpp"
+#include "tessary/foundations/calc.hpp"
+#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/direction_value.hpp"
+#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/eval.hpp"
+#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/library_deprecations.hpp"
+#include "tessary/foundations/lorem.hpp"
+#include "tessary/foundations/regex.hpp"
+#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/symbol_table.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/type_table.hpp"
+#include "tessary/foundations/value.hpp"
+#include "tessary/layout/alignment.hpp"
+#include "tessary/layout/direction.hpp"
+#include "tessary/loading/data_functions.hpp"
+#include "tessary/model/numbering_func.hpp"
+#include "tessary/pdf/attach_element.hpp"
+
+namespace tessary::library {
+
+namespace {
+
+using foundations::Category;
+using foundations::Scope;
+using foundations::ValueKind;
+
+void define_elem(Scope& scope, const foundations::ElementTable& element)
+{
+    scope.define(foundations::Str(element.name), foundations::Value(foundations::Func(element)));
+}
+
+void define_kind(Scope& scope, ValueKind kind) { scope.define_type(foundations::kind_type(kind)); }
+
+// The document model. Its elements join here as they are built: parbreak now; strong,
+// emph, list, enum, terms, link, heading, ref and the others of the group in their
+// places of the order (document, par, parbreak, strong, emph, list, enum, terms, link,
+// title, heading, figure, quote, footnote, outline, ref, cite, bibliography, table).
+void define_model(Scope& scope)
+{
+    scope.set_category(Category::Model);
+    define_elem(scope, foundations::ParbreakElem::table);
+    scope.define_func(model::numbering_func);
+    scope.set_category(Category::None);
+}
+
+// The text group: text now; linebreak, smartquote, sub, super, underline, overline,
+// strike, highlight, smallcaps, raw, lower and upper join in this order.
+void define_text(Scope& scope)
+{
+    scope.set_category(Category::Text);
+    define_elem(scope, foundations::TextElem::table);
+    scope.define_func(foundations::lorem_function);
+    scope.set_category(Category::None);
+}
+
+// The layout types; the layout elements and measure and layout join after them.
+void define_layout(Scope& scope)
+{
+    scope.set_category(Category::Layout);
+    for (ValueKind kind : {ValueKind::Length, ValueKind::Angle, ValueKind::Ratio, ValueKind::Relative,
+                           ValueKind::Fraction})
+        define_kind(scope, kind);
+    scope.define_type(foundations::direction_type());
+    scope.define_type(foundations::alignment_type());
+    scope.set_category(Category::None);
+}
+
+// The visualize and introspection groups come here, in this order, with their issues.
+
+void define_loading(Scope& scope)
+{
+    scope.set_category(Category::DataLoading);
+    for (const foundations::FuncTable* func :
+         {&loading::read_function, &loading::csv_function, &loading::json_function, &loading::toml_function,
+          &loading::yaml_function, &loading::cbor_function, &loading::xml_function})
+        scope.define_func(*func);
+    scope.set_category(Category::None);
+}
+
+void define_symbols(Scope& scope)
+{
+    scope.set_category(Category::Symbols);
+    foundations::symbols_to_scope(scope, foundations::symbol_root_table());
+    scope.set_category(Category::None);
+}
+
+// The module "pdf": attach, also under its old name. The table functions of
+// feature_pdf_tables and `artifact` join with the PDF elements that need them.
+foundations::Module pdf_module()
+{
+    Scope scope = Scope::flagged();
+    scope.set_category(Category::Pdf);
+    define_elem(scope, pdf::AttachElem::table);
+    auto& embed = scope.define(foundations::Str("embed"), foundations::Value(foundations::Func(pdf::AttachElem::table)));
+    foundations::binding_set_deprecation(embed, foundations::embed_deprecation);
+    scope.set_category(Category::None);
+    return foundations::module_new("pdf", std::move(scope));
+}
+
+// The module "math"; its elements join with the math issue.
+foundations::Module math_module()
+{
+    return foundations::module_new("math", Scope::flagged());
+}
+
+void define_prelude(Scope& scope, const foundations::Module& math, const utils::BitSet&)
+{
+    scope.define(foundations::Str("math"), foundations::Value(math));
+    scope.define(foundations::Str("pdf"), foundations::Value(pdf_module()));
+    // The html module (feature_html), the colour constants and their constructors join
+    // here with their issues.
+    scope.define_func(foundations::array_range_fn);
+    scope.define_direction("ltr", layout::Direction::Ltr);
+    scope.define_direction("rtl", layout::Direction::Rtl);
+    scope.define_direction("ttb", layout::Direction::Ttb);
+    scope.define_direction("btt", layout::Direction::Btt);
+    using layout::Alignment;
+    using layout::HAlignment;
+    using layout::VAlignment;
+    scope.define_alignment("start", Alignment::horizontal(HAlignment::Start));
+    scope.define_alignment("left", Alignment::horizontal(HAlignment::Left));
+    scope.define_alignment("center", Alignment::horizontal(HAlignment::Center));
+    scope.define_alignment("right", Alignment::horizontal(HAlignment::Right));
+    scope.define_alignment("end", Alignment::horizontal(HAlignment::End));
+    scope.define_alignment("top", Alignment::vertical(VAlignment::Top));
+    scope.define_alignment("horizon", Alignment::vertical(VAlignment::Horizon));
+    scope.define_alignment("bottom", Alignment::vertical(VAlignment::Bottom));
+}
+
+} // namespace
+
+foundations::Module sys_module(const foundations::Dictionary& inputs)
+{
+    Scope scope = Scope::flagged();
+    scope.define(foundations::Str("version"), foundations::Value(foundations::Version(utils::EcoVec<std::uint32_t>{0, 14, 2})));
+    scope.define(foundations::Str("inputs"), foundations::Value(inputs));
+    return foundations::module_new("sys", std::move(scope));
+}
+
+void define_foundations(Scope& scope, const foundations::Dictionary& inputs, const utils::BitSet& features)
+{
+    scope.set_category(Category::Foundations);
+    for (ValueKind kind : {ValueKind::Bool, ValueKind::Int, ValueKind::Float, ValueKind::Str, ValueKind::Label,
+                           ValueKind::Bytes, ValueKind::Content, ValueKind::Array, ValueKind::Dictionary,
+                           ValueKind::Function, ValueKind::Arguments, ValueKind::Type, ValueKind::Module})
+        define_kind(scope, kind);
+    scope.define_type(foundations::regex_type());
+    scope.define_type(foundations::selector_type());
+    for (ValueKind kind : {ValueKind::Datetime, ValueKind::Decimal, ValueKind::Symbol, ValueKind::Duration,
+                           ValueKind::Version})
+        define_kind(scope, kind);
+    scope.define_func(loading::repr_function);
+    scope.define_func(foundations::panic_function);
+    scope.define_func(foundations::assert_function);
+    scope.define_func(foundations::eval_function);
+    // `plugin` joins here with the plugin issue.
+    if (features.contains(feature_html))
+        scope.define_func(foundations::target_func);
+    scope.define(foundations::Str("calc"), foundations::Value(foundations::calc_module()));
+    scope.define(foundations::Str("sys"), foundations::Value(sys_module(inputs)));
+    scope.set_category(Category::None);
+}
+
+foundations::StandardLibrary build_global_module(const LibraryBuilder& builder)
+{
+    foundations::Module math = math_module();
+    const foundations::Dictionary inputs = builder.inputs.value_or(foundations::Dictionary());
+    Scope global = Scope::flagged();
+    define_foundations(global, inputs, builder.features);
+    define_model(global);
+    define_text(global);
+    define_layout(global);
+    define_loading(global);
+    define_symbols(global);
+    define_prelude(global, math, builder.features);
+    return foundations::standard_library_new(foundations::module_new("global", std::move(global)), std::move(math));
+}
+
+} // namespace tessary::library

@@ -1,0 +1,96 @@
+// The global module: the order of its names, categories, sys, std, and features.
+#include "tessary/library/global_module.hpp"
+
+#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/scope_stack.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tessary;
+using foundations::Category;
+
+std::vector<std::string> names(const foundations::Scope& scope)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < scope.size(); ++i)
+        out.emplace_back(scope.name_at(i).view());
+    return out;
+}
+
+std::size_t position(const std::vector<std::string>& list, std::string_view name)
+{
+    return static_cast<std::size_t>(std::find(list.begin(), list.end(), name) - list.begin());
+}
+
+TEST(GlobalModule, NamesComeInTheirGroupsOrder)
+{
+    auto library = library::build_global_module({});
+    auto list = names(library.global.scope());
+    // The foundations group opens with its types and closes with calc and sys.
+    ASSERT_GE(list.size(), 20u);
+    EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4), (std::vector<std::string>{"bool", "int", "float", "str"}));
+    const std::vector<std::string_view> order = {"version", "repr", "panic", "assert", "eval", "calc", "sys",
+                                                 "parbreak", "numbering", "text", "lorem", "length", "alignment",
+                                                 "read", "xml", "emoji", "sym", "math", "pdf", "range", "ltr",
+                                                 "btt", "start", "end", "top", "bottom"};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(position(list, order[i - 1]), position(list, order[i])) << order[i - 1] << " before " << order[i];
+    EXPECT_EQ(list.back(), "bottom");
+    // Without the HTML feature there is neither `target` nor `html`.
+    EXPECT_EQ(position(list, "target"), list.size());
+    EXPECT_EQ(position(list, "html"), list.size());
+}
+
+TEST(GlobalModule, BindingsCarryTheirGroupsCategory)
+{
+    auto library = library::build_global_module({});
+    const auto& scope = library.global.scope();
+    struct Case {
+        std::string_view name;
+        Category category;
+    };
+    const Case cases[] = {
+        {"int", Category::Foundations}, {"sys", Category::Foundations}, {"parbreak", Category::Model},
+        {"text", Category::Text},       {"ratio", Category::Layout},    {"json", Category::DataLoading},
+        {"sym", Category::Symbols},     {"math", Category::None},       {"range", Category::None},
+        {"center", Category::None},
+    };
+    for (const auto& c : cases) {
+        const auto* binding = scope.get(c.name);
+        ASSERT_NE(binding, nullptr) << c.name;
+        EXPECT_EQ(binding->category, c.category) << c.name;
+    }
+}
+
+TEST(GlobalModule, SysStdAndFeatures)
+{
+    auto plain = library::build_global_module({});
+    const auto& sys = plain.global.scope().get("sys")->value.as_module();
+    EXPECT_EQ(foundations::value_repr(sys.scope().get("version")->value), "version(0, 14, 2)");
+    EXPECT_EQ(foundations::value_repr(sys.scope().get("inputs")->value), "(:)");
+    EXPECT_EQ(foundations::value_repr(plain.std.value), "<module global>");
+    // pdf.embed is attach under its old name, and warns.
+    const auto& pdf = plain.global.scope().get("pdf")->value.as_module();
+    ASSERT_NE(pdf.scope().get("embed"), nullptr);
+    EXPECT_TRUE(pdf.scope().get("embed")->deprecation.has_value());
+
+    library::LibraryBuilder builder;
+    builder.features.insert(library::feature_html);
+    foundations::Dictionary inputs;
+    inputs.insert(foundations::Str("mode"), foundations::Value(foundations::Str("draft")));
+    builder.inputs = inputs;
+    auto html = library::build_global_module(builder);
+    auto list = names(html.global.scope());
+    EXPECT_EQ(position(list, "target"), position(list, "eval") + 1);
+    const auto& sys_html = html.global.scope().get("sys")->value.as_module();
+    EXPECT_EQ(foundations::value_repr(sys_html.scope().get("inputs")->value), "(mode: \"draft\")");
+    EXPECT_NE(plain.hash, html.hash);  // a cached result never crosses libraries
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// frac_elem.hpp - frac: a fraction of a numerator over a denominator.
+//
+// `a/b` in math makes one. Parentheses written around either side group it and are no
+// part of it: `(a+b)/c` has the numerator a+b. The record remembers, beside its fields,
+// which side was parenthesized, so that a horizontal layout can put them back.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/named_choice.hpp"
+
+#include <array>
+
+namespace tessary::math {
+
+enum class FracStyle : std::uint8_t { Vertical, Skewed, Horizontal };
+
+struct FracElem {
+    struct Fields {
+        foundations::Content num;
+        foundations::Content denom;
+        foundations::Settable<FracStyle> style;
+        bool num_deparenthesized = false;    // not a registered field
+        bool denom_deparenthesized = false;  // not a registered field
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"num", &Fields::num}, foundations::FieldMember{"denom", &Fields::denom},
+            foundations::FieldMember{"style", &Fields::style},
+            foundations::FieldMember{"num_deparenthesized", &Fields::num_deparenthesized},
+            foundations::FieldMember{"denom_deparenthesized", &Fields::denom_deparenthesized}};
+    };
+    static constexpr std::string_view debug_name = "FracElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// A fraction as math markup writes it: its style unset, each side's parentheses noted.
+[[nodiscard]] foundations::Content content_frac(foundations::Content num, foundations::Content denom,
+                                                bool num_deparenthesized, bool denom_deparenthesized);
+
+} // namespace tessary::math
+
+namespace tessary::foundations {
+
+template <>
+struct ChoiceTable<math::FracStyle> {
+    static constexpr std::array<Choice<math::FracStyle>, 3> choices{{
+        {"vertical", "Stacked numerator and denominator with a bar.", math::FracStyle::Vertical},
+        {"skewed", "Numerator and denominator separated by a slash.", math::FracStyle::Skewed},
+        {"horizontal", "Numerator and denominator placed inline and separated by a slash.",
+         math::FracStyle::Horizontal},
+    }};
+};
+
+template <>
+struct FieldTraits<math::FracStyle> {
+    [[nodiscard]] static Value to_value(math::FracStyle s) { return Value(Str(choice_name(s))); }
+    [[nodiscard]] static bool equal(math::FracStyle a, math::FracStyle b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, math::FracStyle s) { h.write_u8(static_cast<std::uint8_t>(s)); }
+    static void debug(std::string& out, math::FracStyle s)
+    {
+        static constexpr std::array<std::string_view, 3> names{"Vertical", "Skewed", "Horizontal"};
+        out += names[static_cast<std::size_t>(s)];
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<math::FracStyle>::describe(); }
+};
+
+} // namespace tessary::foundations

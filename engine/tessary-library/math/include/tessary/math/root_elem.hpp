@@ -1,0 +1,26 @@
+// root_elem.hpp - root: a radical over its radicand, with an optional index.
+//
+// `√x` gives a square root, `∛x` and `∜x` the cube and fourth roots, whose index is the
+// digit 3 or 4.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+
+namespace tessary::math {
+
+struct RootElem {
+    struct Fields {
+        foundations::Settable<foundations::Content> index;  // none by default: a square root
+        foundations::Content radicand;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"index", &Fields::index},
+                                                   foundations::FieldMember{"radicand", &Fields::radicand}};
+    };
+    static constexpr std::string_view debug_name = "RootElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+[[nodiscard]] foundations::Content content_root(std::optional<foundations::Content> index,
+                                                foundations::Content radicand);
+
+} // namespace tessary::math

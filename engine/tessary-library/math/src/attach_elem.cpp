@@ -1,0 +1,103 @@
+// attach_elem.cpp - the tables, constructors and set entries of attach and primes.
+#include "tessary/math/attach_elem.hpp"
+
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/fallback_field.hpp"
+#include "tessary/foundations/int_casts.hpp"
+#include "tessary/foundations/set_entry.hpp"
+
+namespace tessary::math {
+
+namespace fnd = tessary::foundations;
+
+template <auto Member, fnd::FieldName Name>
+constexpr fnd::FieldTableEntry place(std::string_view docs)
+{
+    return fnd::fallback_field<AttachElem, Member, Name, &fnd::fallback_none>(docs);
+}
+
+constexpr fnd::FieldTableEntry AttachElem::fields[] = {
+    fnd::stored_field<AttachElem, &Fields::base>("base", "The base to which things are attached.",
+                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
+    place<&Fields::t, "t">("The top attachment, smartly positioned at top-right or above the base."),
+    place<&Fields::b, "b">("The bottom attachment, smartly positioned at the bottom-right or below the base."),
+    place<&Fields::tl, "tl">("The top-left attachment (before the base)."),
+    place<&Fields::bl, "bl">("The bottom-left attachment (before base)."),
+    place<&Fields::tr, "tr">("The top-right attachment (after the base)."),
+    place<&Fields::br, "br">("The bottom-right attachment (after the base)."),
+};
+
+constexpr fnd::FieldTableEntry PrimesElem::fields[] = {
+    fnd::stored_field<PrimesElem, &Fields::count>("count", "The number of grouped primes.",
+                                                  fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
+};
+
+namespace {
+
+// The six places, read by name in field order.
+template <fnd::FieldName... Names>
+diag::SourceResult<std::array<fnd::Settable<fnd::Content>, sizeof...(Names)>> read_places(fnd::Arguments& args)
+{
+    std::array<fnd::Settable<fnd::Content>, sizeof...(Names)> out;
+    std::size_t i = 0;
+    for (std::string_view name : {Names.view()...})
+        out[i++] = TESSARY_TRY(args.named<fnd::Content>(name));
+    return out;
+}
+
+diag::SourceResult<fnd::Content> construct_attach(fnd::EngineContext&, fnd::Arguments& args)
+{
+    auto base = TESSARY_TRY(args.expect<fnd::Content>("base"));
+    auto [t, b, tl, bl, tr, br] = TESSARY_TRY((read_places<"t", "b", "tl", "bl", "tr", "br">(args)));
+    return fnd::content_new<AttachElem>({std::move(base), std::move(t), std::move(b), std::move(tl), std::move(bl),
+                                         std::move(tr), std::move(br)});
+}
+
+diag::SourceResult<fnd::Styles> set_attach(fnd::EngineContext&, fnd::Arguments& args)
+{
+    fnd::Styles styles;
+    TESSARY_TRY((fnd::set_named_field<AttachElem, fnd::Content, "t">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<AttachElem, fnd::Content, "b">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<AttachElem, fnd::Content, "tl">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<AttachElem, fnd::Content, "bl">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<AttachElem, fnd::Content, "tr">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<AttachElem, fnd::Content, "br">(args, styles)));
+    return styles;
+}
+
+diag::SourceResult<fnd::Content> construct_primes(fnd::EngineContext&, fnd::Arguments& args)
+{
+    auto count = TESSARY_TRY(args.expect<fnd::PositiveCount>("count"));
+    return content_primes(static_cast<std::int64_t>(count.value));
+}
+
+constexpr fnd::ElementTable make_attach_table()
+{
+    fnd::ElementTable t = fnd::element_table<AttachElem>("attach", "Attach",
+                                                         "A base with optional attachments.", AttachElem::fields);
+    t.element_construct = &construct_attach;
+    t.element_set = &set_attach;
+    return t;
+}
+
+constexpr fnd::ElementTable make_primes_table()
+{
+    fnd::ElementTable t = fnd::element_table<PrimesElem>("primes", "Primes", "Grouped primes.", PrimesElem::fields);
+    t.element_construct = &construct_primes;
+    return t;
+}
+
+} // namespace
+
+constinit const fnd::ElementTable AttachElem::table = make_attach_table();
+constinit const fnd::ElementTable PrimesElem::table = make_primes_table();
+
+fnd::Content content_attach(fnd::Content base, MarkupAttachments attachments)
+{
+    return fnd::content_new<AttachElem>({std::move(base), std::move(attachments.t), std::move(attachments.b),
+                                         std::nullopt, std::nullopt, std::move(attachments.tr), std::nullopt});
+}
+
+fnd::Content content_primes(std::int64_t count) { return fnd::content_new<PrimesElem>({count}); }
+
+} // namespace tessary::math

@@ -1,0 +1,38 @@
+// emphasis_elems.hpp - strong and emph: the two ways markup stresses a piece of text.
+//
+// `*text*` becomes a `strong` element and `_text_` an `emph` element, each holding its
+// body. Strong emphasis carries a settable weight increase, `delta`.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+
+namespace tessary::model {
+
+struct StrongElem {
+    struct Fields {
+        foundations::Settable<std::int64_t> delta;  // added to the font weight
+        foundations::Content body;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"delta", &Fields::delta},
+                                                   foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "StrongElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+struct EmphElem {
+    struct Fields {
+        foundations::Content body;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "EmphElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// A `strong` element around `body`, its delta unset.
+[[nodiscard]] foundations::Content content_strong(foundations::Content body);
+// An `emph` element around `body`.
+[[nodiscard]] foundations::Content content_emph(foundations::Content body);
+
+} // namespace tessary::model

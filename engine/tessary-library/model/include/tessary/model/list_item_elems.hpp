@@ -1,0 +1,50 @@
+// list_item_elems.hpp - the items of bullet, numbered and term lists.
+//
+// Markup gives one item per `- `, `+ ` (or `3. `) and `/ term:` line; the lists that
+// group them are formed later, when the document is realized. A numbered item holds
+// its number only when the marker wrote one.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+
+namespace tessary::model {
+
+struct ListItemElem {
+    struct Fields {
+        foundations::Content body;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "ListItem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+struct EnumItemElem {
+    struct Fields {
+        foundations::Settable<std::int64_t> number;  // unset: follows the item before
+        foundations::Content body;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"number", &Fields::number},
+                                                   foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "EnumItem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+struct TermItemElem {
+    struct Fields {
+        foundations::Content term;
+        foundations::Content description;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"term", &Fields::term},
+                                                   foundations::FieldMember{"description", &Fields::description}};
+    };
+    static constexpr std::string_view debug_name = "TermItem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+[[nodiscard]] foundations::Content content_list_item(foundations::Content body);
+[[nodiscard]] foundations::Content content_enum_item(std::optional<std::int64_t> number, foundations::Content body);
+[[nodiscard]] foundations::Content content_term_item(foundations::Content term, foundations::Content description);
+
+} // namespace tessary::model

@@ -1,0 +1,77 @@
+// numbering_setting.hpp - the stored forms of a numbering field and a supplement field.
+//
+// A numbering field holds none or a numbering (a pattern or a function); a supplement
+// field holds auto, none, content or a function. Headings, references, figures and
+// equations store them; the field traits let an element record store, compare, hash and
+// show them, and the casts turn set-rule arguments into them.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/model/numbering.hpp"
+
+#include <optional>
+
+namespace tessary::model {
+
+// Auto, none, content or a function; a function is called only by whoever shows it.
+struct SupplementSetting {
+    foundations::Value value = foundations::Value::auto_();
+};
+
+struct NumberingSetting {
+    std::optional<Numbering> numbering;  // none: not numbered
+};
+
+} // namespace tessary::model
+
+namespace tessary::foundations {
+
+template <>
+struct FieldTraits<model::SupplementSetting> {
+    [[nodiscard]] static Value to_value(const model::SupplementSetting& s) { return s.value; }
+    [[nodiscard]] static bool equal(const model::SupplementSetting& a, const model::SupplementSetting& b);
+    static void hash(platform::memo::SipHasher& h, const model::SupplementSetting& s);
+    static void debug(std::string& out, const model::SupplementSetting& s);
+    [[nodiscard]] static CastSpec describe();
+};
+
+template <>
+struct FieldTraits<model::NumberingSetting> {
+    [[nodiscard]] static Value to_value(const model::NumberingSetting& s);
+    [[nodiscard]] static bool equal(const model::NumberingSetting& a, const model::NumberingSetting& b);
+    static void hash(platform::memo::SipHasher& h, const model::NumberingSetting& s);
+    static void debug(std::string& out, const model::NumberingSetting& s);
+    [[nodiscard]] static CastSpec describe();
+};
+
+template <>
+struct Cast<model::SupplementSetting> {
+    [[nodiscard]] static bool is(const Value& v) noexcept
+    {
+        return v.is(ValueKind::None) || v.is(ValueKind::Auto) || v.is(ValueKind::Content) ||
+               v.is(ValueKind::Function);
+    }
+    [[nodiscard]] static diag::HintedResult<model::SupplementSetting> cast(Value v)
+    {
+        return model::SupplementSetting{std::move(v)};
+    }
+    [[nodiscard]] static CastSpec describe() { return FieldTraits<model::SupplementSetting>::describe(); }
+};
+
+template <>
+struct Cast<model::NumberingSetting> {
+    [[nodiscard]] static bool is(const Value& v) noexcept
+    {
+        return v.is(ValueKind::None) || Cast<model::Numbering>::is(v);
+    }
+    [[nodiscard]] static diag::HintedResult<model::NumberingSetting> cast(Value v)
+    {
+        if (v.is(ValueKind::None))
+            return model::NumberingSetting{};
+        auto numbering = TESSARY_TRY(Cast<model::Numbering>::cast(std::move(v)));
+        return model::NumberingSetting{std::move(numbering)};
+    }
+    [[nodiscard]] static CastSpec describe() { return FieldTraits<model::NumberingSetting>::describe(); }
+};
+
+} // namespace tessary::foundations

@@ -1,0 +1,24 @@
+// linebreak_elem.hpp - linebreak: ends the current line without ending the paragraph.
+//
+// A backslash at the end of a markup line gives one; having no field set, every markup
+// line break is a reference to one shared record.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+
+namespace tessary::text {
+
+struct LinebreakElem {
+    struct Fields {
+        foundations::Settable<bool> justify;  // whether the line before is justified
+        static constexpr auto members = std::tuple{foundations::FieldMember{"justify", &Fields::justify}};
+    };
+    static constexpr std::string_view debug_name = "LinebreakElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// A new reference to the one shared line break, `justify` unset.
+[[nodiscard]] foundations::Content shared_linebreak();
+
+} // namespace tessary::text

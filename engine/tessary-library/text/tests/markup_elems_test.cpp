@@ -1,0 +1,79 @@
+// The text elements markup makes: raw text, line breaks and quote marks, with their
+// field tables, constructors and set entries.
+#include "tessary/text/linebreak_elem.hpp"
+#include "tessary/text/raw_elem.hpp"
+#include "tessary/text/smartquote_elem.hpp"
+
+#include "element_calls.hpp"
+
+#include "tessary/foundations/repr.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tessary::text {
+namespace {
+
+namespace fnd = tessary::foundations;
+using fnd::Str;
+using fnd::Value;
+using fnd::testing::ArgList;
+
+TEST(TextMarkupElements, FieldTables)
+{
+    const fnd::testing::ElementTableCase cases[] = {
+        {&RawElem::table, "raw", "Raw Text / Code", {"text", "block", "lang"}},
+        {&LinebreakElem::table, "linebreak", "Line Break", {"justify"}},
+        {&SmartQuoteElem::table, "smartquote", "Smartquote", {"double"}},
+    };
+    fnd::testing::expect_element_tables(cases);
+}
+
+TEST(TextMarkupElements, RawKeepsItsLinesAndReadsAsOneString)
+{
+    syntax::Span first = *syntax::Span::from_number(*syntax::FileId::from_raw(1), 10);
+    syntax::Span second = *syntax::Span::from_number(*syntax::FileId::from_raw(1), 11);
+    fnd::Content two = content_raw(RawText{{{Str("a = 1"), first}, {Str("b"), second}}}, true, Str("py"));
+    EXPECT_EQ(fnd::value_repr(Value(two)), "raw(text: \"a = 1\\nb\", block: true, lang: \"py\")");
+    const auto& lines = fnd::content_fields<RawElem>(two).text.lines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].span, second);
+    // The same lines at other places are the same text.
+    fnd::Content moved = content_raw(RawText{{{Str("a = 1"), second}, {Str("b"), first}}}, true, Str("py"));
+    EXPECT_TRUE(fnd::content_equal(two, moved));
+    EXPECT_FALSE(fnd::content_equal(two, content_raw(RawText{{{Str("a = 1\nb")}}}, true, Str("py"))))
+        << "two lines are not one line holding a line feed";
+    EXPECT_EQ(fnd::value_repr(Value(content_raw(RawText{{{Str("x")}}}, false, std::nullopt))),
+              "raw(text: \"x\", block: false)");
+}
+
+TEST(TextMarkupElements, SharedLinebreakAndQuotes)
+{
+    fnd::Content a = shared_linebreak();
+    fnd::Content b = shared_linebreak();
+    EXPECT_EQ(&a.record(), &b.record());
+    EXPECT_EQ(fnd::value_repr(Value(a)), "linebreak()");
+    EXPECT_EQ(fnd::value_repr(Value(content_smartquote(true))), "smartquote(double: true)");
+    EXPECT_EQ(fnd::value_repr(Value(content_smartquote(false))), "smartquote(double: false)");
+}
+
+TEST(TextMarkupElements, ConstructorsAndSetEntries)
+{
+    const fnd::testing::ElementCallCase cases[] = {
+        {&RawElem::table, ArgList().pos(Value(Str("a\nb"))).named("lang", Value(Str("rs"))),
+         "raw(text: \"a\\nb\", lang: \"rs\")", "Set(raw.lang: \"rs\")"},
+        {&RawElem::table, ArgList().named("block", Value(true)), "error: missing argument: text",
+         "Set(raw.block: true)"},
+        {&RawElem::table, ArgList().pos(Value(1)), "error: expected string, found integer", "empty"},
+        {&LinebreakElem::table, ArgList().named("justify", Value(true)), "linebreak(justify: true)",
+         "Set(linebreak.justify: true)"},
+        {&LinebreakElem::table, ArgList().named("justify", Value(1)), "error: expected boolean, found integer",
+         "error: expected boolean, found integer"},
+        {&SmartQuoteElem::table, ArgList().named("double", Value(false)), "smartquote(double: false)",
+         "Set(smartquote.double: false)"},
+        {&SmartQuoteElem::table, ArgList(), "smartquote()", "empty"},
+    };
+    fnd::testing::expect_element_calls(cases);
+}
+
+} // namespace
+} // namespace tessary::text
