@@ -14,7 +14,7 @@ enum class Known { Nothing, Location, Styles };
 inline diag::SourceResult<foundations::Value> call_in(Known known, const foundations::Func& f,
                                                      const foundations::testing::ArgList& args)
 {
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     foundations::EngineContext engine{sink, route};
     foundations::ContextInfo info;

@@ -123,7 +123,7 @@ TEST(CounterDisplay, AutoNumberingComesFromTheStyles)
     frame.start(update);
     const PageView pages[] = {{&frame, std::nullopt, fnd::content_empty()}};
     const LayoutIndex index = introspect_pages(pages);
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route};
     auto of = [](const fnd::ElementTable& e) { return CounterSubject::selector(fnd::Selector::elem(e)); };
@@ -191,7 +191,7 @@ TEST(CounterDisplay, NumberingsBothAndTheDisplayElement)
         {"both takes the first levels", y, std::nullopt, true, "ok: \"2.4\""},
         {"a function gets one number a level", y, RefNumbering(fnd::Func(count_fn)), false, "ok: 2"},
     };
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route};
     for (const auto& c : cases) {

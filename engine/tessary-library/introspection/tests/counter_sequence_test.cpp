@@ -101,7 +101,7 @@ struct Doc {
 Numbers numbers_of(const CounterState& s) { return {s.numbers().begin(), s.numbers().end()}; }
 
 struct Engine {
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     fnd::ContextInfo context{loc(1), std::nullopt};
     fnd::EngineContext engine{sink, route};

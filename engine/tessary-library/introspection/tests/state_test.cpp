@@ -68,7 +68,7 @@ struct Doc {
 
 TEST(StateSequence, ValuesInDocumentOrder)
 {
-    diag::Sink sink;
+    foundations::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route};
     const std::optional<StateUpdate> marker;
