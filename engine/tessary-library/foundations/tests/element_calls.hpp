@@ -36,7 +36,7 @@ inline std::string set_outcome(const ElementTable& element, const ArgList& args)
 {
     if (element.element_set == nullptr)
         return "no set entry";
-    diag::Sink sink;
+    Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
     Arguments built = args.build();
