@@ -1,6 +1,8 @@
 // counter_state.cpp - the numbers of a counter and how a step changes them.
 #include "tessary/introspection/counter_state.hpp"
 
+#include "tessary/utils/internal_fault.hpp"
+
 #include <algorithm>
 #include <limits>
 
@@ -67,6 +69,8 @@ void CounterState::step(std::size_t level, std::uint64_t amount)
 {
     // A level below 1 is refused by every caller's cast ("number must be positive").
     level = std::max<std::size_t>(level, 1);
+    if (level > max_level)
+        throw utils::InternalFault("a counter was stepped above its deepest level");
     while (m_size < level)
         push_back(0);
     std::uint64_t& n = data()[level - 1];

@@ -9,7 +9,14 @@
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/introspection/counter_state_value.hpp"
+#include "tessary/introspection/counter_display.hpp"
+#include "tessary/introspection/counter_sequence.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/introspection/introspector.hpp"
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/context_info.hpp"
+#include "tessary/foundations/selector_value.hpp"
+#include "tessary/model/numbering.hpp"
 
 namespace tessary::introspection {
 
@@ -71,12 +78,65 @@ diag::SourceResult<fnd::Value> construct(fnd::EngineContext&, fnd::Arguments& ar
     return counter_value(std::move(key.subject));
 }
 
+diag::SourceResult<fnd::Value> numbers_value(diag::SourceResult<CounterState> numbers)
+{
+    if (!numbers)
+        return std::unexpected(std::move(numbers).error());
+    return counter_state_to_value(*numbers);
+}
+
+diag::SourceResult<fnd::Value> get_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+{
+    syntax::Span span = args.span();
+    CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
+    TESSARY_TRY(args.finish());
+    fnd::Location here = TESSARY_TRY(here_at(engine, span));
+    return numbers_value(counter_at_location(self, engine, introspector_of(engine), here));
+}
+
+diag::SourceResult<fnd::Value> display_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+{
+    syntax::Span span = args.span();
+    CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
+    auto numbering = TESSARY_TRY(args.eat<fnd::Smart<model::Numbering>>());
+    std::optional<bool> both = TESSARY_TRY(args.named<bool>("both"));
+    TESSARY_TRY(args.finish());
+    const fnd::ContextRef context = fnd::context_of(engine);
+    fnd::Location here = TESSARY_TRY(here_at(engine, span));
+    std::optional<RefNumbering> chosen;
+    if (numbering && !numbering->is_auto())
+        chosen = numbering->custom();
+    return counter_display(self, engine, introspector_of(engine), here, chosen, both.value_or(false),
+                           context.info().styles);
+}
+
+diag::SourceResult<fnd::Value> at_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+{
+    syntax::Span span = args.span();
+    CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
+    fnd::LocatableSelector selector = TESSARY_TRY(args.expect<fnd::LocatableSelector>("selector"));
+    TESSARY_TRY(args.finish());
+    const LayoutIndexHandle index = introspector_of(engine);
+    fnd::Location at = TESSARY_TRY(locate_at(engine, index, selector.selector, span));
+    return numbers_value(counter_at_location(self, engine, index, at));
+}
+
+diag::SourceResult<fnd::Value> final_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+{
+    syntax::Span span = args.span();
+    CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
+    TESSARY_TRY(args.finish());
+    return numbers_value(counter_final_value(self, engine, introspector_of(engine), fnd::context_of(engine), span));
+}
+
 diag::SourceResult<fnd::Value> step_impl(fnd::EngineContext&, fnd::Arguments& args)
 {
     syntax::Span span = args.span();
     CounterSubject self = TESSARY_TRY(args.expect<CounterSubject>("self"));
-    std::optional<fnd::PositiveCount> level = TESSARY_TRY(args.named<fnd::PositiveCount>("level"));
-    std::size_t n = level ? static_cast<std::size_t>(level->value) : 1;
+    auto level = TESSARY_TRY(args.named<fnd::Spanned<fnd::PositiveCount>>("level"));
+    if (level && level->value.value > CounterState::max_level)
+        return std::unexpected(diag::error_at(level->span, "number too large"));
+    std::size_t n = level ? static_cast<std::size_t>(level->value.value) : 1;
     return fnd::Value(counter_update_new(std::move(self), CounterChange::step(n), span));
 }
 
@@ -91,6 +151,29 @@ diag::SourceResult<fnd::Value> update_impl(fnd::EngineContext&, fnd::Arguments& 
 fnd::CastSpec counter_spec() { return fnd::CastSpec::of_type(counter_type()); }
 fnd::CastSpec content_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Content); }
 fnd::Value one() { return fnd::Value(1); }
+fnd::Value auto_value() { return fnd::Value::auto_(); }
+fnd::Value false_value() { return fnd::Value(false); }
+fnd::CastSpec numbers_spec()
+{
+    return fnd::cast_info_union({fnd::CastSpec::of_kind(fnd::ValueKind::Int), fnd::CastSpec::of_kind(fnd::ValueKind::Array)});
+}
+fnd::CastSpec any_spec() { return fnd::CastSpec::any_value(); }
+
+constexpr fnd::ParamSpec self_only[] = {{"self", "", &counter_spec, nullptr, true, false, false, true, false}};
+
+constexpr fnd::ParamSpec display_params[] = {
+    {"self", "", &counter_spec, nullptr, true, false, false, true, false},
+    {"numbering",
+     "A numbering pattern or a function that receives the numbers. Without one, the numbering of the counted "
+     "element is used, or else `{\"1.1\"}`.",
+     &fnd::describe_of<fnd::Smart<model::Numbering>>, &auto_value, true, false, false, false, false},
+    {"both", "Whether to show the current and the final value together.", &fnd::describe_of<bool>, &false_value,
+     false, true, false, false, false}};
+
+constexpr fnd::ParamSpec at_params[] = {
+    {"self", "", &counter_spec, nullptr, true, false, false, true, false},
+    {"selector", "The place at which the counter's value should be retrieved.",
+     &fnd::describe_of<fnd::LocatableSelector>, nullptr, true, false, false, true, false}};
 
 constexpr fnd::ParamSpec construct_params[] = {
     {"key",
@@ -112,6 +195,15 @@ constexpr fnd::ParamSpec update_params[] = {
      "value (integer or array).",
      &fnd::describe_of<CounterChangeArg>, nullptr, true, false, false, true, false}};
 
+const fnd::FuncTable get_fn{"get", "Get", "Retrieves the value of the counter at the current location.", {},
+                            self_only, &numbers_spec, &get_impl, nullptr, true};
+const fnd::FuncTable display_fn{"display", "Display",
+                                "Displays the current value of the counter with a numbering and returns the result.",
+                                {}, display_params, &any_spec, &display_impl, nullptr, true};
+const fnd::FuncTable at_fn{"at", "At", "Retrieves the value of the counter at the given selector's unique match.", {},
+                           at_params, &numbers_spec, &at_impl, nullptr, true};
+const fnd::FuncTable final_fn{"final", "Final", "Retrieves the value of the counter at the end of the document.", {},
+                              self_only, &numbers_spec, &final_impl, nullptr, true};
 const fnd::FuncTable step_fn{"step", "Step", "Increases the value of the counter by one.", {}, step_params,
                              &content_spec, &step_impl};
 const fnd::FuncTable update_fn{"update", "Update", "Updates the value of the counter.", {}, update_params,
@@ -121,6 +213,10 @@ const fnd::Scope& counter_scope()
 {
     static const fnd::Scope scope = [] {
         fnd::Scope s;
+        s.define_func(get_fn);
+        s.define_func(display_fn);
+        s.define_func(at_fn);
+        s.define_func(final_fn);
         s.define_func(step_fn);
         s.define_func(update_fn);
         return s;

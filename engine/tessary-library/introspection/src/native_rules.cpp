@@ -3,7 +3,10 @@
 
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/target_elem.hpp"
+#include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/introspection/metadata.hpp"
+#include "tessary/introspection/state.hpp"
 
 namespace tessary::introspection {
 
@@ -20,8 +23,12 @@ diag::SourceResult<fnd::Content> show_nothing(const fnd::Content&, fnd::EngineCo
 
 void native_rules_register(fnd::NativeRuleTable& table)
 {
-    for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html})
+    for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
         fnd::native_rule_register(table, CounterUpdateElem::table, target, &show_nothing);
+        fnd::native_rule_register(table, MetadataElem::table, target, &show_nothing);
+        fnd::native_rule_register(table, StateUpdateElem::table, target, &show_nothing);
+        fnd::native_rule_register(table, CounterDisplayElem::table, target, &counter_display_rule);
+    }
 }
 
 } // namespace tessary::introspection

@@ -46,9 +46,10 @@ std::string change_of(const diag::SourceResult<Value>& r)
 TEST(CounterType, StepAndUpdate)
 {
     const fnd::Scope& scope = counter_type().scope();
-    ASSERT_EQ(scope.size(), 2u);
-    EXPECT_EQ(scope.name_at(0).view(), "step");
-    EXPECT_EQ(scope.name_at(1).view(), "update");
+    const char* order[] = {"get", "display", "at", "final", "step", "update"};
+    ASSERT_EQ(scope.size(), std::size(order));
+    for (std::size_t i = 0; i < std::size(order); ++i)
+        EXPECT_EQ(scope.name_at(i).view(), order[i]);
 
     Value fig = make(Value("fig"));
     fnd::Func step = method(scope, "step");
@@ -62,6 +63,9 @@ TEST(CounterType, StepAndUpdate)
         {step, ArgList().pos(fig).named("level", Value(2)), "Step(2)"},
         {step, ArgList().pos(fig).named("level", Value(0)), "error: number must be positive"},
         {step, ArgList().pos(fig).named("level", Value(-1)), "error: number must be positive"},
+        {step, ArgList().pos(fig).named("level", Value(1000)), "Step(1000)"},
+        {step, ArgList().pos(fig).named("level", Value(1001)), "error: number too large"},
+        {step, ArgList().pos(fig).named("level", Value(std::int64_t{1000000000000})), "error: number too large"},
         {step, ArgList().pos(fig).pos(Value(1)), "error: unexpected argument"},
         {step, ArgList().pos(Value("fig")), "error: expected counter, found string"},
         {update, ArgList().pos(fig).pos(Value(3)), "Set([3])"},
@@ -70,6 +74,11 @@ TEST(CounterType, StepAndUpdate)
     };
     for (const auto& c : cases)
         EXPECT_EQ(change_of(call(c.func, c.args)), c.expected) << c.expected;
+
+    // The bound is reported at the level argument.
+    auto deep = call(step, ArgList().pos(fig).named("level", Value(1001)));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error()[0].span, arg_span(1));
 
     auto stepped = call(step, ArgList().pos(fig));
     ASSERT_TRUE(stepped);

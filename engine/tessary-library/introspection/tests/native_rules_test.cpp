@@ -8,7 +8,10 @@
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/target_elem.hpp"
+#include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/introspection/metadata.hpp"
+#include "tessary/introspection/state.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>
@@ -40,24 +43,35 @@ TEST(IntrospectionRules, OneRulePerElementAndTarget)
         {&fnd::ContextElem::table, fnd::Target::Html, true},
         {&CounterUpdateElem::table, fnd::Target::Paged, true},
         {&CounterUpdateElem::table, fnd::Target::Html, true},
+        {&MetadataElem::table, fnd::Target::Paged, true},
+        {&MetadataElem::table, fnd::Target::Html, true},
+        {&CounterDisplayElem::table, fnd::Target::Paged, true},
+        {&CounterDisplayElem::table, fnd::Target::Html, true},
+        {&StateUpdateElem::table, fnd::Target::Paged, true},
+        {&StateUpdateElem::table, fnd::Target::Html, true},
         {&fnd::SequenceElem::table, fnd::Target::Html, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.find(*c.element, c.target) != nullptr, c.found) << c.element->name;
-    EXPECT_EQ(table.size(), 4u);
+    EXPECT_EQ(table.size(), 10u);
 }
 
-TEST(IntrospectionRules, CounterUpdateShowsNothing)
+TEST(IntrospectionRules, UpdatesAndMetadataShowNothing)
 {
     const fnd::NativeRuleTable table = assembled();
     foundations::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route};
     const fnd::Content update = counter_update_new(CounterSubject::page(), CounterChange::step(1), syntax::Span::detached());
-    for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
-        auto shown = table.find(CounterUpdateElem::table, target)(update, engine, fnd::StyleChain());
-        ASSERT_TRUE(shown);
-        EXPECT_TRUE(shown->shares_record_with(fnd::content_empty()));
+    const fnd::Content metadata = metadata_new(fnd::Value(1));
+    const fnd::Content state = state_update_content(State{fnd::Str("s"), fnd::Value()}, StateUpdate{},
+                                                    syntax::Span::detached());
+    for (const fnd::Content* c : {&update, &metadata, &state}) {
+        for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
+            auto shown = table.find(c->element(), target)(*c, engine, fnd::StyleChain());
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(shown->shares_record_with(fnd::content_empty()));
+        }
     }
 }
 

@@ -16,6 +16,9 @@ namespace tessary::introspection {
 class CounterState {
 public:
     static constexpr std::size_t inline_capacity = 3;
+    // The deepest level a counter steps at; padding to a level costs one number a level,
+    // so every step is checked against it ("number too large") before it is made.
+    static constexpr std::size_t max_level = 1000;
 
     // --- construction ---
     CounterState() noexcept = default;
@@ -43,7 +46,8 @@ public:
     // --- changes ---
     void push_back(std::uint64_t number);
     // Pads with zeros up to `level` (at least 1), adds `amount` to the number at that
-    // level (1-based), saturating at 2^64 - 1, and drops the deeper levels.
+    // level (1-based), saturating at 2^64 - 1, and drops the deeper levels. A level above
+    // max_level is an internal fault: the callers refuse it first.
     void step(std::size_t level, std::uint64_t amount = 1);
 
     friend bool operator==(const CounterState& a, const CounterState& b) noexcept;

@@ -1,0 +1,43 @@
+// metadata.hpp - the metadata element: a value in the document that shows nothing.
+//
+// `query` finds it again, usually by a label, and reads its `value`.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/value.hpp"
+
+#include <tuple>
+
+namespace tessary::introspection {
+
+// The stored value; a type of its own so that its field traits stay local to this element.
+struct MetadataValue {
+    foundations::Value value;
+};
+
+struct MetadataElem {
+    struct Fields {
+        MetadataValue value;
+        static constexpr auto members =
+            std::tuple{foundations::FieldMember<Fields, MetadataValue>{"value", &Fields::value}};
+    };
+    static constexpr std::string_view debug_name = "MetadataElem";
+    static const foundations::ElementTable table;
+};
+
+[[nodiscard]] foundations::Content metadata_new(foundations::Value value);
+
+} // namespace tessary::introspection
+
+namespace tessary::foundations {
+
+template <>
+struct FieldTraits<introspection::MetadataValue> {
+    [[nodiscard]] static Value to_value(const introspection::MetadataValue& v) { return v.value; }
+    [[nodiscard]] static bool equal(const introspection::MetadataValue& a, const introspection::MetadataValue& b);
+    static void hash(platform::memo::SipHasher& h, const introspection::MetadataValue& v);
+    static void debug(std::string& out, const introspection::MetadataValue& v);
+    [[nodiscard]] static CastSpec describe();
+};
+
+} // namespace tessary::foundations

@@ -1,0 +1,47 @@
+// page_view.hpp - the read-only view of laid-out pages that the layout index is built from.
+//
+// The index needs little of a frame: its items in drawing order, and of those only groups
+// (a sub-frame drawn with a transform, perhaps with a logical parent elsewhere in the
+// document) and tags. Layout's frames implement this view; tests implement it with
+// hand-built pages.
+#pragma once
+
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/location.hpp"
+#include "tessary/introspection/ref_numbering.hpp"
+#include "tessary/introspection/tag.hpp"
+#include "tessary/layout/point.hpp"
+#include "tessary/layout/transform.hpp"
+
+#include <cstddef>
+#include <optional>
+
+namespace tessary::introspection {
+
+class FrameView;
+
+struct FrameItemView {
+    enum class Kind : std::uint8_t { Group, Tag, Other };
+
+    Kind kind = Kind::Other;
+    layout::Point point;                    // where the item is drawn in its frame
+    const FrameView* frame = nullptr;       // Group: the sub-frame
+    layout::Transform transform;            // Group: applied to the sub-frame's coordinates first
+    std::optional<foundations::Location> logical_parent;  // Group: the element it belongs after
+    const Tag* tag = nullptr;               // Tag
+};
+
+class FrameView {
+public:
+    virtual ~FrameView() = default;
+    [[nodiscard]] virtual std::size_t item_count() const = 0;
+    [[nodiscard]] virtual FrameItemView item(std::size_t i) const = 0;
+};
+
+struct PageView {
+    const FrameView* frame = nullptr;
+    std::optional<RefNumbering> numbering;  // none: the page is not numbered
+    foundations::Content supplement;
+};
+
+} // namespace tessary::introspection

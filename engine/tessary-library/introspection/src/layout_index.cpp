@@ -1,0 +1,197 @@
+// layout_index.cpp - building the layout index from pages.
+#include "tessary/introspection/layout_index.hpp"
+
+#include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <unordered_set>
+
+namespace tessary::introspection {
+
+namespace fnd = tessary::foundations;
+
+// The transient state of one build. Both walks (the frames, and the entries with what
+// groups filed under them) run on explicit work lists, so deep nesting needs no stack.
+class LayoutIndexBuilder {
+public:
+    explicit LayoutIndexBuilder(LayoutIndex& index) : m_index(index) {}
+
+    void visit_frame(std::vector<LocatedEntry>& root, const FrameView& frame, std::uint64_t page);
+    void finish(std::vector<LocatedEntry> root);
+
+private:
+    void visit_tag(std::vector<LocatedEntry>& sink, const Tag& tag, const Position& position);
+    void add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending);
+
+    LayoutIndex& m_index;
+    std::unordered_set<fnd::Location, LocationHasher> m_seen;
+    std::unordered_map<fnd::Location, std::vector<std::vector<LocatedEntry>>, LocationHasher> m_deferred;
+};
+
+void LayoutIndexBuilder::visit_frame(std::vector<LocatedEntry>& root, const FrameView& frame, std::uint64_t page)
+{
+    struct Open {
+        const FrameView* frame;
+        std::size_t next;
+        layout::Transform transform;
+        std::vector<LocatedEntry>* sink;
+        std::optional<fnd::Location> parent;        // filed under it when the frame is done
+        std::unique_ptr<std::vector<LocatedEntry>> own;  // the sink of a group with a parent
+    };
+    std::vector<Open> open;
+    open.push_back({&frame, 0, layout::Transform::identity(), &root, std::nullopt, nullptr});
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == top.frame->item_count()) {
+            if (top.parent)
+                m_deferred[*top.parent].push_back(std::move(*top.own));
+            open.pop_back();
+            continue;
+        }
+        const FrameItemView item = top.frame->item(top.next++);
+        switch (item.kind) {
+        case FrameItemView::Kind::Group: {
+            const layout::Transform child = layout::transform_compose(
+                layout::transform_compose(top.transform, layout::Transform::translate(item.point.x, item.point.y)),
+                item.transform);
+            if (!item.logical_parent) {
+                std::vector<LocatedEntry>* sink = top.sink;
+                open.push_back({item.frame, 0, child, sink, std::nullopt, nullptr});
+            } else {
+                auto own = std::make_unique<std::vector<LocatedEntry>>();
+                std::vector<LocatedEntry>* sink = own.get();
+                open.push_back({item.frame, 0, child, sink, item.logical_parent, std::move(own)});
+            }
+            break;
+        }
+        case FrameItemView::Kind::Tag:
+            visit_tag(*top.sink, *item.tag, Position{page, layout::transform_apply(top.transform, item.point)});
+            break;
+        case FrameItemView::Kind::Other: break;
+        }
+    }
+}
+
+void LayoutIndexBuilder::visit_tag(std::vector<LocatedEntry>& sink, const Tag& tag, const Position& position)
+{
+    if (!tag.indexed)
+        return;
+    const fnd::Location location = tag_location(tag);
+    if (tag.kind == Tag::Kind::Start) {
+        // The first start tag of a location wins; its position is the element's.
+        if (m_seen.insert(location).second)
+            sink.push_back({*tag.content, position});
+        return;
+    }
+    m_index.m_locations_by_key[tag.key].push_back(location);
+}
+
+void LayoutIndexBuilder::add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending)
+{
+    const fnd::Location location = *entry.content.location();
+    const std::uint64_t i = m_index.m_entries.size();
+    m_index.m_index_by_location[location] = i;
+    if (auto label = entry.content.label())
+        m_index.m_indices_by_label[label->name.raw()].push_back(i);
+    m_index.m_entries.push_back(std::move(entry));
+    auto filed = m_deferred.find(location);
+    if (filed == m_deferred.end())
+        return;
+    // What groups filed under this element comes next, list by list in filing order.
+    std::vector<LocatedEntry> next;
+    for (auto& list : filed->second)
+        for (auto& e : list)
+            next.push_back(std::move(e));
+    m_deferred.erase(filed);
+    pending.push_back(std::move(next));
+}
+
+void LayoutIndexBuilder::finish(std::vector<LocatedEntry> root)
+{
+    m_index.m_entries.reserve(m_seen.size());
+    m_index.m_index_by_location.reserve(m_seen.size());
+    // A stack of lists with the position of their next entry; a list that adding an entry
+    // brings out is finished before its parent list continues.
+    std::vector<std::vector<LocatedEntry>> lists;
+    std::vector<std::size_t> next;
+    lists.push_back(std::move(root));
+    next.push_back(0);
+    while (!lists.empty()) {
+        if (next.back() == lists.back().size()) {
+            lists.pop_back();
+            next.pop_back();
+            continue;
+        }
+        LocatedEntry entry = std::move(lists.back()[next.back()++]);
+        const std::size_t before = lists.size();
+        add(std::move(entry), lists);
+        if (lists.size() != before)
+            next.push_back(0);
+    }
+    // Groups whose parent never had a start tag are dropped without a word.
+    m_deferred.clear();
+    m_seen.clear();
+}
+
+LayoutIndex introspect_pages(std::span<const PageView> pages)
+{
+    const auto timing = utils::timing_scope_if_enabled("introspect pages");
+    LayoutIndex index;
+    index.m_page_count = pages.size();
+    index.m_numbering_by_page.reserve(pages.size());
+    index.m_supplement_by_page.reserve(pages.size());
+    LayoutIndexBuilder builder(index);
+    std::vector<LocatedEntry> root;
+    std::uint64_t number = 0;
+    for (const PageView& page : pages) {
+        ++number;
+        index.m_numbering_by_page.push_back(page.numbering);
+        index.m_supplement_by_page.push_back(page.supplement);
+        if (page.frame)
+            builder.visit_frame(root, *page.frame, number);
+    }
+    builder.finish(std::move(root));
+    return index;
+}
+
+LayoutIndex::LayoutIndex(const LayoutIndex& other)
+    : m_numbering_by_page(other.m_numbering_by_page),
+      m_supplement_by_page(other.m_supplement_by_page),
+      m_entries(other.m_entries),
+      m_locations_by_key(other.m_locations_by_key),
+      m_index_by_location(other.m_index_by_location),
+      m_indices_by_label(other.m_indices_by_label),
+      m_anchor_by_location(other.m_anchor_by_location),
+      m_page_count(other.m_page_count)
+{
+    std::shared_lock lock(other.m_cache_lock);
+    m_query_cache = other.m_query_cache;
+}
+
+LayoutIndex::LayoutIndex(LayoutIndex&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+LayoutIndex& LayoutIndex::operator=(LayoutIndex&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_numbering_by_page = std::move(other.m_numbering_by_page);
+    m_supplement_by_page = std::move(other.m_supplement_by_page);
+    m_entries = std::move(other.m_entries);
+    m_locations_by_key = std::move(other.m_locations_by_key);
+    m_index_by_location = std::move(other.m_index_by_location);
+    m_indices_by_label = std::move(other.m_indices_by_label);
+    m_anchor_by_location = std::move(other.m_anchor_by_location);
+    m_page_count = std::exchange(other.m_page_count, 0);
+    std::scoped_lock lock(m_cache_lock, other.m_cache_lock);
+    m_query_cache = std::move(other.m_query_cache);
+    other.m_query_cache.clear();
+    return *this;
+}
+
+} // namespace tessary::introspection

@@ -1,0 +1,193 @@
+// layout_index_handle.cpp - recording and replaying the questions asked of a layout index.
+#include "tessary/introspection/layout_index_handle.hpp"
+
+#include "tessary/foundations/hash.hpp"
+#include "tessary/model/numbering.hpp"
+
+namespace tessary::introspection {
+
+namespace fnd = tessary::foundations;
+using platform::memo::Hash128;
+using platform::memo::SipHasher;
+
+namespace {
+
+// --- the hashes of answers: lists with their length, optionals and results with their
+// variant, numbers and points with their bits, texts with their bytes ---
+
+void put(SipHasher& h, const fnd::Content& c) { fnd::content_hash(h, c); }
+void put(SipHasher& h, std::uint64_t n) { h.write_u64(n); }
+void put(SipHasher& h, fnd::Location l)
+{
+    h.write_u64(l.low);
+    h.write_u64(l.high);
+}
+void put(SipHasher& h, const std::string& s) { h.write_str(s); }
+void put(SipHasher& h, const QueryResult& list)
+{
+    h.write_u64(list.size());
+    for (const fnd::Content& c : list)
+        put(h, c);
+}
+void put(SipHasher& h, const Position& p)
+{
+    h.write_u64(p.page);
+    h.write_u64(std::bit_cast<std::uint64_t>(p.point.x.to_raw()));
+    h.write_u64(std::bit_cast<std::uint64_t>(p.point.y.to_raw()));
+}
+void put(SipHasher& h, const RefNumbering& n) { fnd::value_hash(h, model::numbering_to_value(n)); }
+template <class T>
+void put(SipHasher& h, const std::optional<T>& v)
+{
+    h.write_u8(v ? 1 : 0);
+    if (v)
+        put(h, *v);
+}
+template <class T>
+void put(SipHasher& h, const std::expected<T, std::string>& v)
+{
+    h.write_u8(v ? 1 : 0);
+    if (v)
+        put(h, *v);
+    else
+        put(h, v.error());
+}
+
+template <class T>
+Hash128 answer_hash(const T& answer)
+{
+    SipHasher h;
+    put(h, answer);
+    return h.finish128();
+}
+
+// Calls the operation a record names on `index`, handing its answer to `f`.
+template <class F>
+decltype(auto) dispatch(const LayoutIndex& index, const LayoutIndexCall& call, F&& f)
+{
+    using K = LayoutIndexCall::Kind;
+    switch (call.kind) {
+    case K::Query: return f(index.query(*call.selector));
+    case K::QueryFirst: return f(index.query_first(*call.selector));
+    case K::QueryUnique: return f(index.query_unique(*call.selector));
+    case K::QueryLabel: return f(index.query_label(call.label));
+    case K::CountBefore: return f(index.query_count_before(*call.selector, call.location));
+    case K::Pages: return f(index.pages());
+    case K::Page: return f(index.page(call.location));
+    case K::Position: return f(index.position(call.location));
+    case K::PageNumbering: return f(index.page_numbering(call.location));
+    case K::PageSupplement: return f(index.page_supplement(call.location));
+    case K::Anchor: return f(index.find_anchor(call.location));
+    case K::ResolveKey: return f(index.resolve_key(call.key, call.location));
+    }
+    return f(index.pages());
+}
+
+LayoutIndexCall make(LayoutIndexCall::Kind kind, const fnd::Selector* selector = nullptr, fnd::Location location = {})
+{
+    LayoutIndexCall call;
+    call.kind = kind;
+    if (selector)
+        call.selector = *selector;
+    call.location = location;
+    return call;
+}
+
+} // namespace
+
+Hash128 layout_index_replay_call(const LayoutIndex& index, const LayoutIndexCall& call)
+{
+    return dispatch(index, call, [](const auto& answer) { return answer_hash(answer); });
+}
+
+Hash128 layout_index_call_hash(const LayoutIndexCall& call)
+{
+    SipHasher h;
+    h.write_u8(static_cast<std::uint8_t>(call.kind));
+    h.write_u8(call.selector ? 1 : 0);
+    if (call.selector)
+        fnd::selector_hash(h, *call.selector);
+    h.write_u64(call.label.name.raw());
+    put(h, call.location);
+    h.write_u64(call.key.low);
+    h.write_u64(call.key.high);
+    return h.finish128();
+}
+
+namespace {
+
+// Answers, and records when there is a constraint.
+template <class T>
+T recorded(const platform::memo::Tracked<LayoutIndexTracking>& tracked, LayoutIndexCall call, T answer)
+{
+    if (tracked.recording())
+        tracked.record(std::move(call), answer_hash(answer));
+    return answer;
+}
+
+} // namespace
+
+using K = LayoutIndexCall::Kind;
+
+QueryResult LayoutIndexHandle::query(const fnd::Selector& selector) const
+{
+    return recorded(m_tracked, make(K::Query, &selector), index().query(selector));
+}
+
+std::optional<fnd::Content> LayoutIndexHandle::query_first(const fnd::Selector& selector) const
+{
+    return recorded(m_tracked, make(K::QueryFirst, &selector), index().query_first(selector));
+}
+
+std::expected<fnd::Content, std::string> LayoutIndexHandle::query_unique(const fnd::Selector& selector) const
+{
+    return recorded(m_tracked, make(K::QueryUnique, &selector), index().query_unique(selector));
+}
+
+std::expected<fnd::Content, std::string> LayoutIndexHandle::query_label(fnd::Label label) const
+{
+    LayoutIndexCall call = make(K::QueryLabel);
+    call.label = label;
+    return recorded(m_tracked, std::move(call), index().query_label(label));
+}
+
+std::uint64_t LayoutIndexHandle::query_count_before(const fnd::Selector& selector, fnd::Location end) const
+{
+    return recorded(m_tracked, make(K::CountBefore, &selector, end), index().query_count_before(selector, end));
+}
+
+std::uint64_t LayoutIndexHandle::pages() const { return recorded(m_tracked, make(K::Pages), index().pages()); }
+
+std::uint64_t LayoutIndexHandle::page(fnd::Location location) const
+{
+    return recorded(m_tracked, make(K::Page, nullptr, location), index().page(location));
+}
+
+Position LayoutIndexHandle::position(fnd::Location location) const
+{
+    return recorded(m_tracked, make(K::Position, nullptr, location), index().position(location));
+}
+
+std::optional<RefNumbering> LayoutIndexHandle::page_numbering(fnd::Location location) const
+{
+    return recorded(m_tracked, make(K::PageNumbering, nullptr, location), index().page_numbering(location));
+}
+
+fnd::Content LayoutIndexHandle::page_supplement(fnd::Location location) const
+{
+    return recorded(m_tracked, make(K::PageSupplement, nullptr, location), index().page_supplement(location));
+}
+
+std::optional<std::string> LayoutIndexHandle::find_anchor(fnd::Location location) const
+{
+    return recorded(m_tracked, make(K::Anchor, nullptr, location), index().find_anchor(location));
+}
+
+std::optional<fnd::Location> LayoutIndexHandle::resolve_key(Hash128 key, fnd::Location base) const
+{
+    LayoutIndexCall call = make(K::ResolveKey, nullptr, base);
+    call.key = key;
+    return recorded(m_tracked, std::move(call), index().resolve_key(key, base));
+}
+
+} // namespace tessary::introspection

@@ -1,0 +1,72 @@
+// metadata.cpp - the metadata element's record and constructor.
+#include "tessary/introspection/metadata.hpp"
+
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/value_debug.hpp"
+
+namespace tessary::introspection {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+const void* metadata_capabilities(fnd::CapabilityId id)
+{
+    static const fnd::MarkerOps locatable;
+    return id == fnd::Locatable::id ? &locatable : nullptr;
+}
+
+diag::SourceResult<fnd::Content> construct_metadata(fnd::EngineContext&, fnd::Arguments& args)
+{
+    fnd::Value value = TESSARY_TRY(args.expect<fnd::Value>("value"));
+    return metadata_new(std::move(value));
+}
+
+constexpr fnd::FieldTableEntry fields[] = {
+    fnd::stored_field<MetadataElem, &MetadataElem::Fields::value>(
+        "value", "The value to embed into the document.", fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
+};
+
+constexpr fnd::ElementTable make_table()
+{
+    fnd::ElementTable t = fnd::element_table<MetadataElem>(
+        "metadata", "Metadata", "Exposes a value to the query system without producing visible content.", fields);
+    t.element_construct = &construct_metadata;
+    t.element_capability = &metadata_capabilities;
+    return t;
+}
+
+} // namespace
+
+const fnd::ElementTable MetadataElem::table = make_table();
+
+fnd::Content metadata_new(fnd::Value value)
+{
+    return fnd::content_new<MetadataElem>({MetadataValue{std::move(value)}});
+}
+
+} // namespace tessary::introspection
+
+namespace tessary::foundations {
+
+bool FieldTraits<introspection::MetadataValue>::equal(const introspection::MetadataValue& a,
+                                                      const introspection::MetadataValue& b)
+{
+    return ops_equal(a.value, b.value);
+}
+
+void FieldTraits<introspection::MetadataValue>::hash(platform::memo::SipHasher& h, const introspection::MetadataValue& v)
+{
+    value_hash(h, v.value);
+}
+
+void FieldTraits<introspection::MetadataValue>::debug(std::string& out, const introspection::MetadataValue& v)
+{
+    out += value_debug(v.value);
+}
+
+CastSpec FieldTraits<introspection::MetadataValue>::describe() { return CastSpec::any_value(); }
+
+} // namespace tessary::foundations
