@@ -19,6 +19,7 @@
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/foundations/type_table.hpp"
 #include "tessary/foundations/value.hpp"
+#include "tessary/introspection/introspection_functions.hpp"
 #include "tessary/layout/alignment.hpp"
 #include "tessary/layout/direction.hpp"
 #include "tessary/loading/data_functions.hpp"
@@ -93,7 +94,7 @@ void define_layout(Scope& scope)
     scope.set_category(Category::None);
 }
 
-// The visualize and introspection groups come here, in this order, with their issues.
+// The visualize group comes here, before introspection, with its issue.
 
 void define_loading(Scope& scope)
 {
@@ -205,6 +206,7 @@ foundations::StandardLibrary build_global_module(const LibraryBuilder& builder)
     define_model(global);
     define_text(global);
     define_layout(global);
+    introspection::define_introspection(global);
     define_loading(global);
     define_symbols(global);
     define_prelude(global, math, builder.features);

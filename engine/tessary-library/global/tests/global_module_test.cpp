@@ -39,7 +39,8 @@ TEST(GlobalModule, NamesComeInTheirGroupsOrder)
                                                  "parbreak", "strong", "emph", "link", "heading",
                                                  "ref", "numbering", "text", "linebreak", "smartquote", "raw",
                                                  "lorem", "length", "alignment",
-                                                 "read", "xml", "emoji", "sym", "math", "pdf", "range", "ltr",
+                                                 "location", "counter", "state", "metadata", "here", "query",
+                                                 "locate", "read", "xml", "emoji", "sym", "math", "pdf", "range", "ltr",
                                                  "btt", "start", "end", "top", "bottom"};
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(position(list, order[i - 1]), position(list, order[i])) << order[i - 1] << " before " << order[i];
@@ -62,6 +63,7 @@ TEST(GlobalModule, BindingsCarryTheirGroupsCategory)
         {"text", Category::Text},       {"ratio", Category::Layout},    {"json", Category::DataLoading},
         {"sym", Category::Symbols},     {"math", Category::None},       {"range", Category::None},
         {"center", Category::None},     {"heading", Category::Model},   {"raw", Category::Text},
+        {"counter", Category::Introspection}, {"locate", Category::Introspection},
     };
     for (const auto& c : cases) {
         const auto* binding = scope.get(c.name);
