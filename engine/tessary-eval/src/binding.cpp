@@ -159,6 +159,7 @@ ValueResult eval_variable(EvalState& state, ast::Ident ident)
 
 void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding binding)
 {
+    trace_value(state, ident.span(), binding.value);
     if (ident.text() == "is") {
         auto warning = diag::diagnostic_warning(
             ident.span(), "`is` will likely become a keyword in future versions and will not be allowed as an identifier");

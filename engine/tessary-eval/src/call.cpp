@@ -327,6 +327,7 @@ ValueResult eval_call(EvalState& state, ast::FuncCall call)
         auto& found = std::get<Callee>(resolved);
         callee = std::move(found.value);
         args = std::move(found.args);
+        trace_value(state, callee_span, callee);
     } else {
         callee = TESSARY_TRY(eval_expr(state, callee_expr));
         args = TESSARY_TRY(eval_args(state, call.args()));

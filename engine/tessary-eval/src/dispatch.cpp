@@ -6,6 +6,8 @@
 #include "tessary/foundations/symbol.hpp"
 #include "tessary/math/align_point_elem.hpp"
 #include "tessary/text/linebreak_elem.hpp"
+#include "tessary/foundations/context_info.hpp"
+#include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/value_spanned.hpp"
 #include "tessary/syntax/syntax_kind.hpp"
 
@@ -113,7 +115,19 @@ ValueResult eval_expr(EvalState& state, ast::Expr expr)
     auto value = select(state, expr);
     if (!value)
         return value;
-    return foundations::value_spanned(std::move(value).value(), expr.span());
+    Value spanned = foundations::value_spanned(std::move(value).value(), expr.span());
+    trace_value(state, expr.span(), spanned);
+    return spanned;
+}
+
+void trace_value(EvalState& state, syntax::Span span, const Value& value)
+{
+    if (!state.inspected || *state.inspected != span)
+        return;
+    std::optional<foundations::Styles> styles;
+    if (state.engine.context && state.engine.context->styles)
+        styles = foundations::style_stack_flatten(*state.engine.context->styles);
+    state.engine.sink.value(value, std::move(styles));
 }
 
 diag::Diagnostics not_evaluated_yet(ast::Expr expr)

@@ -41,6 +41,9 @@ using ContentResult = diag::SourceResult<Content>;
 
 // The central switch: evaluates one expression of markup, code or math.
 [[nodiscard]] ValueResult eval_expr(EvalState& state, ast::Expr expr);
+// Records a copy of the value for an editor when `span` is the inspected span, with the
+// styles active there when the code runs in a context.
+void trace_value(EvalState& state, syntax::Span span, const Value& value);
 // The error of an expression kind that has no evaluator yet.
 [[nodiscard]] diag::Diagnostics not_evaluated_yet(ast::Expr expr);
 

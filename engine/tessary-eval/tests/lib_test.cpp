@@ -159,6 +159,43 @@ TEST(EvalEntry, TracedSpanInTheFileEvaluatesAnErroneousTree)
     EXPECT_NE(with.error()[0].message, "expected pattern");
 }
 
+// An editor inspects one span: every value evaluated there is recorded, at most ten.
+TEST(EvalEntry, ValuesAtTheInspectedSpanAreRecorded)
+{
+    struct Case {
+        std::string_view source;
+        std::string_view at;  // the inspected node starts at the first occurrence of this text
+        std::string_view values;
+        bool parent = false;  // the leaf's parent is inspected instead
+    };
+    const Case cases[] = {
+        {"#let x = 5\n#(x)", "x)", "5;"},           // an identifier read
+        {"#let name = 5", "name", "5;"},            // the name of a binding
+        {"#for i in (0, 1, 2) [#(i)]", "i)]", "0;1;2;"},
+        {"#for i in (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11) [#(i)]", "i)]", "0;1;2;3;4;5;6;7;8;9;"},
+        {"#calc.abs(-2)", "calc.abs", "abs;", true},  // the callee of a method-style call
+        {"#let x = 5", "5", "5;"},
+        {"#let x = 5\n#(x)", "let", ""},          // no expression there
+    };
+    for (const auto& c : cases) {
+        CountingWorld world;
+        world.files.add_file("/inspect.tsr", c.source);
+        auto source = world.source(file_at("/inspect.tsr"));
+        auto node = syntax::source_find_at(source->root(), c.source.find(c.at));
+        syntax::Span span = c.parent ? node.parent()->node().span() : node.node().span();
+        foundations::Sink sink;
+        diag::RecursionTrack route;
+        foundations::TracedSpan traced{span};
+        auto result = eval::eval(eval::eval_routines(), world, test_library(), sink, route, *source,
+                                 foundations::TracedSpanHandle(platform::memo::Tracked<foundations::TracedSpanTracking>(traced)));
+        ASSERT_TRUE(result) << c.source << ": " << result.error()[0].message.view();
+        std::string values;
+        for (const auto& value : sink.values())
+            values += foundations::value_repr(value.value) + ";";
+        EXPECT_EQ(values, c.values) << c.source;
+    }
+}
+
 // Source texts through the routine table, as the library's `eval` calls it.
 TEST(EvalText, TextsSeeTheirScopeAndTheLibraryOnly)
 {
