@@ -110,7 +110,7 @@ BENCHMARK(style_lookup)->Arg(1)->Arg(4)->Arg(16);
 // hold nothing (the list is joined once, in a loop).
 void func_call_native(benchmark::State& state)
 {
-    tessary::diag::Sink sink;
+    tessary::foundations::Sink sink;
     tessary::diag::RecursionTrack route;
     EngineContext engine{sink, route};
     Func func(int_constructor);

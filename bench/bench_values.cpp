@@ -142,7 +142,7 @@ BENCHMARK_CAPTURE(copy_value, regex, regex_value(*Regex::compile("a+")));
 // A call of `int(i)` through the call path, arguments included, with timing off.
 void func_call_native(benchmark::State& state)
 {
-    tessary::diag::Sink sink;
+    tessary::foundations::Sink sink;
     tessary::diag::RecursionTrack route;
     EngineContext engine{sink, route};
     const Func func(int_constructor);
@@ -177,7 +177,7 @@ void array_sort(benchmark::State& state)
     Array input;
     for (std::int64_t i = 0; i < n; ++i)
         input.push(Value(static_cast<std::int64_t>(random() % 1000)));
-    tessary::diag::Sink sink;
+    tessary::foundations::Sink sink;
     tessary::diag::RecursionTrack route;
     EngineContext engine{sink, route};
     for (auto _ : state) {
@@ -210,7 +210,7 @@ BENCHMARK(dict_lookup)->Arg(8)->Arg(1024);
 void calc_pow(benchmark::State& state, Value base, Value exponent)
 {
     Func pow = calc_module().scope().get("pow")->value.as_func();
-    tessary::diag::Sink sink;
+    tessary::foundations::Sink sink;
     tessary::diag::RecursionTrack route;
     EngineContext engine{sink, route};
     for (auto _ : state) {
