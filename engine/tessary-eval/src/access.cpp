@@ -43,7 +43,7 @@ diag::SourceResult<Value*> access_method_place(EvalState& state, ast::FuncCall c
         Value* target = TESSARY_TRY(access_mut(state, access->target()));
         auto slot = call_accessor_method(*target, access->field().text(), std::move(args), span);
         if (!slot) {
-            auto traced = add_trace_point(std::unexpected(std::move(slot).error()), state.engine.world,
+            auto traced = add_trace_point(std::unexpected(std::move(slot).error()), state.engine,
                                           diag::TraceEntry::call(diag::Text(access->field().text())), span);
             return std::unexpected(std::move(traced).error());
         }

@@ -40,28 +40,6 @@ using syntax::SyntaxKind;
 
 namespace {
 
-// Byte ranges of spans, from the sources of the world.
-class WorldSpans final : public diag::SpanResolver {
-public:
-    explicit WorldSpans(const World* world) : m_world(world) {}
-    [[nodiscard]] std::optional<diag::ByteRange> range(syntax::Span span) const override
-    {
-        auto id = span.file_id();
-        if (m_world == nullptr || !id)
-            return std::nullopt;
-        auto source = m_world->source(*id);
-        if (!source)
-            return std::nullopt;
-        auto range = syntax::source_span_range(*source, span);
-        if (!range)
-            return std::nullopt;
-        return diag::ByteRange{range->first, range->second};
-    }
-
-private:
-    const World* m_world;
-};
-
 std::optional<diag::Text> func_trace_name(const Func& func)
 {
     auto name = func.name();
@@ -138,7 +116,7 @@ FieldCallee resolve_field_callee(EvalState& state, ast::FieldAccess access, ast:
         Value& slot = **place;
         if (slot.is(ValueKind::Array) || slot.is(ValueKind::Dictionary)) {
             auto result = add_trace_point(call_mutating_method(slot, name, std::move(*evaluated), span),
-                                          state.engine.world, diag::TraceEntry::call(diag::Text(name)), span);
+                                          state.engine, diag::TraceEntry::call(diag::Text(name)), span);
             if (!result)
                 return std::move(result).error();
             return std::move(result).value();
@@ -252,11 +230,11 @@ ValueResult math_call_to_content(Value callee, syntax::Span callee_span, Argumen
     return Value(content_sequence({std::move(head), std::move(lr)}));
 }
 
-ValueResult add_trace_point(ValueResult result, const World* world, diag::TraceEntry entry, syntax::Span span)
+ValueResult add_trace_point(ValueResult result, const EngineContext& engine, diag::TraceEntry entry, syntax::Span span)
 {
     if (result)
         return result;
-    return diag::trace_errors(std::move(result), std::move(entry), span, WorldSpans(world));
+    return diag::trace_errors(std::move(result), std::move(entry), span, EngineSpans(engine));
 }
 
 diag::SourceResult<Arguments> eval_args(EvalState& state, ast::Args args)
@@ -347,7 +325,7 @@ ValueResult eval_call(EvalState& state, ast::FuncCall call)
     // The call itself, moved onto a fresh stack segment when the red zone is reached, so
     // the depth limit is met before the thread's stack runs out.
     return platform::runtime::maybe_grow([&]() -> ValueResult {
-        return add_trace_point(func_call(*func, state.engine, std::move(args)), state.engine.world,
+        return add_trace_point(func_call(*func, state.engine, std::move(args)), state.engine,
                                diag::TraceEntry::call(func_trace_name(*func)), span);
     });
 }

@@ -179,8 +179,8 @@ void bind_variable(EvalState& state, ast::Ident ident, foundations::Binding bind
 [[nodiscard]] ValueResult math_call_to_content(Value callee, syntax::Span callee_span, foundations::Arguments args,
                                                bool trailing_comma);
 // Appends a "Call" (or import) trace point at `span` to errors that arose outside it.
-[[nodiscard]] ValueResult add_trace_point(ValueResult result, const foundations::World* world, diag::TraceEntry entry,
-                                          syntax::Span span);
+[[nodiscard]] ValueResult add_trace_point(ValueResult result, const foundations::EngineContext& engine,
+                                          diag::TraceEntry entry, syntax::Span span);
 
 // A closure expression (also the closure of `let f(x) = ...`): the defaults evaluated,
 // the outer variables its body reads captured.
