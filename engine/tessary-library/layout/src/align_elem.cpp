@@ -22,6 +22,8 @@ constexpr fnd::FieldTableEntry AlignElem::fields[] = {
                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
 };
 
+static_assert(fnd::field_id<AlignElem, "alignment"> == AlignElem::alignment_field);
+
 namespace {
 
 // The alignment is the first positional alignment, wherever it stands.

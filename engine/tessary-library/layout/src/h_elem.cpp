@@ -57,6 +57,8 @@ constexpr fnd::FieldTableEntry HElem::fields[] = {
         "Whether the spacing collapses at the start or end of a paragraph and next to other weak spacing."),
 };
 
+static_assert(fnd::field_id<HElem, "weak"> == HElem::weak_field);
+
 namespace {
 
 diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)

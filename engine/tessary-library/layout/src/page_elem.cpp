@@ -82,6 +82,11 @@ constexpr fnd::FieldTableEntry PageElem::fields[] = {
                    static_cast<std::uint64_t>(fnd::FieldFlag::Positional)),
 };
 
+static_assert(fnd::field_id<PageElem, "width"> == PageElem::width_field);
+static_assert(fnd::field_id<PageElem, "height"> == PageElem::height_field);
+static_assert(fnd::field_id<PageElem, "flipped"> == PageElem::flipped_field);
+static_assert(fnd::field_id<PageElem, "columns"> == PageElem::columns_field);
+
 namespace {
 
 // `paper` names the paper by name, or as the first positional paper name; `width` and

@@ -26,6 +26,9 @@ constexpr fnd::FieldTableEntry PagebreakElem::fields[] = {
         "necessary."),
 };
 
+static_assert(fnd::field_id<PagebreakElem, "weak"> == PagebreakElem::weak_field);
+static_assert(fnd::field_id<PagebreakElem, "to"> == PagebreakElem::to_field);
+
 namespace {
 
 diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)

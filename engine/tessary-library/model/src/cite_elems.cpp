@@ -55,6 +55,9 @@ constexpr fnd::FieldTableEntry CiteGroup::fields[] = {
                                                     fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
 };
 
+static_assert(fnd::field_id<CiteElem, "supplement"> == CiteElem::supplement_field);
+static_assert(fnd::field_id<CiteElem, "form"> == CiteElem::form_field);
+
 namespace {
 
 diag::SourceResult<fnd::Content> construct_cite(fnd::EngineContext&, fnd::Arguments& args)

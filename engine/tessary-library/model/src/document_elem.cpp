@@ -94,6 +94,12 @@ constexpr fnd::FieldTableEntry DocumentElem::fields[] = {
         "The document's creation date; auto lets the exporter choose."),
 };
 
+static_assert(fnd::field_id<DocumentElem, "title"> == DocumentElem::title_field);
+static_assert(fnd::field_id<DocumentElem, "author"> == DocumentElem::author_field);
+static_assert(fnd::field_id<DocumentElem, "description"> == DocumentElem::description_field);
+static_assert(fnd::field_id<DocumentElem, "keywords"> == DocumentElem::keywords_field);
+static_assert(fnd::field_id<DocumentElem, "date"> == DocumentElem::date_field);
+
 namespace {
 
 diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)

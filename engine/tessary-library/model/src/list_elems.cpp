@@ -123,6 +123,10 @@ constexpr fnd::FieldTableEntry TermsElem::fields[] = {
     fnd::stored_field<TermsElem, &Fields::children>("children", "The term list's items.", children_flags),
 };
 
+static_assert(fnd::field_id<ListElem, "tight"> == ListElem::tight_field);
+static_assert(fnd::field_id<EnumElem, "tight"> == EnumElem::tight_field);
+static_assert(fnd::field_id<TermsElem, "tight"> == TermsElem::tight_field);
+
 namespace {
 
 // `tight` by name, then every positional argument as an item of the list's kind.

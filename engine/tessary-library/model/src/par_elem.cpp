@@ -21,6 +21,8 @@ constexpr fnd::FieldTableEntry ParElem::fields[] = {
                                               fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
 };
 
+static_assert(fnd::field_id<ParElem, "justify"> == ParElem::justify_field);
+
 namespace {
 
 diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)

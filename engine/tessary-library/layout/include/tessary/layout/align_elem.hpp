@@ -14,6 +14,7 @@ struct AlignElem {
                                                    foundations::FieldMember{"body", &Fields::body}};
     };
     static constexpr std::string_view debug_name = "AlignElem";
+    static constexpr std::uint8_t alignment_field = 0;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

@@ -28,6 +28,7 @@ struct HElem {
                                                    foundations::FieldMember{"weak", &Fields::weak}};
     };
     static constexpr std::string_view debug_name = "HElem";
+    static constexpr std::uint8_t weak_field = 1;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

@@ -19,6 +19,11 @@ struct PageElem {
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "PageElem";
+    // width and height hold PageExtent, flipped a bool, columns an integer.
+    static constexpr std::uint8_t width_field = 1;
+    static constexpr std::uint8_t height_field = 2;
+    static constexpr std::uint8_t flipped_field = 3;
+    static constexpr std::uint8_t columns_field = 4;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

@@ -28,6 +28,8 @@ struct PagebreakElem {
                                                    foundations::FieldMember{"boundary", &Fields::boundary}};
     };
     static constexpr std::string_view debug_name = "PagebreakElem";
+    static constexpr std::uint8_t weak_field = 0;
+    static constexpr std::uint8_t to_field = 1;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

@@ -27,6 +27,8 @@ struct CiteElem {
                                                    foundations::FieldMember{"form", &Fields::form}};
     };
     static constexpr std::string_view debug_name = "CiteElem";
+    static constexpr std::uint8_t supplement_field = 1;
+    static constexpr std::uint8_t form_field = 2;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

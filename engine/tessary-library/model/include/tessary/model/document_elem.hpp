@@ -29,6 +29,13 @@ struct DocumentElem {
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "DocumentElem";
+    // title and description hold ContentOrNone, author and keywords StrList, date
+    // DocumentDate.
+    static constexpr std::uint8_t title_field = 0;
+    static constexpr std::uint8_t author_field = 1;
+    static constexpr std::uint8_t description_field = 2;
+    static constexpr std::uint8_t keywords_field = 3;
+    static constexpr std::uint8_t date_field = 4;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

@@ -19,6 +19,7 @@ struct ListElem {
                                                    foundations::FieldMember{"children", &Fields::children}};
     };
     static constexpr std::string_view debug_name = "ListElem";
+    static constexpr std::uint8_t tight_field = 0;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
@@ -31,6 +32,7 @@ struct EnumElem {
                                                    foundations::FieldMember{"children", &Fields::children}};
     };
     static constexpr std::string_view debug_name = "EnumElem";
+    static constexpr std::uint8_t tight_field = 0;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
@@ -43,6 +45,7 @@ struct TermsElem {
                                                    foundations::FieldMember{"children", &Fields::children}};
     };
     static constexpr std::string_view debug_name = "TermsElem";
+    static constexpr std::uint8_t tight_field = 0;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

@@ -16,6 +16,8 @@ struct ParElem {
                                                    foundations::FieldMember{"body", &Fields::body}};
     };
     static constexpr std::string_view debug_name = "ParElem";
+    // The ids of the fields that code outside the element reads.
+    static constexpr std::uint8_t justify_field = 0;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
