@@ -10,6 +10,7 @@
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/closure.hpp"
 #include "tessary/diag/trace_errors.hpp"
+#include "tessary/eval/engine_spans.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/dict.hpp"
 #include "tessary/foundations/func.hpp"
@@ -254,17 +255,6 @@ void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& 
 [[nodiscard]] ContentResult eval_math_root(EvalState& state, ast::MathRoot root);
 
 // --- import.cpp ---
-
-// Byte ranges of spans, from the sources of the engine's world (recorded for a memoised
-// caller); none for a detached span or a source the world cannot give.
-class EngineSpans final : public diag::SpanResolver {
-public:
-    explicit EngineSpans(const foundations::EngineContext& engine) noexcept : m_engine(engine) {}
-    [[nodiscard]] std::optional<diag::ByteRange> range(syntax::Span span) const override;
-
-private:
-    const foundations::EngineContext& m_engine;
-};
 
 // A path relative to the file of `span`, or a package "@ns/name:1.0.0", as its module.
 [[nodiscard]] diag::SourceResult<foundations::Module> import_package(foundations::EngineContext& engine,

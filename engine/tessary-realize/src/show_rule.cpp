@@ -2,6 +2,7 @@
 #include "tessary/realize/show_rule.hpp"
 
 #include "tessary/diag/trace_errors.hpp"
+#include "tessary/eval/engine_spans.hpp"
 #include "tessary/eval/show_recipe.hpp"
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/content_display.hpp"
@@ -11,8 +12,6 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/target_elem.hpp"
-#include "tessary/foundations/world.hpp"
-#include "tessary/syntax/parented_node.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 namespace tessary::realize {
@@ -20,33 +19,6 @@ namespace tessary::realize {
 namespace fnd = tessary::foundations;
 
 namespace {
-
-// Byte ranges of spans from the sources of the engine's world.
-class WorldSpans final : public diag::SpanResolver {
-public:
-    explicit WorldSpans(const fnd::EngineContext& engine) noexcept : m_engine(engine) {}
-
-    [[nodiscard]] std::optional<diag::ByteRange> range(syntax::Span span) const override
-    {
-        if (span.is_detached())
-            return std::nullopt;
-        if (auto range = span.range())
-            return diag::ByteRange{range->first, range->second};
-        auto id = span.file_id();
-        if (!id)
-            return std::nullopt;
-        auto source = fnd::world_source(m_engine, *id);
-        if (!source)
-            return std::nullopt;
-        auto range = syntax::source_span_range(*source, span);
-        if (!range)
-            return std::nullopt;
-        return diag::ByteRange{range->first, range->second};
-    }
-
-private:
-    const fnd::EngineContext& m_engine;
-};
 
 diag::SourceResult<fnd::Content> call_rule(const eval::ShowRecipe& recipe, const fnd::Func& func,
                                            fnd::EngineContext& engine, const fnd::ContextInfo& context,
@@ -63,7 +35,7 @@ diag::SourceResult<fnd::Content> call_rule(const eval::ShowRecipe& recipe, const
     if (recipe.selector)
         called = diag::trace_errors(std::move(called),
                                     [&] { return diag::TraceEntry::show(diag::Text(std::string(element.name))); },
-                                    target_span, WorldSpans(engine));
+                                    target_span, eval::EngineSpans(engine));
     if (!called)
         return std::unexpected(std::move(called).error());
     return fnd::value_display_content(std::move(called).value());

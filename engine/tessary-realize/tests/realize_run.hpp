@@ -249,8 +249,11 @@ struct RealizeRun {
     [[nodiscard]] std::string delayed_text() const
     {
         std::string out;
-        for (const auto& e : eval->sink.delayed())
+        for (const auto& e : eval->sink.delayed()) {
             out += eval->place(e.span) + ": " + std::string(e.message.view()) + "\n";
+            for (const auto& point : e.trace)
+                out += "  trace: " + eval->place(point.span) + "\n";
+        }
         return out;
     }
 };

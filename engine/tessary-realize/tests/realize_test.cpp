@@ -12,7 +12,7 @@ struct Case {
     const char* name;
     const char* source;
     Mode mode;
-    const char* expected;  // the items (realize_run.hpp) or the errors, then "delayed " and the delayed errors
+    const char* expected;  // the items (realize_run.hpp) or the errors, then the extras of outcome()
 };
 
 // The items or the errors; then the fragment's shape when it turned inline, the
@@ -69,7 +69,8 @@ TEST(Realize, ShowRules)
          "start(located, indexed) | Show(Elem(located, None), (..) => ..)\n"
          "end(indexed) | Show(Elem(located, None), (..) => ..)\n"
          "[b] | Show(Elem(located, None), (..) => ..)\n"
-         "delayed 1:22: panicked with: \"no\"\n"},
+         "delayed 1:22: panicked with: \"no\"\n"
+         "  trace: 2:3\n"},
         {"fixed content replaces the element", "#show tint: [y]\n#tint[x]", Mode::ParagraphBody,
          "[y] | Show(Elem(tint, None), [y])\n"},
         {"show-set styles the element's output", "#show tint: set tint(n: 2)\n#tint[x]", Mode::ParagraphBody,
@@ -292,6 +293,8 @@ TEST(Realize, Modes)
          "start(par, indexed)\n"
          "par(justify: false, body: [a]) @\n"
          "end(indexed)\n"},
+        {"content nested deeply by a loop", "#{ let c = [x]; for i in range(50000) { c = [#c#[ ]] }; c }",
+         Mode::ParagraphBody, "[x]\n"},
         {"equation body", "$x + #sym.alpha$", Mode::MathBody,
          "[x]\n"
          "[ ]\n"
