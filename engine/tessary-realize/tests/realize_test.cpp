@@ -122,6 +122,19 @@ TEST(Realize, Grouping)
          "  body: sequence([a], [ ], styled(child: [b], ..), [ ], [c]),\n"
          ") @\n"
          "end(indexed)\n"},
+        {"a run under its own styles is wrapped once", "a #[#set tint(n: 1)\nb#[ ]c] d", Mode::PagedDocument,
+         "start(par, indexed)\n"
+         "par(\n"
+         "  justify: false,\n"
+         "  body: sequence(\n"
+         "    [a],\n"
+         "    [ ],\n"
+         "    styled(child: sequence([b], [ ], [c]), ..),\n"
+         "    [ ],\n"
+         "    [d],\n"
+         "  ),\n"
+         ") @\n"
+         "end(indexed)\n"},
         {"a paragraph set rule gives the child a paragraph of its own", "a #[#set par(justify: true)\nb] c",
          Mode::PagedDocument,
          "start(par, indexed)\n"
@@ -256,6 +269,9 @@ TEST(Realize, Grouping)
          "start(located, indexed)\n"
          "end(indexed)\n"
          "[b]\n"},
+        {"a space before rigid spacing at the end vanishes", "a #h(1em)", Mode::ParagraphBody,
+         "[a]\n"
+         "h(amount: 1em)\n"},
         {"spaces around line breaks vanish", "#[ ]a #[ ] \\ b#[ ]", Mode::ParagraphBody,
          "[a]\n"
          "linebreak()\n"
