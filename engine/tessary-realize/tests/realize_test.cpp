@@ -302,6 +302,14 @@ TEST(Realize, Modes)
          "end(indexed)\n"
          "[a]\n"
          "inline\n"},
+        {"a paragraph set rule in a fragment interrupts its paragraph", "a #[#set par(justify: true)\nb]",
+         Mode::PagedFragment,
+         "start(par, indexed)\n"
+         "par(justify: false, body: [a]) @\n"
+         "end(indexed)\n"
+         "start(par, indexed) | Set(par.justify: true)\n"
+         "par(justify: true, body: [b]) @ | Set(par.justify: true)\n"
+         "end(indexed) | Set(par.justify: true)\n"},
         {"fragment with a block before the paragraph", "- x\n\na", Mode::PagedFragment,
          "start(list, indexed)\n"
          "list(tight: true, children: (item(body: [x]),)) @\n"
