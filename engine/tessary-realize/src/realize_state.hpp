@@ -113,8 +113,8 @@ struct StyledVisit {
     const foundations::StyleChain* outer = nullptr;  // the stored copy of the outer chain
     bool pagebreak = false;
 };
-// The steps before the child; `local` must outlive the arenas (borrowed from content or
-// stored), `owned` tells whether it may be changed in place.
+// The steps before the child; `local` must outlive the arenas (borrowed from content that
+// does, or stored). A list that must be marked top level is copied, never changed.
 [[nodiscard]] diag::SourceResult<StyledVisit> styled_enter(RealizeState& state, const foundations::Styles& local,
                                                            const foundations::StyleChain& outer);
 // The steps after the child.

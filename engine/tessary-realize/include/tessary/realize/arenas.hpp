@@ -76,9 +76,6 @@ public:
         std::vector<RealizedItem> m_items;
     };
 
-    // --- for tests and benchmarks ---
-    [[nodiscard]] std::size_t contents_held() const noexcept { return m_contents.size(); }
-
 private:
     std::deque<foundations::Content> m_contents;
     std::deque<foundations::Styles> m_styles;
