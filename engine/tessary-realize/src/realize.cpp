@@ -61,6 +61,10 @@ diag::SourceResult<std::vector<RealizedItem>> realize(const RealizeMode& mode, f
                                                       const fnd::Content& content, const fnd::StyleChain& styles)
 {
     std::optional<utils::TimingScope> timing = utils::timing_scope_if_enabled("realize");
+    if ((starts_at_top_level(mode.kind) && mode.document == nullptr) ||
+        ((mode.kind == RealizeModeKind::PagedFragment || mode.kind == RealizeModeKind::HtmlFragmentBody) &&
+         mode.shape == nullptr))
+        throw utils::InternalFault("realization was called without the payload of its mode");
     // Show levels are counted on a track of this call, below the caller's route.
     diag::RecursionTrack show_track(&engine.route, std::nullopt, 0);
     fnd::EngineContext inner = fnd::nested_engine(engine, show_track);
