@@ -98,6 +98,7 @@ TEST(RealizedElements, ConstructorsAndFields)
         // The alignment is the first positional alignment, wherever it stands.
         {"align([x], bottom)", "align(alignment: bottom, body: [x])"},
         {"align(center)", "1:10: missing argument: body\n"},
+        {"raw.line(2, 3, \"b\", [b]).number", "2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
