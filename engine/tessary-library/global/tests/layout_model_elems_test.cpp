@@ -99,6 +99,8 @@ TEST(RealizedElements, ConstructorsAndFields)
         {"align([x], bottom)", "align(alignment: bottom, body: [x])"},
         {"align(center)", "1:10: missing argument: body\n"},
         {"raw.line(2, 3, \"b\", [b]).number", "2"},
+        // The dictionary type's constructor and method scope.
+        {"(dictionary(sys).keys(), dictionary.len((a: 1, b: 2)))", "((\"version\", \"inputs\"), 2)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
