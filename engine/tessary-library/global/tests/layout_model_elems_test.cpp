@@ -7,6 +7,9 @@
 
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/hash.hpp"
+#include "tessary/layout/inline_elem.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 
@@ -98,6 +101,9 @@ TEST(RealizedElements, ConstructorsAndFields)
         // The alignment is the first positional alignment, wherever it stands.
         {"align([x], bottom)", "align(alignment: bottom, body: [x])"},
         {"align(center)", "1:10: missing argument: body\n"},
+        {"raw.line(2, 3, \"b\", [b]).number", "2"},
+        // The dictionary type's constructor and method scope.
+        {"(dictionary(sys).keys(), dictionary.len((a: 1, b: 2)))", "((\"version\", \"inputs\"), 2)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
@@ -120,12 +126,41 @@ TEST(RealizedElements, PageCallsPutTheirBodyBetweenTheSharedBreaks)
     const foundations::Content boundary = layout::shared_boundary_pagebreak();
     EXPECT_FALSE(layout::pagebreak_is_boundary(weak));
     EXPECT_TRUE(layout::pagebreak_is_boundary(boundary));
+    EXPECT_FALSE(foundations::content_equal(weak, boundary));  // the flag counts though no field shows it
     // Only the properties are fields: the paper and the body are parameters of the calls.
     EXPECT_EQ(layout::PageElem::table.element_field_id("paper"), std::nullopt);
     EXPECT_EQ(layout::PageElem::table.element_field_id("body"), std::nullopt);
     EXPECT_EQ(layout::PageElem::table.element_field_id("width"), 1);
     EXPECT_EQ(foundations::element_debug_text(boundary),
               "PagebreakElem { weak: Some(true), to: None, boundary: Some(true) }");
+}
+
+} // namespace
+
+// Two layouters of inline content; only their addresses matter.
+struct tessary::layout::InlineLayouter {
+    int id;
+};
+
+namespace {
+
+TEST(RealizedElements, InlineElementsCompareByCaptureAndLayouter)
+{
+    static const layout::InlineLayouter first{1}, second{2};
+    const foundations::Content x = foundations::content_text(foundations::Str("x"));
+    const foundations::Content y = foundations::content_text(foundations::Str("y"));
+    const foundations::Content base = layout::content_inline(x, first);
+    struct Case {
+        foundations::Content other;
+        bool same;
+    } cases[] = {{layout::content_inline(x, first), true},
+                 {layout::content_inline(y, first), false},
+                 {layout::content_inline(x, second), false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(foundations::content_equal(base, c.other), c.same);
+        EXPECT_EQ(foundations::content_field_hash(base) == foundations::content_field_hash(c.other), c.same);
+    }
+    EXPECT_TRUE(layout::InlineElem::table.fields.empty());
 }
 
 TEST(RealizedElements, SetRulesGiveTheirProperties)

@@ -3,6 +3,8 @@
 
 #include "tessary/foundations/element_function.hpp"
 
+#include "record_equal.hpp"
+
 namespace tessary::layout {
 
 namespace fnd = tessary::foundations;
@@ -14,6 +16,7 @@ constexpr fnd::ElementTable make_table()
     fnd::ElementTable t = fnd::element_table<InlineElem>(
         "inline", "Inline", "Inline content that the layout lays out with a callback.", {});
     t.element_construct = &fnd::construct_refused;
+    t.element_eq = &record_members_equal<InlineElem>;  // the callback is not a field
     return t;
 }
 

@@ -18,15 +18,15 @@ namespace tessary::foundations {
 
 void FieldTraits<layout::PageExtent>::hash(platform::memo::SipHasher& h, const layout::PageExtent& e)
 {
-    h.write_u8(e.is_auto() ? 0 : 1);
-    if (!e.is_auto())
-        for (double f : {e.custom().abs.to_raw(), e.custom().em.get()})
+    h.write_u8(e.length ? 1 : 0);
+    if (e.length)
+        for (double f : {e.length->abs.to_raw(), e.length->em.get()})
             h.write_u64(std::bit_cast<std::uint64_t>(f == 0.0 ? 0.0 : f));
 }
 
 void FieldTraits<layout::PageExtent>::debug(std::string& out, const layout::PageExtent& e)
 {
-    out += e.is_auto() ? std::string("Auto") : "Custom(" + repr_length(e.custom()) + ")";
+    out += e.length ? "Custom(" + repr_length(*e.length) + ")" : std::string("Auto");
 }
 
 } // namespace tessary::foundations
@@ -97,12 +97,12 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     auto paper = TESSARY_TRY(args.named_or_find<Paper>("paper"));
     auto width = TESSARY_TRY(args.named<PageExtent>("width"));
     if (!width && paper)
-        width = PageExtent(from_mm(paper->width_mm));
+        width = PageExtent{from_mm(paper->width_mm)};
     if (width)
         styles.push(fnd::StyleProperty::make(PageElem::table, fnd::field_id<PageElem, "width">, *width));
     auto height = TESSARY_TRY(args.named<PageExtent>("height"));
     if (!height && paper)
-        height = PageExtent(from_mm(paper->height_mm));
+        height = PageExtent{from_mm(paper->height_mm)};
     if (height)
         styles.push(fnd::StyleProperty::make(PageElem::table, fnd::field_id<PageElem, "height">, *height));
     TESSARY_TRY((fnd::set_named_field<PageElem, bool, "flipped">(args, styles)));

@@ -7,6 +7,8 @@
 #include "tessary/foundations/set_entry.hpp"
 #include "tessary/utils/immortal.hpp"
 
+#include "record_equal.hpp"
+
 namespace tessary::layout {
 
 namespace fnd = tessary::foundations;
@@ -52,6 +54,7 @@ constexpr fnd::ElementTable make_table()
                                                             PagebreakElem::fields);
     t.element_construct = &construct;
     t.element_set = &set;
+    t.element_eq = &record_members_equal<PagebreakElem>;  // the boundary flag counts too
     return t;
 }
 

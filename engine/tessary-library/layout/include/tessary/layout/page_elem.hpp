@@ -12,7 +12,11 @@
 namespace tessary::layout {
 
 // A page's width or height: auto (the page grows to fit its content) or a length.
-using PageExtent = foundations::Smart<Length>;
+struct PageExtent {
+    std::optional<Length> length;  // none: auto
+
+    friend bool operator==(const PageExtent&, const PageExtent&) = default;
+};
 
 struct PageElem {
     struct Fields {
@@ -36,12 +40,25 @@ template <>
 struct FieldTraits<layout::PageExtent> {
     [[nodiscard]] static Value to_value(const layout::PageExtent& e)
     {
-        return e.is_auto() ? Value::auto_() : Value(e.custom());
+        return e.length ? Value(*e.length) : Value::auto_();
     }
     [[nodiscard]] static bool equal(const layout::PageExtent& a, const layout::PageExtent& b) { return a == b; }
     static void hash(platform::memo::SipHasher& h, const layout::PageExtent& e);
     static void debug(std::string& out, const layout::PageExtent& e);
-    [[nodiscard]] static CastSpec describe() { return Cast<layout::PageExtent>::describe(); }
+    [[nodiscard]] static CastSpec describe()
+    {
+        return cast_info_union(CastSpec::of_kind(ValueKind::Length), CastSpec::of_kind(ValueKind::Auto));
+    }
+};
+
+template <>
+struct Cast<layout::PageExtent> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return v.is(ValueKind::Auto) || v.is(ValueKind::Length); }
+    [[nodiscard]] static diag::HintedResult<layout::PageExtent> cast(Value v)
+    {
+        return layout::PageExtent{v.is(ValueKind::Auto) ? std::nullopt : std::optional(v.as_length())};
+    }
+    [[nodiscard]] static CastSpec describe() { return FieldTraits<layout::PageExtent>::describe(); }
 };
 
 } // namespace tessary::foundations

@@ -6,6 +6,7 @@
 // content styled with page properties.
 #pragma once
 
+#include "tessary/foundations/choice_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/layout/page_parity.hpp"
 
@@ -14,9 +15,7 @@
 namespace tessary::layout {
 
 // The page a break moves on to: even, odd, or none (the next page).
-struct PageBreakTarget {
-    std::optional<PageParity> parity;
-};
+using PageBreakTarget = foundations::ChoiceOrNone<PageParity>;
 
 struct PagebreakElem {
     struct Fields {
@@ -54,49 +53,3 @@ struct FlushElem {
 [[nodiscard]] foundations::Content content_flush();
 
 } // namespace tessary::layout
-
-namespace tessary::foundations {
-
-template <>
-struct FieldTraits<layout::PageBreakTarget> {
-    [[nodiscard]] static Value to_value(const layout::PageBreakTarget& t)
-    {
-        return t.parity ? Value(Str(choice_name(*t.parity))) : Value::none();
-    }
-    [[nodiscard]] static bool equal(const layout::PageBreakTarget& a, const layout::PageBreakTarget& b)
-    {
-        return a.parity == b.parity;
-    }
-    static void hash(platform::memo::SipHasher& h, const layout::PageBreakTarget& t)
-    {
-        h.write_u8(t.parity ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(*t.parity) + 1) : 0);
-    }
-    static void debug(std::string& out, const layout::PageBreakTarget& t)
-    {
-        if (!t.parity)
-            out += "None";
-        else
-            out += *t.parity == layout::PageParity::Even ? "Some(Even)" : "Some(Odd)";
-    }
-    [[nodiscard]] static CastSpec describe()
-    {
-        return cast_info_union(Cast<layout::PageParity>::describe(), CastSpec::of_kind(ValueKind::None));
-    }
-};
-
-template <>
-struct Cast<layout::PageBreakTarget> {
-    [[nodiscard]] static bool is(const Value& v) noexcept
-    {
-        return v.is(ValueKind::None) || Cast<layout::PageParity>::is(v);
-    }
-    [[nodiscard]] static diag::HintedResult<layout::PageBreakTarget> cast(Value v)
-    {
-        if (v.is(ValueKind::None))
-            return layout::PageBreakTarget{};
-        return layout::PageBreakTarget{TESSARY_TRY(Cast<layout::PageParity>::cast(std::move(v)))};
-    }
-    [[nodiscard]] static CastSpec describe() { return FieldTraits<layout::PageBreakTarget>::describe(); }
-};
-
-} // namespace tessary::foundations

@@ -3,6 +3,7 @@
 // that they are formatted together.
 #pragma once
 
+#include "tessary/foundations/choice_or_none.hpp"
 #include "tessary/foundations/content_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/model/cite_form.hpp"
@@ -13,9 +14,7 @@
 namespace tessary::model {
 
 // A citation's form; none keeps the work in the bibliography but shows nothing.
-struct CiteFormSetting {
-    std::optional<CiteForm> form;
-};
+using CiteFormSetting = foundations::ChoiceOrNone<CiteForm>;
 
 struct CiteElem {
     struct Fields {
@@ -49,46 +48,3 @@ struct CiteGroup {
 [[nodiscard]] foundations::Content content_cite_group(std::vector<foundations::Content> citations);
 
 } // namespace tessary::model
-
-namespace tessary::foundations {
-
-template <>
-struct FieldTraits<model::CiteFormSetting> {
-    [[nodiscard]] static Value to_value(const model::CiteFormSetting& s)
-    {
-        return s.form ? Value(Str(choice_name(*s.form))) : Value::none();
-    }
-    [[nodiscard]] static bool equal(const model::CiteFormSetting& a, const model::CiteFormSetting& b)
-    {
-        return a.form == b.form;
-    }
-    static void hash(platform::memo::SipHasher& h, const model::CiteFormSetting& s)
-    {
-        h.write_u8(s.form ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(*s.form) + 1) : 0);
-    }
-    static void debug(std::string& out, const model::CiteFormSetting& s)
-    {
-        out += s.form ? std::string(choice_name(*s.form)) : std::string("None");
-    }
-    [[nodiscard]] static CastSpec describe()
-    {
-        return cast_info_union(Cast<model::CiteForm>::describe(), CastSpec::of_kind(ValueKind::None));
-    }
-};
-
-template <>
-struct Cast<model::CiteFormSetting> {
-    [[nodiscard]] static bool is(const Value& v) noexcept
-    {
-        return v.is(ValueKind::None) || Cast<model::CiteForm>::is(v);
-    }
-    [[nodiscard]] static diag::HintedResult<model::CiteFormSetting> cast(Value v)
-    {
-        if (v.is(ValueKind::None))
-            return model::CiteFormSetting{};
-        return model::CiteFormSetting{TESSARY_TRY(Cast<model::CiteForm>::cast(std::move(v)))};
-    }
-    [[nodiscard]] static CastSpec describe() { return FieldTraits<model::CiteFormSetting>::describe(); }
-};
-
-} // namespace tessary::foundations
