@@ -14,11 +14,14 @@
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/dict.hpp"
 #include "tessary/foundations/func.hpp"
+#include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/style_entry.hpp"
 #include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/value.hpp"
 #include "tessary/syntax/ast.hpp"
+
+#include "platform/memo/hash128.hpp"
 
 #include <cstddef>
 #include <string_view>
@@ -28,6 +31,7 @@
 
 namespace tessary::foundations {
 class World;
+struct StandardLibrary;
 }
 
 namespace tessary::eval {
@@ -268,5 +272,16 @@ void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& 
 [[nodiscard]] ValueResult eval_include(EvalState& state, ast::ModuleInclude include);
 
 // --- lib.cpp ---
+
+// The syntax errors of a tree, in tree order, with their hints.
+[[nodiscard]] diag::Diagnostics syntax_errors(const syntax::SyntaxNode& root);
+[[nodiscard]] platform::memo::Hash128 library_hash(const foundations::StandardLibrary& library);
+
+// --- source_text.cpp ---
+
+// Parses `text` in `mode` with every node at `span` and evaluates it over the library
+// with `scope` below its own top scope, on the caller's route; memoised.
+[[nodiscard]] ValueResult evaluate_source_text(foundations::EngineContext& caller, std::string_view text,
+                                               syntax::Span span, foundations::EvalMode mode, foundations::Scope scope);
 
 } // namespace tessary::eval
