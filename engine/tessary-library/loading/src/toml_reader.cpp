@@ -3,12 +3,15 @@
 // toml++ keeps a table's keys sorted; the entries are put back into the order of the
 // document by their source positions.
 #include "tessary/loading/formats.hpp"
+#include "tessary/loading/toml_nesting.hpp"
 
 #include <toml++/toml.h>
 
 #include <algorithm>
 #include <sstream>
 #include <vector>
+
+#include <fmt/format.h>
 
 namespace tessary::loading {
 
@@ -71,6 +74,10 @@ Value convert(const toml::node& node)
 
 std::expected<Value, DataError> toml_decode(std::string_view text)
 {
+    // Refused before toml++ builds (and recursively frees) a tree this deep.
+    if (toml_deepest_nesting(text, toml_nesting_limit) > toml_nesting_limit)
+        return std::unexpected(DataError::make(DataErrorPos::none(), "failed to parse TOML",
+                                               fmt::format("exceeded maximum nested value depth of {}", toml_nesting_limit)));
     try {
         toml::table table = toml::parse(text);
         return convert_table(table);

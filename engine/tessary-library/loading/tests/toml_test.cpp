@@ -28,6 +28,25 @@ TEST(TomlTest, ErrorsHaveAByteRange)
     EXPECT_EQ(value.error().pos.range->start, 10u);
 }
 
+// Header parts and dotted keys nest values as deeply as brackets; past the limit the
+// text is refused instead of overflowing the parser's stack.
+TEST(TomlTest, NestingIsBounded)
+{
+    auto header = [](std::size_t parts) {
+        std::string text = "[a";
+        for (std::size_t i = 1; i < parts; ++i)
+            text += ".a";
+        return text + "]\nx = 1\n";
+    };
+    const std::string refused = "failed to parse TOML (exceeded maximum nested value depth of 256)";
+    EXPECT_EQ(decoded(header(300000)), "error: " + refused);
+    std::string dotted = "a";
+    for (int i = 0; i < 1000; ++i)
+        dotted += ".b";
+    EXPECT_EQ(decoded(dotted + " = 1\n"), "error: " + refused);
+    EXPECT_FALSE(decoded(header(255)).starts_with("error"));
+}
+
 TEST(TomlTest, NoneRulesOfWriting)
 {
     Dictionary dict;

@@ -5,6 +5,7 @@
 // message of a failure is shown to users; the place is kept for tools and tests.
 #pragma once
 
+#include "tessary/loading/toml_nesting.hpp"
 #include "tessary/syntax/package.hpp"
 
 #include <cstddef>
@@ -25,7 +26,7 @@ struct ManifestError {
 };
 
 // Values may nest this deep in a manifest, tables and arrays together; deeper is malformed.
-inline constexpr std::size_t manifest_nesting_limit = 256;
+inline constexpr std::size_t manifest_nesting_limit = loading::toml_nesting_limit;
 
 [[nodiscard]] std::expected<syntax::PackageManifest, ManifestError> package_manifest_read(std::string_view text);
 
