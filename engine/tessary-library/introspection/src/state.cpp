@@ -158,10 +158,12 @@ SequenceCache& sequence_cache()
 
 diag::SourceResult<StateSequence> compute(const State& state, fnd::EngineContext& engine, const LayoutIndexHandle& index)
 {
-    // Update functions run where neither a location nor styles are known.
+    // Update functions run where neither a location nor styles are known; what they ask
+    // of the index joins the sequence's own questions.
     fnd::EngineContext plain = engine;
     plain.context = nullptr;
     plain.context_tracker = nullptr;
+    plain.introspector = &index;
     fnd::Value current = state.init;
     std::vector<fnd::Value> values{current};
     for (const fnd::Content& element : index.query(state_selector(state))) {
