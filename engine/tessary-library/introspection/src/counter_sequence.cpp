@@ -5,6 +5,7 @@
 #include "tessary/foundations/element.hpp"
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/model/heading_elem.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
 
@@ -36,11 +37,16 @@ SequenceCache& sequence_cache()
     return cache;
 }
 
-// The change an element makes to its counter: its own, or a step at level 1.
+// The change an element makes to its counter: its own, or a step at level 1. The model
+// lies below the counters, so a heading states only its level (none when unnumbered).
 std::optional<CounterChange> change_of(const fnd::Content& element)
 {
     if (const auto* ops = static_cast<const CounterStepOps*>(element.element().element_capability(fnd::CounterStep::id)))
         return ops->step(element);
+    if (element.is(model::HeadingElem::table)) {
+        const std::optional<std::size_t> level = model::heading_counter_level(element);
+        return level ? std::optional(CounterChange::step(*level)) : std::nullopt;
+    }
     return CounterChange::step(1);
 }
 
@@ -50,10 +56,12 @@ diag::SourceResult<CounterSequence> compute(const CounterSubject& subject, fnd::
                                             const LayoutIndexHandle& index)
 {
     const bool is_page = subject.kind() == CounterSubject::Kind::Page;
-    // Update functions run where neither a location nor styles are known.
+    // Update functions run where neither a location nor styles are known; what they ask
+    // of the index joins the sequence's own questions.
     fnd::EngineContext plain = engine;
     plain.context = nullptr;
     plain.context_tracker = nullptr;
+    plain.introspector = &index;
 
     CounterState numbers = CounterState::initial(is_page);
     std::uint64_t page = 1;
