@@ -9,7 +9,7 @@
 
 #include "tessary/utils/internal_fault.hpp"
 
-#include "platform/memo/cache.hpp"
+#include "sequence_memo.hpp"
 
 namespace tessary::introspection {
 
@@ -28,14 +28,6 @@ struct SubjectKey {
     }
     static bool equal(const CounterSubject& a, const CounterSubject& b) { return a == b; }
 };
-
-using SequenceCache = platform::memo::Cache<SubjectKey, diag::SourceResult<CounterSequence>, LayoutIndexTracking>;
-
-SequenceCache& sequence_cache()
-{
-    static SequenceCache cache;
-    return cache;
-}
 
 // The change an element makes to its counter: its own, or a step at level 1. The model
 // lies below the counters, so a heading states only its level (none when unnumbered).
@@ -56,12 +48,10 @@ diag::SourceResult<CounterSequence> compute(const CounterSubject& subject, fnd::
                                             const LayoutIndexHandle& index)
 {
     const bool is_page = subject.kind() == CounterSubject::Kind::Page;
-    // Update functions run where neither a location nor styles are known; what they ask
-    // of the index joins the sequence's own questions.
+    // Update functions run where neither a location nor styles are known.
     fnd::EngineContext plain = engine;
     plain.context = nullptr;
     plain.context_tracker = nullptr;
-    plain.introspector = &index;
 
     CounterState numbers = CounterState::initial(is_page);
     std::uint64_t page = 1;
@@ -112,10 +102,9 @@ fnd::Selector counter_selector(const CounterSubject& subject)
 diag::SourceResult<CounterSequence> counter_sequence(const CounterSubject& subject, fnd::EngineContext& engine,
                                                      const LayoutIndexHandle& index)
 {
-    return sequence_cache().call(subject, index.tracked(),
-                                 [&](platform::memo::Tracked<LayoutIndexTracking> tracked) {
-                                     return compute(subject, engine, LayoutIndexHandle(tracked));
-                                 });
+    return memoised_sequence<SubjectKey, diag::SourceResult<CounterSequence>>(
+        subject, engine, index,
+        [&](fnd::EngineContext& inner, const LayoutIndexHandle& asked) { return compute(subject, inner, asked); });
 }
 
 diag::SourceResult<CounterState> counter_at_location(const CounterSubject& subject, fnd::EngineContext& engine,
