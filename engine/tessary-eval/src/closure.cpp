@@ -3,7 +3,8 @@
 // A closure sees exactly what it captured when it was made, its own name and its
 // parameters; never its caller's scope. Each call is memoised process-wide, keyed on
 // the function and the arguments; the files it read, the chain it ran under, the
-// context it asked for and the inspected span are tracked, and what it gave the sink
+// context it asked for, the inspected span and the questions it asked of the layout
+// index are tracked, and what it gave the sink
 // is given to the caller's sink again whenever the stored result is reused.
 //
 // The value hash stops at a fixed nesting depth, so a hit also compares the stored
@@ -19,6 +20,7 @@
 #include "tessary/foundations/element_context.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
+#include "tessary/introspection/introspector.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "platform/memo/cache.hpp"
@@ -129,7 +131,7 @@ struct CallKeyPolicy {
 };
 
 using CallCache = platform::memo::Cache<CallKeyPolicy, ValueResult, SinkTracking, RouteTracking, ContextTracking,
-                                        WorldTracking, TracedSpanTracking>;
+                                        WorldTracking, TracedSpanTracking, introspection::LayoutIndexTracking>;
 
 CallCache& call_cache()
 {
@@ -292,18 +294,22 @@ ValueResult call_closure(const Func& func, const ClosureRecord& closure, EngineC
     platform::memo::Constraint<ContextTracking> asked;
 
     CallKey key{func, std::move(args)};
+    const introspection::LayoutIndexHandle index = introspection::introspector_of(engine);
     ValueResult result = call_cache().call(
         key, engine.sink.tracked(), platform::memo::Tracked<RouteTracking>(engine.route),
         platform::memo::Tracked<ContextTracking>(context, &asked),
         platform::memo::Tracked<WorldTracking>(*engine.world, engine.world_constraint), engine.traced.tracked(),
+        index.tracked(),
         [&](platform::memo::Tracked<SinkTracking> sink, platform::memo::Tracked<RouteTracking> route,
             platform::memo::Tracked<ContextTracking> ctx, platform::memo::Tracked<WorldTracking> world,
-            platform::memo::Tracked<TracedSpanTracking> traced) -> ValueResult {
+            platform::memo::Tracked<TracedSpanTracking> traced,
+            platform::memo::Tracked<introspection::LayoutIndexTracking> asked_index) -> ValueResult {
             route.record({}, RouteTracking::replay(route.input(), {}));
             ContextTracker tracker;
+            const introspection::LayoutIndexHandle inner_index(asked_index);
             EngineContext inner{SinkHandle(sink),        route.input(), &world.input(),  engine.routines,
                                 engine.context,          &tracker,      TracedSpanHandle(traced),
-                                engine.introspector,     engine.library, world.constraint()};
+                                &inner_index,            engine.library, world.constraint()};
             ValueResult value = eval_closure_body(func, closure, inner, key.args);
             for (const ContextCall& call : tracker.calls())
                 ctx.record(call.op, call.answer);

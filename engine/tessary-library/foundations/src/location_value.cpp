@@ -8,9 +8,26 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 
 namespace tessary::foundations {
 
+namespace {
+
+std::atomic<const Scope& (*)()> location_scope_source{nullptr};
+
+const Scope& location_scope()
+{
+    const auto source = location_scope_source.load(std::memory_order_acquire);
+    return source != nullptr ? source() : empty_scope();
+}
+
+} // namespace
+
+void location_type_provide_scope(const Scope& (*scope)()) noexcept
+{
+    location_scope_source.store(scope, std::memory_order_release);
+}
 
 const TypeTable& location_type() noexcept
 {
@@ -18,7 +35,7 @@ const TypeTable& location_type() noexcept
         "location", "location", "Location",
         "Identifies an element in the document.\n\nA location uniquely identifies an element in the document and "
         "lets you access its absolute position on the pages.",
-        nullptr, &empty_scope};
+        nullptr, &location_scope};
     return table;
 }
 

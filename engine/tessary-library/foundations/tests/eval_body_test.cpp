@@ -18,7 +18,7 @@ using namespace tessary::foundations;
 struct Seen {
     const World* world = nullptr;
     const ContextInfo* context = nullptr;
-    const LayoutIndex* index = nullptr;
+    const tessary::introspection::LayoutIndexHandle* index = nullptr;
     const StandardLibrary* library = nullptr;
     std::optional<tessary::syntax::Span> traced;
     bool deeper = false;
@@ -29,7 +29,7 @@ Seen seen;
 tessary::diag::SourceResult<Value> record(EngineContext& engine, std::string_view, tessary::syntax::Span span,
                                           EvalMode, Scope scope)
 {
-    seen = Seen{engine.world, engine.context, engine.introspector.index, engine.library,
+    seen = Seen{engine.world, engine.context, engine.introspector, engine.library,
                 engine.traced.get(*span.file_id()), engine.route.outer() != nullptr, scope.size()};
     return Value();
 }

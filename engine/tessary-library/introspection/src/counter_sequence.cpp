@@ -5,10 +5,11 @@
 #include "tessary/foundations/element.hpp"
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/model/heading_elem.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
 
-#include "platform/memo/cache.hpp"
+#include "sequence_memo.hpp"
 
 namespace tessary::introspection {
 
@@ -28,19 +29,16 @@ struct SubjectKey {
     static bool equal(const CounterSubject& a, const CounterSubject& b) { return a == b; }
 };
 
-using SequenceCache = platform::memo::Cache<SubjectKey, diag::SourceResult<CounterSequence>, LayoutIndexTracking>;
-
-SequenceCache& sequence_cache()
-{
-    static SequenceCache cache;
-    return cache;
-}
-
-// The change an element makes to its counter: its own, or a step at level 1.
+// The change an element makes to its counter: its own, or a step at level 1. The model
+// lies below the counters, so a heading states only its level (none when unnumbered).
 std::optional<CounterChange> change_of(const fnd::Content& element)
 {
     if (const auto* ops = static_cast<const CounterStepOps*>(element.element().element_capability(fnd::CounterStep::id)))
         return ops->step(element);
+    if (element.is(model::HeadingElem::table)) {
+        const std::optional<std::size_t> level = model::heading_counter_level(element);
+        return level ? std::optional(CounterChange::step(*level)) : std::nullopt;
+    }
     return CounterChange::step(1);
 }
 
@@ -104,10 +102,9 @@ fnd::Selector counter_selector(const CounterSubject& subject)
 diag::SourceResult<CounterSequence> counter_sequence(const CounterSubject& subject, fnd::EngineContext& engine,
                                                      const LayoutIndexHandle& index)
 {
-    return sequence_cache().call(subject, index.tracked(),
-                                 [&](platform::memo::Tracked<LayoutIndexTracking> tracked) {
-                                     return compute(subject, engine, LayoutIndexHandle(tracked));
-                                 });
+    return memoised_sequence<SubjectKey, diag::SourceResult<CounterSequence>>(
+        subject, engine, index,
+        [&](fnd::EngineContext& inner, const LayoutIndexHandle& asked) { return compute(subject, inner, asked); });
 }
 
 diag::SourceResult<CounterState> counter_at_location(const CounterSubject& subject, fnd::EngineContext& engine,

@@ -181,6 +181,7 @@ const fnd::Scope& location_methods()
 
 void define_introspection(fnd::Scope& scope)
 {
+    fnd::location_type_provide_scope(&location_methods);
     scope.set_category(fnd::Category::Introspection);
     scope.define_type(fnd::location_type());
     scope.define_type(counter_type());

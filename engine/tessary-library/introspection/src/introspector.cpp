@@ -13,11 +13,9 @@ const LayoutIndex& empty_layout_index() noexcept
     return index;
 }
 
-LayoutIndexHandle introspector_of(const fnd::EngineContext&) noexcept
+LayoutIndexHandle introspector_of(const fnd::EngineContext& engine) noexcept
 {
-    // The engine context carries no layout index yet; until it does, every contextual
-    // function sees the first round's empty index.
-    return LayoutIndexHandle(empty_layout_index());
+    return engine.introspector != nullptr ? *engine.introspector : LayoutIndexHandle(empty_layout_index());
 }
 
 diag::HintedResult<fnd::Location> locatable_selector_resolve(const LayoutIndexHandle& index, fnd::ContextRef context,

@@ -17,7 +17,7 @@
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
-#include "platform/memo/cache.hpp"
+#include "sequence_memo.hpp"
 
 namespace tessary::introspection {
 // The identity of the state type; its low word starts the hash of every state.
@@ -148,14 +148,6 @@ struct StateKey {
     static bool equal(const State& a, const State& b) { return a.key == b.key && fnd::value_hash128(a.init) == fnd::value_hash128(b.init); }
 };
 
-using SequenceCache = platform::memo::Cache<StateKey, diag::SourceResult<StateSequence>, LayoutIndexTracking>;
-
-SequenceCache& sequence_cache()
-{
-    static SequenceCache cache;
-    return cache;
-}
-
 diag::SourceResult<StateSequence> compute(const State& state, fnd::EngineContext& engine, const LayoutIndexHandle& index)
 {
     // Update functions run where neither a location nor styles are known.
@@ -185,9 +177,9 @@ diag::SourceResult<StateSequence> compute(const State& state, fnd::EngineContext
 diag::SourceResult<StateSequence> state_sequence(const State& state, fnd::EngineContext& engine,
                                                  const LayoutIndexHandle& index)
 {
-    return sequence_cache().call(state, index.tracked(), [&](platform::memo::Tracked<LayoutIndexTracking> tracked) {
-        return compute(state, engine, LayoutIndexHandle(tracked));
-    });
+    return memoised_sequence<StateKey, diag::SourceResult<StateSequence>>(
+        state, engine, index,
+        [&](fnd::EngineContext& inner, const LayoutIndexHandle& asked) { return compute(state, inner, asked); });
 }
 
 diag::SourceResult<fnd::Value> state_value_at(const State& state, fnd::EngineContext& engine,

@@ -11,6 +11,9 @@
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/world.hpp"
+#include "tessary/loading/memory_world.hpp"
+#include "tessary/syntax/file_interner.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,22 @@ diag::SourceResult<Value> fail_impl(fnd::EngineContext&, fnd::Arguments& args)
     return std::unexpected(diag::error_at(fn_span, "boom"));
 }
 const fnd::FuncTable fail_fn{"fail", "", "", {}, {}, nullptr, &fail_impl};
+
+// Warns, and gives the number in the file "/n.txt"; counts its runs.
+int from_file_runs = 0;
+diag::SourceResult<Value> from_file_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+{
+    (void)args.take();
+    ++from_file_runs;
+    engine.sink.warn(diag::diagnostic_warning(fn_span, "read"));
+    const auto id = *syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/n.txt"));
+    auto bytes = fnd::world_file(engine, id);
+    if (!bytes)
+        return std::unexpected(diag::error_at(fn_span, "unreadable"));
+    const bool two = bytes->view().size() == 1 && bytes->view()[0] == '2';
+    return Value(std::int64_t{two ? 2 : 1});
+}
+const fnd::FuncTable from_file{"from-file", "", "", {}, {}, nullptr, &from_file_impl};
 
 StateUpdate set(Value v) { return StateUpdate{StateUpdate::Kind::Set, std::move(v), std::nullopt}; }
 StateUpdate func(const fnd::FuncTable& f) { return StateUpdate{StateUpdate::Kind::Func, {}, fnd::Func(f, fn_span)}; }
@@ -112,6 +131,32 @@ TEST(StateSequence, ValuesInDocumentOrder)
     }
 }
 
+// A reused sequence gives its warnings to the sink that reuses it, and is computed again
+// once a file its update functions read has changed.
+TEST(StateSequence, ReuseReplaysWarningsAndFollowsFiles)
+{
+    loading::MemoryWorld world;
+    Doc doc({func(from_file), std::nullopt});
+    const State state{fnd::Str("s"), Value(100)};
+    from_file_runs = 0;
+    const struct {
+        const char* file;
+        const char* want;
+        int runs;
+    } rounds[] = {{"1", "1", 1}, {"1", "1", 1}, {"2", "2", 2}};
+    for (const auto& round : rounds) {
+        world.add_file("/n.txt", round.file);
+        fnd::Sink sink;
+        diag::RecursionTrack route;
+        fnd::EngineContext engine{sink, route, &world};
+        auto value = state_value_at(state, engine, LayoutIndexHandle(doc.index), testing::loc(999));
+        ASSERT_TRUE(value) << value.error()[0].message.str();
+        EXPECT_EQ(fnd::value_repr(*value), round.want);
+        EXPECT_EQ(from_file_runs, round.runs);
+        ASSERT_EQ(sink.warnings().size(), 1u) << round.file;
+        EXPECT_EQ(sink.warnings()[0].message.str(), "read");
+    }
+}
 
 TEST(StateType, ConstructorMethodsAndTextForms)
 {

@@ -59,12 +59,22 @@ constexpr fnd::ElementTable make_table()
                                                           HeadingElem::fields);
     t.element_construct = &construct;
     t.element_set = &set;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;
 }
 
 } // namespace
 
 constinit const fnd::ElementTable HeadingElem::table = make_table();
+
+std::optional<std::size_t> heading_counter_level(const fnd::Content& heading)
+{
+    const auto& fields = fnd::content_fields<HeadingElem>(heading);
+    // An unset numbering is the default, none.
+    if (!fields.numbering || !fields.numbering->numbering)
+        return std::nullopt;
+    return static_cast<std::size_t>(fields.depth.value_or(depth_default()));
+}
 
 fnd::Content content_heading(std::int64_t depth, fnd::Content body)
 {

@@ -42,6 +42,7 @@ constexpr fnd::ElementTable make_table()
         "ref", "Reference", "A reference to a label or bibliography.", RefElem::fields);
     t.element_construct = &construct;
     t.element_set = &set;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;
 }
 

@@ -57,7 +57,11 @@ TEST(MarkupElements, FieldTables)
         }
         EXPECT_EQ(c.element->element_field_id("label"), std::nullopt);
     }
-    EXPECT_TRUE(fnd::element_can(LinkElem::table, fnd::Locatable::id));
+    // Located elements get a location and tags, so that queries and counters find them.
+    for (const fnd::ElementTable* located : {&LinkElem::table, &HeadingElem::table, &RefElem::table})
+        EXPECT_TRUE(fnd::element_can(*located, fnd::Locatable::id)) << located->name;
+    for (const fnd::ElementTable* plain : {&StrongElem::table, &EmphElem::table})
+        EXPECT_FALSE(fnd::element_can(*plain, fnd::Locatable::id)) << plain->name;
 }
 
 TEST(MarkupElements, MarkupBuildersLeaveSettableFieldsUnset)

@@ -15,19 +15,16 @@
 #include "tessary/foundations/traced_span.hpp"
 #include "tessary/foundations/world.hpp"
 
+namespace tessary::introspection {
+class LayoutIndexHandle;
+}
+
 namespace tessary::foundations {
 
 struct Routines;
 struct ContextInfo;
 struct StandardLibrary;
 class ContextTracker;
-class LayoutIndex;
-
-// The layout index of the previous layout round as the engine context offers it. It is
-// empty (no index) until the layout index exists; evaluation always sees an empty one.
-struct LayoutIndexHandle {
-    const LayoutIndex* index = nullptr;
-};
 
 struct EngineContext {
     SinkHandle sink;
@@ -44,7 +41,10 @@ struct EngineContext {
     ContextTracker* context_tracker = nullptr;
     // The span whose values are recorded for an editor; none when nothing is inspected.
     TracedSpanHandle traced{};
-    LayoutIndexHandle introspector{};
+    // The layout index of the previous layout round, with the constraint that records
+    // the questions a memoised caller asks of it; none where no round has been laid out
+    // (evaluation), which contextual functions read as an empty index.
+    const introspection::LayoutIndexHandle* introspector = nullptr;
     // The library that evaluated code sees; none where nothing is evaluated.
     const StandardLibrary* library = nullptr;
     // Records the world's answers while a memoised computation runs; none otherwise.

@@ -12,8 +12,14 @@
 
 namespace tessary::foundations {
 
+class Scope;
+
 // The registered type "location", whose values carry one Location.
 [[nodiscard]] const TypeTable& location_type() noexcept;
+// The methods of a location ask the layout index, which lies above foundations: the
+// library that defines them hands their scope in when it is built. Until then, and
+// after `nullptr`, the type's scope is empty.
+void location_type_provide_scope(const Scope& (*scope)()) noexcept;
 // A location as a script value (a dynamic value of the type "location").
 [[nodiscard]] Value location_value(Location location);
 // The location a value holds; none for values of other types.

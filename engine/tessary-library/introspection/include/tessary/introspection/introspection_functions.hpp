@@ -16,6 +16,7 @@ extern const foundations::FuncTable here_function;
 
 // Binds location, counter, state, metadata, here, query and locate, in this order, with
 // the documentation category introspection; later bindings start without a category.
+// It also hands the location methods to the location type, whose scope is empty before.
 void define_introspection(foundations::Scope& scope);
 
 } // namespace tessary::introspection

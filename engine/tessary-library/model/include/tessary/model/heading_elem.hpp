@@ -1,7 +1,8 @@
 // heading_elem.hpp - heading: a section title with its depth and numbering.
 //
 // `== Title` becomes a heading of depth 2 holding "Title". The numbering is settable, so
-// `set heading(numbering: "1.")` numbers every heading that follows.
+// `set heading(numbering: "1.")` numbers every heading that follows. Headings are
+// located, so queries find them and the heading counter counts them.
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
@@ -22,6 +23,10 @@ struct HeadingElem {
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
+
+// The level at which a heading steps the heading counter: its depth when it is
+// numbered; none, no change, when it is not.
+[[nodiscard]] std::optional<std::size_t> heading_counter_level(const foundations::Content& heading);
 
 // A heading of `depth` around `body`, its other fields unset.
 [[nodiscard]] foundations::Content content_heading(std::int64_t depth, foundations::Content body);
