@@ -5,6 +5,7 @@
 #include "tessary/foundations/cast_description.hpp"
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/symbol.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <unicode/normalizer2.h>
@@ -43,32 +44,11 @@ std::optional<Accent> accent_of_text(std::string_view text)
     return std::nullopt;
 }
 
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string accent_debug(Accent accent)
 {
-    std::string out = "Accent(";
-    append_utf8(out, accent.character);
-    return out + ")";
+    return "Accent(" + std::string(fnd::Symbol::from_char(accent.character).get()) + ")";
 }
 
 diag::HintedResult<Accent> cast_accent(fnd::Value value)

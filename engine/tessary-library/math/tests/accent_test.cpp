@@ -3,6 +3,7 @@
 #include "tessary/foundations/element_math_call.hpp"
 #include "tessary/foundations/element_symbol.hpp"
 #include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/symbol.hpp"
 #include "tessary/foundations/value.hpp"
 #include "tessary/math/accent_cast.hpp"
 
@@ -50,16 +51,7 @@ TEST(AccentNormalizeTest, CombiningFormsMapToThemselves)
     const char32_t combining[] = {0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x307, 0x308, 0x30A,
                                   0x30B, 0x30C, 0x20DB, 0x20DC, 0x20D6, 0x20D7, 0x20E1, 0x20D0, 0x20D1};
     for (char32_t c : combining) {
-        // All of them take three bytes or fewer in UTF-8 (U+0800 and up take three).
-        std::string text;
-        if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        std::string text(foundations::Symbol::from_char(c).get());
         EXPECT_EQ(accent_normalize(text), c) << std::hex << static_cast<std::uint32_t>(c);
     }
 }
