@@ -135,6 +135,7 @@ TEST(LineColOfOffsetTest, CountsLineFeedsAndCharacters)
         {"x\xC3\xA9", 2, {0, 1}},              // inside é: the start of é
         {"\xF0\x9F\x98\x80!", 3, {0, 0}},      // inside a four-byte character
         {"", 0, {0, 0}},
+        {"\xA9x", 0, {0, 0}},                    // a stray continuation byte at the start
     };
     for (const Case& c : cases)
         EXPECT_EQ(line_col_of_offset(c.text, c.offset), c.expected) << c.text << " @" << c.offset;

@@ -2,7 +2,9 @@
 #include "tessary/text/raw_elem.hpp"
 
 #include "tessary/foundations/fallback_field.hpp"
+#include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/text/raw_line_elem.hpp"
 
 namespace tessary::text {
 
@@ -71,6 +73,14 @@ const void* capabilities(fnd::CapabilityId id)
     return id == fnd::PlainTextSource::id ? &plain : nullptr;
 }
 
+// The scope of `raw` holds its line element as `line`.
+fnd::Scope raw_scope()
+{
+    fnd::Scope scope;
+    scope.define(fnd::Str("line"), fnd::Value(fnd::Func(RawLineElem::table)));
+    return scope;
+}
+
 constexpr fnd::ElementTable make_table()
 {
     fnd::ElementTable t = fnd::element_table<RawElem>(
@@ -78,6 +88,7 @@ constexpr fnd::ElementTable make_table()
     t.element_construct = &construct;
     t.element_set = &set;
     t.element_capability = &capabilities;
+    t.element_scope = &raw_scope;
     return t;
 }
 

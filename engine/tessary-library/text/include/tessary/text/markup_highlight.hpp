@@ -62,6 +62,7 @@ void highlight_markup(std::string_view text, const syntax::SyntaxNode& root, std
         std::size_t line_start = 0;
         std::size_t consumed = 0;  // bytes of the text walked so far
 
+        // Recursive: the parser bounds the depth of every tree (max_parse_depth).
         void node(const syntax::ParentedNode& current)
         {
             if (current.node().children().empty()) {

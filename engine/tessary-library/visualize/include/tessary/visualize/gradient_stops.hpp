@@ -32,7 +32,9 @@ template <typename Color>
 [[nodiscard]] diag::StrResult<std::vector<GradientStop<Color>>> gradient_repeat_stops(
     std::span<const GradientStop<Color>> stops, std::uint64_t repetitions, bool mirror)
 {
-    if (!stops.empty() && repetitions > foundations::max_array_len / stops.size())
+    if (stops.empty())
+        return std::vector<GradientStop<Color>>();
+    if (repetitions > foundations::max_array_len / stops.size())
         return std::unexpected(utils::SharedText("cannot repeat this gradient " + std::to_string(repetitions) + " times"));
     std::vector<GradientStop<Color>> out;
     out.reserve(stops.size() * repetitions);
