@@ -41,7 +41,9 @@ namespace {
 // from these tables by name yet: the math module binds their functions.
 constexpr ElementTable make_accent_table()
 {
-    return element_table<AccentElem>("accent", "Accent", "Attaches an accent to a base.", AccentElem::fields);
+    ElementTable t = element_table<AccentElem>("accent", "Accent", "Attaches an accent to a base.", AccentElem::fields);
+    t.element_capability = &element_entries::only_marker<MathOnly>;
+    return t;
 }
 constexpr ElementTable make_lr_table()
 {

@@ -201,7 +201,12 @@ std::expected<std::string_view, DataError> data_as_text(const Bytes& bytes)
 
 LineCol line_col_of_offset(std::string_view text, std::size_t offset)
 {
+    // An offset past the end or inside a character cannot come from a reader of this very
+    // text; it is placed at the end, or at the start of that character, never counted as
+    // one more character.
     offset = std::min(offset, text.size());
+    while (offset > 0 && !is_boundary(text, offset))
+        --offset;
     auto [line, start] = line_feeds_before(text, offset);
     return {clamp32(line), clamp32(chars_between(text, start, offset))};
 }

@@ -5,6 +5,8 @@
 // document cannot grow into gigabytes.
 #include "tessary/loading/formats.hpp"
 
+#include "tessary/loading/xml_error.hpp"
+
 // The library is built with DTD support; the header declares the guards only when told.
 #ifndef XML_DTD
 #define XML_DTD
@@ -92,7 +94,7 @@ public:
     static void on_skipped(void* self, const XML_Char* name, int)
     {
         auto& b = *static_cast<TreeBuilder*>(self);
-        b.stop("unknown entity '" + std::string(name) + "'");
+        b.stop({XmlReaderError::Kind::UnknownEntity, name, {}});
     }
 
     // External entities are refused, never fetched.
@@ -101,12 +103,12 @@ public:
         return XML_STATUS_ERROR;
     }
 
-    [[nodiscard]] const std::optional<std::string>& failure() const { return m_failure; }
+    [[nodiscard]] const std::optional<XmlReaderError>& failure() const { return m_failure; }
     [[nodiscard]] const std::vector<Frame>& stack() const { return m_stack; }
     [[nodiscard]] Array take_root() { return std::move(m_root); }
 
 private:
-    void stop(std::string cause)
+    void stop(XmlReaderError cause)
     {
         if (!m_failure)
             m_failure = std::move(cause);
@@ -116,7 +118,7 @@ private:
     bool count()
     {
         if (++m_nodes > m_node_limit) {
-            stop("node limit exceeded");
+            stop({XmlReaderError::Kind::Other, "node limit exceeded", {}});
             return false;
         }
         return true;
@@ -150,7 +152,7 @@ private:
     std::string m_text;
     std::size_t m_nodes = 0;
     std::size_t m_node_limit;
-    std::optional<std::string> m_failure;
+    std::optional<XmlReaderError> m_failure;
 };
 
 bool name_char(char c)
@@ -201,28 +203,30 @@ std::string repeated_attribute(std::string_view text, std::size_t at)
     return {};
 }
 
-std::string cause_of(XML_Error code, std::string_view text, std::size_t at, const TreeBuilder& builder)
+// The reader's error, without its place.
+XmlReaderError cause_of(XML_Error code, std::string_view text, std::size_t at, const TreeBuilder& builder)
 {
+    using Kind = XmlReaderError::Kind;
     switch (code) {
     case XML_ERROR_TAG_MISMATCH: {
         std::size_t open = text.rfind("</", at);
         std::string found = open == std::string_view::npos ? std::string() : name_at(text, open + 2);
         std::string expected = builder.stack().empty() ? std::string() : builder.stack().back().tag.str();
-        return "found closing tag '" + found + "' instead of '" + expected + "'";
+        return {Kind::TagMismatch, found, expected};
     }
     case XML_ERROR_UNDEFINED_ENTITY: {
         std::size_t amp = text.find('&', at);
-        return "unknown entity '" + (amp == std::string_view::npos ? std::string() : name_at(text, amp + 1)) + "'";
+        return {Kind::UnknownEntity, amp == std::string_view::npos ? std::string() : name_at(text, amp + 1), {}};
     }
     case XML_ERROR_DUPLICATE_ATTRIBUTE:
-        return "duplicate attribute '" + repeated_attribute(text, at) + "'";
+        return {Kind::DuplicateAttribute, repeated_attribute(text, at), {}};
     case XML_ERROR_NO_ELEMENTS:
         // Expat says the same when the data ends inside the root element.
         if (!builder.stack().empty())
-            return "unclosed element '" + builder.stack().back().tag.str() + "'";
-        return "missing root node";
+            return {Kind::Other, "unclosed element '" + builder.stack().back().tag.str() + "'", {}};
+        return {Kind::NoRootElement, {}, {}};
     default:
-        return XML_ErrorString(code);
+        return {Kind::Other, XML_ErrorString(code), {}};
     }
 }
 
@@ -259,9 +263,11 @@ std::expected<Value, DataError> xml_decode(std::string_view text, std::size_t no
     if (status == XML_STATUS_OK && !builder.failure())
         return Value(builder.take_root());
     auto at = static_cast<std::size_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(p)));
-    std::string cause = builder.failure() ? *builder.failure() : cause_of(XML_GetErrorCode(p), text, at, builder);
+    XmlReaderError error = builder.failure() ? *builder.failure() : cause_of(XML_GetErrorCode(p), text, at, builder);
     LineCol lc = line_col_of_offset(text, at);
-    return std::unexpected(DataError::make(DataErrorPos::at_line_col(lc.line, lc.column), "failed to parse XML", cause));
+    error.line = std::uint64_t{lc.line} + 1;
+    error.column = std::uint64_t{lc.column} + 1;
+    return std::unexpected(xml_parse_error("XML", error));
 }
 
 } // namespace tessary::loading

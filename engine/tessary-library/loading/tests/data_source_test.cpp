@@ -116,6 +116,31 @@ TEST_F(FolderWorldTest, ReadsConfinedToTheRoot)
 }
 
 // The placing rules, one row per case of the rule table.
+// Lines count line feeds, columns count characters; an offset a reader cannot have made
+// (past the end, inside a character) is placed at the nearest character start before it.
+TEST(LineColOfOffsetTest, CountsLineFeedsAndCharacters)
+{
+    struct Case {
+        std::string_view text;
+        std::size_t offset;
+        LineCol expected;
+    };
+    const Case cases[] = {
+        {"ab\ncd", 0, {0, 0}},
+        {"ab\ncd", 3, {1, 0}},
+        {"ab\ncd", 4, {1, 1}},
+        {"\xC3\xA9\n\xC3\xBC", 5, {1, 1}},  // é, line feed, ü: ü is two bytes, one column
+        {"a\r\nb", 3, {1, 0}},                // only the line feed starts a line
+        {"ab\ncd", 99, {1, 2}},                // past the end: the end
+        {"x\xC3\xA9", 2, {0, 1}},              // inside é: the start of é
+        {"\xF0\x9F\x98\x80!", 3, {0, 0}},      // inside a four-byte character
+        {"", 0, {0, 0}},
+        {"\xA9x", 0, {0, 0}},                    // a stray continuation byte at the start
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(line_col_of_offset(c.text, c.offset), c.expected) << c.text << " @" << c.offset;
+}
+
 TEST(ReportDataErrorTest, PlacesErrorsInsideFilesOrAddsSuffixes)
 {
     syntax::FileId file = *syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/data/b.json"));

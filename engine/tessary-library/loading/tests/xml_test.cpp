@@ -1,6 +1,7 @@
 // xml_test.cpp - XML element records, the reader's messages, and the guards against hostile input.
 #include "tessary/foundations/repr.hpp"
 #include "tessary/loading/formats.hpp"
+#include "tessary/loading/xml_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,34 @@ TEST(XmlTest, ReaderMessagesAndPositions)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(decoded(text), expected) << text;
+}
+
+// Every loader of an XML format reports the reader's error under its own name, at the
+// reader's one-based place made zero-based.
+TEST(XmlTest, ParseErrorsNameTheFormat)
+{
+    using Kind = XmlReaderError::Kind;
+    struct Case {
+        std::string_view format;
+        XmlReaderError error;
+        std::string_view message;
+        LineCol at;
+    };
+    const Case cases[] = {
+        {"SVG", {Kind::TagMismatch, "g", "svg", 3, 5}, "failed to parse SVG (found closing tag 'g' instead of 'svg')", {2, 4}},
+        {"XML", {Kind::NoRootElement, {}, {}, 1, 1}, "failed to parse XML (missing root node)", {0, 0}},
+        {"SVG", {Kind::UnknownEntity, "nbsp", {}, 2, 1}, "failed to parse SVG (unknown entity 'nbsp')", {1, 0}},
+        {"SVG", {Kind::DuplicateAttribute, "x", {}, 1, 9}, "failed to parse SVG (duplicate attribute 'x')", {0, 8}},
+        // a reader that reports 0 keeps it
+        {"SVG", {Kind::Other, "junk after document element", {}, 0, 0}, "failed to parse SVG (junk after document element)",
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        DataError error = xml_parse_error(c.format, c.error);
+        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(error.pos.line_col, c.at) << c.message;
+        EXPECT_FALSE(error.pos.range.has_value());
+    }
 }
 
 TEST(XmlTest, DeclaredEntitiesExpand)

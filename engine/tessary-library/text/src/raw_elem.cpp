@@ -46,7 +46,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     auto [text, span] = TESSARY_TRY(args.expect_spanned<fnd::Str>("text"));
     auto block = TESSARY_TRY(args.named<bool>("block"));
     auto lang = TESSARY_TRY(args.named<fnd::Str>("lang"));
-    return fnd::content_new<RawElem>({RawText{{RawLine{std::move(text), span}}}, block, std::move(lang)});
+    return fnd::content_new<RawElem>({RawText{{RawLine{std::move(text), span}}, true}, block, std::move(lang)});
 }
 
 diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
@@ -55,6 +55,22 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     TESSARY_TRY((fnd::set_named_field<RawElem, bool, "block">(args, styles)));
     TESSARY_TRY((fnd::set_named_field<RawElem, fnd::Str, "lang">(args, styles)));
     return styles;
+}
+
+void plain_text(const fnd::Content& content, std::string& out)
+{
+    out += fnd::content_fields<RawElem>(content).text.joined().view();
+}
+
+// Field completion and the default styles join when the raw element gains its syntaxes,
+// theme and tab size.
+const void* capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    static constexpr fnd::PlainTextOps plain{&plain_text};
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id || id == fnd::FigureContent::id)
+        return &marker;
+    return id == fnd::PlainTextSource::id ? &plain : nullptr;
 }
 
 // The scope of `raw` holds its line element as `line`.
@@ -71,6 +87,7 @@ constexpr fnd::ElementTable make_table()
         "raw", "Raw Text / Code", "Raw text with optional syntax highlighting.", RawElem::fields);
     t.element_construct = &construct;
     t.element_set = &set;
+    t.element_capability = &capabilities;
     t.element_scope = &raw_scope;
     return t;
 }
@@ -90,6 +107,8 @@ namespace tessary::foundations {
 
 bool FieldTraits<text::RawText>::equal(const text::RawText& a, const text::RawText& b)
 {
+    if (a.whole || b.whole)
+        return a.joined() == b.joined();
     if (a.lines.size() != b.lines.size())
         return false;
     for (std::size_t i = 0; i < a.lines.size(); ++i)
@@ -98,11 +117,18 @@ bool FieldTraits<text::RawText>::equal(const text::RawText& a, const text::RawTe
     return true;
 }
 
+// The joined text, streamed: a whole text and the lines that join to it hash alike.
 void FieldTraits<text::RawText>::hash(platform::memo::SipHasher& h, const text::RawText& t)
 {
-    h.write_u64(t.lines.size());
+    std::size_t size = t.lines.empty() ? 0 : t.lines.size() - 1;
     for (const text::RawLine& line : t.lines)
-        h.write_str(line.text.view());
+        size += line.text.view().size();
+    h.write_u64(size);
+    for (std::size_t i = 0; i < t.lines.size(); ++i) {
+        if (i > 0)
+            h.write_u8('\n');
+        h.write(t.lines[i].text.view());
+    }
 }
 
 void FieldTraits<text::RawText>::debug(std::string& out, const text::RawText& t)

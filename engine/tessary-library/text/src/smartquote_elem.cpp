@@ -33,12 +33,25 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
+// The mark as typed: without the styles in force, an unset `double` is its default.
+void plain_text(const fnd::Content& content, std::string& out)
+{
+    out += fnd::content_fields<SmartQuoteElem>(content).double_.value_or(double_default()) ? '"' : '\'';
+}
+
+const void* capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::PlainTextOps plain{&plain_text};
+    return id == fnd::PlainTextSource::id ? &plain : nullptr;
+}
+
 constexpr fnd::ElementTable make_table()
 {
     fnd::ElementTable t = fnd::element_table<SmartQuoteElem>(
         "smartquote", "Smartquote", "A language-aware quote that reacts to its context.", SmartQuoteElem::fields);
     t.element_construct = &construct;
     t.element_set = &set;
+    t.element_capability = &capabilities;
     return t;
 }
 

@@ -54,7 +54,9 @@ struct DataError {
 // invalid sequence.
 [[nodiscard]] std::expected<std::string_view, DataError> data_as_text(const Bytes& bytes);
 
-// The zero-based line and character column of a byte offset of a text.
+// The zero-based line (line feeds before the offset) and character column of a byte
+// offset of a text; each capped at 2^32 - 1. An offset past the end counts as the end, one
+// inside a UTF-8 sequence as the start of that character.
 [[nodiscard]] LineCol line_col_of_offset(std::string_view text, std::size_t offset);
 // The byte offset of a zero-based line and character column, clamped to the line's end.
 [[nodiscard]] std::size_t offset_of_line_col(std::string_view text, std::size_t line, std::size_t column);

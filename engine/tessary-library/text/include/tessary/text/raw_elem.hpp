@@ -22,6 +22,9 @@ struct RawLine {
 // The text of a raw element: its lines, or a single line for a string given to `raw`.
 struct RawText {
     std::vector<RawLine> lines;
+    // Whether the text was given whole, as a string, rather than line by line. A whole
+    // text equals lines that join to it; two sets of lines are equal line by line.
+    bool whole = false;
 
     // The lines joined by line feeds.
     [[nodiscard]] foundations::Str joined() const;
@@ -48,7 +51,7 @@ struct RawElem {
 
 namespace tessary::foundations {
 
-// Read as a value, compared and hashed as the joined text; the spans do not count.
+// Read as a value and hashed as the joined text; the spans do not count.
 template <>
 struct FieldTraits<text::RawText> {
     [[nodiscard]] static Value to_value(const text::RawText& t) { return Value(t.joined()); }
