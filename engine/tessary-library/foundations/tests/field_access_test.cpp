@@ -258,5 +258,47 @@ TEST(FieldAccess, TypedReadOfAMismatchedPropertyIsAnInternalFault)
     EXPECT_THROW((void)(get_field<BoxElem, "level">(b, chain.chain())), utils::InternalFault);
 }
 
+TEST(FieldAccess, StoredTypesPrintAndHashAsStyleValues)
+{
+    struct Case {
+        StyleValue value;
+        const char* debug;
+    };
+    const Case cases[] = {
+        {StyleValue::of(Smart<layout::Length>()), "Auto"},
+        {StyleValue::of(Smart<layout::Length>(layout::Length{layout::AbsLength::pt(2), {}})), "Custom(2pt)"},
+        {StyleValue::of(std::optional<bool>()), "None"},
+        {StyleValue::of(std::optional<bool>(false)), "Some(false)"},
+        {StyleValue::of(Smart<bool>(false)), "Custom(false)"},
+        {StyleValue::of(Axes<Rel>{pt(1), pt(2)}), "Axes(0% + 1pt, 0% + 2pt)"},
+        {StyleValue::of(corners(1, {}, {}, {})), "Corners { top_left: Some(0% + 1pt), top_right: None, bottom_right: None, "
+                                                   "bottom_left: None }"},
+        {StyleValue::of(0.5), "0.5"},
+    };
+    std::vector<platform::memo::Hash128> hashes;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.debug_text(), c.debug);
+        platform::memo::SipHasher h;
+        c.value.hash(h);
+        hashes.push_back(h.finish128());
+        // A copy holds the same box and so hashes the same.
+        platform::memo::SipHasher again;
+        StyleValue(c.value).hash(again);
+        EXPECT_EQ(again.finish128(), hashes.back()) << c.debug;
+    }
+    // No two of them hash alike: auto and custom differ, and so do two types whose
+    // values hold the same bits (none-or-false and auto-or-false).
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        for (std::size_t j = i + 1; j < hashes.size(); ++j)
+            EXPECT_NE(hashes[i], hashes[j]) << cases[i].debug << " and " << cases[j].debug;
+    // Changing only the em part of a point's x changes its hash.
+    Axes<Rel> em = {pt(1), pt(2)};
+    em.x.abs.em = layout::Em(1);
+    platform::memo::SipHasher a, b;
+    StyleValue::of(em).hash(a);
+    StyleValue::of(Axes<Rel>{pt(1), pt(2)}).hash(b);
+    EXPECT_NE(a.finish128(), b.finish128());
+}
+
 } // namespace
 } // namespace tessary::foundations

@@ -17,6 +17,7 @@
 // declaration order instead, as the release order of records requires.
 #pragma once
 
+#include "tessary/foundations/axes.hpp"
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/corners_value.hpp"
@@ -342,6 +343,36 @@ struct FieldTraits<layout::Ratio> {
     static void hash(platform::memo::SipHasher& h, layout::Ratio r) { detail::hash_float(h, r.value); }
     static void debug(std::string& out, layout::Ratio r) { out += value_repr(Value(r)); }
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Ratio); }
+};
+
+// A pair for the two axes (a point is two relative lengths): x, then y.
+template <typename T>
+struct FieldTraits<Axes<T>> {
+    [[nodiscard]] static Value to_value(const Axes<T>& a)
+    {
+        Array out;
+        out.push(FieldTraits<T>::to_value(a.x));
+        out.push(FieldTraits<T>::to_value(a.y));
+        return Value(std::move(out));
+    }
+    [[nodiscard]] static bool equal(const Axes<T>& a, const Axes<T>& b)
+    {
+        return FieldTraits<T>::equal(a.x, b.x) && FieldTraits<T>::equal(a.y, b.y);
+    }
+    static void hash(platform::memo::SipHasher& h, const Axes<T>& a)
+    {
+        FieldTraits<T>::hash(h, a.x);
+        FieldTraits<T>::hash(h, a.y);
+    }
+    static void debug(std::string& out, const Axes<T>& a)
+    {
+        out += "Axes(";
+        FieldTraits<T>::debug(out, a.x);
+        out += ", ";
+        FieldTraits<T>::debug(out, a.y);
+        out += ')';
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<Axes<T>>::describe(); }
 };
 
 // Corner radii: each corner unset or a relative length. They fold corner by corner: a
