@@ -327,23 +327,20 @@ struct FieldTraits<layout::Length> {
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Length); }
 };
 
-template <>
-struct FieldTraits<layout::Angle> {
-    [[nodiscard]] static Value to_value(layout::Angle a) { return Value(a); }
-    [[nodiscard]] static bool equal(layout::Angle a, layout::Angle b) { return a.radians == b.radians; }
-    static void hash(platform::memo::SipHasher& h, layout::Angle a) { detail::hash_float(h, a.radians); }
-    static void debug(std::string& out, layout::Angle a) { out += value_repr(Value(a)); }
-    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Angle); }
+// A value of one float component, which scripts see as a value of `Kind`.
+template <typename T, ValueKind Kind, double T::*Component>
+struct ScalarFieldTraits {
+    [[nodiscard]] static Value to_value(T v) { return Value(v); }
+    [[nodiscard]] static bool equal(T a, T b) { return a.*Component == b.*Component; }
+    static void hash(platform::memo::SipHasher& h, T v) { detail::hash_float(h, v.*Component); }
+    static void debug(std::string& out, T v) { out += value_repr(Value(v)); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(Kind); }
 };
 
 template <>
-struct FieldTraits<layout::Ratio> {
-    [[nodiscard]] static Value to_value(layout::Ratio r) { return Value(r); }
-    [[nodiscard]] static bool equal(layout::Ratio a, layout::Ratio b) { return a.value == b.value; }
-    static void hash(platform::memo::SipHasher& h, layout::Ratio r) { detail::hash_float(h, r.value); }
-    static void debug(std::string& out, layout::Ratio r) { out += value_repr(Value(r)); }
-    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Ratio); }
-};
+struct FieldTraits<layout::Angle> : ScalarFieldTraits<layout::Angle, ValueKind::Angle, &layout::Angle::radians> {};
+template <>
+struct FieldTraits<layout::Ratio> : ScalarFieldTraits<layout::Ratio, ValueKind::Ratio, &layout::Ratio::value> {};
 
 // A pair for the two axes (a point is two relative lengths): x, then y.
 template <typename T>
