@@ -12,12 +12,17 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+namespace tessary::introspection { class LocationSplitter; }
+namespace tessary::realize { struct RealizeMode; struct RealizedItem; class RealizeArenas; }
 
 namespace tessary::foundations {
 
 class Arguments;
 class Func;
 class Scope;
+class StyleChain;
 class Value;
 struct ClosureRecord;
 struct EngineContext;
@@ -36,6 +41,8 @@ struct Routines {
     // it consumes; memoised on the function and the arguments.
     diag::SourceResult<Value> (*call_closure)(const Func& func, const ClosureRecord& closure, EngineContext& engine,
                                               Arguments args) = nullptr;
+    // Realizes content for layout (realize.hpp of the realization library).
+    diag::SourceResult<std::vector<realize::RealizedItem>> (*realize)(const realize::RealizeMode& mode, EngineContext& engine, introspection::LocationSplitter& locator, realize::RealizeArenas& arenas, const Content& content, const StyleChain& styles) = nullptr;
 };
 
 } // namespace tessary::foundations
