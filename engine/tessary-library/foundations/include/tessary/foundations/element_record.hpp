@@ -29,6 +29,7 @@
 #include "tessary/foundations/style_entry.hpp"
 #include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/value_debug.hpp"
+#include "tessary/layout/corners_fold.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <bit>
@@ -413,10 +414,7 @@ template <>
 struct FieldFold<CornerRadii> {
     [[nodiscard]] static CornerRadii fold(CornerRadii inner, CornerRadii outer)
     {
-        return {inner.top_left ? inner.top_left : outer.top_left,
-                inner.top_right ? inner.top_right : outer.top_right,
-                inner.bottom_right ? inner.bottom_right : outer.bottom_right,
-                inner.bottom_left ? inner.bottom_left : outer.bottom_left};
+        return layout::corners_fold(std::move(inner), std::move(outer));
     }
 };
 
