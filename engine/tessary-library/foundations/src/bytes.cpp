@@ -67,6 +67,38 @@ platform::memo::Hash128 Bytes::hash128() const noexcept
     return h;
 }
 
+void bytes_add_assign(Bytes& left, Bytes right)
+{
+    if (right.empty())
+        return;
+    if (left.empty()) {
+        left = std::move(right);
+        return;
+    }
+    // Only a buffer of our own, held by this handle alone, may change under it; bytes
+    // that share a string's storage are never written.
+    if (left.m_record.is_unique() && !left.m_record->from_text) {
+        Bytes::Record& record = left.m_record.make_mut();
+        record.hashed.store(false, std::memory_order_release);
+        const auto tail = right.view();
+        record.data.insert(record.data.end(), tail.begin(), tail.end());
+        return;
+    }
+    const auto head = left.view();
+    const auto tail = right.view();
+    std::vector<std::uint8_t> joined;
+    joined.reserve(head.size() + tail.size());
+    joined.insert(joined.end(), head.begin(), head.end());
+    joined.insert(joined.end(), tail.begin(), tail.end());
+    left = Bytes::from_vector(std::move(joined));
+}
+
+Bytes bytes_add(Bytes left, Bytes right)
+{
+    bytes_add_assign(left, std::move(right));
+    return left;
+}
+
 bool operator==(const Bytes& a, const Bytes& b) noexcept
 {
     if (a.same_record(b))

@@ -10,6 +10,15 @@ bool element_can(const ElementTable& element, CapabilityId capability)
     return element.element_capability(capability) != nullptr;
 }
 
+ElementStore::DefaultCell& ElementStore::default_cell(std::uint8_t field)
+{
+    std::lock_guard lock(m_cells_mutex);
+    std::unique_ptr<DefaultCell>& cell = m_cells[field];
+    if (!cell)
+        cell = std::make_unique<DefaultCell>();
+    return *cell;
+}
+
 const Scope& ElementStore::scope(const ElementTable& element)
 {
     std::call_once(m_scope_once, [&] { m_scope.emplace(element.element_scope()); });

@@ -208,15 +208,9 @@ std::optional<Value> concat(Value& a, Value& b)
         Content left = content_of(a);
         return Value(content_add(std::move(left), content_of(b)));
     }
-    case pair(K::Bytes, K::Bytes): {
-        auto x = a.as_bytes().view();
-        auto y = b.as_bytes().view();
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(x.size() + y.size());
-        bytes.insert(bytes.end(), x.begin(), x.end());
-        bytes.insert(bytes.end(), y.begin(), y.end());
-        return Value(Bytes::from_vector(std::move(bytes)));
-    }
+    case pair(K::Bytes, K::Bytes):
+        bytes_add_assign(a.as_bytes_mut(), std::move(b.as_bytes_mut()));
+        return std::move(a);
     case pair(K::Array, K::Array): return Value(array_concat(std::move(a.as_array_mut()), std::move(b.as_array_mut())));
     case pair(K::Arguments, K::Arguments): return Value(args_join(a.as_args(), b.as_args()));
     case pair(K::Dictionary, K::Dictionary): {

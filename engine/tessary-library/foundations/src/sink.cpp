@@ -42,6 +42,26 @@ void Sink::extend(const diag::Diagnostics& delayed, const std::vector<diag::Sour
         value(traced.value, traced.styles);
 }
 
+void Sink::extend(Sink&& other)
+{
+    delay(std::move(other.m_delayed));
+    for (auto& warning : other.m_warnings)
+        warn(std::move(warning));
+    for (auto& traced : other.m_values) {
+        if (m_values.size() >= max_traced_values)
+            break;
+        m_values.push_back(std::move(traced));
+    }
+    other = Sink();
+}
+
+std::vector<diag::SourceDiagnostic> sink_into_warnings(Sink&& sink)
+{
+    std::vector<diag::SourceDiagnostic> warnings = std::move(sink.m_warnings);
+    sink = Sink();
+    return warnings;
+}
+
 // --- records ---
 
 void SinkTracking::apply(Sink& sink, const SinkCall& call)
@@ -99,6 +119,14 @@ void SinkHandle::extend(const diag::Diagnostics& delayed, const std::vector<diag
     sink().extend(delayed, warnings, values);
     if (m_tracked.recording())
         m_tracked.record(SinkCall{SinkCall::Kind::Extend, delayed, warnings, values}, platform::memo::empty_hash());
+}
+
+void SinkHandle::extend(Sink&& other) const
+{
+    if (m_tracked.recording())
+        m_tracked.record(SinkCall{SinkCall::Kind::Extend, other.delayed(), other.warnings(), other.values()},
+                         platform::memo::empty_hash());
+    sink().extend(std::move(other));
 }
 
 void deprecation_warning(SinkHandle sink, syntax::Span span, std::string_view message,

@@ -46,10 +46,22 @@ const StyleValue* style_chain_find_property(const StyleChain& chain, const Eleme
 std::optional<Value> style_chain_field_value(const StyleChain& styles, const ElementTable& element,
                                              std::uint8_t field)
 {
-    const StyleValue* found = style_chain_find_property(styles, element, field);
-    if (found == nullptr)
+    // A value that folds takes in every outer value of the field; any other stops the walk.
+    std::optional<StyleValue> folded;
+    style_chain_walk(styles, element, field, [&](const StyleValue& value) {
+        if (!folded) {
+            folded = value;
+            return folded->folds();
+        }
+        std::optional<StyleValue> next = folded->folded_with(value);
+        if (!next)
+            style_type_mismatch(element, field, value);
+        folded = std::move(*next);
+        return true;
+    });
+    if (!folded)
         return std::nullopt;
-    return found->to_value();
+    return folded->to_value();
 }
 
 void style_type_mismatch(const ElementTable& element, std::uint8_t field, const StyleValue& value)

@@ -1,6 +1,8 @@
 // The bytes type: construction, indexing and slicing.
 #include "tessary/foundations/bytes_type.hpp"
 
+#include "tessary/foundations/ops.hpp"
+
 #include "call_helper.hpp"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,53 @@ TEST(Bytes, HashIsCachedContentHash)
     EXPECT_EQ(a.hash128(), b.hash128());
     EXPECT_EQ(a.hash128(), a.hash128());
     EXPECT_TRUE(a == b);
+}
+
+std::string text_of(const Bytes& b) { return {reinterpret_cast<const char*>(b.view().data()), b.size()}; }
+
+TEST(Bytes, AddingSharesOrGrowsWithoutTouchingOtherHolders)
+{
+    const Bytes empty;
+    const Bytes abc = Bytes::from_vector({'a', 'b', 'c'});
+    const Bytes de = Bytes::from_str("de");
+    struct Case {
+        const char* name;
+        Bytes left, right;
+        const char* want;
+        const Bytes* same_as;  // the operand whose storage the result shares, if any
+    };
+    const Case cases[] = {
+        {"empty right: the left value itself", abc, empty, "abc", &abc},
+        {"empty left: the right value itself", empty, de, "de", &de},
+        {"left held elsewhere: a new buffer", abc, de, "abcde", nullptr},
+        {"left made from a string: a new buffer", de, abc, "deabc", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes sum = bytes_add(c.left, c.right);
+        EXPECT_EQ(text_of(sum), c.want);
+        EXPECT_EQ(c.same_as != nullptr && sum.same_record(*c.same_as), c.same_as != nullptr);
+    }
+    EXPECT_EQ(text_of(abc), "abc");
+    EXPECT_EQ(text_of(de), "de");
+}
+
+TEST(Bytes, UniqueBufferGrowsInPlaceAndIsHashedAnew)
+{
+    Bytes acc = Bytes::from_vector({'a'});
+    (void)acc.hash128();  // cached now: growing must clear it
+    Value joined(acc);
+    acc = Bytes();
+    for (char c : std::string("bcdefgh")) {
+        joined = *ops_join(std::move(joined), Value(Bytes::from_vector({static_cast<std::uint8_t>(c)})));
+    }
+    EXPECT_EQ(text_of(joined.as_bytes()), "abcdefgh");
+    EXPECT_EQ(joined.as_bytes().hash128(), Bytes::from_str("abcdefgh").hash128());
+    // A value that another variable holds is copied, not changed.
+    Value kept = joined;
+    Value longer = *ops_add(joined, Value(Bytes::from_str("!")));
+    EXPECT_EQ(text_of(kept.as_bytes()), "abcdefgh");
+    EXPECT_EQ(text_of(longer.as_bytes()), "abcdefgh!");
 }
 
 } // namespace

@@ -69,6 +69,47 @@ TEST(Sink, KeepsTenTracedValuesAndExtendsInOrder)
     EXPECT_EQ(sink.values().size(), max_traced_values);
 }
 
+TEST(Sink, MergingFillsTheTracedValuesUpToTenAndHandsOverTheWarnings)
+{
+    struct Case {
+        int own;    // traced values the sink holds
+        int other;  // traced values of the merged sink
+        std::vector<std::int64_t> want;
+    };
+    const Case cases[] = {
+        {8, 5, {0, 1, 2, 3, 4, 5, 6, 7, 100, 101}},  // only the first two of the other's five
+        {0, 3, {100, 101, 102}},
+        {10, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        Sink sink;
+        for (int i = 0; i < c.own; ++i)
+            sink.value(Value(std::int64_t{i}), std::nullopt);
+        sink.warn(warning(here, "seen"));
+        Sink other;
+        for (int i = 0; i < c.other; ++i)
+            other.value(Value(std::int64_t{100 + i}), std::nullopt);
+        other.warn(warning(here, "seen"));
+        other.warn(warning(there, "seen"));
+        other.delay(errors("e"));
+        sink.extend(std::move(other));
+
+        std::vector<std::int64_t> values;
+        for (const TracedValue& traced : sink.values())
+            values.push_back(traced.value.as_int());
+        EXPECT_EQ(values, c.want);
+        EXPECT_EQ(sink.delayed().size(), 1u);
+        EXPECT_TRUE(other.values().empty() && other.warnings().empty() && other.delayed().empty());
+        // The same warning at one span once, at another span again, in the order first seen.
+        const std::vector<SourceDiagnostic> handed = sink_into_warnings(std::move(sink));
+        ASSERT_EQ(handed.size(), 2u);
+        EXPECT_EQ(handed[0].span, here);
+        EXPECT_EQ(handed[1].span, there);
+        EXPECT_TRUE(sink.warnings().empty() && sink.delayed().empty() && sink.values().empty());
+    }
+}
+
 // A memoised computation that uses every operation of the sink; `runs` counts real runs.
 struct Memoised {
     memo::Cache<memo::HashKey, int, SinkTracking> cache;
@@ -85,6 +126,9 @@ struct Memoised {
             Sink task;
             task.warn(warning(there, "from a task"));
             handle.extend(task.delayed(), task.warnings(), task.values());
+            Sink moved;
+            moved.warn(warning(there, "moved over"));
+            handle.extend(std::move(moved));
             return 42;
         });
     }
@@ -99,14 +143,14 @@ TEST(Sink, CachedRunReplaysEveryCallIntoTheNextSink)
     EXPECT_EQ(memoised.call(second, {1, 1}), 42);
     EXPECT_EQ(memoised.runs, 1);
     for (const Sink* sink : {&first, &second}) {
-        EXPECT_EQ(messages(sink->warnings()), (std::vector<std::string>{"first", "from a task"}));
+        EXPECT_EQ(messages(sink->warnings()), (std::vector<std::string>{"first", "from a task", "moved over"}));
         ASSERT_EQ(sink->delayed().size(), 1u);
         EXPECT_EQ(sink->delayed()[0].message, "delayed");
         ASSERT_EQ(sink->values().size(), 1u);
     }
     // Replayed into a sink that saw the warnings already: still one copy each.
     memoised.call(second, {1, 1});
-    EXPECT_EQ(second.warnings().size(), 2u);
+    EXPECT_EQ(second.warnings().size(), 3u);
 }
 
 TEST(Sink, HitInsideAnOuterRunIsRecordedForTheOuterOne)
@@ -126,7 +170,7 @@ TEST(Sink, HitInsideAnOuterRunIsRecordedForTheOuterOne)
     Sink second;
     outer_call(second);  // an outer hit replays what the inner hit replayed
     EXPECT_EQ(inner.runs, 1);
-    EXPECT_EQ(messages(second.warnings()), (std::vector<std::string>{"first", "from a task"}));
+    EXPECT_EQ(messages(second.warnings()), (std::vector<std::string>{"first", "from a task", "moved over"}));
     EXPECT_EQ(second.delayed().size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tessary::loading {
 
@@ -96,7 +97,29 @@ Value value_visit_map(Dictionary dict)
     return Value(std::move(dict));
 }
 
-void value_write(const Value& value, ValueSink& sink)
+namespace {
+
+// An array or map being written: the value that holds it (so that a content's map lives
+// as long as its entries are written) and the next item to write.
+struct OpenContainer {
+    Value container;
+    std::size_t next = 0;
+};
+
+// A content value as a map: "func" with the element's name first, then the fields the
+// element holds (and its label).
+Value content_map(const foundations::Content& content)
+{
+    Dictionary map;
+    map.insert(foundations::Str("func"), Value(foundations::Str(content.element().name)));
+    Dictionary fields = foundations::content_fields_collect(content);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        map.insert(fields.key_at(i), fields.value_at(i));
+    return Value(std::move(map));
+}
+
+// Writes a value that holds no items, or opens an array or map and pushes it.
+void write_or_open(Value value, ValueSink& sink, std::vector<OpenContainer>& open)
 {
     using foundations::ValueKind;
     switch (value.kind()) {
@@ -124,47 +147,66 @@ void value_write(const Value& value, ValueSink& sink)
         else
             sink.write_bytes(value.as_bytes().view());
         return;
-    case ValueKind::Array: {
-        const Array& array = value.as_array();
-        sink.begin_array(array.size());
-        for (const Value& item : array.items())
-            value_write(item, sink);
-        sink.end_array();
+    case ValueKind::Array:
+        sink.begin_array(value.as_array().size());
+        open.push_back({std::move(value)});
         return;
-    }
     case ValueKind::Dictionary: {
         const Dictionary& dict = value.as_dict();
-        bool skip_none = sink.skips_none_entries();
+        const bool skip_none = sink.skips_none_entries();
         std::size_t len = 0;
         for (std::size_t i = 0; i < dict.size(); ++i)
             len += !(skip_none && dict.value_at(i).is(ValueKind::None));
         sink.begin_map(len);
-        for (std::size_t i = 0; i < dict.size(); ++i) {
-            if (skip_none && dict.value_at(i).is(ValueKind::None))
-                continue;
-            sink.write_key(dict.key_at(i).view());
-            value_write(dict.value_at(i), sink);
-        }
-        sink.end_map();
+        open.push_back({std::move(value)});
         return;
     }
-    case ValueKind::Content: {
-        // A map: "func" with the element's name first, then the fields the element holds
-        // (and its label), each written by its own kind.
-        const foundations::Content& content = value.as_content();
-        Dictionary map;
-        map.insert(foundations::Str("func"), Value(foundations::Str(content.element().name)));
-        Dictionary fields = foundations::content_fields_collect(content);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            map.insert(fields.key_at(i), fields.value_at(i));
-        value_write(Value(std::move(map)), sink);
+    case ValueKind::Content:
+        write_or_open(content_map(value.as_content()), sink, open);
         return;
-    }
     default:
         // Every other kind, datetimes, decimals and durations included, is written as its
         // representation, so no format reads it back as a native date or number.
         sink.write_str(foundations::value_repr(value));
         return;
+    }
+}
+
+} // namespace
+
+// The walk keeps its open arrays and maps on a stack of its own, so that data nested as
+// deep as memory allows is written without deepening the call stack.
+void value_write(const Value& value, ValueSink& sink)
+{
+    using foundations::ValueKind;
+    std::vector<OpenContainer> open;
+    write_or_open(value, sink, open);
+    while (!open.empty()) {
+        OpenContainer& top = open.back();
+        if (top.container.is(ValueKind::Array)) {
+            const Array& array = top.container.as_array();
+            if (top.next == array.size()) {
+                open.pop_back();
+                sink.end_array();
+                continue;
+            }
+            Value item = array.items()[top.next++];
+            write_or_open(std::move(item), sink, open);
+            continue;
+        }
+        const Dictionary& dict = top.container.as_dict();
+        const bool skip_none = sink.skips_none_entries();
+        while (top.next < dict.size() && skip_none && dict.value_at(top.next).is(ValueKind::None))
+            ++top.next;
+        if (top.next == dict.size()) {
+            open.pop_back();
+            sink.end_map();
+            continue;
+        }
+        const std::size_t i = top.next++;
+        sink.write_key(dict.key_at(i).view());
+        Value item = dict.value_at(i);
+        write_or_open(std::move(item), sink, open);
     }
 }
 

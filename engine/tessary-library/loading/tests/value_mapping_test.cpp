@@ -2,6 +2,8 @@
 // written to each format.
 #include "tessary/foundations/content_add.hpp"
 #include "tessary/foundations/datetime.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/element_symbol.hpp"
 #include "tessary/foundations/element_text.hpp"
@@ -167,6 +169,44 @@ TEST(ValueMappingTest, ContentAsAMap)
     auto back = cbor_decode(cbor_encode(Value(content_text(Str("a")))));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(value_repr(*back), "(func: \"text\", text: \"a\")");
+}
+
+// Counts what a writer is given: the deepest nesting and the texts.
+struct CountingSink final : ValueSink {
+    bool human_readable() const override { return true; }
+    void write_none() override {}
+    void write_bool(bool) override {}
+    void write_int(std::int64_t) override {}
+    void write_float(double) override {}
+    void write_str(std::string_view v) override { texts.emplace_back(v); }
+    void write_bytes(std::span<const std::uint8_t>) override {}
+    void begin_array(std::size_t) override { deeper(); }
+    void end_array() override { --depth; }
+    void begin_map(std::size_t) override { deeper(); }
+    void write_key(std::string_view) override {}
+    void end_map() override { --depth; }
+    void deeper() { max_depth = std::max(max_depth, ++depth); }
+
+    std::size_t depth = 0, max_depth = 0;
+    std::vector<std::string> texts;
+};
+
+// Content nested a million levels is written with a walk of its own stack: a walk that
+// recursed would overflow the call stack, and one that rescanned would never finish.
+TEST(ValueMappingTest, DeeplyNestedContentIsWrittenWhole)
+{
+    using namespace foundations;
+    constexpr std::size_t levels = 1'000'000;
+    Content c = content_text(Str("leaf"));
+    for (std::size_t i = 0; i < levels; ++i)
+        c = content_new<SequenceElem>({std::vector<Content>{std::move(c)}});
+    CountingSink sink;
+    value_write(Value(std::move(c)), sink);
+    EXPECT_EQ(sink.depth, 0u);
+    EXPECT_EQ(sink.max_depth, 2 * levels + 1);  // a map and its children array per level
+    ASSERT_EQ(sink.texts.size(), levels + 2);   // each level's "sequence", then "text", "leaf"
+    EXPECT_EQ(sink.texts.front(), "sequence");
+    EXPECT_EQ(sink.texts.back(), "leaf");
 }
 
 } // namespace

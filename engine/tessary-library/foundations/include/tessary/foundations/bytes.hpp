@@ -46,6 +46,7 @@ public:
     [[nodiscard]] platform::memo::Hash128 hash128() const noexcept;
 
     friend bool operator==(const Bytes& a, const Bytes& b) noexcept;
+    friend void bytes_add_assign(Bytes& left, Bytes right);
 
     struct Record;
 
@@ -53,6 +54,13 @@ private:
     explicit Bytes(utils::Rc<Record> record);
     utils::Rc<Record> m_record;
 };
+
+// Appends `right` to `left` without copying where it can: an empty side gives the other
+// value itself (its storage shared); a left value whose buffer no one else holds grows in
+// place; otherwise a new buffer holds both. Other holders of either never see a change.
+void bytes_add_assign(Bytes& left, Bytes right);
+// `left` followed by `right`, by bytes_add_assign.
+[[nodiscard]] Bytes bytes_add(Bytes left, Bytes right);
 
 // The UTF-8 text of the bytes, or where it stops being valid: the offset of the first bad
 // byte and the length of the bad sequence (none when the data ends inside a sequence).

@@ -11,9 +11,12 @@
 #include "tessary/foundations/cast_description.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/style_value.hpp"
 #include "tessary/foundations/value.hpp"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -72,6 +75,12 @@ struct FieldTableEntry {
     // Compares this field of two records of the element.
     bool (*field_equal)(const Content& a, const Content& b) = nullptr;
 
+    // For the typed getters: the identity of the type the field's values have (what its
+    // style properties hold), and its default of that type, built once and shared; both
+    // empty for fields without a typed default.
+    StyleTypeId value_type{};
+    const void* (*field_default_ref)() = nullptr;
+
     [[nodiscard]] constexpr bool has(FieldFlag flag) const noexcept
     {
         return (flags & static_cast<std::uint64_t>(flag)) != 0;
@@ -129,9 +138,31 @@ public:
     // The element function's scope, built by the element's scope entry on first use.
     [[nodiscard]] const Scope& scope(const ElementTable& element);
 
+    // The default of a field, built by `build` on first use (one thread builds it, the
+    // others wait) and then shared by reference for the life of the program.
+    template <typename T, typename Build>
+    [[nodiscard]] const T& field_default(std::uint8_t field, Build&& build)
+    {
+        DefaultCell& cell = default_cell(field);
+        std::call_once(cell.once, [&] {
+            cell.value = std::unique_ptr<const void, void (*)(const void*)>(
+                std::make_unique<const T>(build()).release(), [](const void* p) { delete static_cast<const T*>(p); });
+        });
+        return *static_cast<const T*>(cell.value.get());
+    }
+
 private:
+    struct DefaultCell {
+        std::once_flag once;
+        std::unique_ptr<const void, void (*)(const void*)> value{nullptr, [](const void*) {}};
+    };
+    // The cell of a field; its address never changes once made.
+    [[nodiscard]] DefaultCell& default_cell(std::uint8_t field);
+
     std::once_flag m_scope_once;
     std::optional<Scope> m_scope;
+    std::mutex m_cells_mutex;
+    std::array<std::unique_ptr<DefaultCell>, 256> m_cells;  // by field id, made on first use
 };
 
 // --- the table ---

@@ -17,17 +17,25 @@
 // declaration order instead, as the release order of records requires.
 #pragma once
 
+#include "tessary/foundations/axes.hpp"
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/content.hpp"
+#include "tessary/foundations/corners_value.hpp"
+#include "tessary/foundations/dict.hpp"
 #include "tessary/foundations/element.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/style_entry.hpp"
 #include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/value_debug.hpp"
+#include "tessary/layout/corners_fold.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <bit>
 #include <cassert>
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -222,9 +230,16 @@ struct FieldTraits<Styles> {
 template <>
 struct Cast<Styles> : KindCast<Styles, ValueKind::Styles, &Value::as_styles> {};
 
-// An unset settable field hashes and compares as absent.
+// An unset settable field hashes and compares as absent. The same form holds "none or a
+// value" as a field's type, so a settable field of that type has three states: unset,
+// none, or a value.
 template <typename T>
 struct FieldTraits<std::optional<T>> {
+    [[nodiscard]] static Value to_value(const std::optional<T>& v)
+    {
+        return v ? FieldTraits<T>::to_value(*v) : Value::none();
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<std::optional<T>>::describe(); }
     static void hash(platform::memo::SipHasher& h, const std::optional<T>& v)
     {
         h.write_u8(v ? 1 : 0);
@@ -246,6 +261,160 @@ struct FieldTraits<std::optional<T>> {
         out += "Some(";
         FieldTraits<T>::debug(out, *v);
         out += ')';
+    }
+};
+
+// Auto or a value: the choice (auto 0, custom 1), then the value.
+template <typename T>
+struct FieldTraits<Smart<T>> {
+    [[nodiscard]] static Value to_value(const Smart<T>& v)
+    {
+        return v.is_auto() ? Value::auto_() : FieldTraits<T>::to_value(v.custom());
+    }
+    [[nodiscard]] static bool equal(const Smart<T>& a, const Smart<T>& b)
+    {
+        if (a.is_auto() || b.is_auto())
+            return a.is_auto() == b.is_auto();
+        return FieldTraits<T>::equal(a.custom(), b.custom());
+    }
+    static void hash(platform::memo::SipHasher& h, const Smart<T>& v)
+    {
+        h.write_i64(v.is_auto() ? 0 : 1);
+        if (!v.is_auto())
+            FieldTraits<T>::hash(h, v.custom());
+    }
+    static void debug(std::string& out, const Smart<T>& v)
+    {
+        if (v.is_auto()) {
+            out += "Auto";
+            return;
+        }
+        out += "Custom(";
+        FieldTraits<T>::debug(out, v.custom());
+        out += ')';
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<Smart<T>>::describe(); }
+};
+
+namespace detail {
+
+// A float's bit pattern, with -0.0 as 0.0 so that values that compare equal hash equal.
+inline void hash_float(platform::memo::SipHasher& h, double f)
+{
+    h.write_u64(std::bit_cast<std::uint64_t>(f == 0.0 ? 0.0 : f));
+}
+
+} // namespace detail
+
+template <>
+struct FieldTraits<double> {
+    [[nodiscard]] static Value to_value(double f) { return Value(f); }
+    [[nodiscard]] static bool equal(double a, double b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, double f) { detail::hash_float(h, f); }
+    static void debug(std::string& out, double f) { out += value_repr(Value(f)); }
+    [[nodiscard]] static CastSpec describe() { return Cast<double>::describe(); }
+};
+
+template <>
+struct FieldTraits<layout::Length> {
+    [[nodiscard]] static Value to_value(layout::Length l) { return Value(l); }
+    [[nodiscard]] static bool equal(layout::Length a, layout::Length b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, layout::Length l)
+    {
+        detail::hash_float(h, l.abs.to_raw());
+        detail::hash_float(h, l.em.get());
+    }
+    static void debug(std::string& out, layout::Length l) { out += repr_length(l); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Length); }
+};
+
+// A value of one float component, which scripts see as a value of `Kind`.
+template <typename T, ValueKind Kind, double T::*Component>
+struct ScalarFieldTraits {
+    [[nodiscard]] static Value to_value(T v) { return Value(v); }
+    [[nodiscard]] static bool equal(T a, T b) { return a.*Component == b.*Component; }
+    static void hash(platform::memo::SipHasher& h, T v) { detail::hash_float(h, v.*Component); }
+    static void debug(std::string& out, T v) { out += value_repr(Value(v)); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(Kind); }
+};
+
+template <>
+struct FieldTraits<layout::Angle> : ScalarFieldTraits<layout::Angle, ValueKind::Angle, &layout::Angle::radians> {};
+template <>
+struct FieldTraits<layout::Ratio> : ScalarFieldTraits<layout::Ratio, ValueKind::Ratio, &layout::Ratio::value> {};
+
+// A pair for the two axes (a point is two relative lengths): x, then y.
+template <typename T>
+struct FieldTraits<Axes<T>> {
+    [[nodiscard]] static Value to_value(const Axes<T>& a)
+    {
+        Array out;
+        out.push(FieldTraits<T>::to_value(a.x));
+        out.push(FieldTraits<T>::to_value(a.y));
+        return Value(std::move(out));
+    }
+    [[nodiscard]] static bool equal(const Axes<T>& a, const Axes<T>& b)
+    {
+        return FieldTraits<T>::equal(a.x, b.x) && FieldTraits<T>::equal(a.y, b.y);
+    }
+    static void hash(platform::memo::SipHasher& h, const Axes<T>& a)
+    {
+        FieldTraits<T>::hash(h, a.x);
+        FieldTraits<T>::hash(h, a.y);
+    }
+    static void debug(std::string& out, const Axes<T>& a)
+    {
+        out += "Axes(";
+        FieldTraits<T>::debug(out, a.x);
+        out += ", ";
+        FieldTraits<T>::debug(out, a.y);
+        out += ')';
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<Axes<T>>::describe(); }
+};
+
+// Corner radii: each corner unset or a relative length. They fold corner by corner: a
+// corner the inner value sets wins, the others come from the outer value.
+template <>
+struct FieldTraits<CornerRadii> {
+    [[nodiscard]] static Value to_value(const CornerRadii& c)
+    {
+        Dictionary out;
+        const std::pair<const char*, const std::optional<layout::Rel>*> corners[] = {
+            {"top-left", &c.top_left}, {"top-right", &c.top_right},
+            {"bottom-right", &c.bottom_right}, {"bottom-left", &c.bottom_left}};
+        for (const auto& [key, corner] : corners)
+            out.insert(Str(key), FieldTraits<std::optional<layout::Rel>>::to_value(*corner));
+        return Value(std::move(out));
+    }
+    [[nodiscard]] static bool equal(const CornerRadii& a, const CornerRadii& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const CornerRadii& c)
+    {
+        for (const auto* corner : {&c.top_left, &c.top_right, &c.bottom_right, &c.bottom_left})
+            FieldTraits<std::optional<layout::Rel>>::hash(h, *corner);
+    }
+    static void debug(std::string& out, const CornerRadii& c)
+    {
+        out += "Corners { ";
+        const std::pair<const char*, const std::optional<layout::Rel>*> corners[] = {
+            {"top_left", &c.top_left}, {"top_right", &c.top_right},
+            {"bottom_right", &c.bottom_right}, {"bottom_left", &c.bottom_left}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            out += i == 0 ? "" : ", ";
+            out += corners[i].first;
+            out += ": ";
+            FieldTraits<std::optional<layout::Rel>>::debug(out, *corners[i].second);
+        }
+        out += " }";
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<CornerRadii>::describe(); }
+};
+
+template <>
+struct FieldFold<CornerRadii> {
+    [[nodiscard]] static CornerRadii fold(CornerRadii inner, CornerRadii outer)
+    {
+        return layout::corners_fold(std::move(inner), std::move(outer));
     }
 };
 
@@ -517,11 +686,18 @@ template <typename E, auto Member>
     return FieldTraits<T>::to_value(*slot);
 }
 
-template <typename E, auto Member, auto Default>
+// The field's default, built once behind the element's store and shared from then on.
+template <typename E, typename T, FieldName Name, auto Default>
+[[nodiscard]] const void* shared_default()
+{
+    static const T& value = E::table.element_store().template field_default<T>(field_id<E, Name>, Default);
+    return &value;
+}
+
+template <typename E, typename T, FieldName Name, auto Default>
 [[nodiscard]] std::optional<Value> default_value()
 {
-    using T = typename MemberOf<Member>::Type::value_type;
-    return FieldTraits<T>::to_value(Default());
+    return FieldTraits<T>::to_value(*static_cast<const T*>(shared_default<E, T, Name, Default>()));
 }
 
 template <typename E, FieldName Name>
@@ -530,28 +706,57 @@ template <typename E, FieldName Name>
     return style_chain_field_value(styles, E::table, field_id<E, Name>);
 }
 
+// Every value the chain gives a folding field, innermost first, folded over the default.
+template <typename E, typename T, FieldName Name, auto Default>
+[[nodiscard]] T folded_style(const StyleChain& styles)
+{
+    const T& fallback = *static_cast<const T*>(shared_default<E, T, Name, Default>());
+    return style_chain_get_folded<T>(styles, E::table, field_id<E, Name>, fallback, &FieldFold<T>::fold);
+}
+
+// A folding field's value: its own value, where set, folded over what the styles give.
+template <typename E, auto Member, FieldName Name, auto Default>
+[[nodiscard]] auto folded_get(const Content& c, const StyleChain& styles)
+{
+    using T = typename MemberOf<Member>::Type::value_type;
+    T outer = folded_style<E, T, Name, Default>(styles);
+    const auto& own = stored<E, Member>(c);
+    return own ? FieldFold<T>::fold(T(*own), std::move(outer)) : outer;
+}
+
 template <typename E, auto Member, FieldName Name, auto Default>
 [[nodiscard]] std::optional<Value> get_or_style(const Content& c, const StyleChain& styles)
 {
-    if (auto own = get_settable<E, Member>(c))
-        return own;
-    if (auto styled = style_chain_field_value(styles, E::table, field_id<E, Name>))
-        return styled;
-    return default_value<E, Member, Default>();
+    using T = typename MemberOf<Member>::Type::value_type;
+    if constexpr (FoldingType<T>) {
+        return FieldTraits<T>::to_value(folded_get<E, Member, Name, Default>(c, styles));
+    } else {
+        if (auto own = get_settable<E, Member>(c))
+            return own;
+        if (auto styled = style_chain_field_value(styles, E::table, field_id<E, Name>))
+            return styled;
+        return default_value<E, T, Name, Default>();
+    }
 }
 
 template <typename E, auto Member, FieldName Name, auto Default>
 void store_resolved(Content& c, const StyleChain& styles)
 {
     using T = typename MemberOf<Member>::Type::value_type;
+    // A held value stays as it is, also for a folding field: the fold happens on reading.
     if (stored<E, Member>(c).has_value())
         return;
-    Value resolved = *get_or_style<E, Member, Name, Default>(c, styles);
-    auto cast = Cast<T>::cast(std::move(resolved));
-    // Style properties of a field are made by the field's own set entry, so they cast.
-    if (!cast)
-        throw utils::InternalFault("a style property does not fit its field");
-    content_fields_mut<E>(c).*Member = std::move(*cast);
+    if constexpr (FoldingType<T>) {
+        T folded = folded_style<E, T, Name, Default>(styles);
+        content_fields_mut<E>(c).*Member = std::move(folded);
+    } else {
+        Value resolved = *get_or_style<E, Member, Name, Default>(c, styles);
+        auto cast = Cast<T>::cast(std::move(resolved));
+        // Style properties of a field are made by the field's own set entry, so they cast.
+        if (!cast)
+            throw utils::InternalFault("a style property does not fit its field");
+        content_fields_mut<E>(c).*Member = std::move(*cast);
+    }
 }
 
 [[nodiscard]] inline bool never_set(const Content&) { return false; }
@@ -564,6 +769,19 @@ template <typename E, FieldName Name, auto Default>
     if (auto styled = style_chain_field_value(styles, E::table, field_id<E, Name>))
         return styled;
     return Default();
+}
+
+// A style-only field of type T: the element is never looked at.
+template <typename E, typename T, FieldName Name, auto Default>
+[[nodiscard]] std::optional<Value> style_only_get(const Content&, const StyleChain& styles)
+{
+    if constexpr (FoldingType<T>) {
+        return FieldTraits<T>::to_value(folded_style<E, T, Name, Default>(styles));
+    } else {
+        if (auto styled = style_chain_field_value(styles, E::table, field_id<E, Name>))
+            return styled;
+        return default_value<E, T, Name, Default>();
+    }
 }
 
 } // namespace field_entries
@@ -600,13 +818,15 @@ template <typename E, auto Member, FieldName Name, auto Default>
     f.docs = docs;
     f.flags = flags | FieldFlag::Settable;
     f.field_type_info = &FieldTraits<T>::describe;
-    f.field_default = &field_entries::default_value<E, Member, Default>;
+    f.field_default = &field_entries::default_value<E, T, Name, Default>;
     f.field_is_set = &field_entries::is_set<E, Member>;
     f.field_get = &field_entries::get_settable<E, Member>;
     f.field_get_or_style = &field_entries::get_or_style<E, Member, Name, Default>;
     f.field_style_value = &field_entries::style_value<E, Name>;
     f.field_store_resolved = &field_entries::store_resolved<E, Member, Name, Default>;
     f.field_equal = &field_entries::equal<E, Member>;
+    f.value_type = style_type_id<T>;
+    f.field_default_ref = &field_entries::shared_default<E, T, Name, Default>;
     return f;
 }
 
@@ -629,6 +849,145 @@ template <typename E, FieldName Name, CastSpec (*TypeInfo)(), std::optional<Valu
     f.field_store_resolved = &field_entries::nothing_to_store;
     f.field_equal = &field_entries::always_equal;
     return f;
+}
+
+// A settable field of type T that the element never holds (the fields of text, page and
+// document): set rules give it values, and every read goes through the style chain, folded
+// where T folds, else `Default()`, built once. The record neither stores nor compares it.
+template <typename E, typename T, FieldName Name, auto Default>
+[[nodiscard]] constexpr FieldTableEntry style_only_field(std::string_view docs, std::uint64_t flags = 0)
+{
+    FieldTableEntry f;
+    f.name = Name.view();
+    f.docs = docs;
+    f.flags = flags | FieldFlag::Settable;
+    f.field_type_info = &FieldTraits<T>::describe;
+    f.field_default = &field_entries::default_value<E, T, Name, Default>;
+    f.field_is_set = &field_entries::never_set;
+    f.field_get = &field_entries::not_stored;
+    f.field_get_or_style = &field_entries::style_only_get<E, T, Name, Default>;
+    f.field_style_value = &field_entries::style_value<E, Name>;
+    f.field_store_resolved = &field_entries::nothing_to_store;
+    f.field_equal = &field_entries::always_equal;
+    f.value_type = style_type_id<T>;
+    f.field_default_ref = &field_entries::shared_default<E, T, Name, Default>;
+    return f;
+}
+
+// --- typed access, for the code that knows the element (realization, layout) ---
+//
+// These read what field_get_or_style reads, without a detour through Value: the
+// record's own value, else the innermost style property, else the shared default; a
+// field whose type folds folds all three. The field is named as in E::fields; its type is
+// the one its entry declares, checked while compiling.
+
+namespace field_entries {
+
+// Field and member names agree but for "-" in the one where the other has "_".
+[[nodiscard]] constexpr bool same_field_name(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] == '-' ? '_' : a[i];
+        const char y = b[i] == '-' ? '_' : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The place of the stored member named `Name` in E's members; none past the end.
+template <typename E, FieldName Name>
+inline constexpr std::size_t member_index = [] {
+    std::size_t found = std::numeric_limits<std::size_t>::max();
+    std::size_t i = 0;
+    std::apply([&](const auto&... m) { ((same_field_name(m.name, Name.view()) ? (found = i, ++i) : ++i), ...); },
+               FieldsOf<E>::members);
+    return found;
+}();
+
+template <typename E, FieldName Name>
+[[nodiscard]] consteval auto member_of()
+{
+    constexpr std::size_t index = member_index<E, Name>;
+    static_assert(index != std::numeric_limits<std::size_t>::max(), "the element stores no field of this name");
+    return std::get<index>(FieldsOf<E>::members).member;
+}
+
+template <typename E, typename T, FieldName Name>
+consteval void check_field_type()
+{
+    static_assert(E::fields[field_id<E, Name>].value_type == style_type_id<T>, "the field's values have another type");
+}
+
+template <typename E, typename T, FieldName Name>
+[[nodiscard]] const T& typed_default()
+{
+    check_field_type<E, T, Name>();
+    static_assert(E::fields[field_id<E, Name>].field_default_ref != nullptr, "the field has no default of its type");
+    constexpr auto shared = E::fields[field_id<E, Name>].field_default_ref;
+    static const T& value = *static_cast<const T*>(shared());
+    return value;
+}
+
+} // namespace field_entries
+
+// The type of the values of E's stored settable field `Name`.
+template <typename E, FieldName Name>
+using field_value_t = typename field_entries::MemberOf<field_entries::member_of<E, Name>()>::Type::value_type;
+
+// The field from the style chain alone (the only way to read a style-only field), by
+// reference: the innermost property's value, else the shared default. Not for types that fold.
+template <typename E, FieldName Name, typename T>
+[[nodiscard]] const T& get_style_ref(const StyleChain& styles)
+{
+    static_assert(!FoldingType<T>, "a folded value is made anew: use get_style");
+    const T* found = style_chain_find<T>(styles, E::table, field_id<E, Name>);
+    return found ? *found : field_entries::typed_default<E, T, Name>();
+}
+
+// The field from the style chain alone, folded where T folds.
+template <typename E, FieldName Name, typename T>
+[[nodiscard]] T get_style(const StyleChain& styles)
+{
+    if constexpr (FoldingType<T>)
+        return style_chain_get_folded<T>(styles, E::table, field_id<E, Name>,
+                                         field_entries::typed_default<E, T, Name>(), &FieldFold<T>::fold);
+    else
+        return get_style_ref<E, Name, T>(styles);
+}
+
+// A stored settable field by reference: the record's value, else the style chain's.
+template <typename E, FieldName Name>
+[[nodiscard]] const field_value_t<E, Name>& get_field_ref(const Content& content, const StyleChain& styles)
+{
+    using T = field_value_t<E, Name>;
+    const auto& own = content_fields<E>(content).*(field_entries::member_of<E, Name>());
+    return own ? *own : get_style_ref<E, Name, T>(styles);
+}
+
+// A stored settable field: the record's value, else the style chain's; folded where its
+// type folds (the sides the record sets win, the others come from the styles).
+template <typename E, FieldName Name>
+[[nodiscard]] field_value_t<E, Name> get_field(const Content& content, const StyleChain& styles)
+{
+    using T = field_value_t<E, Name>;
+    if constexpr (FoldingType<T>) {
+        T outer = get_style<E, Name, T>(styles);
+        const auto& own = content_fields<E>(content).*(field_entries::member_of<E, Name>());
+        return own ? FieldFold<T>::fold(T(*own), std::move(outer)) : outer;
+    } else {
+        return get_field_ref<E, Name>(content, styles);
+    }
+}
+
+// Adds a property of E's field `Name` to `styles`; the value has the field's type.
+template <typename E, FieldName Name, typename T>
+void set_field(Styles& styles, T value)
+{
+    field_entries::check_field_type<E, T, Name>();
+    styles.push(StyleProperty::make(E::table, field_id<E, Name>, std::move(value)));
 }
 
 } // namespace tessary::foundations

@@ -63,6 +63,7 @@ template <typename E, auto Member, FieldName Name, Value (*Fallback)()>
     f.field_style_value = &field_entries::style_value<E, Name>;
     f.field_store_resolved = &field_entries::store_styled<E, Member, Name>;
     f.field_equal = &field_entries::equal<E, Member>;
+    f.value_type = style_type_id<T>;
     return f;
 }
 

@@ -48,20 +48,31 @@ public:
     void delay(diag::Diagnostics errors);
     // A traced value; beyond max_traced_values it is dropped.
     void value(Value value, std::optional<Styles> styles);
-    // Everything of another sink, in its order (the sinks of parallel tasks join this way).
+    // Everything of another sink, in its order (the sinks of parallel tasks join this way):
+    // the delayed errors appended, each warning through warn, the traced values from the
+    // front until this sink holds max_traced_values.
     void extend(const diag::Diagnostics& delayed, const std::vector<diag::SourceDiagnostic>& warnings,
                 const std::vector<TracedValue>& values);
+    // The same, taking the other sink's contents over instead of copying them.
+    void extend(Sink&& other);
 
     [[nodiscard]] const std::vector<diag::SourceDiagnostic>& warnings() const noexcept { return m_warnings; }
     [[nodiscard]] const diag::Diagnostics& delayed() const noexcept { return m_delayed; }
     [[nodiscard]] const std::vector<TracedValue>& values() const noexcept { return m_values; }
 
 private:
+    friend std::vector<diag::SourceDiagnostic> sink_into_warnings(Sink&& sink);
+
     std::vector<diag::SourceDiagnostic> m_warnings;  // in the order reported
     std::unordered_set<platform::memo::Hash128, platform::memo::Hash128Hasher> m_seen;  // span + message
     diag::Diagnostics m_delayed;                     // in the order delayed
     std::vector<TracedValue> m_values;               // at most max_traced_values
 };
+
+// The end of a compilation's sink: its warnings, deduplicated and in the order first
+// reported, are handed over; the delayed errors, the seen set and the traced values go
+// with the sink.
+[[nodiscard]] std::vector<diag::SourceDiagnostic> sink_into_warnings(Sink&& sink);
 
 // One recorded call on a sink, holding copies of its arguments.
 struct SinkCall {
@@ -94,6 +105,8 @@ public:
     void value(Value value, std::optional<Styles> styles) const;
     void extend(const diag::Diagnostics& delayed, const std::vector<diag::SourceDiagnostic>& warnings,
                 const std::vector<TracedValue>& values) const;
+    // Takes over another sink's contents; a listening constraint records copies of them.
+    void extend(Sink&& other) const;
 
     [[nodiscard]] Sink& sink() const noexcept { return m_tracked.input(); }
     // For handing the sink to a memoised computation.

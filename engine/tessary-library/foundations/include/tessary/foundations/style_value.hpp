@@ -14,12 +14,14 @@
 
 #include "tessary/foundations/capability_id.hpp"
 #include "tessary/foundations/value.hpp"
+#include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/shared_record.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -58,6 +60,18 @@ inline constexpr StyleTypeId style_type_id = [] {
 // debug are what a style property needs of it.
 template <typename T>
 struct FieldTraits;
+
+// How the values of a field's type combine over nesting, for the types whose values do:
+// `static T fold(T inner, T outer)` keeps what the inner value sets and takes the rest
+// from the outer one. A settable field of such a type is read by folding every value the
+// style chain gives it, innermost first, and then the default.
+template <typename T>
+struct FieldFold;
+
+template <typename T>
+concept FoldingType = requires(T inner, T outer) {
+    { FieldFold<T>::fold(std::move(inner), std::move(outer)) } -> std::same_as<T>;
+};
 
 template <typename T>
 concept StyleValueType = std::copy_constructible<T> && requires(const T& v, std::string& out,
@@ -107,6 +121,16 @@ public:
     }
     // The holders of the box.
     [[nodiscard]] std::uint32_t use_count() const noexcept { return m_box.use_count(); }
+    // Whether values of the held type fold over nesting (FieldFold).
+    [[nodiscard]] bool folds() const noexcept { return m_box->folds; }
+    // This (inner) value folded with `outer`, a value of the same type; none when the
+    // types differ or do not fold.
+    [[nodiscard]] std::optional<StyleValue> folded_with(const StyleValue& outer) const
+    {
+        if (!folds() || outer.type_id() != type_id())
+            return std::nullopt;
+        return m_box->fold(*outer.m_box);
+    }
 
 private:
     struct Box : utils::SharedRecord {
@@ -114,14 +138,24 @@ private:
         [[nodiscard]] virtual Value to_value() const = 0;
         virtual void debug(std::string& out) const = 0;
         virtual void hash(platform::memo::SipHasher& hasher) const = 0;
+        // Only called on boxes that fold, with an outer box of the same type.
+        [[nodiscard]] virtual StyleValue fold(const Box& outer) const = 0;
         StyleTypeId type_id;  // kept in the box so that the check needs no virtual call
+        bool folds = false;
     };
     template <typename T>
     struct Holder final : Box {
-        explicit Holder(T v) : Box(style_type_id<T>), value(std::move(v)) {}
+        explicit Holder(T v) : Box(style_type_id<T>), value(std::move(v)) { folds = FoldingType<T>; }
         [[nodiscard]] Value to_value() const override { return FieldTraits<T>::to_value(value); }
         void debug(std::string& out) const override { FieldTraits<T>::debug(out, value); }
         void hash(platform::memo::SipHasher& hasher) const override { FieldTraits<T>::hash(hasher, value); }
+        [[nodiscard]] StyleValue fold(const Box& outer) const override
+        {
+            if constexpr (FoldingType<T>)
+                return StyleValue::of(FieldFold<T>::fold(T(value), T(static_cast<const Holder&>(outer).value)));
+            else
+                throw utils::InternalFault("a style value whose type does not fold was folded");
+        }
         T value;
     };
 

@@ -158,6 +158,7 @@ public:
     [[nodiscard]] const Str& as_str() const noexcept { expect(ValueKind::Str); return m.str; }
     [[nodiscard]] Str& as_str_mut() noexcept { expect(ValueKind::Str); return m.str; }
     [[nodiscard]] const Bytes& as_bytes() const noexcept { expect(ValueKind::Bytes); return m.bytes; }
+    [[nodiscard]] Bytes& as_bytes_mut() noexcept { expect(ValueKind::Bytes); return m.bytes; }
     [[nodiscard]] const Datetime& as_datetime() const noexcept { expect(ValueKind::Datetime); return m.datetime; }
     [[nodiscard]] const Decimal& as_decimal() const noexcept { expect(ValueKind::Decimal); return m.decimal; }
     [[nodiscard]] const Duration& as_duration() const noexcept { expect(ValueKind::Duration); return m.duration; }
