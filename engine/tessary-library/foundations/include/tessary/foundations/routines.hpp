@@ -13,9 +13,16 @@
 #include <cstdint>
 #include <string_view>
 
+namespace tessary::layout {
+class Frame;
+struct Region;
+} // namespace tessary::layout
+
 namespace tessary::foundations {
 
 class Arguments;
+class Content;
+class StyleChain;
 class Func;
 class Scope;
 class Value;
@@ -36,6 +43,10 @@ struct Routines {
     // it consumes; memoised on the function and the arguments.
     diag::SourceResult<Value> (*call_closure)(const Func& func, const ClosureRecord& closure, EngineContext& engine,
                                               Arguments args) = nullptr;
+    // Lays `content` out under `styles` into one frame that fits `region`; layout puts
+    // its routine here (a stand-in that makes empty frames of the region's size for now).
+    diag::SourceResult<layout::Frame> (*layout_single_frame)(EngineContext& engine, const Content& content,
+                                                             StyleChain styles, const layout::Region& region) = nullptr;
 };
 
 } // namespace tessary::foundations
