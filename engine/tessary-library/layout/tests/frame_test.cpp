@@ -2,6 +2,9 @@
 // their cached hashes; the finite-number rule; the page view; deep nesting and threads.
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/str.hpp"
+#include "tessary/introspection/layout_index.hpp"
+#include "tessary/introspection/metadata.hpp"
 #include "tessary/layout/fragment.hpp"
 #include "tessary/layout/frame.hpp"
 #include "tessary/layout/layout_stub.hpp"
@@ -65,6 +68,14 @@ std::vector<Point> positions(const Frame& frame)
 }
 
 foundations::Label label(const char* name) { return *foundations::label_new(name); }
+
+// A start tag of a metadata element located at {n, 0}.
+FrameItem start_tag(std::uint64_t n)
+{
+    foundations::Content element = introspection::metadata_new(foundations::Value(foundations::Str("m")));
+    foundations::content_set_location(element, foundations::Location{n, 0});
+    return FrameItem::tag(introspection::Tag::start(element, true));
+}
 
 TEST(FramePushFrame, InlinesSmallSoftChildrenAndGroupsTheRest)
 {
@@ -280,7 +291,9 @@ TEST(FrameDebug, PrintsItemsAndNestedFrames)
     frame_push_frame(frame, Point{}, inner);
     frame_push(frame, Point{}, FrameItem::tag(introspection::Tag::end(foundations::Location{3, 0}, {}, true)));
     frame_push_frame(frame, Point{}, frame_new_hard(size(1, 1)));
-    EXPECT_EQ(frame_debug(frame), "Frame [Text(t0), Group Frame [Text(t0), Text(t1)], End(Location(3)), Group Frame []]");
+    frame_push(frame, Point{}, start_tag(4));
+    EXPECT_EQ(frame_debug(frame), "Frame [Text(t0), Group Frame [Text(t0), Text(t1)], End(Location(3)), Group Frame [], "
+                                  "Start(metadata, Location(4))]");
     EXPECT_EQ(frame_item_debug(frame.entries()[1].item), "Group Frame [Text(t0), Text(t1)]");
     EXPECT_EQ(frame_debug(Frame()), "Frame []");
 }
@@ -306,6 +319,20 @@ TEST(FramePageView, ExposesGroupsAndTags)
     EXPECT_EQ(tag.kind, introspection::FrameItemView::Kind::Tag);
     EXPECT_EQ(tag.point, at(3, 3));
     EXPECT_EQ(tag.tag->location, (foundations::Location{1, 1}));
+}
+
+TEST(FramePageView, TheLayoutIndexPlacesTagsThroughGroups)
+{
+    Frame inner = frame_new_hard(size(50, 50));
+    frame_push(inner, at(10, 20), start_tag(1));
+    frame_transform(inner, transform_scale_at(Ratio{2}, Ratio{2}, Point{}));
+    Frame page = frame_new(size(100, 100));
+    frame_push(page, at(1, 1), start_tag(2));
+    frame_push_frame(page, at(5, 5), inner);
+    const introspection::PageView pages[] = {{&page, std::nullopt, foundations::content_empty()}};
+    const introspection::LayoutIndex index = introspection::introspect_pages(pages);
+    EXPECT_EQ(index.position(foundations::Location{2, 0}), (introspection::Position{1, at(1, 1)}));
+    EXPECT_EQ(index.position(foundations::Location{1, 0}), (introspection::Position{1, at(25, 45)}));
 }
 
 TEST(Fragments, HoldExactlyOneFrameWhenAskedFor)

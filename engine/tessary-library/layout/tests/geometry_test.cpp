@@ -2,6 +2,7 @@
 // transform of a point, HSV conversion and the debug texts of lengths and sizes.
 #include "tessary/layout/curve.hpp"
 #include "tessary/layout/geometry.hpp"
+#include "tessary/layout/length_resolve.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,28 @@ TEST(DebugTexts, LengthsSizesAndCurves)
                    {CurveItem::Kind::Close, {}}};
     EXPECT_EQ(curve_debug(curve),
               "Curve([Move(Point(0pt, 0pt)), Cubic(Point(1pt, 0pt), Point(1pt, 1pt), Point(0pt, 1pt)), Close])");
+}
+
+TEST(LengthResolve, EmPartsScaleWithTheTextSizeAskedOnlyWhenNeeded)
+{
+    int asked = 0;
+    const auto eleven = [&] {
+        ++asked;
+        return AbsLength::pt(11);
+    };
+    EXPECT_EQ(length_resolve(Length::from_pt(3), eleven), AbsLength::pt(3));
+    EXPECT_EQ(asked, 0) << "an absolute length reads no text size";
+    EXPECT_EQ(length_resolve(Length{raw(5), Em(1e308)}, [] { return raw(1e308); }), raw(5))
+        << "an infinite product counts as 0";
+
+    using Dash = foundations::DashLength<Length>;
+    const foundations::DashPattern<Length> pattern{{Dash::line_width(), Dash{Length{AbsLength::pt(2), Em(1)}}},
+                                                   Length{AbsLength(), Em(1)}};
+    const foundations::DashPattern<AbsLength> resolved = dash_pattern_resolve(pattern, eleven);
+    ASSERT_EQ(resolved.array.size(), 2U);
+    EXPECT_TRUE(resolved.array[0].is_line_width());
+    EXPECT_EQ(resolved.array[1].length, raw(1651));
+    EXPECT_EQ(resolved.phase, raw(1397));
 }
 
 } // namespace
