@@ -10,14 +10,18 @@
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/closure.hpp"
 #include "tessary/diag/trace_errors.hpp"
+#include "tessary/eval/engine_spans.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/dict.hpp"
 #include "tessary/foundations/func.hpp"
+#include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/style_entry.hpp"
 #include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/value.hpp"
 #include "tessary/syntax/ast.hpp"
+
+#include "platform/memo/hash128.hpp"
 
 #include <cstddef>
 #include <string_view>
@@ -27,6 +31,7 @@
 
 namespace tessary::foundations {
 class World;
+struct StandardLibrary;
 }
 
 namespace tessary::eval {
@@ -255,17 +260,6 @@ void warn_show_par_block_spacing(EvalState& state, const foundations::ShowRule& 
 
 // --- import.cpp ---
 
-// Byte ranges of spans, from the sources of the engine's world (recorded for a memoised
-// caller); none for a detached span or a source the world cannot give.
-class EngineSpans final : public diag::SpanResolver {
-public:
-    explicit EngineSpans(const foundations::EngineContext& engine) noexcept : m_engine(engine) {}
-    [[nodiscard]] std::optional<diag::ByteRange> range(syntax::Span span) const override;
-
-private:
-    const foundations::EngineContext& m_engine;
-};
-
 // A path relative to the file of `span`, or a package "@ns/name:1.0.0", as its module.
 [[nodiscard]] diag::SourceResult<foundations::Module> import_package(foundations::EngineContext& engine,
                                                                      std::string_view text, syntax::Span span);
@@ -278,5 +272,16 @@ private:
 [[nodiscard]] ValueResult eval_include(EvalState& state, ast::ModuleInclude include);
 
 // --- lib.cpp ---
+
+// The syntax errors of a tree, in tree order, with their hints.
+[[nodiscard]] diag::Diagnostics syntax_errors(const syntax::SyntaxNode& root);
+[[nodiscard]] platform::memo::Hash128 library_hash(const foundations::StandardLibrary& library);
+
+// --- source_text.cpp ---
+
+// Parses `text` in `mode` with every node at `span` and evaluates it over the library
+// with `scope` below its own top scope, on the caller's route; memoised.
+[[nodiscard]] ValueResult evaluate_source_text(foundations::EngineContext& caller, std::string_view text,
+                                               syntax::Span span, foundations::EvalMode mode, foundations::Scope scope);
 
 } // namespace tessary::eval

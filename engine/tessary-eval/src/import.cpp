@@ -14,11 +14,11 @@
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/diag/trace_errors.hpp"
 #include "tessary/eval/eval.hpp"
+#include "tessary/eval/manifest.hpp"
 #include "tessary/foundations/bytes_to_str.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/value_scope.hpp"
 #include "tessary/foundations/world.hpp"
-#include "tessary/loading/package_manifest.hpp"
 #include "tessary/syntax/file_interner.hpp"
 #include "tessary/syntax/package.hpp"
 #include "tessary/syntax/parented_node.hpp"
@@ -83,9 +83,9 @@ diag::SourceResult<Module> import_from_package(foundations::EngineContext& engin
     auto manifest_text = foundations::bytes_to_str(*bytes);
     if (!manifest_text)
         return std::unexpected(file_error_at(span, diag::FileError{diag::FileError::Kind::InvalidUtf8, {}, {}, {}}));
-    auto manifest = loading::package_manifest_decode(manifest_text->view());
+    auto manifest = package_manifest_read(manifest_text->view());
     if (!manifest)
-        return std::unexpected(diag::error_at(span, "package manifest is malformed (" + manifest.error() + ")"));
+        return std::unexpected(diag::error_at(span, "package manifest is malformed (" + manifest.error().message + ")"));
     if (auto valid = syntax::package_manifest_validate(*manifest, *reference); !valid)
         return std::unexpected(diag::error_at(span, valid.error()));
     auto entry = syntax::file_id_join(*manifest_id, manifest->package.entrypoint);

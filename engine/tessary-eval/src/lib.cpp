@@ -1,10 +1,9 @@
-// lib.cpp - the evaluation of a file and of a source text, memoised, and the routine table.
+// lib.cpp - the evaluation of a file, memoised, and the routine table.
 //
-// Both entries are memoised in a process-wide cache. A file is keyed by its id, the hash
-// of its text (which determines its tree) and the route that leads to it (its depth and
-// the files on it, since both decide what the depth and cycle checks inside answer); a
-// text by the text, its span, its mode and the scope it sees. The world, the traced span
-// and the sink are tracked: a cached result is reused while the world answers every
+// A file is memoised in a process-wide cache, keyed by its id, the hash of its text (which
+// determines its tree) and the route that leads to it (its depth and the files on it,
+// since both decide what the depth and cycle checks inside answer). The world, the traced
+// span and the sink are tracked: a cached result is reused while the world answers every
 // recorded read as before and the traced span lies where it lay, and the sink's recorded
 // calls are replayed into the sink of the run that reuses it. Failures are cached alike.
 // Entries no compilation used for a while are dropped by platform::memo::evict().
@@ -16,11 +15,8 @@
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/standard_library.hpp"
-#include "tessary/foundations/value_spanned.hpp"
 #include "tessary/foundations/world.hpp"
-#include "tessary/introspection/equation_ref.hpp"
 #include "tessary/syntax/file_interner.hpp"
-#include "tessary/syntax/parser.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "platform/memo/cache.hpp"
@@ -30,13 +26,7 @@
 
 namespace tessary::eval {
 
-namespace {
-
 namespace memo = platform::memo;
-using foundations::Module;
-using foundations::SinkTracking;
-using foundations::TracedSpanTracking;
-using foundations::WorldTracking;
 
 diag::Diagnostics syntax_errors(const syntax::SyntaxNode& root)
 {
@@ -49,6 +39,15 @@ diag::Diagnostics syntax_errors(const syntax::SyntaxNode& root)
     }
     return list;
 }
+
+memo::Hash128 library_hash(const foundations::StandardLibrary& library) { return library.hash; }
+
+namespace {
+
+using foundations::Module;
+using foundations::SinkTracking;
+using foundations::TracedSpanTracking;
+using foundations::WorldTracking;
 
 // The file's stem: the last component without its last extension; a component whose only
 // dot leads stays whole.
@@ -73,21 +72,12 @@ void hash_route(memo::SipHasher& hasher, const diag::RecursionTrack& route)
     hasher.write_u64(depth);
 }
 
-memo::Hash128 library_hash(const foundations::StandardLibrary& library) { return library.hash; }
-
 using ModuleResult = diag::SourceResult<Module>;
 using FileCache = memo::Cache<memo::HashKey, ModuleResult, WorldTracking, TracedSpanTracking, SinkTracking>;
-using TextCache = memo::Cache<memo::HashKey, diag::SourceResult<Value>, WorldTracking, SinkTracking>;
 
 FileCache& file_cache()
 {
     static FileCache cache;
-    return cache;
-}
-
-TextCache& text_cache()
-{
-    static TextCache cache;
     return cache;
 }
 
@@ -151,97 +141,6 @@ ModuleResult eval_memoised(const FileInputs& in, const syntax::Source& source)
             FileInputs inner{in.routines, world.input(), world.constraint(), in.library,
                              foundations::TracedSpanHandle(traced), foundations::SinkHandle(sink), in.route};
             return eval_unmemoised(inner, source);
-        });
-}
-
-// --- evaluation of a source text ---
-
-// Math text becomes an inline equation around the formula.
-ValueResult eval_math_text(EvalState& state, ast::Math math, syntax::Span span)
-{
-    auto body = eval_math(state, math);
-    if (!body)
-        return std::unexpected(std::move(body).error());
-    return foundations::value_spanned(Value(introspection::content_equation(false, std::move(body).value())), span);
-}
-
-diag::SourceResult<Value> evaluate_unmemoised(foundations::EngineContext& caller, std::string_view text,
-                                              syntax::Span span, foundations::EvalMode mode,
-                                              const foundations::Scope& scope)
-{
-    syntax::SyntaxNode root = mode == foundations::EvalMode::Code   ? syntax::parse_code(text)
-                              : mode == foundations::EvalMode::Math ? syntax::parse_math(text)
-                                                                    : syntax::parse(text);
-    root.set_span(span);
-    if (auto errors = syntax_errors(root); !errors.empty())
-        return std::unexpected(std::move(errors));
-
-    // A fresh route, no traced span, no layout index and no context: the text sees nothing
-    // of where it is evaluated but the world, the sink, the library and its scope.
-    diag::RecursionTrack route;
-    foundations::EngineContext engine{caller.sink, route, caller.world, caller.routines};
-    engine.world_constraint = caller.world_constraint;
-    engine.library = caller.library;
-    foundations::ScopeStack scopes(caller.library);
-    scopes.top() = scope;
-    scopes.enter();
-    EvalState state = eval_state_new(engine, std::move(scopes), root.span());
-
-    ValueResult result = [&]() -> ValueResult {
-        switch (mode) {
-        case foundations::EvalMode::Code: {
-            auto code = ast::Code::from_untyped(root);
-            if (!code)
-                throw utils::InternalFault("a parsed code text is not code");
-            return eval_code(state, *code);
-        }
-        case foundations::EvalMode::Math: {
-            auto math = ast::Math::from_untyped(root);
-            if (!math)
-                throw utils::InternalFault("a parsed math text is not math");
-            return eval_math_text(state, *math, span);
-        }
-        case foundations::EvalMode::Markup: break;
-        }
-        auto markup = ast::Markup::from_untyped(root);
-        if (!markup)
-            throw utils::InternalFault("a parsed markup text is not markup");
-        auto content = eval_markup(state, *markup);
-        if (!content)
-            return std::unexpected(std::move(content).error());
-        return Value(std::move(content).value());
-    }();
-    if (!result)
-        return result;
-    if (state.flow)
-        return std::unexpected(diag::diagnostics_of_one(loop_control_error(*state.flow)));
-    return result;
-}
-
-diag::SourceResult<Value> evaluate_source_text(foundations::EngineContext& caller, std::string_view text,
-                                               syntax::Span span, foundations::EvalMode mode, foundations::Scope scope)
-{
-    if (caller.world == nullptr)
-        return evaluate_unmemoised(caller, text, span, mode, scope);
-    memo::SipHasher hasher;
-    hasher.write_str(text);
-    hasher.write_u64(span.raw());
-    hasher.write_u8(static_cast<std::uint8_t>(mode));
-    foundations::scope_hash(hasher, scope);
-    if (caller.library != nullptr) {
-        const memo::Hash128 lib = library_hash(*caller.library);
-        hasher.write_u64(lib.low);
-        hasher.write_u64(lib.high);
-    }
-    return text_cache().call(
-        hasher.finish128(), memo::Tracked<WorldTracking>(*caller.world, caller.world_constraint),
-        caller.sink.tracked(),
-        [&](memo::Tracked<WorldTracking> world, memo::Tracked<SinkTracking> sink) {
-            diag::RecursionTrack unused;
-            foundations::EngineContext inner{foundations::SinkHandle(sink), unused, &world.input(), caller.routines};
-            inner.world_constraint = world.constraint();
-            inner.library = caller.library;
-            return evaluate_unmemoised(inner, text, span, mode, scope);
         });
 }
 

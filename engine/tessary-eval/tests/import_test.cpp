@@ -150,6 +150,9 @@ TEST(Import, PackagesFollowTheirManifest)
         {"[package]\nname = \"other\"\nversion = \"1.0.0\"\nentrypoint = \"src/lib.tsr\"\n",
          "package manifest contains mismatched name `other`"},
         {"[package]\nname = \"pkg\"\n", "package manifest is malformed (missing field `version`)"},
+        {manifest + "compiler = \"0.14\"\nauthors = [\"A\"]\n[tool.x]\ny = 1\n", ""},
+        {manifest + "compiler = \"0.15\"\n", "package requires Tessary 0.15 or newer (current version is 0.14.2)"},
+        {"[package]\nname = 5\n", "package manifest is malformed (invalid type: integer `5`, expected a string)"},
         {"[package\n", "package manifest is malformed ("},
     };
     for (const auto& c : cases) {

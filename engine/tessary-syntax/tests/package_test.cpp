@@ -139,7 +139,7 @@ TEST(Package, ManifestValidation)
 {
     auto reference = *package_reference_parse("@ns/pkg:1.2.3");
     auto manifest = [](std::string name, PackageVersion version, std::optional<VersionRequirement> compiler) {
-        return PackageManifest{PackageInfo{std::move(name), version, compiler}};
+        return PackageManifest{PackageInfo{.name = std::move(name), .version = version, .compiler = compiler}};
     };
     struct Case {
         const char* name;

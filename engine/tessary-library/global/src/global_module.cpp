@@ -20,15 +20,24 @@
 #include "tessary/foundations/type_table.hpp"
 #include "tessary/foundations/value.hpp"
 #include "tessary/introspection/introspection_functions.hpp"
+#include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment.hpp"
+#include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/direction.hpp"
+#include "tessary/layout/h_elem.hpp"
+#include "tessary/layout/page_elem.hpp"
+#include "tessary/layout/pagebreak_elem.hpp"
 #include "tessary/loading/data_functions.hpp"
 #include "tessary/math/attach_elem.hpp"
 #include "tessary/math/frac_elem.hpp"
 #include "tessary/math/root_elem.hpp"
+#include "tessary/model/cite_elems.hpp"
+#include "tessary/model/document_elem.hpp"
 #include "tessary/model/emphasis_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_elem.hpp"
+#include "tessary/model/list_elems.hpp"
+#include "tessary/model/par_elem.hpp"
 #include "tessary/model/numbering_func.hpp"
 #include "tessary/model/ref_elem.hpp"
 #include "tessary/text/linebreak_elem.hpp"
@@ -53,17 +62,16 @@ void define_kind(Scope& scope, ValueKind kind) { scope.define_type(foundations::
 
 // The document model, in the group's order: document, par, parbreak, strong, emph, list,
 // enum, terms, link, title, heading, figure, quote, footnote, outline, ref, cite,
-// bibliography, table, then numbering. The elements not built yet join in their places
-// (list, enum and terms with the scopes that hold their items).
+// bibliography, table, then numbering. The elements not built yet join in their places.
 void define_model(Scope& scope)
 {
     scope.set_category(Category::Model);
-    define_elem(scope, foundations::ParbreakElem::table);
-    define_elem(scope, model::StrongElem::table);
-    define_elem(scope, model::EmphElem::table);
-    define_elem(scope, model::LinkElem::table);
-    define_elem(scope, model::HeadingElem::table);
-    define_elem(scope, model::RefElem::table);
+    for (const foundations::ElementTable* element :
+         {&model::DocumentElem::table, &model::ParElem::table, &foundations::ParbreakElem::table,
+          &model::StrongElem::table, &model::EmphElem::table, &model::ListElem::table, &model::EnumElem::table,
+          &model::TermsElem::table, &model::LinkElem::table, &model::HeadingElem::table, &model::RefElem::table,
+          &model::CiteElem::table})
+        define_elem(scope, *element);
     scope.define_func(model::numbering_func);
     scope.set_category(Category::None);
 }
@@ -82,7 +90,9 @@ void define_text(Scope& scope)
     scope.set_category(Category::None);
 }
 
-// The layout types; the layout elements and measure and layout join after them.
+// The layout types, then the layout elements in their order (page, pagebreak, v, h, box,
+// block, place, align, ..); the elements not built yet, measure and layout join in their
+// places.
 void define_layout(Scope& scope)
 {
     scope.set_category(Category::Layout);
@@ -91,6 +101,10 @@ void define_layout(Scope& scope)
         define_kind(scope, kind);
     scope.define_type(foundations::direction_type());
     scope.define_type(foundations::alignment_type());
+    for (const foundations::ElementTable* element : {&layout::PageElem::table, &layout::PagebreakElem::table,
+                                                     &layout::HElem::table, &layout::BoxElem::table,
+                                                     &layout::AlignElem::table})
+        define_elem(scope, *element);
     scope.set_category(Category::None);
 }
 

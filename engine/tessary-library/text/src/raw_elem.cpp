@@ -2,7 +2,9 @@
 #include "tessary/text/raw_elem.hpp"
 
 #include "tessary/foundations/fallback_field.hpp"
+#include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/text/raw_line_elem.hpp"
 
 namespace tessary::text {
 
@@ -55,12 +57,21 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
+// The scope of `raw` holds its line element as `line`.
+fnd::Scope raw_scope()
+{
+    fnd::Scope scope;
+    scope.define(fnd::Str("line"), fnd::Value(fnd::Func(RawLineElem::table)));
+    return scope;
+}
+
 constexpr fnd::ElementTable make_table()
 {
     fnd::ElementTable t = fnd::element_table<RawElem>(
         "raw", "Raw Text / Code", "Raw text with optional syntax highlighting.", RawElem::fields);
     t.element_construct = &construct;
     t.element_set = &set;
+    t.element_scope = &raw_scope;
     return t;
 }
 

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace tessary::syntax {
 
@@ -45,16 +49,73 @@ struct PackageRef {
     friend bool operator==(const PackageRef&, const PackageRef&) = default;
 };
 
-// The package section of a manifest, as far as the check and the import read it.
+// The names of a table's keys that no record field knows, in byte order; their values
+// are read and dropped.
+using UnrecognisedKeys = std::set<std::string>;
+
+// The package section of a manifest.
 struct PackageInfo {
     std::string name;
     PackageVersion version;
-    std::optional<VersionRequirement> compiler;
     std::string entrypoint;  // the entry file, relative to the package root
+    std::vector<std::string> authors;
+    std::optional<std::string> license;
+    std::optional<std::string> description;
+    std::optional<std::string> homepage;
+    std::optional<std::string> repository;
+    std::vector<std::string> keywords;
+    std::vector<std::string> categories;
+    std::vector<std::string> disciplines;
+    std::optional<VersionRequirement> compiler;  // the oldest engine the package accepts
+    std::vector<std::string> exclude;
+    UnrecognisedKeys unrecognised_keys;
+};
+
+// The template section: read and type-checked, not used by an import.
+struct TemplateInfo {
+    std::string path;
+    std::string entrypoint;
+    std::optional<std::string> thumbnail;
+    UnrecognisedKeys unrecognised_keys;
+};
+
+// A TOML date, time or both, with an offset in minutes when one was written.
+struct TomlDatetime {
+    struct Date {
+        std::uint16_t year = 0;
+        std::uint8_t month = 0;
+        std::uint8_t day = 0;
+        friend bool operator==(const Date&, const Date&) = default;
+    };
+    struct Time {
+        std::uint8_t hour = 0;
+        std::uint8_t minute = 0;
+        std::uint8_t second = 0;
+        std::uint32_t nanosecond = 0;
+        friend bool operator==(const Time&, const Time&) = default;
+    };
+    std::optional<Date> date;
+    std::optional<Time> time;
+    std::optional<std::int16_t> offset_minutes;
+    friend bool operator==(const TomlDatetime&, const TomlDatetime&) = default;
+};
+
+// A value of a tool's table, held as written; tables are ordered by key bytes.
+struct ToolValue {
+    using Table = std::map<std::string, ToolValue>;
+    std::variant<std::string, std::int64_t, double, bool, TomlDatetime, std::vector<ToolValue>, Table> value;
+};
+
+// The tool section: each tool's own table, by tool name in byte order; not used by an import.
+struct ToolInfo {
+    std::map<std::string, ToolValue::Table> tables;
 };
 
 struct PackageManifest {
     PackageInfo package;
+    std::optional<TemplateInfo> template_;
+    ToolInfo tool;
+    UnrecognisedKeys unrecognised_keys;
 };
 
 // The version of this engine, which a manifest's compiler requirement is checked against.

@@ -97,8 +97,17 @@ struct Locatable { static constexpr CapabilityId id = capability_id("locatable")
 // tagged structure of the output.
 struct Taggable { static constexpr CapabilityId id = capability_id("taggable"); using Ops = MarkerOps; };
 struct MathOnly { static constexpr CapabilityId id = capability_id("math-only"); using Ops = MarkerOps; };
-struct FieldCompletion { static constexpr CapabilityId id = capability_id("field-completion"); };
-struct DefaultStyles { static constexpr CapabilityId id = capability_id("default-styles"); };
+// Fills the fields that derive from others (a number from a counter, say) before the
+// element is matched and shown.
+struct FieldCompletionOps {
+    diag::SourceResult<void> (*complete)(Content& element, EngineContext& engine, const StyleChain& styles) = nullptr;
+};
+// The styles the element brings along when it is shown; user show-set rules override them.
+struct DefaultStylesOps {
+    Styles (*default_styles)(const Content& element, const StyleChain& styles) = nullptr;
+};
+struct FieldCompletion { static constexpr CapabilityId id = capability_id("field-completion"); using Ops = FieldCompletionOps; };
+struct DefaultStyles { static constexpr CapabilityId id = capability_id("default-styles"); using Ops = DefaultStylesOps; };
 struct CounterStep { static constexpr CapabilityId id = capability_id("counter-step"); };
 struct PlainTextSource { static constexpr CapabilityId id = capability_id("plain-text"); using Ops = PlainTextOps; };
 struct ReferenceTarget { static constexpr CapabilityId id = capability_id("reference-target"); };

@@ -12,6 +12,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+namespace tessary::introspection { class LocationSplitter; }
+namespace tessary::realize { struct RealizeMode; struct RealizedItem; class RealizeArenas; }
 
 namespace tessary::layout {
 class Frame;
@@ -22,9 +26,9 @@ namespace tessary::foundations {
 
 class Arguments;
 class Content;
-class StyleChain;
 class Func;
 class Scope;
+class StyleChain;
 class Value;
 struct ClosureRecord;
 struct EngineContext;
@@ -47,6 +51,8 @@ struct Routines {
     // its routine here (a stand-in that makes empty frames of the region's size for now).
     diag::SourceResult<layout::Frame> (*layout_single_frame)(EngineContext& engine, const Content& content,
                                                              StyleChain styles, const layout::Region& region) = nullptr;
+    // Realizes content for layout (realize.hpp of the realization library).
+    diag::SourceResult<std::vector<realize::RealizedItem>> (*realize)(const realize::RealizeMode& mode, EngineContext& engine, introspection::LocationSplitter& locator, realize::RealizeArenas& arenas, const Content& content, const StyleChain& styles) = nullptr;
 };
 
 } // namespace tessary::foundations

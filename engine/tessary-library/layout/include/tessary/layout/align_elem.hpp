@@ -1,0 +1,35 @@
+// align_elem.hpp - align: its body placed at an alignment within the space it has.
+#pragma once
+
+#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/element_record.hpp"
+
+namespace tessary::layout {
+
+struct AlignElem {
+    struct Fields {
+        foundations::Settable<Alignment> alignment;
+        foundations::Content body;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"alignment", &Fields::alignment},
+                                                   foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "AlignElem";
+    static constexpr std::uint8_t alignment_field = 0;
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+} // namespace tessary::layout
+
+namespace tessary::foundations {
+
+template <>
+struct FieldTraits<layout::Alignment> {
+    [[nodiscard]] static Value to_value(layout::Alignment a) { return alignment_value(a); }
+    [[nodiscard]] static bool equal(layout::Alignment a, layout::Alignment b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, layout::Alignment a) { DynTraits<layout::Alignment>::hash(a, h); }
+    static void debug(std::string& out, layout::Alignment a) { DynTraits<layout::Alignment>::debug(a, out); }
+    [[nodiscard]] static CastSpec describe() { return Cast<layout::Alignment>::describe(); }
+};
+
+} // namespace tessary::foundations

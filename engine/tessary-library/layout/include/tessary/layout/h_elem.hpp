@@ -1,0 +1,69 @@
+// h_elem.hpp - h: horizontal spacing in a line, and Spacing, the amount that spacing
+// takes: a relative length, or a fraction of the space that is left.
+//
+// Weak spacing collapses at the start and end of a paragraph, and markup spaces next to
+// it are removed.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/layout/fr.hpp"
+#include "tessary/layout/rel.hpp"
+
+#include <variant>
+
+namespace tessary::layout {
+
+struct Spacing {
+    std::variant<Rel, Fr> amount;
+
+    [[nodiscard]] bool is_fractional() const noexcept { return std::holds_alternative<Fr>(amount); }
+    friend bool operator==(const Spacing&, const Spacing&) = default;
+};
+
+struct HElem {
+    struct Fields {
+        Spacing amount;
+        foundations::Settable<bool> weak;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"amount", &Fields::amount},
+                                                   foundations::FieldMember{"weak", &Fields::weak}};
+    };
+    static constexpr std::string_view debug_name = "HElem";
+    static constexpr std::uint8_t weak_field = 1;
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// Horizontal spacing of `amount`, weak when `weak` says so (unset: read from the styles).
+[[nodiscard]] foundations::Content content_h(Spacing amount, std::optional<bool> weak = std::nullopt);
+
+} // namespace tessary::layout
+
+namespace tessary::foundations {
+
+// A relative length reads back as a length when its ratio is zero, as a ratio when its
+// length is zero, else as a relative length.
+template <>
+struct FieldTraits<layout::Spacing> {
+    [[nodiscard]] static Value to_value(const layout::Spacing& s);
+    [[nodiscard]] static bool equal(const layout::Spacing& a, const layout::Spacing& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const layout::Spacing& s);
+    static void debug(std::string& out, const layout::Spacing& s);
+    [[nodiscard]] static CastSpec describe()
+    {
+        return cast_info_union(CastSpec::of_kind(ValueKind::Relative), CastSpec::of_kind(ValueKind::Fraction));
+    }
+};
+
+template <>
+struct Cast<layout::Spacing> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return Cast<layout::Rel>::is(v) || v.is(ValueKind::Fraction); }
+    [[nodiscard]] static diag::HintedResult<layout::Spacing> cast(Value v)
+    {
+        if (v.is(ValueKind::Fraction))
+            return layout::Spacing{v.as_fraction()};
+        return layout::Spacing{TESSARY_TRY(Cast<layout::Rel>::cast(std::move(v)))};
+    }
+    [[nodiscard]] static CastSpec describe() { return FieldTraits<layout::Spacing>::describe(); }
+};
+
+} // namespace tessary::foundations

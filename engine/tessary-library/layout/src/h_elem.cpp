@@ -1,0 +1,96 @@
+// h_elem.cpp - the horizontal spacing's table, constructor and set entry.
+#include "tessary/layout/h_elem.hpp"
+
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/set_entry.hpp"
+
+#include <bit>
+
+namespace tessary::foundations {
+
+Value FieldTraits<layout::Spacing>::to_value(const layout::Spacing& s)
+{
+    if (const auto* fr = std::get_if<layout::Fr>(&s.amount))
+        return Value(*fr);
+    const layout::Rel rel = std::get<layout::Rel>(s.amount);
+    if (rel.rel.value == 0.0)
+        return Value(rel.abs);
+    if (rel.abs == layout::Length{})
+        return Value(rel.rel);
+    return Value(rel);
+}
+
+void FieldTraits<layout::Spacing>::hash(platform::memo::SipHasher& h, const layout::Spacing& s)
+{
+    h.write_u8(static_cast<std::uint8_t>(s.amount.index()));
+    if (const auto* fr = std::get_if<layout::Fr>(&s.amount))
+        h.write_u64(std::bit_cast<std::uint64_t>(fr->value == 0.0 ? 0.0 : fr->value));
+    else
+        FieldTraits<layout::Rel>::hash(h, std::get<layout::Rel>(s.amount));
+}
+
+void FieldTraits<layout::Spacing>::debug(std::string& out, const layout::Spacing& s)
+{
+    if (const auto* fr = std::get_if<layout::Fr>(&s.amount))
+        out += "Fr(" + value_repr(Value(*fr)) + ")";
+    else
+        out += "Rel(" + repr_rel(std::get<layout::Rel>(s.amount)) + ")";
+}
+
+} // namespace tessary::foundations
+
+namespace tessary::layout {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+bool weak_default() { return false; }
+
+} // namespace
+
+constexpr fnd::FieldTableEntry HElem::fields[] = {
+    fnd::stored_field<HElem, &Fields::amount>("amount", "How much spacing to insert.",
+                                              fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
+    fnd::settable_field<HElem, &Fields::weak, "weak", &weak_default>(
+        "Whether the spacing collapses at the start or end of a paragraph and next to other weak spacing."),
+};
+
+static_assert(fnd::field_id<HElem, "weak"> == HElem::weak_field);
+
+namespace {
+
+diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+{
+    auto amount = TESSARY_TRY(args.expect<Spacing>("amount"));
+    auto weak = TESSARY_TRY(args.named<bool>("weak"));
+    return content_h(amount, weak);
+}
+
+diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+{
+    fnd::Styles styles;
+    TESSARY_TRY((fnd::set_named_field<HElem, bool, "weak">(args, styles)));
+    return styles;
+}
+
+constexpr fnd::ElementTable make_table()
+{
+    fnd::ElementTable t = fnd::element_table<HElem>("h", "Spacing (H)", "Inserts horizontal spacing into a paragraph.",
+                                                    HElem::fields);
+    t.element_construct = &construct;
+    t.element_set = &set;
+    return t;
+}
+
+} // namespace
+
+constinit const fnd::ElementTable HElem::table = make_table();
+
+fnd::Content content_h(Spacing amount, std::optional<bool> weak)
+{
+    return fnd::content_new<HElem>({amount, weak});
+}
+
+} // namespace tessary::layout

@@ -1,0 +1,43 @@
+// layout_regions.cpp - the region queries of layout.
+#include "tessary/layout/layout_regions.hpp"
+
+#include "tessary/utils/scalar.hpp"
+
+namespace tessary::layout {
+
+namespace {
+
+// The Scalar order turns a NaN into 0, so no comparison of heights can fail.
+utils::Scalar points(AbsLength length) noexcept { return utils::Scalar(length.to_raw() / AbsLength::units_per_pt); }
+
+constexpr double full_tolerance_pt = 0.0001;
+
+} // namespace
+
+bool regions_may_progress(const LayoutRegions& regions) noexcept
+{
+    if (!regions.backlog.empty())
+        return true;
+    return regions.last && points(*regions.last) != points(regions.size.y);
+}
+
+bool regions_is_full(const LayoutRegions& regions) noexcept
+{
+    return points(regions.size.y) <= utils::Scalar(full_tolerance_pt) && regions_may_progress(regions);
+}
+
+std::optional<foundations::Axes<AbsLength>> RegionSizes::next() noexcept
+{
+    const AbsLength width = m_regions.size.x;
+    if (m_next == 0) {
+        ++m_next;
+        return m_regions.size;
+    }
+    if (m_next <= m_regions.backlog.size())
+        return foundations::Axes<AbsLength>{width, m_regions.backlog[m_next++ - 1]};
+    if (m_regions.last)
+        return foundations::Axes<AbsLength>{width, *m_regions.last};
+    return std::nullopt;
+}
+
+} // namespace tessary::layout

@@ -1,0 +1,197 @@
+// page_document_rules.cpp - visiting styled content: page runs, document properties,
+// the document's locale, and the groups a style list interrupts.
+#include "realize_state.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/eval/show_recipe.hpp"
+#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/array.hpp"
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/layout/page_elem.hpp"
+#include "tessary/layout/pagebreak_elem.hpp"
+#include "tessary/model/document_elem.hpp"
+#include "tessary/text/lang_text_fields.hpp"
+
+namespace tessary::realize {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+// The element an entry concerns: a property's element, an element selector's element.
+const fnd::ElementTable* entry_element(const fnd::StyleEntry& entry)
+{
+    if (const fnd::StyleProperty* property = entry.property())
+        return property->element;
+    if (const fnd::ShowRule* rule = entry.show_rule()) {
+        const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule);
+        if (recipe && recipe->selector && recipe->selector->kind() == fnd::Selector::Kind::Elem)
+            return &recipe->selector->element();
+    }
+    return nullptr;
+}
+
+syntax::Span entry_span(const fnd::StyleEntry& entry)
+{
+    if (const fnd::StyleProperty* property = entry.property())
+        return property->span;
+    if (const fnd::ShowRule* rule = entry.show_rule())
+        if (const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule))
+            return recipe->span;
+    return syntax::Span::detached();
+}
+
+// The value a list gives one field of the document.
+std::optional<fnd::Value> document_value(const fnd::Styles& local, std::uint8_t field)
+{
+    return fnd::style_chain_field_value(fnd::StyleChain(local), model::DocumentElem::table, field);
+}
+
+std::vector<fnd::Str> strings_of(const fnd::Value& value)
+{
+    std::vector<fnd::Str> out;
+    if (value.is(fnd::ValueKind::Str)) {
+        out.push_back(value.as_str());
+    } else if (value.is(fnd::ValueKind::Array)) {
+        for (const fnd::Value& item : value.as_array().items())
+            if (item.is(fnd::ValueKind::Str))
+                out.push_back(item.as_str());
+    }
+    return out;
+}
+
+std::optional<fnd::Content> content_or_none(const fnd::Value& value)
+{
+    if (value.is(fnd::ValueKind::Content))
+        return value.as_content();
+    if (value.is(fnd::ValueKind::Str))
+        return fnd::content_text(value.as_str());
+    return std::nullopt;
+}
+
+// Fills the document's properties from a top-level document set rule.
+void fill_document(DocumentProperties& document, const fnd::Styles& local)
+{
+    using model::DocumentElem;
+    if (auto title = document_value(local, DocumentElem::title_field))
+        document.title = content_or_none(*title);
+    if (auto author = document_value(local, DocumentElem::author_field))
+        document.author = strings_of(*author);
+    if (auto description = document_value(local, DocumentElem::description_field))
+        document.description = content_or_none(*description);
+    if (auto keywords = document_value(local, DocumentElem::keywords_field))
+        document.keywords = strings_of(*keywords);
+    if (auto date = document_value(local, DocumentElem::date_field)) {
+        if (date->is(fnd::ValueKind::Datetime))
+            document.date = std::optional<fnd::Datetime>(date->as_datetime());
+        else if (date->is(fnd::ValueKind::None))
+            document.date = std::optional<fnd::Datetime>();
+    }
+}
+
+// The first top-level list that sets the language or the region decides the locale.
+void fill_locale(DocumentProperties& document, const fnd::Styles& local)
+{
+    if (document.locale)
+        return;
+    const fnd::StyleChain chain(local);
+    const text::Lang* lang = fnd::style_chain_find<text::Lang>(chain, fnd::TextElem::table, text::text_lang_field);
+    // FIXME(text region): the text element has no `region` field yet; once it has, the
+    // region is read here the same way.
+    if (lang == nullptr)
+        return;
+    document.locale = DocumentLocale{*lang, std::nullopt};
+}
+
+// Closes the groups each element of the list interrupts, each element once in a row.
+diag::SourceResult<void> interrupt_groups(RealizeState& state, const fnd::Styles& local)
+{
+    const fnd::ElementTable* last = nullptr;
+    for (const fnd::StyleSlot& slot : local.slots()) {
+        const fnd::ElementTable* element = entry_element(slot.entry);
+        if (element == nullptr || element == last)
+            continue;
+        last = element;
+        TESSARY_TRY(close_interrupted_groups(state, *element));
+    }
+    return {};
+}
+
+} // namespace
+
+diag::SourceResult<StyledVisit> styled_enter(RealizeState& state, const fnd::Styles& local,
+                                             const fnd::StyleChain& outer)
+{
+    if (local.empty())
+        return StyledVisit{&outer, nullptr, &outer, false};
+
+    bool pagebreak = false;
+    std::size_t last_page_entry = 0;
+    for (std::size_t i = 0; i < local.size(); ++i) {
+        const fnd::StyleEntry& entry = local.entry(i);
+        const fnd::ElementTable* element = entry_element(entry);
+        if (element == &model::DocumentElem::table) {
+            if (!state.is_document())
+                return std::unexpected(
+                    diag::error_at(entry_span(entry), "document set rules are not allowed inside of containers"));
+            fill_document(*state.mode.document, local);
+        } else if (element == &fnd::TextElem::table) {
+            if (state.is_document())
+                fill_locale(*state.mode.document, local);
+        } else if (element == &layout::PageElem::table) {
+            if (state.is(RealizeModeKind::HtmlDocumentBody)) {
+                state.engine.sink.warn(
+                    diag::diagnostic_warning(entry_span(entry), "page set rule was ignored during HTML export"));
+            } else if (state.is(RealizeModeKind::PagedDocument)) {
+                state.at_top_level = true;
+                pagebreak = true;
+                last_page_entry = i;
+            } else {
+                return std::unexpected(
+                    diag::error_at(entry_span(entry), "page configuration is not allowed inside of containers"));
+            }
+        }
+    }
+
+    const fnd::Styles* kept = &local;
+    if (state.at_top_level) {
+        fnd::Styles marked = local;
+        marked.mark_from_outside();
+        kept = &state.arenas.store(std::move(marked));
+    }
+    const fnd::StyleChain& stored_outer = state.arenas.link(outer);
+    const fnd::StyleChain& chain = state.arenas.link(stored_outer.chain(*kept));
+
+    if (pagebreak) {
+        // The weak break sees the list up to its last page entry, not what follows it.
+        fnd::Styles page_part;
+        for (std::size_t i = 0; i <= last_page_entry; ++i)
+            page_part.push(kept->entry(i));
+        const fnd::Styles& stored = state.arenas.store(std::move(page_part));
+        TESSARY_TRY(visit_content(state, state.arenas.store(layout::shared_weak_pagebreak()), state.arenas.link(stored_outer.chain(stored))));
+    }
+    TESSARY_TRY(interrupt_groups(state, *kept));
+    return StyledVisit{&chain, kept, &stored_outer, pagebreak};
+}
+
+diag::SourceResult<void> styled_leave(RealizeState& state, const StyledVisit& visit)
+{
+    if (visit.local == nullptr)
+        return {};
+    TESSARY_TRY(interrupt_groups(state, *visit.local));
+    if (visit.pagebreak)
+        TESSARY_TRY(visit_content(state, state.arenas.store(layout::shared_boundary_pagebreak()), *visit.outer));
+    return {};
+}
+
+diag::SourceResult<void> check_page_document_rules(RealizeState& state, const fnd::Content& child,
+                                                   const fnd::Styles& local, const fnd::StyleChain& outer)
+{
+    StyledVisit visit = TESSARY_TRY(styled_enter(state, local, outer));
+    TESSARY_TRY(visit_content(state, child, *visit.chain));
+    return styled_leave(state, visit);
+}
+
+} // namespace tessary::realize

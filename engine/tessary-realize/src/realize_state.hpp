@@ -1,0 +1,153 @@
+// realize_state.hpp - the state of one realization and the operations its parts share.
+//
+// Design notes:
+//  1. The sink only grows at its end, except where a group is closed: the closer cuts
+//     the sink back to the group's start and visits its result, which lands there.
+//  2. Open groups are nested by strictly rising priority, innermost last; with three
+//     priority levels at most three are open, so they live in a fixed array.
+//  3. An open group's start never lies past the sink's end; the starts of open groups
+//     rise from the outermost to the innermost.
+//  4. Every chain an item of the sink carries is the caller's chain or a link in the
+//     scratch store, and every list it borrows lives in the input or the style-list
+//     store, so the items stay valid after the call.
+#pragma once
+
+#include "tessary/diag/recursion_track.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/realize/realize.hpp"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace tessary::realize {
+
+struct RealizeState;
+
+// One grouping rule: which items open or join its groups and how a finished group
+// becomes its result.
+struct GroupingSpec {
+    // The item opens a group of this rule, or belongs to an open one as a main item.
+    bool (*starts)(const foundations::Content& content, const RealizeState& state);
+    // The item may sit inside an open group of this rule without opening one.
+    bool (*continues)(const foundations::Content& content);
+    // A style list with properties or show rules of this element ends the group.
+    bool (*interrupted_by)(const foundations::ElementTable& element);
+    // Turns the group's items (the sink from `start` on) into their result.
+    diag::SourceResult<void> (*close)(RealizeState& state, std::size_t start);
+    std::uint8_t priority;  // a higher one may open a group inside an open lower one
+    bool keeps_tags;        // tags at the edges join the group; else tags inside move out
+};
+
+// The rules, one static table, in the order of this enumeration.
+enum class GroupingRule : std::uint8_t { TextRun, Paragraph, Citations, BulletList, NumberedList, TermList };
+[[nodiscard]] const GroupingSpec& grouping_spec(GroupingRule rule) noexcept;
+// The rules of a mode, in the order their `starts` is tried.
+[[nodiscard]] std::span<const GroupingSpec* const> grouping_rules_of(RealizeModeKind mode) noexcept;
+
+struct OpenGroup {
+    const GroupingSpec* rule = nullptr;
+    std::size_t start = 0;  // index of its first item in the sink
+    bool interrupted = false;
+};
+
+// Every loop that closes groups gives up after this many rounds.
+inline constexpr std::size_t max_grouping_rounds = 513;
+inline constexpr std::size_t max_open_groups = 3;
+
+struct RealizeState {
+    const RealizeMode& mode;
+    std::vector<RealizedItem> sink;
+    foundations::EngineContext& engine;
+    diag::RecursionTrack& show_track;  // the engine's route, counting show levels
+    introspection::LocationSplitter& locator;
+    RealizeArenas& arenas;
+    std::span<const GroupingSpec* const> rules;
+    std::array<OpenGroup, max_open_groups> groups{};
+    std::size_t open_groups = 0;
+    bool at_top_level = false;
+    bool after_paragraph = false;
+    bool had_paragraph_break = false;
+
+    [[nodiscard]] bool is(RealizeModeKind kind) const noexcept { return mode.kind == kind; }
+    [[nodiscard]] bool is_fragment() const noexcept
+    {
+        return is(RealizeModeKind::PagedFragment) || is(RealizeModeKind::HtmlFragmentBody);
+    }
+    [[nodiscard]] bool is_document() const noexcept
+    {
+        return is(RealizeModeKind::PagedDocument) || is(RealizeModeKind::HtmlDocumentBody);
+    }
+    [[nodiscard]] bool has_rule(const GroupingSpec& rule) const noexcept
+    {
+        for (const GroupingSpec* r : rules)
+            if (r == &rule)
+                return true;
+        return false;
+    }
+    [[nodiscard]] OpenGroup* innermost() noexcept { return open_groups ? &groups[open_groups - 1] : nullptr; }
+    void open_group(const GroupingSpec& rule, std::size_t start);
+    [[nodiscard]] OpenGroup pop_group();
+    void push(const foundations::Content& content, const foundations::StyleChain& styles)
+    {
+        sink.push_back(RealizedItem{&content, styles});
+    }
+};
+
+// --- visiting ---
+[[nodiscard]] diag::SourceResult<void> visit_content(RealizeState& state, const foundations::Content& content,
+                                                     const foundations::StyleChain& styles);
+// The first three phases of showing one element; true when it was handled.
+[[nodiscard]] diag::SourceResult<bool> realize_visit(RealizeState& state, const foundations::Content& content,
+                                                     const foundations::StyleChain& styles);
+// The 128-bit key of a content: its whole hash, as location assignment and end tags use it.
+[[nodiscard]] platform::memo::Hash128 content_key(const foundations::Content& content);
+
+// --- styled content and document-level rules ---
+
+// What check_page_document_rules did before the child: the chain to visit it with and
+// what is left to do after it.
+struct StyledVisit {
+    const foundations::StyleChain* chain = nullptr;  // local over outer
+    const foundations::Styles* local = nullptr;      // none: the list was empty
+    const foundations::StyleChain* outer = nullptr;  // the stored copy of the outer chain
+    bool pagebreak = false;
+};
+// The steps before the child; `local` must outlive the arenas (borrowed from content that
+// does, or stored). A list that must be marked top level is copied, never changed.
+[[nodiscard]] diag::SourceResult<StyledVisit> styled_enter(RealizeState& state, const foundations::Styles& local,
+                                                           const foundations::StyleChain& outer);
+// The steps after the child.
+[[nodiscard]] diag::SourceResult<void> styled_leave(RealizeState& state, const StyledVisit& visit);
+// All of it: enter, visit the child, leave.
+[[nodiscard]] diag::SourceResult<void> check_page_document_rules(RealizeState& state,
+                                                                 const foundations::Content& child,
+                                                                 const foundations::Styles& local,
+                                                                 const foundations::StyleChain& outer);
+
+// --- grouping ---
+[[nodiscard]] diag::SourceResult<bool> try_group(RealizeState& state, const foundations::Content& content,
+                                                 const foundations::StyleChain& styles);
+[[nodiscard]] diag::SourceResult<void> finish_grouping(RealizeState& state);
+[[nodiscard]] diag::SourceResult<void> close_interrupted_groups(RealizeState& state,
+                                                                const foundations::ElementTable& element);
+// "maximum grouping depth exceeded" at the span.
+[[nodiscard]] diag::Diagnostics grouping_depth_error(syntax::Span span);
+
+// --- closers ---
+[[nodiscard]] diag::SourceResult<void> finish_paragraph(RealizeState& state, std::size_t start);
+[[nodiscard]] diag::SourceResult<void> finish_bullet_list(RealizeState& state, std::size_t start);
+[[nodiscard]] diag::SourceResult<void> finish_numbered_list(RealizeState& state, std::size_t start);
+[[nodiscard]] diag::SourceResult<void> finish_term_list(RealizeState& state, std::size_t start);
+[[nodiscard]] diag::SourceResult<void> finish_citations(RealizeState& state, std::size_t start);
+// Removes leading, trailing and doubled spaces and those next to line breaks and weak or
+// fractional horizontal spacing, in place, from `from` on.
+void trim_spaces(std::vector<RealizedItem>& sink, std::size_t from);
+
+// --- regex show rules ---
+[[nodiscard]] diag::SourceResult<void> finish_textual(RealizeState& state, std::size_t start);
+// In math, a symbol or text searched on its own; true when a rule matched and was applied.
+[[nodiscard]] diag::SourceResult<bool> realize_math_text(RealizeState& state, const foundations::Content& content,
+                                                         const foundations::StyleChain& styles);
+
+} // namespace tessary::realize

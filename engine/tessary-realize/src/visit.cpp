@@ -1,0 +1,324 @@
+// visit.cpp - visiting content: unwrapping, converting, applying show rules, preparing
+// elements for introspection, and handing items to grouping or the sink.
+//
+// Sequences and style wrappers are walked from an explicit stack of frames (the
+// children left to visit and their chain) rather than one native frame per level, so
+// content nested deeply by a loop realizes on any stack. Native recursion remains only
+// where a show step's output is visited (bounded by the show-rule depth of 64) and
+// where a closed group's result or tail is visited again (bounded by the grouping rules).
+#include "realize_state.hpp"
+
+#include "tessary/eval/show_recipe.hpp"
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/context_info.hpp"
+#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/element_context.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/selector_match.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/introspection/introspector.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/introspection/tag.hpp"
+#include "tessary/model/par_elem.hpp"
+#include "tessary/realize/show_rule.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include <optional>
+#include <span>
+
+namespace tessary::realize {
+
+namespace fnd = tessary::foundations;
+using introspection::EquationRefElem;
+using introspection::TagElem;
+
+namespace {
+
+// Children still to visit under one chain, and what to do once they are done.
+struct VisitFrame {
+    std::span<const fnd::Content> children;
+    std::size_t next = 0;
+    const fnd::StyleChain* chain = nullptr;
+    std::optional<StyledVisit> styled;  // the steps after a styled element's child
+};
+
+using Frames = std::vector<VisitFrame>;
+
+// Spaces, paragraph breaks and attached spacing vanish at block level.
+bool drop_block_level_spacing(RealizeState& state, const fnd::Content& content)
+{
+    if (state.is(RealizeModeKind::ParagraphBody) || state.is(RealizeModeKind::MathBody))
+        return false;
+    if (content.is(fnd::SpaceElem::table))
+        return true;
+    if (content.is(fnd::ParbreakElem::table)) {
+        state.after_paragraph = false;
+        state.had_paragraph_break = true;
+        return true;
+    }
+    // FIXME(v element): vertical spacing with its attach flag is consumed here while no
+    // paragraph came right before; the element does not exist yet.
+    state.after_paragraph = content.is(model::ParElem::table);
+    return false;
+}
+
+// One step of visit_content; sequences and styled elements push a frame instead of
+// visiting their children here.
+diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles,
+                                   Frames& frames)
+{
+    if (content.is(TagElem::table)) {
+        state.push(content, styles);
+        return {};
+    }
+    if (state.is(RealizeModeKind::MathBody)) {
+        if (content.is(EquationRefElem::table)) {
+            const fnd::Content& body = fnd::content_fields<EquationRefElem>(content).body;
+            frames.push_back(VisitFrame{std::span(&body, 1), 0, &styles, std::nullopt});
+            return {};
+        }
+        if (content.is(fnd::SymbolElem::table) || content.is(fnd::TextElem::table)) {
+            if (TESSARY_TRY(realize_math_text(state, content, styles)))
+                return {};
+        }
+    } else if (fnd::element_can(content.element(), fnd::MathOnly::id) && !content.is(EquationRefElem::table)) {
+        fnd::Content equation = fnd::content_new<EquationRefElem>({std::nullopt, std::nullopt, std::nullopt, content});
+        equation.set_span(content.span());
+        return visit_one(state, state.arenas.store(std::move(equation)), styles, frames);
+    } else if (content.is(fnd::SymbolElem::table)) {
+        fnd::Content text = fnd::content_text(fnd::content_fields<fnd::SymbolElem>(content).text);
+        text.set_span(content.span());
+        if (auto label = content.label())
+            fnd::content_set_label(text, *label);
+        return visit_one(state, state.arenas.store(std::move(text)), styles, frames);
+    }
+
+    if (TESSARY_TRY(realize_visit(state, content, styles)))
+        return {};
+
+    if (content.is(fnd::SequenceElem::table)) {
+        frames.push_back(VisitFrame{fnd::sequence_children(content), 0, &styles, std::nullopt});
+        return {};
+    }
+    if (content.is(fnd::StyledElem::table)) {
+        const fnd::Content& child = fnd::styled_child(content);
+        StyledVisit styled = TESSARY_TRY(styled_enter(state, fnd::styled_styles(content), styles));
+        frames.push_back(VisitFrame{std::span(&child, 1), 0, styled.chain, styled});
+        return {};
+    }
+    if (TESSARY_TRY(try_group(state, content, styles)))
+        return {};
+    if (drop_block_level_spacing(state, content))
+        return {};
+    state.push(content, styles);
+    return {};
+}
+
+// --- showing one element ---
+
+// The chosen show step: a show rule with its index, or a native rule.
+struct ShowStep {
+    const fnd::ShowRule* rule = nullptr;
+    std::uint64_t index = 0;
+    fnd::NativeRule native = nullptr;
+
+    [[nodiscard]] bool chosen() const noexcept { return rule != nullptr || native != nullptr; }
+};
+
+std::size_t count_show_rules(const fnd::StyleChain& chain)
+{
+    std::size_t count = 0;
+    for (const fnd::StyleChain* link = &chain; link != nullptr; link = link->outer())
+        for (const fnd::StyleSlot& slot : link->entries())
+            count += slot.entry.show_rule() != nullptr;
+    return count;
+}
+
+// Keeps the show level counted while the realized content is visited.
+class ShowLevel {
+public:
+    explicit ShowLevel(diag::RecursionTrack& track) noexcept : m_track(track) { m_track.enter_show_rule(); }
+    ShowLevel(const ShowLevel&) = delete;
+    ShowLevel& operator=(const ShowLevel&) = delete;
+    ~ShowLevel() { m_track.leave_show_rule(); }
+
+private:
+    diag::RecursionTrack& m_track;
+};
+
+bool needs_preparation(const fnd::Content& content)
+{
+    const fnd::ElementTable& element = content.element();
+    return content.label() || content.location() || fnd::element_can(element, fnd::DefaultStyles::id) ||
+           fnd::element_can(element, fnd::Locatable::id) || fnd::element_can(element, fnd::Taggable::id) ||
+           fnd::element_can(element, fnd::FieldCompletion::id);
+}
+
+// A failing show step does not stop realization: its errors are delayed and nothing is
+// shown in the element's place.
+fnd::Content delay_show_errors(fnd::EngineContext& engine, diag::SourceResult<fnd::Content> shown)
+{
+    if (shown)
+        return std::move(shown).value();
+    engine.sink.delay(std::move(shown).error());
+    return fnd::content_empty();
+}
+
+} // namespace
+
+platform::memo::Hash128 content_key(const fnd::Content& content)
+{
+    platform::memo::SipHasher hasher;
+    fnd::content_hash(hasher, content);
+    return hasher.finish128();
+}
+
+diag::SourceResult<void> visit_content(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles)
+{
+    Frames frames;
+    TESSARY_TRY(visit_one(state, content, styles, frames));
+    while (!frames.empty()) {
+        VisitFrame& top = frames.back();
+        if (top.next < top.children.size()) {
+            const fnd::Content& child = top.children[top.next++];
+            const fnd::StyleChain& chain = *top.chain;
+            TESSARY_TRY(visit_one(state, child, chain, frames));
+            continue;
+        }
+        std::optional<StyledVisit> styled = top.styled;
+        frames.pop_back();
+        if (styled)
+            TESSARY_TRY(styled_leave(state, *styled));
+    }
+    return {};
+}
+
+diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles)
+{
+    // Phase A: choose the step. A selector may test fields that only completion fills,
+    // so an unprepared element that completes itself is matched on a completed copy.
+    const bool prepared = fnd::content_is_prepared(content);
+    const fnd::ElementTable& element = content.element();
+    std::optional<fnd::Content> completed;
+    if (!prepared) {
+        if (const auto* completion = fnd::element_capability<fnd::FieldCompletion>(element)) {
+            completed = content;
+            // Errors are ignored here: preparation runs the completion again and reports them.
+            (void)completion->complete(*completed, state.engine, styles);
+        }
+    }
+    const fnd::Content& target = completed ? *completed : content;
+
+    ShowStep step;
+    fnd::Styles map;
+    std::optional<std::size_t> depth;
+    std::size_t r = 0;
+    for (const fnd::StyleChain* link = &styles; link != nullptr; link = link->outer()) {
+        const auto entries = link->entries();
+        bool stop = false;
+        for (std::size_t i = entries.size(); i-- > 0 && !stop;) {
+            const fnd::ShowRule* rule = entries[i].entry.show_rule();
+            if (rule == nullptr)
+                continue;
+            const std::size_t position = r++;
+            const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule);
+            if (recipe == nullptr || !recipe->selector || !fnd::selector_matches(*recipe->selector, target, &styles))
+                continue;
+            if (recipe->transform.is(fnd::ValueKind::Styles)) {
+                // Walking outwards, each outer rule goes in front, so inner rules win.
+                if (!prepared)
+                    map.prepend(recipe->transform.as_styles());
+                continue;
+            }
+            if (step.chosen())
+                continue;
+            if (!depth)
+                depth = count_show_rules(styles);
+            const std::uint64_t index = *depth - position;
+            if (fnd::content_is_guarded(target, index))
+                continue;
+            step.rule = rule;
+            step.index = index;
+            stop = prepared;
+        }
+        if (stop)
+            break;
+    }
+    if (!step.chosen() && state.engine.routines != nullptr)
+        step.native = native_rule_get(state.engine.routines->native_rules, element, fnd::target_from_styles(styles));
+    if (!step.chosen() && map.empty() && (prepared || !needs_preparation(content)))
+        return false;
+
+    // Phase B: prepare a fresh copy of the element for introspection.
+    std::optional<fnd::Content> elem;
+    std::optional<introspection::Tag> start_tag, end_tag;
+    if (!prepared) {
+        elem = content;
+        const platform::memo::Hash128 key = content_key(*elem);
+        const bool locatable = fnd::element_can(element, fnd::Locatable::id);
+        const bool taggable = fnd::element_can(element, fnd::Taggable::id);
+        const bool had_location = elem->location().has_value();
+        if (!had_location && (locatable || elem->label() || taggable))
+            fnd::content_set_location(
+                *elem, state.locator.next_location(introspection::introspector_of(state.engine), key));
+        const bool indexed = locatable || elem->label() || had_location;
+        if (const auto* defaults = fnd::element_capability<fnd::DefaultStyles>(element)) {
+            // User show-set rules override the element's own styles.
+            map.prepend(defaults->default_styles(*elem, styles));
+        }
+        const fnd::StyleChain local = styles.chain(map);
+        if (const auto* completion = fnd::element_capability<fnd::FieldCompletion>(element))
+            TESSARY_TRY(completion->complete(*elem, state.engine, local));
+        fnd::content_materialize(*elem, local);
+        if (auto location = elem->location()) {
+            // The copy in the start tag is taken before the element is marked prepared.
+            start_tag = introspection::Tag::start(*elem, indexed, taggable);
+            end_tag = introspection::Tag::end(*location, key, indexed, taggable);
+        }
+        fnd::content_mark_prepared(*elem);
+    }
+
+    // Phase C: apply the step.
+    const fnd::Styles* stored_map = map.empty() ? nullptr : &state.arenas.store(std::move(map));
+    const fnd::StyleChain& chain = stored_map ? state.arenas.link_over(*stored_map, styles) : styles;
+    const fnd::Content& shown = elem ? state.arenas.store(std::move(*elem)) : content;
+    const fnd::Content* realized = &shown;
+    if (step.native != nullptr) {
+        std::optional<utils::TimingScope> timing = utils::timing_scope_if_enabled(element.name.data());
+        fnd::Content output = delay_show_errors(state.engine, step.native(shown, state.engine, chain));
+        if (output.span().is_detached())
+            output.set_span(shown.span());
+        realized = &state.arenas.store(std::move(output));
+    } else if (step.rule != nullptr) {
+        const fnd::ContextInfo context{shown.location(), chain};
+        fnd::Content guarded = fnd::content_guarded(shown, step.index);
+        realized = &state.arenas.store(delay_show_errors(
+            state.engine, show_rule_apply(*step.rule, state.engine, context, std::move(guarded))));
+    }
+
+    // Phase D: emit, between the tags, one show level deeper.
+    if (start_tag)
+        state.push(state.arenas.store(introspection::tag_content_new(std::move(*start_tag))), styles);
+    const bool was_top_level = state.at_top_level;
+    state.at_top_level = was_top_level && content.is(fnd::ContextElem::table);
+    {
+        ShowLevel level(state.show_track);
+        TESSARY_TRY(diag::result_at(diag::check_show_depth(state.show_track), content.span()));
+        if (stored_map)
+            TESSARY_TRY(check_page_document_rules(state, *realized, *stored_map, styles));
+        else
+            TESSARY_TRY(visit_content(state, *realized, styles));
+    }
+    state.at_top_level = was_top_level;
+    if (end_tag)
+        state.push(state.arenas.store(introspection::tag_content_new(std::move(*end_tag))), styles);
+    return true;
+}
+
+} // namespace tessary::realize

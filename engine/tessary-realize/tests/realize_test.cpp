@@ -1,0 +1,444 @@
+// realize_test.cpp - markup evaluated, then realized: the items with their tags and chains.
+#include "realize_run.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tessary::realize::testing {
+namespace {
+
+using Mode = RealizeModeKind;
+
+struct Case {
+    const char* name;
+    const char* source;
+    Mode mode;
+    const char* expected;  // the items (realize_run.hpp) or the errors, then the extras of outcome()
+};
+
+// The items or the errors; then the fragment's shape when it turned inline, the
+// document's title when one was set, the delayed errors and the warnings.
+std::string outcome(const RealizeRun& run, Mode mode)
+{
+    std::string out = run.errors.empty() ? items_text(run.items) : run.errors_text();
+    if ((mode == Mode::PagedFragment || mode == Mode::HtmlFragmentBody) && run.shape == FragmentShape::Inline)
+        out += "inline\n";
+    if (run.document.title)
+        out += "title " + foundations::value_repr(foundations::Value(*run.document.title)) + "\n";
+    const std::string delayed = run.delayed_text();
+    if (!delayed.empty())
+        out += "delayed " + delayed;
+    for (const auto& w : run.eval->sink.warnings())
+        out += "warning " + run.eval->place(w.span) + ": " + std::string(w.message.view()) + "\n";
+    return out;
+}
+
+void check_cases(std::span<const Case> cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = realize_source(c.source, c.mode);
+        EXPECT_EQ(outcome(*run, c.mode), c.expected);
+    }
+}
+
+TEST(Realize, ShowRules)
+{
+    const Case cases[] = {
+        {"rule returning its argument shows the element once, then its native rule",
+         "#show located: it => it\n#located[x]", Mode::ParagraphBody,
+         "start(located, indexed) | Show(Elem(located, None), (..) => ..)\n"
+         "[x] | Show(Elem(located, None), (..) => ..)\n"
+         "end(indexed) | Show(Elem(located, None), (..) => ..)\n"},
+        {"two rules: the inner applies first, the outer to the element it returns",
+         "#show located: it => [(#it)]\n#show located: it => [<#it>]\n#located[x]", Mode::ParagraphBody,
+         "start(located, indexed) | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[<] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[(] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[x] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[)] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "[>] | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"
+         "end(indexed) | Show(Elem(located, None), (..) => ..) Show(Elem(located, None), (..) => ..)\n"},
+        {"rule always making a new element of its kind", "#show located: it => located(it.body)\n#located[x]",
+         Mode::ParagraphBody,
+         "1:22: maximum show rule depth exceeded\n"
+         "  hint: maybe a show rule matches its own output\n"
+         "  hint: maybe there are too deeply nested elements\n"},
+        {"failing rule: delayed error, nothing in the element's place",
+         "#show located: it => panic(\"no\")\na#located[x]b", Mode::ParagraphBody,
+         "[a] | Show(Elem(located, None), (..) => ..)\n"
+         "start(located, indexed) | Show(Elem(located, None), (..) => ..)\n"
+         "end(indexed) | Show(Elem(located, None), (..) => ..)\n"
+         "[b] | Show(Elem(located, None), (..) => ..)\n"
+         "delayed 1:22: panicked with: \"no\"\n"
+         "  trace: 2:3\n"},
+        {"fixed content replaces the element", "#show tint: [y]\n#tint[x]", Mode::ParagraphBody,
+         "[y] | Show(Elem(tint, None), [y])\n"},
+        {"show-set styles the element's output", "#show tint: set tint(n: 2)\n#tint[x]", Mode::ParagraphBody,
+         "[x] | Show(Elem(tint, None), ..) Set(tint.n: 2)\n"},
+        {"user show-set rules override default styles", "#show dressed: set tint(n: 5)\n#dressed[x]",
+         Mode::ParagraphBody,
+         "[x] | Show(Elem(dressed, None), ..) Set(tint.n: 1) Set(tint.n: 5)\n"},
+        {"selector on a field only completion fills", "#show filled.where(n: 7): [seven]\n#filled[x]",
+         Mode::ParagraphBody,
+         "[seven] | Show(Elem(filled, Some([(0, 7)])), [seven])\n"},
+        {"failing completion ends realization", "#filled[]", Mode::ParagraphBody,
+         "1:2: nothing to fill\n"},
+        {"labelled element is located and indexed", "#tint[x] <l>", Mode::ParagraphBody,
+         "start(tint, indexed)\n"
+         "[x]\n"
+         "end(indexed)\n"},
+        {"marked element: tags marked, not indexed", "#marked[y]", Mode::ParagraphBody,
+         "start(marked, marked)\n"
+         "marked(body: [y]) @\n"
+         "end(marked)\n"},
+        {"math-only element outside math becomes an equation", "#mathy[x]", Mode::ParagraphBody,
+         "start(equation, indexed)\n"
+         "equation(\n"
+         "  block: false,\n"
+         "  numbering: none,\n"
+         "  supplement: auto,\n"
+         "  body: mathy(body: [x]),\n"
+         ") @\n"
+         "end(indexed)\n"},
+        {"symbol outside math becomes text with its label", "#sym.alpha <s>", Mode::ParagraphBody,
+         "start(text, indexed)\n"
+         "[α] @\n"
+         "end(indexed)\n"},
+    };
+    check_cases(cases);
+}
+
+TEST(Realize, Grouping)
+{
+    const Case cases[] = {
+        {"text and spaces become one paragraph", "a #[ ] b", Mode::PagedDocument,
+         "start(par, indexed)\n"
+         "par(justify: false, body: sequence([a], [ ], [b])) @\n"
+         "end(indexed)\n"},
+        {"a text set rule ends the text run, not the paragraph", "a #[#set tint(n: 1)\nb] c", Mode::PagedDocument,
+         "start(par, indexed)\n"
+         "par(\n"
+         "  justify: false,\n"
+         "  body: sequence([a], [ ], styled(child: [b], ..), [ ], [c]),\n"
+         ") @\n"
+         "end(indexed)\n"},
+        {"a run under its own styles is wrapped once", "a #[#set tint(n: 1)\nb#[ ]c] d", Mode::PagedDocument,
+         "start(par, indexed)\n"
+         "par(\n"
+         "  justify: false,\n"
+         "  body: sequence(\n"
+         "    [a],\n"
+         "    [ ],\n"
+         "    styled(child: sequence([b], [ ], [c]), ..),\n"
+         "    [ ],\n"
+         "    [d],\n"
+         "  ),\n"
+         ") @\n"
+         "end(indexed)\n"},
+        {"a paragraph set rule gives the child a paragraph of its own", "a #[#set par(justify: true)\nb] c",
+         Mode::PagedDocument,
+         "start(par, indexed)\n"
+         "par(justify: false, body: [a]) @\n"
+         "end(indexed)\n"
+         "start(par, indexed) | ^Set(par.justify: true)\n"
+         "par(justify: true, body: [b]) @ | ^Set(par.justify: true)\n"
+         "end(indexed) | ^Set(par.justify: true)\n"
+         "start(par, indexed)\n"
+         "par(justify: false, body: [c]) @\n"
+         "end(indexed)\n"},
+        {"items with a space between form one tight list", "- a\n- b", Mode::PagedDocument,
+         "start(list, indexed)\n"
+         "list(\n"
+         "  tight: true,\n"
+         "  children: (item(body: [a]), item(body: [b])),\n"
+         ") @\n"
+         "end(indexed)\n"},
+        {"a paragraph break between items: one list, not tight", "- a\n\n- b", Mode::PagedDocument,
+         "start(list, indexed)\n"
+         "list(\n"
+         "  tight: false,\n"
+         "  children: (item(body: [a]), item(body: [b])),\n"
+         ") @\n"
+         "end(indexed)\n"},
+        {"a bullet item then a numbered item: two lists", "- a\n+ b", Mode::PagedDocument,
+         "start(list, indexed)\n"
+         "list(tight: true, children: (item(body: [a]),)) @\n"
+         "end(indexed)\n"
+         "start(enum, indexed)\n"
+         "enum(tight: true, children: (item(body: [b]),)) @\n"
+         "end(indexed)\n"},
+        {"term items", "/ t: d\n/ u: e", Mode::PagedDocument,
+         "start(terms, indexed)\n"
+         "terms(\n"
+         "  tight: true,\n"
+         "  children: (\n"
+         "    item(term: [t], description: [d]),\n"
+         "    item(term: [u], description: [e]),\n"
+         "  ),\n"
+         ") @\n"
+         "end(indexed)\n"},
+        {"an item's own styles move into its body", "- a\n#[#set tint(n: 3)\n- b]", Mode::PagedDocument,
+         "start(list, indexed)\n"
+         "list(\n"
+         "  tight: true,\n"
+         "  children: (\n"
+         "    item(body: [a]),\n"
+         "    item(body: styled(child: [b], ..)),\n"
+         "  ),\n"
+         ") @\n"
+         "end(indexed)\n"},
+        {"text after a list starts a paragraph after it", "- a\n\nb", Mode::PagedDocument,
+         "start(list, indexed)\n"
+         "list(tight: true, children: (item(body: [a]),)) @\n"
+         "end(indexed)\n"
+         "start(par, indexed)\n"
+         "par(justify: false, body: [b]) @\n"
+         "end(indexed)\n"},
+        {"a located inline element stays inside the paragraph", "a #located[x] b", Mode::PagedDocument,
+         "start(par, indexed)\n"
+         "par(\n"
+         "  justify: false,\n"
+         "  body: sequence([a], [ ], tag(), [x], tag(), [ ], [b]),\n"
+         ") @\n"
+         "end(indexed)\n"},
+        {"a located block keeps its tags outside the paragraphs", "a\n\n#located[- x]\n\nb",
+         Mode::PagedDocument,
+         "start(par, indexed)\n"
+         "par(justify: false, body: [a]) @\n"
+         "end(indexed)\n"
+         "start(located, indexed)\n"
+         "start(list, indexed)\n"
+         "list(tight: true, children: (item(body: [x]),)) @\n"
+         "end(indexed)\n"
+         "end(indexed)\n"
+         "start(par, indexed)\n"
+         "par(justify: false, body: [b]) @\n"
+         "end(indexed)\n"},
+        {"tags inside a list group move out after the list", "#tint[- a] <l>", Mode::PagedDocument,
+         "start(tint, indexed)\n"
+         "start(list, indexed)\n"
+         "list(tight: true, children: (item(body: [a]),)) @\n"
+         "end(indexed)\n"
+         "end(indexed)\n"},
+        {"citations with a space between form one group", "#cite(<a>) #cite(<b>)", Mode::PagedDocument,
+         "start(cite, indexed)\n"
+         "start(cite-group, indexed)\n"
+         "cite-group(\n"
+         "  children: (\n"
+         "    cite(key: <a>, supplement: none, form: \"normal\"),\n"
+         "    cite(key: <b>, supplement: none, form: \"normal\"),\n"
+         "  ),\n"
+         ") @\n"
+         "end(indexed)\n"
+         "end(indexed)\n"
+         "start(cite, indexed)\n"
+         "end(indexed)\n"},
+        {"a paragraph set rule closes a citation group", "#cite(<a>)#[#set par(justify: true)\n#cite(<b>)]",
+         Mode::PagedDocument,
+         "start(cite, indexed)\n"
+         "start(cite-group, indexed)\n"
+         "cite-group(\n"
+         "  children: (cite(key: <a>, supplement: none, form: \"normal\"),),\n"
+         ") @\n"
+         "end(indexed)\n"
+         "end(indexed)\n"
+         "start(cite, indexed) | ^Set(par.justify: true)\n"
+         "start(cite-group, indexed) | ^Set(par.justify: true)\n"
+         "cite-group(\n"
+         "  children: (cite(key: <b>, supplement: none, form: \"normal\"),),\n"
+         ") @ | ^Set(par.justify: true)\n"
+         "end(indexed) | ^Set(par.justify: true)\n"
+         "end(indexed) | ^Set(par.justify: true)\n"},
+        {"weak and fractional spacing swallow spaces", "a #h(1fr) b #h(1em) c #h(1em, weak: true) d",
+         Mode::ParagraphBody,
+         "[a]\n"
+         "h(amount: 1fr)\n"
+         "[b]\n"
+         "[ ]\n"
+         "h(amount: 1em)\n"
+         "[c]\n"
+         "h(amount: 1em, weak: true)\n"
+         "[d]\n"},
+        {"doubled, leading and trailing spaces vanish", "#[ ]a#[ ]#[ ]b#[ ]", Mode::ParagraphBody,
+         "[a]\n"
+         "[ ]\n"
+         "[b]\n"},
+        {"a tag between a space and text keeps all four", "a #located[]b", Mode::ParagraphBody,
+         "[a]\n"
+         "[ ]\n"
+         "start(located, indexed)\n"
+         "end(indexed)\n"
+         "[b]\n"},
+        {"a space before rigid spacing at the end vanishes", "a #h(1em)", Mode::ParagraphBody,
+         "[a]\n"
+         "h(amount: 1em)\n"},
+        {"spaces around line breaks vanish", "#[ ]a #[ ] \\ b#[ ]", Mode::ParagraphBody,
+         "[a]\n"
+         "linebreak()\n"
+         "[b]\n"},
+    };
+    check_cases(cases);
+}
+
+TEST(Realize, Modes)
+{
+    const Case cases[] = {
+        {"empty document", "", Mode::PagedDocument,
+         ""},
+        {"inline fragment", "a #[ ]b", Mode::PagedFragment,
+         "[a]\n"
+         "[ ]\n"
+         "[b]\n"
+         "inline\n"},
+        {"fragment with a paragraph break", "a\n\nb", Mode::PagedFragment,
+         "start(par, indexed)\n"
+         "par(justify: false, body: [a]) @\n"
+         "end(indexed)\n"
+         "start(par, indexed)\n"
+         "par(justify: false, body: [b]) @\n"
+         "end(indexed)\n"},
+        {"fragment of tags, then inline content", "#located[]a", Mode::PagedFragment,
+         "start(located, indexed)\n"
+         "end(indexed)\n"
+         "[a]\n"
+         "inline\n"},
+        {"a paragraph set rule in a fragment interrupts its paragraph", "a #[#set par(justify: true)\nb]",
+         Mode::PagedFragment,
+         "start(par, indexed)\n"
+         "par(justify: false, body: [a]) @\n"
+         "end(indexed)\n"
+         "start(par, indexed) | Set(par.justify: true)\n"
+         "par(justify: true, body: [b]) @ | Set(par.justify: true)\n"
+         "end(indexed) | Set(par.justify: true)\n"},
+        {"fragment with a block before the paragraph", "- x\n\na", Mode::PagedFragment,
+         "start(list, indexed)\n"
+         "list(tight: true, children: (item(body: [x]),)) @\n"
+         "end(indexed)\n"
+         "start(par, indexed)\n"
+         "par(justify: false, body: [a]) @\n"
+         "end(indexed)\n"},
+        {"content nested deeply by a loop", "#{ let c = [x]; for i in range(50000) { c = [#c#[ ]] }; c }",
+         Mode::ParagraphBody, "[x]\n"},
+        {"equation body", "$x + #sym.alpha$", Mode::MathBody,
+         "[x]\n"
+         "[ ]\n"
+         "[+]\n"
+         "[ ]\n"
+         "[α]\n"},
+    };
+    check_cases(cases);
+}
+
+TEST(Realize, PageAndDocumentRules)
+{
+    const Case cases[] = {
+        {"page set rule at the top starts and ends a page run", "#set page(width: 1cm)\nx", Mode::PagedDocument,
+         "pagebreak(weak: true) | ^Set(page.width: Custom(28.35pt))\n"
+         "start(par, indexed) | ^Set(page.width: Custom(28.35pt))\n"
+         "par(justify: false, body: [x]) @ | ^Set(page.width: Custom(28.35pt))\n"
+         "end(indexed) | ^Set(page.width: Custom(28.35pt))\n"
+         "pagebreak(weak: true) boundary\n"},
+        {"page set rule in a fragment", "#set page(width: 1cm)\nx", Mode::PagedFragment,
+         "1:2: page configuration is not allowed inside of containers\n"},
+        {"page set rule in a paragraph", "#set page(width: 1cm)\nx", Mode::ParagraphBody,
+         "1:2: page configuration is not allowed inside of containers\n"},
+        {"page set rule in an HTML document warns", "#set page(width: 1cm)\nx", Mode::HtmlDocumentBody,
+         "start(par, indexed) | ^Set(page.width: Custom(28.35pt))\n"
+         "par(justify: false, body: [x]) @ | ^Set(page.width: Custom(28.35pt))\n"
+         "end(indexed) | ^Set(page.width: Custom(28.35pt))\n"
+         "warning 1:2: page set rule was ignored during HTML export\n"},
+        {"document set rule in a fragment", "#set document(title: [T])\nx", Mode::PagedFragment,
+         "1:2: document set rules are not allowed inside of containers\n"},
+        {"document set rule in a show rule's output at the top", "#show tint: it => { set document(title: [T]); it.body }\n#tint[x]",
+         Mode::PagedDocument,
+         "start(par, indexed) | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
+         "par(justify: false, body: [x]) @ | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
+         "end(indexed) | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
+         "title [T]\n"},
+    };
+    check_cases(cases);
+}
+
+TEST(Realize, RegexRules)
+{
+    const Case cases[] = {
+        {"a match inside one text is cut out", "#show \"hello\": [X]\nsay hello world", Mode::ParagraphBody,
+         "[say ] | Show(Regex(regex(\"hello\")), [X])\n"
+         "[X] | Show(Regex(regex(\"hello\")), [X]) RecipeIndex(1)\n"
+         "[ world] | Show(Regex(regex(\"hello\")), [X])\n"},
+        {"a match over two items of one chain", "#show \"lo w\": [X]\nhello#[ ]world", Mode::ParagraphBody,
+         "[hel] | Show(Regex(regex(\"lo w\")), [X])\n"
+         "[X] | Show(Regex(regex(\"lo w\")), [X]) RecipeIndex(1)\n"
+         "[orld] | Show(Regex(regex(\"lo w\")), [X])\n"},
+        {"runs under different chains are searched apart", "#show \"hello\": [X]\n#[#set tint(n: 1)\nhel]lo",
+         Mode::ParagraphBody,
+         "[hel] | Show(Regex(regex(\"hello\")), [X]) Set(tint.n: 1)\n"
+         "[lo] | Show(Regex(regex(\"hello\")), [X])\n"},
+        {"the earlier of two matches applies first, then the later",
+         "#show \"b\": [B]\n#show \"d\": [D]\nabcde", Mode::ParagraphBody,
+         "[a] | Show(Regex(regex(\"b\")), [B]) Show(Regex(regex(\"d\")), [D])\n"
+         "[B] | Show(Regex(regex(\"b\")), [B]) Show(Regex(regex(\"d\")), [D]) RecipeIndex(1)\n"
+         "[c] | Show(Regex(regex(\"b\")), [B]) Show(Regex(regex(\"d\")), [D])\n"
+         "[D] | Show(Regex(regex(\"b\")), [B]) Show(Regex(regex(\"d\")), [D]) RecipeIndex(2)\n"
+         "[e] | Show(Regex(regex(\"b\")), [B]) Show(Regex(regex(\"d\")), [D])\n"},
+        {"two matches at one start: the inner rule wins", "#show \"ab\": [O]\n#show \"a\": [I]\nab",
+         Mode::ParagraphBody,
+         "[I] | Show(Regex(regex(\"ab\")), [O]) Show(Regex(regex(\"a\")), [I]) RecipeIndex(2)\n"
+         "[b] | Show(Regex(regex(\"ab\")), [O]) Show(Regex(regex(\"a\")), [I])\n"},
+        {"an empty match does not hide a later one", "#show regex(\"\\b|x\"): [Y]\nax", Mode::ParagraphBody,
+         "[a] | Show(Regex(regex(\"\\\\b|x\")), [Y])\n"
+         "[Y] | Show(Regex(regex(\"\\\\b|x\")), [Y]) RecipeIndex(1)\n"},
+        {"a rule does not match its own output", "#show \"ab\": [xaby]\nab", Mode::ParagraphBody,
+         "[xaby] | Show(Regex(regex(\"ab\")), [xaby]) RecipeIndex(1)\n"},
+        {"a smart quote counts as one byte", "#show \"it's\": [Z]\nit's", Mode::ParagraphBody,
+         "[Z] | Show(Regex(regex(\"it's\")), [Z]) RecipeIndex(1)\n"},
+        {"a space before a line break is not searched", "#show regex(\"a\\nb\"): [Q]\na \\ b",
+         Mode::ParagraphBody,
+         "[Q] | Show(Regex(regex(\"a\\nb\")), [Q]) RecipeIndex(1)\n"},
+        {"a failing regex rule ends realization", "#show \"a\": it => panic(\"bad\")\na", Mode::ParagraphBody,
+         "1:18: panicked with: \"bad\"\n"},
+        {"text in an open list closes it", "- x\n#[#set tint(n: 1)\nb]", Mode::PagedDocument,
+         "start(list, indexed)\n"
+         "list(tight: true, children: (item(body: [x]),)) @\n"
+         "end(indexed)\n"
+         "start(par, indexed) | ^Set(tint.n: 1)\n"
+         "par(justify: false, body: [b]) @ | ^Set(tint.n: 1)\n"
+         "end(indexed) | ^Set(tint.n: 1)\n"},
+        {"in math, a whole symbol is the piece", "#show \"\u03b1\": it => [(#it)]\n$#sym.alpha$", Mode::MathBody,
+         "[(] | Show(Regex(regex(\"α\")), (..) => ..) RecipeIndex(1)\n"
+         "[α] | Show(Regex(regex(\"α\")), (..) => ..) RecipeIndex(1)\n"
+         "[)] | Show(Regex(regex(\"α\")), (..) => ..) RecipeIndex(1)\n"},
+        {"in math, a match inside a symbol is ignored", "#show \"e\": [E]\n$#symbol(\"e\\u{301}\")$", Mode::MathBody,
+         "[é] | Show(Regex(regex(\"e\")), [E])\n"},
+    };
+    check_cases(cases);
+}
+
+// Each paragraph's show rule returns a text one letter longer, which opens a text run
+// that closes into the next paragraph (drawing in the tags of the paragraph before): two
+// closings per paragraph, all at the end of realization. At the limit the last output is
+// a list item, which needs one closing more. The rule's selector names no single element,
+// so its style list interrupts no group and every closing waits for the end.
+TEST(Realize, GroupingLimit)
+{
+    const std::string rule =
+        "#show selector(par).or(heading): it => { let b = it.body; let t = if b.func() == text { b.text } else { b.children.at(1).text }; if t.len() < 256 { t + \"x\" } else if END [- end] }\nx";
+    struct Row {
+        const char* end;
+        const char* errors;
+    } rows[] = {
+        {"false", ""},  // 512 closings
+        {"true", "detached: maximum grouping depth exceeded\n"},  // 513
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.end);
+        std::string source = rule;
+        source.replace(source.find("END"), 3, row.end);
+        auto run = realize_source(source, Mode::PagedDocument);
+        EXPECT_EQ(run->errors_text(), row.errors);
+        EXPECT_EQ(run->delayed_text(), "");
+    }
+}
+
+} // namespace
+} // namespace tessary::realize::testing
