@@ -17,9 +17,15 @@
 namespace tessary::introspection { class LocationSplitter; }
 namespace tessary::realize { struct RealizeMode; struct RealizedItem; class RealizeArenas; }
 
+namespace tessary::layout {
+class Frame;
+struct Region;
+} // namespace tessary::layout
+
 namespace tessary::foundations {
 
 class Arguments;
+class Content;
 class Func;
 class Scope;
 class StyleChain;
@@ -41,6 +47,10 @@ struct Routines {
     // it consumes; memoised on the function and the arguments.
     diag::SourceResult<Value> (*call_closure)(const Func& func, const ClosureRecord& closure, EngineContext& engine,
                                               Arguments args) = nullptr;
+    // Lays `content` out under `styles` into one frame that fits `region`; layout puts
+    // its routine here (a stand-in that makes empty frames of the region's size for now).
+    diag::SourceResult<layout::Frame> (*layout_single_frame)(EngineContext& engine, const Content& content,
+                                                             StyleChain styles, const layout::Region& region) = nullptr;
     // Realizes content for layout (realize.hpp of the realization library).
     diag::SourceResult<std::vector<realize::RealizedItem>> (*realize)(const realize::RealizeMode& mode, EngineContext& engine, introspection::LocationSplitter& locator, realize::RealizeArenas& arenas, const Content& content, const StyleChain& styles) = nullptr;
 };

@@ -1,0 +1,22 @@
+// layout_stub.hpp - the single-frame layout routine that stands in until content is laid out.
+#pragma once
+
+#include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/layout/frame.hpp"
+#include "tessary/layout/region.hpp"
+
+namespace tessary::layout {
+
+// An empty soft frame of the region's size, 0 along an unbounded axis; the content and
+// the styles are not looked at yet.
+[[nodiscard]] diag::SourceResult<Frame> layout_single_frame_stub(foundations::EngineContext& engine,
+                                                                 const foundations::Content& content,
+                                                                 foundations::StyleChain styles, const Region& region);
+
+// Puts the stand-in into the table's layout slot.
+void install_layout_stub(foundations::Routines& routines) noexcept;
+
+} // namespace tessary::layout
