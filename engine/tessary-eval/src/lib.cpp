@@ -12,11 +12,13 @@
 #include "eval_internal.hpp"
 
 #include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/content_display.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/standard_library.hpp"
 #include "tessary/foundations/world.hpp"
 #include "tessary/syntax/file_interner.hpp"
+#include "tessary/text/raw_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "platform/memo/cache.hpp"
@@ -179,6 +181,8 @@ const foundations::Routines& eval_routines()
         foundations::Routines table;
         table.evaluate_source_text = &evaluate_source_text;
         table.call_closure = &call_closure;
+        // Markup shows values without a content form as inline code.
+        foundations::value_display_provide_code(&text::content_raw_code);
         return table;
     }();
     return routines;

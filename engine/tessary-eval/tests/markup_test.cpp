@@ -57,6 +57,9 @@ TEST(MarkupNodes, BecomeTheirElements)
         {"a\\\nb", "sequence([a], linebreak(), [ ], [b])"},
         {"\\# \\u{41} -- ...", "sequence([#], [ ], [A], [ ], [–], [ ], […])"},
         {"#none #1.5", "sequence([], [ ], [1.5])"},
+        // Values without a content form of their own show their representation as code.
+        {"#(1, 2) #true", "sequence(\n  raw(text: \"(1, 2)\", block: false, lang: \"tsrc\"),\n  [ ],\n"
+                          "  raw(text: \"true\", block: false, lang: \"tsrc\"),\n)"},
     };
     expect_markup(cases);
 }

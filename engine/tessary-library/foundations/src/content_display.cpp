@@ -8,7 +8,20 @@
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
+#include <atomic>
+
 namespace tessary::foundations {
+
+namespace {
+
+std::atomic<Content (*)(Str)> code_maker{nullptr};
+
+} // namespace
+
+void value_display_provide_code(Content (*make)(Str representation)) noexcept
+{
+    code_maker.store(make, std::memory_order_release);
+}
 
 Content value_display_content(Value value)
 {
@@ -24,8 +37,8 @@ Content value_display_content(Value value)
     case DisplayPlan::Form::Content:
     case DisplayPlan::Form::Raw: break;
     }
-    // FIXME(raw element): inline code needs the raw text element, which is not part of
-    // foundations yet.
+    if (auto make = code_maker.load(std::memory_order_acquire))
+        return make(Str(plan.text));
     throw utils::InternalFault("a value shown as inline code needs the raw element");
 }
 

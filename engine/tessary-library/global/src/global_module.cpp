@@ -19,6 +19,7 @@
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/foundations/type_table.hpp"
 #include "tessary/foundations/value.hpp"
+#include "tessary/foundations/content_display.hpp"
 #include "tessary/introspection/introspection_functions.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment.hpp"
@@ -86,6 +87,7 @@ void define_text(Scope& scope)
     define_elem(scope, text::LinebreakElem::table);
     define_elem(scope, text::SmartQuoteElem::table);
     define_elem(scope, text::RawElem::table);
+    foundations::value_display_provide_code(&text::content_raw_code);
     scope.define_func(foundations::lorem_function);
     scope.set_category(Category::None);
 }

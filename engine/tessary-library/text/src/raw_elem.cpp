@@ -101,6 +101,12 @@ fnd::Content content_raw(RawText text, bool block, std::optional<fnd::Str> lang)
     return fnd::content_new<RawElem>({std::move(text), block, std::move(lang)});
 }
 
+fnd::Content content_raw_code(fnd::Str representation)
+{
+    return content_raw(RawText{{RawLine{std::move(representation), syntax::Span::detached()}}, true}, false,
+                       fnd::Str("tsrc"));
+}
+
 } // namespace tessary::text
 
 namespace tessary::foundations {

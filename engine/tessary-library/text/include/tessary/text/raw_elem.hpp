@@ -47,6 +47,11 @@ struct RawElem {
 // A raw element of these lines; `block` is always given, `lang` when the text has a tag.
 [[nodiscard]] foundations::Content content_raw(RawText text, bool block, std::optional<foundations::Str> lang);
 
+// A value's representation as inline code of the scripting language: the text given
+// whole, not a block, the language "tsrc", every other field unset. This is how markup
+// shows a value without a content form of its own.
+[[nodiscard]] foundations::Content content_raw_code(foundations::Str representation);
+
 } // namespace tessary::text
 
 namespace tessary::foundations {
