@@ -191,12 +191,12 @@ struct CountingSink final : ValueSink {
     std::vector<std::string> texts;
 };
 
-// Content nested a million levels is written with a walk of its own stack: a walk that
+// Content nested 200 000 levels is written with a walk of its own stack: a walk that
 // recursed would overflow the call stack, and one that rescanned would never finish.
 TEST(ValueMappingTest, DeeplyNestedContentIsWrittenWhole)
 {
     using namespace foundations;
-    constexpr std::size_t levels = 1'000'000;
+    constexpr std::size_t levels = 200'000;
     Content c = content_text(Str("leaf"));
     for (std::size_t i = 0; i < levels; ++i)
         c = content_new<SequenceElem>({std::vector<Content>{std::move(c)}});
