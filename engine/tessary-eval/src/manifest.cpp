@@ -12,6 +12,7 @@
 #include "tessary/eval/manifest.hpp"
 
 #include "tessary/diag/source_result.hpp"
+#include "tessary/loading/data_error.hpp"
 #include "tessary/loading/toml_nesting.hpp"
 
 #include <toml++/toml.h>
@@ -54,14 +55,10 @@ public:
     {
         if (position.line == 0)
             return 0;
-        std::size_t line = std::min<std::size_t>(position.line - 1, m_starts.size() - 1);
-        std::size_t at = m_starts[line];
-        for (std::size_t column = 1; column < position.column && at < m_text.size() && m_text[at] != '\n'; ++column) {
-            ++at;
-            while (at < m_text.size() && (static_cast<unsigned char>(m_text[at]) & 0xC0) == 0x80)
-                ++at;
-        }
-        return at;
+        const std::size_t line = std::min<std::size_t>(position.line - 1, m_starts.size() - 1);
+        const std::size_t start = m_starts[line];
+        const std::size_t column = position.column > 0 ? position.column - 1 : 0;
+        return start + loading::offset_of_line_col(m_text.substr(start), 0, column);
     }
 
     [[nodiscard]] std::pair<std::size_t, std::size_t> range(const toml::source_region& region) const

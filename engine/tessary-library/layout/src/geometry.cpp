@@ -68,25 +68,4 @@ bool axes_eq(Point a, Point b) { return scalar(a.x) == scalar(b.x) && scalar(a.y
 
 bool axes_eq(Size a, Size b) { return scalar(a.x) == scalar(b.x) && scalar(a.y) == scalar(b.y); }
 
-Rgb32 hsv_to_rgb(float hue, float saturation, float value) noexcept
-{
-    float h = hue - 360.0F * std::floor(hue / 360.0F);
-    h /= 60.0F;
-    if (!(h < 6.0F))
-        h = 0.0F;  // a hue a hair below a multiple of 360 can round up to 6
-    const float c = saturation * value;
-    const float x = c * (1.0F - std::abs(h - 2.0F * std::floor(h / 2.0F) - 1.0F));
-    const float m = value - c;
-    Rgb32 rgb;
-    switch (static_cast<int>(h)) {
-    case 0: rgb = {c, x, 0.0F}; break;
-    case 1: rgb = {x, c, 0.0F}; break;
-    case 2: rgb = {0.0F, c, x}; break;
-    case 3: rgb = {0.0F, x, c}; break;
-    case 4: rgb = {x, 0.0F, c}; break;
-    default: rgb = {c, 0.0F, x}; break;
-    }
-    return {rgb.r + m, rgb.g + m, rgb.b + m};
-}
-
 } // namespace tessary::layout

@@ -84,28 +84,6 @@ TEST(PointHelpers, NonFiniteIntermediatesBecomeZero)
     EXPECT_FALSE(axes_eq(Size{raw(1), raw(2)}, Size{raw(1), raw(3)}));
 }
 
-TEST(HsvToRgb, SectorsAndHueReduction)
-{
-    struct Case {
-        float hue;
-        Rgb32 expected;
-    };
-    const Case cases[] = {
-        {0, {1, 0, 0}},    {60, {1, 1, 0}},  {120, {0, 1, 0}}, {180, {0, 1, 1}},
-        {240, {0, 0, 1}},  {300, {1, 0, 1}}, {30, {1, 0.5F, 0}},
-    };
-    for (const Case& c : cases) {
-        const Rgb32 got = hsv_to_rgb(c.hue, 1, 1);
-        EXPECT_FLOAT_EQ(got.r, c.expected.r) << c.hue;
-        EXPECT_FLOAT_EQ(got.g, c.expected.g) << c.hue;
-        EXPECT_FLOAT_EQ(got.b, c.expected.b) << c.hue;
-    }
-    EXPECT_EQ(hsv_to_rgb(360, 1, 1), hsv_to_rgb(0, 1, 1));
-    EXPECT_EQ(hsv_to_rgb(-60, 0.5F, 0.8F), hsv_to_rgb(300, 0.5F, 0.8F));
-    const Rgb32 grey = hsv_to_rgb(200, 0, 0.25F);
-    EXPECT_EQ(grey, (Rgb32{0.25F, 0.25F, 0.25F}));
-}
-
 TEST(DebugTexts, LengthsSizesAndCurves)
 {
     EXPECT_EQ(abs_length_debug(raw(63.5)), "0.5pt");

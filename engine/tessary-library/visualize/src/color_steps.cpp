@@ -49,12 +49,6 @@ Rgb hexcone(float sector, float c, float m)
     return {rgb.red + m, rgb.green + m, rgb.blue + m};
 }
 
-Rgb hsv_to_srgb(Hsva hsva)
-{
-    float c = hsva.saturation * hsva.value;
-    return hexcone(hue_sector(hsva.hue), c, hsva.value - c);
-}
-
 Oklaba linear_srgb_to_oklab(float r, float g, float b, float alpha)
 {
     float l = std::cbrt(0.41222147f * r + 0.53633254f * g + 0.051445993f * b);
@@ -88,6 +82,12 @@ Rgb hsl_to_rgb(float hue, float saturation, float lightness)
 {
     float c = (1.0f - std::abs(2.0f * lightness - 1.0f)) * saturation;
     return hexcone(hue_sector(hue), c, lightness - c / 2.0f);
+}
+
+Rgb hsv_to_srgb(Hsva hsva)
+{
+    float c = hsva.saturation * hsva.value;
+    return hexcone(hue_sector(hsva.hue), c, hsva.value - c);
 }
 
 Oklaba hsv_to_oklab(Hsva hsva)

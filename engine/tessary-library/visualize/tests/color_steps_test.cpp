@@ -15,6 +15,28 @@ void expect_rgb(Rgb got, Rgb expected, const std::string& name)
     EXPECT_NEAR(got.blue, expected.blue, tolerance) << name;
 }
 
+TEST(ColorStepsTest, HsvToSrgbSectorsAndHueReduction)
+{
+    struct Case {
+        float hue;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {0, {1, 0, 0}},    {60, {1, 1, 0}},  {120, {0, 1, 0}}, {180, {0, 1, 1}},
+        {240, {0, 0, 1}},  {300, {1, 0, 1}}, {30, {1, 0.5F, 0}},
+    };
+    for (const Case& c : cases) {
+        const Rgb got = hsv_to_srgb({c.hue, 1, 1});
+        EXPECT_FLOAT_EQ(got.red, c.expected.red) << c.hue;
+        EXPECT_FLOAT_EQ(got.green, c.expected.green) << c.hue;
+        EXPECT_FLOAT_EQ(got.blue, c.expected.blue) << c.hue;
+    }
+    EXPECT_EQ(hsv_to_srgb({360, 1, 1}), hsv_to_srgb({0, 1, 1}));
+    EXPECT_EQ(hsv_to_srgb({-60, 0.5F, 0.8F}), hsv_to_srgb({300, 0.5F, 0.8F}));
+    const Rgb grey = hsv_to_srgb({200, 0, 0.25F});
+    EXPECT_EQ(grey, (Rgb{0.25F, 0.25F, 0.25F}));
+}
+
 TEST(ColorStepsTest, OklchToSrgb)
 {
     struct Case {

@@ -42,15 +42,4 @@ void abs_set_max(AbsLength& stored, AbsLength b);
 [[nodiscard]] bool axes_eq(Point a, Point b);
 [[nodiscard]] bool axes_eq(Size a, Size b);
 
-struct Rgb32 {
-    float r = 0.0F;
-    float g = 0.0F;
-    float b = 0.0F;
-
-    friend constexpr bool operator==(Rgb32, Rgb32) = default;
-};
-
-// Hue in degrees (any value, reduced into [0, 360)), saturation and value in [0, 1].
-[[nodiscard]] Rgb32 hsv_to_rgb(float hue, float saturation, float value) noexcept;
-
 } // namespace tessary::layout

@@ -12,6 +12,8 @@ struct Rgb {
     float red = 0;
     float green = 0;
     float blue = 0;
+
+    friend constexpr bool operator==(Rgb, Rgb) = default;
 };
 
 struct Hsva {
@@ -44,6 +46,9 @@ struct Lumaa {
 // A negative chroma counts as 0.
 [[nodiscard]] Rgb oklch_to_srgb(float lightness, float chroma, float hue);
 [[nodiscard]] Rgb hsl_to_rgb(float hue, float saturation, float lightness);
+
+// The hexcone: the hue reduced into [0, 360); the alpha component is not part of RGB.
+[[nodiscard]] Rgb hsv_to_srgb(Hsva hsva);
 
 // The alpha component passes unchanged.
 [[nodiscard]] Oklaba hsv_to_oklab(Hsva hsva);
