@@ -2,7 +2,7 @@
 #include "tessary/introspection/layout_index.hpp"
 
 #include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/selector_field_filter.hpp"
+#include "tessary/foundations/selector_match.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
@@ -22,21 +22,6 @@ platform::memo::Hash128 selector_key(const Selector& selector)
     platform::memo::SipHasher h;
     fnd::selector_hash(h, selector);
     return h.finish128();
-}
-
-bool elem_matches(const Selector& selector, const fnd::Content& content)
-{
-    if (!content.is(selector.element()))
-        return false;
-    const auto& filter = selector.filter();
-    if (!filter)
-        return true;
-    for (std::size_t i = 0; i < filter->size(); ++i) {
-        const fnd::FieldFilter& f = (*filter)[i];
-        if (fnd::selector_field_filter(content, nullptr, f.field, f.value))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -108,7 +93,7 @@ QueryResult LayoutIndex::compute(const Selector& selector) const
     case Selector::Kind::Elem: {
         std::vector<fnd::Content> out;
         for (const LocatedEntry& e : m_entries)
-            if (elem_matches(selector, e.content))
+            if (fnd::selector_matches(selector, e.content, nullptr))
                 out.push_back(e.content);
         return QueryResult(std::move(out));
     }
