@@ -26,7 +26,7 @@ bool regions_is_full(const LayoutRegions& regions) noexcept
     return points(regions.size.y) <= utils::Scalar(full_tolerance_pt) && regions_may_progress(regions);
 }
 
-std::optional<foundations::Axes<AbsLength>> RegionSizes::next() noexcept
+std::optional<Size> RegionSizes::next() noexcept
 {
     const AbsLength width = m_regions.size.x;
     if (m_next == 0) {
@@ -34,9 +34,9 @@ std::optional<foundations::Axes<AbsLength>> RegionSizes::next() noexcept
         return m_regions.size;
     }
     if (m_next <= m_regions.backlog.size())
-        return foundations::Axes<AbsLength>{width, m_regions.backlog[m_next++ - 1]};
+        return Size{width, m_regions.backlog[m_next++ - 1]};
     if (m_regions.last)
-        return foundations::Axes<AbsLength>{width, *m_regions.last};
+        return Size{width, *m_regions.last};
     return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 // height, without end. Heights compare as never-NaN scalars.
 #pragma once
 
-#include "tessary/foundations/axes.hpp"
+#include "tessary/layout/size.hpp"
 #include "tessary/layout/length.hpp"
 
 #include <optional>
@@ -15,7 +15,7 @@
 namespace tessary::layout {
 
 struct LayoutRegions {
-    foundations::Axes<AbsLength> size;  // the current region: width (x) and height (y)
+    Size size;  // the current region: width (x) and height (y)
     std::span<const AbsLength> backlog;
     std::optional<AbsLength> last;
 };
@@ -33,7 +33,7 @@ struct LayoutRegions {
 class RegionSizes {
 public:
     explicit RegionSizes(const LayoutRegions& regions) noexcept : m_regions(regions) {}
-    [[nodiscard]] std::optional<foundations::Axes<AbsLength>> next() noexcept;
+    [[nodiscard]] std::optional<Size> next() noexcept;
 
 private:
     LayoutRegions m_regions;
