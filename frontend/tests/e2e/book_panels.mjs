@@ -1,7 +1,7 @@
 // What the tests of the editor's book panels share: a book with a part, a chapter and
 // two written sections, built as a writer builds it, and a record of the commands the
 // page sends.
-import { addInDialog, goThroughTheWizard, typeAndSave } from './writer.mjs';
+import { addInDialog, EDITABLE, goThroughTheWizard, typeAndSave } from './writer.mjs';
 
 /** The tree's row of a node by its title. */
 export function treeRow(page, title) {
@@ -30,7 +30,7 @@ export async function writeABook(page, title, texts = { Opening: 'The keeper cou
 		await page.waitForFunction((name) => document.querySelector('.section-bar .title-field')?.value === name, section);
 		if (Array.isArray(text)) {
 			// Paragraphs, entered as a paste would.
-			await page.locator('.ProseMirror').click();
+			await page.locator(EDITABLE).click();
 			for (const [i, paragraph] of text.entries()) {
 				if (i > 0) await page.keyboard.press('Enter');
 				await page.keyboard.insertText(paragraph);

@@ -5,7 +5,7 @@
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/dialog_keys.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { goThroughTheWizard, newBook, onFreshDataFolder } from './writer.mjs';
+import { EDITABLE, goThroughTheWizard, newBook, onFreshDataFolder } from './writer.mjs';
 
 const TEXT = 'Only these words are stored';
 const STRAY = 'qqq';
@@ -20,7 +20,7 @@ test('a dialog keeps the keys', () =>
 		await goThroughTheWizard(page, { author: 'Ada' });
 		await newBook(page, 'Night Shift');
 		await page.getByRole('button', { name: 'Add Section' }).click();
-		const editor = page.locator('.ProseMirror');
+		const editor = page.locator(EDITABLE);
 		await editor.click();
 		await page.keyboard.type(TEXT);
 		await page.waitForSelector('[data-save-status="saved"]', { timeout: 10000 });

@@ -77,7 +77,12 @@ test('exports and prints from the editor say what the back-end did', async () =>
 			await answerDialogs({ files: null });
 			const beforeCancel = (await sent(page, ...EXPORTS)).length;
 			await chooseMenu(page, 'file.export.md');
-			await page.waitForFunction((n) => window.__sent.filter((c) => c.cmd === 'plugin:dialog|save').length === n, saves.length + 1);
+			// Answered, not only asked: the bridge reads the dialog answers when it serves the call,
+			// so changing them before it has would answer this dialog with the next step's file.
+			await page.waitForFunction(
+				(n) => window.__sent.filter((c) => c.cmd === 'plugin:dialog|save' && 'ok' in c).length === n,
+				saves.length + 1
+			);
 			assert.equal((await sent(page, ...EXPORTS)).length, beforeCancel);
 
 			// The menu's presets.

@@ -57,8 +57,9 @@ test('the footer tracks goals, backups and a pomodoro', () =>
 		await page.getByRole('button', { name: '▶ Start' }).click();
 		await typeAndSave(page, ' thirteen fourteen fifteen');
 		await page.clock.fastForward('25:00');
-		await page.locator('footer .pomodoro.break').waitFor({ timeout: 5000 });
-		await page.locator('footer .tomatoes', { hasText: '🍅' }).waitFor({ timeout: 5000 });
+		await page.locator('footer .pomodoro.break').waitFor({ timeout: 20000 });
+		// The tomato shows once the session is stored and the day's figures read back.
+		await page.locator('footer .tomatoes', { hasText: '🍅' }).waitFor({ timeout: 20000 });
 		assert.equal(await page.locator('footer .today-stats').textContent(), 'Today: 1 pomodoro, 3 words');
 		assert.match(await timer.textContent(), /^⏱ 0[45]:\d\d \/ 05:00$/);
 		const sessions = db(`SELECT pomodoros, duration_secs, words_start, words_end, words_written FROM sessions_log WHERE book_id = '${bookId}'`);

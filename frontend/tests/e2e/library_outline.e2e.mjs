@@ -4,7 +4,7 @@
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/library_outline.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { goThroughTheWizard, newBook, onFreshDataFolder, screenshot } from './writer.mjs';
+import { EDITABLE, goThroughTheWizard, newBook, onFreshDataFolder, screenshot } from './writer.mjs';
 
 const TEXT = 'The harbour master counted the boats';
 
@@ -50,7 +50,7 @@ test('library and outline actions do what they say', () =>
 
 		// An empty book offers its first part, chapter and section, and opens the section.
 		await page.getByRole('button', { name: 'Add Section' }).click();
-		const editor = page.locator('.ProseMirror');
+		const editor = page.locator(EDITABLE);
 		await editor.waitFor();
 		assert.deepEqual(db(`SELECT type, title FROM nodes WHERE book_id = '${bookId}' ORDER BY created_at, type`).map((r) => r[1]).sort(),
 			['Chapter 1', 'Part 1', 'Section 1']);

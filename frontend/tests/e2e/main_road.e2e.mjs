@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startBridge, stopBridge } from './bridge_process.mjs';
-import { goThroughTheWizard } from './writer.mjs';
+import { EDITABLE, goThroughTheWizard } from './writer.mjs';
 
 const bridgePath = process.env.FOLVANE_BRIDGE;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -54,7 +54,7 @@ test('a book written in the editor survives a reload and a restart', async () =>
 		await addThroughDialog(page, page.getByTitle('Add Chapter'), 'Chapter One');
 		await addThroughDialog(page, page.getByTitle('Add Section'), 'Opening');
 
-		const editor = page.locator('.ProseMirror');
+		const editor = page.locator(EDITABLE);
 		await editor.waitFor();
 		await editor.click();
 		await page.keyboard.type(TEXT);

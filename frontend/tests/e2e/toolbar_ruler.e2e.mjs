@@ -68,6 +68,11 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		await selectWord(page, 'Storm');
 		await bar.getByTitle('Heading 2').dispatchEvent('mousedown');
 		assert.equal(await undo.isDisabled(), false);
+		// The three changes are in the document before it is saved: a change that lands during
+		// the save leaves it unsaved, and the button does not flash.
+		await page.locator('.ProseMirror h2', { hasText: 'Storm' }).waitFor();
+		await page.locator('.ProseMirror strong', { hasText: 'keeper' }).waitFor();
+		await page.locator('.ProseMirror em', { hasText: 'stairs' }).waitFor();
 
 		// Mod+S saves at once and the save button flashes.
 		await page.keyboard.press('Control+s');

@@ -122,7 +122,9 @@ export async function newBook(page, title) {
 /** Opens the structure dialog with `opener`, names the new node `title` and adds it. */
 export async function addInDialog(page, opener, title) {
 	// A row's buttons show while the pointer is on the row; a button outside the tree has none.
-	await opener.locator('xpath=ancestor::div[contains(@class,"row")]').first().hover({ timeout: 1000 }).catch(() => {});
+	await opener.waitFor({ state: 'attached' });
+	const row = opener.locator('xpath=ancestor::div[contains(@class,"row")]').first();
+	if ((await row.count()) > 0) await row.hover();
 	await opener.click();
 	const field = page.locator('#structure-title');
 	await field.waitFor();
@@ -131,9 +133,15 @@ export async function addInDialog(page, opener, title) {
 	await field.waitFor({ state: 'detached' });
 }
 
+/**
+ * The editor once it takes keys: while a section's text is on its way, keys would be
+ * lost, and the editor says so by taking none.
+ */
+export const EDITABLE = '.ProseMirror[contenteditable="true"]';
+
 /** Types `text` at the end of the open section and waits until it is saved. */
 export async function typeAndSave(page, text) {
-	const editor = page.locator('.ProseMirror');
+	const editor = page.locator(EDITABLE);
 	await editor.click();
 	await page.keyboard.press('Control+End');
 	await page.keyboard.type(text);

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { setBridge } from '$lib/shell/bridge';
-import { activeNodeId, editorContent, editorTitle, nodes, saveStatus, saveTrigger, wordCount } from '$lib/stores/books';
+import { activeNodeId, editorContent, editorTitle, nodes, saveStatus, saveTrigger, sectionLoading, wordCount } from '$lib/stores/books';
 import { toasts } from '$lib/stores/toasts';
 import { unlockedBooks } from '$lib/stores/locks';
 import { MAX_CONTENT_CHARS, SaveRoad, firstSection, type RoadHooks } from './save_road';
@@ -131,6 +131,20 @@ describe('the save road', () => {
 		expect(args.today).toBe((args.now as string).slice(0, 10));
 		expect(get(saveStatus)).toBe('saved');
 		expect(shell.callsOf('touch_book')).toHaveLength(1);
+	});
+
+	it('takes no keys while the next section is read, so none are lost to it', async () => {
+		await openBook();
+		expect(get(sectionLoading)).toBe(false);
+		let answer: (text: string) => void = () => {};
+		shell.on('get_content', () => new Promise<string>((resolve) => (answer = resolve)));
+		activeNodeId.set('s2');
+		for (let i = 0; i < 40; i++) await Promise.resolve();
+		expect(get(sectionLoading)).toBe(true);
+		answer('two');
+		await flush();
+		expect(get(sectionLoading)).toBe(false);
+		expect(get(editorContent)).toBe('two');
 	});
 
 	it('saves the old node under its own id before the next node is read', async () => {

@@ -39,6 +39,7 @@ import {
 	nodes,
 	saveStatus,
 	saveTrigger,
+	sectionLoading,
 	wordCount
 } from '$lib/stores/books';
 import { unlockedBooks } from '$lib/stores/locks';
@@ -93,7 +94,15 @@ export function firstSection(list: readonly OutlineNode[]): OutlineNode | null {
 export class SaveRoad {
 	loadedBookId: string | null = null;
 	openNodeId: string | null = null;
-	loading = false;
+	private loadingNow = false;
+
+	get loading(): boolean {
+		return this.loadingNow;
+	}
+	private set loading(value: boolean) {
+		this.loadingNow = value;
+		sectionLoading.set(value);
+	}
 
 	private readonly refused = new Set<string>();
 	private readonly waiting = new Map<string, WaitingDocument>();

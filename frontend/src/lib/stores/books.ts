@@ -74,6 +74,9 @@ export const nodes = writable<OutlineNode[]>([]);
 export const activeNodeId = writable<string | null>(null);
 export const pendingCursorOffset = writable<number>(-1);
 export const editorContent = writable<string>('');
+// True while the open section's text is on its way from the store: the editor takes no
+// keys then, since the text that arrives would replace whatever they typed.
+export const sectionLoading = writable<boolean>(false);
 export const editorHtmlContent = writable<string>('');
 export const editorTextContent = writable<string>('');
 export const editorTitle = writable<string>('');
