@@ -15,6 +15,7 @@
 // memory of one line.
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
+#include "folvane/utils/json_events.hpp"
 #include "platform/shell/headless_shell.hpp"
 
 #include <fmt/format.h>
@@ -59,13 +60,14 @@ struct Call {
     platform::shell::Json args;
 };
 
-// The arguments of a call: one JSON object.
+// The arguments of a call: one JSON object. A saved document is one long string in
+// them, which the lean reader copies in runs.
 std::expected<platform::shell::Json, std::string> parse_args(std::string_view text)
 {
-    auto args = platform::shell::Json::parse(text, nullptr, false);
-    if (args.is_discarded() || !args.is_object())
+    auto args = folvane::utils::parse_json(text);
+    if (!args || !args->is_object())
         return std::unexpected(std::string("the arguments must be one JSON object"));
-    return args;
+    return std::move(*args);
 }
 
 // The calls of a batch, one a line, read as they are needed.

@@ -58,4 +58,14 @@ void clear_all()
         cache->clear();
 }
 
+std::size_t cached_results()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::size_t n = 0;
+    for (const CacheBase* cache : r.caches)
+        n += cache->size();
+    return n;
+}
+
 } // namespace platform::memo

@@ -270,8 +270,10 @@ TEST(Cache, EntriesUnusedForSomeCompilationsAreEvicted)
     }
     use();
     EXPECT_EQ(concat.runs, 2);  // recomputed after the eviction
+    EXPECT_GE(cached_results(), 1u);  // the registry sees the entry
     evict(0);
     EXPECT_EQ(concat.cache.size(), 0u);
+    EXPECT_EQ(cached_results(), 0u);
 }
 
 // --- threads ---

@@ -9,13 +9,18 @@ namespace {
 
 // The queue of the recursive part pops the deepest node first, and among those (always
 // siblings) the one of the lowest position, then the oldest row: a depth-first walk.
-// Rows one level beyond the limit come through only to be refused.
+// Rows one level beyond the limit come through only to be refused. The book's nodes are
+// gathered first in one pass over the table, which has no index on the book or the
+// parent: the walk then searches only them, where a search of the whole table would
+// pass over every book's nodes again to index them.
 constexpr std::string_view reading_order
-    = "WITH RECURSIVE tree(id, type, title, level, position, seq) AS ("
-      "SELECT id, type, title, 1, position, rowid FROM nodes WHERE book_id = ?1 AND parent_id IS NULL "
+    = "WITH RECURSIVE book(id, type, title, parent_id, position, seq) AS MATERIALIZED ("
+      "SELECT id, type, title, parent_id, position, rowid FROM nodes WHERE book_id = ?1), "
+      "tree(id, type, title, level, position, seq) AS ("
+      "SELECT id, type, title, 1, position, seq FROM book WHERE parent_id IS NULL "
       "UNION ALL "
-      "SELECT n.id, n.type, n.title, tree.level + 1, n.position, n.rowid FROM tree JOIN nodes n "
-      "ON n.parent_id = tree.id WHERE n.book_id = ?1 AND tree.level <= ?2 "
+      "SELECT n.id, n.type, n.title, tree.level + 1, n.position, n.seq FROM tree JOIN book n "
+      "ON n.parent_id = tree.id WHERE tree.level <= ?2 "
       "ORDER BY 4 DESC, 5, 6) "
       "SELECT id, type, title, level, "
       "CASE WHEN type = 'section' THEN (SELECT content FROM contents WHERE node_id = tree.id) END AS content "

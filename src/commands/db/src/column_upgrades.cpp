@@ -1,6 +1,7 @@
 #include "folvane/commands/db/column_upgrades.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace folvane::commands::db {
 
@@ -55,8 +56,25 @@ void ensure_column(platform::sql::Connection& connection, const ColumnUpgrade& u
 
 void run_column_upgrades(platform::sql::Connection& connection)
 {
-    for (const auto& upgrade : column_upgrades())
-        ensure_column(connection, upgrade);
+    // The column list of each table, as last probed; none when an addition to it was
+    // tried since (the list may have changed).
+    struct Probed {
+        std::string_view probe;
+        std::optional<std::vector<platform::sql::Row>> rows;
+    };
+    std::vector<Probed> probed;
+    for (const auto& upgrade : column_upgrades()) {
+        auto known = std::find_if(probed.begin(), probed.end(), [&](const Probed& p) { return p.probe == upgrade.probe; });
+        if (known == probed.end())
+            known = probed.insert(probed.end(), Probed{upgrade.probe, std::nullopt});
+        if (!known->rows)
+            known->rows = connection.fetch_all(upgrade.probe).value_or(std::vector<platform::sql::Row>{});
+        if (column_is_named(*known->rows, upgrade.column))
+            continue;
+        // Failure is expected here on a database whose table does not exist yet.
+        static_cast<void>(connection.execute(upgrade.add));
+        known->rows.reset();
+    }
 }
 
 } // namespace folvane::commands::db

@@ -1,18 +1,18 @@
-// The test reads the text as a stream of JSON events and keeps only the few facts it
-// decides on; no tree is built, so a long document costs one pass of the lexer and
-// nothing else. It answers exactly as reading the whole tree would, duplicate keys
-// included (a later value of a key replaces an earlier one, as in a parsed tree).
+// The test reads the text once, as a stream of JSON events, and keeps only the few facts
+// it decides on; no tree is built and no string is copied but the keys and the node
+// types it compares, so a long document costs one pass over its bytes. It answers
+// exactly as reading the whole tree would, duplicate keys included (a later value of a
+// key replaces an earlier one, as in a parsed tree).
 #include "folvane/utils/empty_doc.hpp"
 
-#include <nlohmann/json.hpp>
+#include "folvane/utils/json_events.hpp"
 
+#include <string>
 #include <vector>
 
 namespace folvane::utils {
 
 namespace {
-
-using nlohmann::json;
 
 enum class Role {
     Doc,          // the outermost object
@@ -24,7 +24,7 @@ enum class Role {
 
 enum class Content { Missing, NotArray, Empty, Filled };
 
-class EmptyDocSax {
+class EmptyDocSax final : public JsonEvents {
 public:
     [[nodiscard]] bool empty_document() const
     {
@@ -37,31 +37,34 @@ public:
         return m_first_object && m_first_paragraph && m_first_content != Content::Filled;
     }
 
-    // --- the parser's events ---
-    bool null() { return scalar(nullptr); }
-    bool boolean(bool) { return scalar(nullptr); }
-    bool number_integer(json::number_integer_t) { return scalar(nullptr); }
-    bool number_unsigned(json::number_unsigned_t) { return scalar(nullptr); }
-    bool number_float(json::number_float_t, const json::string_t&) { return scalar(nullptr); }
-    bool string(json::string_t& value) { return scalar(&value); }
-    bool binary(json::binary_t&) { return scalar(nullptr); }
-    bool key(json::string_t& name)
+    // --- the reader's events ---
+    // A string's text is wanted where it is compared.
+    [[nodiscard]] bool wants_text() const override
     {
-        m_keys.back() = name;
-        return true;
+        return !m_roles.empty() && (m_roles.back() == Role::Doc || m_roles.back() == Role::First)
+            && m_keys.back() == "type";
     }
-    bool start_object(std::size_t) { return open(false); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(true); }
-    bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    void string(std::string* text) override { (void)arrive(Kind::Scalar, text); }
+    void number(std::string_view) override { (void)arrive(Kind::Scalar, nullptr); }
+    void literal(JsonLiteral) override { (void)arrive(Kind::Scalar, nullptr); }
+    void key(std::string& name) override { m_keys.back().swap(name); }
+    void open(bool array) override
+    {
+        m_roles.push_back(arrive(array ? Kind::Array : Kind::Object, nullptr));
+        m_keys.emplace_back();
+    }
+    void close() override
+    {
+        m_roles.pop_back();
+        m_keys.pop_back();
+    }
 
 private:
     enum class Kind { Scalar, Object, Array };
 
     // A value arrives where the innermost container and its current key say; the
     // role of the value when it is a container.
-    Role arrive(Kind kind, const json::string_t* text)
+    Role arrive(Kind kind, const std::string* text)
     {
         if (m_roles.empty()) {
             m_root_object = kind == Kind::Object;
@@ -106,26 +109,8 @@ private:
         return Role::Other;
     }
 
-    bool scalar(const json::string_t* text)
-    {
-        (void)arrive(Kind::Scalar, text);
-        return true;
-    }
-    bool open(bool array)
-    {
-        m_roles.push_back(arrive(array ? Kind::Array : Kind::Object, nullptr));
-        m_keys.emplace_back();
-        return true;
-    }
-    bool close()
-    {
-        m_roles.pop_back();
-        m_keys.pop_back();
-        return true;
-    }
-
     std::vector<Role> m_roles;
-    std::vector<json::string_t> m_keys; // per open container: its current key
+    std::vector<std::string> m_keys; // per open container: its current key
     bool m_root_object = false;
     bool m_doc_type = false;
     Content m_doc_content = Content::Missing;
@@ -134,6 +119,7 @@ private:
     bool m_first_paragraph = false;
     Content m_first_content = Content::Missing;
 };
+
 
 } // namespace
 
@@ -144,7 +130,7 @@ bool is_empty_doc_json(std::string_view text)
     if (start == std::string_view::npos || text[start] != '{')
         return false;
     EmptyDocSax sax;
-    return json::sax_parse(text, &sax) && sax.empty_document();
+    return read_json(text, sax) && sax.empty_document();
 }
 
 } // namespace folvane::utils

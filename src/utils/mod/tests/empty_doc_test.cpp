@@ -1,7 +1,12 @@
 #include "folvane/utils/empty_doc.hpp"
+#include "folvane/utils/json_events.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 using folvane::utils::is_empty_doc_json;
 
@@ -29,18 +34,19 @@ bool tree_answer(std::string_view text)
     return content.size() < 2 && has_type(content[0], "paragraph") && lacks_content(content[0]);
 }
 
-} // namespace
+struct Case {
+    std::string text;
+    bool empty;
+};
 
-TEST(EmptyDoc, AnswersAsTheParsedTreeDoes)
+// Documents and texts that are none, with the answer of the blank test.
+std::vector<Case> cases()
 {
     std::string long_doc = R"({"type":"doc","content":[)";
     for (int i = 0; i < 2000; ++i)
         long_doc += std::string(i ? "," : "") + R"({"type":"paragraph","content":[{"type":"text","text":"word"}]})";
     long_doc += "]}";
-    const struct {
-        std::string text;
-        bool empty;
-    } cases[] = {
+    return {
         {R"({"type":"doc"})", true},
         {R"({"type":"doc","content":[]})", true},
         {R"({"type":"doc","content":"x"})", true}, // content not an array
@@ -73,13 +79,98 @@ TEST(EmptyDoc, AnswersAsTheParsedTreeDoes)
         {R"({"type":"doc"} {"type":"doc"})", false}, // a second value after the first
         {R"({"type":"doc","content":[])", false},    // cut off
         {"{\"type\":\"doc\",\"x\":\"\xff\"}", false}, // not UTF-8
+        // what the reader must refuse or accept exactly as the parser does
+        {R"({"type":"doc","n":[0,-0,1.5,-2e3,1E+2,3e-400,12345678901234567890123]})", true},
+        {R"({"type":"doc","n":1e400})", false}, // overflows a double
+        {R"({"type":"doc","n":-1.5E309})", false},
+        {R"({"type":"doc","n":0.0001e309})", true}, // 1e305
+        {R"({"type":"doc","n":01})", false},
+        {R"({"type":"doc","n":1.})", false},
+        {R"({"type":"doc","n":.5})", false},
+        {R"({"type":"doc","n":+1})", false},
+        {R"({"type":"doc","n":1e})", false},
+        {R"({"type":"doc","n":-})", false},
+        {R"({"type":"doc","b":[true,false,null]})", true},
+        {R"({"type":"doc","b":tru})", false},
+        {R"({"type":"doc","b":nulls})", false},
+        {R"({"type":"doc","s":"\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00"})", true},
+        {R"({"type":"doc","s":"\x"})", false}, // no such escape
+        {R"({"type":"doc","s":"\u12"})", false},
+        {R"({"type":"doc","s":"\ud83d"})", false}, // a high surrogate alone
+        {R"({"type":"doc","s":"\ude00"})", false}, // a low surrogate alone
+        {R"({"type":"\u0064oc"})", true},
+        {R"({"type":"do\"c"})", false},
+        {"{\"type\":\"doc\",\"s\":\"a\tb\"}", false}, // a control character in a string
+        {"{\"type\":\"doc\",\"s\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"}", true},
+        {"{\"type\":\"doc\",\"s\":\"\xc0\xaf\"}", false},         // overlong
+        {"{\"type\":\"doc\",\"s\":\"\xed\xa0\x80\"}", false},     // a surrogate in UTF-8
+        {"{\"type\":\"doc\",\"s\":\"\xf4\x90\x80\x80\"}", false}, // beyond U+10FFFF
+        {"{\"type\":\"doc\",\"s\":\"\xe2\x82\"}", false},         // a sequence cut short
+        {R"({"type":"doc",})", false},
+        {R"({"type":"doc","content":[,]})", false},
+        {R"({"type":"doc","content":[1,]})", false},
+        {R"({"type" "doc"})", false},
+        {R"({type:"doc"})", false},
+        {R"({"type":"doc"}/*c*/)", false},
+        {std::string(R"({"type":"doc","x":)") + std::string(10000, '[') + std::string(10000, ']') + "}", true},
         {"<p></p>", false},
         {"not json", false},
         {"", false},
     };
-    for (const auto& c : cases) {
+}
+
+// The same value, the same kinds of numbers included (== takes 1 and 1u as equal).
+bool same_tree(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b)
+{
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_object()) {
+        auto x = a.begin();
+        for (auto y = b.begin(); y != b.end(); ++x, ++y)
+            if (x.key() != y.key() || !same_tree(*x, *y))
+                return false;
+        return true;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!same_tree(a[i], b[i]))
+                return false;
+        return true;
+    }
+    return a == b || (a.is_number_float() && std::isnan(a.get<double>()) && std::isnan(b.get<double>()));
+}
+
+} // namespace
+
+TEST(EmptyDoc, AnswersAsTheParsedTreeDoes)
+{
+    for (const auto& c : cases()) {
         SCOPED_TRACE(c.text.substr(0, 80));
         EXPECT_EQ(tree_answer(c.text), c.empty);
         EXPECT_EQ(is_empty_doc_json(c.text), c.empty);
+    }
+}
+
+TEST(ParseJson, BuildsTheTreeTheLibraryBuilds)
+{
+    const nlohmann::ordered_json document = {{"type", "doc"}, {"content", std::string(20000, 'w') + "\"\n\u00e9"}};
+    std::vector<std::string> texts = {
+        R"({"a":1,"b":-1,"c":18446744073709551615,"d":18446744073709551616,"e":-9223372036854775808,)"
+        R"("f":-9223372036854775809,"g":1.5,"h":-0,"i":3e-400,"j":0.1,"k":1E2,"l":[true,false,null,{}],"a":2})",
+        " [ 1 , \"x\" , [ ] ] ",
+        R"("only a string")",
+        "12",
+        R"({"nodeId":"n","content":)" + nlohmann::ordered_json(document.dump()).dump() + "}",
+    };
+    for (const auto& c : cases())
+        texts.push_back(c.text);
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        const auto library = nlohmann::ordered_json::parse(text, nullptr, false);
+        const auto ours = folvane::utils::parse_json(text);
+        ASSERT_EQ(ours.has_value(), !library.is_discarded());
+        if (ours) {
+            EXPECT_TRUE(same_tree(*ours, library)) << ours->dump();
+        }
     }
 }

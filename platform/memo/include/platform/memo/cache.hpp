@@ -114,7 +114,7 @@ public:
     }
 
     // Stored entries, for tests and statistics.
-    [[nodiscard]] std::size_t size() const
+    [[nodiscard]] std::size_t size() const override
     {
         std::shared_lock lock(m_lock);
         std::size_t n = 0;

@@ -28,6 +28,8 @@ public:
     // `max_age` compilations (0 drops all).
     virtual void evict(std::size_t max_age) = 0;
     virtual void clear() = 0;
+    // How many results the cache holds.
+    [[nodiscard]] virtual std::size_t size() const = 0;
 
 protected:
     // Idempotent; waits for a running evict() or clear_all() to finish.
@@ -41,5 +43,7 @@ private:
 void evict(std::size_t max_age = default_max_age);
 // clear() on every live cache.
 void clear_all();
+// The results all live caches hold together: 0 after evict(0).
+[[nodiscard]] std::size_t cached_results();
 
 } // namespace platform::memo

@@ -33,7 +33,9 @@ struct ColumnUpgrade {
 // a transaction too.
 void ensure_column(platform::sql::Connection& connection, const ColumnUpgrade& upgrade);
 
-// Every upgrade in order, each with its own probe.
+// Every upgrade in order, each as ensure_column does it, except that a table's column
+// list is probed once and again only after an addition to it was tried: an upgraded
+// database costs one probe a table, not one a column.
 void run_column_upgrades(platform::sql::Connection& connection);
 
 } // namespace folvane::commands::db

@@ -1,0 +1,46 @@
+// json_events.hpp - a strict JSON reader that reports what it reads as events, and the
+// tree it builds from them.
+//
+// The reader accepts exactly the JSON that the JSON library's own parser accepts (strict
+// RFC 8259: UTF-8 checked byte by byte, escapes and surrogate pairs checked, numbers that
+// overflow a double refused, one value with white space around it), but copies a string
+// only where its text is wanted and copies it in runs, not byte by byte, so a long text
+// costs about one pass over its bytes.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace folvane::utils {
+
+enum class JsonLiteral { True, False, Null };
+
+// What the reader reports, in text order.
+class JsonEvents {
+public:
+    virtual ~JsonEvents() = default;
+    // An object or array begins; close() ends the innermost one.
+    virtual void open(bool array) = 0;
+    virtual void close() = 0;
+    // The key of the next member of the innermost object (the text may be taken).
+    virtual void key(std::string& name) = 0;
+    // Whether the next string's text is wanted.
+    [[nodiscard]] virtual bool wants_text() const = 0;
+    // A string: its text when wants_text() said so, else nullptr (the text may be taken).
+    virtual void string(std::string* text) = 0;
+    // A number as written; a valid one that a double holds.
+    virtual void number(std::string_view token) = 0;
+    virtual void literal(JsonLiteral which) = 0;
+};
+
+// Reads one JSON text; false when it is not valid (events up to the fault were reported).
+[[nodiscard]] bool read_json(std::string_view text, JsonEvents& events);
+
+// The tree of a JSON text, equal to the one the library's parser makes; nothing when the
+// text is not valid JSON.
+[[nodiscard]] std::optional<nlohmann::ordered_json> parse_json(std::string_view text);
+
+} // namespace folvane::utils
