@@ -2,6 +2,13 @@
 // 16 MiB, and of inputs that would be quadratic or exponential without the parser's memo
 // and column cache. Throughput (bytes per second) should stay flat as the size grows:
 // parsing is linear.
+//
+// A text is parsed again and again while it is edited, so each size is measured after a
+// warm-up: the steady state, in which the tree's blocks come back from the large-block
+// pool. Without it the one timed run of the 16 MiB texts would mostly measure the system
+// clearing the few hundred megabytes of fresh pages its first tree takes, which the
+// smaller sizes, run hundreds of times, pay only once. That first parse is measured on
+// its own by BM_FirstParseMarkup, before any other benchmark has warmed the pool.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_syntax && build/bench/bench/bench_syntax
 #include "tessary/syntax/parser.hpp"
 
@@ -76,20 +83,30 @@ void run(benchmark::State& state, const std::string& text, tessary::syntax::Synt
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The first parse of a long text in a process: its tree's memory is fresh from the
+// system. Registered first, so that no other benchmark has filled the pool before it.
+void BM_FirstParseMarkup(benchmark::State& state)
+{
+    auto text = generated_markup(static_cast<std::size_t>(state.range(0)));
+    run(state, text, &tessary::syntax::parse);
+}
+BENCHMARK(BM_FirstParseMarkup)->Arg(16 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Throughput at each size should be about the same: parsing is linear.
 void BM_ParseMarkup(benchmark::State& state)
 {
     auto text = generated_markup(static_cast<std::size_t>(state.range(0)));
     run(state, text, &tessary::syntax::parse);
 }
-BENCHMARK(BM_ParseMarkup)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseMarkup)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
 
 void BM_ParseCode(benchmark::State& state)
 {
     auto text = generated_code(static_cast<std::size_t>(state.range(0)));
     run(state, text, &tessary::syntax::parse_code);
 }
-BENCHMARK(BM_ParseCode)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCode)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+
 
 // Closures with closures as defaults: each level is parsed twice, the inner ones come
 // from the memo.

@@ -172,6 +172,13 @@ diag::StrResult<Value> other_value_field(const Value& value, std::string_view fi
     case ValueKind::Dyn:
         if (auto alignment = value_alignment(value))
             return alignment_field(*alignment, field);
+        if (auto read = value.as_dyn().ops().field) {
+            Value out;
+            utils::SharedText error;
+            if (!read(value.as_dyn(), field, out, error))
+                return std::unexpected(std::move(error));
+            return out;
+        }
         break;
     default: break;
     }

@@ -19,6 +19,8 @@
 #include "tessary/foundations/world.hpp"
 #include "tessary/syntax/file_interner.hpp"
 #include "tessary/text/raw_elem.hpp"
+#include "tessary/text/font_index.hpp"
+#include "tessary/text/text_set_rule.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "platform/memo/cache.hpp"
@@ -134,6 +136,12 @@ ModuleResult eval_memoised(const FileInputs& in, const syntax::Source& source)
     const memo::Hash128 lib = library_hash(in.library);
     hasher.write_u64(lib.low);
     hasher.write_u64(lib.high);
+    // Text set rules warn about families the world's font book lacks.
+    if (const text::FontIndex* book = in.world.font_book_or_none()) {
+        const memo::Hash128 fonts = book->families_hash();
+        hasher.write_u64(fonts.low);
+        hasher.write_u64(fonts.high);
+    }
 
     return file_cache().call(
         hasher.finish128(), memo::Tracked<WorldTracking>(in.world, in.world_constraint), in.traced.tracked(),
@@ -181,6 +189,7 @@ const foundations::Routines& eval_routines()
         foundations::Routines table;
         table.evaluate_source_text = &evaluate_source_text;
         table.call_closure = &call_closure;
+        table.text_set = &text::text_set_rule;
         // Markup shows values without a content form as inline code.
         foundations::value_display_provide_code(&text::content_raw_code);
         return table;

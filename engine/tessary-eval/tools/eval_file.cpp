@@ -4,9 +4,14 @@
 //
 // Prints the repr of the module's content (nothing when it failed), then every warning
 // and error as "path:line:col: warning: message" or "... error: ...", each followed by
-// its hints ("  hint: ...") and trace points ("  trace: path:line:col"). Lines and
-// columns count from 1, columns in characters. Exit status: 0 when the file evaluated,
+// its hints ("  hint: ...") and trace points ("  trace: path:line:col"), as the tessary
+// command prints them. Exit status: 0 when the file evaluated,
 // 1 when it failed, 2 for a bad command line.
+//
+// The file is evaluated with the routine table of a compile, so that whatever lays out
+// content during evaluation (measuring, tilings, block bodies) works as it does there.
+#include "tessary/compile/diagnostic_text.hpp"
+#include "tessary/compile/routine_table.hpp"
 #include "tessary/eval/eval.hpp"
 
 #include "tessary/diag/file_error.hpp"
@@ -16,7 +21,6 @@
 #include "tessary/library/global_module.hpp"
 #include "tessary/loading/folder_world.hpp"
 #include "tessary/syntax/file_interner.hpp"
-#include "tessary/syntax/parented_node.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <cstdio>
@@ -37,43 +41,9 @@ int usage()
     return 2;
 }
 
-// "path:line:col" of a span, the path relative to the root.
-std::string place(const foundations::World& world, syntax::Span span)
-{
-    auto id = span.file_id();
-    if (!id)
-        return "<unknown>";
-    std::string path(syntax::file_id_debug(*id));
-    if (path.starts_with('/'))
-        path.erase(0, 1);
-    auto source = world.source(*id);
-    if (!source)
-        return path;
-    auto range = syntax::source_span_range(*source, span);
-    if (!range)
-        return path;
-    std::size_t line = 1, column = 1;
-    std::string_view text = source->text();
-    for (std::size_t i = 0; i < range->first && i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\n') {
-            ++line;
-            column = 1;
-        } else if ((byte & 0xC0) != 0x80) {  // a continuation byte is no new character
-            ++column;
-        }
-    }
-    return path + ":" + std::to_string(line) + ":" + std::to_string(column);
-}
-
 void print(const foundations::World& world, const diag::SourceDiagnostic& diagnostic)
 {
-    const char* severity = diagnostic.severity == diag::Severity::Warning ? "warning" : "error";
-    std::cout << place(world, diagnostic.span) << ": " << severity << ": " << diagnostic.message.view() << "\n";
-    for (const auto& hint : diagnostic.hints)
-        std::cout << "  hint: " << hint.view() << "\n";
-    for (const auto& point : diagnostic.trace)
-        std::cout << "  trace: " << place(world, point.span) << "\n";
+    std::cout << compile::diagnostic_text(world, diagnostic);
 }
 
 int run(const std::filesystem::path& root, std::string_view file)
@@ -100,7 +70,7 @@ int run(const std::filesystem::path& root, std::string_view file)
     static const foundations::StandardLibrary library = library::build_global_module({});
     foundations::Sink sink;
     diag::RecursionTrack route;
-    auto module = eval::eval(eval::eval_routines(), world, library, sink, route, *source);
+    auto module = eval::eval(compile::routine_table(), world, library, sink, route, *source);
     if (module)
         std::cout << foundations::value_repr(foundations::Value(module->content())) << "\n";
     for (const auto& warning : sink.warnings())

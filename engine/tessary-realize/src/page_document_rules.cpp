@@ -7,12 +7,11 @@
 #include "tessary/foundations/element.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/style_entry.hpp"
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/content_cast.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 #include "tessary/model/document_elem.hpp"
 #include "tessary/text/lang_text_fields.hpp"
+#include "tessary/text/region.hpp"
 
 namespace tessary::realize {
 
@@ -43,52 +42,14 @@ syntax::Span entry_span(const fnd::StyleEntry& entry)
     return syntax::Span::detached();
 }
 
-// The value a list gives one field of the document.
-std::optional<fnd::Value> document_value(const fnd::Styles& local, std::uint8_t field)
-{
-    return fnd::style_chain_field_value(fnd::StyleChain(local), model::DocumentElem::table, field);
-}
-
-std::vector<fnd::Str> strings_of(const fnd::Value& value)
-{
-    std::vector<fnd::Str> out;
-    if (value.is(fnd::ValueKind::Str)) {
-        out.push_back(value.as_str());
-    } else if (value.is(fnd::ValueKind::Array)) {
-        for (const fnd::Value& item : value.as_array().items())
-            if (item.is(fnd::ValueKind::Str))
-                out.push_back(item.as_str());
-    }
-    return out;
-}
-
-std::optional<fnd::Content> content_or_none(const fnd::Value& value)
-{
-    if (value.is(fnd::ValueKind::Content))
-        return value.as_content();
-    if (value.is(fnd::ValueKind::Str))
-        return fnd::content_text(value.as_str());
-    return std::nullopt;
-}
-
-// Fills the document's properties from a top-level document set rule.
+// Fills the document's properties from a top-level document set rule: the metadata,
+// and the title as content (none clears it).
 void fill_document(DocumentProperties& document, const fnd::Styles& local)
 {
-    using model::DocumentElem;
-    if (auto title = document_value(local, DocumentElem::title_field))
-        document.title = content_or_none(*title);
-    if (auto author = document_value(local, DocumentElem::author_field))
-        document.author = strings_of(*author);
-    if (auto description = document_value(local, DocumentElem::description_field))
-        document.description = content_or_none(*description);
-    if (auto keywords = document_value(local, DocumentElem::keywords_field))
-        document.keywords = strings_of(*keywords);
-    if (auto date = document_value(local, DocumentElem::date_field)) {
-        if (date->is(fnd::ValueKind::Datetime))
-            document.date = std::optional<fnd::Datetime>(date->as_datetime());
-        else if (date->is(fnd::ValueKind::None))
-            document.date = std::optional<fnd::Datetime>();
-    }
+    model::populate_document_metadata(document.metadata, local);
+    if (const auto* title = fnd::style_chain_find<fnd::ContentOrNone>(fnd::StyleChain(local), model::DocumentElem::table,
+                                                                      model::DocumentElem::title_field))
+        document.title = title->content;
 }
 
 // The first top-level list that sets the language or the region decides the locale.
@@ -98,11 +59,13 @@ void fill_locale(DocumentProperties& document, const fnd::Styles& local)
         return;
     const fnd::StyleChain chain(local);
     const text::Lang* lang = fnd::style_chain_find<text::Lang>(chain, fnd::TextElem::table, text::text_lang_field);
-    // FIXME(text region): the text element has no `region` field yet; once it has, the
-    // region is read here the same way.
-    if (lang == nullptr)
+    // A region alone decides the locale too, with the language English.
+    const auto* region = fnd::style_chain_find<std::optional<text::Region>>(
+        chain, fnd::TextElem::table, fnd::field_id<fnd::TextElem, "region">);
+    if (lang == nullptr && region == nullptr)
         return;
-    document.locale = DocumentLocale{*lang, std::nullopt};
+    document.locale = DocumentLocale{lang != nullptr ? *lang : text::Lang::english,
+                                     region != nullptr ? *region : std::nullopt};
 }
 
 // Closes the groups each element of the list interrupts, each element once in a row.
@@ -128,6 +91,7 @@ diag::SourceResult<StyledVisit> styled_enter(RealizeState& state, const fnd::Sty
         return StyledVisit{&outer, nullptr, &outer, false};
 
     bool pagebreak = false;
+    bool document_filled = false;  // once per list, however many of its entries are the document's
     std::size_t last_page_entry = 0;
     for (std::size_t i = 0; i < local.size(); ++i) {
         const fnd::StyleEntry& entry = local.entry(i);
@@ -136,7 +100,9 @@ diag::SourceResult<StyledVisit> styled_enter(RealizeState& state, const fnd::Sty
             if (!state.is_document())
                 return std::unexpected(
                     diag::error_at(entry_span(entry), "document set rules are not allowed inside of containers"));
-            fill_document(*state.mode.document, local);
+            if (!document_filled)
+                fill_document(*state.mode.document, local);
+            document_filled = true;
         } else if (element == &fnd::TextElem::table) {
             if (state.is_document())
                 fill_locale(*state.mode.document, local);

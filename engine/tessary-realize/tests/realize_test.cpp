@@ -112,20 +112,50 @@ TEST(Realize, Grouping)
 {
     const Case cases[] = {
         {"text and spaces become one paragraph", "a #[ ] b", Mode::PagedDocument,
-         "start(par, indexed)\n"
-         "par(justify: false, body: sequence([a], [ ], [b])) @\n"
-         "end(indexed)\n"},
-        {"a text set rule ends the text run, not the paragraph", "a #[#set tint(n: 1)\nb] c", Mode::PagedDocument,
-         "start(par, indexed)\n"
+         "start(par, indexed, marked)\n"
          "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
          "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: sequence([a], [ ], [b]),\n"
+         ") @\n"
+         "end(indexed, marked)\n"},
+        {"a text set rule ends the text run, not the paragraph", "a #[#set tint(n: 1)\nb] c", Mode::PagedDocument,
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
          "  body: sequence([a], [ ], styled(child: [b], ..), [ ], [c]),\n"
          ") @\n"
-         "end(indexed)\n"},
+         "end(indexed, marked)\n"},
         {"a run under its own styles is wrapped once", "a #[#set tint(n: 1)\nb#[ ]c] d", Mode::PagedDocument,
-         "start(par, indexed)\n"
+         "start(par, indexed, marked)\n"
          "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
          "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
          "  body: sequence(\n"
          "    [a],\n"
          "    [ ],\n"
@@ -134,22 +164,62 @@ TEST(Realize, Grouping)
          "    [d],\n"
          "  ),\n"
          ") @\n"
-         "end(indexed)\n"},
+         "end(indexed, marked)\n"},
         {"a paragraph set rule gives the child a paragraph of its own", "a #[#set par(justify: true)\nb] c",
          Mode::PagedDocument,
-         "start(par, indexed)\n"
-         "par(justify: false, body: [a]) @\n"
-         "end(indexed)\n"
-         "start(par, indexed) | ^Set(par.justify: true)\n"
-         "par(justify: true, body: [b]) @ | ^Set(par.justify: true)\n"
-         "end(indexed) | ^Set(par.justify: true)\n"
-         "start(par, indexed)\n"
-         "par(justify: false, body: [c]) @\n"
-         "end(indexed)\n"},
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [a],\n"
+         ") @\n"
+         "end(indexed, marked)\n"
+         "start(par, indexed, marked) | ^Set(par.justify: true)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: true,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [b],\n"
+         ") @ | ^Set(par.justify: true)\n"
+         "end(indexed, marked) | ^Set(par.justify: true)\n"
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [c],\n"
+         ") @\n"
+         "end(indexed, marked)\n"},
         {"items with a space between form one tight list", "- a\n- b", Mode::PagedDocument,
          "start(list, indexed)\n"
          "list(\n"
          "  tight: true,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
          "  children: (item(body: [a]), item(body: [b])),\n"
          ") @\n"
          "end(indexed)\n"},
@@ -157,20 +227,46 @@ TEST(Realize, Grouping)
          "start(list, indexed)\n"
          "list(\n"
          "  tight: false,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
          "  children: (item(body: [a]), item(body: [b])),\n"
          ") @\n"
          "end(indexed)\n"},
         {"a bullet item then a numbered item: two lists", "- a\n+ b", Mode::PagedDocument,
          "start(list, indexed)\n"
-         "list(tight: true, children: (item(body: [a]),)) @\n"
+         "list(\n"
+         "  tight: true,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
+         "  children: (item(body: [a]),),\n"
+         ") @\n"
          "end(indexed)\n"
          "start(enum, indexed)\n"
-         "enum(tight: true, children: (item(body: [b]),)) @\n"
+         "enum(\n"
+         "  tight: true,\n"
+         "  numbering: \"1.\",\n"
+         "  start: auto,\n"
+         "  full: false,\n"
+         "  reversed: false,\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
+         "  number-align: end + top,\n"
+         "  children: (item(body: [b]),),\n"
+         ") @\n"
          "end(indexed)\n"},
         {"term items", "/ t: d\n/ u: e", Mode::PagedDocument,
          "start(terms, indexed)\n"
          "terms(\n"
          "  tight: true,\n"
+         "  separator: h(amount: 0.6em, weak: true),\n"
+         "  indent: 0pt,\n"
+         "  hanging-indent: 2em,\n"
+         "  spacing: auto,\n"
          "  children: (\n"
          "    item(term: [t], description: [d]),\n"
          "    item(term: [u], description: [e]),\n"
@@ -181,6 +277,10 @@ TEST(Realize, Grouping)
          "start(list, indexed)\n"
          "list(\n"
          "  tight: true,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
          "  children: (\n"
          "    item(body: [a]),\n"
          "    item(body: styled(child: [b], ..)),\n"
@@ -189,35 +289,101 @@ TEST(Realize, Grouping)
          "end(indexed)\n"},
         {"text after a list starts a paragraph after it", "- a\n\nb", Mode::PagedDocument,
          "start(list, indexed)\n"
-         "list(tight: true, children: (item(body: [a]),)) @\n"
+         "list(\n"
+         "  tight: true,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
+         "  children: (item(body: [a]),),\n"
+         ") @\n"
          "end(indexed)\n"
-         "start(par, indexed)\n"
-         "par(justify: false, body: [b]) @\n"
-         "end(indexed)\n"},
-        {"a located inline element stays inside the paragraph", "a #located[x] b", Mode::PagedDocument,
-         "start(par, indexed)\n"
+         "start(par, indexed, marked)\n"
          "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
          "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [b],\n"
+         ") @\n"
+         "end(indexed, marked)\n"},
+        {"a located inline element stays inside the paragraph", "a #located[x] b", Mode::PagedDocument,
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
          "  body: sequence([a], [ ], tag(), [x], tag(), [ ], [b]),\n"
          ") @\n"
-         "end(indexed)\n"},
+         "end(indexed, marked)\n"},
         {"a located block keeps its tags outside the paragraphs", "a\n\n#located[- x]\n\nb",
          Mode::PagedDocument,
-         "start(par, indexed)\n"
-         "par(justify: false, body: [a]) @\n"
-         "end(indexed)\n"
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [a],\n"
+         ") @\n"
+         "end(indexed, marked)\n"
          "start(located, indexed)\n"
          "start(list, indexed)\n"
-         "list(tight: true, children: (item(body: [x]),)) @\n"
+         "list(\n"
+         "  tight: true,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
+         "  children: (item(body: [x]),),\n"
+         ") @\n"
          "end(indexed)\n"
          "end(indexed)\n"
-         "start(par, indexed)\n"
-         "par(justify: false, body: [b]) @\n"
-         "end(indexed)\n"},
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [b],\n"
+         ") @\n"
+         "end(indexed, marked)\n"},
         {"tags inside a list group move out after the list", "#tint[- a] <l>", Mode::PagedDocument,
          "start(tint, indexed)\n"
          "start(list, indexed)\n"
-         "list(tight: true, children: (item(body: [a]),)) @\n"
+         "list(\n"
+         "  tight: true,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
+         "  children: (item(body: [a]),),\n"
+         ") @\n"
          "end(indexed)\n"
          "end(indexed)\n"},
         {"citations with a space between form one group", "#cite(<a>) #cite(<b>)", Mode::PagedDocument,
@@ -291,12 +457,36 @@ TEST(Realize, Modes)
          "[b]\n"
          "inline\n"},
         {"fragment with a paragraph break", "a\n\nb", Mode::PagedFragment,
-         "start(par, indexed)\n"
-         "par(justify: false, body: [a]) @\n"
-         "end(indexed)\n"
-         "start(par, indexed)\n"
-         "par(justify: false, body: [b]) @\n"
-         "end(indexed)\n"},
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [a],\n"
+         ") @\n"
+         "end(indexed, marked)\n"
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [b],\n"
+         ") @\n"
+         "end(indexed, marked)\n"},
         {"fragment of tags, then inline content", "#located[]a", Mode::PagedFragment,
          "start(located, indexed)\n"
          "end(indexed)\n"
@@ -304,19 +494,62 @@ TEST(Realize, Modes)
          "inline\n"},
         {"a paragraph set rule in a fragment interrupts its paragraph", "a #[#set par(justify: true)\nb]",
          Mode::PagedFragment,
-         "start(par, indexed)\n"
-         "par(justify: false, body: [a]) @\n"
-         "end(indexed)\n"
-         "start(par, indexed) | Set(par.justify: true)\n"
-         "par(justify: true, body: [b]) @ | Set(par.justify: true)\n"
-         "end(indexed) | Set(par.justify: true)\n"},
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [a],\n"
+         ") @\n"
+         "end(indexed, marked)\n"
+         "start(par, indexed, marked) | Set(par.justify: true)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: true,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [b],\n"
+         ") @ | Set(par.justify: true)\n"
+         "end(indexed, marked) | Set(par.justify: true)\n"},
         {"fragment with a block before the paragraph", "- x\n\na", Mode::PagedFragment,
          "start(list, indexed)\n"
-         "list(tight: true, children: (item(body: [x]),)) @\n"
+         "list(\n"
+         "  tight: true,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
+         "  children: (item(body: [x]),),\n"
+         ") @\n"
          "end(indexed)\n"
-         "start(par, indexed)\n"
-         "par(justify: false, body: [a]) @\n"
-         "end(indexed)\n"},
+         "start(par, indexed, marked)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [a],\n"
+         ") @\n"
+         "end(indexed, marked)\n"},
         {"content nested deeply by a loop", "#{ let c = [x]; for i in range(50000) { c = [#c#[ ]] }; c }",
          Mode::ParagraphBody, "[x]\n"},
         {"equation body", "$x + #sym.alpha$", Mode::MathBody,
@@ -334,29 +567,92 @@ TEST(Realize, PageAndDocumentRules)
     const Case cases[] = {
         {"page set rule at the top starts and ends a page run", "#set page(width: 1cm)\nx", Mode::PagedDocument,
          "pagebreak(weak: true) | ^Set(page.width: Custom(28.35pt))\n"
-         "start(par, indexed) | ^Set(page.width: Custom(28.35pt))\n"
-         "par(justify: false, body: [x]) @ | ^Set(page.width: Custom(28.35pt))\n"
-         "end(indexed) | ^Set(page.width: Custom(28.35pt))\n"
+         "start(par, indexed, marked) | ^Set(page.width: Custom(28.35pt))\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [x],\n"
+         ") @ | ^Set(page.width: Custom(28.35pt))\n"
+         "end(indexed, marked) | ^Set(page.width: Custom(28.35pt))\n"
          "pagebreak(weak: true) boundary\n"},
         {"page set rule in a fragment", "#set page(width: 1cm)\nx", Mode::PagedFragment,
          "1:2: page configuration is not allowed inside of containers\n"},
         {"page set rule in a paragraph", "#set page(width: 1cm)\nx", Mode::ParagraphBody,
          "1:2: page configuration is not allowed inside of containers\n"},
         {"page set rule in an HTML document warns", "#set page(width: 1cm)\nx", Mode::HtmlDocumentBody,
-         "start(par, indexed) | ^Set(page.width: Custom(28.35pt))\n"
-         "par(justify: false, body: [x]) @ | ^Set(page.width: Custom(28.35pt))\n"
-         "end(indexed) | ^Set(page.width: Custom(28.35pt))\n"
+         "start(par, indexed, marked) | ^Set(page.width: Custom(28.35pt))\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [x],\n"
+         ") @ | ^Set(page.width: Custom(28.35pt))\n"
+         "end(indexed, marked) | ^Set(page.width: Custom(28.35pt))\n"
          "warning 1:2: page set rule was ignored during HTML export\n"},
         {"document set rule in a fragment", "#set document(title: [T])\nx", Mode::PagedFragment,
          "1:2: document set rules are not allowed inside of containers\n"},
         {"document set rule in a show rule's output at the top", "#show tint: it => { set document(title: [T]); it.body }\n#tint[x]",
          Mode::PagedDocument,
-         "start(par, indexed) | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
-         "par(justify: false, body: [x]) @ | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
-         "end(indexed) | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
+         "start(par, indexed, marked) | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [x],\n"
+         ") @ | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
+         "end(indexed, marked) | ^Show(Elem(tint, None), (..) => ..) Set(document.title: Some(Text(T)))\n"
          "title [T]\n"},
     };
     check_cases(cases);
+}
+
+// The first top-level list that sets the text's language or region decides the locale.
+TEST(Realize, DocumentLocale)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"#set text(lang: \"de\")\nx", "de"},
+        {"#set text(lang: \"de\", region: \"at\")\nx", "de-AT"},
+        {"#set text(region: \"ch\")\nx", "en-CH"},
+        {"#set text(region: \"ch\")\n#set text(lang: \"fr\")\nx", "fr-CH"},  // one list
+        {"#set text(region: \"ch\")\nx\n#set text(lang: \"fr\")\ny", "en-CH"},
+        {"#set text(region: none)\nx", "en"},
+        {"#set text(size: 9pt)\nx", "auto"},
+        {"#set text(size: 9pt)\n#set text(lang: \"fr\")\nx", "fr"},
+    };
+    for (const auto& [source, want] : cases) {
+        auto run = realize_source(source, Mode::PagedDocument);
+        ASSERT_TRUE(run->errors.empty()) << source << ": " << run->errors_text();
+        const auto& locale = run->document.locale;
+        std::string got = "auto";
+        if (locale) {
+            got = locale->lang ? std::string(locale->lang->as_str()) : "?";
+            if (locale->region)
+                got += "-" + std::string(locale->region->as_str());
+        }
+        EXPECT_EQ(got, want) << source;
+    }
 }
 
 TEST(Realize, RegexRules)
@@ -399,11 +695,30 @@ TEST(Realize, RegexRules)
          "1:18: panicked with: \"bad\"\n"},
         {"text in an open list closes it", "- x\n#[#set tint(n: 1)\nb]", Mode::PagedDocument,
          "start(list, indexed)\n"
-         "list(tight: true, children: (item(body: [x]),)) @\n"
+         "list(\n"
+         "  tight: true,\n"
+         "  marker: ([•], [‣], [–]),\n"
+         "  indent: 0pt,\n"
+         "  body-indent: 0.5em,\n"
+         "  spacing: auto,\n"
+         "  children: (item(body: [x]),),\n"
+         ") @\n"
          "end(indexed)\n"
-         "start(par, indexed) | ^Set(tint.n: 1)\n"
-         "par(justify: false, body: [b]) @ | ^Set(tint.n: 1)\n"
-         "end(indexed) | ^Set(tint.n: 1)\n"},
+         "start(par, indexed, marked) | ^Set(tint.n: 1)\n"
+         "par(\n"
+         "  leading: 0.65em,\n"
+         "  spacing: 1.2em,\n"
+         "  justify: false,\n"
+         "  justification-limits: (\n"
+         "    spacing: (min: 66.67% + 0pt, max: 150% + 0pt),\n"
+         "    tracking: (min: 0pt, max: 0pt),\n"
+         "  ),\n"
+         "  linebreaks: auto,\n"
+         "  first-line-indent: (amount: 0pt, all: false),\n"
+         "  hanging-indent: 0pt,\n"
+         "  body: [b],\n"
+         ") @ | ^Set(tint.n: 1)\n"
+         "end(indexed, marked) | ^Set(tint.n: 1)\n"},
         {"in math, a whole symbol is the piece", "#show \"\u03b1\": it => [(#it)]\n$#sym.alpha$", Mode::MathBody,
          "[(] | Show(Regex(regex(\"α\")), (..) => ..) RecipeIndex(1)\n"
          "[α] | Show(Regex(regex(\"α\")), (..) => ..) RecipeIndex(1)\n"

@@ -133,7 +133,27 @@ diag::HintedResult<OuterVAlignment> alignment_to_outer_vertical(layout::Alignmen
     return std::unexpected(wrong_alignment("`top` or `bottom`", alignment));
 }
 
-void DynTraits<layout::Alignment>::debug(layout::Alignment, std::string& out) { out += alignment_type().title; }
+namespace {
+
+constexpr std::string_view h_debug[] = {"Start", "Left", "Center", "Right", "End"};
+constexpr std::string_view v_debug[] = {"Top", "Horizon", "Bottom"};
+
+} // namespace
+
+// "H(Center)", "V(Top)", "Both(Center, Horizon)".
+void DynTraits<layout::Alignment>::debug(layout::Alignment alignment, std::string& out)
+{
+    const auto x = alignment.x();
+    const auto y = alignment.y();
+    out += x && y ? "Both(" : x ? "H(" : "V(";
+    if (x)
+        out += h_debug[static_cast<std::size_t>(*x)];
+    if (x && y)
+        out += ", ";
+    if (y)
+        out += v_debug[static_cast<std::size_t>(*y)];
+    out += ')';
+}
 
 void DynTraits<layout::Alignment>::hash(layout::Alignment alignment, platform::memo::SipHasher& hasher)
 {

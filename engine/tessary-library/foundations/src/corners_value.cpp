@@ -42,8 +42,10 @@ diag::HintedResult<CornerRadii> Cast<CornerRadii>::cast(Value v)
     bool any_known = false;
     for (std::string_view key : corner_keys)
         any_known = any_known || dict.get(key) != nullptr;
+    // A dictionary of other keys is no corner value: its keys are named, without the list
+    // of valid ones.
     if (!any_known)
-        return std::unexpected(diag::HintedString(dict_finish(dict, corner_keys).error()));
+        return std::unexpected(diag::HintedString(dict_finish(dict, std::nullopt).error()));
     auto rest = TESSARY_TRY(take(dict, "rest"));
     auto left = either(TESSARY_TRY(take(dict, "left")), rest);
     auto top = either(TESSARY_TRY(take(dict, "top")), rest);

@@ -18,6 +18,8 @@ constexpr ElementTable make_table()
                                                      "Marks content as a part of the tagged PDF structure.",
                                                      PdfMarkerTagElem::fields);
     t.element_construct = &construct_refused;
+    // Realization locates it and encloses its output in tags, which the tag tree reads.
+    t.element_capability = &element_entries::only_marker<Taggable>;
     return t;
 }
 

@@ -10,11 +10,23 @@ namespace {
 diag::SourceResult<Content> construct_space(EngineContext&, Arguments&) { return content_new<SpaceElem>({}); }
 diag::SourceResult<Content> construct_parbreak(EngineContext&, Arguments&) { return content_new<ParbreakElem>({}); }
 
+// Labels pass over a space, and its plain text is one space character.
+const void* space_capability(CapabilityId id)
+{
+    static constexpr MarkerOps transparent{};
+    static constexpr PlainTextOps plain{[](const Content&, std::string& out) { out += ' '; }};
+    if (id == LabelTransparent::id)
+        return &transparent;
+    if (id == PlainTextSource::id)
+        return &plain;
+    return nullptr;
+}
+
 constexpr ElementTable make_space_table()
 {
     ElementTable t = element_table<SpaceElem>("space", "Space", "A text space.", {});
     t.element_construct = &construct_space;
-    t.element_capability = &element_entries::only_marker<LabelTransparent>;  // labels pass over it
+    t.element_capability = &space_capability;
     t.element_repr = &space_repr;
     return t;
 }

@@ -5,16 +5,40 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/routines.hpp"
 
 namespace tessary::foundations {
 
 namespace {
 
-// A call with only a body returns the body itself; the properties that would style it
-// come with the text properties of the style lists.
-diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
+// The set rule is the text module's (it casts the properties and checks fonts); where it
+// is not handed in, no argument is taken and the caller rejects what is left.
+diag::SourceResult<Styles> set(EngineContext& engine, Arguments& args)
 {
-    return args.expect<Content>("body");
+    if (engine.routines == nullptr || engine.routines->text_set == nullptr)
+        return Styles();
+    return engine.routines->text_set(engine, args);
+}
+
+// The set rule runs first, so a size or a paint given positionally may stand before or
+// after the body; a call without properties returns the body itself.
+diag::SourceResult<Content> construct(EngineContext& engine, Arguments& args)
+{
+    Styles styles = TESSARY_TRY(set(engine, args));
+    Content body = TESSARY_TRY(args.expect<Content>("body"));
+    return content_styled_with_map(std::move(body), std::move(styles));
+}
+
+// Every name of the table but `body`, which is a parameter of the call, and the internal
+// properties, which scripts never reach.
+std::optional<std::uint8_t> field_id_by_name(std::string_view name)
+{
+    if (name == "body" || name.starts_with('#'))
+        return std::nullopt;
+    return find_field_id(TextElem::fields, name);
 }
 
 void debug(const Content& content, std::string& out)
@@ -32,6 +56,8 @@ constexpr ElementTable make_table()
         "for that body alone.",
         TextElem::fields);
     t.element_construct = &construct;
+    t.element_set = &set;
+    t.element_field_id = &field_id_by_name;
     t.element_capability = &detail::plain_text_source<TextElem>;
     t.element_debug = &debug;
     t.element_repr = &detail::bracketed_text<TextElem>;
@@ -41,6 +67,34 @@ constexpr ElementTable make_table()
 } // namespace
 
 constinit const ElementTable TextElem::table = make_table();
+
+namespace text_fields {
+
+std::optional<Value> empty_body()
+{
+    static const Content empty = content_empty();
+    return Value(empty);
+}
+
+std::optional<Value> costs_default()
+{
+    Dictionary costs;
+    for (const char* key : {"hyphenation", "runt", "widow", "orphan"})
+        costs.insert(Str(key), Value(layout::Ratio{1.0}));
+    return Value(std::move(costs));
+}
+
+std::optional<Value> size_read(const Content&, const StyleChain& styles)
+{
+    const layout::Length eleven = layout::Length::from_pt(11.0);
+    const std::optional<Value> folded = style_chain_field_value(styles, TextElem::table, field_id<TextElem, "size">);
+    if (!folded || !folded->is(ValueKind::Length))
+        return Value(eleven);
+    const layout::Length size = folded->as_length();
+    return Value(layout::Length{size.abs + size.em.get() * eleven.abs, {}});
+}
+
+} // namespace text_fields
 
 Content content_text(Str text) { return content_new<TextElem>({std::move(text)}); }
 

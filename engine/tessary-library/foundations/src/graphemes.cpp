@@ -1,5 +1,5 @@
 // graphemes.cpp - cluster boundaries through the Unicode library's break iterator.
-#include "graphemes.hpp"
+#include "tessary/foundations/graphemes.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
 
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace tessary::foundations::detail {
+namespace tessary::foundations {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool is_char_boundary(std::string_view text, std::size_t at) noexcept
     return at == 0 || at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80;
 }
 
-} // namespace tessary::foundations::detail
+} // namespace tessary::foundations

@@ -114,6 +114,9 @@ void value_hash(platform::memo::SipHasher& h, const Value& value)
             h.write_u64(c[i]);
         break;
     }
+    case ValueKind::Color: visualize::hash_color(value.as_color(), h); break;
+    case ValueKind::Gradient:
+    case ValueKind::Tiling: value.as_paint_record().ops().hash(value.as_paint_record(), h); break;
     case ValueKind::Dyn: {
         const DynValue& dyn = value.as_dyn();
         h.write_str(value.type().name);

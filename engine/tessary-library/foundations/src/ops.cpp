@@ -18,6 +18,7 @@
 #include "tessary/layout/alignment_add.hpp"
 #include "tessary/utils/scalar.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -364,6 +365,22 @@ diag::StrResult<Value> ops_neg(Value a)
     }
 }
 
+namespace {
+
+std::atomic<Value (*)(layout::Length, const Value&)> stroke_sum{nullptr};
+
+bool is_paint(const Value& v) noexcept
+{
+    return v.is(K::Color) || v.is(K::Gradient) || v.is(K::Tiling);
+}
+
+} // namespace
+
+void ops_set_stroke_sum(Value (*make)(layout::Length thickness, const Value& paint)) noexcept
+{
+    stroke_sum.store(make, std::memory_order_release);
+}
+
 // --- binary arithmetic ---
 
 diag::StrResult<Value> ops_add(Value a, Value b)
@@ -394,6 +411,12 @@ diag::StrResult<Value> ops_add(Value a, Value b)
         return alignment_value(*sum);
     }
     default:
+        if (auto make = stroke_sum.load(std::memory_order_acquire)) {
+            if (a.is(K::Length) && is_paint(b))
+                return make(a.as_length(), b);
+            if (is_paint(a) && b.is(K::Length))
+                return make(b.as_length(), a);
+        }
         if (geometric_pair(a, b))
             return geometric_sum(a, b);
         if (auto joined = concat(a, b))

@@ -127,7 +127,9 @@ bool ops_equal(const Value& a, const Value& b)
     case K::Module: return a.as_module() == b.as_module();
     case K::Content: return content_equal(a.as_content(), b.as_content());
     case K::Styles: return a.as_styles() == b.as_styles();
-    // Gradients and tilings are unequal even to themselves.
+    case K::Color: return visualize::color_eq(a.as_color(), b.as_color());
+    case K::Gradient:
+    case K::Tiling: return a.as_paint_record() == b.as_paint_record();
     default: return false;
     }
 }

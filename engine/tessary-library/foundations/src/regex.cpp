@@ -1,7 +1,7 @@
 // regex.cpp - regular expressions on an automaton engine (linear time, no backtracking).
 #include "tessary/foundations/regex.hpp"
 
-#include "graphemes.hpp"
+#include "tessary/foundations/graphemes.hpp"
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/dyn_value.hpp"
@@ -80,7 +80,7 @@ std::vector<RegexMatch> Regex::find_all(std::string_view text, std::size_t limit
             break;
         if (m->start == m->end) {
             // Step over one code point so that the search moves on.
-            from = m->end + (m->end < text.size() ? detail::code_point_length(text, m->end) : 1);
+            from = m->end + (m->end < text.size() ? code_point_length(text, m->end) : 1);
             if (last_end == m->end)
                 continue;
         } else {

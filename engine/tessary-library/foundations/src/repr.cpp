@@ -170,6 +170,13 @@ std::string value_repr(const Value& value)
         value.as_dyn().ops().repr(value.as_dyn(), out);
         return out;
     }
+    case ValueKind::Color: return repr_color(value.as_color());
+    case ValueKind::Gradient:
+    case ValueKind::Tiling: {
+        std::string out;
+        value.as_paint_record().ops().repr(value.as_paint_record(), out);
+        return out;
+    }
     case ValueKind::Bytes: return fmt::format("bytes({})", value.as_bytes().size());
     case ValueKind::Datetime: return repr_datetime(value.as_datetime());
     case ValueKind::Decimal: return repr_decimal(value.as_decimal());

@@ -1,7 +1,7 @@
 // str_pattern.cpp - the pattern methods of strings.
 #include "tessary/foundations/str_pattern.hpp"
 
-#include "graphemes.hpp"
+#include "tessary/foundations/graphemes.hpp"
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/int_casts.hpp"
@@ -46,7 +46,7 @@ std::vector<RegexMatch> plain_matches(std::string_view text, std::string_view pa
     std::vector<RegexMatch> out;
     if (pattern.empty()) {
         // At every character boundary, both ends included.
-        for (std::size_t i = 0; out.size() < limit; i += detail::code_point_length(text, i)) {
+        for (std::size_t i = 0; out.size() < limit; i += code_point_length(text, i)) {
             out.push_back(RegexMatch{i, i, {}});
             if (i >= text.size())
                 break;
@@ -176,7 +176,7 @@ bool string_ends_with(std::string_view text, const StrPattern& pattern)
             return true;
         if (m->start >= text.size())
             return false;
-        from = m->start + detail::code_point_length(text, m->start);
+        from = m->start + code_point_length(text, m->start);
     }
     return false;
 }

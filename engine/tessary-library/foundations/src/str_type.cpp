@@ -1,7 +1,7 @@
 // str_type.cpp - the string type: constructor and the text methods.
 #include "tessary/foundations/str_type.hpp"
 
-#include "graphemes.hpp"
+#include "tessary/foundations/graphemes.hpp"
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/int_casts.hpp"
@@ -110,7 +110,7 @@ diag::StrResult<std::size_t> string_resolve_index(std::string_view text, std::in
     auto at = locate(index, text.size());
     if (!at)
         return std::unexpected(Str(out_of_bounds(index, text.size())));
-    if (!detail::is_char_boundary(text, *at))
+    if (!is_char_boundary(text, *at))
         return std::unexpected(Str(not_boundary(index)));
     return *at;
 }
@@ -120,10 +120,10 @@ diag::StrResult<std::optional<Str>> string_at(std::string_view text, std::int64_
     auto at = locate(index, text.size());
     if (!at || *at == text.size())
         return std::optional<Str>();
-    if (!detail::is_char_boundary(text, *at))
+    if (!is_char_boundary(text, *at))
         return std::unexpected(Str(not_boundary(index)));
     std::string_view rest = text.substr(*at);
-    return std::optional<Str>(Str(rest.substr(0, detail::first_grapheme_end(rest))));
+    return std::optional<Str>(Str(rest.substr(0, first_grapheme_end(rest))));
 }
 
 diag::StrResult<Str> string_slice(std::string_view text, std::int64_t start, std::optional<std::int64_t> end,
@@ -144,7 +144,7 @@ diag::StrResult<Str> string_slice(std::string_view text, std::int64_t start, std
 
 std::vector<Str> string_clusters(std::string_view text)
 {
-    auto bounds = detail::grapheme_boundaries(text);
+    auto bounds = grapheme_boundaries(text);
     std::vector<Str> out;
     out.reserve(bounds.size() - 1);
     for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
@@ -156,7 +156,7 @@ std::vector<Str> string_codepoints(std::string_view text)
 {
     std::vector<Str> out;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = detail::code_point_length(text, i);
+        std::size_t n = code_point_length(text, i);
         out.push_back(sub(text, i, i + n));
         i += n;
     }
@@ -195,7 +195,7 @@ Str string_normalize(std::string_view text, NormalForm form)
 
 Str string_rev(std::string_view text)
 {
-    auto bounds = detail::grapheme_boundaries(text);
+    auto bounds = grapheme_boundaries(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = bounds.size() - 1; i > 0; --i)
@@ -260,9 +260,9 @@ diag::SourceResult<Value> end_cluster(EngineContext&, Arguments& args)
         return std::unexpected(diag::error_at(span, Str("string is empty")));
     }
     if constexpr (First)
-        return Value(Str(text.substr(0, detail::first_grapheme_end(text))));
+        return Value(Str(text.substr(0, first_grapheme_end(text))));
     else
-        return Value(Str(text.substr(detail::last_grapheme_start(text))));
+        return Value(Str(text.substr(last_grapheme_start(text))));
 }
 
 diag::SourceResult<Value> at(EngineContext&, Arguments& args)

@@ -1,5 +1,5 @@
 // symbol_construct.cpp - the `symbol` constructor: variants from arguments, checked.
-#include "graphemes.hpp"
+#include "tessary/foundations/graphemes.hpp"
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/symbol.hpp"
@@ -72,7 +72,7 @@ diag::SourceResult<Symbol> symbol_construct(syntax::Span args_span, std::vector<
     std::unordered_map<std::string, std::size_t> seen;
     for (std::size_t index = 0; index < variants.size(); ++index) {
         const auto& [variant, span] = variants[index];
-        if (!detail::is_one_grapheme(variant.value))
+        if (!is_one_grapheme(variant.value))
             errors.push_back(hinted(span, "invalid variant value: " + repr_str(variant.value),
                                     "variant value must be exactly one grapheme cluster"));
         std::vector<std::string_view> pieces;

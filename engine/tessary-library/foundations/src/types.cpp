@@ -142,9 +142,9 @@ std::array<TypeTable, plain_kind_count> build_tables()
 }
 
 // Built at first use (not at static initialisation, whose order across files is unknown).
-const std::array<TypeTable, plain_kind_count>& tables()
+std::array<TypeTable, plain_kind_count>& tables()
 {
-    static const auto built = build_tables();
+    static auto built = build_tables();
     return built;
 }
 
@@ -153,6 +153,14 @@ const std::array<TypeTable, plain_kind_count>& tables()
 const TypeTable& kind_type(ValueKind kind) noexcept
 {
     return tables()[static_cast<std::size_t>(kind)];
+}
+
+void complete_kind_type(ValueKind kind, std::string_view docs, const FuncTable* constructor, const Scope& (*scope)())
+{
+    TypeTable& record = tables()[static_cast<std::size_t>(kind)];
+    record.docs = docs;
+    record.constructor = constructor;
+    record.scope = scope;
 }
 
 const Scope& empty_scope()

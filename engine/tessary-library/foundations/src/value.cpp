@@ -11,7 +11,8 @@ namespace tessary::foundations {
 
 static_assert(std::is_trivially_copyable_v<layout::Rel> && std::is_trivially_copyable_v<Datetime> &&
                   std::is_trivially_copyable_v<Decimal> && std::is_trivially_copyable_v<Duration> &&
-                  std::is_trivially_copyable_v<Label> && std::is_trivially_copyable_v<Type>,
+                  std::is_trivially_copyable_v<Label> && std::is_trivially_copyable_v<Type> &&
+                  std::is_trivially_copyable_v<visualize::Color>,
               "the plain payloads are copied as bits");
 
 namespace {
@@ -49,11 +50,13 @@ void Value::copy_counted(const Value& other) noexcept
     case ValueKind::Arguments: new (&m.args) Arguments(other.m.args); break;
     case ValueKind::Symbol: new (&m.symbol) Symbol(other.m.symbol); break;
     case ValueKind::Version: new (&m.version) Version(other.m.version); break;
+    case ValueKind::Gradient:
+    case ValueKind::Tiling:
     case ValueKind::Dyn: new (&m.dyn) DynValue(other.m.dyn); break;
     case ValueKind::Module: new (&m.module) Module(other.m.module); break;
     case ValueKind::Content: new (&m.content) Content(other.m.content); break;
     case ValueKind::Styles: new (&m.styles) Styles(other.m.styles); break;
-    default: copy_bits(other); break;  // kinds without payload types yet carry nothing
+    default: copy_bits(other); break;
     }
 }
 
@@ -68,6 +71,8 @@ void Value::move_counted(Value&& other) noexcept
     case ValueKind::Arguments: new (&m.args) Arguments(std::move(other.m.args)); break;
     case ValueKind::Symbol: new (&m.symbol) Symbol(std::move(other.m.symbol)); break;
     case ValueKind::Version: new (&m.version) Version(std::move(other.m.version)); break;
+    case ValueKind::Gradient:
+    case ValueKind::Tiling:
     case ValueKind::Dyn: new (&m.dyn) DynValue(std::move(other.m.dyn)); break;
     case ValueKind::Module: new (&m.module) Module(std::move(other.m.module)); break;
     case ValueKind::Content: new (&m.content) Content(std::move(other.m.content)); break;
@@ -87,6 +92,8 @@ void Value::release_counted() noexcept
     case ValueKind::Arguments: m.args.~Arguments(); break;
     case ValueKind::Symbol: m.symbol.~Symbol(); break;
     case ValueKind::Version: m.version.~Version(); break;
+    case ValueKind::Gradient:
+    case ValueKind::Tiling:
     case ValueKind::Dyn: m.dyn.~DynValue(); break;
     case ValueKind::Module: m.module.~Module(); break;
     case ValueKind::Content: m.content.~Content(); break;

@@ -97,6 +97,9 @@ void write_debug(std::string& out, const Value& value)
         return;
     case ValueKind::Type: out += "Type(" + std::string(value.as_type().table->long_name) + ")"; return;
     case ValueKind::Dyn: value.as_dyn().ops().debug(value.as_dyn(), out); return;
+    case ValueKind::Color: out += visualize::fmt_color_debug(value.as_color()); return;
+    case ValueKind::Gradient:
+    case ValueKind::Tiling: value.as_paint_record().ops().debug(value.as_paint_record(), out); return;
     case ValueKind::Label: out += "Label(" + repr_str(label_name(value.as_label())) + ")"; return;
     case ValueKind::Module: {
         const Module& module = value.as_module();

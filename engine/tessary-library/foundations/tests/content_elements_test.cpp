@@ -162,12 +162,12 @@ TEST(TextAndSymbol, RepresentationDebugAndPlainText)
     EXPECT_EQ(element_debug_text(sym), "SymbolElem { text: \"→\" }");
 
     std::string plain;
-    for (const Content& c : {text("ab"), sym}) {
+    for (const Content& c : {text("ab"), shared_space(), sym}) {
         const PlainTextOps* ops = element_capability<PlainTextSource>(c.element());
         ASSERT_NE(ops, nullptr);
         ops->plain_text(c, plain);
     }
-    EXPECT_EQ(plain, "ab→");
+    EXPECT_EQ(plain, "ab →");  // a space is one space character
     EXPECT_FALSE(element_can(SequenceElem::table, PlainTextSource::id));
 
     // Texts compare by their strings alone.

@@ -170,7 +170,8 @@ TEST(CornerRadii, FromOneValueOrADictionary)
         {Value(dict_of({{"top", Value(pt(1))}, {"left", Value(pt(2))}})), "0% + 1pt | 0% + 1pt | - | 0% + 2pt"},
         {Value(dict_of({{"rest", Value(pt(1))}, {"right", Value(pt(2))}, {"bottom-left", Value(pt(3))}})),
          "0% + 1pt | 0% + 1pt | 0% + 1pt | 0% + 3pt"},
-        {Value(dict_of({{"x", Value(pt(1))}})), "error: unexpected key \"x\"" + valid},
+        // Without any corner key the dictionary is no corner value: no list of valid keys.
+        {Value(dict_of({{"x", Value(pt(1))}})), "error: unexpected key \"x\""},
         {Value(dict_of({{"top", Value(pt(1))}, {"x", Value(pt(1))}})), "error: unexpected key \"x\"" + valid},
         {Value(dict_of({{"top", Value("a")}})), "error: expected relative length, found string"},
         {Value("a"), "error: expected relative length or dictionary, found string"},

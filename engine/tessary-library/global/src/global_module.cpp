@@ -23,11 +23,20 @@
 #include "tessary/introspection/introspection_functions.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment.hpp"
+#include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/direction.hpp"
+#include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
+#include "tessary/layout/measure_layout.hpp"
+#include "tessary/layout/place_elem.hpp"
+#include "tessary/layout/grid_elems.hpp"
+#include "tessary/model/table_elems.hpp"
+#include "tessary/layout/stack_elem.hpp"
+#include "tessary/layout/transform_elems.hpp"
+#include "tessary/layout/v_elem.hpp"
 #include "tessary/loading/data_functions.hpp"
 #include "tessary/math/attach_elem.hpp"
 #include "tessary/math/frac_elem.hpp"
@@ -38,13 +47,21 @@
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_elem.hpp"
 #include "tessary/model/list_elems.hpp"
+#include "tessary/model/model_rules.hpp"
 #include "tessary/model/par_elem.hpp"
 #include "tessary/model/numbering_func.hpp"
 #include "tessary/model/ref_elem.hpp"
+#include "tessary/text/decoration_elems.hpp"
+#include "tessary/text/letter_case.hpp"
 #include "tessary/text/linebreak_elem.hpp"
 #include "tessary/text/raw_elem.hpp"
+#include "tessary/text/script_elems.hpp"
 #include "tessary/text/smartquote_elem.hpp"
+#include "tessary/pdf/artifact_element.hpp"
 #include "tessary/pdf/attach_element.hpp"
+#include "tessary/syntax/package.hpp"
+#include "tessary/visualize/color_value.hpp"
+#include "tessary/visualize/stroke.hpp"
 
 namespace tessary::library {
 
@@ -61,19 +78,14 @@ void define_elem(Scope& scope, const foundations::ElementTable& element)
 
 void define_kind(Scope& scope, ValueKind kind) { scope.define_type(foundations::kind_type(kind)); }
 
-// The document model, in the group's order: document, par, parbreak, strong, emph, list,
-// enum, terms, link, title, heading, figure, quote, footnote, outline, ref, cite,
-// bibliography, table, then numbering. The elements not built yet join in their places.
+// The document model, in the group's order (model_rules.hpp).
 void define_model(Scope& scope)
 {
+    model::define_model(scope);
+    // The table joins the model group here: it builds on the grid, which is above the
+    // model library.
     scope.set_category(Category::Model);
-    for (const foundations::ElementTable* element :
-         {&model::DocumentElem::table, &model::ParElem::table, &foundations::ParbreakElem::table,
-          &model::StrongElem::table, &model::EmphElem::table, &model::ListElem::table, &model::EnumElem::table,
-          &model::TermsElem::table, &model::LinkElem::table, &model::HeadingElem::table, &model::RefElem::table,
-          &model::CiteElem::table})
-        define_elem(scope, *element);
-    scope.define_func(model::numbering_func);
+    define_elem(scope, model::TableElem::table);
     scope.set_category(Category::None);
 }
 
@@ -86,15 +98,23 @@ void define_text(Scope& scope)
     define_elem(scope, foundations::TextElem::table);
     define_elem(scope, text::LinebreakElem::table);
     define_elem(scope, text::SmartQuoteElem::table);
+    define_elem(scope, text::SubElem::table);
+    define_elem(scope, text::SuperElem::table);
+    define_elem(scope, text::UnderlineElem::table);
+    define_elem(scope, text::OverlineElem::table);
+    define_elem(scope, text::StrikeElem::table);
+    define_elem(scope, text::HighlightElem::table);
+    define_elem(scope, text::SmallcapsElem::table);
     define_elem(scope, text::RawElem::table);
     foundations::value_display_provide_code(&text::content_raw_code);
+    scope.define_func(text::lower_function);
+    scope.define_func(text::upper_function);
     scope.define_func(foundations::lorem_function);
     scope.set_category(Category::None);
 }
 
 // The layout types, then the layout elements in their order (page, pagebreak, v, h, box,
-// block, place, align, ..); the elements not built yet, measure and layout join in their
-// places.
+// block, stack, grid, columns, ..), then measure and layout.
 void define_layout(Scope& scope)
 {
     scope.set_category(Category::Layout);
@@ -103,14 +123,33 @@ void define_layout(Scope& scope)
         define_kind(scope, kind);
     scope.define_type(foundations::direction_type());
     scope.define_type(foundations::alignment_type());
-    for (const foundations::ElementTable* element : {&layout::PageElem::table, &layout::PagebreakElem::table,
-                                                     &layout::HElem::table, &layout::BoxElem::table,
-                                                     &layout::AlignElem::table})
+    for (const foundations::ElementTable* element :
+         {&layout::PageElem::table, &layout::PagebreakElem::table, &layout::VElem::table, &layout::HElem::table,
+          &layout::BoxElem::table, &layout::BlockElem::table, &layout::StackElem::table,
+          &layout::GridElem::table,
+          &layout::ColumnsElem::table,
+          &layout::ColbreakElem::table, &layout::PlaceElem::table, &layout::AlignElem::table, &layout::PadElem::table,
+          &layout::RepeatElem::table, &layout::MoveElem::table, &layout::ScaleElem::table, &layout::RotateElem::table,
+          &layout::SkewElem::table, &layout::HideElem::table})
         define_elem(scope, *element);
+    scope.define_func(layout::measure_function);
+    scope.define_func(layout::layout_function);
     scope.set_category(Category::None);
 }
 
-// The visualize group comes here, before introspection, with its issue.
+// The paint types; the shape and image elements join with their issue.
+void define_visualize(Scope& scope)
+{
+    visualize::install_paint_types();
+    scope.set_category(Category::Visualize);
+    for (ValueKind kind : {ValueKind::Color, ValueKind::Gradient, ValueKind::Tiling})
+        define_kind(scope, kind);
+    scope.define_type(visualize::stroke_type());
+    auto& pattern = scope.define(foundations::Str("pattern"),
+                                 foundations::Value(foundations::Type{&foundations::kind_type(ValueKind::Tiling)}));
+    foundations::binding_set_deprecation(pattern, foundations::pattern_deprecation);
+    scope.set_category(Category::None);
+}
 
 void define_loading(Scope& scope)
 {
@@ -129,8 +168,8 @@ void define_symbols(Scope& scope)
     scope.set_category(Category::None);
 }
 
-// The module "pdf": attach, also under its old name. The table functions of
-// feature_pdf_tables and `artifact` join with the PDF elements that need them.
+// The module "pdf": attach, also under its old name, and artifact. The table functions
+// of feature_pdf_tables join with the PDF elements that need them.
 foundations::Module pdf_module()
 {
     Scope scope = Scope::flagged();
@@ -138,6 +177,7 @@ foundations::Module pdf_module()
     define_elem(scope, pdf::AttachElem::table);
     auto& embed = scope.define(foundations::Str("embed"), foundations::Value(foundations::Func(pdf::AttachElem::table)));
     foundations::binding_set_deprecation(embed, foundations::embed_deprecation);
+    define_elem(scope, pdf::ArtifactElem::table);
     scope.set_category(Category::None);
     return foundations::module_new("pdf", std::move(scope));
 }
@@ -159,8 +199,8 @@ void define_prelude(Scope& scope, const foundations::Module& math, const utils::
 {
     scope.define(foundations::Str("math"), foundations::Value(math));
     scope.define(foundations::Str("pdf"), foundations::Value(pdf_module()));
-    // The html module (feature_html), the colour constants and their constructors join
-    // here with their issues.
+    // The html module (feature_html) joins here with its issue.
+    visualize::define_global_colors(scope);
     scope.define_func(foundations::array_range_fn);
     scope.define_direction("ltr", layout::Direction::Ltr);
     scope.define_direction("rtl", layout::Direction::Rtl);
@@ -184,7 +224,9 @@ void define_prelude(Scope& scope, const foundations::Module& math, const utils::
 foundations::Module sys_module(const foundations::Dictionary& inputs)
 {
     Scope scope = Scope::flagged();
-    scope.define(foundations::Str("version"), foundations::Value(foundations::Version(utils::EcoVec<std::uint32_t>{0, 14, 2})));
+    constexpr syntax::PackageVersion engine = syntax::engine_version;
+    scope.define(foundations::Str("version"), foundations::Value(foundations::Version(
+                                                  utils::EcoVec<std::uint32_t>{engine.major, engine.minor, engine.patch})));
     scope.define(foundations::Str("inputs"), foundations::Value(inputs));
     return foundations::module_new("sys", std::move(scope));
 }
@@ -222,6 +264,7 @@ foundations::StandardLibrary build_global_module(const LibraryBuilder& builder)
     define_model(global);
     define_text(global);
     define_layout(global);
+    define_visualize(global);
     introspection::define_introspection(global);
     define_loading(global);
     define_symbols(global);

@@ -1,6 +1,7 @@
 // The global module: the order of its names, categories, sys, std, and features.
 #include "tessary/library/global_module.hpp"
 
+#include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope_stack.hpp"
 
@@ -37,8 +38,9 @@ TEST(GlobalModule, NamesComeInTheirGroupsOrder)
     EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4), (std::vector<std::string>{"bool", "int", "float", "str"}));
     const std::vector<std::string_view> order = {"version", "repr", "panic", "assert", "eval", "calc", "sys",
                                                  "parbreak", "strong", "emph", "link", "heading",
-                                                 "ref", "numbering", "text", "linebreak", "smartquote", "raw",
-                                                 "lorem", "length", "alignment",
+                                                 "ref", "numbering", "text", "linebreak", "smartquote", "sub", "super",
+                                                 "underline", "overline", "strike", "highlight", "smallcaps", "raw",
+                                                 "lower", "upper", "lorem", "length", "alignment",
                                                  "location", "counter", "state", "metadata", "here", "query",
                                                  "locate", "read", "xml", "emoji", "sym", "math", "pdf", "range", "ltr",
                                                  "btt", "start", "end", "top", "bottom"};
@@ -48,6 +50,52 @@ TEST(GlobalModule, NamesComeInTheirGroupsOrder)
     // Without the HTML feature there is neither `target` nor `html`.
     EXPECT_EQ(position(list, "target"), list.size());
     EXPECT_EQ(position(list, "html"), list.size());
+}
+
+// The layout group: its types, its elements and measure and layout, in this order, each
+// under the layout category.
+TEST(GlobalModule, LayoutGroupInItsOrder)
+{
+    auto library = library::build_global_module({});
+    const auto& scope = library.global.scope();
+    auto list = names(scope);
+    const std::vector<std::string_view> order = {
+        "length", "angle", "ratio",  "relative", "fraction", "direction", "alignment", "page",  "pagebreak",
+        "v",      "h",     "box",    "block",    "stack",    "columns",   "colbreak",  "place", "align",
+        "pad",    "repeat", "move",  "scale",    "rotate",   "skew",      "hide",      "measure", "layout"};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto* binding = scope.get(order[i]);
+        ASSERT_NE(binding, nullptr) << order[i];
+        EXPECT_EQ(binding->category, Category::Layout) << order[i];
+        if (i > 0)
+            EXPECT_LT(position(list, order[i - 1]), position(list, order[i])) << order[i - 1] << " before " << order[i];
+    }
+}
+
+// The visualize group: after layout and before introspection, its paint types and stroke
+// in order under the visualize category, then the deprecated name of tilings.
+TEST(GlobalModule, VisualizeGroupInItsOrder)
+{
+    auto library = library::build_global_module({});
+    const auto& scope = library.global.scope();
+    auto list = names(scope);
+    const std::vector<std::string_view> order = {"color", "gradient", "tiling", "stroke", "pattern"};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto* binding = scope.get(order[i]);
+        ASSERT_NE(binding, nullptr) << order[i];
+        EXPECT_EQ(binding->category, Category::Visualize) << order[i];
+        EXPECT_EQ(binding->deprecation.has_value(), order[i] == "pattern") << order[i];
+        if (i > 0) {
+            EXPECT_EQ(position(list, order[i - 1]) + 1, position(list, order[i])) << order[i - 1] << " before " << order[i];
+        }
+    }
+    EXPECT_LT(position(list, "layout"), position(list, "color"));
+    EXPECT_LT(position(list, "pattern"), position(list, "location"));
+    const auto& pattern = *scope.get("pattern");
+    EXPECT_EQ(pattern.deprecation->message, "the name `pattern` is deprecated, use `tiling` instead");
+    EXPECT_EQ(pattern.deprecation->until, "0.15.0");
+    EXPECT_EQ(foundations::value_repr(pattern.value), "tiling");
+    EXPECT_TRUE(foundations::ops_equal(pattern.value, scope.get("tiling")->value));
 }
 
 TEST(GlobalModule, BindingsCarryTheirGroupsCategory)

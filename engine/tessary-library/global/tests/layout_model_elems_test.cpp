@@ -1,9 +1,7 @@
 // The elements that realization makes and reads, called from scripts against the global
 // module: what their constructors build, the fields they read back, what their set rules
 // put into the style list, and their errors.
-#include "tessary/library/global_module.hpp"
-
-#include "eval_run.hpp"
+#include "library_outcomes.hpp"
 
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/value_debug.hpp"
@@ -18,37 +16,12 @@
 namespace {
 
 using namespace tessary;
-using namespace tessary::eval::testing;
-
-const foundations::StandardLibrary& global_library()
-{
-    static const foundations::StandardLibrary library = library::build_global_module({});
-    return library;
-}
+using namespace tessary::library::testing;
 
 struct Case {
     std::string_view source;
     std::string_view expected;
 };
-
-// The repr of the expression's value, or the errors.
-std::string value_outcome(std::string_view expression)
-{
-    auto run = run_files_with(global_library(), "#let r = " + std::string(expression));
-    return run->module ? run->binding_repr("r") : run->errors_text();
-}
-
-// The style list that the file's leading set rule leaves on the rest of it, or the errors.
-std::string set_outcome(std::string_view rule)
-{
-    auto run = run_files_with(global_library(), "#set " + std::string(rule) + "\nx");
-    if (!run->module)
-        return run->errors_text();
-    const foundations::Content& content = run->module->content();
-    if (!content.is(foundations::StyledElem::table))
-        return "unstyled";
-    return foundations::value_debug(foundations::Value(foundations::styled_styles(content)));
-}
 
 TEST(RealizedElements, ListsTurnTheirChildrenIntoItems)
 {
@@ -186,7 +159,7 @@ TEST(RealizedElements, SetRulesGiveTheirProperties)
         {"par(justify: true)", "Styles [Set(par.justify: true)]"},
         {"cite(supplement: [p. 1], form: none)",
          "Styles [Set(cite.supplement: Some(Text(p. 1))), Set(cite.form: None)]"},
-        {"align(center)", "Styles [Set(align.alignment: Alignment)]"},
+        {"align(center)", "Styles [Set(align.alignment: H(Center))]"},
         {"h(weak: true)", "Styles [Set(h.weak: true)]"},
         {"pagebreak(weak: true, to: none)", "Styles [Set(pagebreak.weak: true), Set(pagebreak.to: None)]"},
     };

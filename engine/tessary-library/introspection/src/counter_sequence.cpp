@@ -5,7 +5,6 @@
 #include "tessary/foundations/element.hpp"
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
-#include "tessary/model/heading_elem.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
 
@@ -29,16 +28,11 @@ struct SubjectKey {
     static bool equal(const CounterSubject& a, const CounterSubject& b) { return a == b; }
 };
 
-// The change an element makes to its counter: its own, or a step at level 1. The model
-// lies below the counters, so a heading states only its level (none when unnumbered).
+// The change an element makes to its counter: its own, or a step at level 1.
 std::optional<CounterChange> change_of(const fnd::Content& element)
 {
     if (const auto* ops = static_cast<const CounterStepOps*>(element.element().element_capability(fnd::CounterStep::id)))
         return ops->step(element);
-    if (element.is(model::HeadingElem::table)) {
-        const std::optional<std::size_t> level = model::heading_counter_level(element);
-        return level ? std::optional(CounterChange::step(*level)) : std::nullopt;
-    }
     return CounterChange::step(1);
 }
 

@@ -4,6 +4,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/utils/immortal.hpp"
 
 #include <bit>
 
@@ -91,6 +92,12 @@ constinit const fnd::ElementTable HElem::table = make_table();
 fnd::Content content_h(Spacing amount, std::optional<bool> weak)
 {
     return fnd::content_new<HElem>({amount, weak});
+}
+
+fnd::Content shared_weak_zero_h()
+{
+    static utils::Immortal<fnd::Content> shared(content_h(Spacing{Rel{}}, true));
+    return shared.get();
 }
 
 } // namespace tessary::layout

@@ -6,7 +6,8 @@
 namespace tessary::layout {
 
 diag::SourceResult<Frame> layout_single_frame_stub(foundations::EngineContext&, const foundations::Content&,
-                                                   foundations::StyleChain, const Region& region)
+                                                   introspection::LocationSplitter&, foundations::StyleChain,
+                                                   const Region& region)
 {
     auto bounded = [](AbsLength length) { return std::isfinite(length.to_raw()) ? length : AbsLength(); };
     return frame_new(Size{bounded(region.size.x), bounded(region.size.y)});

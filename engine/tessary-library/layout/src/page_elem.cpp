@@ -9,8 +9,11 @@
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/layout/column_count.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 #include "tessary/layout/paper.hpp"
+
+#include "element_helpers.hpp"
 
 #include <bit>
 
@@ -43,54 +46,69 @@ Length from_mm(double mm) { return Length{AbsLength::raw(mm * raw_units_per_mm),
 
 fnd::CastSpec paper_info() { return fnd::Cast<Paper>::describe(); }
 std::optional<fnd::Value> paper_default() { return fnd::Value(fnd::Str("a4")); }
-fnd::CastSpec extent_info() { return fnd::Cast<PageExtent>::describe(); }
-std::optional<fnd::Value> width_default() { return fnd::Value(from_mm(210.0)); }
-std::optional<fnd::Value> height_default() { return fnd::Value(from_mm(297.0)); }
-fnd::CastSpec bool_info() { return fnd::CastSpec::of_kind(fnd::ValueKind::Bool); }
-std::optional<fnd::Value> flipped_default() { return fnd::Value(false); }
-fnd::CastSpec columns_info() { return fnd::CastSpec::of_kind(fnd::ValueKind::Int); }
-std::optional<fnd::Value> columns_default() { return fnd::Value(std::int64_t{1}); }
 fnd::CastSpec body_info() { return fnd::CastSpec::of_kind(fnd::ValueKind::Content); }
-std::optional<fnd::Value> no_default() { return std::nullopt; }
+std::optional<fnd::Value> body_default() { return fnd::Value(fnd::content_empty()); }
 
-// A parameter that is not a property: documented, never found by name.
-constexpr fnd::FieldTableEntry parameter_only(std::string_view name, std::string_view docs, fnd::CastSpec (*info)(),
-                                              std::optional<fnd::Value> (*default_value)(), std::uint64_t flags)
+PageExtent width_default() { return PageExtent{from_mm(210.0)}; }
+PageExtent height_default() { return PageExtent{from_mm(297.0)}; }
+bool false_default() { return false; }
+fnd::Smart<PageBinding> binding_default() { return {}; }
+std::int64_t columns_default() { return 1; }
+PageFill fill_default() { return {}; }
+model::NumberingSetting numbering_default() { return {}; }
+SmartContent smart_content_default() { return {}; }
+PageNumberAlign number_align_default() { return {Alignment::both(HAlignment::Center, VAlignment::Bottom)}; }
+Rel thirty_percent() { return Rel{Ratio{0.3}, Length{}}; }
+fnd::ContentOrNone none_default() { return {}; }
+
+template <typename T, fnd::FieldName Name, auto Default>
+constexpr fnd::FieldTableEntry property(std::string_view docs)
 {
-    fnd::FieldTableEntry f = fnd::style_field<PageElem, "width", &extent_info, &width_default>(docs, flags);
-    f.name = name;
-    f.flags = flags;
-    f.field_type_info = info;
-    f.field_default = default_value;
-    f.field_style_value = &fnd::field_entries::no_style_value;
-    f.field_get_or_style = [](const fnd::Content&, const fnd::StyleChain&) -> std::optional<fnd::Value> {
-        return std::nullopt;
-    };
-    return f;
+    return fnd::style_only_field<PageElem, T, Name, Default>(docs);
 }
 
 } // namespace
 
 constexpr fnd::FieldTableEntry PageElem::fields[] = {
     parameter_only("paper", "A standard paper size to set width and height.", &paper_info, &paper_default, 0),
-    fnd::style_field<PageElem, "width", &extent_info, &width_default>("The width of the page."),
-    fnd::style_field<PageElem, "height", &extent_info, &height_default>("The height of the page."),
-    fnd::style_field<PageElem, "flipped", &bool_info, &flipped_default>(
-        "Whether the page is flipped into landscape orientation."),
-    fnd::style_field<PageElem, "columns", &columns_info, &columns_default>("How many columns the page has."),
-    parameter_only("body", "The contents of the page(s).", &body_info, &no_default,
+    property<PageExtent, "width", &width_default>("The width of the page."),
+    property<PageExtent, "height", &height_default>("The height of the page."),
+    property<bool, "flipped", &false_default>("Whether the page is flipped into landscape orientation."),
+    property<Margin, "margin", &margin_default>("The page's margins."),
+    property<fnd::Smart<PageBinding>, "binding", &binding_default>(
+        "On which side the pages will be bound: `inside` and `outside` margins fall according to it."),
+    property<std::int64_t, "columns", &columns_default>("How many columns the page has."),
+    property<PageFill, "fill", &fill_default>("The page's background fill."),
+    property<model::NumberingSetting, "numbering", &numbering_default>("How to number the pages."),
+    property<SmartContent, "supplement", &smart_content_default>("The supplement for page references."),
+    property<PageNumberAlign, "number-align", &number_align_default>("The alignment of the page numbering."),
+    property<SmartContent, "header", &smart_content_default>("The page's header: fills the top margin."),
+    property<Rel, "header-ascent", &thirty_percent>("How far the header is raised into the top margin."),
+    property<SmartContent, "footer", &smart_content_default>("The page's footer: fills the bottom margin."),
+    property<Rel, "footer-descent", &thirty_percent>("How far the footer is lowered into the bottom margin."),
+    property<fnd::ContentOrNone, "background", &none_default>("Content in the page's background."),
+    property<fnd::ContentOrNone, "foreground", &none_default>("Content in the page's foreground."),
+    parameter_only("body", "The contents of the page(s).", &body_info, &body_default,
                    static_cast<std::uint64_t>(fnd::FieldFlag::Positional)),
 };
 
 static_assert(fnd::field_id<PageElem, "width"> == PageElem::width_field);
 static_assert(fnd::field_id<PageElem, "height"> == PageElem::height_field);
 static_assert(fnd::field_id<PageElem, "flipped"> == PageElem::flipped_field);
+static_assert(fnd::field_id<PageElem, "margin"> == PageElem::margin_field);
 static_assert(fnd::field_id<PageElem, "columns"> == PageElem::columns_field);
+
+AbsLength page_content_extent(AbsLength page, AbsLength margin_a, AbsLength margin_b) noexcept
+{
+    const double left = page.to_raw() - margin_a.to_raw() - margin_b.to_raw();
+    // NaN (an unbounded page less unbounded margins) and negative sizes become zero.
+    return AbsLength::raw(left > 0.0 ? left : 0.0);
+}
 
 namespace {
 
 // `paper` names the paper by name, or as the first positional paper name; `width` and
-// `height` given by name win over the paper's.
+// `height` given by name win over the paper's. The other properties follow in table order.
 diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
@@ -99,19 +117,29 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     if (!width && paper)
         width = PageExtent{from_mm(paper->width_mm)};
     if (width)
-        styles.push(fnd::StyleProperty::make(PageElem::table, fnd::field_id<PageElem, "width">, *width));
+        fnd::set_field<PageElem, "width">(styles, *width);
     auto height = TESSARY_TRY(args.named<PageExtent>("height"));
     if (!height && paper)
         height = PageExtent{from_mm(paper->height_mm)};
     if (height)
-        styles.push(fnd::StyleProperty::make(PageElem::table, fnd::field_id<PageElem, "height">, *height));
+        fnd::set_field<PageElem, "height">(styles, *height);
     TESSARY_TRY((fnd::set_named_field<PageElem, bool, "flipped">(args, styles)));
-    if (auto columns = TESSARY_TRY(args.named<fnd::PositiveCount>("columns")))
-        styles.push(fnd::StyleProperty::make(PageElem::table, fnd::field_id<PageElem, "columns">,
-                                             static_cast<std::int64_t>(columns->value)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, Margin, "margin">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, fnd::Smart<PageBinding>, "binding">(args, styles)));
+    if (auto columns = TESSARY_TRY(args.named<ColumnCount>("columns")))
+        fnd::set_field<PageElem, "columns">(styles, columns->value);
+    TESSARY_TRY((fnd::set_named_field<PageElem, PageFill, "fill">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, model::NumberingSetting, "numbering">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, SmartContent, "supplement">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, PageNumberAlign, "number-align">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, SmartContent, "header">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, Rel, "header-ascent">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, SmartContent, "footer">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, Rel, "footer-descent">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, fnd::ContentOrNone, "background">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<PageElem, fnd::ContentOrNone, "foreground">(args, styles)));
     return styles;
 }
-
 // The body between the two shared breaks, after a flush, under the page properties given.
 diag::SourceResult<fnd::Content> construct(fnd::EngineContext& engine, fnd::Arguments& args)
 {

@@ -4,6 +4,7 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/introspection/layout_index.hpp"
+#include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/metadata.hpp"
 #include "tessary/layout/fragment.hpp"
 #include "tessary/layout/frame.hpp"
@@ -415,9 +416,10 @@ TEST(LayoutStub, MakesEmptyFramesOfTheRegionSize)
         {size(100, 50), size(100, 50)},
         {Size{pt(20), AbsLength::raw(inf)}, size(20, 0)},
     };
+    introspection::LocationSplitter locator(introspection::LocationSource{});
     for (const Case& c : cases) {
-        diag::SourceResult<Frame> frame =
-            routines.layout_single_frame(engine, foundations::content_empty(), foundations::StyleChain(), Region{c.region, {}});
+        diag::SourceResult<Frame> frame = routines.layout_single_frame(
+            engine, foundations::content_empty(), locator, foundations::StyleChain(), Region{c.region, {}});
         ASSERT_TRUE(frame.has_value());
         EXPECT_EQ(frame->size(), c.expected);
         EXPECT_TRUE(frame->is_empty());

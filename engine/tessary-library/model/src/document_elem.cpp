@@ -6,6 +6,8 @@
 #include "tessary/foundations/array.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/model/content_walk.hpp"
 
 namespace tessary::foundations {
 
@@ -79,18 +81,21 @@ fnd::CastSpec describe_as() { return fnd::FieldTraits<T>::describe(); }
 template <typename T>
 std::optional<fnd::Value> default_of() { return fnd::FieldTraits<T>::to_value(T{}); }
 
+template <typename T>
+T value_initialised() { return T{}; }
+
 } // namespace
 
 constexpr fnd::FieldTableEntry DocumentElem::fields[] = {
-    fnd::style_field<DocumentElem, "title", &describe_as<fnd::ContentOrNone>, &default_of<fnd::ContentOrNone>>(
+    fnd::style_only_field<DocumentElem, fnd::ContentOrNone, "title", &value_initialised<fnd::ContentOrNone>>(
         "The document's title."),
-    fnd::style_field<DocumentElem, "author", &describe_as<StrList>, &default_of<StrList>>(
+    fnd::style_only_field<DocumentElem, StrList, "author", &value_initialised<StrList>>(
         "The document's authors."),
-    fnd::style_field<DocumentElem, "description", &describe_as<fnd::ContentOrNone>, &default_of<fnd::ContentOrNone>>(
+    fnd::style_only_field<DocumentElem, fnd::ContentOrNone, "description", &value_initialised<fnd::ContentOrNone>>(
         "The document's description."),
-    fnd::style_field<DocumentElem, "keywords", &describe_as<StrList>, &default_of<StrList>>(
+    fnd::style_only_field<DocumentElem, StrList, "keywords", &value_initialised<StrList>>(
         "The document's keywords."),
-    fnd::style_field<DocumentElem, "date", &describe_as<DocumentDate>, &default_of<DocumentDate>>(
+    fnd::style_only_field<DocumentElem, DocumentDate, "date", &value_initialised<DocumentDate>>(
         "The document's creation date; auto lets the exporter choose."),
 };
 
@@ -130,5 +135,38 @@ constexpr fnd::ElementTable make_table()
 } // namespace
 
 constinit const fnd::ElementTable DocumentElem::table = make_table();
+
+namespace {
+
+// The plain text of a content, or none.
+std::optional<fnd::Str> plain(const fnd::ContentOrNone& value)
+{
+    if (!value.content)
+        return std::nullopt;
+    return fnd::Str(content_plain_text(*value.content));
+}
+
+} // namespace
+
+void populate_document_metadata(DocumentMetadata& metadata, const fnd::Styles& styles)
+{
+    const fnd::StyleChain chain(styles);
+    const auto& t = DocumentElem::table;
+    if (const auto* title = fnd::style_chain_find<fnd::ContentOrNone>(chain, t, DocumentElem::title_field))
+        metadata.title = plain(*title);
+    if (const auto* author = fnd::style_chain_find<StrList>(chain, t, DocumentElem::author_field))
+        metadata.author = author->items;
+    if (const auto* description = fnd::style_chain_find<fnd::ContentOrNone>(chain, t, DocumentElem::description_field))
+        metadata.description = plain(*description);
+    if (const auto* keywords = fnd::style_chain_find<StrList>(chain, t, DocumentElem::keywords_field))
+        metadata.keywords = keywords->items;
+    if (const auto* date = fnd::style_chain_find<DocumentDate>(chain, t, DocumentElem::date_field))
+        metadata.date = *date;
+}
+
+const fnd::ContentOrNone& get_document_title(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<DocumentElem, "title", fnd::ContentOrNone>(styles);
+}
 
 } // namespace tessary::model

@@ -3,6 +3,7 @@
 
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/style_chain.hpp"
 
 namespace tessary::model {
 
@@ -49,13 +50,28 @@ diag::SourceResult<fnd::Content> construct_emph(fnd::EngineContext&, fnd::Argume
     return fnd::content_new<EmphElem>({std::move(body)});
 }
 
+// Located and tagged, so that queries find them and the exported structure holds them.
+const void* capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id)
+        return &marker;
+    return nullptr;
+}
+
+constexpr std::string_view strong_keywords[] = {"bold", "weight"};
+constexpr std::string_view emph_keywords[] = {"italic"};
+
 constexpr fnd::ElementTable make_strong_table()
 {
     fnd::ElementTable t = fnd::element_table<StrongElem>("strong", "Strong Emphasis",
                                                          "Strongly emphasizes content by increasing the font weight.",
                                                          StrongElem::fields);
+    t.keywords = strong_keywords;
     t.element_construct = &construct_strong;
     t.element_set = &set_strong;
+    t.element_scope = &fnd::element_entries::empty_scope;
+    t.element_capability = &capabilities;
     return t;
 }
 
@@ -63,7 +79,10 @@ constexpr fnd::ElementTable make_emph_table()
 {
     fnd::ElementTable t = fnd::element_table<EmphElem>("emph", "Emphasis",
                                                        "Emphasizes content by toggling italics.", EmphElem::fields);
+    t.keywords = emph_keywords;
     t.element_construct = &construct_emph;
+    t.element_scope = &fnd::element_entries::empty_scope;
+    t.element_capability = &capabilities;
     return t;
 }
 
@@ -71,6 +90,11 @@ constexpr fnd::ElementTable make_emph_table()
 
 constinit const fnd::ElementTable StrongElem::table = make_strong_table();
 constinit const fnd::ElementTable EmphElem::table = make_emph_table();
+
+std::int64_t get_strong_delta(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<StrongElem, "delta", std::int64_t>(styles);
+}
 
 fnd::Content content_strong(fnd::Content body) { return fnd::content_new<StrongElem>({std::nullopt, std::move(body)}); }
 

@@ -9,7 +9,11 @@
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/h_elem.hpp"
 #include "tessary/model/list_item_elems.hpp"
+#include "tessary/model/par_elem.hpp"
 
 namespace tessary::model {
 
@@ -99,54 +103,208 @@ namespace tessary::model {
 
 namespace {
 
+namespace lay = tessary::layout;
+
 bool tight_default() { return true; }
+bool false_default() { return false; }
+BulletMarker marker_default() { return default_bullet_marker(); }
+lay::Length zero_default() { return {}; }
+lay::Length half_em_default() { return lay::Length{lay::AbsLength(), lay::Em(0.5)}; }
+lay::Length two_em_default() { return lay::Length{lay::AbsLength(), lay::Em(2.0)}; }
+fnd::Smart<lay::Length> spacing_default() { return {}; }
+fnd::Smart<std::int64_t> start_default() { return {}; }
+lay::Alignment number_align_default() { return lay::Alignment::both(lay::HAlignment::End, lay::VAlignment::Top); }
+fnd::Content separator_default() { return default_term_separator(); }
+
+Numbering numbering_default()
+{
+    auto pattern = parse_numbering_pattern("1.");
+    if (!pattern)
+        throw utils::InternalFault("the numbered list's default pattern does not parse");
+    return Numbering(std::move(*pattern));
+}
 
 constexpr auto children_flags = fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required;
+
+constexpr std::string_view tight_docs = "Whether the items are close together, without paragraph spacing between them.";
+constexpr std::string_view indent_docs = "The indent of each item.";
+constexpr std::string_view body_indent_docs = "The space between the marker and the body of each item.";
+constexpr std::string_view spacing_docs =
+    "The spacing between the items; auto: the paragraph leading when tight, else the paragraph spacing.";
 
 } // namespace
 
 constexpr fnd::FieldTableEntry ListElem::fields[] = {
-    fnd::settable_field<ListElem, &Fields::tight, "tight", &tight_default>(
-        "Whether the items are close together, without paragraph spacing between them."),
+    fnd::settable_field<ListElem, &Fields::tight, "tight", &tight_default>(tight_docs),
+    fnd::settable_field<ListElem, &Fields::marker, "marker", &marker_default>(
+        "The marker before each item: one content, an array cycled by nesting depth, or a function of the depth."),
+    fnd::settable_field<ListElem, &Fields::indent, "indent", &zero_default>(indent_docs),
+    fnd::settable_field<ListElem, &Fields::body_indent, "body-indent", &half_em_default>(body_indent_docs),
+    fnd::settable_field<ListElem, &Fields::spacing, "spacing", &spacing_default>(spacing_docs),
     fnd::stored_field<ListElem, &Fields::children>("children", "The bullet list's items.", children_flags),
 };
 
 constexpr fnd::FieldTableEntry EnumElem::fields[] = {
-    fnd::settable_field<EnumElem, &Fields::tight, "tight", &tight_default>(
-        "Whether the items are close together, without paragraph spacing between them."),
+    fnd::settable_field<EnumElem, &Fields::tight, "tight", &tight_default>(tight_docs),
+    fnd::settable_field<EnumElem, &Fields::numbering, "numbering", &numbering_default>(
+        "How to number the items: a pattern or a function of the numbers."),
+    fnd::settable_field<EnumElem, &Fields::start, "start", &start_default>(
+        "The number of the first item; auto: 1, or the number of items when reversed."),
+    fnd::settable_field<EnumElem, &Fields::full, "full", &false_default>(
+        "Whether an item's label shows the numbers of the items it is nested in."),
+    fnd::settable_field<EnumElem, &Fields::reversed, "reversed", &false_default>("Whether the items count down."),
+    fnd::settable_field<EnumElem, &Fields::indent, "indent", &zero_default>(indent_docs),
+    fnd::settable_field<EnumElem, &Fields::body_indent, "body-indent", &half_em_default>(body_indent_docs),
+    fnd::settable_field<EnumElem, &Fields::spacing, "spacing", &spacing_default>(spacing_docs),
+    fnd::settable_field<EnumElem, &Fields::number_align, "number-align", &number_align_default>(
+        "How the labels are aligned in their column."),
     fnd::stored_field<EnumElem, &Fields::children>("children", "The numbered list's items.", children_flags),
 };
 
 constexpr fnd::FieldTableEntry TermsElem::fields[] = {
-    fnd::settable_field<TermsElem, &Fields::tight, "tight", &tight_default>(
-        "Whether the items are close together, without paragraph spacing between them."),
+    fnd::settable_field<TermsElem, &Fields::tight, "tight", &tight_default>(tight_docs),
+    fnd::settable_field<TermsElem, &Fields::separator, "separator", &separator_default>(
+        "What stands between a term and its description."),
+    fnd::settable_field<TermsElem, &Fields::indent, "indent", &zero_default>(indent_docs),
+    fnd::settable_field<TermsElem, &Fields::hanging_indent, "hanging-indent", &two_em_default>(
+        "The indent of the lines of an item after its first."),
+    fnd::settable_field<TermsElem, &Fields::spacing, "spacing", &spacing_default>(spacing_docs),
     fnd::stored_field<TermsElem, &Fields::children>("children", "The term list's items.", children_flags),
 };
 
 static_assert(fnd::field_id<ListElem, "tight"> == ListElem::tight_field);
 static_assert(fnd::field_id<EnumElem, "tight"> == EnumElem::tight_field);
 static_assert(fnd::field_id<TermsElem, "tight"> == TermsElem::tight_field);
+static_assert(std::size(ListElem::fields) == ListElem::depth_field);
+static_assert(std::size(EnumElem::fields) == EnumElem::parent_numbers_field);
 
 namespace {
 
-// `tight` by name, then every positional argument as an item of the list's kind.
-template <typename List, typename Item>
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+// A start or an item number: an unsigned count kept as an integer.
+diag::SourceResult<fnd::Settable<fnd::Smart<std::int64_t>>> read_start(fnd::Arguments& args)
 {
-    auto tight = TESSARY_TRY(args.named<bool>("tight"));
+    auto given = TESSARY_TRY(args.named<fnd::Smart<std::uint64_t>>("start"));
+    if (!given)
+        return fnd::Settable<fnd::Smart<std::int64_t>>();
+    if (given->is_auto())
+        return fnd::Settable<fnd::Smart<std::int64_t>>(fnd::Smart<std::int64_t>());
+    return fnd::Settable<fnd::Smart<std::int64_t>>(
+        fnd::Smart<std::int64_t>(static_cast<std::int64_t>(given->custom())));
+}
+
+template <typename Item>
+diag::SourceResult<std::vector<fnd::Content>> read_children(fnd::Arguments& args)
+{
     auto children = TESSARY_TRY(args.all<ItemArg<Item>>());
     std::vector<fnd::Content> items;
     items.reserve(children.size());
     for (auto& child : children)
         items.push_back(std::move(child.item));
-    return fnd::content_new<List>({tight, std::move(items)});
+    return items;
 }
 
-template <typename List>
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<ListElem::Fields> read_list(fnd::Arguments& args)
 {
+    ListElem::Fields f;
+    f.tight = TESSARY_TRY(args.named<bool>("tight"));
+    f.marker = TESSARY_TRY(args.named<BulletMarker>("marker"));
+    f.indent = TESSARY_TRY(args.named<lay::Length>("indent"));
+    f.body_indent = TESSARY_TRY(args.named<lay::Length>("body-indent"));
+    f.spacing = TESSARY_TRY(args.named<fnd::Smart<lay::Length>>("spacing"));
+    return f;
+}
+
+diag::SourceResult<EnumElem::Fields> read_enum(fnd::Arguments& args)
+{
+    EnumElem::Fields f;
+    f.tight = TESSARY_TRY(args.named<bool>("tight"));
+    f.numbering = TESSARY_TRY(args.named<Numbering>("numbering"));
+    f.start = TESSARY_TRY(read_start(args));
+    f.full = TESSARY_TRY(args.named<bool>("full"));
+    f.reversed = TESSARY_TRY(args.named<bool>("reversed"));
+    f.indent = TESSARY_TRY(args.named<lay::Length>("indent"));
+    f.body_indent = TESSARY_TRY(args.named<lay::Length>("body-indent"));
+    f.spacing = TESSARY_TRY(args.named<fnd::Smart<lay::Length>>("spacing"));
+    f.number_align = TESSARY_TRY(args.named<lay::Alignment>("number-align"));
+    return f;
+}
+
+diag::SourceResult<TermsElem::Fields> read_terms(fnd::Arguments& args)
+{
+    TermsElem::Fields f;
+    f.tight = TESSARY_TRY(args.named<bool>("tight"));
+    f.separator = TESSARY_TRY(args.named<fnd::Content>("separator"));
+    f.indent = TESSARY_TRY(args.named<lay::Length>("indent"));
+    f.hanging_indent = TESSARY_TRY(args.named<lay::Length>("hanging-indent"));
+    f.spacing = TESSARY_TRY(args.named<fnd::Smart<lay::Length>>("spacing"));
+    return f;
+}
+
+template <typename E, fnd::FieldName Name, typename T>
+void push_given(fnd::Styles& styles, fnd::Settable<T>& given)
+{
+    if (given)
+        fnd::set_field<E, Name>(styles, std::move(*given));
+}
+
+diag::SourceResult<fnd::Content> construct_list(fnd::EngineContext&, fnd::Arguments& args)
+{
+    ListElem::Fields f = TESSARY_TRY(read_list(args));
+    f.children = TESSARY_TRY(read_children<ListItemElem>(args));
+    return fnd::content_new<ListElem>(std::move(f));
+}
+
+diag::SourceResult<fnd::Styles> set_list(fnd::EngineContext&, fnd::Arguments& args)
+{
+    ListElem::Fields f = TESSARY_TRY(read_list(args));
     fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<List, bool, "tight">(args, styles)));
+    push_given<ListElem, "tight">(styles, f.tight);
+    push_given<ListElem, "marker">(styles, f.marker);
+    push_given<ListElem, "indent">(styles, f.indent);
+    push_given<ListElem, "body-indent">(styles, f.body_indent);
+    push_given<ListElem, "spacing">(styles, f.spacing);
+    return styles;
+}
+
+diag::SourceResult<fnd::Content> construct_enum(fnd::EngineContext&, fnd::Arguments& args)
+{
+    EnumElem::Fields f = TESSARY_TRY(read_enum(args));
+    f.children = TESSARY_TRY(read_children<EnumItemElem>(args));
+    return fnd::content_new<EnumElem>(std::move(f));
+}
+
+diag::SourceResult<fnd::Styles> set_enum(fnd::EngineContext&, fnd::Arguments& args)
+{
+    EnumElem::Fields f = TESSARY_TRY(read_enum(args));
+    fnd::Styles styles;
+    push_given<EnumElem, "tight">(styles, f.tight);
+    push_given<EnumElem, "numbering">(styles, f.numbering);
+    push_given<EnumElem, "start">(styles, f.start);
+    push_given<EnumElem, "full">(styles, f.full);
+    push_given<EnumElem, "reversed">(styles, f.reversed);
+    push_given<EnumElem, "indent">(styles, f.indent);
+    push_given<EnumElem, "body-indent">(styles, f.body_indent);
+    push_given<EnumElem, "spacing">(styles, f.spacing);
+    push_given<EnumElem, "number-align">(styles, f.number_align);
+    return styles;
+}
+
+diag::SourceResult<fnd::Content> construct_terms(fnd::EngineContext&, fnd::Arguments& args)
+{
+    TermsElem::Fields f = TESSARY_TRY(read_terms(args));
+    f.children = TESSARY_TRY(read_children<TermItemElem>(args));
+    return fnd::content_new<TermsElem>(std::move(f));
+}
+
+diag::SourceResult<fnd::Styles> set_terms(fnd::EngineContext&, fnd::Arguments& args)
+{
+    TermsElem::Fields f = TESSARY_TRY(read_terms(args));
+    fnd::Styles styles;
+    push_given<TermsElem, "tight">(styles, f.tight);
+    push_given<TermsElem, "separator">(styles, f.separator);
+    push_given<TermsElem, "indent">(styles, f.indent);
+    push_given<TermsElem, "hanging-indent">(styles, f.hanging_indent);
+    push_given<TermsElem, "spacing">(styles, f.spacing);
     return styles;
 }
 
@@ -160,11 +318,13 @@ fnd::Scope item_scope()
 }
 
 template <typename List, typename Item>
-constexpr fnd::ElementTable make_table(std::string_view name, std::string_view title, std::string_view docs)
+constexpr fnd::ElementTable make_table(std::string_view name, std::string_view title, std::string_view docs,
+                                       diag::SourceResult<fnd::Content> (*construct)(fnd::EngineContext&, fnd::Arguments&),
+                                       diag::SourceResult<fnd::Styles> (*set)(fnd::EngineContext&, fnd::Arguments&))
 {
     fnd::ElementTable t = fnd::element_table<List>(name, title, docs, List::fields);
-    t.element_construct = &construct<List, Item>;
-    t.element_set = &set<List>;
+    t.element_construct = construct;
+    t.element_set = set;
     t.element_scope = &item_scope<Item>;
     t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;
@@ -172,26 +332,35 @@ constexpr fnd::ElementTable make_table(std::string_view name, std::string_view t
 
 } // namespace
 
-constinit const fnd::ElementTable ListElem::table =
-    make_table<ListElem, ListItemElem>("list", "Bullet List", "A bullet list.");
-constinit const fnd::ElementTable EnumElem::table =
-    make_table<EnumElem, EnumItemElem>("enum", "Numbered List", "A numbered list.");
-constinit const fnd::ElementTable TermsElem::table =
-    make_table<TermsElem, TermItemElem>("terms", "Term List", "A list of terms and their descriptions.");
+constinit const fnd::ElementTable ListElem::table = make_table<ListElem, ListItemElem>(
+    "list", "Bullet List", "A bullet list.", &construct_list, &set_list);
+constinit const fnd::ElementTable EnumElem::table = make_table<EnumElem, EnumItemElem>(
+    "enum", "Numbered List", "A numbered list.", &construct_enum, &set_enum);
+constinit const fnd::ElementTable TermsElem::table = make_table<TermsElem, TermItemElem>(
+    "terms", "Term List", "A list of terms and their descriptions.", &construct_terms, &set_terms);
 
 fnd::Content content_list(std::vector<fnd::Content> items, bool tight)
 {
-    return fnd::content_new<ListElem>({tight, std::move(items)});
+    ListElem::Fields f;
+    f.tight = tight;
+    f.children = std::move(items);
+    return fnd::content_new<ListElem>(std::move(f));
 }
 
 fnd::Content content_enum(std::vector<fnd::Content> items, bool tight)
 {
-    return fnd::content_new<EnumElem>({tight, std::move(items)});
+    EnumElem::Fields f;
+    f.tight = tight;
+    f.children = std::move(items);
+    return fnd::content_new<EnumElem>(std::move(f));
 }
 
 fnd::Content content_terms(std::vector<fnd::Content> items, bool tight)
 {
-    return fnd::content_new<TermsElem>({tight, std::move(items)});
+    TermsElem::Fields f;
+    f.tight = tight;
+    f.children = std::move(items);
+    return fnd::content_new<TermsElem>(std::move(f));
 }
 
 fnd::Content style_enum_item(fnd::Content item, fnd::Styles styles)
@@ -208,6 +377,73 @@ fnd::Content style_term_item(fnd::Content item, fnd::Styles styles)
     fnd::content_styled_with_map_in_place(fields.term, styles);
     fnd::content_styled_with_map_in_place(fields.description, std::move(styles));
     return item;
+}
+
+std::uint64_t list_depth(const fnd::StyleChain& styles)
+{
+    return fnd::style_chain_fold<std::int64_t>(styles, ListElem::table, ListElem::depth_field, 0,
+                                               [](std::int64_t sum, std::int64_t d) { return sum + d; });
+}
+
+fnd::Styles list_item_body_styles()
+{
+    fnd::Styles styles;
+    styles.push(fnd::StyleProperty::make(ListElem::table, ListElem::depth_field, std::int64_t{1}));
+    return styles;
+}
+
+EnumParentNumbers enum_parent_numbers(const fnd::StyleChain& styles)
+{
+    // Innermost first: each outer value goes before what the inner ones gave.
+    return fnd::style_chain_fold<EnumParentNumbers>(
+        styles, EnumElem::table, EnumElem::parent_numbers_field, EnumParentNumbers{},
+        [](EnumParentNumbers inner, EnumParentNumbers outer) {
+            outer.numbers.insert(outer.numbers.end(), inner.numbers.begin(), inner.numbers.end());
+            return outer;
+        });
+}
+
+fnd::Styles enum_item_body_styles(std::uint64_t number)
+{
+    fnd::Styles styles;
+    styles.push(fnd::StyleProperty::make(EnumElem::table, EnumElem::parent_numbers_field,
+                                         EnumParentNumbers{{number}}));
+    return styles;
+}
+
+std::vector<std::uint64_t> enum_numbers(const fnd::Content& list, const fnd::StyleChain& styles)
+{
+    const auto& children = fnd::content_fields<EnumElem>(list).children;
+    const std::int64_t* styled = fnd::style_chain_find<std::int64_t>(styles, EnumItemElem::table, 0);
+    std::vector<std::optional<std::uint64_t>> given;
+    given.reserve(children.size());
+    for (const fnd::Content& item : children) {
+        const auto& own = fnd::content_fields<EnumItemElem>(item).number;
+        if (own)
+            given.emplace_back(static_cast<std::uint64_t>(*own));
+        else if (styled)
+            given.emplace_back(static_cast<std::uint64_t>(*styled));
+        else
+            given.emplace_back(std::nullopt);
+    }
+    const auto start = fnd::get_field<EnumElem, "start">(list, styles);
+    const std::optional<std::uint64_t> first =
+        start.is_auto() ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(start.custom()));
+    return enum_item_numbers(given, first, fnd::get_field<EnumElem, "reversed">(list, styles));
+}
+
+lay::Length list_spacing(const fnd::Smart<lay::Length>& spacing, bool tight, const fnd::StyleChain& styles)
+{
+    if (!spacing.is_auto())
+        return spacing.custom();
+    return tight ? get_par_leading(styles) : get_par_spacing(styles);
+}
+
+const fnd::Content& default_term_separator()
+{
+    static const fnd::Content separator =
+        lay::content_h(lay::Spacing{lay::Rel{lay::Ratio{}, lay::Length{lay::AbsLength(), lay::Em(0.6)}}}, true);
+    return separator;
 }
 
 } // namespace tessary::model

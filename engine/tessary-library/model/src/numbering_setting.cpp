@@ -25,6 +25,16 @@ CastSpec FieldTraits<SupplementSetting>::describe()
                             CastSpec::of_kind(ValueKind::Content), CastSpec::of_kind(ValueKind::Function)});
 }
 
+void FieldTraits<model::Numbering>::hash(platform::memo::SipHasher& h, const model::Numbering& n)
+{
+    value_hash(h, model::numbering_to_value(n));
+}
+
+void FieldTraits<model::Numbering>::debug(std::string& out, const model::Numbering& n)
+{
+    out += value_debug(model::numbering_to_value(n));
+}
+
 Value FieldTraits<NumberingSetting>::to_value(const NumberingSetting& s)
 {
     return s.numbering ? model::numbering_to_value(*s.numbering) : Value::none();

@@ -38,7 +38,9 @@ TEST(MarkupElements, FieldTables)
     } cases[] = {
         {&StrongElem::table, "strong", "Strong Emphasis", {"delta", "body"}, {"delta"}},
         {&EmphElem::table, "emph", "Emphasis", {"body"}, {}},
-        {&HeadingElem::table, "heading", "Heading", {"depth", "numbering", "body"}, {"depth", "numbering"}},
+        {&HeadingElem::table, "heading", "Heading",
+         {"level", "depth", "offset", "numbering", "supplement", "outlined", "bookmarked", "hanging-indent", "body"},
+         {"level", "depth", "offset", "numbering", "supplement", "outlined", "bookmarked", "hanging-indent"}},
         {&ListItemElem::table, "item", "Bullet List Item", {"body"}, {}},
         {&EnumItemElem::table, "item", "Numbered List Item", {"number", "body"}, {"number"}},
         {&TermItemElem::table, "item", "Term List Item", {"term", "description"}, {}},
@@ -58,10 +60,12 @@ TEST(MarkupElements, FieldTables)
         EXPECT_EQ(c.element->element_field_id("label"), std::nullopt);
     }
     // Located elements get a location and tags, so that queries and counters find them.
-    for (const fnd::ElementTable* located : {&LinkElem::table, &HeadingElem::table, &RefElem::table})
+    for (const fnd::ElementTable* located :
+         {&LinkElem::table, &HeadingElem::table, &RefElem::table, &StrongElem::table, &EmphElem::table})
         EXPECT_TRUE(fnd::element_can(*located, fnd::Locatable::id)) << located->name;
-    for (const fnd::ElementTable* plain : {&StrongElem::table, &EmphElem::table})
-        EXPECT_FALSE(fnd::element_can(*plain, fnd::Locatable::id)) << plain->name;
+    // Emphasis is also tagged, for the structure of the exported document.
+    for (const fnd::ElementTable* tagged : {&StrongElem::table, &EmphElem::table})
+        EXPECT_TRUE(fnd::element_can(*tagged, fnd::Taggable::id)) << tagged->name;
 }
 
 TEST(MarkupElements, MarkupBuildersLeaveSettableFieldsUnset)
@@ -115,7 +119,8 @@ TEST(MarkupElements, ConstructorsAndSetEntries)
          "no set entry"},
         {&LinkElem::table, ArgList().pos(label("x")), "error: missing argument: body", "no set entry"},
         {&LinkElem::table, ArgList().pos(Value(Str(""))), "error: URL must not be empty", "no set entry"},
-        {&LinkElem::table, ArgList().pos(Value(1)), "error: expected string or label, found integer", "no set entry"},
+        {&LinkElem::table, ArgList().pos(Value(1)), "error: expected string, dictionary, location, or label, found integer",
+         "no set entry"},
     };
     fnd::testing::expect_element_calls(cases);
 }

@@ -1,10 +1,18 @@
 // attach_element.cpp - the fields of pdf.attach.
 #include "tessary/pdf/attach_element.hpp"
 
+#include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/world.hpp"
+#include "tessary/syntax/file_interner.hpp"
+
+#include <algorithm>
 
 namespace tessary::pdf {
 
+using foundations::ChoiceOrNone;
 using foundations::Content;
 using foundations::FieldTableEntry;
 using foundations::StyleChain;
@@ -32,7 +40,7 @@ std::optional<Value> relationship_default() { return Value::none(); }
 std::optional<Value> relationship_get_or_style(const Content& c, const StyleChain& styles)
 {
     if (const auto& own = fields_of(c).relationship)
-        return foundations::FieldTraits<AttachRelationship>::to_value(*own);
+        return foundations::FieldTraits<ChoiceOrNone<AttachRelationship>>::to_value(*own);
     return styled_or_none(styles, attach_relationship_field);
 }
 
@@ -48,7 +56,7 @@ void relationship_store_resolved(Content& c, const StyleChain& styles)
     Value styled = styled_or_none(styles, attach_relationship_field);
     if (styled.is(foundations::ValueKind::None))
         return;
-    auto kind = foundations::cast_value<AttachRelationship>(std::move(styled));
+    auto kind = foundations::cast_value<ChoiceOrNone<AttachRelationship>>(std::move(styled));
     if (!kind)
         throw utils::InternalFault("a style property does not fit its field");
     foundations::content_fields_mut<AttachElem>(c).relationship = *kind;
@@ -69,7 +77,7 @@ using foundations::settable_field;
 using foundations::stored_field;
 
 // Stands in for the generated entries that read a default; each of them is replaced.
-AttachRelationship unused_default() { return AttachRelationship::Source; }
+ChoiceOrNone<AttachRelationship> unused_default() { return {}; }
 
 constexpr FieldTableEntry relationship_entry()
 {
@@ -102,9 +110,13 @@ MimeType get_pdf_attach_mime_type(const Content& attach, const StyleChain& style
 
 constexpr FieldTableEntry AttachElem::fields[] = {
     stored_field<AttachElem, &AttachElem::Fields::path>(
-        "path", "The path of the file to be attached.", FieldFlag::Positional | FieldFlag::Required),
+        "path",
+        "The path of the file to be attached. Must always be specified, but is only read from if no data is "
+        "provided in the following argument.",
+        FieldFlag::Positional | FieldFlag::Required),
     stored_field<AttachElem, &AttachElem::Fields::data>(
-        "data", "The data of the file to be attached.", FieldFlag::Positional | FieldFlag::Required),
+        "data", "Raw file data, optionally. If omitted, the data is read from the specified path.",
+        FieldFlag::Positional | FieldFlag::Required),
     relationship_entry(),
     string_entry_styled(settable_field<AttachElem, &AttachElem::Fields::mime_type, "mime-type", &no_string>(
                             "The MIME type of the attached file."),
@@ -122,6 +134,46 @@ constexpr std::uint8_t attach_description_field = foundations::field_id<AttachEl
 
 namespace {
 
+using foundations::Arguments;
+using foundations::EngineContext;
+using foundations::Styles;
+
+diag::SourceResult<Content> construct(EngineContext& engine, Arguments& args)
+{
+    auto [path, span] = TESSARY_TRY(args.expect_spanned<Str>("path"));
+    // Resolved also when data is given: a call that belongs to no file fails either way.
+    auto id = syntax::span_resolve_path(span, path.view());
+    if (!id)
+        return std::unexpected(diag::error_at(span, Str(id.error().message())));
+    std::string derived(syntax::file_id_path(*id).rootless());
+    std::ranges::replace(derived, '\\', '/');
+
+    std::optional<Bytes> data = TESSARY_TRY(args.eat<Bytes>());
+    if (!data) {
+        if (engine.world == nullptr)
+            return std::unexpected(diag::error_at(span, Str("cannot access file system from here")));
+        auto bytes = foundations::world_file(engine, *id);
+        if (!bytes)
+            return std::unexpected(diag::error_at(span, diag::file_error_message(std::move(bytes).error())));
+        data = std::move(*bytes);
+    }
+    auto relationship = TESSARY_TRY(args.named<ChoiceOrNone<AttachRelationship>>("relationship"));
+    auto mime_type = TESSARY_TRY(args.named<MimeType>("mime-type"));
+    auto description = TESSARY_TRY(args.named<MimeType>("description"));
+    return foundations::content_new<AttachElem>({AttachPath{std::move(path), Str(derived)}, std::move(*data),
+                                                 relationship, std::move(mime_type), std::move(description)});
+}
+
+diag::SourceResult<Styles> set(EngineContext&, Arguments& args)
+{
+    Styles styles;
+    TESSARY_TRY((foundations::set_named_field<AttachElem, ChoiceOrNone<AttachRelationship>, "relationship">(args,
+                                                                                                          styles)));
+    TESSARY_TRY((foundations::set_named_field<AttachElem, MimeType, "mime-type">(args, styles)));
+    TESSARY_TRY((foundations::set_named_field<AttachElem, MimeType, "description">(args, styles)));
+    return styles;
+}
+
 constexpr foundations::MarkerOps locatable_ops;
 
 const void* attach_capability(foundations::CapabilityId id)
@@ -129,11 +181,17 @@ const void* attach_capability(foundations::CapabilityId id)
     return id == foundations::Locatable::id ? &locatable_ops : nullptr;
 }
 
+// Found by the name it had before.
+constexpr std::string_view attach_keywords[] = {"embed"};
+
 constexpr foundations::ElementTable make_table()
 {
     foundations::ElementTable t = foundations::element_table<AttachElem>(
         "attach", "Attach", "A file that will be attached to the output PDF.", AttachElem::fields);
+    t.keywords = attach_keywords;
     t.element_capability = &attach_capability;
+    t.element_construct = &construct;
+    t.element_set = &set;
     return t;
 }
 

@@ -20,8 +20,11 @@ Content attachment(foundations::Settable<AttachRelationship> relationship = std:
                    foundations::Settable<MimeType> mime_type = std::nullopt,
                    foundations::Settable<MimeType> description = std::nullopt)
 {
+    foundations::Settable<foundations::ChoiceOrNone<AttachRelationship>> held;
+    if (relationship)
+        held = foundations::ChoiceOrNone<AttachRelationship>{*relationship};
     return foundations::content_new<AttachElem>(
-        {Str("data.csv"), Bytes(), relationship, std::move(mime_type), std::move(description)});
+        {AttachPath{Str("data.csv"), Str("data.csv")}, Bytes(), held, std::move(mime_type), std::move(description)});
 }
 
 std::string shown(const std::optional<Value>& value) { return value ? foundations::value_repr(*value) : "unset"; }
@@ -61,7 +64,8 @@ TEST(AttachElement, RelationshipFromTheElementOrTheStyles)
     EXPECT_EQ(shown(field(2).field_get(plain)), "unset");
 
     Styles rule;
-    rule.push(StyleProperty::make(AttachElem::table, attach_relationship_field, AttachRelationship::Supplement));
+    rule.push(StyleProperty::make(AttachElem::table, attach_relationship_field,
+                                  foundations::ChoiceOrNone<AttachRelationship>{AttachRelationship::Supplement}));
     StyleChain styled(rule);
     EXPECT_EQ(shown(field(2).field_style_value(styled)), "\"supplement\"");
     EXPECT_EQ(shown(field(2).field_get_or_style(attachment(AttachRelationship::Data), styled)), "\"data\"");

@@ -6,8 +6,7 @@
 // the letters of one ("Bembold") keeps them.
 #include "tessary/text/font_family_name.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "unicode_trim.hpp"
 
 #include <array>
 #include <limits>
@@ -32,33 +31,6 @@ bool is_separator(char c) noexcept
     return c == ' ' || c == '-' || c == '_';
 }
 
-// The name without Unicode white space at its ends. Names come from name records of at
-// most 64 KiB; a longer text is left as it is rather than miscounted in 32-bit offsets.
-std::string_view trim_white_space(std::string_view name)
-{
-    if (name.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        return name;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
-    auto length = static_cast<std::int32_t>(name.size());
-    std::int32_t start = 0;
-    while (start < length) {
-        std::int32_t next = start;
-        UChar32 c = 0;
-        U8_NEXT_OR_FFFD(bytes, next, length, c);
-        if (!u_isUWhiteSpace(c))
-            break;
-        start = next;
-    }
-    while (length > start) {
-        std::int32_t previous = length;
-        UChar32 c = 0;
-        U8_PREV_OR_FFFD(bytes, start, previous, c);
-        if (!u_isUWhiteSpace(c))
-            break;
-        length = previous;
-    }
-    return name.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - start));
-}
 
 // `text` after taking style suffixes off its end until none is left; whether any was.
 bool strip_suffixes(std::string_view& text)
@@ -82,7 +54,7 @@ bool strip_suffixes(std::string_view& text)
 
 std::string trim_family_style_words(std::string_view name)
 {
-    std::string_view kept = trim_white_space(name);
+    std::string_view kept = detail::trim_unicode_white_space(name);
     while (kept.starts_with('.'))
         kept.remove_prefix(1);
 

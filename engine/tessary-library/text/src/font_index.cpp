@@ -1,6 +1,8 @@
 // font_index.cpp - filing faces in the font book and choosing a family's best face.
 #include "tessary/text/font_index.hpp"
 
+#include "platform/memo/sip_hasher.hpp"
+
 #include "tessary/text/font_family_key.hpp"
 
 #include <cassert>
@@ -8,21 +10,48 @@
 
 namespace tessary::text {
 
+std::optional<std::string_view> font_stand_in_for(std::string_view lower_case_family) noexcept
+{
+    // The engine's default text and math families are not packaged; these close
+    // relatives are, and documents that name the defaults find them without a warning.
+    static constexpr std::pair<std::string_view, std::string_view> stand_ins[] = {
+        {"linux libertine o", "libertinus serif"},
+        {"latin modern math", "new computer modern math"},
+    };
+    for (const auto& [stand_in, family] : stand_ins)
+        if (stand_in == lower_case_family)
+            return family;
+    return std::nullopt;
+}
+
 FontId FontIndex::push(FontDescription description)
 {
     const FontId id{static_cast<std::uint32_t>(m_descriptions.size())};
-    // The map and the list grow together, so every id in the map names a description.
-    m_families[font_family_key(description.family)].push_back(id);
+    // The maps and the list grow together, so every id in a map names a description.
+    std::string key = font_family_key(description.family);
+    if (const auto replaced = font_stand_in_for(key))
+        m_stand_ins[std::string(*replaced)].push_back(id);
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(m_hash.low);
+    hasher.write_u64(m_hash.high);
+    hasher.write_str(key);
+    hasher.write_u64(static_cast<std::uint64_t>(description.variant.style));
+    hasher.write_u64(description.variant.weight);
+    hasher.write_u64(description.variant.stretch);
+    hasher.write_u64(description.traits.bits);
+    m_hash = hasher.finish128();
+    m_families[std::move(key)].push_back(id);
     m_descriptions.push_back(std::move(description));
     return id;
 }
 
 std::span<const FontId> FontIndex::family(std::string_view lower_case_name) const
 {
-    const auto found = m_families.find(lower_case_name);
-    if (found == m_families.end())
-        return {};
-    return found->second;
+    if (const auto found = m_families.find(lower_case_name); found != m_families.end())
+        return found->second;
+    if (const auto found = m_stand_ins.find(lower_case_name); found != m_stand_ins.end())
+        return found->second;
+    return {};
 }
 
 std::optional<FontId> font_book_select_family(const FontIndex& book, std::string_view lower_case_name,

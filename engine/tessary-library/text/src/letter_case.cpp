@@ -1,8 +1,14 @@
 // letter_case.cpp - case mapping through ICU, with a fast path for ASCII text.
 #include "tessary/text/letter_case.hpp"
 
+#include "tessary/foundations/args.hpp"
+#include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/cast_description.hpp"
 #include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/style_property.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -43,9 +49,51 @@ diag::HintedResult<StrOrContent> cast_str_or_content(fnd::Value value)
         return StrOrContent(TESSARY_TRY(fnd::Cast<fnd::Str>::cast(std::move(value))));
     if (value.is(K::None) || value.is(K::Content))
         return StrOrContent(TESSARY_TRY(fnd::Cast<fnd::Content>::cast(std::move(value))));
-    return std::unexpected(
-        fnd::cast_info_error(fnd::cast_info_union({fnd::CastSpec::of_kind(K::Str), fnd::CastSpec::of_kind(K::Content)}),
-                             value));
+    return std::unexpected(fnd::cast_info_error(fnd::Cast<StrOrContent>::describe(), value));
 }
 
+fnd::Value change_case(StrOrContent argument, Case letter_case)
+{
+    if (const auto* text = std::get_if<fnd::Str>(&argument))
+        return fnd::Value(apply_case(letter_case, text->view()));
+    return fnd::Value(fnd::content_styled(
+        std::get<fnd::Content>(std::move(argument)),
+        fnd::StyleProperty::make(fnd::TextElem::table, text_case_field, letter_case)));
+}
+
+namespace {
+
+template <Case C>
+diag::SourceResult<fnd::Value> case_call(fnd::EngineContext&, fnd::Arguments& args)
+{
+    StrOrContent text = TESSARY_TRY(args.expect<StrOrContent>("text"));
+    TESSARY_TRY(args.finish());
+    return change_case(std::move(text), C);
+}
+
+fnd::CastSpec str_or_content() { return fnd::Cast<StrOrContent>::describe(); }
+
+const fnd::ParamSpec upper_params[] = {
+    {"text", "The text to convert to uppercase.", &str_or_content, nullptr, true, false, false, true},
+};
+const fnd::ParamSpec lower_params[] = {
+    {"text", "The text to convert to lowercase.", &str_or_content, nullptr, true, false, false, true},
+};
+
+} // namespace
+
+const fnd::FuncTable upper_function{"upper", "Uppercase", "Converts a string or content to uppercase.", {},
+                                    upper_params, &str_or_content, &case_call<Case::Upper>};
+const fnd::FuncTable lower_function{"lower", "Lowercase", "Converts a string or content to lowercase.", {},
+                                    lower_params, &str_or_content, &case_call<Case::Lower>};
+
 } // namespace tessary::text
+
+namespace tessary::foundations {
+
+CastSpec Cast<text::StrOrContent>::describe()
+{
+    return cast_info_union({CastSpec::of_kind(ValueKind::Str), CastSpec::of_kind(ValueKind::Content)});
+}
+
+} // namespace tessary::foundations

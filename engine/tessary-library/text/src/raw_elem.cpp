@@ -38,6 +38,8 @@ constexpr fnd::FieldTableEntry RawElem::fields[] = {
         "The language to syntax-highlight in."),
 };
 
+bool get_raw_block(const fnd::StyleChain& styles) { return fnd::get_style<RawElem, "block", bool>(styles); }
+
 namespace {
 
 // A string given to `raw` is one line, whatever line breaks it holds.

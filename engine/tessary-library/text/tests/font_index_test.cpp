@@ -104,6 +104,40 @@ TEST(FontBookSelectFamily, FindsOnlyTheExactLowerCaseName)
     EXPECT_EQ(font_book_select_family(FontIndex{}, "libra serif text", {}), std::nullopt);
 }
 
+TEST(FontIndex, FilesStandInsUnderTheFamilyTheyServe)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> families; // one face each, in the order added
+        std::string asked;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"the stand-in serves the default text family",
+         {"Linux Libertine O", "Other Serif", "Linux Libertine O"}, "libertinus serif", {0, 2}},
+        {"and keeps its own name", {"Linux Libertine O"}, "linux libertine o", {0}},
+        {"the math stand-in", {"Latin Modern Math"}, "new computer modern math", {0}},
+        {"the family's own faces win, added before or after",
+         {"Linux Libertine O", "Libertinus Serif"}, "libertinus serif", {1}},
+        {"other families of the stand-in's maker serve nothing", {"Linux Libertine Display O"}, "libertinus serif", {}},
+        {"a stand-in is no stand-in for another family", {"Latin Modern Math"}, "libertinus serif", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontIndex book;
+        for (const std::string& family : c.families)
+            book.push(face(family));
+        std::vector<std::uint32_t> found;
+        for (const FontId id : book.family(c.asked))
+            found.push_back(id.index);
+        EXPECT_EQ(found, c.expected);
+    }
+    // The map of families lists the names the faces give.
+    const FontIndex book = book_of({face("Linux Libertine O")});
+    EXPECT_EQ(book.families().size(), 1u);
+    EXPECT_EQ(book.families().begin()->first, "linux libertine o");
+}
+
 TEST(FontFromFamilies, TakesTheFirstFamilyWhoseFontTheHostProvides)
 {
     const FontIndex book = book_of({face("Libra Serif Text"), face("Libra Sans"), face("Mono Gothic")});

@@ -7,6 +7,8 @@
 #include "element_calls.hpp"
 
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/style_chain.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ TEST(TextMarkupElements, FieldTables)
     const fnd::testing::ElementTableCase cases[] = {
         {&RawElem::table, "raw", "Raw Text / Code", {"text", "block", "lang"}},
         {&LinebreakElem::table, "linebreak", "Line Break", {"justify"}},
-        {&SmartQuoteElem::table, "smartquote", "Smartquote", {"double"}},
+        {&SmartQuoteElem::table, "smartquote", "Smartquote", {"double", "enabled", "alternative", "quotes"}},
     };
     fnd::testing::expect_element_tables(cases);
 }
@@ -73,6 +75,26 @@ TEST(TextMarkupElements, ConstructorsAndSetEntries)
         {&SmartQuoteElem::table, ArgList(), "smartquote()", "empty"},
     };
     fnd::testing::expect_element_calls(cases);
+}
+
+// Whether raw text is a block, through set rules alone: the innermost wins, false without one.
+TEST(TextMarkupElements, RawBlockFromTheStyles)
+{
+    auto rule = [](bool block) {
+        fnd::Sink sink;
+        diag::RecursionTrack route;
+        fnd::EngineContext engine{sink, route};
+        fnd::Arguments args = ArgList().named("block", Value(block)).build();
+        return *RawElem::table.element_set(engine, args);
+    };
+    const fnd::Styles blocks = rule(true);
+    const fnd::Styles inline_ = rule(false);
+    const fnd::StyleChain none;
+    const fnd::StyleChain outer(blocks);
+    const fnd::StyleChain inner = outer.chain(inline_);
+    EXPECT_FALSE(get_raw_block(none));
+    EXPECT_TRUE(get_raw_block(outer));
+    EXPECT_FALSE(get_raw_block(inner));
 }
 
 } // namespace

@@ -15,16 +15,6 @@ namespace {
 constexpr float degrees_to_radians = 0.017453292f;
 constexpr float radians_to_degrees = 57.29578f;
 
-float encode_srgb(float linear)
-{
-    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
-}
-
-float decode_srgb(float encoded)
-{
-    return encoded <= 0.04045f ? encoded * 0.07739938f : std::pow((encoded + 0.055f) / 1.055f, 2.4f);
-}
-
 // The hue in sixths of a turn, in [0, 6), for any hue in degrees.
 float hue_sector(float hue) { return (hue - 360.0f * std::floor(hue / 360.0f)) / 60.0f; }
 
@@ -49,6 +39,18 @@ Rgb hexcone(float sector, float c, float m)
     return {rgb.red + m, rgb.green + m, rgb.blue + m};
 }
 
+} // namespace
+
+float encode_srgb(float linear)
+{
+    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+}
+
+float decode_srgb(float encoded)
+{
+    return encoded <= 0.04045f ? encoded * 0.07739938f : std::pow((encoded + 0.055f) / 1.055f, 2.4f);
+}
+
 Oklaba linear_srgb_to_oklab(float r, float g, float b, float alpha)
 {
     float l = std::cbrt(0.41222147f * r + 0.53633254f * g + 0.051445993f * b);
@@ -59,23 +61,24 @@ Oklaba linear_srgb_to_oklab(float r, float g, float b, float alpha)
             0.025904037f * l + 0.78277177f * m - 0.80867577f * s, alpha};
 }
 
-} // namespace
-
-Rgb oklch_to_srgb(float lightness, float chroma, float hue)
+Rgb oklab_to_linear_srgb(float lightness, float a, float b)
 {
-    float c = std::max(chroma, 0.0f);
-    float h = hue * degrees_to_radians;
-    float a = c * std::cos(h);
-    float b = c * std::sin(h);
     float l_ = lightness + 0.39633778f * a + 0.21580376f * b;
     float m_ = lightness - 0.105561346f * a - 0.06385417f * b;
     float s_ = lightness - 0.08948418f * a - 1.2914855f * b;
     float l = l_ * l_ * l_;
     float m = m_ * m_ * m_;
     float s = s_ * s_ * s_;
-    return {encode_srgb(4.0767417f * l - 3.3077116f * m + 0.23096994f * s),
-            encode_srgb(-1.268438f * l + 2.6097574f * m - 0.34131938f * s),
-            encode_srgb(-0.0041960864f * l - 0.7034186f * m + 1.7076147f * s)};
+    return {4.0767417f * l - 3.3077116f * m + 0.23096994f * s, -1.268438f * l + 2.6097574f * m - 0.34131938f * s,
+            -0.0041960864f * l - 0.7034186f * m + 1.7076147f * s};
+}
+
+Rgb oklch_to_srgb(float lightness, float chroma, float hue)
+{
+    float c = std::max(chroma, 0.0f);
+    float h = hue * degrees_to_radians;
+    Rgb linear = oklab_to_linear_srgb(lightness, c * std::cos(h), c * std::sin(h));
+    return {encode_srgb(linear.red), encode_srgb(linear.green), encode_srgb(linear.blue)};
 }
 
 Rgb hsl_to_rgb(float hue, float saturation, float lightness)

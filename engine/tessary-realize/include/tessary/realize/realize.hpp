@@ -17,6 +17,7 @@
 #include "tessary/foundations/datetime.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/model/document_elem.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realized_item.hpp"
 #include "tessary/text/lang.hpp"
@@ -48,14 +49,13 @@ struct DocumentLocale {
 };
 
 // Document-wide information that the document layout keeps with the laid-out
-// document. Realization never reads it; top-level document and text set rules fill it.
+// document. Realization never reads it; top-level document and text set rules fill it,
+// each document set rule overwriting only the fields it sets.
 struct DocumentProperties {
+    // The title as the set rules give it, for what shows it as content; the metadata
+    // holds its plain text.
     std::optional<foundations::Content> title;
-    std::vector<foundations::Str> author;
-    std::optional<foundations::Content> description;
-    std::vector<foundations::Str> keywords;
-    // Unset: the exporter chooses; set to none: no date.
-    std::optional<std::optional<foundations::Datetime>> date;
+    model::DocumentMetadata metadata;      // title, description, authors, keywords, date
     std::optional<DocumentLocale> locale;  // none until a top-level text set rule decides it
 };
 

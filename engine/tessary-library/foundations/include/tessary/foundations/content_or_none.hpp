@@ -49,4 +49,14 @@ struct Cast<ContentOrNone> {
     [[nodiscard]] static CastSpec describe() { return FieldTraits<ContentOrNone>::describe(); }
 };
 
+// A body that is given is a child of its element: walks over content reach it.
+template <>
+struct ChildContents<ContentOrNone> {
+    static void add(const ContentOrNone& c, std::vector<const Content*>& out)
+    {
+        if (c.content)
+            out.push_back(&*c.content);
+    }
+};
+
 } // namespace tessary::foundations

@@ -14,12 +14,16 @@
 //   static void debug(const T&, std::string& out);  // the engine's debug text
 //   static bool equal(const T&, const T&) noexcept;
 //   static void hash(const T&, platform::memo::SipHasher&);  // the contents only
+// and, for a type whose values have fields a script reads, optionally
+//   static diag::StrResult<Value> field(const T&, std::string_view name);
 #pragma once
 
 #include "tessary/foundations/location.hpp"
 #include "tessary/layout/alignment.hpp"
 #include "tessary/layout/direction.hpp"
 #include "tessary/utils/shared_record.hpp"
+
+#include "tessary/utils/shared_text.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
@@ -32,6 +36,7 @@ namespace tessary::foundations {
 
 struct TypeTable;
 class DynValue;
+class Value;
 
 struct DynOps {
     const TypeTable& (*type)() noexcept;
@@ -42,6 +47,9 @@ struct DynOps {
     // Feeds the contents; the caller has fed the type already.
     void (*hash)(const DynValue& value, platform::memo::SipHasher& hasher);
     bool counted;  // the payload is a shared record, not inline
+    // Reads the field of that name into `out`, or gives the failure in `error`; none for
+    // types without fields.
+    bool (*field)(const DynValue& value, std::string_view name, Value& out, utils::SharedText& error) = nullptr;
 };
 
 template <typename T>
@@ -183,12 +191,35 @@ void hash(const DynValue& v, platform::memo::SipHasher& hasher)
     DynTraits<T>::hash(*v.get<T>(), hasher);
 }
 
+template <typename T>
+bool field(const DynValue& v, std::string_view name, Value& out, utils::SharedText& error)
+{
+    auto read = DynTraits<T>::field(*v.get<T>(), name);
+    if (!read) {
+        error = read.error();
+        return false;
+    }
+    out = std::move(*read);
+    return true;
+}
+
+template <typename T>
+constexpr auto field_entry() noexcept
+{
+    using Entry = bool (*)(const DynValue&, std::string_view, Value&, utils::SharedText&);
+    if constexpr (requires { &DynTraits<T>::field; })
+        return static_cast<Entry>(&field<T>);
+    else
+        return static_cast<Entry>(nullptr);
+}
+
 } // namespace dyn_entries
 
 template <typename T>
 struct DynOpsOf {
     static constexpr DynOps table{&dyn_entries::type<T>,  &dyn_entries::repr<T>, &dyn_entries::debug<T>,
-                                  &dyn_entries::equal<T>, &dyn_entries::hash<T>, !dyn_inline<T>};
+                                  &dyn_entries::equal<T>, &dyn_entries::hash<T>, !dyn_inline<T>,
+                                  dyn_entries::field_entry<T>()};
 };
 
 } // namespace tessary::foundations

@@ -328,6 +328,16 @@ struct FieldTraits<layout::Length> {
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Length); }
 };
 
+// An absolute length reads back as a length without em.
+template <>
+struct FieldTraits<layout::AbsLength> {
+    [[nodiscard]] static Value to_value(layout::AbsLength l) { return Value(layout::Length{l, layout::Em()}); }
+    [[nodiscard]] static bool equal(layout::AbsLength a, layout::AbsLength b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, layout::AbsLength l) { detail::hash_float(h, l.to_raw()); }
+    static void debug(std::string& out, layout::AbsLength l) { out += repr_length(layout::Length{l, layout::Em()}); }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Length); }
+};
+
 // A value of one float component, which scripts see as a value of `Kind`.
 template <typename T, ValueKind Kind, double T::*Component>
 struct ScalarFieldTraits {
@@ -377,14 +387,18 @@ struct FieldTraits<Axes<T>> {
 // corner the inner value sets wins, the others come from the outer value.
 template <>
 struct FieldTraits<CornerRadii> {
+    // One value when all four corners are set and equal; else a dictionary of the set ones.
     [[nodiscard]] static Value to_value(const CornerRadii& c)
     {
+        if (c.top_left && c.top_left == c.top_right && c.top_right == c.bottom_right && c.bottom_right == c.bottom_left)
+            return Value(*c.top_left);
         Dictionary out;
         const std::pair<const char*, const std::optional<layout::Rel>*> corners[] = {
             {"top-left", &c.top_left}, {"top-right", &c.top_right},
             {"bottom-right", &c.bottom_right}, {"bottom-left", &c.bottom_left}};
         for (const auto& [key, corner] : corners)
-            out.insert(Str(key), FieldTraits<std::optional<layout::Rel>>::to_value(*corner));
+            if (*corner)
+                out.insert(Str(key), Value(**corner));
         return Value(std::move(out));
     }
     [[nodiscard]] static bool equal(const CornerRadii& a, const CornerRadii& b) { return a == b; }
@@ -395,6 +409,12 @@ struct FieldTraits<CornerRadii> {
     }
     static void debug(std::string& out, const CornerRadii& c)
     {
+        if (c.top_left == c.top_right && c.top_right == c.bottom_right && c.bottom_right == c.bottom_left) {
+            out += "Corners::splat(";
+            FieldTraits<std::optional<layout::Rel>>::debug(out, c.top_left);
+            out += ')';
+            return;
+        }
         out += "Corners { ";
         const std::pair<const char*, const std::optional<layout::Rel>*> corners[] = {
             {"top_left", &c.top_left}, {"top_right", &c.top_right},
@@ -761,6 +781,7 @@ void store_resolved(Content& c, const StyleChain& styles)
 
 [[nodiscard]] inline bool never_set(const Content&) { return false; }
 [[nodiscard]] inline std::optional<Value> not_stored(const Content&) { return std::nullopt; }
+[[nodiscard]] inline std::optional<Value> not_stored_styled(const Content&, const StyleChain&) { return std::nullopt; }
 [[nodiscard]] inline bool always_equal(const Content&, const Content&) { return true; }
 
 template <typename E, FieldName Name, auto Default>
@@ -925,8 +946,11 @@ template <typename E, typename T, FieldName Name>
 [[nodiscard]] const T& typed_default()
 {
     check_field_type<E, T, Name>();
-    static_assert(E::fields[field_id<E, Name>].field_default_ref != nullptr, "the field has no default of its type");
     constexpr auto shared = E::fields[field_id<E, Name>].field_default_ref;
+    // Checked when the default is first built, not while compiling: under the sanitizers
+    // the compiler does not take a function's address as a constant it may compare.
+    if (shared == nullptr)
+        throw utils::InternalFault("the field has no default of its type");
     static const T& value = *static_cast<const T*>(shared());
     return value;
 }

@@ -42,6 +42,11 @@ namespace tessary::foundations {
 // (by ops_equal). None for any other pair.
 [[nodiscard]] std::optional<bool> ops_contains(const Value& needle, const Value& container);
 
+// The sum of a length and a paint (a colour, gradient or tiling), in either order, is a
+// stroke: a type of the library above this one, which installs the routine that makes
+// it when the standard library is built. Until then the sum is refused like any other.
+void ops_set_stroke_sum(Value (*make)(layout::Length thickness, const Value& paint)) noexcept;
+
 // --- checked integers ---
 
 [[nodiscard]] diag::StrResult<std::int64_t> int_add(std::int64_t a, std::int64_t b);

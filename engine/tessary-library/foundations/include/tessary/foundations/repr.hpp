@@ -27,6 +27,10 @@ inline constexpr std::size_t repr_max_line = 50;
 // The ratio part, " + ", then the length part: "50% + 0pt".
 [[nodiscard]] std::string repr_rel(layout::Rel rel);
 
+// The constructor call that makes the colour again: "luma(50%)", "rgb(\"#ff0000\")",
+// "oklch(50%, 0.1, 40deg)", "color.hsl(...)".
+[[nodiscard]] std::string repr_color(const visualize::Color& color);
+
 [[nodiscard]] std::string format_float(double value, std::optional<std::int16_t> precision, bool force_separator,
                                        std::string_view unit);
 

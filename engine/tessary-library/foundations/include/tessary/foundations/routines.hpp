@@ -29,6 +29,7 @@ class Content;
 class Func;
 class Scope;
 class StyleChain;
+class Styles;
 class Value;
 struct ClosureRecord;
 struct EngineContext;
@@ -47,10 +48,15 @@ struct Routines {
     // it consumes; memoised on the function and the arguments.
     diag::SourceResult<Value> (*call_closure)(const Func& func, const ClosureRecord& closure, EngineContext& engine,
                                               Arguments args) = nullptr;
-    // Lays `content` out under `styles` into one frame that fits `region`; layout puts
-    // its routine here (a stand-in that makes empty frames of the region's size for now).
+    // Lays `content` out under `styles` into one frame that fits `region`, its elements
+    // located by `locator`; layout puts its routine here (a stand-in that makes empty
+    // frames of the region's size for now).
     diag::SourceResult<layout::Frame> (*layout_single_frame)(EngineContext& engine, const Content& content,
+                                                             introspection::LocationSplitter& locator,
                                                              StyleChain styles, const layout::Region& region) = nullptr;
+    // The text element's set rule: its properties as a style list. The text module's,
+    // handed in where it is linked; without it the text element takes no property.
+    diag::SourceResult<Styles> (*text_set)(EngineContext& engine, Arguments& args) = nullptr;
     // Realizes content for layout (realize.hpp of the realization library).
     diag::SourceResult<std::vector<realize::RealizedItem>> (*realize)(const realize::RealizeMode& mode, EngineContext& engine, introspection::LocationSplitter& locator, realize::RealizeArenas& arenas, const Content& content, const StyleChain& styles) = nullptr;
 };

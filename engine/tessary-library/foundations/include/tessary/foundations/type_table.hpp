@@ -25,6 +25,12 @@ struct TypeTable {
 // The record of a plain kind (not Dyn).
 [[nodiscard]] const TypeTable& kind_type(ValueKind kind) noexcept;
 
+// The kinds whose methods live in a library above this one (color, gradient, tiling):
+// that library fills in the documentation, constructor and scope of the kind's record
+// once, before anything is evaluated (when the standard library is built). Until then
+// the record has its names only.
+void complete_kind_type(ValueKind kind, std::string_view docs, const FuncTable* constructor, const Scope& (*scope)());
+
 // A scope with no bindings, for types whose scope is empty.
 [[nodiscard]] const Scope& empty_scope();
 

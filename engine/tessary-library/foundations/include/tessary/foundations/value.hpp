@@ -5,8 +5,9 @@
 // bit, everything larger lives in a counted record, so copying a value never allocates;
 // it raises at most one atomic count. Short strings stay inline and raise nothing.
 //
-// Kinds whose payload types are not built yet (color, gradient, tiling) have their
-// place in the order and their type records, but no constructor here.
+// A colour sits inline (a tag and four floats). Gradients and tilings are shared records
+// of the visualize library, held like dynamic values: a table of operations and a counted
+// record, so this library copies, compares, hashes and prints them without knowing them.
 //
 // This header declares the payload types and nothing of their operations beyond what
 // their own headers hold; element tables, style entries and scopes stay behind forward
@@ -35,6 +36,7 @@
 #include "tessary/layout/fr.hpp"
 #include "tessary/layout/ratio.hpp"
 #include "tessary/layout/rel.hpp"
+#include "tessary/visualize/color.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -83,6 +85,15 @@ public:
     Value(Version v) noexcept : m_kind(ValueKind::Version) { new (&m.version) Version(std::move(v)); }  // NOLINT
     Value(DynValue d) noexcept : m_kind(ValueKind::Dyn) { new (&m.dyn) DynValue(std::move(d)); }  // NOLINT
     Value(Label l) noexcept : m_kind(ValueKind::Label) { m.label = l; }                         // NOLINT
+    Value(visualize::Color c) noexcept : m_kind(ValueKind::Color) { m.color = c; }              // NOLINT
+    // A gradient or a tiling (`kind`), whose record its library wrapped in `paint`.
+    [[nodiscard]] static Value paint_record(ValueKind kind, DynValue paint) noexcept
+    {
+        Value v;
+        v.m_kind = kind;
+        new (&v.m.dyn) DynValue(std::move(paint));
+        return v;
+    }
     Value(Module mod) noexcept : m_kind(ValueKind::Module) { new (&m.module) Module(std::move(mod)); }  // NOLINT
     Value(Content c) noexcept : m_kind(ValueKind::Content) { new (&m.content) Content(std::move(c)); }  // NOLINT
     Value(Styles s) noexcept : m_kind(ValueKind::Styles) { new (&m.styles) Styles(std::move(s)); }  // NOLINT
@@ -173,6 +184,14 @@ public:
     [[nodiscard]] const Version& as_version() const noexcept { expect(ValueKind::Version); return m.version; }
     [[nodiscard]] const DynValue& as_dyn() const noexcept { expect(ValueKind::Dyn); return m.dyn; }
     [[nodiscard]] Label as_label() const noexcept { expect(ValueKind::Label); return m.label; }
+    [[nodiscard]] const visualize::Color& as_color() const noexcept { expect(ValueKind::Color); return m.color; }
+    // The record of a gradient or a tiling.
+    [[nodiscard]] const DynValue& as_paint_record() const noexcept
+    {
+        if (m_kind != ValueKind::Gradient)
+            expect(ValueKind::Tiling);
+        return m.dyn;
+    }
     [[nodiscard]] const Module& as_module() const noexcept { expect(ValueKind::Module); return m.module; }
     [[nodiscard]] const Content& as_content() const noexcept { expect(ValueKind::Content); return m.content; }
     [[nodiscard]] Content& as_content_mut() noexcept { expect(ValueKind::Content); return m.content; }
@@ -220,8 +239,9 @@ private:
         Type type;
         Symbol symbol;
         Version version;
-        DynValue dyn;
+        DynValue dyn;  // dynamic values, and the records of gradients and tilings
         Label label;
+        visualize::Color color;
         Module module;
         Content content;
         Styles styles;

@@ -1,10 +1,10 @@
 // world.hpp - World: what the engine asks of the world around it.
 //
 // The embedding gives one world to a compilation: the files of its project (a folder on
-// disk, memory in tests) and the UTC instant at which the compilation started, so that
-// every "today" of one compilation is the same day. Every file access of a compilation
-// goes through the world of its engine context, by world_file and world_source, which
-// record each answer for a memoised caller.
+// disk, memory in tests), the UTC instant at which the compilation started, so that
+// every "today" of one compilation is the same day, and the book of its fonts. Every
+// file access of a compilation goes through the world of its engine context, by
+// world_file and world_source, which record each answer for a memoised caller.
 //
 // Sources are parsed once per content: the world keeps the last source of each file id
 // and hands it out again while the file's bytes are unchanged, so that the many reads
@@ -25,6 +25,10 @@
 #include <expected>
 #include <mutex>
 #include <unordered_map>
+
+namespace tessary::text {
+class FontIndex;
+}
 
 namespace tessary::foundations {
 
@@ -47,6 +51,11 @@ public:
 
     // The UTC instant at which the compilation started: by default when the world was made.
     [[nodiscard]] virtual std::chrono::system_clock::time_point compilation_instant() const { return m_started; }
+
+    // The book of the fonts a compilation may use, against which text set rules check
+    // the families they name; none for a world without fonts (the default), where
+    // nothing is checked.
+    [[nodiscard]] virtual const text::FontIndex* font_book_or_none() const noexcept { return nullptr; }
 
 private:
     struct KeptSource {

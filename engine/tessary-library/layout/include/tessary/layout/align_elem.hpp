@@ -3,6 +3,7 @@
 
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/layout/alignment_fold.hpp"
 
 namespace tessary::layout {
 
@@ -30,6 +31,15 @@ struct FieldTraits<layout::Alignment> {
     static void hash(platform::memo::SipHasher& h, layout::Alignment a) { DynTraits<layout::Alignment>::hash(a, h); }
     static void debug(std::string& out, layout::Alignment a) { DynTraits<layout::Alignment>::debug(a, out); }
     [[nodiscard]] static CastSpec describe() { return Cast<layout::Alignment>::describe(); }
+};
+
+// Alignments fold per axis: the inner value's components win over the outer one's.
+template <>
+struct FieldFold<layout::Alignment> {
+    [[nodiscard]] static layout::Alignment fold(layout::Alignment inner, layout::Alignment outer)
+    {
+        return layout::alignment_fold(inner, outer);
+    }
 };
 
 } // namespace tessary::foundations

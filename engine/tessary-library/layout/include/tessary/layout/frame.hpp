@@ -28,6 +28,7 @@
 #include "tessary/foundations/location.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"
+#include "tessary/layout/alignment_fold.hpp"
 #include "tessary/layout/curve.hpp"
 #include "tessary/layout/point.hpp"
 #include "tessary/layout/size.hpp"
@@ -174,9 +175,6 @@ struct FrameItems {
 
 // Soft frames may be dissolved into a parent; hard frames stay one unit.
 enum class FrameKind : std::uint8_t { Soft = 0, Hard = 1 };
-
-// Where content goes along one axis when a frame is resized.
-enum class FixedAlignment : std::uint8_t { Start, Center, End };
 
 class Frame final : public introspection::FrameView {
 public:

@@ -36,6 +36,10 @@ struct HElem {
 // Horizontal spacing of `amount`, weak when `weak` says so (unset: read from the styles).
 [[nodiscard]] foundations::Content content_h(Spacing amount, std::optional<bool> weak = std::nullopt);
 
+// The weak spacing of no width (0pt, weak), built once and shared: what show rules put
+// where spacing should collapse into its neighbours.
+[[nodiscard]] foundations::Content shared_weak_zero_h();
+
 } // namespace tessary::layout
 
 namespace tessary::foundations {

@@ -10,10 +10,11 @@
 
 namespace tessary::layout {
 
-// An empty soft frame of the region's size, 0 along an unbounded axis; the content and
-// the styles are not looked at yet.
+// An empty soft frame of the region's size, 0 along an unbounded axis; the content, the
+// locator and the styles are not looked at yet.
 [[nodiscard]] diag::SourceResult<Frame> layout_single_frame_stub(foundations::EngineContext& engine,
                                                                  const foundations::Content& content,
+                                                                 introspection::LocationSplitter& locator,
                                                                  foundations::StyleChain styles, const Region& region);
 
 // Puts the stand-in into the table's layout slot.

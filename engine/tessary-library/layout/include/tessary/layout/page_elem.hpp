@@ -6,8 +6,12 @@
 #pragma once
 
 #include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/content_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/layout/length.hpp"
+#include "tessary/layout/margin.hpp"
+#include "tessary/visualize/paint_field.hpp"
+#include "tessary/model/numbering_setting.hpp"
 
 namespace tessary::layout {
 
@@ -18,19 +22,36 @@ struct PageExtent {
     friend bool operator==(const PageExtent&, const PageExtent&) = default;
 };
 
+// Where the page number goes: any horizontal part, and a vertical part only at the top
+// (in the header) or the bottom (in the footer).
+struct PageNumberAlign {
+    Alignment alignment;
+
+    friend bool operator==(const PageNumberAlign&, const PageNumberAlign&) = default;
+};
+
+// Header, footer and supplement: auto, none, or content.
+using SmartContent = foundations::Smart<foundations::ContentOrNone>;
+// The page's fill: auto (none in PDF output), none (transparent), or a paint.
+using PageFill = foundations::Smart<std::optional<visualize::Paint>>;
+
 struct PageElem {
     struct Fields {
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "PageElem";
-    // width and height hold PageExtent, flipped a bool, columns an integer.
     static constexpr std::uint8_t width_field = 1;
     static constexpr std::uint8_t height_field = 2;
     static constexpr std::uint8_t flipped_field = 3;
-    static constexpr std::uint8_t columns_field = 4;
+    static constexpr std::uint8_t margin_field = 4;
+    static constexpr std::uint8_t columns_field = 6;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
+
+// The size left for the page's content once the margins are taken off: never negative,
+// also when the margins exceed the page.
+[[nodiscard]] AbsLength page_content_extent(AbsLength page, AbsLength margin_a, AbsLength margin_b) noexcept;
 
 } // namespace tessary::layout
 
@@ -59,6 +80,36 @@ struct Cast<layout::PageExtent> {
         return layout::PageExtent{v.is(ValueKind::Auto) ? std::nullopt : std::optional(v.as_length())};
     }
     [[nodiscard]] static CastSpec describe() { return FieldTraits<layout::PageExtent>::describe(); }
+};
+
+} // namespace tessary::foundations
+
+namespace tessary::foundations {
+
+template <>
+struct FieldTraits<layout::PageNumberAlign> {
+    [[nodiscard]] static Value to_value(layout::PageNumberAlign a) { return alignment_value(a.alignment); }
+    [[nodiscard]] static bool equal(layout::PageNumberAlign a, layout::PageNumberAlign b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, layout::PageNumberAlign a)
+    {
+        DynTraits<layout::Alignment>::hash(a.alignment, h);
+    }
+    static void debug(std::string& out, layout::PageNumberAlign a) { DynTraits<layout::Alignment>::debug(a.alignment, out); }
+    [[nodiscard]] static CastSpec describe() { return Cast<layout::Alignment>::describe(); }
+};
+
+// A vertical part of `horizon` fails: "expected `top` or `bottom`, found horizon".
+template <>
+struct Cast<layout::PageNumberAlign> {
+    [[nodiscard]] static bool is(const Value& v) noexcept { return Cast<layout::Alignment>::is(v); }
+    [[nodiscard]] static diag::HintedResult<layout::PageNumberAlign> cast(Value v)
+    {
+        const layout::Alignment alignment = *value_alignment(v);
+        if (alignment.y() == layout::VAlignment::Horizon)
+            return std::unexpected(diag::HintedString("expected `top` or `bottom`, found horizon"));
+        return layout::PageNumberAlign{alignment};
+    }
+    [[nodiscard]] static CastSpec describe() { return FieldTraits<layout::PageNumberAlign>::describe(); }
 };
 
 } // namespace tessary::foundations

@@ -40,6 +40,23 @@ struct DocumentElem {
     static const foundations::ElementTable table;
 };
 
+// What the document's set rules say of it, for the exporters: titles and descriptions as
+// plain text.
+struct DocumentMetadata {
+    std::optional<foundations::Str> title;
+    std::optional<foundations::Str> description;
+    std::vector<foundations::Str> author;
+    std::vector<foundations::Str> keywords;
+    DocumentDate date;
+};
+
+// Updates the fields that `styles` sets, the innermost property of each winning; the
+// others keep their values, so several top-level document set rules add up.
+void populate_document_metadata(DocumentMetadata& metadata, const foundations::Styles& styles);
+
+// The document title in force: content, or none.
+[[nodiscard]] const foundations::ContentOrNone& get_document_title(const foundations::StyleChain& styles);
+
 } // namespace tessary::model
 
 namespace tessary::foundations {

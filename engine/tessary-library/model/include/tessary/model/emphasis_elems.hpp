@@ -30,6 +30,9 @@ struct EmphElem {
     static const foundations::ElementTable table;
 };
 
+// The delta in force: the innermost set rule's, else 300.
+[[nodiscard]] std::int64_t get_strong_delta(const foundations::StyleChain& styles);
+
 // A `strong` element around `body`, its delta unset.
 [[nodiscard]] foundations::Content content_strong(foundations::Content body);
 // An `emph` element around `body`.

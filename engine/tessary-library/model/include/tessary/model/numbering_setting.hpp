@@ -36,6 +36,15 @@ struct FieldTraits<model::SupplementSetting> {
 };
 
 template <>
+struct FieldTraits<model::Numbering> {
+    [[nodiscard]] static Value to_value(const model::Numbering& n) { return model::numbering_to_value(n); }
+    [[nodiscard]] static bool equal(const model::Numbering& a, const model::Numbering& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const model::Numbering& n);
+    static void debug(std::string& out, const model::Numbering& n);
+    [[nodiscard]] static CastSpec describe() { return Cast<model::Numbering>::describe(); }
+};
+
+template <>
 struct FieldTraits<model::NumberingSetting> {
     [[nodiscard]] static Value to_value(const model::NumberingSetting& s);
     [[nodiscard]] static bool equal(const model::NumberingSetting& a, const model::NumberingSetting& b);

@@ -3,8 +3,14 @@
 // Its fields are the file's path and data, how the file relates to the document
 // (relationship), its media type (mime-type) and a description; the last three are
 // settable, so set rules can give them for every attachment at once.
+//
+// Construction resolves the path against the file of the call in every case, and reads
+// the file through the world only when no data follows the path. The path field keeps
+// both the text as written (what scripts read back) and the file's project path, which
+// names the file inside the PDF.
 #pragma once
 
+#include "tessary/foundations/choice_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/named_choice.hpp"
 
@@ -19,47 +25,6 @@ using foundations::Str;
 using foundations::Value;
 
 enum class AttachRelationship : std::uint8_t { Source, Data, Alternative, Supplement };
-
-// Whether a value names a relationship: one of the four strings, exactly as written.
-[[nodiscard]] bool is_attach_relationship(const Value& value) noexcept;
-
-// What the media type and description fields hold once set: none, or a string.
-struct MimeType {
-    std::optional<Str> text;
-
-    friend bool operator==(const MimeType&, const MimeType&) = default;
-};
-
-struct AttachElem {
-    struct Fields {
-        Str path;
-        Bytes data;
-        foundations::Settable<AttachRelationship> relationship;
-        foundations::Settable<MimeType> mime_type;
-        foundations::Settable<MimeType> description;
-        static constexpr auto members = std::tuple{
-            foundations::FieldMember{"path", &Fields::path},
-            foundations::FieldMember{"data", &Fields::data},
-            foundations::FieldMember{"relationship", &Fields::relationship},
-            foundations::FieldMember{"mime_type", &Fields::mime_type},
-            foundations::FieldMember{"description", &Fields::description},
-        };
-    };
-    static constexpr std::string_view debug_name = "AttachElem";
-    static const foundations::FieldTableEntry fields[];
-    static const foundations::ElementTable table;
-};
-
-// The field ids, from the table.
-extern const std::uint8_t attach_path_field;
-extern const std::uint8_t attach_data_field;
-extern const std::uint8_t attach_relationship_field;
-extern const std::uint8_t attach_mime_type_field;
-extern const std::uint8_t attach_description_field;
-
-// The field's value from the element, else the style chain, else its default none.
-[[nodiscard]] MimeType get_pdf_attach_mime_type(const foundations::Content& attach,
-                                                const foundations::StyleChain& styles);
 
 } // namespace tessary::pdf
 
@@ -92,6 +57,82 @@ struct FieldTraits<pdf::AttachRelationship> {
         out += names[static_cast<std::size_t>(r)];
     }
     [[nodiscard]] static CastSpec describe() { return Cast<pdf::AttachRelationship>::describe(); }
+};
+
+} // namespace tessary::foundations
+
+namespace tessary::pdf {
+
+// Whether a value names a relationship: one of the four strings, exactly as written.
+[[nodiscard]] bool is_attach_relationship(const Value& value) noexcept;
+
+// The path as written, and the project path it names (no leading separator, forward
+// slashes): "data/table.csv".
+struct AttachPath {
+    Str source;
+    Str derived;
+
+    friend bool operator==(const AttachPath&, const AttachPath&) = default;
+};
+
+// What the media type and description fields hold once set: none, or a string.
+struct MimeType {
+    std::optional<Str> text;
+
+    friend bool operator==(const MimeType&, const MimeType&) = default;
+};
+
+struct AttachElem {
+    struct Fields {
+        AttachPath path;
+        Bytes data;
+        // Unset, set to none, or a relationship.
+        foundations::Settable<foundations::ChoiceOrNone<AttachRelationship>> relationship;
+        foundations::Settable<MimeType> mime_type;
+        foundations::Settable<MimeType> description;
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"path", &Fields::path},
+            foundations::FieldMember{"data", &Fields::data},
+            foundations::FieldMember{"relationship", &Fields::relationship},
+            foundations::FieldMember{"mime_type", &Fields::mime_type},
+            foundations::FieldMember{"description", &Fields::description},
+        };
+    };
+    static constexpr std::string_view debug_name = "AttachElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// The field ids, from the table.
+extern const std::uint8_t attach_path_field;
+extern const std::uint8_t attach_data_field;
+extern const std::uint8_t attach_relationship_field;
+extern const std::uint8_t attach_mime_type_field;
+extern const std::uint8_t attach_description_field;
+
+// The field's value from the element, else the style chain, else its default none.
+[[nodiscard]] MimeType get_pdf_attach_mime_type(const foundations::Content& attach,
+                                                const foundations::StyleChain& styles);
+
+} // namespace tessary::pdf
+
+namespace tessary::foundations {
+
+// Reads back as the path as written; equal only when both texts are.
+template <>
+struct FieldTraits<pdf::AttachPath> {
+    [[nodiscard]] static Value to_value(const pdf::AttachPath& p) { return Value(p.source); }
+    [[nodiscard]] static bool equal(const pdf::AttachPath& a, const pdf::AttachPath& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const pdf::AttachPath& p)
+    {
+        h.write_str(p.source.view());
+        h.write_str(p.derived.view());
+    }
+    static void debug(std::string& out, const pdf::AttachPath& p)
+    {
+        out += "Derived { source: " + repr_str(p.source.view()) + ", derived: " + repr_str(p.derived.view()) + " }";
+    }
+    [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Str); }
 };
 
 template <>

@@ -8,6 +8,8 @@
 #include "tessary/text/font_description.hpp"
 #include "tessary/text/font_variant.hpp"
 
+#include "platform/memo/hash128.hpp"
+
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -37,8 +39,15 @@ public:
     [[nodiscard]] const FontDescription& description(FontId id) const { return m_descriptions.at(id.index); }
 
     // The faces filed under a lower-case family name (exact bytes), in the order they
-    // were added; empty for an unknown name.
+    // were added; empty for an unknown name. A family the engine names but that is not
+    // packaged ("libertinus serif", "new computer modern math") has the faces of its
+    // stand-in while the book holds none of its own (see font_stand_in_for).
     [[nodiscard]] std::span<const FontId> family(std::string_view lower_case_name) const;
+
+    // What the book answers about families, as a hash over the faces in the order they
+    // were added (family, variant, traits): a cached result that looked families up is
+    // reused only under a book with the same hash.
+    [[nodiscard]] platform::memo::Hash128 families_hash() const noexcept { return m_hash; }
 
     // The lower-case family names, ordered as byte strings (a shorter name first on a
     // common prefix), each with its faces.
@@ -50,7 +59,15 @@ public:
 private:
     std::vector<FontDescription> m_descriptions;
     std::map<std::string, std::vector<FontId>, std::less<>> m_families;
+    // The faces of stand-in families, filed under the name they stand in for.
+    std::map<std::string, std::vector<FontId>, std::less<>> m_stand_ins;
+    platform::memo::Hash128 m_hash;
 };
+
+// The lower-case family that faces of a stand-in family also serve: Linux Libertine O
+// for "libertinus serif", Latin Modern Math for "new computer modern math". None for
+// any other family.
+[[nodiscard]] std::optional<std::string_view> font_stand_in_for(std::string_view lower_case_family) noexcept;
 
 // The best face of a family for `wanted`, or none when the book has no such family. The
 // name must already be lower case (font family values store their names so): a name

@@ -44,6 +44,9 @@ struct RawElem {
     static const foundations::ElementTable table;
 };
 
+// Whether raw text is a block, from the style chain alone; false when no rule says.
+[[nodiscard]] bool get_raw_block(const foundations::StyleChain& styles);
+
 // A raw element of these lines; `block` is always given, `lang` when the text has a tag.
 [[nodiscard]] foundations::Content content_raw(RawText text, bool block, std::optional<foundations::Str> lang);
 

@@ -43,6 +43,14 @@ struct Lumaa {
     float alpha = 1;
 };
 
+// The sRGB transfer function (IEC 61966-2-1): linear light to encoded, and back.
+[[nodiscard]] float encode_srgb(float linear);
+[[nodiscard]] float decode_srgb(float encoded);
+
+// Oklab from linear-light sRGB and back, with the published matrices.
+[[nodiscard]] Oklaba linear_srgb_to_oklab(float red, float green, float blue, float alpha);
+[[nodiscard]] Rgb oklab_to_linear_srgb(float lightness, float a, float b);
+
 // A negative chroma counts as 0.
 [[nodiscard]] Rgb oklch_to_srgb(float lightness, float chroma, float hue);
 [[nodiscard]] Rgb hsl_to_rgb(float hue, float saturation, float lightness);

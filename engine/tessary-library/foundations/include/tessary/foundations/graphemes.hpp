@@ -1,11 +1,12 @@
-// graphemes.hpp - extended grapheme clusters and code points of UTF-8 text.
+// graphemes.hpp - extended grapheme clusters and code points of UTF-8 text, shared by the
+// string methods and the inline layout.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-namespace tessary::foundations::detail {
+namespace tessary::foundations {
 
 // The byte offsets where clusters begin, followed by the text's length (so one more
 // entry than there are clusters; just {0} for the empty text).
@@ -20,4 +21,4 @@ namespace tessary::foundations::detail {
 // Whether `at` is 0, the length, or the start of a code point.
 [[nodiscard]] bool is_char_boundary(std::string_view text, std::size_t at) noexcept;
 
-} // namespace tessary::foundations::detail
+} // namespace tessary::foundations

@@ -1,0 +1,41 @@
+// prepare.hpp - InlineSetup: a collected paragraph made ready for line breaking, its
+// bidirectional levels resolved, its text shaped into pieces, each byte mapped to its
+// piece, and space put between CJK and Latin characters.
+#pragma once
+
+#include "tessary/diag/hinted_string.hpp"
+#include "tessary/layout/inline/bidi.hpp"
+#include "tessary/layout/inline/collect.hpp"
+#include "tessary/layout/inline/paragraph_config.hpp"
+#include "tessary/layout/inline/shaping.hpp"
+
+#include <expected>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tessary::layout::inline_ {
+
+struct SetupPiece {
+    std::size_t start = 0;  // bytes of the paragraph text
+    std::size_t end = 0;
+    InlinePiece piece;
+};
+
+// Borrows the text and the configuration, which outlive it.
+struct InlineSetup {
+    std::vector<SetupPiece> pieces;  // in text order, their ranges contiguous from 0
+    std::vector<std::uint32_t> piece_at_byte;  // one per byte: the index of its piece
+    std::vector<SpanEntry> spans;
+    std::optional<BidiInfo> bidi;  // none for a paragraph with nothing to reorder
+    std::string_view text;
+    const ParagraphConfig* config = nullptr;
+};
+
+// The collected paragraph prepared; `collected` gives up its segments and spans, its text
+// is borrowed. A failure of the bidirectional resolution is an internal error.
+[[nodiscard]] std::expected<InlineSetup, diag::HintedString> prepare(const FontHost& fonts,
+                                                                     const ParagraphConfig& config,
+                                                                     CollectedParagraph& collected);
+
+} // namespace tessary::layout::inline_

@@ -1,0 +1,164 @@
+// line_segmenter.cpp - the process-wide line segmenters and the Line_Break class lookup.
+//
+// Notes: each segmenter is a line iterator built once behind a function-local static (the
+// language's one-time initialisation: a second thread that needs it meanwhile waits) and
+// never changed afterwards. A paragraph walks a clone of it, so threads share nothing
+// mutable. The Chinese/Japanese segmenter differs from the default one only in the text it
+// walks: U+201C and U+201D are replaced by U+300C and ")" in a UTF-16 copy. Both are single
+// units, so the copy's indices are those of the paragraph's map.
+#include "tessary/layout/inline/line_segmenter.hpp"
+
+#include "line_iterator_build.hpp"
+
+#include "tessary/diag/internal_error.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+
+#include <atomic>
+#include <string>
+
+namespace tessary::layout::inline_ {
+
+namespace {
+
+std::atomic<std::size_t> segmenter_builds{0};
+
+using BuiltIterator = std::expected<std::unique_ptr<icu::BreakIterator>, diag::HintedString>;
+
+BuiltIterator counted_build()
+{
+    segmenter_builds.fetch_add(1, std::memory_order_relaxed);
+    return detail::build_line_iterator();
+}
+
+const BuiltIterator& segmenter(LineSegmenterKind kind)
+{
+    // Separate objects, so a document without Chinese or Japanese never builds the second.
+    if (kind == LineSegmenterKind::ChineseJapanese) {
+        static const BuiltIterator chinese_japanese = counted_build();
+        return chinese_japanese;
+    }
+    static const BuiltIterator default_segmenter = counted_build();
+    return default_segmenter;
+}
+
+} // namespace
+
+namespace detail {
+
+std::expected<std::unique_ptr<icu::BreakIterator>, diag::HintedString> build_line_iterator(LineIteratorFactory factory)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    // Root rules, strict: class CJ (small kana, U+30FC) behaves as NS, so no break before it.
+    std::unique_ptr<icu::BreakIterator> iterator(factory(icu::Locale("und@lb=strict"), status));
+    if (!iterator || U_FAILURE(status))
+        return std::unexpected(diag::internal_error(std::string("the line segmenter cannot be built (") +
+                                                    u_errorName(status) + ")"));
+    return iterator;
+}
+
+std::size_t line_segmenter_builds() noexcept
+{
+    return segmenter_builds.load(std::memory_order_relaxed);
+}
+
+} // namespace detail
+
+LineSegmenterKind select_line_segmenter(std::optional<text::Lang> lang) noexcept
+{
+    if (lang && (lang->as_str() == "zh" || lang->as_str() == "ja"))
+        return LineSegmenterKind::ChineseJapanese;
+    return LineSegmenterKind::Default;
+}
+
+struct LineBreakCursor::Impl {
+    const Utf16Text* text = nullptr;
+    std::u16string reclassified;  // the Chinese/Japanese copy; empty otherwise
+    std::unique_ptr<icu::BreakIterator> iterator;
+    bool started = false;
+
+    std::optional<std::size_t> position(std::int32_t at) const
+    {
+        if (at == icu::BreakIterator::DONE)
+            return std::nullopt;
+        return text->byte_at(static_cast<std::size_t>(at));
+    }
+};
+
+std::expected<LineBreakCursor, diag::HintedString> LineBreakCursor::open(LineSegmenterKind kind, const Utf16Text& text)
+{
+    const BuiltIterator& built = segmenter(kind);
+    if (!built)
+        return std::unexpected(built.error());
+    auto impl = std::make_unique<Impl>();
+    impl->text = &text;
+    impl->iterator.reset((*built)->clone());
+    if (!impl->iterator)
+        return std::unexpected(diag::internal_error("the line segmenter cannot be copied"));
+    std::u16string_view units = text.units();
+    if (kind == LineSegmenterKind::ChineseJapanese) {
+        impl->reclassified.assign(units);
+        for (char16_t& unit : impl->reclassified) {
+            if (unit == u'\u201C')
+                unit = u'\u300C';
+            else if (unit == u'\u201D')
+                unit = u')';
+        }
+        units = impl->reclassified;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText view = UTEXT_INITIALIZER;
+    utext_openUChars(&view, reinterpret_cast<const UChar*>(units.data()), static_cast<std::int64_t>(units.size()),
+                     &status);
+    // The iterator keeps its own shallow copy of the view; the units stay with the cursor.
+    impl->iterator->setText(&view, status);
+    utext_close(&view);
+    if (U_FAILURE(status))
+        return std::unexpected(diag::internal_error(std::string("the line segmenter rejected a text (") +
+                                                    u_errorName(status) + ")"));
+    return LineBreakCursor(std::move(impl));
+}
+
+LineBreakCursor::LineBreakCursor(std::unique_ptr<Impl> impl) noexcept : m_impl(std::move(impl)) {}
+LineBreakCursor::LineBreakCursor(LineBreakCursor&&) noexcept = default;
+LineBreakCursor& LineBreakCursor::operator=(LineBreakCursor&&) noexcept = default;
+LineBreakCursor::~LineBreakCursor() = default;
+
+std::optional<std::size_t> LineBreakCursor::next()
+{
+    if (!m_impl->started) {
+        m_impl->started = true;
+        return m_impl->position(m_impl->iterator->first());
+    }
+    return m_impl->position(m_impl->iterator->next());
+}
+
+std::optional<std::size_t> LineBreakCursor::next_from(std::size_t byte_offset)
+{
+    m_impl->started = true;
+    const std::size_t unit = m_impl->text->unit_at(byte_offset);
+    if (unit == 0)
+        return m_impl->position(m_impl->iterator->first());
+    return m_impl->position(m_impl->iterator->following(static_cast<std::int32_t>(unit - 1)));
+}
+
+// Our numbering is the library's; a later library that renumbers fails to build here.
+static_assert(static_cast<int>(LineBreakClass::BK) == U_LB_MANDATORY_BREAK);
+static_assert(static_cast<int>(LineBreakClass::GL) == U_LB_GLUE);
+static_assert(static_cast<int>(LineBreakClass::QU) == U_LB_QUOTATION);
+static_assert(static_cast<int>(LineBreakClass::NL) == U_LB_NEXT_LINE);
+static_assert(static_cast<int>(LineBreakClass::WJ) == U_LB_WORD_JOINER);
+static_assert(static_cast<int>(LineBreakClass::CP) == U_LB_CLOSE_PARENTHESIS);
+static_assert(static_cast<int>(LineBreakClass::CJ) == U_LB_CONDITIONAL_JAPANESE_STARTER);
+static_assert(static_cast<int>(LineBreakClass::ZWJ) == U_LB_ZWJ);
+
+LineBreakClass line_break_class(char32_t c) noexcept
+{
+    const int value = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK);
+    if (value < 0 || value > static_cast<int>(LineBreakClass::ZWJ))
+        return LineBreakClass::XX;
+    return static_cast<LineBreakClass>(value);
+}
+
+} // namespace tessary::layout::inline_

@@ -1,0 +1,535 @@
+// shaping.cpp - font selection with fallback, the OpenType shaper, and the adjustments of
+// spacing, tracking and no-break spaces.
+#include "tessary/layout/inline/shaping.hpp"
+
+#include "tessary/foundations/regex.hpp"
+#include "tessary/layout/inline/bidi.hpp"
+#include "tessary/text/font_fallback.hpp"
+#include "tessary/text/font_family.hpp"
+#include "tessary/text/shaping_inputs.hpp"
+#include "tessary/text/text_styles.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+#include <hb-ot.h>
+#include <hb.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace tessary::layout::inline_ {
+
+namespace fnd = foundations;
+
+namespace {
+
+double finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+
+char32_t char_at(std::string_view text, std::size_t at) noexcept
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto i = static_cast<std::int32_t>(at);
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, static_cast<std::int32_t>(text.size()), c);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+std::uint8_t script_of(char32_t c) noexcept
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    return U_SUCCESS(status) ? static_cast<std::uint8_t>(script) : static_cast<std::uint8_t>(USCRIPT_UNKNOWN);
+}
+
+bool is_space(char32_t c) noexcept { return c == U' ' || c == U'\u00A0' || c == U'\u3000'; }
+
+bool is_cjk_script(std::uint8_t script, char32_t c) noexcept
+{
+    return script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || c == U'\u30FC';
+}
+
+bool is_closing_cjk_mark(char32_t c, double advance, double stretch_right, CjkPunctuation convention) noexcept
+{
+    switch (c) {
+    case U'\u2019':
+    case U'\u201D':
+        return advance + stretch_right == 1.0;
+    case U'\u3009': case U'\u300B': case U'\u300D': case U'\u300F': case U'\u3011':
+    case U'\u3015': case U'\u3017': case U'\uFF09': case U'\uFF3D': case U'\uFF5D':
+        return true;
+    case U'\uFF0C': case U'\uFF0E': case U'\uFF1A': case U'\uFF1B': case U'\u3001': case U'\u3002':
+        return convention != CjkPunctuation::TraditionalChinese;
+    case U'\uFF01':
+    case U'\uFF1F':
+        return convention == CjkPunctuation::Default;
+    default:
+        return false;
+    }
+}
+
+bool is_opening_cjk_mark(char32_t c, double advance) noexcept
+{
+    switch (c) {
+    case U'\uFF08': case U'\uFF3B': case U'\uFF5B': case U'\u3008': case U'\u300A':
+    case U'\u300C': case U'\u300E': case U'\u3010': case U'\u3014': case U'\u3016':
+        return true;
+    case U'\u2018':
+    case U'\u201C':
+        return advance == 1.0;
+    default:
+        return false;
+    }
+}
+
+bool expands_on_justify(char32_t c, std::uint8_t script, double advance) noexcept
+{
+    if (is_space(c) || is_cjk_script(script, c))
+        return true;
+    return is_closing_cjk_mark(c, advance, 0.0, CjkPunctuation::Default) || is_opening_cjk_mark(c, advance) ||
+           c == U'\u00B7' || c == U'\u30FB';
+}
+
+bool is_middle_cjk_mark(char32_t c, CjkPunctuation convention) noexcept
+{
+    switch (c) {
+    case U'\u00B7':
+    case U'\u30FB':
+        return true;
+    case U'\uFF0C': case U'\uFF0E': case U'\uFF1A': case U'\uFF1B': case U'\u3001': case U'\u3002':
+        return convention == CjkPunctuation::TraditionalChinese;
+    default:
+        return false;
+    }
+}
+
+bool is_compressible_cjk_mark(const PositionedGlyph& g) noexcept
+{
+    return is_closing_cjk_mark(g.first_char, g.advance, g.slack.stretch_right, CjkPunctuation::Default) ||
+           is_opening_cjk_mark(g.first_char, g.advance + g.slack.stretch_left) || g.first_char == U'\u00B7' ||
+           g.first_char == U'\u30FB';
+}
+
+// The slack of a glyph before any compression, in em; `size_raw` is the text size.
+GlyphSlack initial_slack(const PositionedGlyph& g, CjkPunctuation convention, const model::JustificationLimits& limits,
+                         double size_raw, bool ends_cluster)
+{
+    const model::JustificationLimits defaults = model::justification_limits_default();
+    const auto& spacing = limits.spacing ? *limits.spacing : *defaults.spacing;
+    const auto& tracking = limits.tracking ? *limits.tracking : *defaults.tracking;
+    auto em_of = [&](AbsLength abs, Em em) { return finite_or_zero(abs.to_raw() / size_raw) + em.get(); };
+    const double adv = g.advance;
+    GlyphSlack slack;
+    if (is_space(g.first_char)) {
+        const double min_len = em_of(spacing.min.abs.abs + tracking.min.abs, spacing.min.abs.em + tracking.min.em);
+        const double max_len = em_of(spacing.max.abs.abs + tracking.max.abs, spacing.max.abs.em + tracking.max.em);
+        slack.stretch_right = std::max(0.0, finite_or_zero(adv * (spacing.max.rel.value - 1.0) + max_len));
+        slack.shrink_right = std::min(finite_or_zero(adv * (1.0 - spacing.min.rel.value) - min_len), 0.75 * adv);
+    } else if (is_closing_cjk_mark(g.first_char, adv, 0.0, convention)) {
+        slack.shrink_right = adv / 2;
+    } else if (is_opening_cjk_mark(g.first_char, adv)) {
+        slack.shrink_left = adv / 2;
+    } else if (is_middle_cjk_mark(g.first_char, convention)) {
+        slack.shrink_left = slack.shrink_right = adv / 4;
+    } else if (ends_cluster) {
+        slack.stretch_right = std::max(0.0, em_of(tracking.max.abs, tracking.max.em));
+        slack.shrink_right = std::min(-em_of(tracking.min.abs, tracking.min.em), 0.75 * adv);
+    }
+    return slack;
+}
+
+// Adjacent CJK punctuation shares half the first mark's advance, from the first's right
+// side as far as it can shrink and the rest from the second's left.
+void compress_cjk_punctuation(std::vector<PositionedGlyph>& glyphs, CjkPunctuation convention)
+{
+    for (std::size_t i = 0; i + 1 < glyphs.size(); ++i) {
+        PositionedGlyph& g = glyphs[i];
+        PositionedGlyph& next = glyphs[i + 1];
+        const bool compressible = is_compressible_cjk_mark(g);
+        if (convention == CjkPunctuation::TraditionalChinese && compressible)
+            continue;
+        if (!compressible || !is_compressible_cjk_mark(next))
+            continue;
+        const double delta = g.advance / 2;
+        if (g.slack.shrink_right + next.slack.shrink_left < delta)
+            continue;
+        const double left = std::min(g.slack.shrink_right, delta);
+        g.advance -= left;
+        g.slack.shrink_right -= left;
+        const double right = delta - left;
+        next.advance -= right;
+        next.offset_x -= right;
+        next.slack.shrink_left -= right;
+    }
+}
+
+struct ShapingState {
+    const FontHost& fonts;
+    const fnd::StyleChain& styles;
+    double text_size = 0;  // pt
+    text::FontVariant variant;
+    std::vector<text::ShapingFeature> features;
+    bool use_fallback = true;
+    Direction direction = Direction::Ltr;
+    std::optional<text::ShiftSettings> script_shift;
+    std::vector<text::Font> used_fonts;
+    std::vector<PositionedGlyph> output;
+};
+
+bool is_used(const ShapingState& state, const text::Font& font)
+{
+    for (const text::Font& used : state.used_fonts)
+        if (text::font_eq(used, font))
+            return true;
+    return false;
+}
+
+bool covers_char(const text::FontFamily* family, std::string_view text, std::size_t at)
+{
+    if (family == nullptr)
+        return true;
+    const fnd::Regex* expression = text::font_family_covers(*family);
+    if (expression == nullptr)
+        return true;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto end = static_cast<std::int32_t>(at);
+    U8_FWD_1(bytes, end, static_cast<std::int32_t>(text.size()));
+    return expression->find_at(text.substr(at, static_cast<std::size_t>(end) - at), 0).has_value();
+}
+
+// One box per character, in reverse order for right-to-left text.
+void push_notdef_glyphs(ShapingState& state, const text::Font& font, std::string_view text, std::size_t start_offset)
+{
+    const double advance = finite_or_zero(text::font_glyph_advance(font, 0).value_or(0.0));
+    const std::size_t first = state.output.size();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t at = 0; at < length;) {
+        const std::int32_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        const char32_t ch = c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+        PositionedGlyph glyph{.font = font};
+        glyph.advance = advance;
+        glyph.draw_size = state.text_size;
+        glyph.cluster_start = start_offset + static_cast<std::size_t>(start);
+        glyph.cluster_end = start_offset + static_cast<std::size_t>(at);
+        glyph.first_char = ch;
+        glyph.char_script = script_of(ch);
+        glyph.expands_on_justify = expands_on_justify(ch, glyph.char_script, advance);
+        state.output.push_back(std::move(glyph));
+    }
+    if (state.direction == Direction::Rtl)
+        std::reverse(state.output.begin() + static_cast<std::ptrdiff_t>(first), state.output.end());
+}
+
+struct SetCloser {
+    void operator()(hb_set_t* set) const noexcept { hb_set_destroy(set); }
+};
+
+// Whether the font's glyph substitutions have the feature and its lookups take the glyph
+// of every character of the text.
+bool feature_covers_text(const text::Font& font, std::uint32_t tag, std::string_view text)
+{
+    hb_face_t* face = font.hb_face();
+    std::unique_ptr<hb_set_t, SetCloser> lookups(hb_set_create());
+    const hb_tag_t features[] = {tag, HB_TAG_NONE};
+    hb_ot_layout_collect_lookups(face, HB_OT_TAG_GSUB, nullptr, nullptr, features, lookups.get());
+    if (hb_set_is_empty(lookups.get()))
+        return false;
+    std::unique_ptr<hb_set_t, SetCloser> covered(hb_set_create());
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &lookup);)
+        hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GSUB, lookup, nullptr, covered.get(), nullptr, nullptr);
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = char_at(text, at);
+        const auto glyph = font.glyph_of(c);
+        if (!glyph || !hb_set_has(covered.get(), *glyph))
+            return false;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        auto i = static_cast<std::int32_t>(at);
+        U8_FWD_1(bytes, i, static_cast<std::int32_t>(text.size()));
+        at = static_cast<std::size_t>(i);
+    }
+    return true;
+}
+
+// A sub- or superscript drawn from the font's own glyphs adds its feature; otherwise the
+// glyphs are scaled and shifted: by the settings where they give a size and a shift,
+// else by the font's metrics, else by 0.6 and 0.5em up or 0.2em down.
+struct ScriptShift {
+    double x = 0, y = 0;  // em
+    double scale = 1;
+    bool feature_added = false;
+};
+ScriptShift apply_script_shift(ShapingState& state, const text::Font& font, std::string_view text)
+{
+    ScriptShift out;
+    if (!state.script_shift)
+        return out;
+    const text::ShiftSettings& shift = *state.script_shift;
+    const bool super = shift.kind == text::ScriptKind::Super;
+    const std::uint32_t tag = super ? HB_TAG('s', 'u', 'p', 's') : HB_TAG('s', 'u', 'b', 's');
+    if (shift.typographic && feature_covers_text(font, tag, text)) {
+        state.features.push_back(text::ShapingFeature{tag, 1, 0, 0xFFFFFFFF});
+        out.feature_added = true;
+        return out;
+    }
+    const auto& metrics = super ? font.metrics().superscript : font.metrics().subscript;
+    const text::ScriptMetrics m =
+        metrics ? *metrics : text::ScriptMetrics{0.6, 0.6, 0.0, super ? 0.5 : -0.2};
+    out.x = m.horizontal_offset;
+    out.y = shift.shift ? shift.shift->get() : m.vertical_offset;
+    out.scale = shift.size ? shift.size->get() : m.height;
+    return out;
+}
+
+struct BufferCloser {
+    void operator()(hb_buffer_t* buffer) const noexcept { hb_buffer_destroy(buffer); }
+};
+
+void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& families, std::size_t& next_family,
+                             std::string_view text, std::size_t start_offset)
+{
+    bool only_ignorable = true;
+    for (std::size_t at = 0; at < text.size() && only_ignorable;) {
+        const char32_t c = char_at(text, at);
+        only_ignorable = c == U'\t' || c == U'\n' || text::is_default_ignorable(c);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        auto i = static_cast<std::int32_t>(at);
+        U8_FWD_1(bytes, i, static_cast<std::int32_t>(text.size()));
+        at = static_cast<std::size_t>(i);
+    }
+    if (only_ignorable)
+        return;
+
+    const text::FontIndex& book = state.fonts.font_book();
+    std::optional<text::Font> font;
+    const text::FontFamily* family = nullptr;
+    while (!font && next_family < families.size()) {
+        const text::FontFamily& candidate = families[next_family++];
+        const auto id = text::font_book_select_family(book, candidate.name, state.variant);
+        if (!id)
+            continue;
+        auto loaded = state.fonts.font(*id);
+        if (!loaded || is_used(state, *loaded))
+            continue;
+        font = std::move(loaded);
+        family = candidate.covers ? &candidate : nullptr;
+    }
+    if (!font && state.use_fallback) {
+        const text::FontDescription* like = state.used_fonts.empty() ? nullptr : &state.used_fonts.front().description();
+        if (const auto id = text::font_book_select_fallback(book, like, state.variant, text))
+            if (auto loaded = state.fonts.font(*id); loaded && !is_used(state, *loaded))
+                font = std::move(loaded);
+    }
+    if (!font) {
+        if (!state.used_fonts.empty())
+            push_notdef_glyphs(state, state.used_fonts.front(), text, start_offset);
+        return;
+    }
+    if (family == nullptr)
+        state.used_fonts.push_back(*font);
+
+    std::unique_ptr<hb_buffer_t, BufferCloser> buffer(hb_buffer_create());
+    hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_language(buffer.get(), text::shaping_language(state.styles));
+    if (const text::TextScript script = text::get_text_script(state.styles); script.script)
+        hb_buffer_set_script(buffer.get(), hb_script_from_string(script.script->as_str().data(),
+                                                                  static_cast<int>(script.script->as_str().size())));
+    if (state.direction != Direction::Ltr && state.direction != Direction::Rtl)
+        throw utils::InternalFault("not implemented: vertical text layout");
+    hb_buffer_set_direction(buffer.get(), state.direction == Direction::Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer.get());
+    hb_buffer_set_flags(buffer.get(), HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+    const ScriptShift shift = apply_script_shift(state, *font, text);
+    static_assert(sizeof(text::ShapingFeature) == sizeof(hb_feature_t));
+    // The shaper keeps its plans with the face the font owns, so a plan is never reused
+    // for another font, even one loaded where a freed one was.
+    hb_shape(font->hb_font(), buffer.get(), reinterpret_cast<const hb_feature_t*>(state.features.data()),
+             static_cast<unsigned>(state.features.size()));
+    if (shift.feature_added)
+        state.features.pop_back();
+
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
+    const double upem = font->units_per_em();
+    const bool ltr = state.direction == Direction::Ltr;
+    // The cluster of the glyph that follows glyph i in logical order with another cluster.
+    auto next_cluster = [&](std::size_t i) -> std::size_t {
+        const std::uint32_t own = infos[i].cluster;
+        if (ltr) {
+            for (std::size_t k = i + 1; k < count; ++k)
+                if (infos[k].cluster != own)
+                    return infos[k].cluster;
+        } else {
+            for (std::size_t k = i; k-- > 0;)
+                if (infos[k].cluster != own)
+                    return infos[k].cluster;
+        }
+        return text.size();
+    };
+    auto good = [&](std::size_t i) { return infos[i].codepoint != 0 && covers_char(family, text, infos[i].cluster); };
+
+    for (std::size_t i = 0; i < count;) {
+        if (good(i)) {
+            const char32_t c = char_at(text, infos[i].cluster);
+            PositionedGlyph glyph{.font = *font};
+            glyph.advance = finite_or_zero(positions[i].x_advance / upem);
+            glyph.offset_x = finite_or_zero(positions[i].x_offset / upem + shift.x);
+            glyph.offset_y = finite_or_zero(positions[i].y_offset / upem + shift.y);
+            glyph.draw_size = finite_or_zero(state.text_size * shift.scale);
+            glyph.cluster_start = start_offset + infos[i].cluster;
+            glyph.cluster_end = start_offset + next_cluster(i);
+            glyph.first_char = c;
+            glyph.glyph_index = static_cast<std::uint16_t>(infos[i].codepoint);
+            glyph.break_safe_before = (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) == 0;
+            glyph.char_script = script_of(c);
+            glyph.expands_on_justify = expands_on_justify(c, glyph.char_script, glyph.advance);
+            state.output.push_back(std::move(glyph));
+            ++i;
+            continue;
+        }
+        // A run of bad glyphs, whole clusters, up to the next good glyph.
+        std::size_t j = i + 1;
+        while (j < count && (!good(j) || infos[j].cluster == infos[j - 1].cluster))
+            ++j;
+        std::size_t lo = infos[i].cluster;
+        for (std::size_t k = i; k < j; ++k)
+            lo = std::min<std::size_t>(lo, infos[k].cluster);
+        const std::size_t hi =
+            ltr ? (j < count ? infos[j].cluster : text.size()) : (i > 0 ? infos[i - 1].cluster : text.size());
+        while (!state.output.empty() && state.output.back().cluster_start >= start_offset + lo &&
+               state.output.back().cluster_start < start_offset + hi)
+            state.output.pop_back();
+        if (hi <= lo)
+            throw utils::InternalFault("the shaper gave clusters out of order");
+        std::size_t rest = next_family;
+        shape_run_with_fallback(state, families, rest, text.substr(lo, hi - lo), start_offset + lo);
+        i = j;
+    }
+    if (!state.used_fonts.empty())
+        state.used_fonts.pop_back();
+}
+
+} // namespace
+
+CjkPunctuation cjk_punctuation_for(const text::Lang& lang, const std::optional<text::Region>& region)
+{
+    if (lang.as_str() == "ja")
+        return CjkPunctuation::Japanese;
+    if (lang.as_str() == "zh" && region && (region->as_str() == "TW" || region->as_str() == "HK"))
+        return CjkPunctuation::TraditionalChinese;
+    return CjkPunctuation::Default;
+}
+
+ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std::size_t start_offset,
+                               const fnd::StyleChain& styles, Direction direction,
+                               const model::JustificationLimits& limits)
+{
+    const AbsLength size = text::resolve_length(text::get_text_size(styles), styles);
+    ShapingState state{fonts, styles};
+    state.text_size = size.to_pt();
+    state.variant = text::text_font_variant(styles);
+    state.features = text::text_font_features(styles);
+    state.use_fallback = text::text_style<bool, "fallback", &fnd::text_fields::flag_default<true>>(styles);
+    state.direction = direction;
+    state.script_shift = text::get_text_shift(styles);
+    if (!text.empty()) {
+        const text::FontFamilies families = text::text_font_families(styles);
+        std::size_t next = 0;
+        shape_run_with_fallback(state, families, next, text, start_offset);
+    }
+
+    const double size_raw = size.to_raw();
+    auto in_em = [&](Length length) {
+        return finite_or_zero(length.abs.to_raw() / size_raw) + length.em.get();
+    };
+    const double tracking = in_em(text::text_style<Length, "tracking", &fnd::text_fields::zero_length>(styles));
+    const Rel spacing = text::get_text_spacing(styles);
+    const double spacing_em = in_em(spacing.abs);
+
+    std::vector<PositionedGlyph>& glyphs = state.output;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        PositionedGlyph& g = glyphs[i];
+        if (g.first_char == U'\u00A0') {
+            const auto space = g.font.glyph_of(U' ');
+            const auto nbsp = g.font.glyph_of(U'\u00A0');
+            if (space && nbsp)
+                if (const auto a = text::font_glyph_advance(g.font, *space), b = text::font_glyph_advance(g.font, *nbsp);
+                    a && b)
+                    g.advance -= *b - *a;
+        }
+        if (is_space(g.first_char))
+            g.advance = g.advance * spacing.rel.value + spacing_em;
+        if (i + 1 < glyphs.size() && glyphs[i + 1].cluster_start != g.cluster_start)
+            g.advance += tracking;
+        g.advance = finite_or_zero(g.advance);
+    }
+
+    const text::Lang lang = text::get_text_lang(styles);
+    const std::optional<text::Region> region = text::get_text_region(styles);
+    const CjkPunctuation convention = cjk_punctuation_for(lang, region);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const bool ends_cluster = i + 1 == glyphs.size() || glyphs[i + 1].cluster_start != glyphs[i].cluster_start;
+        glyphs[i].slack = initial_slack(glyphs[i], convention, limits, size_raw, ends_cluster);
+    }
+    compress_cjk_punctuation(glyphs, convention);
+
+    ShapingResult out;
+    out.start_offset = start_offset;
+    out.text = text;
+    out.direction = direction;
+    out.lang = lang;
+    out.region = region;
+    out.styles = styles;
+    out.font_variant = state.variant;
+    out.glyphs = std::move(glyphs);
+    return out;
+}
+
+std::vector<ShapedPiece> shape_paragraph_span(const FontHost& fonts, std::string_view paragraph, const BidiInfo* bidi,
+                                              Direction base, std::size_t start, std::size_t end,
+                                              const fnd::StyleChain& styles, const model::JustificationLimits& limits)
+{
+    const std::uint8_t base_level = base == Direction::Rtl ? 1 : 0;
+    auto level_at = [&](std::size_t at) { return bidi ? bidi->levels[at] : base_level; };
+    auto piece = [&](std::size_t from, std::size_t to, std::uint8_t level) {
+        return ShapedPiece{from, to,
+                           shape_text_piece(fonts, paragraph.substr(from, to - from), from, styles,
+                                            level & 1 ? Direction::Rtl : Direction::Ltr, limits)};
+    };
+    std::vector<ShapedPiece> out;
+    if (start == end) {
+        out.push_back(piece(start, end, 0));
+        return out;
+    }
+    const bool by_script = !text::get_text_script(styles).script.has_value();
+    std::size_t piece_start = start;
+    std::uint8_t level = level_at(start);
+    std::uint8_t script = USCRIPT_UNKNOWN;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(paragraph.data());
+    for (auto at = static_cast<std::int32_t>(start); static_cast<std::size_t>(at) < end;) {
+        const std::size_t here = static_cast<std::size_t>(at);
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, static_cast<std::int32_t>(end), c);
+        const std::uint8_t char_level = level_at(here);
+        const std::uint8_t char_script = script_of(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+        const bool neutral = char_script == USCRIPT_COMMON || char_script == USCRIPT_INHERITED ||
+                             char_script == USCRIPT_UNKNOWN;
+        const bool script_change = by_script && !neutral && script != USCRIPT_UNKNOWN && char_script != script;
+        if (char_level != level || script_change) {
+            out.push_back(piece(piece_start, here, level));
+            piece_start = here;
+            level = char_level;
+            script = USCRIPT_UNKNOWN;
+        }
+        if (by_script && !neutral)
+            script = char_script;
+    }
+    out.push_back(piece(piece_start, end, level));
+    return out;
+}
+
+} // namespace tessary::layout::inline_

@@ -1,0 +1,324 @@
+// shaping_test.cpp - glyphs of text from the bundled fonts: font choice and fallback,
+// missing-glyph boxes, visual order, clusters, spacing and tracking, and the cutting of a
+// paragraph's text into pieces by level and script.
+#include "tessary/layout/inline/shaping.hpp"
+
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/layout/inline/bidi.hpp"
+
+#include "bundled_fonts.hpp"
+#include "tessary/text/font_family.hpp"
+#include "tessary/text/text_props.hpp"
+#include "tessary/text/text_styles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tessary::layout::inline_ {
+namespace {
+
+namespace fnd = foundations;
+
+struct Chains {
+    std::deque<fnd::Styles> lists;
+    std::deque<fnd::StyleChain> chains;
+    fnd::StyleChain outside;
+
+    const fnd::StyleChain& make(const std::function<void(fnd::Styles&)>& fill)
+    {
+        fill(lists.emplace_back());
+        return chains.emplace_back(outside.chain(lists.back()));
+    }
+};
+
+void families(fnd::Styles& s, std::vector<text::FontFamily> list, bool fallback = false)
+{
+    fnd::set_field<fnd::TextElem, "font">(s, text::FontList{std::move(list)});
+    fnd::set_field<fnd::TextElem, "fallback">(s, fallback);
+}
+text::FontFamily libertine() { return text::font_family_new("linux libertine o"); }
+text::FontFamily mono() { return text::font_family_new("dejavu sans mono"); }
+
+// Per glyph: the font's initial (L, D, M), the cluster start, "!" for a missing glyph.
+std::string glyph_runs(const ShapingResult& r)
+{
+    std::string out;
+    for (const PositionedGlyph& g : r.glyphs) {
+        if (!out.empty())
+            out += ' ';
+        const std::string& family = g.font.description().family;
+        out += (family == "Latin Modern Math" ? "M" : family.substr(0, 1)) + std::to_string(g.cluster_start);
+        if (g.glyph_index == 0)
+            out += "!";
+    }
+    return out;
+}
+
+TEST(Shaping, FontChoiceFallbackAndOrder)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& lib_mono = c.make([](fnd::Styles& s) { families(s, {libertine(), mono()}); });
+    const fnd::StyleChain& lib_fallback = c.make([](fnd::Styles& s) { families(s, {libertine()}, true); });
+    const fnd::StyleChain& cjk_latin = c.make([](fnd::Styles& s) {
+        families(s, {text::font_family_with_covers("linux libertine o", text::FontCovers::latin_in_cjk()), mono()});
+    });
+    const fnd::StyleChain& unknown = c.make([](fnd::Styles& s) { families(s, {text::font_family_new("nowhere")}); });
+    const fnd::StyleChain& mono_first = c.make([](fnd::Styles& s) { families(s, {mono(), libertine()}); });
+
+    const struct {
+        const char* name;
+        const char* text;
+        const fnd::StyleChain* styles;
+        Direction dir;
+        const char* glyphs;
+    } cases[] = {
+        {"one family", "abc", &lib, Direction::Ltr, "L0 L1 L2"},
+        {"a character the first family lacks goes to the next", "a\u2500b", &lib_mono, Direction::Ltr, "L0 D1 L4"},
+        {"without fallback it becomes the first font's box", "a\u2500b", &lib, Direction::Ltr, "L0 L1! L4"},
+        // The book's fallback prefers a face like the one in use: not monospaced.
+        {"the book's fallback", "a\u2500b", &lib_fallback, Direction::Ltr, "L0 M1 L4"},
+        {"LatinInCjk leaves curly quotes to the next family", "\u201Ca\u201D", &cjk_latin, Direction::Ltr,
+         "D0 L3 D4"},
+        {"right to left: the highest cluster first", "\u05D0\u05D1", &lib, Direction::Rtl, "L2 L0"},
+        {"right-to-left boxes in reverse order", "\u2500\u2500", &lib, Direction::Rtl, "L3! L0!"},
+        {"tabs, line feeds and ignorables give nothing", "\t\n\u200B", &lib, Direction::Ltr, ""},
+        {"no family loads and no fallback: nothing", "abc", &unknown, Direction::Ltr, ""},
+        {"a family is not tried twice: Hebrew from the second", "a\u05D0", &mono_first, Direction::Ltr, "D0 L1"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(glyph_runs(shape_text_piece(fonts(), t.text, 0, *t.styles, t.dir, {})), t.glyphs);
+    }
+}
+
+TEST(Shaping, ClustersAndOffsets)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const ShapingResult word = shape_text_piece(fonts(), "ab", 7, lib, Direction::Ltr, {});
+    ASSERT_EQ(word.glyphs.size(), 2u);
+    EXPECT_EQ(word.glyphs[0].cluster_start, 7u);
+    EXPECT_EQ(word.glyphs[0].cluster_end, 8u);
+    EXPECT_EQ(word.glyphs[1].cluster_end, 9u);
+    EXPECT_EQ(word.glyphs[0].draw_size, 11.0);
+    EXPECT_GT(word.glyphs[0].advance, 0.3);
+    EXPECT_LT(word.glyphs[0].advance, 0.7);
+
+    // A ligature is one glyph over its whole cluster.
+    const ShapingResult fi = shape_text_piece(fonts(), "ffi", 0, lib, Direction::Ltr, {});
+    ASSERT_EQ(fi.glyphs.size(), 1u);
+    EXPECT_EQ(fi.glyphs[0].cluster_end, 3u);
+
+    // Right to left: each glyph's cluster ends where the next character in logical order starts.
+    const ShapingResult hebrew = shape_text_piece(fonts(), "\u05D0\u05D1", 0, lib, Direction::Rtl, {});
+    ASSERT_EQ(hebrew.glyphs.size(), 2u);
+    EXPECT_EQ(hebrew.glyphs[0].cluster_end, 4u);
+    EXPECT_EQ(hebrew.glyphs[1].cluster_end, 2u);
+}
+
+double advance_sum(const ShapingResult& r)
+{
+    double sum = 0;
+    for (const PositionedGlyph& g : r.glyphs)
+        sum += g.advance;
+    return sum;
+}
+
+TEST(Shaping, SpacingTrackingAndNoBreakSpace)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& tracked = c.make([](fnd::Styles& s) {
+        families(s, {libertine()});
+        fnd::set_field<fnd::TextElem, "tracking">(s, Length{AbsLength(), Em(0.1)});
+    });
+    const fnd::StyleChain& tracked_pt = c.make([](fnd::Styles& s) {
+        families(s, {libertine()});
+        fnd::set_field<fnd::TextElem, "tracking">(s, Length::from_pt(1.1));
+    });
+    const fnd::StyleChain& wide = c.make([](fnd::Styles& s) {
+        families(s, {libertine()});
+        fnd::set_field<fnd::TextElem, "spacing">(s, Rel{Ratio{2.0}, Length{AbsLength(), Em(0.1)}});
+    });
+
+    const ShapingResult plain = shape_text_piece(fonts(), "abc", 0, lib, Direction::Ltr, {});
+    for (const fnd::StyleChain* styles : {&tracked, &tracked_pt}) {
+        const ShapingResult t = shape_text_piece(fonts(), "abc", 0, *styles, Direction::Ltr, {});
+        ASSERT_EQ(t.glyphs.size(), 3u);
+        EXPECT_NEAR(t.glyphs[0].advance - plain.glyphs[0].advance, 0.1, 1e-9);
+        EXPECT_NEAR(t.glyphs[1].advance - plain.glyphs[1].advance, 0.1, 1e-9);
+        EXPECT_NEAR(t.glyphs[2].advance, plain.glyphs[2].advance, 1e-9) << "no tracking after the last cluster";
+    }
+
+    const double space = shape_text_piece(fonts(), " ", 0, lib, Direction::Ltr, {}).glyphs.at(0).advance;
+    EXPECT_NEAR(shape_text_piece(fonts(), "\u00A0", 0, lib, Direction::Ltr, {}).glyphs.at(0).advance, space, 1e-9);
+    EXPECT_NEAR(shape_text_piece(fonts(), " ", 0, wide, Direction::Ltr, {}).glyphs.at(0).advance, 2 * space + 0.1, 1e-9);
+    EXPECT_NEAR(advance_sum(shape_text_piece(fonts(), "ab", 0, wide, Direction::Ltr, {})),
+                advance_sum(shape_text_piece(fonts(), "ab", 0, lib, Direction::Ltr, {})), 1e-9)
+        << "word spacing leaves letters alone";
+    EXPECT_TRUE(shape_text_piece(fonts(), " ", 0, lib, Direction::Ltr, {}).glyphs.at(0).expands_on_justify);
+    EXPECT_FALSE(plain.glyphs[0].expands_on_justify);
+}
+
+TEST(Shaping, ParagraphSpanCutByLevelAndScript)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& latin_script = c.make([](fnd::Styles& s) {
+        families(s, {libertine()});
+        fnd::set_field<fnd::TextElem, "script">(s, text::TextScript{text::WritingScript{{'l', 'a', 't', 'n'}, 4}});
+    });
+    const struct {
+        const char* text;
+        const fnd::StyleChain* styles;
+        Direction dir;
+        const char* pieces;  // start-end and L or R per piece
+    } cases[] = {
+        {"ab \u05D0\u05D1 cd", &lib, Direction::Ltr, "0-3L 3-7R 7-10L"},
+        {"ab\u043F\u0440", &lib, Direction::Ltr, "0-2L 2-6L"},
+        {"ab\u043F\u0440", &latin_script, Direction::Ltr, "0-6L"},
+        {"a1-b", &lib, Direction::Ltr, "0-4L"},
+        {"1 \u043F", &lib, Direction::Ltr, "0-4L"},
+        {"", &lib, Direction::Ltr, "0-0L"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.text);
+        const std::string_view text = t.text;
+        const Utf16Text units(text);
+        const auto bidi = resolve_bidi(text, units, t.dir);
+        ASSERT_TRUE(bidi.has_value());
+        const BidiInfo* info = bidi->has_value() ? &**bidi : nullptr;
+        std::string out;
+        for (const ShapedPiece& p : shape_paragraph_span(fonts(), text, info, t.dir, 0, text.size(), *t.styles, {}))
+            out += (out.empty() ? "" : " ") + std::to_string(p.start) + "-" + std::to_string(p.end) +
+                   (p.shaped.direction == Direction::Rtl ? "R" : "L");
+        EXPECT_EQ(out, t.pieces);
+    }
+}
+
+TEST(Shaping, JustificationSlack)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const double space = shape_text_piece(fonts(), " ", 0, lib, Direction::Ltr, {}).glyphs.at(0).advance;
+
+    // Default limits: spaces between 2/3 and 3/2 of their width, letters fixed.
+    const ShapingResult plain = shape_text_piece(fonts(), "a b", 0, lib, Direction::Ltr, {});
+    ASSERT_EQ(plain.glyphs.size(), 3u);
+    EXPECT_NEAR(plain.glyphs[1].slack.stretch_right, space / 2, 1e-9);
+    EXPECT_NEAR(plain.glyphs[1].slack.shrink_right, space / 3, 1e-9);
+    EXPECT_EQ(plain.glyphs[0].slack.stretch_right, 0.0);
+    EXPECT_EQ(plain.glyphs[0].slack.shrink_right, 0.0);
+
+    // Tracking limits of -0.02em and 1.1pt (0.1em at 11pt) let letters and spaces move.
+    model::JustificationLimits limits;
+    limits.tracking = model::BoundPair<Length>{Length{AbsLength(), Em(-0.02)}, Length::from_pt(1.1)};
+    const ShapingResult tracked = shape_text_piece(fonts(), "a b", 0, lib, Direction::Ltr, limits);
+    EXPECT_NEAR(tracked.glyphs[0].slack.stretch_right, 0.1, 1e-9);
+    EXPECT_NEAR(tracked.glyphs[0].slack.shrink_right, 0.02, 1e-9);
+    EXPECT_NEAR(tracked.glyphs[1].slack.stretch_right, space / 2 + 0.1, 1e-9);
+    EXPECT_NEAR(tracked.glyphs[1].slack.shrink_right, space / 3 + 0.02, 1e-9);
+}
+
+// The marks are missing-glyph boxes of the one font: the rules look at the characters.
+TEST(Shaping, CjkPunctuationSlackAndCompression)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& taiwan = c.make([](fnd::Styles& s) {
+        families(s, {libertine()});
+        fnd::set_field<fnd::TextElem, "lang">(s, *text::Lang::from_code("zh"));
+        fnd::set_field<fnd::TextElem, "region">(s, text::Region::from_code("TW"));
+    });
+    const double box = shape_text_piece(fonts(), "\u3002", 0, lib, Direction::Ltr, {}).glyphs.at(0).advance;
+    ASSERT_GT(box, 0.0);
+    const struct {
+        const char* name;
+        const char* text;
+        const fnd::StyleChain* styles;
+        // Per glyph, in units of the box width: advance, offset, shrink left, shrink right.
+        std::vector<std::array<double, 4>> glyphs;
+    } cases[] = {
+        {"two closing marks: the first loses half on the right", "\u3002\u300D", &lib,
+         {{0.5, 0, 0, 0}, {1, 0, 0, 0.5}}},
+        {"two opening marks: the second loses half on the left", "\u300C\u300C", &lib,
+         {{1, 0, 0.5, 0}, {0.5, -0.5, 0, 0}}},
+        {"Traditional Chinese: a quarter each side, no compression", "\uFF0C\uFF0C", &taiwan,
+         {{1, 0, 0.25, 0.25}, {1, 0, 0.25, 0.25}}},
+        {"a middle dot", "\u30FB", &lib, {{1, 0, 0.25, 0.25}}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const ShapingResult r = shape_text_piece(fonts(), t.text, 0, *t.styles, Direction::Ltr, {});
+        ASSERT_EQ(r.glyphs.size(), t.glyphs.size());
+        for (std::size_t i = 0; i < r.glyphs.size(); ++i) {
+            const PositionedGlyph& g = r.glyphs[i];
+            EXPECT_NEAR(g.advance, t.glyphs[i][0] * box, 1e-9) << i;
+            EXPECT_NEAR(g.offset_x, t.glyphs[i][1] * box, 1e-9) << i;
+            EXPECT_NEAR(g.slack.shrink_left, t.glyphs[i][2] * box, 1e-9) << i;
+            EXPECT_NEAR(g.slack.shrink_right, t.glyphs[i][3] * box, 1e-9) << i;
+            EXPECT_TRUE(g.expands_on_justify) << i;
+        }
+    }
+}
+
+TEST(Shaping, SubAndSuperscripts)
+{
+    Chains c;
+    const auto scripted = [&](text::ShiftSettings shift) -> const fnd::StyleChain& {
+        return c.make([shift](fnd::Styles& s) {
+            families(s, {libertine()});
+            fnd::set_field<fnd::TextElem, "#shift">(s, shift);
+        });
+    };
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& typographic = scripted({true, std::nullopt, std::nullopt, text::ScriptKind::Super});
+    const fnd::StyleChain& synthesized = scripted({false, std::nullopt, std::nullopt, text::ScriptKind::Super});
+    const fnd::StyleChain& given = scripted({false, Em(0.3), Em(0.5), text::ScriptKind::Sub});
+
+    const PositionedGlyph two = shape_text_piece(fonts(), "2", 0, lib, Direction::Ltr, {}).glyphs.at(0);
+    // The font's superior figure, at full size and unshifted.
+    const PositionedGlyph own = shape_text_piece(fonts(), "2", 0, typographic, Direction::Ltr, {}).glyphs.at(0);
+    EXPECT_NE(own.glyph_index, two.glyph_index);
+    EXPECT_EQ(own.draw_size, 11.0);
+    EXPECT_EQ(own.offset_y, 0.0);
+    // One character without a superior form: the whole run is synthesized.
+    const ShapingResult mixed = shape_text_piece(fonts(), "2@", 0, typographic, Direction::Ltr, {});
+    ASSERT_EQ(mixed.glyphs.size(), 2u);
+    EXPECT_EQ(mixed.glyphs[0].glyph_index, two.glyph_index);
+    EXPECT_LT(mixed.glyphs[0].draw_size, 11.0);
+    EXPECT_GT(mixed.glyphs[0].offset_y, 0.0);
+    const PositionedGlyph made = shape_text_piece(fonts(), "2", 0, synthesized, Direction::Ltr, {}).glyphs.at(0);
+    EXPECT_EQ(made.glyph_index, two.glyph_index);
+    EXPECT_EQ(made.draw_size, mixed.glyphs[0].draw_size);
+    // Settings that give a size and a shift win over the font's metrics.
+    const PositionedGlyph low = shape_text_piece(fonts(), "2", 0, given, Direction::Ltr, {}).glyphs.at(0);
+    EXPECT_NEAR(low.draw_size, 5.5, 1e-9);
+    EXPECT_NEAR(low.offset_y, 0.3, 1e-9);
+    // The feature is taken back after the run: the next run shapes plainly.
+    EXPECT_EQ(shape_text_piece(fonts(), "2", 0, lib, Direction::Ltr, {}).glyphs.at(0).glyph_index, two.glyph_index);
+}
+
+TEST(Shaping, CjkPunctuationConventions)
+{
+    const auto lang = [](const char* code) { return *text::Lang::from_code(code); };
+    EXPECT_EQ(cjk_punctuation_for(lang("ja"), std::nullopt), CjkPunctuation::Japanese);
+    EXPECT_EQ(cjk_punctuation_for(lang("zh"), text::Region::from_code("TW")), CjkPunctuation::TraditionalChinese);
+    EXPECT_EQ(cjk_punctuation_for(lang("zh"), text::Region::from_code("hk")), CjkPunctuation::TraditionalChinese);
+    EXPECT_EQ(cjk_punctuation_for(lang("zh"), text::Region::from_code("CN")), CjkPunctuation::Default);
+    EXPECT_EQ(cjk_punctuation_for(lang("zh"), std::nullopt), CjkPunctuation::Default);
+    EXPECT_EQ(cjk_punctuation_for(lang("en"), text::Region::from_code("TW")), CjkPunctuation::Default);
+}
+
+} // namespace
+} // namespace tessary::layout::inline_

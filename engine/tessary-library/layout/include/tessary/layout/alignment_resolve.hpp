@@ -1,0 +1,23 @@
+// alignment_resolve.hpp - alignments resolved against the text direction in force.
+//
+// The direction is the innermost text `dir`; where that is auto or unset, the direction
+// of the innermost text `lang` ("en" when none is set). Start and end follow it; left,
+// right, center and the vertical alignments do not.
+#pragma once
+
+#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/layout/alignment_fold.hpp"
+
+namespace tessary::layout {
+
+[[nodiscard]] Direction resolve_text_dir(const foundations::StyleChain& styles);
+
+[[nodiscard]] FixedAlignment resolve_horizontal(HAlignment h, const foundations::StyleChain& styles);
+// Start, left, right or end, as a line position or an equation's number takes it.
+[[nodiscard]] FixedAlignment resolve_outer_horizontal(foundations::OuterHAlignment h,
+                                                      const foundations::StyleChain& styles);
+// Both axes; a missing horizontal part counts as `start`, a missing vertical one as `top`.
+[[nodiscard]] ResolvedAlignment resolve_alignment(Alignment a, const foundations::StyleChain& styles);
+
+} // namespace tessary::layout

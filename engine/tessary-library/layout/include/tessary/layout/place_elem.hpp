@@ -1,0 +1,67 @@
+// place_elem.hpp - place: content put at a position in its parent container, overlaid
+// (aligned and drawn over the container, taking no space) or floating (moved to the top
+// or bottom of the parent, displacing the content in the flow).
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/named_choice.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/length.hpp"
+#include "tessary/layout/rel.hpp"
+
+namespace tessary::layout {
+
+// What placed content is relative to: the current column, or the parent of the columns.
+enum class PlacementScope : std::uint8_t { Column, Parent };
+
+struct PlaceElem {
+    struct Fields {
+        foundations::Settable<foundations::Smart<Alignment>> alignment;
+        foundations::Settable<PlacementScope> scope;
+        foundations::Settable<bool> float_;
+        foundations::Settable<Length> clearance;
+        foundations::Settable<Rel> dx;
+        foundations::Settable<Rel> dy;
+        foundations::Content body;
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"alignment", &Fields::alignment}, foundations::FieldMember{"scope", &Fields::scope},
+            foundations::FieldMember{"float", &Fields::float_},        foundations::FieldMember{"clearance", &Fields::clearance},
+            foundations::FieldMember{"dx", &Fields::dx},               foundations::FieldMember{"dy", &Fields::dy},
+            foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "PlaceElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// The combination of float, scope and alignment (as resolved through the styles) that
+// the flow layout accepts; else the message and hint it reports at the element.
+[[nodiscard]] diag::HintedResult<void> place_check(bool floating, PlacementScope scope,
+                                                   foundations::Smart<Alignment> alignment);
+
+} // namespace tessary::layout
+
+namespace tessary::foundations {
+
+template <>
+struct ChoiceTable<layout::PlacementScope> {
+    static constexpr std::array<Choice<layout::PlacementScope>, 2> choices{{
+        {"column", "Place into the current column.", layout::PlacementScope::Column},
+        {"parent", "Place relative to the parent, letting the content span over all columns.",
+         layout::PlacementScope::Parent},
+    }};
+};
+
+template <>
+struct FieldTraits<layout::PlacementScope> {
+    [[nodiscard]] static Value to_value(layout::PlacementScope s) { return Value(Str(choice_name(s))); }
+    [[nodiscard]] static bool equal(layout::PlacementScope a, layout::PlacementScope b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, layout::PlacementScope s) { h.write_u8(static_cast<std::uint8_t>(s)); }
+    static void debug(std::string& out, layout::PlacementScope s)
+    {
+        out += s == layout::PlacementScope::Column ? "Column" : "Parent";
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<layout::PlacementScope>::describe(); }
+};
+
+} // namespace tessary::foundations

@@ -1,0 +1,160 @@
+// transform_elems.hpp - move, rotate, skew, scale and hide: elements that act on one
+// body without changing it. The transforms turn it about an origin that folds per axis;
+// with `reflow` the layout sees the transformed bounds.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/angle.hpp"
+#include "tessary/layout/length.hpp"
+#include "tessary/layout/ratio.hpp"
+#include "tessary/layout/rel.hpp"
+
+#include <variant>
+
+namespace tessary::layout {
+
+// How much scale takes on one axis: a factor, the extent the body should take, or auto
+// (the other axis's factor).
+struct ScaleAmount {
+    std::variant<std::monostate, Ratio, Length> amount;  // monostate: auto
+
+    friend bool operator==(const ScaleAmount&, const ScaleAmount&) = default;
+};
+
+struct MoveElem {
+    struct Fields {
+        foundations::Settable<Rel> dx;
+        foundations::Settable<Rel> dy;
+        foundations::Content body;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"dx", &Fields::dx},
+                                                   foundations::FieldMember{"dy", &Fields::dy},
+                                                   foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "MoveElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+struct RotateElem {
+    struct Fields {
+        foundations::Settable<Angle> angle;
+        foundations::Settable<Alignment> origin;
+        foundations::Settable<bool> reflow;
+        foundations::Content body;
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"angle", &Fields::angle}, foundations::FieldMember{"origin", &Fields::origin},
+            foundations::FieldMember{"reflow", &Fields::reflow}, foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "RotateElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+struct SkewElem {
+    struct Fields {
+        foundations::Settable<Angle> ax;
+        foundations::Settable<Angle> ay;
+        foundations::Settable<Alignment> origin;
+        foundations::Settable<bool> reflow;
+        foundations::Content body;
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"ax", &Fields::ax}, foundations::FieldMember{"ay", &Fields::ay},
+            foundations::FieldMember{"origin", &Fields::origin}, foundations::FieldMember{"reflow", &Fields::reflow},
+            foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "SkewElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+struct ScaleElem {
+    struct Fields {
+        foundations::Settable<ScaleAmount> x;
+        foundations::Settable<ScaleAmount> y;
+        foundations::Settable<Alignment> origin;
+        foundations::Settable<bool> reflow;
+        foundations::Content body;
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"x", &Fields::x}, foundations::FieldMember{"y", &Fields::y},
+            foundations::FieldMember{"origin", &Fields::origin}, foundations::FieldMember{"reflow", &Fields::reflow},
+            foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "ScaleElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+struct HideElem {
+    struct Fields {
+        foundations::Content body;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "HideElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+} // namespace tessary::layout
+
+namespace tessary::foundations {
+
+template <>
+struct FieldTraits<layout::ScaleAmount> {
+    [[nodiscard]] static Value to_value(const layout::ScaleAmount& s)
+    {
+        if (const auto* ratio = std::get_if<layout::Ratio>(&s.amount))
+            return Value(*ratio);
+        if (const auto* length = std::get_if<layout::Length>(&s.amount))
+            return Value(*length);
+        return Value::auto_();
+    }
+    [[nodiscard]] static bool equal(const layout::ScaleAmount& a, const layout::ScaleAmount& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const layout::ScaleAmount& s)
+    {
+        h.write_u8(static_cast<std::uint8_t>(s.amount.index()));
+        if (const auto* ratio = std::get_if<layout::Ratio>(&s.amount))
+            FieldTraits<layout::Ratio>::hash(h, *ratio);
+        else if (const auto* length = std::get_if<layout::Length>(&s.amount))
+            FieldTraits<layout::Length>::hash(h, *length);
+    }
+    static void debug(std::string& out, const layout::ScaleAmount& s)
+    {
+        if (const auto* ratio = std::get_if<layout::Ratio>(&s.amount)) {
+            out += "Ratio(";
+            FieldTraits<layout::Ratio>::debug(out, *ratio);
+        } else if (const auto* length = std::get_if<layout::Length>(&s.amount)) {
+            out += "Length(";
+            FieldTraits<layout::Length>::debug(out, *length);
+        } else {
+            out += "Auto";
+            return;
+        }
+        out += ')';
+    }
+    [[nodiscard]] static CastSpec describe()
+    {
+        return cast_info_union({CastSpec::of_kind(ValueKind::Ratio), CastSpec::of_kind(ValueKind::Length),
+                                CastSpec::of_kind(ValueKind::Auto)});
+    }
+};
+
+// A relative length with both parts is no scale amount.
+template <>
+struct Cast<layout::ScaleAmount> {
+    [[nodiscard]] static bool is(const Value& v) noexcept
+    {
+        return v.is(ValueKind::Ratio) || v.is(ValueKind::Length) || v.is(ValueKind::Auto);
+    }
+    [[nodiscard]] static diag::HintedResult<layout::ScaleAmount> cast(Value v)
+    {
+        if (v.is(ValueKind::Ratio))
+            return layout::ScaleAmount{v.as_ratio()};
+        if (v.is(ValueKind::Length))
+            return layout::ScaleAmount{v.as_length()};
+        return layout::ScaleAmount{};
+    }
+    [[nodiscard]] static CastSpec describe() { return FieldTraits<layout::ScaleAmount>::describe(); }
+};
+
+} // namespace tessary::foundations

@@ -1,0 +1,132 @@
+// measure_layout.cpp - the measure and layout functions and the internal layout element.
+#include "tessary/layout/measure_layout.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/context_info.hpp"
+#include "tessary/foundations/dict.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/layout/frame.hpp"
+#include "tessary/layout/region.hpp"
+#include "tessary/text/text_styles.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+#include <limits>
+
+namespace tessary::layout {
+
+namespace fnd = tessary::foundations;
+
+constexpr fnd::FieldTableEntry LayoutElem::fields[] = {
+    fnd::stored_field<LayoutElem, &Fields::func>("func", "The function to call with the container's size.",
+                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
+};
+
+namespace {
+
+diag::SourceResult<fnd::Content> layout_elem_construct(fnd::EngineContext&, fnd::Arguments& args)
+{
+    auto func = TESSARY_TRY(args.expect<fnd::Func>("func"));
+    return fnd::content_new<LayoutElem>({std::move(func)});
+}
+
+constexpr fnd::ElementTable layout_elem_table()
+{
+    fnd::ElementTable t = fnd::element_table<LayoutElem>(
+        "layout", "Layout", "Provides access to the current outer container's size.", LayoutElem::fields);
+    t.element_construct = &layout_elem_construct;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    return t;
+}
+
+// An available extent: auto is unbounded; a length's em part counts at the text size of
+// the styles.
+AbsLength available(const fnd::Smart<Length>& extent, const fnd::StyleChain& styles)
+{
+    if (extent.is_auto())
+        return AbsLength::raw(std::numeric_limits<double>::infinity());
+    return text::resolve_length(extent.custom(), styles);
+}
+
+diag::SourceResult<fnd::Value> measure_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+{
+    const syntax::Span span = args.span();
+    auto width = TESSARY_TRY(args.named<fnd::Smart<Length>>("width"));
+    auto height = TESSARY_TRY(args.named<fnd::Smart<Length>>("height"));
+    fnd::Content content = TESSARY_TRY(args.expect<fnd::Content>("content"));
+    TESSARY_TRY(args.finish());
+    const fnd::StyleChain styles = TESSARY_TRY(diag::result_at(fnd::context_styles(fnd::context_of(engine)), span));
+    const Region region{Size{available(width.value_or(fnd::Smart<Length>()), styles),
+                             available(height.value_or(fnd::Smart<Length>()), styles)},
+                        {false, false}};
+    const fnd::Location here = TESSARY_TRY(diag::result_at(fnd::context_location(fnd::context_of(engine)), span));
+    // Below the anchor no new locations are derived: elements of the measured content take
+    // those that elements of their key have in the laid-out document at or after `here`.
+    const introspection::LocationLink anchor = introspection::LocationLink::measure(here);
+    introspection::LocationSplitter locator(introspection::LocationSource{{here.low, here.high}, &anchor});
+    // Measuring lays out for pages, whatever the target outside.
+    fnd::Styles paged;
+    paged.push(fnd::StyleProperty::make(fnd::TargetElem::table, fnd::TargetElem::target_field, fnd::Target::Paged));
+    if (engine.routines == nullptr || engine.routines->layout_single_frame == nullptr)
+        throw utils::InternalFault("measure needs a layout routine");
+    Frame frame =
+        TESSARY_TRY(engine.routines->layout_single_frame(engine, content, locator, styles.chain(paged), region));
+    fnd::Dictionary out;
+    out.insert(fnd::Str("width"), fnd::Value(Length{frame.size().x, Em()}));
+    out.insert(fnd::Str("height"), fnd::Value(Length{frame.size().y, Em()}));
+    return fnd::Value(std::move(out));
+}
+
+diag::SourceResult<fnd::Value> layout_impl(fnd::EngineContext&, fnd::Arguments& args)
+{
+    const syntax::Span span = args.span();
+    auto func = TESSARY_TRY(args.expect<fnd::Func>("func"));
+    TESSARY_TRY(args.finish());
+    return fnd::Value(fnd::content_new<LayoutElem>({std::move(func)}).spanned(span));
+}
+
+fnd::CastSpec auto_or_length() { return fnd::Cast<fnd::Smart<Length>>::describe(); }
+fnd::CastSpec content_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Content); }
+fnd::CastSpec dict_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Dictionary); }
+fnd::CastSpec func_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Function); }
+fnd::Value auto_value() { return fnd::Value::auto_(); }
+
+constexpr fnd::ParamSpec measure_params[] = {
+    {"width",
+     "The width available to layout the content.\n\nSetting this to `{auto}` indicates infinite available width.\n\n"
+     "Note that using the `width` and `height` parameters of this function is different from measuring a sized "
+     "`block` containing the content: the former measures the content itself, the latter the block.",
+     &auto_or_length, &auto_value, false, true, false, false, false},
+    {"height", "The height available to layout the content.\n\nSetting this to `{auto}` indicates infinite available height.",
+     &auto_or_length, &auto_value, false, true, false, false, false},
+    {"content", "The content whose size to measure.", &content_spec, nullptr, true, false, false, true, false},
+};
+
+constexpr fnd::ParamSpec layout_params[] = {
+    {"func", "A function to call with the outer container's size: a dictionary with the keys `width` and `height`.",
+     &func_spec, nullptr, true, false, false, true, false},
+};
+
+} // namespace
+
+constinit const fnd::ElementTable LayoutElem::table = layout_elem_table();
+
+const fnd::FuncTable measure_function{
+    "measure", "Measure",
+    "Measures the layouted size of content.\n\nInfinite space is assumed by default, so the measured size need not "
+    "match the final size; to measure in the current layout dimensions, combine `measure` with `layout`. The same "
+    "content can measure differently in different contexts, which is why measuring needs context. The result is a "
+    "dictionary with the entries `width` and `height`, both lengths.",
+    {}, measure_params, &dict_spec, &measure_impl, nullptr, true};
+
+const fnd::FuncTable layout_function{
+    "layout", "Layout",
+    "Provides access to the current outer container's (or page's, if none) size: the function is called with a "
+    "dictionary of `width` and `height` when the content is laid out.",
+    {}, layout_params, &content_spec, &layout_impl};
+
+} // namespace tessary::layout

@@ -1,0 +1,47 @@
+// link_marker_elems.hpp - the internal elements a shown link becomes: a direct link
+// straight to a location, and the link marker that carries a link's alternative text
+// around its body. Neither can be built by scripts; show rules may select them.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/location.hpp"
+#include "tessary/model/outline_elem.hpp"
+
+#include <optional>
+
+namespace tessary::model {
+
+struct DirectLinkElem {
+    struct Fields {
+        foundations::Location dest;
+        foundations::Content body;
+        std::optional<foundations::Str> alt;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"dest", &Fields::dest},
+                                                   foundations::FieldMember{"body", &Fields::body},
+                                                   foundations::FieldMember{"alt", &Fields::alt}};
+    };
+    static constexpr std::string_view debug_name = "DirectLinkElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+struct LinkMarkerElem {
+    struct Fields {
+        foundations::Content body;
+        std::optional<foundations::Str> alt;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body},
+                                                   foundations::FieldMember{"alt", &Fields::alt}};
+    };
+    static constexpr std::string_view debug_name = "LinkMarker";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// A link to `dest` around `body`, with the alternative text `alt` when there is one; the
+// span is the body's.
+[[nodiscard]] foundations::Content content_direct_link(foundations::Location dest, foundations::Content body,
+                                                       std::optional<foundations::Str> alt);
+[[nodiscard]] foundations::Content content_link_marker(foundations::Content body,
+                                                       std::optional<foundations::Str> alt);
+
+} // namespace tessary::model

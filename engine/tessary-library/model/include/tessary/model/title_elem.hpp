@@ -1,0 +1,27 @@
+// title_elem.hpp - title: the document's title, shown as a heading-like block.
+//
+// `#title[Report]` shows "Report"; a title without a body of its own shows the body a
+// set rule on `title` gave, else the title of `set document(title: ..)`.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+
+namespace tessary::model {
+
+struct TitleElem {
+    struct Fields {
+        foundations::Settable<foundations::Smart<foundations::Content>> body;
+        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "TitleElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// What a title shows: its own body; else, when it has none, the body of the styles; else
+// the document's title; else "document title was not set" with hints on both ways to set
+// one. An own body of auto passes over the styles' body.
+[[nodiscard]] diag::HintedResult<foundations::Content> show_title(const foundations::Content& title,
+                                                                  const foundations::StyleChain& styles);
+
+} // namespace tessary::model

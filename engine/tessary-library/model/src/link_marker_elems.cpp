@@ -1,0 +1,62 @@
+// link_marker_elems.cpp - the tables of direct-link and link-marker.
+#include "tessary/model/link_marker_elems.hpp"
+
+#include "tessary/introspection/counter_update.hpp"
+
+namespace tessary::model {
+
+namespace fnd = tessary::foundations;
+
+constexpr auto required = static_cast<std::uint64_t>(fnd::FieldFlag::Required);
+
+constexpr fnd::FieldTableEntry DirectLinkElem::fields[] = {
+    fnd::stored_field<DirectLinkElem, &Fields::dest>("dest", "Where the link leads.", required),
+    fnd::stored_field<DirectLinkElem, &Fields::body>("body", "The linked content.", required),
+    fnd::stored_field<DirectLinkElem, &Fields::alt>("alt", "A description of where the link leads.", 0),
+};
+
+constexpr fnd::FieldTableEntry LinkMarkerElem::fields[] = {
+    fnd::stored_field<LinkMarkerElem, &Fields::body>("body", "The linked content.", required),
+    fnd::stored_field<LinkMarkerElem, &Fields::alt>("alt", "A description of where the link leads.", 0),
+};
+
+namespace {
+
+constexpr fnd::ElementTable make_direct_link_table()
+{
+    fnd::ElementTable t = fnd::element_table<DirectLinkElem>("direct-link", "Direct Link",
+                                                             "A link straight to a location.", DirectLinkElem::fields);
+    t.element_construct = &introspection::construct_forbidden;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    return t;
+}
+
+constexpr fnd::ElementTable make_link_marker_table()
+{
+    fnd::ElementTable t = fnd::element_table<LinkMarkerElem>(
+        "link-marker", "Link Marker", "A link's body with its alternative text.", LinkMarkerElem::fields);
+    t.element_construct = &introspection::construct_forbidden;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    return t;
+}
+
+} // namespace
+
+constinit const fnd::ElementTable DirectLinkElem::table = make_direct_link_table();
+constinit const fnd::ElementTable LinkMarkerElem::table = make_link_marker_table();
+
+fnd::Content content_direct_link(fnd::Location dest, fnd::Content body, std::optional<fnd::Str> alt)
+{
+    const syntax::Span span = body.span();
+    fnd::Content link = fnd::content_new<DirectLinkElem>({dest, std::move(body), std::move(alt)});
+    return link.spanned(span);
+}
+
+fnd::Content content_link_marker(fnd::Content body, std::optional<fnd::Str> alt)
+{
+    const syntax::Span span = body.span();
+    fnd::Content marker = fnd::content_new<LinkMarkerElem>({std::move(body), std::move(alt)});
+    return marker.spanned(span);
+}
+
+} // namespace tessary::model

@@ -1,0 +1,84 @@
+// model_rules.cpp - the model's native show rules and its global bindings.
+#include "tessary/model/model_rules.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/model/cite_elems.hpp"
+#include "tessary/model/document_elem.hpp"
+#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/footnote_elems.hpp"
+#include "tessary/model/heading_elem.hpp"
+#include "tessary/model/link_elem.hpp"
+#include "tessary/model/link_rules.hpp"
+#include "tessary/model/list_elems.hpp"
+#include "tessary/model/numbering_func.hpp"
+#include "tessary/model/outline_elem.hpp"
+#include "tessary/model/par_elem.hpp"
+#include "tessary/model/quote_elem.hpp"
+#include "tessary/model/ref_elem.hpp"
+#include "tessary/model/title_elem.hpp"
+#include "tessary/text/text_internal_props.hpp"
+#include "tessary/text/text_styles.hpp"
+
+namespace tessary::model {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+diag::SourceResult<fnd::Content> show_strong(const fnd::Content& element, fnd::EngineContext&,
+                                             const fnd::StyleChain& styles)
+{
+    const auto& own = fnd::content_fields<StrongElem>(element);
+    const std::int64_t delta = own.delta ? *own.delta : get_strong_delta(styles);
+    fnd::Styles weight;
+    fnd::set_field<fnd::TextElem, "#weight-delta", text::WeightDelta>(weight, text::WeightDelta{delta});
+    return fnd::content_styled_with_map(own.body, std::move(weight));
+}
+
+diag::SourceResult<fnd::Content> show_emph(const fnd::Content& element, fnd::EngineContext&, const fnd::StyleChain&)
+{
+    fnd::Styles italic;
+    fnd::set_field<fnd::TextElem, "#italic-toggle", text::ItalicToggle>(italic, text::ItalicToggle{true});
+    return fnd::content_styled_with_map(fnd::content_fields<EmphElem>(element).body, std::move(italic));
+}
+
+diag::SourceResult<fnd::Content> show_title_rule(const fnd::Content& element, fnd::EngineContext&,
+                                                 const fnd::StyleChain& styles)
+{
+    return diag::result_at(show_title(element, styles), element.span());
+}
+
+} // namespace
+
+void native_rules_register(fnd::NativeRuleTable& table)
+{
+    for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
+        fnd::native_rule_register(table, StrongElem::table, target, &show_strong);
+        fnd::native_rule_register(table, EmphElem::table, target, &show_emph);
+        fnd::native_rule_register(table, TitleElem::table, target, &show_title_rule);
+        fnd::native_rule_register(table, OutlineElem::table, target, &show_outline);
+        fnd::native_rule_register(table, OutlineEntryElem::table, target, &show_outline_entry);
+    }
+    link_rules_register(table);
+}
+
+void define_model(fnd::Scope& scope)
+{
+    scope.set_category(fnd::Category::Model);
+    for (const fnd::ElementTable* element :
+         {&DocumentElem::table, &ParElem::table, &fnd::ParbreakElem::table, &StrongElem::table, &EmphElem::table,
+          &ListElem::table, &EnumElem::table, &TermsElem::table, &LinkElem::table, &TitleElem::table,
+          &HeadingElem::table, &OutlineElem::table, &QuoteElem::table, &FootnoteElem::table, &RefElem::table,
+          &CiteElem::table})
+        scope.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));
+    scope.define_func(numbering_func);
+    scope.set_category(fnd::Category::None);
+}
+
+} // namespace tessary::model

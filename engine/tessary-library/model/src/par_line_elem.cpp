@@ -1,0 +1,105 @@
+// par_line_elem.cpp - the tables and set entry of par.line and of its line markers.
+#include "tessary/model/par_line_elem.hpp"
+
+#include "tessary/foundations/element_function.hpp"
+#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/style_chain.hpp"
+
+namespace tessary::foundations {
+
+void FieldTraits<layout::HAlignment>::debug(std::string& out, layout::HAlignment a)
+{
+    static constexpr std::string_view names[] = {"Start", "Left", "Center", "Right", "End"};
+    out += names[static_cast<std::size_t>(a)];
+}
+
+} // namespace tessary::foundations
+
+namespace tessary::model {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+NumberingSetting numbering_default() { return {}; }
+fnd::Smart<layout::HAlignment> align_default() { return {}; }
+fnd::OuterHAlignment margin_default() { return {layout::HAlignment::Start}; }
+fnd::Smart<layout::Length> clearance_default() { return {}; }
+LineNumberScope scope_default() { return LineNumberScope::Document; }
+
+} // namespace
+
+constexpr fnd::FieldTableEntry ParLineElem::fields[] = {
+    fnd::style_only_field<ParLineElem, NumberingSetting, "numbering", &numbering_default>(
+        "How to number each line."),
+    fnd::style_only_field<ParLineElem, fnd::Smart<layout::HAlignment>, "number-align", &align_default>(
+        "How to align the line numbers in their margin."),
+    fnd::style_only_field<ParLineElem, fnd::OuterHAlignment, "number-margin", &margin_default>(
+        "The margin the line numbers are placed in."),
+    fnd::style_only_field<ParLineElem, fnd::Smart<layout::Length>, "number-clearance", &clearance_default>(
+        "The distance between the line numbers and the text."),
+    fnd::style_only_field<ParLineElem, LineNumberScope, "numbering-scope", &scope_default>(
+        "Whether line numbers run through the document or start again on every page."),
+};
+
+namespace {
+
+diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+{
+    fnd::Styles styles;
+    TESSARY_TRY((fnd::set_named_field<ParLineElem, NumberingSetting, "numbering">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<ParLineElem, fnd::Smart<layout::HAlignment>, "number-align">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<ParLineElem, fnd::OuterHAlignment, "number-margin">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<ParLineElem, fnd::Smart<layout::Length>, "number-clearance">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<ParLineElem, LineNumberScope, "numbering-scope">(args, styles)));
+    return styles;
+}
+
+constexpr std::string_view line_keywords[] = {"line numbering"};
+
+constexpr fnd::ElementTable make_line_table()
+{
+    fnd::ElementTable t = fnd::element_table<ParLineElem>("line", "Paragraph Line",
+                                                          "Customizes the numbering of the lines of paragraphs.",
+                                                          ParLineElem::fields);
+    t.keywords = line_keywords;
+    t.element_construct = &fnd::construct_refused;
+    t.element_set = &set;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    return t;
+}
+
+// Located, so that the page layout finds it, but never named by a user's selector.
+const void* marker_capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    if (id == fnd::Locatable::id || id == fnd::QueryHidden::id)
+        return &marker;
+    return nullptr;
+}
+
+constexpr fnd::ElementTable make_marker_table()
+{
+    fnd::ElementTable t = fnd::element_table<ParLineMarkerElem>("par-line-marker", "Par Line Marker",
+                                                                "The line numbering settings of one line.", {});
+    t.element_construct = &fnd::construct_refused;
+    t.element_capability = &marker_capabilities;
+    return t;
+}
+
+} // namespace
+
+constinit const fnd::ElementTable ParLineElem::table = make_line_table();
+constinit const fnd::ElementTable ParLineMarkerElem::table = make_marker_table();
+
+fnd::Content par_line_marker_from_styles(const fnd::StyleChain& styles)
+{
+    return fnd::content_new<ParLineMarkerElem>({
+        fnd::get_style<ParLineElem, "numbering", NumberingSetting>(styles),
+        fnd::get_style<ParLineElem, "number-align", fnd::Smart<layout::HAlignment>>(styles),
+        fnd::get_style<ParLineElem, "number-margin", fnd::OuterHAlignment>(styles),
+        fnd::get_style<ParLineElem, "number-clearance", fnd::Smart<layout::Length>>(styles),
+    });
+}
+
+} // namespace tessary::model

@@ -1,0 +1,107 @@
+// title_elem.cpp - the title's table, constructor, set entry, styles and shown body.
+#include "tessary/model/title_elem.hpp"
+
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/layout/block_elem.hpp"
+#include "tessary/model/document_elem.hpp"
+#include "tessary/text/text_styles.hpp"
+
+namespace tessary::model {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+fnd::Smart<fnd::Content> body_default() { return {}; }
+
+} // namespace
+
+constexpr fnd::FieldTableEntry TitleElem::fields[] = {
+    fnd::settable_field<TitleElem, &Fields::body, "body", &body_default>(
+        "The content of the title; auto: the document's title.",
+        static_cast<std::uint64_t>(fnd::FieldFlag::Positional)),
+};
+
+namespace {
+
+diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+{
+    auto body = TESSARY_TRY(args.find<fnd::Smart<fnd::Content>>());
+    return fnd::content_new<TitleElem>({std::move(body)});
+}
+
+diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+{
+    fnd::Styles styles;
+    if (auto body = TESSARY_TRY(args.find<fnd::Smart<fnd::Content>>()))
+        fnd::set_field<TitleElem, "body">(styles, std::move(*body));
+    return styles;
+}
+
+layout::Length em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
+
+template <typename T>
+void set_block(fnd::Styles& styles, std::string_view field, T value)
+{
+    styles.push(fnd::StyleProperty::make(layout::BlockElem::table, *layout::BlockElem::table.element_field_id(field),
+                                         std::move(value)));
+}
+
+fnd::Smart<layout::Spacing> spacing_em(double amount)
+{
+    return fnd::Smart<layout::Spacing>(layout::Spacing{layout::Rel{layout::Ratio{}, em(amount)}});
+}
+
+fnd::Styles default_styles(const fnd::Content&, const fnd::StyleChain&)
+{
+    fnd::Styles out;
+    fnd::set_field<fnd::TextElem, "size", text::TextSize>(out, text::TextSize{em(1.7)});
+    fnd::set_field<fnd::TextElem, "weight", text::TextWeight>(out, text::TextWeight{700});
+    set_block(out, "above", spacing_em(1.125));
+    set_block(out, "below", spacing_em(0.75));
+    set_block(out, "sticky", true);
+    return out;
+}
+
+const void* capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    static constexpr fnd::DefaultStylesOps styles{&default_styles};
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id)
+        return &marker;
+    if (id == fnd::DefaultStyles::id)
+        return &styles;
+    return nullptr;
+}
+
+constexpr fnd::ElementTable make_table()
+{
+    fnd::ElementTable t = fnd::element_table<TitleElem>("title", "Title", "A document title.", TitleElem::fields);
+    t.element_construct = &construct;
+    t.element_set = &set;
+    t.element_capability = &capabilities;
+    return t;
+}
+
+} // namespace
+
+constinit const fnd::ElementTable TitleElem::table = make_table();
+
+diag::HintedResult<fnd::Content> show_title(const fnd::Content& title, const fnd::StyleChain& styles)
+{
+    const auto& own = fnd::content_fields<TitleElem>(title).body;
+    const fnd::Smart<fnd::Content>& body =
+        own ? *own : fnd::get_style_ref<TitleElem, "body", fnd::Smart<fnd::Content>>(styles);
+    if (!body.is_auto())
+        return body.custom();
+    if (const auto& document = get_document_title(styles); document.content)
+        return *document.content;
+    return std::unexpected(diag::HintedString("document title was not set",
+                                              {"set the title with `set document(title: [...])`",
+                                               "or provide an explicit body with `title[..]`"}));
+}
+
+} // namespace tessary::model

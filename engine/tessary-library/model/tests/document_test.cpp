@@ -1,0 +1,226 @@
+// Emphasis and its show rules, the document's metadata from its set rules, the title and
+// the five ways it finds what to show, and the model's bindings in their order.
+#include "tessary/model/content_walk.hpp"
+#include "tessary/model/document_elem.hpp"
+#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/heading_elem.hpp"
+#include "tessary/model/outline_elem.hpp"
+#include "tessary/model/par_line_elem.hpp"
+#include "tessary/model/model_rules.hpp"
+#include "tessary/model/par_elem.hpp"
+#include "tessary/model/title_elem.hpp"
+
+#include "element_calls.hpp"
+
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/value_debug.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tessary::model {
+namespace {
+
+namespace fnd = tessary::foundations;
+using fnd::Content;
+using fnd::Str;
+using fnd::Value;
+using fnd::testing::ArgList;
+
+Content txt(std::string_view s) { return fnd::content_text(Str(s)); }
+Value text(std::string_view s) { return Value(txt(s)); }
+
+struct Engine {
+    fnd::Sink sink;
+    diag::RecursionTrack route;
+    fnd::EngineContext context{sink, route};
+};
+
+fnd::Styles set_rule(const fnd::ElementTable& element, const ArgList& args)
+{
+    Engine e;
+    fnd::Arguments built = args.build();
+    return *element.element_set(e.context, built);
+}
+
+Content build(const fnd::ElementTable& element, const ArgList& args)
+{
+    Engine e;
+    fnd::Arguments built = args.build();
+    return *element.element_construct(e.context, built);
+}
+
+TEST(Emphasis, ShownUnderOneTextProperty)
+{
+    fnd::NativeRuleTable rules;
+    native_rules_register(rules);
+    const fnd::Styles zero = set_rule(StrongElem::table, ArgList().named("delta", Value(0)));
+    const fnd::Styles none;
+    struct Case {
+        Content element;
+        const fnd::Styles* styles;
+        std::string shown;
+    } cases[] = {
+        {content_strong(txt("a")), &none, "styled(child: [a], styles: Styles [Set(text.#weight-delta: WeightDelta(300))])"},
+        // A set rule's delta, unless the element has its own.
+        {content_strong(txt("a")), &zero, "styled(child: [a], styles: Styles [Set(text.#weight-delta: WeightDelta(0))])"},
+        {build(StrongElem::table, ArgList().pos(text("a")).named("delta", Value(100))), &zero,
+         "styled(child: [a], styles: Styles [Set(text.#weight-delta: WeightDelta(100))])"},
+        {content_emph(txt("a")), &none, "styled(child: [a], styles: Styles [Set(text.#italic-toggle: ItalicToggle(true))])"},
+    };
+    for (const auto& c : cases) {
+        for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
+            Engine e;
+            const fnd::StyleChain chain(*c.styles);
+            const fnd::NativeRule rule = rules.find(c.element.element(), target);
+            ASSERT_NE(rule, nullptr);
+            auto shown = rule(c.element, e.context, chain);
+            ASSERT_TRUE(shown.has_value());
+            const fnd::Content& styled = *shown;
+            EXPECT_EQ("styled(child: " + fnd::value_repr(Value(fnd::styled_child(styled))) +
+                          ", styles: " + fnd::value_debug(Value(fnd::styled_styles(styled))) + ")",
+                      c.shown);
+        }
+    }
+    EXPECT_EQ(StrongElem::table.keywords.size(), 2u);
+    EXPECT_EQ(EmphElem::table.keywords[0], "italic");
+}
+
+TEST(Document, OnlySetRulesUseIt)
+{
+    const fnd::testing::ElementCallCase cases[] = {
+        {&DocumentElem::table, ArgList(), "error: can only be used in set rules", "empty"},
+        {&DocumentElem::table, ArgList().named("author", Value(Str("Ann"))), "error: can only be used in set rules",
+         "Set(document.author: [\"Ann\"])"},
+        {&DocumentElem::table, ArgList().named("author", Value(fnd::Array({Value(Str("A")), Value(1)}))),
+         "error: can only be used in set rules", "error: expected string, found integer"},
+        {&DocumentElem::table, ArgList().named("date", Value::none()), "error: can only be used in set rules",
+         "Set(document.date: None)"},
+        {&DocumentElem::table, ArgList().named("title", Value(1)), "error: can only be used in set rules",
+         "error: expected content or none, found integer"},
+    };
+    fnd::testing::expect_element_calls(cases);
+}
+
+TEST(Document, MetadataAddsUpOverSetRules)
+{
+    // The first rule sets title and author, the second only the title, as emphasised text.
+    const fnd::Styles first = set_rule(
+        DocumentElem::table, ArgList().named("title", text("Draft")).named("author", Value(fnd::Array({Value(Str("A")), Value(Str("B"))}))));
+    const fnd::Styles second = set_rule(
+        DocumentElem::table,
+        ArgList().named("title", Value(fnd::content_sequence({txt("The "), content_emph(txt("Sea")), txt(" Book")}))));
+    DocumentMetadata metadata;
+    populate_document_metadata(metadata, first);
+    populate_document_metadata(metadata, second);
+    EXPECT_EQ(metadata.title->view(), "The Sea Book");
+    ASSERT_EQ(metadata.author.size(), 2u);
+    EXPECT_EQ(metadata.author[1].view(), "B");
+    EXPECT_TRUE(metadata.date.is_auto);
+    populate_document_metadata(metadata, set_rule(DocumentElem::table, ArgList().named("title", Value::none())));
+    EXPECT_FALSE(metadata.title);
+}
+
+TEST(Title, FiveWaysToFindWhatToShow)
+{
+    const fnd::Styles document_title = set_rule(DocumentElem::table, ArgList().named("title", text("Report")));
+    const fnd::Styles title_body = set_rule(TitleElem::table, ArgList().pos(text("X")));
+    fnd::Styles both = document_title;
+    for (std::size_t i = 0; i < title_body.size(); ++i)
+        both.push(title_body.entry(i));
+    const fnd::Styles none;
+    struct Case {
+        const char* name;
+        Content title;
+        const fnd::Styles* styles;
+        std::string shown;
+    } cases[] = {
+        {"its own body", build(TitleElem::table, ArgList().pos(text("Intro"))), &document_title, "[Intro]"},
+        {"the document's title", build(TitleElem::table, ArgList()), &document_title, "[Report]"},
+        {"a set rule's body first", build(TitleElem::table, ArgList()), &both, "[X]"},
+        {"an own auto passes over the set rule", build(TitleElem::table, ArgList().pos(Value::auto_())), &both,
+         "[Report]"},
+        {"nothing to show", build(TitleElem::table, ArgList()), &none,
+         "document title was not set; set the title with `set document(title: [...])`; or provide an explicit "
+         "body with `title[..]`"},
+    };
+    for (const auto& c : cases) {
+        const fnd::StyleChain chain(*c.styles);
+        auto shown = show_title(c.title, chain);
+        std::string out;
+        if (shown) {
+            out = fnd::value_repr(Value(*shown));
+        } else {
+            for (const auto& item : shown.error().items())
+                out += (out.empty() ? "" : "; ") + std::string(item.view());
+        }
+        EXPECT_EQ(out, c.shown) << c.name;
+    }
+    const auto* defaults = fnd::element_capability<fnd::DefaultStyles>(TitleElem::table);
+    ASSERT_NE(defaults, nullptr);
+    const fnd::StyleChain plain;
+    EXPECT_EQ(fnd::value_debug(Value(defaults->default_styles(build(TitleElem::table, ArgList()), plain))),
+              "Styles [Set(text.size: TextSize(1.7em)), Set(text.weight: TextWeight(\"bold\")), Set(block.above: "
+              "Custom(Rel(0% + 1.13em))), Set(block.below: Custom(Rel(0% + 0.75em))), Set(block.sticky: true)]");
+}
+
+TEST(ContentWalk, PlainTextAndFirstMatchDepthFirst)
+{
+    const Content tree = content_par(fnd::content_sequence(
+        {txt("a "), content_strong(fnd::content_sequence({txt("b"), content_emph(txt("c"))})), content_emph(txt(" d"))}));
+    EXPECT_EQ(content_plain_text(tree), "a bc d");
+    const auto first = content_query_first(tree, fnd::Selector::elem(EmphElem::table));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(fnd::value_repr(Value(*first)), "emph(body: [c])");
+    EXPECT_FALSE(content_query_first(tree, fnd::Selector::elem(TitleElem::table)));
+
+    // Nested far deeper than a call stack would follow.
+    Content deep = txt("x");
+    for (int i = 0; i < 200'000; ++i)
+        deep = content_emph(std::move(deep));
+    EXPECT_EQ(content_plain_text(deep), "x");
+    EXPECT_TRUE(content_query_first(deep, fnd::Selector::elem(fnd::TextElem::table)));
+}
+
+TEST(ModelCapabilities, LocatedMarkedAndHidden)
+{
+    // Located and marked in the tagged structure; the engine's own markers are located
+    // but hidden from user selectors.
+    for (const fnd::ElementTable* e : {&ParElem::table, &HeadingElem::table, &OutlineElem::table,
+                                       &OutlineEntryElem::table, &TitleElem::table, &StrongElem::table,
+                                       &EmphElem::table}) {
+        EXPECT_TRUE(fnd::element_can(*e, fnd::Locatable::id)) << e->name;
+        EXPECT_TRUE(fnd::element_can(*e, fnd::Taggable::id)) << e->name;
+        EXPECT_FALSE(fnd::element_can(*e, fnd::QueryHidden::id)) << e->name;
+    }
+    for (const fnd::ElementTable* e : {&PrefixInfoElem::table, &ParLineMarkerElem::table}) {
+        EXPECT_TRUE(fnd::element_can(*e, fnd::Locatable::id)) << e->name;
+        EXPECT_TRUE(fnd::element_can(*e, fnd::QueryHidden::id)) << e->name;
+    }
+    EXPECT_FALSE(fnd::element_can(OutlineElem::table, fnd::OutlineSource::id));
+    EXPECT_FALSE(fnd::element_can(DocumentElem::table, fnd::Locatable::id));
+}
+
+TEST(ModelScope, BindsInItsOrder)
+{
+    fnd::Scope scope;
+    define_model(scope);
+    scope.define(Str("after"), Value(1));
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < scope.size(); ++i)
+        names.emplace_back(scope.name_at(i).view());
+    EXPECT_EQ(names, (std::vector<std::string>{"document", "par", "parbreak", "strong", "emph", "list", "enum",
+                                               "terms", "link", "title", "heading", "outline", "quote", "footnote",
+                                               "ref", "cite",
+                                               "numbering", "after"}));
+    EXPECT_EQ(scope.get("heading")->category, fnd::Category::Model);
+    EXPECT_EQ(scope.get("after")->category, fnd::Category::None);
+}
+
+} // namespace
+} // namespace tessary::model

@@ -1,0 +1,383 @@
+// Loading a face as a Font: its metrics from hand-made tables and from the bundled faces
+// (expected values as FreeType reads the same files), faces whose tables are cut short,
+// the identity of fonts, advances and the edges of a run of text.
+#include "tessary/text/font.hpp"
+
+#include "tessary/text/font_describe.hpp"
+#include "tessary/text/font_index.hpp"
+
+#include "sfnt_builder.hpp"
+
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+
+namespace {
+
+using namespace tessary::text;
+using namespace tessary::text::testing;
+using tessary::foundations::Bytes;
+using tessary::layout::AbsLength;
+using tessary::layout::Em;
+using tessary::layout::Length;
+
+ByteList head_table(std::uint16_t units_per_em)
+{
+    ByteList head(54, 0);
+    set16(head, 18, units_per_em);
+    return head;
+}
+
+ByteList hhea_table(std::int16_t ascender, std::int16_t descender, std::uint16_t long_records)
+{
+    ByteList hhea(36, 0);
+    set16(hhea, 4, static_cast<std::uint16_t>(ascender));
+    set16(hhea, 6, static_cast<std::uint16_t>(descender));
+    set16(hhea, 34, long_records);
+    return hhea;
+}
+
+ByteList maxp_table(std::uint16_t glyphs)
+{
+    ByteList maxp(6, 0);
+    set16(maxp, 2, 0x5000); // version 0.5: the glyph count alone
+    set16(maxp, 4, glyphs);
+    return maxp;
+}
+
+ByteList hmtx_table(std::initializer_list<std::uint16_t> advances)
+{
+    ByteList hmtx;
+    for (std::uint16_t advance : advances) {
+        put16(hmtx, advance);
+        put16(hmtx, 0);
+    }
+    return hmtx;
+}
+
+// A face of 1000 units per em, 4 glyphs of which 3 have long records, and an OS/2
+// version 2 table with every field the metrics read.
+SfntBuilder complete_face()
+{
+    ByteList os2 = os2_table({.version = 2});
+    const std::pair<std::size_t, std::int16_t> fields[] = {
+        {10, 650}, {12, 600}, {14, 10}, {16, 150},  // subscript: sizes, offsets (down)
+        {18, 700}, {20, 650}, {22, -20}, {24, 450}, // superscript
+        {26, 50}, {28, 280},                       // strike-through size and position
+        {86, 480}, {88, 690},                      // x-height, cap height
+    };
+    for (const auto& [at, value] : fields)
+        set16(os2, at, static_cast<std::uint16_t>(value));
+    ByteList post = post_table(false);
+    set16(post, 8, static_cast<std::uint16_t>(-90));
+    set16(post, 10, 60);
+    SfntBuilder face;
+    face.names({windows_name(1, u"Test Serif")})
+        .table("head", head_table(1000))
+        .table("hhea", hhea_table(800, -200, 3))
+        .table("maxp", maxp_table(4))
+        .table("hmtx", hmtx_table({500, 250, 600}))
+        .table("OS/2", os2)
+        .table("post", post);
+    return face;
+}
+
+std::optional<Font> load(const SfntBuilder& face, std::uint32_t index = 0)
+{
+    return Font::load(Bytes::from_vector(face.build()), index);
+}
+
+TEST(FontLoad, ReadsTheMetricsOfItsTables)
+{
+    const auto font = load(complete_face());
+    ASSERT_TRUE(font);
+    FontMetrics expected;
+    expected.units_per_em = 1000;
+    expected.ascender = 0.8;
+    expected.descender = -0.2;
+    expected.cap_height = 0.69;
+    expected.x_height = 0.48;
+    expected.underline = {-0.09, 0.06};
+    expected.strikethrough = {0.28, 0.05};
+    expected.overline = {0.69 + 0.09, 0.06};
+    expected.subscript = ScriptMetrics{0.65, 0.6, 0.01, -0.15};
+    expected.superscript = ScriptMetrics{0.7, 0.65, -0.02, 0.45};
+    EXPECT_EQ(font->metrics(), expected);
+    EXPECT_EQ(font->description().family, "Test Serif");
+    EXPECT_EQ(font->index(), 0u);
+}
+
+TEST(FontLoad, FillsInWhatTheTablesDoNotSay)
+{
+    // No OS/2 and no post table: the heights, lines and scripts come from the defaults.
+    auto face = complete_face();
+    face.without("OS/2").without("post");
+    const auto font = load(face);
+    ASSERT_TRUE(font);
+    const FontMetrics& m = font->metrics();
+    EXPECT_DOUBLE_EQ(m.cap_height, 0.8);
+    EXPECT_DOUBLE_EQ(m.x_height, 0.4);
+    EXPECT_EQ(m.underline, (LineMetrics{-1.0 / 8, 1.0 / 14}));
+    EXPECT_EQ(m.strikethrough, (LineMetrics{0.2, 1.0 / 14}));
+    EXPECT_EQ(m.overline, (LineMetrics{0.8 + 1.0 / 8, 1.0 / 14}));
+    EXPECT_FALSE(m.subscript);
+    EXPECT_FALSE(m.superscript);
+}
+
+TEST(FontLoad, FacesWithRequiredTablesCutShortLoadAsNone)
+{
+    const auto cut = [](ByteList bytes, std::size_t length) {
+        bytes.resize(length);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        const char* tag;
+        ByteList table;
+    } cases[] = {
+        {"hhea cut before its long-record count", "hhea", cut(hhea_table(800, -200, 3), 20)},
+        {"hhea cut before its ascender", "hhea", cut(hhea_table(800, -200, 3), 5)},
+        {"head cut before its units per em", "head", cut(head_table(1000), 18)},
+        {"head cut after its units per em", "head", cut(head_table(1000), 40)},
+        {"maxp without its glyph count", "maxp", cut(maxp_table(4), 4)},
+        {"hmtx shorter than its long records", "hmtx", hmtx_table({500, 250})},
+        {"no long records", "hhea", hhea_table(800, -200, 0)},
+        {"0 units per em", "head", head_table(0)},
+        {"units per em past 16384", "head", head_table(20000)},
+    };
+    for (const auto& c : cases) {
+        auto face = complete_face();
+        face.table(c.tag, c.table);
+        EXPECT_FALSE(load(face)) << c.what;
+    }
+    auto without_hmtx = complete_face();
+    without_hmtx.without("hmtx");
+    EXPECT_FALSE(load(without_hmtx)) << "no hmtx table";
+    auto nameless = complete_face();
+    nameless.without("name");
+    EXPECT_FALSE(load(nameless)) << "no family name";
+    EXPECT_FALSE(load(complete_face(), 1)) << "face index past the file's one face";
+    EXPECT_FALSE(Font::load(Bytes(), 0)) << "no data";
+}
+
+TEST(FontLoad, GivesAdvancesInEmUpToTheGlyphCount)
+{
+    const auto font = load(complete_face());
+    ASSERT_TRUE(font);
+    const struct {
+        std::uint16_t glyph;
+        std::optional<double> advance;
+    } cases[] = {
+        {0, 0.5},
+        {2, 0.6},
+        {3, 0.6},  // past the long records: the last one's advance
+        {4, std::nullopt},
+        {65535, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(font_glyph_advance(*font, c.glyph), c.advance) << c.glyph;
+}
+
+TEST(FontEq, IsTheSameDataAndFaceIndex)
+{
+    const ByteList file = complete_face().build();
+    const auto a = Font::load(Bytes::from_vector(file), 0);
+    const auto same_content = Font::load(Bytes::copy_of(file), 0);
+    auto other_face = complete_face();
+    other_face.table("hhea", hhea_table(810, -200, 3));
+    const auto other = load(other_face);
+    ASSERT_TRUE(a && same_content && other);
+    const Font copy = *a;
+    EXPECT_TRUE(font_eq(*a, copy));
+    EXPECT_TRUE(font_eq(*a, *same_content));
+    EXPECT_EQ(a->hash128(), same_content->hash128());
+    EXPECT_FALSE(font_eq(*a, *other));
+    EXPECT_NE(a->hash128(), other->hash128());
+
+    // Two faces of one collection share the data and differ by index alone.
+    const Bytes collection = Bytes::from_vector(SfntBuilder::build_collection({complete_face(), complete_face()}));
+    const auto first = Font::load(collection, 0);
+    const auto second = Font::load(collection, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(font_eq(*first, *second));
+    EXPECT_NE(first->hash128(), second->hash128());
+}
+
+// --- the bundled faces ---
+
+namespace fs = std::filesystem;
+
+const fs::path libertine_regular = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+const fs::path libertine_bold_italic = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RBI.otf";
+const fs::path latin_modern_math = "/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf";
+const fs::path dejavu_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+std::optional<Font> load_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return Font::load(Bytes::from_vector(std::move(bytes)), 0);
+}
+
+struct BundledFace {
+    const char* package;
+    fs::path path;
+    FontDescription description; // coverage not compared
+    double units_per_em;
+    double ascender, descender, cap_height, x_height; // font units
+    LineMetrics underline, strikethrough;             // font units
+    ScriptMetrics subscript, superscript;             // font units, offsets as in OS/2
+    std::uint32_t traits;                             // monospace 1, serif 2, math 4
+};
+
+TEST(FontLoad, ReadsTheBundledFaces)
+{
+    const BundledFace faces[] = {
+        {"fonts-linuxlibertine", libertine_regular, {"Linux Libertine O", {FontStyle::Normal, 400, 1000}}, 1000,
+         894, -246, 658, 429, {-78, 40}, {258, 49}, {650, 700, 0, 140}, {650, 700, 0, 480}, 4},
+        {"fonts-linuxlibertine", libertine_bold_italic, {"Linux Libertine O", {FontStyle::Italic, 700, 1000}}, 1000,
+         894, -246, 645, 429, {-78, 40}, {258, 49}, {650, 700, 29, 140}, {650, 700, -99, 480}, 0},
+        {"fonts-lmodern", latin_modern_math, {"Latin Modern Math", {FontStyle::Normal, 400, 1000}}, 1000, 806, -194,
+         683, 431, {-220, 40}, {258, 49}, {650, 699, 0, 140}, {650, 699, 0, 479}, 4},
+        // OS/2 version 1: cap height and x-height from the boxes of "H" and "x"; the
+        // face asks for its hhea metrics.
+        {"fonts-dejavu-core", dejavu_mono, {"DejaVu Sans Mono", {FontStyle::Normal, 400, 1000}}, 2048, 1901, -483,
+         1493, 1120, {-40, 90}, {530, 102}, {1331, 1433, 0, 286}, {1331, 1433, 0, 983}, 1},
+    };
+    for (const BundledFace& f : faces) {
+        ASSERT_TRUE(fs::exists(f.path)) << f.path << " is missing: install the Debian package " << f.package;
+        const auto font = load_file(f.path);
+        ASSERT_TRUE(font) << f.path;
+        const double u = f.units_per_em;
+        const FontMetrics& m = font->metrics();
+        EXPECT_EQ(font->description().family, f.description.family) << f.path;
+        EXPECT_EQ(font->description().variant, f.description.variant) << f.path;
+        EXPECT_EQ(font->description().traits.bits & 7u, f.traits) << f.path;
+        EXPECT_EQ(m.units_per_em, u) << f.path;
+        EXPECT_DOUBLE_EQ(m.ascender, f.ascender / u) << f.path;
+        EXPECT_DOUBLE_EQ(m.descender, f.descender / u) << f.path;
+        EXPECT_DOUBLE_EQ(m.cap_height, f.cap_height / u) << f.path;
+        EXPECT_DOUBLE_EQ(m.x_height, f.x_height / u) << f.path;
+        EXPECT_EQ(m.underline, (LineMetrics{f.underline.position / u, f.underline.thickness / u})) << f.path;
+        EXPECT_EQ(m.strikethrough, (LineMetrics{f.strikethrough.position / u, f.strikethrough.thickness / u}))
+            << f.path;
+        const auto in_em = [u](ScriptMetrics s, bool down) {
+            return ScriptMetrics{s.width / u, s.height / u, s.horizontal_offset / u,
+                                 (down ? -s.vertical_offset : s.vertical_offset) / u};
+        };
+        EXPECT_EQ(m.subscript, in_em(f.subscript, true)) << f.path;
+        EXPECT_EQ(m.superscript, in_em(f.superscript, false)) << f.path;
+        EXPECT_NE(font->hb_font(), nullptr);
+    }
+}
+
+TEST(FontLoad, MapsCharactersToGlyphsWithAdvancesAndBoxes)
+{
+    ASSERT_TRUE(fs::exists(libertine_regular)) << "install the Debian package fonts-linuxlibertine";
+    const auto font = load_file(libertine_regular);
+    ASSERT_TRUE(font);
+    const auto g = font->glyph_of(U'g');
+    ASSERT_EQ(g, std::optional<std::uint16_t>(72));
+    EXPECT_EQ(font_glyph_advance(*font, *g), std::optional<double>(0.5));
+    const auto box = font->glyph_box(*g);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->y_max, 462);
+    EXPECT_EQ(box->y_min, -238);
+    EXPECT_FALSE(font->glyph_box(*font->glyph_of(U' '))) << "a space has no outline";
+    EXPECT_FALSE(font->glyph_of(U'\U0010FFFD'));
+}
+
+TEST(BundledFontBook, ServesTheDefaultFamiliesFromTheirStandIns)
+{
+    // Every face of the bundled packages' files, as the program's fonts folder holds them.
+    const std::pair<const char*, fs::path> folders[] = {
+        {"fonts-linuxlibertine", libertine_regular.parent_path()},
+        {"fonts-lmodern", latin_modern_math.parent_path()},
+        {"fonts-dejavu-core", dejavu_mono.parent_path()},
+    };
+    FontIndex book;
+    std::vector<fs::path> files;
+    for (const auto& [package, folder] : folders) {
+        ASSERT_TRUE(fs::is_directory(folder)) << folder << " is missing: install the Debian package " << package;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files.push_back(entry.path());
+    }
+    std::ranges::sort(files);
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (std::uint32_t i = 0; i < FontFace::count_in(bytes); ++i)
+            if (auto description = describe_font_data(bytes, i))
+                book.push(std::move(*description));
+    }
+
+    const struct {
+        const char* family;
+        FontVariant wanted;
+        const char* expected_family;
+        FontVariant expected;
+    } cases[] = {
+        {"libertinus serif", {FontStyle::Italic, 700, 1000}, "Linux Libertine O", {FontStyle::Italic, 700, 1000}},
+        {"libertinus serif", {FontStyle::Normal, 400, 1000}, "Linux Libertine O", {FontStyle::Normal, 400, 1000}},
+        {"new computer modern math", {FontStyle::Normal, 400, 1000}, "Latin Modern Math",
+         {FontStyle::Normal, 400, 1000}},
+        {"dejavu sans mono", {FontStyle::Normal, 700, 1000}, "DejaVu Sans Mono", {FontStyle::Normal, 700, 1000}},
+    };
+    for (const auto& c : cases) {
+        // The family is known, so choosing it warns of nothing.
+        const auto id = font_book_select_family(book, c.family, c.wanted);
+        ASSERT_TRUE(id) << c.family;
+        EXPECT_EQ(book.description(*id).family, c.expected_family) << c.family;
+        EXPECT_EQ(book.description(*id).variant, c.expected) << c.family;
+    }
+}
+
+TEST(FontTextEdges, ResolveMetricsLengthsAndBounds)
+{
+    ASSERT_TRUE(fs::exists(libertine_regular)) << "install the Debian package fonts-linuxlibertine";
+    const auto font = load_file(libertine_regular);
+    ASSERT_TRUE(font);
+    const std::uint16_t g = *font->glyph_of(U'g');
+    const AbsLength size = AbsLength::pt(10);
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        TopEdgeSetting top;
+        BottomEdgeSetting bottom;
+        std::optional<std::uint16_t> glyph;
+        double top_pt, bottom_pt;
+    } cases[] = {
+        {"ascender, descender", TopEdgeSetting::of_metric(TopMetric::Ascender),
+         BottomEdgeSetting::of_metric(BottomMetric::Descender), std::nullopt, 8.94, 2.46},
+        {"cap height, baseline", TopEdgeSetting::of_metric(TopMetric::CapHeight),
+         BottomEdgeSetting::of_metric(BottomMetric::Baseline), std::nullopt, 6.58, 0},
+        {"x-height", TopEdgeSetting::of_metric(TopMetric::XHeight),
+         BottomEdgeSetting::of_metric(BottomMetric::Baseline), std::nullopt, 4.29, 0},
+        {"baseline on top", TopEdgeSetting::of_metric(TopMetric::Baseline),
+         BottomEdgeSetting::of_metric(BottomMetric::Baseline), g, 0, 0},
+        {"bounds of g", TopEdgeSetting::of_metric(TopMetric::Bounds),
+         BottomEdgeSetting::of_metric(BottomMetric::Bounds), g, 4.62, 2.38},
+        {"bounds without a glyph", TopEdgeSetting::of_metric(TopMetric::Bounds),
+         BottomEdgeSetting::of_metric(BottomMetric::Bounds), std::nullopt, 0, 0},
+        {"bounds of a space", TopEdgeSetting::of_metric(TopMetric::Bounds),
+         BottomEdgeSetting::of_metric(BottomMetric::Bounds), *font->glyph_of(U' '), 0, 0},
+        {"lengths: a height for both", TopEdgeSetting::of_length({AbsLength::pt(2), Em(0.5)}),
+         BottomEdgeSetting::of_length({AbsLength::pt(-1), Em(-0.1)}), std::nullopt, 7, 2},
+        {"an infinite length", TopEdgeSetting::of_length({AbsLength::raw(inf), Em()}),
+         BottomEdgeSetting::of_length({AbsLength(), Em(inf)}), std::nullopt, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const TextEdges edges = font_text_edges(*font, c.top, c.bottom, size, c.glyph);
+        EXPECT_NEAR(edges.top.to_pt(), c.top_pt, 1e-9) << c.what;
+        EXPECT_NEAR(edges.bottom.to_pt(), c.bottom_pt, 1e-9) << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// compile.cpp - the compile entry and its layout convergence loop.
+//
+// States of one compile: evaluate once; then attempt 1, 2, ... Each attempt ends stable
+// (done), unstable before the fifth (next attempt), unstable at the fifth (warning,
+// done) or failed (done with its errors). Attempt 1 reads the empty index, attempt n the
+// index of attempt n - 1; attempt n is stable when everything it asked of that index
+// has the same answer in its own. The returned document is always the last laid out.
+#include "tessary/compile/compile.hpp"
+
+#include "tessary/compile/routine_table.hpp"
+#include "tessary/diag/internal_error.hpp"
+#include "tessary/eval/eval.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/introspection/layout_index_handle.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/realize/arenas.hpp"
+#include "tessary/syntax/file_interner.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include "platform/memo/eviction.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
+#include <exception>
+#include <string>
+#include <unordered_set>
+
+namespace tessary::compile {
+
+namespace fnd = tessary::foundations;
+using introspection::LayoutIndex;
+
+namespace {
+
+// The styles everything below the compile sees: the library's defaults (none yet) with
+// the export target set to paged.
+fnd::Styles paged_target_styles()
+{
+    fnd::Styles styles;
+    styles.push(fnd::StyleProperty::make(fnd::TargetElem::table, fnd::TargetElem::target_field, fnd::Target::Paged));
+    return styles;
+}
+
+diag::SourceDiagnostic not_converged_warning()
+{
+    diag::SourceDiagnostic warning =
+        diag::diagnostic_warning(syntax::Span::detached(), "layout did not converge within 5 attempts");
+    diag::diagnostic_hint(warning, "check if any states or queries are updating themselves");
+    return warning;
+}
+
+diag::Diagnostics internal_error_list(const char* what)
+{
+    diag::HintedString hinted = diag::internal_error(what);
+    diag::SourceDiagnostic error = diag::diagnostic_error(syntax::Span::detached(), hinted.message());
+    for (const auto& hint : hinted.hints())
+        diag::diagnostic_hint(error, hint);
+    return diag::diagnostics_of_one(std::move(error));
+}
+
+} // namespace
+
+diag::SourceResult<LaidOutDocument> layout_document_stand_in(fnd::EngineContext& engine, const fnd::Content& content,
+                                                             const fnd::StyleChain& styles)
+{
+    auto scope = utils::timing_scope_if_enabled("layout document");
+    LaidOutDocument document;
+    if (engine.routines != nullptr && engine.routines->realize != nullptr) {
+        introspection::LocationSplitter locator(introspection::LocationSource{});
+        realize::RealizeArenas arenas;
+        auto items = engine.routines->realize(realize::RealizeMode::paged_document(document.info), engine, locator,
+                                              arenas, content, styles);
+        if (!items)
+            return std::unexpected(std::move(items).error());
+    }
+    // A4, the default paper.
+    document.pages.push_back(
+        layout::frame_new(layout::Size{layout::AbsLength::pt(595.28), layout::AbsLength::pt(841.89)}));
+    const introspection::PageView page{&document.pages.front(), std::nullopt, fnd::content_empty()};
+    document.index = introspection::introspect_pages(std::span(&page, 1));
+    return document;
+}
+
+diag::Diagnostics main_source_diagnostics(const as_lib::EngineHost& host, const diag::FileError& error,
+                                          syntax::FileId main)
+{
+    diag::SourceDiagnostic diagnostic =
+        diag::diagnostic_error(syntax::Span::detached(), diag::file_error_message(error));
+    if (error.kind == diag::FileError::Kind::InvalidUtf8) {
+        const syntax::ProjectPath& path = syntax::file_id_path(main);
+        const std::string_view name = path.file_name();
+        const auto dot = name.rfind('.');
+        // A leading dot starts a hidden name, not an extension.
+        const bool has_extension = dot != std::string_view::npos && dot != 0;
+        const std::string_view extension = has_extension ? name.substr(dot + 1) : std::string_view();
+        if (extension == "tsr")
+            return diag::diagnostics_of_one(std::move(diagnostic));
+        if (has_extension) {
+            diag::diagnostic_hint(diagnostic, "a file with the `." + std::string(extension) +
+                                                  "` extension is not usually a Tessary file");
+        } else {
+            diag::diagnostic_hint(diagnostic, "a file without an extension is not usually a Tessary file");
+        }
+        auto renamed = syntax::file_id_with_extension(main, "tsr");
+        if (renamed && host.source(*renamed))
+            diag::diagnostic_hint(diagnostic, "check if you meant to use the `.tsr` extension instead");
+    }
+    return diag::diagnostics_of_one(std::move(diagnostic));
+}
+
+diag::Diagnostics deduplicate_diagnostics(const diag::Diagnostics& list)
+{
+    std::unordered_set<platform::memo::Hash128, platform::memo::Hash128Hasher> seen;
+    diag::Diagnostics kept;
+    for (const diag::SourceDiagnostic& diagnostic : list) {
+        platform::memo::SipHasher hasher;
+        hasher.write_u64(diagnostic.span.raw());
+        hasher.write_str(diagnostic.message.view());
+        if (seen.insert(hasher.finish128()).second)
+            kept.push_back(diagnostic);
+    }
+    return kept;
+}
+
+diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHost& host, fnd::Sink& sink,
+                                                         const CompileOptions& options)
+{
+    const fnd::StandardLibrary& library = host.library();
+    const fnd::Styles target = paged_target_styles();
+    const fnd::StyleChain styles(target);
+
+    const syntax::FileId main = host.main_file();
+    auto source = host.source(main);
+    if (!source)
+        return std::unexpected(main_source_diagnostics(host, source.error(), main));
+
+    const fnd::Routines& routines = routine_table();
+    const diag::RecursionTrack route;
+    auto module = eval::eval(routines, host, library, sink, route, *source);
+    if (!module)
+        return std::unexpected(std::move(module).error());
+    const fnd::Content content = module->content();
+
+    const LayoutIndex empty_index;
+    std::optional<LaidOutDocument> document;
+    fnd::Sink last_sink;
+    for (std::size_t n = 0; n < max_attempts; ++n) {
+        auto scope = utils::timing_scope_if_enabled(attempt_names[n]);
+        // A fresh sink: what earlier attempts reported is dropped with theirs.
+        fnd::Sink attempt_sink;
+        introspection::LayoutIndexConstraint record;
+        const introspection::LayoutIndexHandle index(document ? document->index : empty_index, &record);
+        fnd::EngineContext engine{attempt_sink, route, &host, &routines};
+        engine.introspector = &index;
+        engine.library = &library;
+
+        if (options.attempts)
+            *options.attempts = n + 1;
+        auto laid = options.layout(engine, content, styles);
+        if (!laid)
+            return std::unexpected(std::move(laid).error());
+        const auto questions = record.take();
+        document = std::move(*laid);
+
+        bool stable = false;
+        {
+            auto check = utils::timing_scope_if_enabled("check stabilized");
+            stable = platform::memo::records_hold<introspection::LayoutIndexTracking>(questions, document->index);
+        }
+        if (!stable && n + 1 == max_attempts)
+            attempt_sink.warn(not_converged_warning());
+        last_sink = std::move(attempt_sink);
+        if (stable)
+            break;
+    }
+
+    sink.extend(std::move(last_sink));
+    if (!sink.delayed().empty())
+        return std::unexpected(sink.delayed());
+    return std::move(*document);
+}
+
+CompileResult compile_host(const as_lib::EngineHost& host, std::optional<std::size_t> eviction_age,
+                           const CompileOptions& options)
+{
+    CompileResult result{std::unexpected(as_lib::EmbedError::source({})), {}};
+    fnd::Sink sink;
+    {
+        auto scope = utils::timing_scope_if_enabled("compile");
+        try {
+            auto document = compile_until_stable(host, sink, options);
+            if (document)
+                result.output = std::move(*document);
+            else
+                result.output = std::unexpected(as_lib::EmbedError::source(deduplicate_diagnostics(document.error())));
+        } catch (const std::exception& fault) {
+            // Our own broken invariant (or memory running out), never a document's fault:
+            // the application goes on and the user can report it.
+            result.output = std::unexpected(as_lib::EmbedError::source(internal_error_list(fault.what())));
+        }
+        result.warnings = fnd::sink_into_warnings(std::move(sink));
+    }
+    if (eviction_age)
+        platform::memo::evict(*eviction_age);
+    return result;
+}
+
+CompileResult compile(const as_lib::EmbeddedEngine& engine, const CompileOptions& options)
+{
+    const as_lib::EmbeddedHost host(engine, std::chrono::system_clock::now());
+    return compile_host(host, engine.eviction_age(), options);
+}
+
+} // namespace tessary::compile

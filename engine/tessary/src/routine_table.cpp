@@ -1,0 +1,46 @@
+// routine_table.cpp - the one routine table of the process.
+#include "tessary/compile/routine_table.hpp"
+
+#include "tessary/eval/eval.hpp"
+#include "tessary/foundations/native_rules.hpp"
+#include "tessary/introspection/native_rules.hpp"
+#include "tessary/layout/layout_stub.hpp"
+#include "tessary/model/model_rules.hpp"
+#include "tessary/pdf/pdf_rules.hpp"
+#include "tessary/realize/realize.hpp"
+
+#include <atomic>
+
+namespace tessary::compile {
+
+namespace {
+
+std::atomic<std::size_t> builds = 0;
+
+} // namespace
+
+foundations::Routines build_routine_table()
+{
+    // The evaluator's entry points (evaluate_source_text, call_closure, the text set rule).
+    foundations::Routines table = eval::eval_routines();
+    table.native_rules = foundations::native_rules_new();
+    introspection::native_rules_register(table.native_rules);
+    model::native_rules_register(table.native_rules);
+    pdf::pdf_rules_register(table.native_rules);
+    realize::realize_install(table);
+    layout::install_layout_stub(table);
+    return table;
+}
+
+const foundations::Routines& routine_table()
+{
+    static const foundations::Routines table = [] {
+        builds.fetch_add(1, std::memory_order_relaxed);
+        return build_routine_table();
+    }();
+    return table;
+}
+
+std::size_t routine_table_builds() noexcept { return builds.load(std::memory_order_relaxed); }
+
+} // namespace tessary::compile

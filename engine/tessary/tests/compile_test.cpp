@@ -1,0 +1,340 @@
+// The compile entry: layout repeated until the index answers are stable, through a
+// stand-in layout routine; what survives of warnings and errors; the main source's
+// diagnostics; faults; and the caches a compile leaves behind.
+#include "tessary/compile/compile.hpp"
+#include "tessary/compile/routine_table.hpp"
+
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/introspection/layout_index_handle.hpp"
+#include "tessary/syntax/file_interner.hpp"
+#include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include "platform/memo/eviction.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessary::compile {
+namespace {
+
+namespace fnd = tessary::foundations;
+
+// --- a stand-in layout: as many empty pages as its mode makes of the previous count ---
+
+enum class Growth {
+    None,      // asks nothing: one page
+    Once,      // asks the page count, always makes two pages
+    UpToFive,  // asks, makes one page more than before, up to five
+    Always,    // asks, makes one page more than before
+};
+
+struct StandIn {
+    Growth growth = Growth::None;
+    int calls = 0;
+    bool warn_per_attempt = false;    // "attempt N" in each attempt
+    bool warn_every_time = false;     // "every attempt", the same in each
+    int delay_in_attempt = 0;         // a delayed error in this attempt (1-based), 0 for none
+    bool fail = false;                // returns repeated errors
+    bool throw_fault = false;
+} stand_in;
+
+diag::SourceResult<LaidOutDocument> stand_in_layout(fnd::EngineContext& engine, const fnd::Content&,
+                                                    const fnd::StyleChain&)
+{
+    const int attempt = ++stand_in.calls;
+    if (stand_in.throw_fault)
+        throw utils::InternalFault("boom");
+    if (stand_in.fail) {
+        const auto at = [](std::uint64_t raw, const char* message) {
+            return diag::diagnostic_error(syntax::Span::from_raw(raw), message);
+        };
+        diag::Diagnostics errors;
+        for (auto error : {at(7, "twice"), at(7, "twice"), at(8, "twice"), at(7, "other")})
+            errors.push_back(error);
+        // Differs from the first only in its hint: the first stays.
+        auto hinted = at(7, "twice");
+        diag::diagnostic_hint(hinted, "a hint");
+        errors.push_back(hinted);
+        return std::unexpected(errors);
+    }
+    if (stand_in.warn_per_attempt)
+        engine.sink.warn(diag::diagnostic_warning(syntax::Span::detached(), "attempt " + std::to_string(attempt)));
+    if (stand_in.warn_every_time)
+        engine.sink.warn(diag::diagnostic_warning(syntax::Span::detached(), "every attempt"));
+    if (stand_in.delay_in_attempt == attempt)
+        engine.sink.delay(diag::diagnostics_of_one(diag::diagnostic_error(syntax::Span::detached(), "delayed")));
+
+    std::uint64_t pages = 1;
+    if (stand_in.growth != Growth::None) {
+        const std::uint64_t before = engine.introspector->pages();
+        pages = stand_in.growth == Growth::Once ? 2 : before + 1;
+        if (stand_in.growth == Growth::UpToFive)
+            pages = std::min<std::uint64_t>(pages, 5);
+    }
+    LaidOutDocument document;
+    for (std::uint64_t i = 0; i < pages; ++i)
+        document.pages.push_back(layout::frame_new(layout::Size{}));
+    std::vector<introspection::PageView> views;
+    for (const layout::Frame& page : document.pages)
+        views.push_back({&page, std::nullopt, fnd::content_empty()});
+    document.index = introspection::introspect_pages(views);
+    return document;
+}
+
+std::string messages(const std::vector<diag::SourceDiagnostic>& list)
+{
+    std::string out;
+    for (const auto& d : list) {
+        out += std::string(d.message.view());
+        for (const auto& hint : d.hints)
+            out += " [" + std::string(hint.view()) + "]";
+        out += "\n";
+    }
+    return out;
+}
+
+std::string messages(const diag::Diagnostics& list)
+{
+    return messages(std::vector<diag::SourceDiagnostic>(list.begin(), list.end()));
+}
+
+struct Outcome {
+    std::size_t attempts = 0;
+    std::string pages_or_errors;  // "N pages" or the error messages
+    std::string warnings;
+};
+
+Outcome compile_markup(std::string_view markup, StandIn setup, std::optional<std::size_t> age = 0)
+{
+    stand_in = setup;
+    auto builder = as_lib::new_engine_builder(markup);
+    EXPECT_TRUE(builder.has_value());
+    builder->eviction_age = age;
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    Outcome outcome;
+    const CompileResult result = compile(engine, {&stand_in_layout, &outcome.attempts});
+    outcome.pages_or_errors = result.output ? std::to_string(result.output->pages.size()) + " pages"
+                                            : messages(result.output.error().diagnostics);
+    if (!result.output) {
+        EXPECT_EQ(result.output.error().kind, as_lib::EmbedError::Kind::Source);
+    }
+    outcome.warnings = messages(result.warnings);
+    return outcome;
+}
+
+const char* const not_converged =
+    "layout did not converge within 5 attempts [check if any states or queries are updating themselves]\n";
+
+TEST(Compile, LayoutUntilStable)
+{
+    struct Case {
+        const char* name;
+        StandIn setup;
+        std::size_t attempts;
+        const char* result;
+        std::string warnings;
+    };
+    const Case cases[] = {
+        {"asks nothing: one attempt", {Growth::None}, 1, "1 pages", ""},
+        {"stable after one change", {Growth::Once}, 2, "2 pages", ""},
+        {"stable after four changes, at the fifth attempt: no warning", {Growth::UpToFive}, 5, "5 pages", ""},
+        {"never stable: the fifth document and the warning", {Growth::Always}, 5, "6 pages", not_converged},
+        {"only the last attempt's warnings survive", {Growth::Once, 0, true}, 2, "2 pages", "attempt 2\n"},
+        {"a warning of every attempt is reported once", {Growth::UpToFive, 0, false, true}, 5, "5 pages",
+         "every attempt\n"},
+        {"the warnings of the fifth attempt, then the warning", {Growth::Always, 0, true, true}, 5, "6 pages",
+         std::string("attempt 5\nevery attempt\n") + not_converged},
+        {"a delayed error of an earlier attempt is dropped", {Growth::Once, 0, false, false, 1}, 2, "2 pages", ""},
+        {"a delayed error of the last attempt fails the compile", {Growth::Once, 0, false, false, 2}, 2,
+         "delayed\n", ""},
+        {"identical errors once; the same message at two spans twice", {Growth::None, 0, false, false, 0, true}, 1,
+         "twice\ntwice\nother\n", ""},
+        {"an escaping fault becomes the internal error", {Growth::None, 0, false, false, 0, false, true}, 1,
+         "internal error: boom", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = compile_markup("= Hello", c.setup);
+        EXPECT_EQ(outcome.attempts, c.attempts);
+        EXPECT_EQ(stand_in.calls, static_cast<int>(c.attempts));
+        if (std::string_view(c.result).starts_with("internal error")) {
+            EXPECT_TRUE(outcome.pages_or_errors.starts_with("internal error: boom (occurred at "))
+                << outcome.pages_or_errors;
+            EXPECT_TRUE(outcome.pages_or_errors.ends_with(") [please report this as a bug]\n"))
+                << outcome.pages_or_errors;
+        } else {
+            EXPECT_EQ(outcome.pages_or_errors, c.result);
+        }
+        EXPECT_EQ(outcome.warnings, c.warnings);
+    }
+}
+
+TEST(Compile, EvaluationComesFirstAndOnce)
+{
+    struct Case {
+        const char* name;
+        const char* markup;
+        std::size_t attempts;
+        const char* result;
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {"an evaluation error: no layout attempt", "#nonexistent", 0, "unknown variable: nonexistent\n", ""},
+        {"an evaluation warning is reported once over attempts", "#let f = pdf.embed\nText", 2, "2 pages",
+         "the name `embed` is deprecated, use `attach` instead [it will be removed in Tessary 0.15.0]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = compile_markup(c.markup, {Growth::Once});
+        EXPECT_EQ(outcome.attempts, c.attempts);
+        EXPECT_EQ(outcome.pages_or_errors, c.result);
+        EXPECT_EQ(outcome.warnings, c.warnings);
+    }
+}
+
+TEST(Compile, TimingScopesOfTheAttempts)
+{
+    struct Case {
+        const char* name;
+        const char* markup;
+        Growth growth;
+        const char* scopes;  // the start events, in order
+    };
+    const Case cases[] = {
+        {"stable at once: only the first attempt's scope", "x", Growth::None,
+         "compile, layout (1), check stabilized, "},
+        {"two attempts", "x", Growth::Once,
+         "compile, layout (1), check stabilized, layout (2), check stabilized, "},
+        {"an evaluation error: no attempt scope", "#nonexistent", Growth::None, "compile, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)utils::take_timing_events();  // whatever ran before
+        utils::set_timing_enabled(true);
+        (void)compile_markup(c.markup, {c.growth});
+        utils::set_timing_enabled(false);
+        std::string starts;
+        for (const auto& event : utils::take_timing_events()) {
+            const std::string_view name = event.name;
+            if (event.kind == utils::TimingEventKind::Start &&
+                (name == "compile" || name.starts_with("layout (") || name == "check stabilized"))
+                starts += std::string(name) + ", ";
+        }
+        EXPECT_EQ(starts, c.scopes);
+    }
+}
+
+TEST(Compile, NoCacheOutlivesTheCompile)
+{
+    const char* markup = "#let double(x) = 2 * x\n#double(21) and #double(4)";
+    // Without an eviction age the evaluation's results stay cached...
+    EXPECT_EQ(compile_markup(markup, {Growth::Once}, std::nullopt).pages_or_errors, "2 pages");
+    EXPECT_GT(platform::memo::cached_results(), 0u);
+    // ...with the application's age 0 nothing is left.
+    EXPECT_EQ(compile_markup(markup, {Growth::Once}, 0).pages_or_errors, "2 pages");
+    EXPECT_EQ(platform::memo::cached_results(), 0u);
+}
+
+TEST(Compile, StandInLayoutRealizesTheDocument)
+{
+    auto builder = as_lib::new_engine_builder(
+        "#set document(title: [Book])\n= Hello\nSome text.\n"
+        "#pdf.artifact(kind: \"footer\")[Page 1] #pdf.attach(\"notes.txt\", bytes(\"n\"))");
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    const CompileResult result = compile(engine);
+    ASSERT_TRUE(result.output.has_value()) << messages(result.output.error().diagnostics);
+    EXPECT_EQ(result.output->pages.size(), 1u);
+    EXPECT_TRUE(result.output->info.title.has_value());
+    EXPECT_EQ(messages(result.warnings), "");
+}
+
+TEST(Compile, EnginesCompiledOnTwoThreadsAtOnce)
+{
+    std::vector<std::string> outcomes(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        threads.emplace_back([&, i] {
+            auto builder = as_lib::new_engine_builder("#let n = " + std::to_string(i) + "\n= Part #n\n#(n * 2)");
+            const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+            const CompileResult result = compile(engine);
+            outcomes[i] = result.output ? std::to_string(result.output->pages.size()) + " pages"
+                                        : messages(result.output.error().diagnostics);
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (const std::string& outcome : outcomes)
+        EXPECT_EQ(outcome, "1 pages");
+    EXPECT_EQ(routine_table_builds(), 1u);  // the same table for every engine and thread
+}
+
+// --- the main source ---
+
+// Serves sources from texts; a text marked "\xff" is not valid UTF-8.
+class SourceTexts final : public as_lib::FileProvider {
+public:
+    explicit SourceTexts(std::map<std::string, std::string> texts) : m_texts(std::move(texts)) {}
+    [[nodiscard]] std::expected<fnd::Bytes, diag::FileError> provide_file(syntax::FileId id) const override
+    {
+        return std::unexpected(as_lib::not_found_error(id));
+    }
+    [[nodiscard]] std::expected<syntax::Source, diag::FileError> provide_source(syntax::FileId id) const override
+    {
+        auto it = m_texts.find(std::string(syntax::file_id_path(id).text()));
+        if (it == m_texts.end())
+            return std::unexpected(as_lib::not_found_error(id));
+        if (it->second == "\xff")
+            return std::unexpected(diag::FileError{diag::FileError::Kind::InvalidUtf8});
+        return syntax::source_new(id, it->second);
+    }
+
+private:
+    std::map<std::string, std::string> m_texts;
+};
+
+TEST(Compile, MainSourceDiagnostics)
+{
+    struct Case {
+        const char* name;
+        const char* main;
+        std::map<std::string, std::string> texts;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"not UTF-8, and a markup file of that name exists", "/main.pdf", {{"/main.pdf", "\xff"}, {"/main.tsr", "x"}},
+         "file is not valid utf-8 [a file with the `.pdf` extension is not usually a Tessary file] "
+         "[check if you meant to use the `.tsr` extension instead]\n"},
+        {"not UTF-8, no markup file of that name", "/main.pdf", {{"/main.pdf", "\xff"}},
+         "file is not valid utf-8 [a file with the `.pdf` extension is not usually a Tessary file]\n"},
+        {"not UTF-8, without an extension", "/chapter", {{"/chapter", "\xff"}},
+         "file is not valid utf-8 [a file without an extension is not usually a Tessary file]\n"},
+        {"not UTF-8 with the markup extension: no hints", "/main.tsr", {{"/main.tsr", "\xff"}},
+         "file is not valid utf-8\n"},
+        {"a main file nobody knows: not found, no hints", "/book/one.tsr", {},
+         "file not found (searched at book/one.tsr)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<as_lib::FileProvider>> providers;
+        providers.push_back(std::make_unique<SourceTexts>(c.texts));
+        const text::FontIndex book;
+        const as_lib::EmbeddedHost host(
+            {&as_lib::embedded_library(), &book, providers, {},
+             *syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make(c.main))},
+            std::chrono::system_clock::now());
+        stand_in = {};
+        const CompileResult result = compile_host(host, 0, {&stand_in_layout});
+        ASSERT_FALSE(result.output.has_value());
+        EXPECT_EQ(messages(result.output.error().diagnostics), c.expected);
+        EXPECT_EQ(stand_in.calls, 0);
+    }
+}
+
+} // namespace
+} // namespace tessary::compile

@@ -1,0 +1,74 @@
+// The routine table of the process: built once however many threads ask at once, and
+// holding each library's native rules for their targets.
+#include "tessary/compile/routine_table.hpp"
+
+#include "tessary/foundations/element_pdf_marker.hpp"
+#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/layout/frame.hpp"
+#include "tessary/layout/region.hpp"
+#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/heading_elem.hpp"
+#include "tessary/model/outline_elem.hpp"
+#include "tessary/model/title_elem.hpp"
+#include "tessary/pdf/artifact_element.hpp"
+#include "tessary/pdf/attach_element.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace tessary::compile {
+namespace {
+
+namespace fnd = tessary::foundations;
+
+TEST(RoutineTable, BuiltOnceForEveryThread)
+{
+    std::vector<const fnd::Routines*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = &routine_table(); });
+    for (auto& t : threads)
+        t.join();
+    for (const fnd::Routines* table : seen)
+        EXPECT_EQ(table, seen[0]);
+    EXPECT_EQ(&routine_table(), seen[0]);
+    EXPECT_EQ(routine_table_builds(), 1u);
+}
+
+TEST(RoutineTable, EntryPointsAndRules)
+{
+    const fnd::Routines& table = routine_table();
+    EXPECT_NE(table.evaluate_source_text, nullptr);
+    EXPECT_NE(table.call_closure, nullptr);
+    EXPECT_NE(table.realize, nullptr);
+    EXPECT_NE(table.layout_single_frame, nullptr);
+    EXPECT_NE(table.text_set, nullptr);
+    struct Case {
+        const fnd::ElementTable* element;
+        fnd::Target target;
+        bool present;
+    };
+    const Case cases[] = {
+        {&pdf::AttachElem::table, fnd::Target::Paged, true},
+        {&pdf::AttachElem::table, fnd::Target::Html, false},
+        {&pdf::ArtifactElem::table, fnd::Target::Paged, true},
+        {&pdf::ArtifactElem::table, fnd::Target::Html, false},
+        {&fnd::PdfMarkerTagElem::table, fnd::Target::Paged, true},
+        {&fnd::PdfMarkerTagElem::table, fnd::Target::Html, false},
+        {&model::StrongElem::table, fnd::Target::Paged, true},
+        {&model::EmphElem::table, fnd::Target::Html, true},
+        {&model::TitleElem::table, fnd::Target::Paged, true},
+        {&model::OutlineEntryElem::table, fnd::Target::Html, true},
+        {&model::HeadingElem::table, fnd::Target::Paged, false},  // laid out by its layout
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element->name) + " " + std::string(fnd::target_name(c.target)));
+        EXPECT_EQ(table.native_rules.find(*c.element, c.target) != nullptr, c.present);
+    }
+}
+
+} // namespace
+} // namespace tessary::compile

@@ -1,0 +1,187 @@
+// tessary_main.cpp - the `tessary` command: compiles a markup file of a project folder.
+//
+//   tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...
+//
+// The input is the main source at its path below the root (by default the input's own
+// folder); every file is read through a folder world confined to the root, so an input
+// or an included file outside it is refused as access denied. Fonts come from the
+// --font-path folders, else from the fonts folder beside the program (filled when the
+// program is built), else from the system's font directories.
+//
+// Diagnostics go to standard error as "path:line:col: error: message" with their hints.
+// Exit status: 0 when the PDF was written, 1 when the compile failed (or no PDF could be
+// written), 2 for a bad command line.
+#include "tessary/as_lib/embedded_engine.hpp"
+#include "tessary/as_lib/world_host.hpp"
+#include "tessary/compile/compile.hpp"
+#include "tessary/compile/diagnostic_text.hpp"
+#include "tessary/kit/font_search.hpp"
+#include "tessary/loading/folder_world.hpp"
+#include "tessary/syntax/file_interner.hpp"
+
+#include "platform/runtime/thread.hpp"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using namespace tessary;
+namespace fs = std::filesystem;
+
+// Deep documents recurse deeply; the compile runs on a thread with room for it.
+constexpr std::size_t compile_stack_bytes = std::size_t{256} << 20;
+
+constexpr std::string_view usage_text =
+    "usage: tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...\n";
+
+struct Command {
+    fs::path input;
+    fs::path output;
+    std::optional<fs::path> root;
+    std::vector<fs::path> font_paths;
+};
+
+std::optional<Command> parse(const std::vector<std::string_view>& args)
+{
+    if (args.empty() || args[0] != "compile")
+        return std::nullopt;
+    Command command;
+    std::vector<std::string_view> positional;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--root" || arg == "--font-path") {
+            if (i + 1 == args.size())
+                return std::nullopt;
+            const fs::path value(args[++i]);
+            if (arg == "--root") {
+                if (command.root)
+                    return std::nullopt;
+                command.root = value;
+            } else {
+                command.font_paths.push_back(value);
+            }
+            continue;
+        }
+        if (arg.starts_with("--"))
+            return std::nullopt;
+        positional.push_back(arg);
+    }
+    if (positional.size() != 2)
+        return std::nullopt;
+    command.input = fs::path(positional[0]);
+    command.output = fs::path(positional[1]);
+    return command;
+}
+
+// The fonts folder beside the program, when it holds any font.
+std::optional<fs::path> program_fonts_folder()
+{
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::nullopt;
+    const fs::path folder = program.parent_path() / "fonts";
+    kit::FontDatabase database;
+    database.load_folder(folder);
+    if (database.files().empty())
+        return std::nullopt;
+    return folder;
+}
+
+void print_diagnostics(const foundations::World& world, const std::vector<diag::SourceDiagnostic>& list)
+{
+    for (const auto& diagnostic : list)
+        std::cerr << compile::diagnostic_text(world, diagnostic);
+}
+
+void print_diagnostics(const foundations::World& world, const diag::Diagnostics& list)
+{
+    print_diagnostics(world, std::vector<diag::SourceDiagnostic>(list.begin(), list.end()));
+}
+
+void print_path_error(const syntax::PathError& error)
+{
+    std::cerr << "error: " << error.message() << "\n";
+    for (const auto& hint : error.hints())
+        std::cerr << "  hint: " << hint << "\n";
+}
+
+int run(const Command& command)
+{
+    std::error_code error;
+    // The input's folder is taken as written (its last name is not resolved): whether a
+    // link there may be followed is the folder world's decision.
+    const fs::path input = fs::absolute(command.input, error).lexically_normal();
+    const fs::path root_given = command.root ? *command.root : input.parent_path();
+    const fs::path root = fs::canonical(root_given, error);
+    if (error || !fs::is_directory(root)) {
+        std::cerr << "tessary: the root is not a folder: " << root_given.string() << "\n";
+        return 2;
+    }
+    const fs::path input_folder = fs::weakly_canonical(input.parent_path(), error);
+    const fs::path relative = (input_folder / input.filename()).lexically_relative(root);
+    // Outside the root the relative path climbs with "..", which the interner refuses
+    // as access denied; nothing outside the root is ever read.
+    auto main = syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/" + relative.generic_string()));
+    if (relative.empty() || !main) {
+        print_path_error(main ? syntax::PathError(syntax::PathError::Kind::AccessDenied) : main.error());
+        return 1;
+    }
+
+    std::vector<fs::path> font_folders = command.font_paths;
+    bool system_fonts = false;
+    if (font_folders.empty()) {
+        if (auto bundled = program_fonts_folder())
+            font_folders.push_back(*bundled);
+        else
+            system_fonts = true;
+    }
+    kit::FontDatabase database;
+    const kit::FontSearch fonts = kit::search_fonts(database, font_folders, system_fonts);
+    const loading::FolderWorld world(root);
+    const as_lib::WorldHost host({&world, &as_lib::embedded_library(), &fonts.book, fonts.slots, *main},
+                                 std::chrono::system_clock::now());
+
+    std::optional<compile::CompileResult> result;
+    auto started = platform::runtime::run_on_thread_with_stack(
+        "tessary compile", compile_stack_bytes, [&] { result = compile::compile_host(host, 0); });
+    if (!started) {
+        std::cerr << "tessary: cannot start the compile: " << started.error() << "\n";
+        return 1;
+    }
+    print_diagnostics(host, result->warnings);
+    if (!result->output) {
+        print_diagnostics(host, result->output.error().diagnostics);
+        return 1;
+    }
+    // The document is laid out, but pages cannot be written as PDF yet: say so rather
+    // than write a file that is not the document.
+    std::cerr << "error: PDF output is not available yet; nothing was written to " << command.output.string()
+              << "\n";
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto command = parse(args);
+    if (!command) {
+        std::cerr << usage_text;
+        return 2;
+    }
+    try {
+        return run(*command);
+    } catch (const std::exception& fault) {
+        std::cerr << "tessary: internal error: " << fault.what() << " (please report this as a bug)\n";
+        return 1;
+    }
+}
