@@ -145,6 +145,14 @@ describe('the save road', () => {
 		await flush();
 		expect(get(sectionLoading)).toBe(false);
 		expect(get(editorContent)).toBe('two');
+
+		// A text that cannot be read is never replaced by keys typed over another one.
+		shell.on('get_content', () => {
+			throw 'database is locked';
+		});
+		activeNodeId.set('s1');
+		await flush();
+		expect(get(sectionLoading)).toBe(true);
 	});
 
 	it('saves the old node under its own id before the next node is read', async () => {

@@ -94,15 +94,7 @@ export function firstSection(list: readonly OutlineNode[]): OutlineNode | null {
 export class SaveRoad {
 	loadedBookId: string | null = null;
 	openNodeId: string | null = null;
-	private loadingNow = false;
-
-	get loading(): boolean {
-		return this.loadingNow;
-	}
-	private set loading(value: boolean) {
-		this.loadingNow = value;
-		sectionLoading.set(value);
-	}
+	loading = false;
 
 	private readonly refused = new Set<string>();
 	private readonly waiting = new Map<string, WaitingDocument>();
@@ -116,6 +108,10 @@ export class SaveRoad {
 	private unsubscribers: Unsubscriber[] = [];
 	private unlisteners: Unlisten[] = [];
 	private opening: Promise<void> = Promise.resolve();
+	// Openings asked for and not finished, and whether the last one finished put its
+	// section's text into the editor: only then may the editor take keys.
+	private pendingOpens = 0;
+	private textIn = false;
 	private stopped = false;
 
 	constructor(private readonly hooks: RoadHooks) {}
@@ -323,7 +319,20 @@ export class SaveRoad {
 	// ---- Nodes ------------------------------------------------------------------
 
 	private queueOpen(id: string | null): void {
-		this.opening = this.opening.then(() => this.openNode(id)).catch((e) => console.error('Failed to open node:', e));
+		this.pendingOpens++;
+		this.setTextIn(false);
+		this.opening = this.opening
+			.then(() => this.openNode(id))
+			.catch((e) => console.error('Failed to open node:', e))
+			.finally(() => {
+				this.pendingOpens--;
+				if (this.pendingOpens === 0) sectionLoading.set(!this.textIn);
+			});
+	}
+
+	private setTextIn(value: boolean): void {
+		this.textIn = value;
+		sectionLoading.set(!value || this.pendingOpens > 0);
 	}
 
 	/** Waits until every node opening asked for so far has finished (tests, page code). */
@@ -361,6 +370,7 @@ export class SaveRoad {
 			}
 			this.hooks.tooLarge?.(null);
 			editorContent.set(text ?? '');
+			this.textIn = true;
 			this.revision++;
 			this.savedRevision = this.revision;
 			saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
@@ -380,6 +390,7 @@ export class SaveRoad {
 		this.loading = true;
 		editorContent.set('');
 		this.loading = false;
+		this.setTextIn(true);
 		this.savedRevision = this.revision;
 		saveStatus.set(this.waiting.size > 0 ? 'failed' : 'saved');
 		this.hooks.tooLarge?.(null);
@@ -477,6 +488,7 @@ function nextFrame(run: () => void): void {
  * start from the section of a book that was closed. Saves take it before this runs.
  */
 export function resetEditorStores(): void {
+	sectionLoading.set(true);
 	wordCount.set(0);
 	editorContent.set('');
 	editorTitle.set('');

@@ -74,9 +74,10 @@ export const nodes = writable<OutlineNode[]>([]);
 export const activeNodeId = writable<string | null>(null);
 export const pendingCursorOffset = writable<number>(-1);
 export const editorContent = writable<string>('');
-// True while the open section's text is on its way from the store: the editor takes no
-// keys then, since the text that arrives would replace whatever they typed.
-export const sectionLoading = writable<boolean>(false);
+// True until the open section's text is in the editor: while it is on its way, or after it
+// could not be read, the editor takes no keys, since the text that arrives would replace
+// what they typed, or what they typed would replace a text never shown.
+export const sectionLoading = writable<boolean>(true);
 export const editorHtmlContent = writable<string>('');
 export const editorTextContent = writable<string>('');
 export const editorTitle = writable<string>('');
