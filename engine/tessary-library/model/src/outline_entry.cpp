@@ -307,10 +307,20 @@ diag::SourceResult<fnd::StyleChain> known_styles(fnd::EngineContext& engine, syn
     return diag::result_at(fnd::context_styles(fnd::context_of(engine)), span);
 }
 
+// The receiver of the methods: an outline entry and nothing else, since they read its
+// fields.
+diag::SourceResult<fnd::Content> receiver(fnd::Arguments& args, syntax::Span span)
+{
+    fnd::Content self = TESSARY_TRY(args.expect<fnd::Content>("self"));
+    if (!self.is(OutlineEntryElem::table))
+        return std::unexpected(diag::error_at(span, "expected outline entry"));
+    return self;
+}
+
 diag::SourceResult<fnd::Value> body_impl(fnd::EngineContext&, fnd::Arguments& args)
 {
     const syntax::Span span = args.span();
-    fnd::Content self = TESSARY_TRY(args.expect<fnd::Content>("self"));
+    fnd::Content self = TESSARY_TRY(receiver(args, span));
     TESSARY_TRY(args.finish());
     return fnd::Value(TESSARY_TRY(outline_entry_body(self, span)));
 }
@@ -318,7 +328,7 @@ diag::SourceResult<fnd::Value> body_impl(fnd::EngineContext&, fnd::Arguments& ar
 diag::SourceResult<fnd::Value> page_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     const syntax::Span span = args.span();
-    fnd::Content self = TESSARY_TRY(args.expect<fnd::Content>("self"));
+    fnd::Content self = TESSARY_TRY(receiver(args, span));
     TESSARY_TRY(args.finish());
     const fnd::StyleChain styles = TESSARY_TRY(known_styles(engine, span));
     return fnd::Value(TESSARY_TRY(outline_entry_page(self, engine, styles, span)));
@@ -327,7 +337,7 @@ diag::SourceResult<fnd::Value> page_impl(fnd::EngineContext& engine, fnd::Argume
 diag::SourceResult<fnd::Value> prefix_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     const syntax::Span span = args.span();
-    fnd::Content self = TESSARY_TRY(args.expect<fnd::Content>("self"));
+    fnd::Content self = TESSARY_TRY(receiver(args, span));
     TESSARY_TRY(args.finish());
     const fnd::StyleChain styles = TESSARY_TRY(known_styles(engine, span));
     std::optional<fnd::Content> prefix = TESSARY_TRY(outline_entry_prefix(self, engine, styles, span));
@@ -337,7 +347,7 @@ diag::SourceResult<fnd::Value> prefix_impl(fnd::EngineContext& engine, fnd::Argu
 diag::SourceResult<fnd::Value> inner_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     const syntax::Span span = args.span();
-    fnd::Content self = TESSARY_TRY(args.expect<fnd::Content>("self"));
+    fnd::Content self = TESSARY_TRY(receiver(args, span));
     TESSARY_TRY(args.finish());
     const fnd::StyleChain styles = TESSARY_TRY(known_styles(engine, span));
     return fnd::Value(TESSARY_TRY(outline_entry_inner(self, engine, styles, span)));
@@ -346,7 +356,7 @@ diag::SourceResult<fnd::Value> inner_impl(fnd::EngineContext& engine, fnd::Argum
 diag::SourceResult<fnd::Value> indented_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     const syntax::Span span = args.span();
-    fnd::Content self = TESSARY_TRY(args.expect<fnd::Content>("self"));
+    fnd::Content self = TESSARY_TRY(receiver(args, span));
     fnd::ContentOrNone prefix = TESSARY_TRY(args.expect<fnd::ContentOrNone>("prefix"));
     fnd::Content inner = TESSARY_TRY(args.expect<fnd::Content>("inner"));
     auto gap = TESSARY_TRY(args.named<layout::Length>("gap"));

@@ -423,6 +423,12 @@ TEST(OutlineEntries, MethodsNeedTheirContext)
         {"indented", ArgList().pos(entry).pos(Value::none()).pos(text("x")),
          "error: can only be used when context is known"},
         {"indented", ArgList().pos(entry).pos(Value::none()), "error: missing argument: inner"},
+        // Each reads an entry's fields: other content is refused, not read as one.
+        {"body", ArgList().pos(heading), "error: expected outline entry"},
+        {"page", ArgList().pos(text("x")), "error: expected outline entry"},
+        {"prefix", ArgList().pos(heading), "error: expected outline entry"},
+        {"inner", ArgList().pos(heading), "error: expected outline entry"},
+        {"indented", ArgList().pos(heading).pos(Value::none()).pos(text("x")), "error: expected outline entry"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fnd::testing::outcome(fnd::testing::call(fnd::testing::method(methods, c.method), c.args)),

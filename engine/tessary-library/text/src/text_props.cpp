@@ -124,8 +124,9 @@ const CastSpec& covers_info()
 // The thousandths of a ratio held to 50%..200%, truncated.
 std::uint16_t stretch_thousandths(double r) noexcept
 {
-    // A ratio is never NaN; an infinite one is held like any other.
-    const double held = std::clamp(r, 0.5, 2.0) * 1000.0;
+    // A ratio can be NaN (`float.nan * 1%`): it stretches nothing. An infinite one is
+    // held like any other.
+    const double held = std::isnan(r) ? 1000.0 : std::clamp(r, 0.5, 2.0) * 1000.0;
     return static_cast<std::uint16_t>(std::trunc(held));
 }
 

@@ -153,6 +153,7 @@ TEST(TextProperties, CastAndReadBack)
         {"stretch", ratio(3.0), "200%"},
         {"stretch", ratio(0.1), "50%"},
         {"stretch", ratio(0.6255), "62.5%"},
+        {"stretch", ratio(std::numeric_limits<double>::quiet_NaN()), "100%"},
         {"stretch", pt(1), "expected ratio, found length"},
         {"size", pt(12), "12pt"},
         {"size", ratio(0.5), "expected length, found ratio"},
