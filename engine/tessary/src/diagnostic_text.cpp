@@ -4,6 +4,9 @@
 #include "tessary/syntax/file_interner.hpp"
 #include "tessary/syntax/parented_node.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tessary::compile {
 
 std::string diagnostic_place(const foundations::World& world, syntax::Span span)
@@ -20,17 +23,19 @@ std::string diagnostic_place(const foundations::World& world, syntax::Span span)
     auto range = syntax::source_span_range(*source, span);
     if (!range)
         return path;
-    std::size_t line = 1, column = 1;
+    // Lines break where the lexer breaks them (CR, CR LF, U+2028 and the others too);
+    // columns count characters from the line's start.
     const std::string_view text = source->text();
-    for (std::size_t i = 0; i < range->first && i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\n') {
-            ++line;
-            column = 1;
-        } else if ((byte & 0xC0) != 0x80) {  // a continuation byte is no new character
+    const std::size_t offset = std::min(range->first, text.size());
+    const auto starts = source->lines().line_starts();
+    const auto after = std::upper_bound(starts.begin(), starts.end(), offset,
+                                        [](std::size_t at, const syntax::LineStart& start) { return at < start.byte; });
+    const std::size_t line = static_cast<std::size_t>(after - starts.begin());
+    const std::size_t line_start = after == starts.begin() ? 0 : std::prev(after)->byte;
+    std::size_t column = 1;
+    for (std::size_t i = line_start; i < offset; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)  // a continuation byte is no new character
             ++column;
-        }
-    }
     return path + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
