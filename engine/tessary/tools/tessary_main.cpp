@@ -156,6 +156,10 @@ int run(const Command& command)
         std::cerr << "tessary: cannot start the compile: " << started.error() << "\n";
         return 1;
     }
+    if (!result) {  // the compile thread ended without an answer
+        std::cerr << "tessary: the compile ended without a result\n";
+        return 1;
+    }
     print_diagnostics(host, result->warnings);
     if (!result->output) {
         print_diagnostics(host, result->output.error().diagnostics);
