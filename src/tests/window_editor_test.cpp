@@ -69,8 +69,11 @@ window.addEventListener("load", async () => {
     (await find(() => button("+ New Book"), "the New Book button")).click();
     fill(await find(() => $("#nb-title"), "the title field"), "Harbour Lights");
     button("Create").click();
-    (await find(() => location.pathname.startsWith("/editor/") && button("Add Section"), "the empty book")).click();
-    const editor = await find(() => $(".ProseMirror"), "the editor");
+    // The empty book offers its first section once its outline is read.
+    (await find(() => { const b = location.pathname.startsWith("/editor/") && button("Add Section"); return b && !b.disabled && b; },
+                "the empty book")).click();
+    // The editor takes keys once the new section's text is in, as its caret shows.
+    const editor = await find(() => $('.ProseMirror[contenteditable="true"]'), "the editor");
     editor.focus();
     await probe("focus", {});
     await probe("type", { text: "The lamp was lit at dusk. A second lamp glowed on the quay." });

@@ -4,6 +4,7 @@ import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { setBridge } from '$lib/shell/bridge';
 import { activeNodeId, editorContent, editorTitle, nodes, saveStatus, saveTrigger, sectionLoading, wordCount } from '$lib/stores/books';
 import { toasts } from '$lib/stores/toasts';
+import { treeBookId, treeNodesRead } from '$lib/stores/tree';
 import { unlockedBooks } from '$lib/stores/locks';
 import { MAX_CONTENT_CHARS, SaveRoad, firstSection, type RoadHooks } from './save_road';
 import { bookTotalWords, streakDays, todayWords } from './editor_stores';
@@ -96,6 +97,18 @@ describe('loading a book', () => {
 		expect(get(editorContent)).toBe('one');
 		expect(get(saveStatus)).toBe('saved');
 		expect(firstSection(get(nodes))?.id).toBe('s1');
+	});
+
+	it('says whose nodes are read only once they are', async () => {
+		let answer: (list: unknown[]) => void = () => {};
+		shell.on('get_nodes', () => new Promise((resolve) => (answer = resolve)));
+		const opening = road.switchBook('b1');
+		for (let i = 0; i < 40; i++) await Promise.resolve();
+		expect(get(treeBookId)).toBe('b1');
+		expect(get(treeNodesRead)).toBeNull();
+		answer([]);
+		await opening;
+		expect(get(treeNodesRead)).toBe('b1');
 	});
 
 	it('reopens a remembered section instead of the first one', async () => {

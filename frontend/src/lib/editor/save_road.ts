@@ -46,7 +46,7 @@ import { unlockedBooks } from '$lib/stores/locks';
 import { loadPomodoroSettings, loadTodayStats, recordSession, stopPomodoro } from '$lib/stores/pomodoro';
 import { getSetting } from '$lib/stores/settings';
 import { showToast } from '$lib/stores/toasts';
-import { treeBookId } from '$lib/stores/tree';
+import { treeBookId, treeNodesRead } from '$lib/stores/tree';
 
 export const MAX_CONTENT_CHARS = 2 * 1024 * 1024;
 export const SAVE_DEBOUNCE_MS = 500;
@@ -254,6 +254,7 @@ export class SaveRoad {
 	async loadBook(id: string): Promise<void> {
 		if (!id) return;
 		resetEditorStores();
+		treeNodesRead.set(null);
 		treeBookId.set(id);
 		let book: Book | null = null;
 		try {
@@ -274,6 +275,7 @@ export class SaveRoad {
 		}
 		try {
 			nodes.set(await call('get_nodes', { bookId: id }));
+			treeNodesRead.set(id);
 		} catch (error) {
 			console.error('Failed to load nodes:', error);
 		}

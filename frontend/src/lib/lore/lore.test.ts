@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { get } from 'svelte/store';
 import type { LoreItem } from '$lib/commands';
 import { installFakeShell } from '$lib/testing/fake_shell';
-import { activeLoreId, addLoreItem, buildLoreTree, deleteLoreItem, draggedHeight, folderOptions, loreItems, newLoreTitle, resetLore, updateLoreItem } from './lore';
+import { activeLoreId, addLoreItem, buildLoreTree, deleteLoreItem, draggedHeight, folderOptions, loadLoreItems, loreItems, newLoreTitle, resetLore, updateLoreItem } from './lore';
 
 function item(id: string, type: string, parent: string | null, position: number, title = id): LoreItem {
 	return { id, book_id: 'b', parent_id: parent, title, lore_type: type, content: '', position, created_at: null, updated_at: null };
@@ -59,6 +59,31 @@ describe('the lore operations', () => {
 		await deleteLoreItem(id!, 'b');
 		expect(get(activeLoreId)).toBeNull();
 		expect(get(loreItems)).toEqual([]);
+	});
+
+	it('never lets a list read before a write undo it', async () => {
+		const shell = installFakeShell();
+		const stored = new Map<string, LoreItem>();
+		const answers: Array<() => void> = [];
+		shell.on('upsert_lore_item', (args) => {
+			const { id, title } = args as { id: string; title: string };
+			stored.set(id, { ...item(id, 'folder', null, 999), title });
+			return null;
+		});
+		// Each read takes a snapshot now and answers when the test says.
+		shell.on('get_lore_items', () => {
+			const snapshot = [...stored.values()].map((i) => ({ ...i }));
+			return new Promise((resolve) => answers.push(() => resolve(snapshot)));
+		});
+		const load = loadLoreItems('b');
+		const id = (await addLoreItem('b', 'folder'))!;
+		await updateLoreItem({ ...get(loreItems)[0], title: 'People' });
+		answers.shift()!(); // the read sent before the writes answers late
+		for (let i = 0; i < 20; i++) await Promise.resolve();
+		answers.shift()!(); // the read sent again answers
+		await load;
+		expect(get(loreItems).map((i) => [i.id, i.title])).toEqual([[id, 'People']]);
+		expect(answers).toEqual([]);
 	});
 
 	it('leaves the stores as they were when a command fails', async () => {

@@ -88,9 +88,20 @@ export function folderOptions(items: readonly LoreItem[], itemId: string): LoreI
 	return items.filter((i) => i.lore_type === 'folder' && !below.has(i.id)).sort((a, b) => a.title.localeCompare(b.title));
 }
 
+// Writes begun so far. A list read while one began may hold the item as it was before
+// the write, and would undo on the screen (and in the next write, which carries every
+// field) what the writer had just changed: such a list is read again.
+let writesBegun = 0;
+
 export async function loadLoreItems(bookId: string): Promise<void> {
 	try {
-		loreItems.set(await call('get_lore_items', { bookId }));
+		for (;;) {
+			const seen = writesBegun;
+			const items = await call('get_lore_items', { bookId });
+			if (seen !== writesBegun) continue;
+			loreItems.set(items);
+			return;
+		}
 	} catch (error) {
 		console.error('Failed to load lore items:', error);
 	}
@@ -108,6 +119,7 @@ export async function addLoreItem(bookId: string, loreType: string, parentId: st
 		created_at: null,
 		updated_at: null
 	};
+	writesBegun++;
 	try {
 		await call('upsert_lore_item', {
 			id: item.id,
@@ -122,12 +134,14 @@ export async function addLoreItem(bookId: string, loreType: string, parentId: st
 		console.error('Failed to add lore item:', error);
 		return null;
 	}
-	loreItems.update((list) => [...list, item]);
+	// A list read after the write may hold the item already.
+	loreItems.update((list) => (list.some((i) => i.id === item.id) ? list : [...list, item]));
 	activeLoreId.set(item.id);
 	return item.id;
 }
 
 export async function updateLoreItem(item: LoreItem): Promise<void> {
+	writesBegun++;
 	try {
 		await call('upsert_lore_item', {
 			id: item.id,
@@ -146,6 +160,7 @@ export async function updateLoreItem(item: LoreItem): Promise<void> {
 }
 
 export async function deleteLoreItem(id: string, bookId: string): Promise<void> {
+	writesBegun++;
 	try {
 		await call('delete_lore_item', { id });
 	} catch (error) {

@@ -36,6 +36,10 @@ export const frontMatterKinds = [
 export type FrontMatterKind = (typeof frontMatterKinds)[number];
 
 export const treeBookId = writable<string>('');
+// The book whose nodes have been read: until then its outline is not known, and an empty
+// book's first section is not offered (it would be made beside nodes not yet read, and the
+// read that answers later would drop it from the outline).
+export const treeNodesRead = writable<string | null>(null);
 export const focusMode = writable<boolean>(false);
 export const focusHeaderVisible = writable<boolean>(false);
 export const convertModal = writable<PendingConversion | null>(null);
