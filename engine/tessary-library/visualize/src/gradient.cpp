@@ -124,23 +124,36 @@ SourceResult<std::vector<Stop>> resolve_stop_offsets(const std::vector<F::Spanne
     return cache.call(h.finish128(), [&] { return resolve_stop_offsets_uncached(stops); });
 }
 
-// The stops, space and relative placement every constructor reads first.
-SourceResult<GradientData> common(Arguments& args, GradientKind kind, bool angle_first)
-{
+// The stops, space and relative placement every constructor reads first. The stops are
+// checked only once every argument is read (`take_stops`), so that a wrong argument is
+// reported before too few stops.
+struct CommonArgs {
     GradientData g;
-    g.kind = kind;
-    std::vector<F::Spanned<ColorStop>> stops = TESSARY_TRY(args.all<F::Spanned<ColorStop>>());
+    std::vector<F::Spanned<ColorStop>> stops;
+};
+
+SourceResult<CommonArgs> common(Arguments& args, GradientKind kind, bool angle_first)
+{
+    CommonArgs c;
+    c.g.kind = kind;
+    c.stops = TESSARY_TRY(args.all<F::Spanned<ColorStop>>());
     if (angle_first)
-        g.angle = TESSARY_TRY(args.named<layout::Angle>("angle")).value_or(layout::Angle{0}).radians;
-    g.space = TESSARY_TRY(args.named<ColorSpace>("space")).value_or(ColorSpace::Oklab);
+        c.g.angle = TESSARY_TRY(args.named<layout::Angle>("angle")).value_or(layout::Angle{0}).radians;
+    c.g.space = TESSARY_TRY(args.named<ColorSpace>("space")).value_or(ColorSpace::Oklab);
     auto relative = TESSARY_TRY(args.named<F::Smart<RelativeTo>>("relative"));
     if (relative && !relative->is_auto())
-        g.relative = relative->custom();
+        c.g.relative = relative->custom();
+    return c;
+}
+
+// At least two stops, their offsets resolved into `g`.
+SourceResult<void> take_stops(const Arguments& args, GradientData& g, const std::vector<F::Spanned<ColorStop>>& stops)
+{
     if (stops.size() < 2)
         return std::unexpected(hinted(args.span(), "a gradient must have at least two stops",
                                       "try filling the shape with a single color instead"));
     g.stops = TESSARY_TRY(resolve_stop_offsets(stops));
-    return g;
+    return {};
 }
 
 F::Axes<double> ratio_pair(const F::Axes<layout::Ratio>& a) { return {a.x.value, a.y.value}; }
@@ -159,25 +172,23 @@ SourceResult<Value> construct_linear(F::EngineContext&, Arguments& args)
         const double by_dir[] = {0, std::numbers::pi, std::numbers::pi / 2, 3 * std::numbers::pi / 2};
         g.angle = by_dir[static_cast<std::size_t>(*dir)];
     }
-    if (stops.size() < 2)
-        return std::unexpected(hinted(args.span(), "a gradient must have at least two stops",
-                                      "try filling the shape with a single color instead"));
-    g.stops = TESSARY_TRY(resolve_stop_offsets(stops));
+    TESSARY_TRY(take_stops(args, g, stops));
     return gradient_value(std::move(g));
 }
 
 SourceResult<Value> construct_conic(F::EngineContext&, Arguments& args)
 {
-    GradientData g = TESSARY_TRY(common(args, GradientKind::Conic, true));
+    auto [g, stops] = TESSARY_TRY(common(args, GradientKind::Conic, true));
     if (auto center = TESSARY_TRY(args.named<F::Axes<layout::Ratio>>("center")))
         g.center = ratio_pair(*center);
     TESSARY_TRY(args.finish());
+    TESSARY_TRY(take_stops(args, g, stops));
     return gradient_value(std::move(g));
 }
 
 SourceResult<Value> construct_radial(F::EngineContext&, Arguments& args)
 {
-    GradientData g = TESSARY_TRY(common(args, GradientKind::Radial, false));
+    auto [g, stops] = TESSARY_TRY(common(args, GradientKind::Radial, false));
     if (auto center = TESSARY_TRY(args.named<F::Axes<layout::Ratio>>("center")))
         g.center = ratio_pair(*center);
     if (auto radius = TESSARY_TRY(args.named<layout::Ratio>("radius")))
@@ -186,6 +197,7 @@ SourceResult<Value> construct_radial(F::EngineContext&, Arguments& args)
     auto focal_radius = TESSARY_TRY(args.named<F::Spanned<layout::Ratio>>("focal-radius"));
     g.focal_radius = focal_radius ? focal_radius->value.value : 0.0;
     TESSARY_TRY(args.finish());
+    TESSARY_TRY(take_stops(args, g, stops));
     if (g.focal_radius > g.radius)
         return std::unexpected(hinted(focal_radius ? focal_radius->span : syntax::Span::detached(),
                                       "the focal radius must be smaller than the end radius",

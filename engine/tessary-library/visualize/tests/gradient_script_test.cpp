@@ -10,6 +10,9 @@ TEST(GradientScript, StopChecksInTheirOrder)
 {
     expect_values({
         {"gradient.linear(red)", "1:10: a gradient must have at least two stops\n  hint: try filling the shape with a single color instead\n"},
+        // Every argument is read before the stops are counted.
+        {"gradient.conic(red, center: 5)", "1:38: expected array, found integer\n"},
+        {"gradient.radial(red, radius: 5pt)", "1:39: expected ratio, found length\n"},
         {"gradient.linear(red, green, blue).stops().map(s => s.at(1))", "(0%, 50%, 100%)"},
         {"gradient.linear((red, 0%), blue)", "1:37: either all stops must have an offset or none of them can\n  hint: try adding an offset to all stops\n"},
         {"gradient.linear(red, (blue, 100%))", "1:26: either all stops must have an offset or none of them can\n  hint: try adding an offset to all stops\n"},
