@@ -110,6 +110,9 @@ constexpr fnd::FieldTableEntry GridCell::fields[] = {
         "Whether the cell's rows may break across pages."),
 };
 
+static_assert(std::size(GridCell::fields) == GridCell::is_repeated_field,
+              "the internal field comes right after the field table");
+
 namespace {
 
 constexpr fnd::ElementTable make_cell_table()
@@ -254,7 +257,7 @@ const void* grid_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::FieldCompletionOps completion{&grid_ops::complete_grid<GridElem, &grid_to_cellgrid>};
-    if (id == fnd::Locatable::id)
+    if (id == fnd::Taggable::id)
         return &marker;
     if (id == fnd::FieldCompletion::id)
         return &completion;

@@ -41,9 +41,9 @@ inline std::string grid_text(const CellGrid& g)
             continue;
         }
         const Cell& c = std::get<Cell>(e);
-        const auto& fields = c.body.is(GridCell::table) ? fnd::content_fields<GridCell>(c.body)
-                                                        : fnd::content_fields<model::TableCell>(c.body);
-        std::string body = fnd::value_repr(fnd::Value(fields.body));
+        const fnd::Content& inner = c.body.is(GridCell::table) ? fnd::content_fields<GridCell>(c.body).body
+                                                               : fnd::content_fields<model::TableCell>(c.body).body;
+        std::string body = fnd::value_repr(fnd::Value(inner));
         out += " " + (body == "[]" ? std::string("_") : body.substr(1, body.size() - 2));
         if (c.colspan > 1)
             out += "+c" + std::to_string(c.colspan);

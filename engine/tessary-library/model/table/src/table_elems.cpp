@@ -5,6 +5,7 @@
 #include "tessary/layout/grid_member_ops.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/layout/grid_resolve_impl.hpp"
+#include "tessary/text/translations.hpp"
 
 #include "../../../layout/src/element_helpers.hpp"
 
@@ -55,6 +56,10 @@ constexpr fnd::FieldTableEntry TableCell::fields[] = {
     fnd::settable_field<TableCell, &Fields::breakable, "breakable", &unset<fnd::Smart<bool>>>(
         "Whether the cell's rows may break across pages."),
 };
+
+static_assert(std::size(TableCell::fields) == TableCell::kind_field &&
+                  TableCell::is_repeated_field == TableCell::kind_field + 1,
+              "the internal fields come right after the field table");
 
 namespace {
 
@@ -112,7 +117,7 @@ constexpr fnd::ElementTable make_footer_table()
 constinit const fnd::ElementTable TableHeader::table = make_header_table();
 constinit const fnd::ElementTable TableFooter::table = make_footer_table();
 
-// --- table.hline, grid.vline ---
+// --- table.hline, table.vline ---
 
 constexpr fnd::FieldTableEntry TableHLine::fields[] = {
     fnd::settable_field<TableHLine, &Fields::y, "y", &automatic_index>("The row above which the line lies."),
@@ -175,6 +180,22 @@ struct TableKinds {
 };
 
 fnd::CastSpec tracks_info() { return fnd::FieldTraits<TrackSizings>::describe(); }
+
+// Unlike a grid's, a table's cells are padded and stroked unless told otherwise: 5pt on
+// every side, and on every side a stroke that sets none of its parts, so that the parts a
+// cell leaves open take the defaults of strokes.
+CellInset table_inset()
+{
+    const Rel five{Ratio{}, Length::from_pt(5)};
+    return CellInset(RelSides{five, five, five, five});
+}
+
+CellStroke table_stroke()
+{
+    const SideStroke plain = visualize::StrokeValue{};
+    return CellStroke(StrokeSides{plain, plain, plain, plain});
+}
+
 std::optional<fnd::Value> empty_tracks() { return fnd::Value(fnd::Array()); }
 
 } // namespace
@@ -185,12 +206,12 @@ constexpr fnd::FieldTableEntry TableElem::fields[] = {
     parameter_only("gutter", "The gaps between rows and columns.", &tracks_info, &empty_tracks),
     fnd::settable_field<TableElem, &Fields::column_gutter, "column-gutter", &no_tracks>("The gaps between columns."),
     fnd::settable_field<TableElem, &Fields::row_gutter, "row-gutter", &no_tracks>("The gaps between rows."),
-    fnd::settable_field<TableElem, &Fields::inset, "inset", &no_inset>("How much to pad the cells' content."),
+    fnd::settable_field<TableElem, &Fields::inset, "inset", &table_inset>("How much to pad the cells' content."),
     fnd::settable_field<TableElem, &Fields::align, "align", &auto_align>("How to align the cells' content."),
     fnd::settable_field<TableElem, &Fields::fill, "fill", &no_fill>("How to fill the cells."),
-    fnd::settable_field<TableElem, &Fields::stroke, "stroke", &no_stroke>("How to stroke the cells."),
+    fnd::settable_field<TableElem, &Fields::stroke, "stroke", &table_stroke>("How to stroke the cells."),
     fnd::stored_field<TableElem, &Fields::children>(
-        "children", "The contents of the grid cells, plus any extra grid lines specified with hline and vline.",
+        "children", "The contents of the table cells, plus any extra table lines specified with hline and vline.",
         fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
 };
 
@@ -200,11 +221,18 @@ const void* table_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::FieldCompletionOps completion{&grid_ops::complete_grid<TableElem, &table_to_cellgrid>};
-    if (id == fnd::Locatable::id)
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id || id == fnd::FigureContent::id)
         return &marker;
     if (id == fnd::FieldCompletion::id)
         return &completion;
     return nullptr;
+}
+
+fnd::Str table_local_name(std::string_view lang, std::optional<std::string_view> region)
+{
+    const text::Lang language = text::Lang::from_code(lang).value_or(text::Lang::english);
+    const std::optional<text::Region> area = region ? text::Region::from_code(*region) : std::nullopt;
+    return fnd::Str(text::local_name_lookup("table", language, area));
 }
 
 fnd::Scope table_scope()
@@ -222,6 +250,7 @@ constexpr fnd::ElementTable make_table_table()
         fnd::element_table<TableElem>("table", "Table", "A table of items.", TableElem::fields);
     t.element_construct = &grid_ops::construct_grid<TableElem, TableChild>;
     t.element_set = &grid_ops::set_grid<TableElem>;
+    t.element_local_name = &table_local_name;
     t.element_scope = &table_scope;
     t.element_capability = &table_capabilities;
     return t;

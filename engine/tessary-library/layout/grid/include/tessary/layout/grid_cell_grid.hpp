@@ -4,9 +4,11 @@
 #pragma once
 
 #include "tessary/foundations/content.hpp"
+#include "tessary/foundations/element_record.hpp"
 #include "tessary/layout/grid_values.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -101,4 +103,35 @@ struct CellGridTracks {
                                        std::vector<Repeatable<Header>> headers,
                                        std::optional<Repeatable<Footer>> footer);
 
+// Every part of the grid, so that elements whose grids differ hash apart.
+void hash_cell_grid(platform::memo::SipHasher& h, const CellGrid& grid);
+// "CellGrid { entries: [..], cols: [..], .., has_gutter: false }".
+void debug_cell_grid(std::string& out, const CellGrid& grid);
+
 } // namespace tessary::layout
+
+namespace tessary::foundations {
+
+// The resolved grid a grid or table element keeps; internal, so never read as a value.
+template <>
+struct FieldTraits<std::shared_ptr<const layout::CellGrid>> {
+    using Grid = std::shared_ptr<const layout::CellGrid>;
+    static void hash(platform::memo::SipHasher& h, const Grid& g)
+    {
+        h.write_u8(g ? 1 : 0);
+        if (g)
+            layout::hash_cell_grid(h, *g);
+    }
+    static void debug(std::string& out, const Grid& g)
+    {
+        if (!g) {
+            out += "None";
+            return;
+        }
+        out += "Some(";
+        layout::debug_cell_grid(out, *g);
+        out += ')';
+    }
+};
+
+} // namespace tessary::foundations

@@ -71,6 +71,8 @@ struct GridCell {
             foundations::FieldMember{"is_repeated", &Fields::is_repeated}};
     };
     static constexpr std::string_view debug_name = "GridCell";
+    // The internal field's place, past the field table: markup never names it.
+    static constexpr std::uint8_t is_repeated_field = 10;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
@@ -157,7 +159,8 @@ struct GridElem {
             foundations::FieldMember{"align", &Fields::align},
             foundations::FieldMember{"fill", &Fields::fill},
             foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"children", &Fields::children}};
+            foundations::FieldMember{"children", &Fields::children},
+            foundations::FieldMember{"grid", &Fields::grid}};
     };
     static constexpr std::string_view debug_name = "GridElem";
     static const foundations::FieldTableEntry fields[];

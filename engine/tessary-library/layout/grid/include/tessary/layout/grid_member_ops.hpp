@@ -61,15 +61,31 @@ inline diag::SourceResult<CellArgs> read_cell(fnd::Arguments& args)
     return a;
 }
 
+// A table cell also has a role (`kind`); a grid cell has none.
+template <typename E>
+concept HasCellRole = requires { E::kind_field; };
+
 template <typename E>
 diag::SourceResult<fnd::Content> construct_cell(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
     CellArgs a = TESSARY_TRY(read_cell(args));
-    return fnd::content_new<E>({std::move(body), a.x, a.y, a.colspan, a.rowspan, a.inset, a.align,
-                                       std::move(a.fill), std::move(a.stroke), a.breakable, false});
+    typename E::Fields f{std::move(body)};
+    f.x = a.x;
+    f.y = a.y;
+    f.colspan = a.colspan;
+    f.rowspan = a.rowspan;
+    f.inset = a.inset;
+    f.align = a.align;
+    f.fill = std::move(a.fill);
+    f.stroke = std::move(a.stroke);
+    f.breakable = a.breakable;
+    return fnd::content_new<E>(std::move(f));
 }
 
+// Every set rule on cells also gives the internal fields their starting values (a table
+// cell's role auto, and not a repetition), even a rule without arguments; markup has no
+// other way to write them.
 template <typename E>
 diag::SourceResult<fnd::Styles> set_cell(fnd::EngineContext&, fnd::Arguments& args)
 {
@@ -84,6 +100,9 @@ diag::SourceResult<fnd::Styles> set_cell(fnd::EngineContext&, fnd::Arguments& ar
     push_if_given<E, "fill">(styles, std::move(a.fill));
     push_if_given<E, "stroke">(styles, std::move(a.stroke));
     push_if_given<E, "breakable">(styles, a.breakable);
+    if constexpr (HasCellRole<E>)
+        styles.push(fnd::StyleProperty::make(E::table, E::kind_field, fnd::Smart<CellRole>()));
+    styles.push(fnd::StyleProperty::make(E::table, E::is_repeated_field, false));
     return styles;
 }
 
@@ -187,9 +206,17 @@ diag::SourceResult<fnd::Content> construct_grid(fnd::EngineContext&, fnd::Argume
 {
     GridArgs a = TESSARY_TRY(read_grid(args));
     auto children = TESSARY_TRY(args.template all<Child>());
-    return fnd::content_new<E>({std::move(a.columns), std::move(a.rows), std::move(a.column_gutter),
-                                       std::move(a.row_gutter), std::move(a.inset), std::move(a.align),
-                                       std::move(a.fill), std::move(a.stroke), std::move(children), nullptr});
+    typename E::Fields f;
+    f.columns = std::move(a.columns);
+    f.rows = std::move(a.rows);
+    f.column_gutter = std::move(a.column_gutter);
+    f.row_gutter = std::move(a.row_gutter);
+    f.inset = std::move(a.inset);
+    f.align = std::move(a.align);
+    f.fill = std::move(a.fill);
+    f.stroke = std::move(a.stroke);
+    f.children = std::move(children);
+    return fnd::content_new<E>(std::move(f));
 }
 
 template <typename E>

@@ -116,8 +116,11 @@ inline bool default_breakable(const Context& ctx, u64 y, u64 rowspan)
     return false;
 }
 
+// `role` is the row group the cell was given in; none for the default cells that fill
+// the slots left empty. Only a table cell keeps it, and only when it has no role of its own.
 template <typename K>
-diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u64 y, u64 rowspan)
+diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u64 y, u64 rowspan,
+                                      std::optional<CellRole> role)
 {
     const bool breakable_default = default_breakable(ctx, y, rowspan);
     auto fill = TESSARY_TRY(per_cell(ctx.fill, ctx, x, y));
@@ -158,6 +161,9 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
     fields.inset = fnd::Smart<RelSides>(final_inset);
     fields.stroke = out.stroke;
     fields.breakable = fnd::Smart<bool>(out.breakable);
+    if constexpr (requires { fields.kind; })
+        if (fields.kind.is_auto() && role)
+            fields.kind = fnd::Smart<CellRole>(*role);
     out.body = std::move(cell);
     return out;
 }
@@ -415,7 +421,8 @@ private:
             m_group->auto_pos = row * m_columns;
             TESSARY_TRY(grow_to(row * m_columns + 1, g.span));
             m_group->range = std::pair{row, row + 1};
-            Cell cell = TESSARY_TRY(resolve_cell<K>(m_ctx, default_cell<K>(), 0, row, 1));
+            const CellRole role = g.is_header ? CellRole::header(1) : CellRole::footer();
+            Cell cell = TESSARY_TRY(resolve_cell<K>(m_ctx, default_cell<K>(), 0, row, 1, role));
             m_slots[row * m_columns] = CellEntry(std::move(cell));
             m_group->had_auto_cell = true;
             g = *m_group;
@@ -538,7 +545,10 @@ private:
             if (!m_group->top_lines_to && m_group->auto_pos > m_group->first_row * m_columns)
                 m_group->top_lines_to = m_hlines.size();
         }
-        Cell resolved = TESSARY_TRY(resolve_cell<K>(m_ctx, cell, cx, cy, rowspan));
+        const CellRole role = !m_group           ? CellRole::data()
+                              : m_group->is_header ? CellRole::header(m_group->level)
+                                                   : CellRole::footer();
+        Cell resolved = TESSARY_TRY(resolve_cell<K>(m_ctx, cell, cx, cy, rowspan, role));
         if (last >= m_slots.size()) {
             u64 length = 0;
             if (add_overflows(last, 1, length))
@@ -648,7 +658,8 @@ private:
             if (m_slots[i]) {
                 entries.push_back(std::move(*m_slots[i]));
             } else {
-                Cell cell = TESSARY_TRY(resolve_cell<K>(m_ctx, default_cell<K>(), i % m_columns, i / m_columns, 1));
+                Cell cell = TESSARY_TRY(
+                    resolve_cell<K>(m_ctx, default_cell<K>(), i % m_columns, i / m_columns, 1, std::nullopt));
                 entries.emplace_back(std::move(cell));
             }
         }

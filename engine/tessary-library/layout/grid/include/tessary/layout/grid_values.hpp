@@ -4,6 +4,7 @@
 
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/named_choice.hpp"
 #include "tessary/foundations/per_cell.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/visualize/paint_field.hpp"
@@ -11,6 +12,7 @@
 #include "tessary/layout/sizing.hpp"
 #include "tessary/layout/stroke_sides.hpp"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +43,23 @@ struct GridCount {
 struct HeaderLevel {
     std::uint32_t value = 1;
     friend constexpr bool operator==(HeaderLevel, HeaderLevel) = default;
+};
+
+// What a header cell labels: its column (the default), its row, or both.
+enum class HeaderCellScope : std::uint8_t { Both, Column, Row };
+
+// The row group a table cell belongs to: a header (with its level), the footer, or the
+// body. Resolution hands it to every cell it places; a default cell made after all
+// children were placed has none.
+struct CellRole {
+    enum class Kind : std::uint8_t { Header, Footer, Data };
+    Kind kind = Kind::Data;
+    std::uint32_t level = 1;                          // of a header, at least 1
+    HeaderCellScope scope = HeaderCellScope::Column;  // of a header
+    [[nodiscard]] static constexpr CellRole header(std::uint32_t level) noexcept { return {Kind::Header, level}; }
+    [[nodiscard]] static constexpr CellRole footer() noexcept { return {Kind::Footer}; }
+    [[nodiscard]] static constexpr CellRole data() noexcept { return {Kind::Data}; }
+    friend constexpr bool operator==(const CellRole&, const CellRole&) = default;
 };
 
 enum class HLinePosition : std::uint8_t { Top, Bottom };
@@ -252,6 +271,65 @@ struct Cast<layout::HeaderLevel> {
         return layout::HeaderLevel{static_cast<std::uint32_t>(v.as_int())};
     }
     [[nodiscard]] static CastSpec describe() { return CastSpec::of_kind(ValueKind::Int); }
+};
+
+template <>
+struct ChoiceTable<layout::HeaderCellScope> {
+    static constexpr std::array<Choice<layout::HeaderCellScope>, 3> choices{{
+        {"both", "The header cell refers to both the row and the column.", layout::HeaderCellScope::Both},
+        {"column", "The header cell refers to the column.", layout::HeaderCellScope::Column},
+        {"row", "The header cell refers to the row.", layout::HeaderCellScope::Row},
+    }};
+};
+
+template <>
+struct FieldTraits<layout::HeaderCellScope> {
+    [[nodiscard]] static Value to_value(layout::HeaderCellScope s) { return Value(Str(choice_name(s))); }
+    [[nodiscard]] static bool equal(layout::HeaderCellScope a, layout::HeaderCellScope b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, layout::HeaderCellScope s)
+    {
+        h.write_u8(static_cast<std::uint8_t>(s));
+    }
+    static void debug(std::string& out, layout::HeaderCellScope s)
+    {
+        constexpr const char* names[] = {"Both", "Column", "Row"};
+        out += names[static_cast<std::size_t>(s)];
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<layout::HeaderCellScope>::describe(); }
+};
+
+// A cell role is internal: markup reads it only as the name of its kind.
+template <>
+struct FieldTraits<layout::CellRole> {
+    [[nodiscard]] static std::string_view kind_name(layout::CellRole::Kind k)
+    {
+        constexpr std::string_view names[] = {"Header", "Footer", "Data"};
+        return names[static_cast<std::size_t>(k)];
+    }
+    [[nodiscard]] static Value to_value(const layout::CellRole& r)
+    {
+        constexpr std::string_view names[] = {"header", "footer", "data"};
+        return Value(Str(names[static_cast<std::size_t>(r.kind)]));
+    }
+    [[nodiscard]] static bool equal(const layout::CellRole& a, const layout::CellRole& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const layout::CellRole& r)
+    {
+        h.write_u8(static_cast<std::uint8_t>(r.kind));
+        if (r.kind == layout::CellRole::Kind::Header) {
+            h.write_u64(r.level);
+            h.write_u8(static_cast<std::uint8_t>(r.scope));
+        }
+    }
+    // "Header(2, Column)", "Footer", "Data".
+    static void debug(std::string& out, const layout::CellRole& r)
+    {
+        out += kind_name(r.kind);
+        if (r.kind != layout::CellRole::Kind::Header)
+            return;
+        out += "(" + std::to_string(r.level) + ", ";
+        FieldTraits<layout::HeaderCellScope>::debug(out, r.scope);
+        out += ')';
+    }
 };
 
 template <>
