@@ -213,7 +213,7 @@ TEST(Realize, Grouping)
          ") @\n"
          "end(indexed, marked)\n"},
         {"items with a space between form one tight list", "- a\n- b", Mode::PagedDocument,
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: true,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -222,9 +222,9 @@ TEST(Realize, Grouping)
          "  spacing: auto,\n"
          "  children: (item(body: [a]), item(body: [b])),\n"
          ") @\n"
-         "end(indexed)\n"},
+         "end(indexed, marked)\n"},
         {"a paragraph break between items: one list, not tight", "- a\n\n- b", Mode::PagedDocument,
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: false,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -233,9 +233,9 @@ TEST(Realize, Grouping)
          "  spacing: auto,\n"
          "  children: (item(body: [a]), item(body: [b])),\n"
          ") @\n"
-         "end(indexed)\n"},
+         "end(indexed, marked)\n"},
         {"a bullet item then a numbered item: two lists", "- a\n+ b", Mode::PagedDocument,
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: true,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -244,8 +244,8 @@ TEST(Realize, Grouping)
          "  spacing: auto,\n"
          "  children: (item(body: [a]),),\n"
          ") @\n"
-         "end(indexed)\n"
-         "start(enum, indexed)\n"
+         "end(indexed, marked)\n"
+         "start(enum, indexed, marked)\n"
          "enum(\n"
          "  tight: true,\n"
          "  numbering: \"1.\",\n"
@@ -258,9 +258,9 @@ TEST(Realize, Grouping)
          "  number-align: end + top,\n"
          "  children: (item(body: [b]),),\n"
          ") @\n"
-         "end(indexed)\n"},
+         "end(indexed, marked)\n"},
         {"term items", "/ t: d\n/ u: e", Mode::PagedDocument,
-         "start(terms, indexed)\n"
+         "start(terms, indexed, marked)\n"
          "terms(\n"
          "  tight: true,\n"
          "  separator: h(amount: 0.6em, weak: true),\n"
@@ -272,9 +272,9 @@ TEST(Realize, Grouping)
          "    item(term: [u], description: [e]),\n"
          "  ),\n"
          ") @\n"
-         "end(indexed)\n"},
+         "end(indexed, marked)\n"},
         {"an item's own styles move into its body", "- a\n#[#set tint(n: 3)\n- b]", Mode::PagedDocument,
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: true,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -286,9 +286,9 @@ TEST(Realize, Grouping)
          "    item(body: styled(child: [b], ..)),\n"
          "  ),\n"
          ") @\n"
-         "end(indexed)\n"},
+         "end(indexed, marked)\n"},
         {"text after a list starts a paragraph after it", "- a\n\nb", Mode::PagedDocument,
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: true,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -297,7 +297,7 @@ TEST(Realize, Grouping)
          "  spacing: auto,\n"
          "  children: (item(body: [a]),),\n"
          ") @\n"
-         "end(indexed)\n"
+         "end(indexed, marked)\n"
          "start(par, indexed, marked)\n"
          "par(\n"
          "  leading: 0.65em,\n"
@@ -347,7 +347,7 @@ TEST(Realize, Grouping)
          ") @\n"
          "end(indexed, marked)\n"
          "start(located, indexed)\n"
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: true,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -356,7 +356,7 @@ TEST(Realize, Grouping)
          "  spacing: auto,\n"
          "  children: (item(body: [x]),),\n"
          ") @\n"
-         "end(indexed)\n"
+         "end(indexed, marked)\n"
          "end(indexed)\n"
          "start(par, indexed, marked)\n"
          "par(\n"
@@ -375,7 +375,7 @@ TEST(Realize, Grouping)
          "end(indexed, marked)\n"},
         {"tags inside a list group move out after the list", "#tint[- a] <l>", Mode::PagedDocument,
          "start(tint, indexed)\n"
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: true,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -384,7 +384,7 @@ TEST(Realize, Grouping)
          "  spacing: auto,\n"
          "  children: (item(body: [a]),),\n"
          ") @\n"
-         "end(indexed)\n"
+         "end(indexed, marked)\n"
          "end(indexed)\n"},
         {"citations with a space between form one group", "#cite(<a>) #cite(<b>)", Mode::PagedDocument,
          "start(cite, indexed)\n"
@@ -525,7 +525,7 @@ TEST(Realize, Modes)
          ") @ | Set(par.justify: true)\n"
          "end(indexed, marked) | Set(par.justify: true)\n"},
         {"fragment with a block before the paragraph", "- x\n\na", Mode::PagedFragment,
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: true,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -534,7 +534,7 @@ TEST(Realize, Modes)
          "  spacing: auto,\n"
          "  children: (item(body: [x]),),\n"
          ") @\n"
-         "end(indexed)\n"
+         "end(indexed, marked)\n"
          "start(par, indexed, marked)\n"
          "par(\n"
          "  leading: 0.65em,\n"
@@ -694,7 +694,7 @@ TEST(Realize, RegexRules)
         {"a failing regex rule ends realization", "#show \"a\": it => panic(\"bad\")\na", Mode::ParagraphBody,
          "1:18: panicked with: \"bad\"\n"},
         {"text in an open list closes it", "- x\n#[#set tint(n: 1)\nb]", Mode::PagedDocument,
-         "start(list, indexed)\n"
+         "start(list, indexed, marked)\n"
          "list(\n"
          "  tight: true,\n"
          "  marker: ([•], [‣], [–]),\n"
@@ -703,7 +703,7 @@ TEST(Realize, RegexRules)
          "  spacing: auto,\n"
          "  children: (item(body: [x]),),\n"
          ") @\n"
-         "end(indexed)\n"
+         "end(indexed, marked)\n"
          "start(par, indexed, marked) | ^Set(tint.n: 1)\n"
          "par(\n"
          "  leading: 0.65em,\n"

@@ -52,9 +52,11 @@ namespace tessary::foundations {
 
 Value FieldTraits<model::EnumParentNumbers>::to_value(const model::EnumParentNumbers& p)
 {
+    // A saturated count is past the integers; it reads as a float.
+    constexpr auto largest_int = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     Array out;
     for (std::uint64_t n : p.numbers)
-        out.push(Value(static_cast<std::int64_t>(n)));
+        out.push(n > largest_int ? Value(static_cast<double>(n)) : Value(static_cast<std::int64_t>(n)));
     return Value(std::move(out));
 }
 

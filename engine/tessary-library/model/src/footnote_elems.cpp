@@ -155,7 +155,7 @@ const void* footnote_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr intro::CounterStepOps counting{&footnote_counter_step};
-    if (id == fnd::Locatable::id)
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id)
         return &marker;
     if (id == fnd::CounterStep::id)
         return &counting;
@@ -175,7 +175,7 @@ const void* entry_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::DefaultStylesOps styles{&entry_default_styles};
-    if (id == fnd::Locatable::id)
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id)
         return &marker;
     if (id == fnd::DefaultStyles::id)
         return &styles;

@@ -237,9 +237,10 @@ diag::HintedResult<LinkDest> Cast<LinkDest>::cast(Value v)
 {
     if (v.is(ValueKind::Label) || value_to_location(v))
         return LinkDest{std::move(v)};
+    // A position is kept in its one form, whatever order or length units it was given in.
     if (v.is(ValueKind::Dictionary)) {
-        TESSARY_TRY(introspection::position_from_dict(v));
-        return LinkDest{std::move(v)};
+        introspection::Position position = TESSARY_TRY(introspection::position_from_dict(std::move(v)));
+        return LinkDest{FieldTraits<model::LinkDestination>::to_value(model::LinkDestination{position})};
     }
     if (v.is(ValueKind::Str) || v.is(ValueKind::Symbol)) {
         auto url = model::link_url_check(Str(str_or_symbol_text(v)));

@@ -10,7 +10,7 @@ namespace fnd = tessary::foundations;
 constexpr auto required = static_cast<std::uint64_t>(fnd::FieldFlag::Required);
 
 constexpr fnd::FieldTableEntry DirectLinkElem::fields[] = {
-    fnd::stored_field<DirectLinkElem, &Fields::dest>("dest", "Where the link leads.", required),
+    fnd::stored_field<DirectLinkElem, &Fields::loc>("loc", "Where the link leads.", required),
     fnd::stored_field<DirectLinkElem, &Fields::body>("body", "The linked content.", required),
     fnd::stored_field<DirectLinkElem, &Fields::alt>("alt", "A description of where the link leads.", 0),
 };
@@ -27,7 +27,9 @@ constexpr fnd::ElementTable make_direct_link_table()
     fnd::ElementTable t = fnd::element_table<DirectLinkElem>("direct-link", "Direct Link",
                                                              "A link straight to a location.", DirectLinkElem::fields);
     t.element_construct = &introspection::construct_forbidden;
-    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    // Neither located nor tagged: it stands inside content that is (a footnote entry's
+    // number, say) and is drawn as a plain link.
+    t.element_capability = &fnd::element_entries::no_capability;
     return t;
 }
 
@@ -36,7 +38,8 @@ constexpr fnd::ElementTable make_link_marker_table()
     fnd::ElementTable t = fnd::element_table<LinkMarkerElem>(
         "link-marker", "Link Marker", "A link's body with its alternative text.", LinkMarkerElem::fields);
     t.element_construct = &introspection::construct_forbidden;
-    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    // Tagged, so that the exported structure holds the link around its body.
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Taggable>;
     return t;
 }
 
@@ -45,10 +48,10 @@ constexpr fnd::ElementTable make_link_marker_table()
 constinit const fnd::ElementTable DirectLinkElem::table = make_direct_link_table();
 constinit const fnd::ElementTable LinkMarkerElem::table = make_link_marker_table();
 
-fnd::Content content_direct_link(fnd::Location dest, fnd::Content body, std::optional<fnd::Str> alt)
+fnd::Content content_direct_link(fnd::Location loc, fnd::Content body, std::optional<fnd::Str> alt)
 {
     const syntax::Span span = body.span();
-    fnd::Content link = fnd::content_new<DirectLinkElem>({dest, std::move(body), std::move(alt)});
+    fnd::Content link = fnd::content_new<DirectLinkElem>({loc, std::move(body), std::move(alt)});
     return link.spanned(span);
 }
 

@@ -40,7 +40,7 @@ diag::SourceResult<fnd::Content> show_direct_link_rule(const fnd::Content& link,
                                                        const fnd::StyleChain&)
 {
     const auto& own = fnd::content_fields<DirectLinkElem>(link);
-    return link_marker_with_alt(own.body, LinkDestination{own.dest}, own.alt);
+    return link_marker_with_alt(own.body, LinkDestination{own.loc}, own.alt);
 }
 
 diag::SourceResult<fnd::Content> show_link_marker_rule(const fnd::Content& marker, fnd::EngineContext&,

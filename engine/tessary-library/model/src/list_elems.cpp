@@ -56,10 +56,8 @@ struct Cast<model::ItemArg<model::EnumItemElem>> {
                 return std::unexpected(diag::HintedString(Str("array must contain exactly two entries")));
             Smart<std::uint64_t> number = TESSARY_TRY(cast_value<Smart<std::uint64_t>>(*pair.at(0)));
             Content body = TESSARY_TRY(cast_value<Content>(*pair.at(1)));
-            std::optional<std::int64_t> given;
-            if (!number.is_auto())
-                given = static_cast<std::int64_t>(number.custom());
-            return model::ItemArg<model::EnumItemElem>{model::content_enum_item(given, std::move(body))};
+            return model::ItemArg<model::EnumItemElem>{
+                content_new<model::EnumItemElem>({model::enum_item_number(number), std::move(body)})};
         }
         Content content = TESSARY_TRY(Cast<Content>::cast(std::move(v)));
         if (content.is(model::EnumItemElem::table))
@@ -308,6 +306,15 @@ diag::SourceResult<fnd::Styles> set_terms(fnd::EngineContext&, fnd::Arguments& a
     return styles;
 }
 
+// Located, so that queries find a list, and tagged, so that the exported structure holds it.
+const void* list_capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id)
+        return &marker;
+    return nullptr;
+}
+
 // The list's scope holds its item element as `item`.
 template <typename Item>
 fnd::Scope item_scope()
@@ -326,7 +333,7 @@ constexpr fnd::ElementTable make_table(std::string_view name, std::string_view t
     t.element_construct = construct;
     t.element_set = set;
     t.element_scope = &item_scope<Item>;
-    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    t.element_capability = &list_capabilities;
     return t;
 }
 
@@ -414,15 +421,17 @@ fnd::Styles enum_item_body_styles(std::uint64_t number)
 std::vector<std::uint64_t> enum_numbers(const fnd::Content& list, const fnd::StyleChain& styles)
 {
     const auto& children = fnd::content_fields<EnumElem>(list).children;
-    const std::int64_t* styled = fnd::style_chain_find<std::int64_t>(styles, EnumItemElem::table, 0);
+    // An item's own number (auto included) wins over the innermost set rule's; auto, or no
+    // number at all, continues the count.
+    const auto* styled = fnd::style_chain_find<fnd::Smart<std::int64_t>>(styles, EnumItemElem::table,
+                                                                        EnumItemElem::number_field);
     std::vector<std::optional<std::uint64_t>> given;
     given.reserve(children.size());
     for (const fnd::Content& item : children) {
         const auto& own = fnd::content_fields<EnumItemElem>(item).number;
-        if (own)
-            given.emplace_back(static_cast<std::uint64_t>(*own));
-        else if (styled)
-            given.emplace_back(static_cast<std::uint64_t>(*styled));
+        const fnd::Smart<std::int64_t>* number = own ? &*own : styled;
+        if (number && !number->is_auto())
+            given.emplace_back(static_cast<std::uint64_t>(number->custom()));
         else
             given.emplace_back(std::nullopt);
     }

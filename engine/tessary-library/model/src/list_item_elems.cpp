@@ -30,6 +30,8 @@ constexpr fnd::FieldTableEntry TermItemElem::fields[] = {
                                                           positional_required),
 };
 
+static_assert(fnd::field_id<EnumItemElem, "number"> == EnumItemElem::number_field);
+
 namespace {
 
 diag::SourceResult<fnd::Content> construct_list_item(fnd::EngineContext&, fnd::Arguments& args)
@@ -37,22 +39,23 @@ diag::SourceResult<fnd::Content> construct_list_item(fnd::EngineContext&, fnd::A
     return content_list_item(TESSARY_TRY(args.expect<fnd::Content>("body")));
 }
 
-// The number, unsigned, by name or as a positional integer before the body.
+// The number: the first positional argument that is an integer (unsigned) or auto,
+// wherever it stands; the body is the first positional argument left.
 diag::SourceResult<fnd::Content> construct_enum_item(fnd::EngineContext&, fnd::Arguments& args)
 {
-    std::optional<std::int64_t> number;
-    if (auto read = TESSARY_TRY(args.named_or_find<std::uint64_t>("number")))
-        number = static_cast<std::int64_t>(*read);
+    auto number = TESSARY_TRY(args.find<fnd::Smart<std::uint64_t>>());
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    return content_enum_item(number, std::move(body));
+    fnd::Settable<fnd::Smart<std::int64_t>> held;
+    if (number)
+        held = enum_item_number(*number);
+    return fnd::content_new<EnumItemElem>({held, std::move(body)});
 }
 
 diag::SourceResult<fnd::Styles> set_enum_item(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
-    if (auto number = TESSARY_TRY(args.named<std::uint64_t>("number")))
-        styles.push(fnd::StyleProperty::make(EnumItemElem::table, fnd::field_id<EnumItemElem, "number">,
-                                             static_cast<std::int64_t>(*number)));
+    if (auto number = TESSARY_TRY(args.find<fnd::Smart<std::uint64_t>>()))
+        fnd::set_field<EnumItemElem, "number">(styles, enum_item_number(*number));
     return styles;
 }
 
@@ -98,7 +101,18 @@ fnd::Content content_list_item(fnd::Content body) { return fnd::content_new<List
 
 fnd::Content content_enum_item(std::optional<std::int64_t> number, fnd::Content body)
 {
-    return fnd::content_new<EnumItemElem>({number, std::move(body)});
+    fnd::Settable<fnd::Smart<std::int64_t>> held;
+    if (number)
+        held = fnd::Smart<std::int64_t>(*number);
+    return fnd::content_new<EnumItemElem>({held, std::move(body)});
+}
+
+fnd::Smart<std::int64_t> enum_item_number(fnd::Smart<std::uint64_t> number)
+{
+    // A script integer of zero or more: the count always fits back.
+    if (number.is_auto())
+        return {};
+    return fnd::Smart<std::int64_t>(static_cast<std::int64_t>(number.custom()));
 }
 
 fnd::Content content_term_item(fnd::Content term, fnd::Content description)

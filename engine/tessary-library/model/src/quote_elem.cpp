@@ -105,7 +105,7 @@ const void* capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::DefaultStylesOps styles{&default_styles};
-    if (id == fnd::Locatable::id)
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id)
         return &marker;
     if (id == fnd::DefaultStyles::id)
         return &styles;

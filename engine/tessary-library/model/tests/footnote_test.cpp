@@ -100,12 +100,14 @@ TEST(Footnotes, OnlyNotesWithContentStepTheCounter)
 }
 
 // A page of footnotes at locations 1, 2, ...: each is content, or the label it names;
-// `label` gives it a label of its own.
+// `label` gives it a label of its own. Without `footnote` it is a located text instead,
+// something else a label can name.
 struct Note {
     std::string_view body;
     bool by_label = false;
     std::string_view label = {};
     std::string_view numbering = {};
+    bool footnote = true;
 };
 
 struct Page {
@@ -119,7 +121,7 @@ struct Page {
             ArgList args = ArgList().pos(g.by_label ? label(g.body) : text(g.body));
             if (!g.numbering.empty())
                 args.named("numbering", Value(Str(g.numbering)));
-            Content note = build(FootnoteElem::table, args);
+            Content note = g.footnote ? build(FootnoteElem::table, args) : fnd::content_text(Str(g.body));
             fnd::content_set_location(note, loc(++n));
             if (!g.label.empty())
                 fnd::content_set_label(note, *fnd::label_new(g.label));
@@ -141,6 +143,8 @@ std::vector<std::string> marks(const Page& page, const fnd::Styles& styles = fnd
     const fnd::StyleChain chain(styles);
     std::vector<std::string> out;
     for (const Content& note : page.notes) {
+        if (!note.is(FootnoteElem::table))
+            continue;
         auto mark = show_footnote(note, e.context, chain);
         if (!mark) {
             out.push_back("error: " + std::string(mark.error()[0].message.str()));
@@ -171,7 +175,9 @@ TEST(Footnotes, MarksAreNumberedByTheNotesTheyStandFor)
         {"self", Page{{"me", true, "me"}}, {"error: footnote cannot reference itself"}},
         {"two-note cycle", Page{{"b", true, "a"}, {"a", true, "b"}},
          {"error: footnote cannot reference itself", "error: footnote cannot reference itself"}},
-        {"not a footnote", Page{{"missing", true}}, {"error: label <missing> does not exist in the document"}},
+        {"missing label", Page{{"missing", true}}, {"error: label <missing> does not exist in the document"}},
+        {"not a footnote", Page{{"t", true}, {"text", false, "t", {}, false}},
+         {"error: referenced element should be a footnote"}},
         {"own numbering", Page{{"a", false, {}, "a"}, {"b", false, {}, "i"}}, {"Text(a) to 1", "Text(ii) to 2"}},
     };
     for (const auto& c : cases)
@@ -194,13 +200,13 @@ TEST(Footnotes, EntriesShowTheNotesOwnNumbering)
         auto parts = show_footnote_entry(content_footnote_entry(note), e.context, chain);
         ASSERT_TRUE(parts.has_value());
         const auto& link = fnd::content_fields<DirectLinkElem>(parts->prefix);
-        EXPECT_EQ(link.dest, *note.location());
+        EXPECT_EQ(link.loc, *note.location());
         shown.push_back(fnd::element_debug_text(parts->prefix) + " | " + fnd::element_debug_text(parts->body));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{
-                         "DirectLinkElem { dest: Location(1), body: SuperElem { typographic: None, baseline: None, "
+                         "DirectLinkElem { loc: Location(1), body: SuperElem { typographic: None, baseline: None, "
                          "size: None, body: Text(1) }, alt: Some(\"1\") } | Text(a)",
-                         "DirectLinkElem { dest: Location(2), body: SuperElem { typographic: None, baseline: None, "
+                         "DirectLinkElem { loc: Location(2), body: SuperElem { typographic: None, baseline: None, "
                          "size: None, body: Text(b) }, alt: Some(\"b\") } | Text(b)"}));
 
     // A note that was never located has no entry to show.

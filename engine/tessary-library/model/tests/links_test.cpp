@@ -41,6 +41,15 @@ Value position(std::int64_t page)
     return Value(std::move(dict));
 }
 
+Value reordered_position()
+{
+    fnd::Dictionary dict;
+    dict.insert(Str("y"), Value(layout::Length::from_pt(2)));
+    dict.insert(Str("x"), Value(layout::Length::from_pt(1)));
+    dict.insert(Str("page"), Value(3));
+    return Value(std::move(dict));
+}
+
 struct Engine {
     fnd::Sink sink;
     diag::RecursionTrack route;
@@ -65,6 +74,9 @@ TEST(Links, DestinationsAreCheckedAndReadBack)
          "link(dest: (page: 2, x: 1pt, y: 2pt), body: [b])", "no set entry"},
         {&LinkElem::table, ArgList().pos(position(0)).pos(text("b")), "error: number must be positive",
          "no set entry"},
+        // A position reads back in its one order, whatever order it was written in.
+        {&LinkElem::table, ArgList().pos(reordered_position()).pos(text("b")),
+         "link(dest: (page: 3, x: 1pt, y: 2pt), body: [b])", "no set entry"},
         {&LinkElem::table, ArgList().pos(fnd::location_value(loc(7))).pos(text("b")),
          "link(dest: .., body: [b])", "no set entry"},
         // A label stays a label; the label's text as a string is a URL.

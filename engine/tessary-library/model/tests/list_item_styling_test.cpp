@@ -32,8 +32,8 @@ TEST(ListItemStyling, NumberedItemsGetTheirBodyStyled)
     Content held = item;  // a second holder: the record is shared
     Content styled = style_enum_item(std::move(held), justified(true));
 
-    EXPECT_EQ(fnd::element_debug_text(item), "EnumItem { number: Some(3), body: Text(a) }");
-    EXPECT_EQ(fnd::element_debug_text(styled), "EnumItem { number: Some(3), body: #Set(par.justify: true)\nText(a) }");
+    EXPECT_EQ(fnd::element_debug_text(item), "EnumItem { number: Some(Custom(3)), body: Text(a) }");
+    EXPECT_EQ(fnd::element_debug_text(styled), "EnumItem { number: Some(Custom(3)), body: #Set(par.justify: true)\nText(a) }");
     EXPECT_EQ(item.use_count(), 1u);  // the copy left the other holder alone
 
     // With no styles nothing is wrapped, though the item is its own copy now.

@@ -1,9 +1,14 @@
 // The three lists: their fields and calls, the bullet marker by nesting depth, the
-// spacing between items, and how numbered items are numbered and labelled.
+// spacing between items, and how numbered items are numbered and labelled; and which of
+// the lists, quotes, footnotes and links are located and tagged.
 #include "tessary/model/content_walk.hpp"
+#include "tessary/model/footnote_elems.hpp"
+#include "tessary/model/link_elem.hpp"
+#include "tessary/model/link_marker_elems.hpp"
 #include "tessary/model/list_elems.hpp"
 #include "tessary/model/list_item_elems.hpp"
 #include "tessary/model/par_elem.hpp"
+#include "tessary/model/quote_elem.hpp"
 
 #include "element_calls.hpp"
 #include "style_fixtures.hpp"
@@ -32,6 +37,24 @@ Value array(std::initializer_list<Value> items)
     for (const Value& v : items)
         out.push(v);
     return Value(std::move(out));
+}
+
+Content build(const fnd::ElementTable& element, const ArgList& args)
+{
+    fnd::Sink sink;
+    diag::RecursionTrack route;
+    fnd::EngineContext engine{sink, route};
+    fnd::Arguments built = args.build();
+    return *element.element_construct(engine, built);
+}
+
+fnd::Styles set_rule(const fnd::ElementTable& element, const ArgList& args)
+{
+    fnd::Sink sink;
+    diag::RecursionTrack route;
+    fnd::EngineContext engine{sink, route};
+    fnd::Arguments built = args.build();
+    return *element.element_set(engine, built);
 }
 
 const syntax::Span func_span = *syntax::Span::from_number(*syntax::FileId::from_raw(1), 300);
@@ -95,6 +118,18 @@ TEST(Lists, CallsAndSetRules)
          "Set(enum.numbering: \"a)\"); Set(enum.reversed: true)"},
         {&EnumElem::table, ArgList().named("numbering", Value(Str("x"))), "error: invalid numbering pattern",
          "error: invalid numbering pattern"},
+        // An item's number is the first integer or auto among its positional arguments.
+        {&EnumItemElem::table, ArgList().pos(Value(5)).pos(text("x")), "item(number: 5, body: [x])",
+         "Set(item.number: Custom(5))"},
+        {&EnumItemElem::table, ArgList().pos(text("x")).pos(Value::auto_()), "item(number: auto, body: [x])",
+         "Set(item.number: Auto)"},
+        {&EnumItemElem::table, ArgList().pos(text("x")), "item(body: [x])", "empty"},
+        {&EnumItemElem::table, ArgList().pos(Value(-1)).pos(text("x")), "error: number must be at least zero",
+         "error: number must be at least zero"},
+        {&EnumItemElem::table, ArgList().pos(Value(2)), "error: missing argument: body",
+         "Set(item.number: Custom(2))"},
+        {&EnumElem::table, ArgList().pos(array({Value::auto_(), text("x")})),
+         "enum(children: (item(number: auto, body: [x]),))", "empty"},
         {&TermsElem::table, ArgList().pos(array({text("t"), text("d")})),
          "terms(children: (item(term: [t], description: [d]),))", "empty"},
         {&TermsElem::table, ArgList().pos(array({text("t")})), "error: array must contain exactly two entries",
@@ -142,6 +177,73 @@ TEST(Lists, NestingIsReadFromTheItemBodiesStyles)
     chain.push(enum_item_body_styles(5));
     EXPECT_EQ(list_depth(chain.chain()), 2u);
     EXPECT_EQ(enum_parent_numbers(chain.chain()).numbers, (std::vector<std::uint64_t>{2, 5}));
+}
+
+TEST(Lists, ParentNumbersPastTheIntegersReadAsFloats)
+{
+    constexpr std::uint64_t most_int = std::numeric_limits<std::int64_t>::max();
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    const std::vector<std::uint64_t> given = {most_int, most_int + 1, most};
+    const Value read = fnd::FieldTraits<EnumParentNumbers>::to_value(EnumParentNumbers{given});
+    const fnd::Array& numbers = read.as_array();
+    ASSERT_EQ(numbers.size(), 3u);
+    EXPECT_EQ(numbers.at(0)->as_int(), std::numeric_limits<std::int64_t>::max());
+    for (std::size_t i : {1u, 2u}) {
+        ASSERT_TRUE(numbers.at(i)->is(fnd::ValueKind::Float)) << i;
+        EXPECT_EQ(numbers.at(i)->as_float(), static_cast<double>(given[i])) << i;
+    }
+}
+
+// The numbers a list's items get from their own numbers and the set rules on items.
+TEST(Lists, EnumItemNumbersFromTheItemsAndTheirSetRules)
+{
+    const Content plain = content_enum_item(std::nullopt, fnd::content_text(Str("x")));
+    const Content seven = content_enum_item(7, fnd::content_text(Str("x")));
+    const Content own_auto = build(EnumItemElem::table, ArgList().pos(Value::auto_()).pos(text("x")));
+    const fnd::Styles five = set_rule(EnumItemElem::table, ArgList().pos(Value(5)));
+    const fnd::Styles reset = set_rule(EnumItemElem::table, ArgList().pos(Value::auto_()));
+    struct Case {
+        std::string_view name;
+        std::vector<Content> items;
+        std::vector<fnd::Styles> rules;  // outermost first
+        std::vector<std::uint64_t> expected;
+    } cases[] = {
+        {"own numbers", {plain, seven, plain}, {}, {1, 7, 8}},
+        {"a set number for every item without one", {plain, seven, plain}, {five}, {5, 7, 5}},
+        {"an own auto continues the count past a set number", {own_auto, plain, own_auto}, {five}, {1, 5, 6}},
+        {"a set auto inside undoes an outer number", {plain, plain}, {five, reset}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        fnd::testing::ChainBuilder chain(c.rules);
+        EXPECT_EQ(enum_numbers(content_enum(c.items, true), chain.chain()), c.expected) << c.name;
+    }
+}
+
+// Which elements are located (found by queries and counters) and which tagged (kept in
+// the structure of the exported document). The internal link elements are not located,
+// and a direct link is neither.
+TEST(ModelCapabilities, ListsQuotesFootnotesAndLinks)
+{
+    struct Case {
+        const fnd::ElementTable* element;
+        bool located;
+        bool tagged;
+    } cases[] = {
+        {&ListElem::table, true, true},
+        {&EnumElem::table, true, true},
+        {&TermsElem::table, true, true},
+        {&QuoteElem::table, true, true},
+        {&FootnoteElem::table, true, true},
+        {&FootnoteEntryElem::table, true, true},
+        {&FootnoteMarkerElem::table, true, false},
+        {&LinkElem::table, true, false},
+        {&LinkMarkerElem::table, false, true},
+        {&DirectLinkElem::table, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fnd::element_can(*c.element, fnd::Locatable::id), c.located) << c.element->name;
+        EXPECT_EQ(fnd::element_can(*c.element, fnd::Taggable::id), c.tagged) << c.element->name;
+    }
 }
 
 TEST(Lists, SpacingFollowsTightnessUntilGiven)

@@ -24,8 +24,9 @@ inline constexpr std::size_t max_url_bytes = 8000;
 // empty".
 [[nodiscard]] diag::StrResult<foundations::Str> link_url_check(foundations::Str text);
 
-// Where a link goes, as it was given: a URL (a string), a position (a dictionary of
-// "page", "x" and "y", checked), a location, or a label, resolved when the link is shown.
+// Where a link goes: a URL (a string), a position (the dictionary of "page", "x" and "y"
+// in that order, x and y absolute lengths), a location, or a label, resolved when the
+// link is shown.
 struct LinkDest {
     foundations::Value value;
 };

@@ -13,10 +13,10 @@ namespace tessary::model {
 
 struct DirectLinkElem {
     struct Fields {
-        foundations::Location dest;
+        foundations::Location loc;
         foundations::Content body;
         std::optional<foundations::Str> alt;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"dest", &Fields::dest},
+        static constexpr auto members = std::tuple{foundations::FieldMember{"loc", &Fields::loc},
                                                    foundations::FieldMember{"body", &Fields::body},
                                                    foundations::FieldMember{"alt", &Fields::alt}};
     };
@@ -37,9 +37,9 @@ struct LinkMarkerElem {
     static const foundations::ElementTable table;
 };
 
-// A link to `dest` around `body`, with the alternative text `alt` when there is one; the
+// A link to `loc` around `body`, with the alternative text `alt` when there is one; the
 // span is the body's.
-[[nodiscard]] foundations::Content content_direct_link(foundations::Location dest, foundations::Content body,
+[[nodiscard]] foundations::Content content_direct_link(foundations::Location loc, foundations::Content body,
                                                        std::optional<foundations::Str> alt);
 [[nodiscard]] foundations::Content content_link_marker(foundations::Content body,
                                                        std::optional<foundations::Str> alt);

@@ -21,12 +21,15 @@ struct ListItemElem {
 
 struct EnumItemElem {
     struct Fields {
-        foundations::Settable<std::int64_t> number;  // unset: follows the item before
+        // Unset: the number of the innermost set rule on items, else the count goes on;
+        // auto: the count goes on, whatever a set rule says.
+        foundations::Settable<foundations::Smart<std::int64_t>> number;
         foundations::Content body;
         static constexpr auto members = std::tuple{foundations::FieldMember{"number", &Fields::number},
                                                    foundations::FieldMember{"body", &Fields::body}};
     };
     static constexpr std::string_view debug_name = "EnumItem";
+    static constexpr std::uint8_t number_field = 0;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
@@ -45,6 +48,8 @@ struct TermItemElem {
 
 [[nodiscard]] foundations::Content content_list_item(foundations::Content body);
 [[nodiscard]] foundations::Content content_enum_item(std::optional<std::int64_t> number, foundations::Content body);
+// An item number as the script gave it (a count or auto), as the item holds it.
+[[nodiscard]] foundations::Smart<std::int64_t> enum_item_number(foundations::Smart<std::uint64_t> number);
 [[nodiscard]] foundations::Content content_term_item(foundations::Content term, foundations::Content description);
 
 } // namespace tessary::model
