@@ -13,6 +13,7 @@
 #include "tessary/foundations/str.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/layout/length.hpp"
+#include "tessary/model/show_selector.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <fmt/format.h>
@@ -398,7 +399,9 @@ diag::SourceResult<foundations::ShowRule> eval_show_rule(EvalState& state, ast::
     std::optional<foundations::Selector> selector;
     if (auto expr = rule.selector()) {
         Value value = TESSARY_TRY(eval_expr(state, *expr));
-        selector = TESSARY_TRY(diag::result_at(foundations::selector_from_value(std::move(value)), expr->span()));
+        auto showable = TESSARY_TRY(
+            diag::result_at(foundations::cast_value<model::ShowableSelector>(std::move(value)), expr->span()));
+        selector = std::move(showable.selector);
     }
     ast::Expr transform = rule.transform();
     Value action;

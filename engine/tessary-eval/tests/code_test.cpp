@@ -2,7 +2,12 @@
 // and show rules.
 #include "code_outcome.hpp"
 
+#include "tessary/foundations/element.hpp"
 #include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/location_value.hpp"
+#include "tessary/foundations/regex.hpp"
+#include "tessary/foundations/selector_value.hpp"
+#include "tessary/model/heading_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>
@@ -140,9 +145,53 @@ TEST(ShowRules, WithoutSelectorTransformAtOnceWithOneAttach)
         {"#{ [a]; show: [x]; [b] }", "sequence([a], [x])"},
         {"#{ show: set target(target: \"html\"); [b] }", "styled(child: [b], ..)"},
         {"#{ show text: [x]; [b] }", "styled(child: [b], ..)"},
-        {"#{ show 1: [x]; [b] }", "1:9: expected string, function, label, regex, location, or selector, found integer\n"},
         {"#{ show: 1; [b] }", "1:10: expected content or function, found integer\n"},
     });
+}
+
+// Headings, selectors and regexes to build show targets from, a location (`spot`) and a
+// capability selector (`capable`), which scripts cannot make without a laid-out document.
+const foundations::StandardLibrary& show_target_library()
+{
+    static const foundations::StandardLibrary library = [] {
+        foundations::Scope global;
+        global.define("heading", foundations::Value(foundations::Func(model::HeadingElem::table)));
+        global.define_type(foundations::selector_type());
+        global.define_type(foundations::regex_type());
+        global.define("spot", foundations::location_value(foundations::Location{7, 0}));
+        global.define("capable",
+                      foundations::selector_value(foundations::Selector::can(foundations::Locatable::id)));
+        return foundations::standard_library_new(foundations::module_new("global", std::move(global)),
+                                                 foundations::module_new("math", foundations::Scope()));
+    }();
+    return library;
+}
+
+TEST(ShowRules, OnlyShowableSelectorsHeadThem)
+{
+    const std::string refused = "1:7: this selector cannot be used with show\n";
+    const struct {
+        const char* source;
+        std::string errors;
+    } cases[] = {
+        {"#show heading: [x]", ""},
+        {"#show <intro>: [x]", ""},
+        {"#show \"a.b\": [x]", ""},
+        {"#show regex(\"a+\"): [x]", ""},
+        {"#show selector(heading).or(<intro>).and(heading): [x]", ""},
+        // A regex heads a rule only on its own, at any depth of `or` and `and`.
+        {"#show selector(heading).or(\"a\"): [x]", refused},
+        {"#show selector(<intro>).and(selector(heading).or(regex(\"a\"))): [x]", refused},
+        {"#show spot: [x]", refused},
+        {"#show capable: [x]", refused},
+        {"#show selector(heading).or(capable): [x]", refused},
+        {"#show selector(heading).before(heading): [x]", refused},
+        {"#show selector(heading).after(spot): [x]", refused},
+        {"#show 1: [x]", "1:7: expected symbol, string, label, function, regex, or selector, found integer\n"},
+        {"#show \"\": [x]", "1:7: text selector is empty\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run_files_with(show_target_library(), c.source)->errors_text(), c.errors) << c.source;
 }
 
 TEST(CodeBlocks, ADiscardedUpdateIsNamedInTheWarning)

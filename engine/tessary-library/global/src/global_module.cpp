@@ -78,16 +78,9 @@ void define_elem(Scope& scope, const foundations::ElementTable& element)
 
 void define_kind(Scope& scope, ValueKind kind) { scope.define_type(foundations::kind_type(kind)); }
 
-// The document model, in the group's order (model_rules.hpp).
-void define_model(Scope& scope)
-{
-    model::define_model(scope);
-    // The table joins the model group here: it builds on the grid, which is above the
-    // model library.
-    scope.set_category(Category::Model);
-    define_elem(scope, model::TableElem::table);
-    scope.set_category(Category::None);
-}
+// The document model, in the group's order (model_rules.hpp). The table builds on the
+// grid, which is above the model library, so it is handed in for its place.
+void define_model(Scope& scope) { model::define_model(scope, model::TableElem::table); }
 
 // The text group in its order: text, linebreak, smartquote, sub, super, underline,
 // overline, strike, highlight, smallcaps, raw, then lower, upper and lorem; those not

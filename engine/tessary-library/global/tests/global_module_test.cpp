@@ -37,8 +37,9 @@ TEST(GlobalModule, NamesComeInTheirGroupsOrder)
     ASSERT_GE(list.size(), 20u);
     EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4), (std::vector<std::string>{"bool", "int", "float", "str"}));
     const std::vector<std::string_view> order = {"version", "repr", "panic", "assert", "eval", "calc", "sys",
-                                                 "parbreak", "strong", "emph", "link", "heading",
-                                                 "ref", "numbering", "text", "linebreak", "smartquote", "sub", "super",
+                                                 "parbreak", "strong", "emph", "link", "heading", "quote",
+                                                 "footnote", "outline", "ref", "cite", "table", "numbering",
+                                                 "text", "linebreak", "smartquote", "sub", "super",
                                                  "underline", "overline", "strike", "highlight", "smallcaps", "raw",
                                                  "lower", "upper", "lorem", "length", "alignment",
                                                  "location", "counter", "state", "metadata", "here", "query",
@@ -111,6 +112,7 @@ TEST(GlobalModule, BindingsCarryTheirGroupsCategory)
         {"text", Category::Text},       {"ratio", Category::Layout},    {"json", Category::DataLoading},
         {"sym", Category::Symbols},     {"math", Category::None},       {"range", Category::None},
         {"center", Category::None},     {"heading", Category::Model},   {"raw", Category::Text},
+        {"table", Category::Model},     {"numbering", Category::Model},
         {"counter", Category::Introspection}, {"locate", Category::Introspection},
     };
     for (const auto& c : cases) {

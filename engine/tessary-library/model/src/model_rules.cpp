@@ -68,14 +68,14 @@ void native_rules_register(fnd::NativeRuleTable& table)
     link_rules_register(table);
 }
 
-void define_model(fnd::Scope& scope)
+void define_model(fnd::Scope& scope, const fnd::ElementTable& table)
 {
     scope.set_category(fnd::Category::Model);
     for (const fnd::ElementTable* element :
          {&DocumentElem::table, &ParElem::table, &fnd::ParbreakElem::table, &StrongElem::table, &EmphElem::table,
           &ListElem::table, &EnumElem::table, &TermsElem::table, &LinkElem::table, &TitleElem::table,
-          &HeadingElem::table, &OutlineElem::table, &QuoteElem::table, &FootnoteElem::table, &RefElem::table,
-          &CiteElem::table})
+          &HeadingElem::table, &QuoteElem::table, &FootnoteElem::table, &OutlineElem::table, &RefElem::table,
+          &CiteElem::table, &table})
         scope.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));
     scope.define_func(numbering_func);
     scope.set_category(fnd::Category::None);

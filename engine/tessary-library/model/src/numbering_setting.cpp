@@ -21,8 +21,8 @@ void FieldTraits<SupplementSetting>::hash(platform::memo::SipHasher& h, const Su
 void FieldTraits<SupplementSetting>::debug(std::string& out, const SupplementSetting& s) { out += value_debug(s.value); }
 CastSpec FieldTraits<SupplementSetting>::describe()
 {
-    return cast_info_union({CastSpec::of_kind(ValueKind::None), CastSpec::of_kind(ValueKind::Auto),
-                            CastSpec::of_kind(ValueKind::Content), CastSpec::of_kind(ValueKind::Function)});
+    return cast_info_union({CastSpec::of_kind(ValueKind::Content), CastSpec::of_kind(ValueKind::Function),
+                            CastSpec::of_kind(ValueKind::None), CastSpec::of_kind(ValueKind::Auto)});
 }
 
 void FieldTraits<model::Numbering>::hash(platform::memo::SipHasher& h, const model::Numbering& n)

@@ -11,6 +11,7 @@
 #include "tessary/model/title_elem.hpp"
 
 #include "element_calls.hpp"
+#include "element_fixtures.hpp"
 
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_styled.hpp"
@@ -208,17 +209,32 @@ TEST(ModelCapabilities, LocatedMarkedAndHidden)
 
 TEST(ModelScope, BindsInItsOrder)
 {
+    // The table element lives above the model and is handed in; a stand-in takes its place.
+    static const fnd::ElementTable table =
+        fnd::element_table<fnd::testing::LeafElem>("table", "Table", "A stand-in table.", {});
     fnd::Scope scope;
-    define_model(scope);
+    define_model(scope, table);
     scope.define(Str("after"), Value(1));
     std::vector<std::string> names;
     for (std::size_t i = 0; i < scope.size(); ++i)
         names.emplace_back(scope.name_at(i).view());
     EXPECT_EQ(names, (std::vector<std::string>{"document", "par", "parbreak", "strong", "emph", "list", "enum",
-                                               "terms", "link", "title", "heading", "outline", "quote", "footnote",
-                                               "ref", "cite",
-                                               "numbering", "after"}));
-    EXPECT_EQ(scope.get("heading")->category, fnd::Category::Model);
+                                               "terms", "link", "title", "heading", "quote", "footnote", "outline",
+                                               "ref", "cite", "table", "numbering", "after"}));
+    for (const std::string& name : names) {
+        if (name == "after")
+            continue;
+        const fnd::Binding* binding = scope.get(name);
+        EXPECT_EQ(binding->category, fnd::Category::Model) << name;
+        ASSERT_TRUE(binding->value.is(fnd::ValueKind::Function)) << name;
+        // Every name but `numbering` is an element's own function.
+        const fnd::ElementTable* element = binding->value.as_func().element();
+        EXPECT_EQ(element != nullptr, name != "numbering") << name;
+        if (element) {
+            EXPECT_EQ(element->name, name);
+        }
+    }
+    EXPECT_EQ(scope.get("table")->value.as_func().element(), &table);
     EXPECT_EQ(scope.get("after")->category, fnd::Category::None);
 }
 

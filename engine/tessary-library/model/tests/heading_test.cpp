@@ -87,6 +87,12 @@ TEST(Heading, ConstructorsAndSetEntries)
          "heading(numbering: \"1.a\", body: [T])", "Set(heading.numbering: Some(\"1.a\"))"},
         {&HeadingElem::table, ArgList().named("supplement", Value::none()).named("outlined", Value(false)),
          "error: missing argument: body", "Set(heading.supplement: None); Set(heading.outlined: false)"},
+        // A string supplement is taken as its text.
+        {&HeadingElem::table, ArgList().pos(text("T")).named("supplement", Value(Str("Chapter"))),
+         "heading(supplement: [Chapter], body: [T])", "Set(heading.supplement: Text(Chapter))"},
+        {&HeadingElem::table, ArgList().named("supplement", Value(1)),
+         "error: expected content, function, none, or auto, found integer",
+         "error: expected content, function, none, or auto, found integer"},
         {&HeadingElem::table, ArgList().named("bookmarked", Value(1)), "error: expected boolean or auto, found integer",
          "error: expected boolean or auto, found integer"},
         {&HeadingElem::table, ArgList().named("hanging-indent", Value(layout::Length::from_pt(2))),

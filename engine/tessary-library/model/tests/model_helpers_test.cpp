@@ -1,7 +1,9 @@
-// model_helpers_test.cpp - the outline indent cast and the restyling of list items.
+// model_helpers_test.cpp - the outline indent cast, the restyling of list items and the
+// show check of deeply nested selectors.
 #include "tessary/model/list_item_elems.hpp"
 #include "tessary/model/list_item_restyle.hpp"
 #include "tessary/model/outline_indent.hpp"
+#include "tessary/model/show_selector.hpp"
 
 #include "style_fixtures.hpp"
 
@@ -41,6 +43,27 @@ TEST(OutlineIndentTest, RelativeLengthsAndFunctions)
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(indent_of(value), expected);
+}
+
+// `or` inside `and` inside `or` ... 200,000 levels deep, with the regex that is refused
+// inside a list at the bottom or not at all: checked without a stack frame per level.
+TEST(ShowSelectorTest, DeepListsAreCheckedInALoop)
+{
+    for (bool regex_at_bottom : {false, true}) {
+        fnd::Selector s = fnd::Selector::elem(fnd::TextElem::table);
+        if (regex_at_bottom)
+            s = fnd::Selector::or_(utils::EcoVec<fnd::Selector>(std::vector{std::move(s), *fnd::selector_text("a")}));
+        for (int i = 0; i < 200'000; ++i) {
+            std::vector<fnd::Selector> members{fnd::Selector::elem(fnd::TextElem::table), std::move(s)};
+            s = i % 2 ? fnd::Selector::or_(utils::EcoVec<fnd::Selector>(std::move(members)))
+                      : fnd::Selector::and_(utils::EcoVec<fnd::Selector>(std::move(members)));
+        }
+        const auto checked = check_showable(s);
+        EXPECT_EQ(checked.has_value(), !regex_at_bottom);
+        if (!checked) {
+            EXPECT_EQ(checked.error().str(), "this selector cannot be used with show");
+        }
+    }
 }
 
 TEST(ListItemRestyleTest, StylesTheBodyOfAnUnsharedCopy)

@@ -1,11 +1,13 @@
 // numbering_setting.hpp - the stored forms of a numbering field and a supplement field.
 //
 // A numbering field holds none or a numbering (a pattern or a function); a supplement
-// field holds auto, none, content or a function. Headings, references, figures and
-// equations store them; the field traits let an element record store, compare, hash and
-// show them, and the casts turn set-rule arguments into them.
+// field holds content (a string or symbol is taken as its text), a function, none or
+// auto. Headings, references, figures and equations store them; the field traits let an
+// element record store, compare, hash and show them, and the casts turn set-rule
+// arguments into them.
 #pragma once
 
+#include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/model/numbering.hpp"
 
@@ -13,7 +15,7 @@
 
 namespace tessary::model {
 
-// Auto, none, content or a function; a function is called only by whoever shows it.
+// Content, a function, none or auto; a function is called only by whoever shows it.
 struct SupplementSetting {
     foundations::Value value = foundations::Value::auto_();
 };
@@ -57,12 +59,14 @@ template <>
 struct Cast<model::SupplementSetting> {
     [[nodiscard]] static bool is(const Value& v) noexcept
     {
-        return v.is(ValueKind::None) || v.is(ValueKind::Auto) || v.is(ValueKind::Content) ||
-               v.is(ValueKind::Function);
+        return v.is(ValueKind::Auto) || v.is(ValueKind::Function) || Cast<Content>::is(v);
     }
     [[nodiscard]] static diag::HintedResult<model::SupplementSetting> cast(Value v)
     {
-        return model::SupplementSetting{std::move(v)};
+        if (v.is(ValueKind::None) || v.is(ValueKind::Auto) || v.is(ValueKind::Function))
+            return model::SupplementSetting{std::move(v)};
+        auto content = TESSARY_TRY(Cast<Content>::cast(std::move(v)));
+        return model::SupplementSetting{Value(std::move(content))};
     }
     [[nodiscard]] static CastSpec describe() { return FieldTraits<model::SupplementSetting>::describe(); }
 };
