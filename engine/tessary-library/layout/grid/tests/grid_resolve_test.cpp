@@ -172,17 +172,24 @@ struct PropertyCase {
 TEST(GridResolve, ResolvesEachCellsPropertiesFromTheGridAndTheCell)
 {
     const PropertyCase cases[] = {
-        {"", "grid(columns: 2, fill: (red, blue), [a], [b])", "rgb(\"#ff4136\") b unset unset | rgb(\"#0074d9\") b unset unset"},
+        {"", "grid(columns: 2, fill: (red, blue), [a], [b])", "rgb(\"#ff4136\") b none none | rgb(\"#0074d9\") b none none"},
         {"", "grid(fill: (x, y) => if calc.odd(y) { none } else { red }, [a], [b])",
-         "rgb(\"#ff4136\") b unset unset | none b unset unset"},
+         "rgb(\"#ff4136\") b none none | none b none none"},
         {"", "grid(fill: red, grid.cell(fill: none)[a], grid.cell(fill: auto)[b])",
-         "none b unset unset | rgb(\"#ff4136\") b unset unset"},
-        {"", "grid(rows: (1cm, 1cm), [a], [b])", "none - unset unset | none - unset unset"},
-        {"", "grid(rows: (1cm, auto), [a], [b])", "none - unset unset | none b unset unset"},
-        {"", "grid(rows: (1cm, 1cm), row-gutter: (auto,), grid.cell(rowspan: 2)[a], [b])", "none b unset unset | none - unset unset"},
-        {"", "grid(rows: (1cm, 1cm), grid.cell(breakable: true)[a], [b])", "none b unset unset | none - unset unset"},
+         "none b none none | rgb(\"#ff4136\") b none none"},
+        {"", "grid(rows: (1cm, 1cm), [a], [b])", "none - none none | none - none none"},
+        {"", "grid(rows: (1cm, auto), [a], [b])", "none - none none | none b none none"},
+        {"", "grid(rows: (1cm, 1cm), row-gutter: (auto,), grid.cell(rowspan: 2)[a], [b])", "none b none none | none - none none"},
+        {"", "grid(rows: (1cm, 1cm), grid.cell(breakable: true)[a], [b])", "none b none none | none - none none"},
         {"grid.cell(stroke: red)", "grid(grid.cell(stroke: (top: 2pt))[a])", "none b 2pt + rgb(\"#ff4136\") rgb(\"#ff4136\") own-top"},
-        {"grid.cell(stroke: red)", "grid(grid.cell(stroke: none)[a])", "none b none none own-top"},
+        // A side the cell sets to none is not its own stroke.
+        {"grid.cell(stroke: red)", "grid(grid.cell(stroke: none)[a])", "none b none none"},
+        {"", "grid(stroke: red, grid.cell(stroke: (top: none))[a])", "none b none rgb(\"#ff4136\")"},
+        // Em lengths are made absolute at the text size: the grid's, a function's and the cell's.
+        {"text(size: 20pt)", "grid(stroke: 0.5em + red, [a])", "none b 10pt + rgb(\"#ff4136\") 10pt + rgb(\"#ff4136\")"},
+        {"text(size: 10pt)", "grid(stroke: (x, y) => (top: 1em + 1pt), [a])", "none b 11pt none"},
+        {"text(size: 10pt)", "grid(stroke: (left: 1pt), grid.cell(stroke: (top: 2em, left: blue))[a])",
+         "none b 20pt 1pt + rgb(\"#0074d9\") own-top"},
         {"grid(stroke: red)", "grid(stroke: (left: none), [a])", "none b rgb(\"#ff4136\") none"},
         {"grid(stroke: red)", "grid(stroke: (left: 2pt), [a])", "none b rgb(\"#ff4136\") 2pt + rgb(\"#ff4136\")"},
         {"", "grid(stroke: blue, grid.cell(stroke: (top: red))[a])", "none b rgb(\"#ff4136\") rgb(\"#0074d9\") own-top"},
@@ -194,6 +201,32 @@ TEST(GridResolve, ResolvesEachCellsPropertiesFromTheGridAndTheCell)
         const std::string got =
             r.grid ? cell_properties(tessary::layout::testing::resolved_grid(*r.grid)) : r.text;
         EXPECT_EQ(got, c.expected) << c.rule << " / " << c.call;
+    }
+}
+
+// The first line's stroke, its lengths made absolute at the text size in force.
+TEST(GridResolve, LineStrokesResolveAgainstTheStyles)
+{
+    const PropertyCase cases[] = {
+        {"text(size: 10pt)", "grid(grid.hline(stroke: 2em))", "20pt"},
+        {"grid.hline(stroke: blue)", "grid(grid.hline(stroke: 0.5em + 1pt))", "6.5pt + rgb(\"#0074d9\")"},
+        {"text(size: 10pt)", "grid(grid.vline(stroke: (thickness: 1em, dash: (1em, 2pt))))",
+         "(thickness: 10pt, dash: (array: (10pt, 2pt), phase: 0pt))"},
+        {"grid.vline(stroke: red)", "grid(grid.vline(stroke: none))", "none"},
+        {"text(size: 10pt)", "table(table.hline(stroke: 1em + red))", "10pt + rgb(\"#ff4136\")"},
+    };
+    for (const PropertyCase& c : cases) {
+        auto r = resolve_markup(c.call, c.rule);
+        ASSERT_TRUE(r.grid) << r.text;
+        const layout::CellGrid& g = tessary::layout::testing::resolved_grid(*r.grid);
+        const layout::Line* first = nullptr;
+        for (const auto* axis : {&g.hlines, &g.vlines})
+            for (const auto& at : *axis)
+                if (!first && !at.empty())
+                    first = &at.front();
+        ASSERT_NE(first, nullptr) << c.call;
+        EXPECT_EQ(fnd::value_repr(fnd::FieldTraits<layout::SideStroke>::to_value(first->stroke)), c.expected)
+            << c.rule << " / " << c.call;
     }
 }
 

@@ -75,7 +75,8 @@ TEST(TableElems, ResolvedCellsTakeTheDefaults)
     EXPECT_EQ(*fnd::content_fields<layout::GridCell>(g.body).inset, fnd::Smart<layout::RelSides>(layout::RelSides{}));
     for (const auto* side : {&t.stroke.left, &t.stroke.top, &t.stroke.right, &t.stroke.bottom})
         EXPECT_EQ(*side, std::optional<layout::SideStroke>(tessary::visualize::StrokeValue{}));
-    EXPECT_EQ(g.stroke, layout::StrokeSides{});
+    const std::optional<layout::SideStroke> undrawn{layout::SideStroke{}};
+    EXPECT_EQ(g.stroke, (layout::StrokeSides{undrawn, undrawn, undrawn, undrawn}));
 }
 
 std::string roles(std::string_view call)

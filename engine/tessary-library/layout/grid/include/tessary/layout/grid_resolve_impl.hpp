@@ -17,6 +17,7 @@
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/text/lang_dir.hpp"
+#include "tessary/text/stroke_resolve.hpp"
 #include "tessary/text/text_styles.hpp"
 #include "tessary/utils/bitset.hpp"
 #include "tessary/utils/timing_scopes.hpp"
@@ -93,6 +94,49 @@ diag::SourceResult<T> per_cell(const fnd::PerCell<T>& setting, Context& ctx, u64
     return diag::result_at(fnd::cast_value<T>(std::move(given)), func.span());
 }
 
+// A stroke with its lengths made absolute at the text size in force, kept as lengths so
+// that it reads back as a stroke; unset parts stay unset.
+inline visualize::StrokeValue stroke_resolved(const visualize::StrokeValue& stroke, const fnd::StyleChain& styles)
+{
+    const text::ResolvedStroke abs = text::resolve_stroke(stroke, styles);
+    auto length = [](AbsLength l) { return Length{l, Em()}; };
+    visualize::StrokeValue out;
+    out.paint = abs.paint;
+    if (abs.thickness)
+        out.thickness = length(*abs.thickness);
+    out.cap = abs.cap;
+    out.join = abs.join;
+    if (abs.dash) {
+        if (!*abs.dash) {
+            out.dash.emplace(std::nullopt);
+        } else {
+            fnd::DashPattern<Length> pattern;
+            pattern.array.reserve((*abs.dash)->array.size());
+            for (const fnd::DashLength<AbsLength>& entry : (*abs.dash)->array)
+                pattern.array.push_back(entry.is_line_width() ? fnd::DashLength<Length>::line_width()
+                                                              : fnd::DashLength<Length>{length(*entry.length)});
+            pattern.phase = length((*abs.dash)->phase);
+            out.dash.emplace(std::move(pattern));
+        }
+    }
+    out.miter_limit = abs.miter_limit;
+    return out;
+}
+
+inline void side_stroke_resolve(SideStroke& side, const fnd::StyleChain& styles)
+{
+    if (side)
+        *side = stroke_resolved(*side, styles);
+}
+
+inline StrokeSides stroke_sides_resolved(StrokeSides sides, const fnd::StyleChain& styles)
+{
+    for (auto* side : {&sides.left, &sides.top, &sides.right, &sides.bottom})
+        if (*side)
+            side_stroke_resolve(**side, styles);
+    return sides;
+}
+
 // Whether a cell over rows y .. y + rowspan breaks by default: an automatic row among
 // them, or an automatic gutter between them; tracks past a list take its last size.
 inline bool default_breakable(const Context& ctx, u64 y, u64 rowspan)
@@ -126,14 +170,14 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
     auto fill = TESSARY_TRY(per_cell(ctx.fill, ctx, x, y));
     auto align = TESSARY_TRY(per_cell(ctx.align, ctx, x, y));
     auto inset = TESSARY_TRY(per_cell(ctx.inset, ctx, x, y));
-    auto stroke = TESSARY_TRY(per_cell(ctx.stroke, ctx, x, y));
+    auto stroke = stroke_sides_resolved(TESSARY_TRY(per_cell(ctx.stroke, ctx, x, y)), *ctx.styles);
 
     using C = typename K::Cell;
     const fnd::StyleChain& styles = *ctx.styles;
     const auto own_fill = fnd::get_field<C, "fill">(cell, styles);
     const auto own_align = fnd::get_field<C, "align">(cell, styles);
     const auto own_inset = fnd::get_field<C, "inset">(cell, styles);
-    const StrokeSides own_stroke = fnd::get_field<C, "stroke">(cell, styles);
+    StrokeSides own_stroke = stroke_sides_resolved(fnd::get_field<C, "stroke">(cell, styles), styles);
     const auto own_breakable = fnd::get_field<C, "breakable">(cell, styles);
     const u64 colspan = fnd::get_field<C, "colspan">(cell, styles).value;
 
@@ -146,9 +190,15 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
     RelSides final_inset = inset;
     if (!own_inset.is_auto())
         final_inset = fnd::FieldFold<RelSides>::fold(own_inset.custom(), inset);
-    out.stroke_overridden = Sides<bool>{own_stroke.left.has_value(), own_stroke.top.has_value(),
-                                        own_stroke.right.has_value(), own_stroke.bottom.has_value()};
-    out.stroke = stroke_sides_fold(own_stroke, std::move(stroke));
+    // Only a side the cell strokes itself counts as its own; a side it sets to none does not.
+    auto own = [](const std::optional<SideStroke>& side) { return side && side->has_value(); };
+    out.stroke_overridden =
+        Sides<bool>{own(own_stroke.left), own(own_stroke.top), own(own_stroke.right), own(own_stroke.bottom)};
+    out.stroke = stroke_sides_fold(std::move(own_stroke), std::move(stroke));
+    // A side neither the cell nor the grid specifies is not drawn.
+    for (auto* side : {&out.stroke.left, &out.stroke.top, &out.stroke.right, &out.stroke.bottom})
+        if (!*side)
+            side->emplace(std::nullopt);
     out.breakable = own_breakable.is_auto() ? breakable_default : own_breakable.custom();
     out.colspan = colspan;
     out.rowspan = rowspan;
@@ -317,6 +367,7 @@ private:
         if (const auto end = fnd::get_field<L, "end">(item, m_styles))
             p.line.end = end->value;
         p.line.stroke = fnd::get_field<L, "stroke">(item, m_styles);
+        side_stroke_resolve(p.line.stroke, m_styles);
         return p;
     }
 
