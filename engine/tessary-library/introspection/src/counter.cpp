@@ -6,6 +6,8 @@
 
 #include "platform/memo/sip_hasher.hpp"
 
+#include <atomic>
+
 namespace tessary::foundations {
 
 // The counter type's record answers the type; release is the shared count, debug and repr
@@ -56,9 +58,11 @@ fnd::CastSpec counter_subject_cast_spec()
 
 namespace {
 
-// The page element is known by its name: it is the one element whose counter counts
-// pages rather than elements.
-bool is_page_element(const fnd::ElementTable& element) noexcept { return element.name == "page"; }
+constinit std::atomic<const fnd::ElementTable*> registered_page{nullptr};
+
+// The page element is the one element whose counter counts pages rather than elements.
+// Known by its table: an element of another library may share its name.
+bool is_page_element(const fnd::ElementTable& element) noexcept { return &element == page_element(); }
 
 diag::HintedResult<CounterSubject> locatable_subject(fnd::Value value)
 {
@@ -96,13 +100,21 @@ diag::HintedResult<CounterSubject> counter_subject_from_value(fnd::Value value)
 fnd::Value counter_subject_value(const CounterSubject& subject)
 {
     switch (subject.kind()) {
-    // The page element's function, once the layout elements register the page element;
-    // until then the page counter's key has no value form and reads as none.
-    case CounterSubject::Kind::Page: return fnd::Value::none();
+    case CounterSubject::Kind::Page:
+        if (const fnd::ElementTable* page = page_element())
+            return fnd::Value(fnd::Func(*page));
+        return fnd::Value::none();
     case CounterSubject::Kind::Selector: return fnd::selector_value(subject.selector_value());
     case CounterSubject::Kind::Str: return fnd::Value(subject.str_value());
     }
     return fnd::Value::none();
 }
+
+void register_page_element(const fnd::ElementTable& page) noexcept
+{
+    registered_page.store(&page, std::memory_order_release);
+}
+
+const fnd::ElementTable* page_element() noexcept { return registered_page.load(std::memory_order_acquire); }
 
 } // namespace tessary::introspection

@@ -21,7 +21,15 @@ namespace fnd = tessary::foundations;
 using fnd::Selector;
 using fnd::Value;
 
-const fnd::ElementTable& page_element()
+// The page element as the document's scope registers it, and a stranger of the same name.
+const fnd::ElementTable& page_fixture()
+{
+    static const fnd::ElementTable t = make_element("page", &locatable_caps);
+    register_page_element(t);
+    return t;
+}
+
+const fnd::ElementTable& other_page_fixture()
 {
     static const fnd::ElementTable t = make_element("page", &locatable_caps);
     return t;
@@ -113,7 +121,8 @@ TEST(Counter, SubjectFromValue)
         {"not locatable", fnd::selector_value(Selector::elem(text_element())), "error: text is not locatable"},
         {"regex", fnd::regex_value(*fnd::Regex::compile("a+")), "error: text is not locatable"},
         {"plain function", Value(fnd::Func(fnd::regex_constructor)), "error: expected element"},
-        {"page element", Value(fnd::Func(page_element())), "ok: Page"},
+        {"page element", Value(fnd::Func(page_fixture())), "ok: Page"},
+        {"another element named page", Value(fnd::Func(other_page_fixture())), "ok: Selector(Elem(page, None))"},
         {"element function", Value(fnd::Func(heading_element())), "ok: Selector(Elem(heading, None))"},
         {"element not locatable", Value(fnd::Func(text_element())), "error: text is not locatable"},
         {"element hidden from queries", Value(fnd::Func(place_element())), "error: place is not locatable"},
@@ -122,6 +131,27 @@ TEST(Counter, SubjectFromValue)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(subject_outcome(c.input), c.expected);
+    }
+}
+
+TEST(Counter, SubjectValueReadsBackAsItsKey)
+{
+    const fnd::ElementTable& page = page_fixture();
+    struct Case {
+        const char* name;
+        CounterSubject subject;
+        Value key;
+    } cases[] = {
+        {"page", CounterSubject::page(), Value(fnd::Func(page))},
+        {"selector", CounterSubject::selector(heading()), fnd::selector_value(heading())},
+        {"name", CounterSubject::str(fnd::Str("fig")), Value("fig")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value key = counter_subject_value(c.subject);
+        EXPECT_TRUE(fnd::ops_equal(key, c.key)) << fnd::value_repr(key);
+        // The key casts back to the same counter.
+        EXPECT_EQ(subject_outcome(key), "ok: " + c.subject.debug());
     }
 }
 

@@ -8,6 +8,8 @@
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/target_elem.hpp"
+#include "tessary/introspection/counter.hpp"
+#include "tessary/layout/page_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/document_elem.hpp"
 #include "tessary/model/emphasis_elems.hpp"
@@ -70,6 +72,9 @@ void native_rules_register(fnd::NativeRuleTable& table)
 
 void define_model(fnd::Scope& scope, const fnd::ElementTable& table)
 {
+    // Headings, figures and outlines count pages through the page counter, whose key is
+    // the page element; introspection sits below the layout library and learns it here.
+    introspection::register_page_element(layout::PageElem::table);
     scope.set_category(fnd::Category::Model);
     for (const fnd::ElementTable* element :
          {&DocumentElem::table, &ParElem::table, &fnd::ParbreakElem::table, &StrongElem::table, &EmphElem::table,

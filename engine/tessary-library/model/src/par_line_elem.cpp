@@ -1,4 +1,4 @@
-// par_line_elem.cpp - the tables and set entry of par.line and of its line markers.
+// par_line_elem.cpp - the table and set entry of par.line.
 #include "tessary/model/par_line_elem.hpp"
 
 #include "tessary/foundations/element_function.hpp"
@@ -69,37 +69,18 @@ constexpr fnd::ElementTable make_line_table()
     return t;
 }
 
-// Located, so that the page layout finds it, but never named by a user's selector.
-const void* marker_capabilities(fnd::CapabilityId id)
-{
-    static constexpr fnd::MarkerOps marker{};
-    if (id == fnd::Locatable::id || id == fnd::QueryHidden::id)
-        return &marker;
-    return nullptr;
-}
-
-constexpr fnd::ElementTable make_marker_table()
-{
-    fnd::ElementTable t = fnd::element_table<ParLineMarkerElem>("par-line-marker", "Par Line Marker",
-                                                                "The line numbering settings of one line.", {});
-    t.element_construct = &fnd::construct_refused;
-    t.element_capability = &marker_capabilities;
-    return t;
-}
-
 } // namespace
 
 constinit const fnd::ElementTable ParLineElem::table = make_line_table();
-constinit const fnd::ElementTable ParLineMarkerElem::table = make_marker_table();
 
-fnd::Content par_line_marker_from_styles(const fnd::StyleChain& styles)
+ParLineMarkerElem::Fields par_line_settings(const fnd::StyleChain& styles)
 {
-    return fnd::content_new<ParLineMarkerElem>({
+    return {
         fnd::get_style<ParLineElem, "numbering", NumberingSetting>(styles),
         fnd::get_style<ParLineElem, "number-align", fnd::Smart<layout::HAlignment>>(styles),
         fnd::get_style<ParLineElem, "number-margin", fnd::OuterHAlignment>(styles),
         fnd::get_style<ParLineElem, "number-clearance", fnd::Smart<layout::Length>>(styles),
-    });
+    };
 }
 
 } // namespace tessary::model

@@ -21,6 +21,8 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/foundations/value_debug.hpp"
+#include "tessary/introspection/counter.hpp"
+#include "tessary/layout/page_elem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,9 @@ TEST(ModelScope, BindsInItsOrder)
     }
     EXPECT_EQ(scope.get("table")->value.as_func().element(), &table);
     EXPECT_EQ(scope.get("after")->category, fnd::Category::None);
+    // The page counter is keyed by the page element from here on, and only by it.
+    EXPECT_EQ(introspection::page_element(), &layout::PageElem::table);
+    EXPECT_EQ(fnd::value_repr(introspection::counter_subject_value(introspection::CounterSubject::page())), "page");
 }
 
 } // namespace

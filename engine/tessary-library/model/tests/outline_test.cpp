@@ -436,5 +436,46 @@ TEST(OutlineEntries, MethodsNeedTheirContext)
             << c.method;
 }
 
+TEST(OutlineEntries, PrefixWidthsPerLevel)
+{
+    // What a laid-out document left behind: (outline key, prefix width in pt, level).
+    struct Info {
+        std::uint64_t outline;
+        double width;
+        std::int64_t level;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Info> infos;
+        std::string widths;  // of the outline at 50, level 1 first
+    } cases[] = {
+        {"nothing recorded", {}, ""},
+        {"levels 1 and 3 only", {{50, 8, 3}, {50, 12, 1}}, "12pt none 8pt"},
+        {"the larger of two, wider first", {{50, 14, 1}, {50, 10, 1}}, "14pt"},
+        {"the larger of two, wider last", {{50, 10, 1}, {50, 14, 1}}, "14pt"},
+        {"another outline, deeper and wider", {{70, 30, 1}, {50, 10, 1}, {70, 30, 3}}, "10pt"},
+        {"only another outline", {{70, 30, 2}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        intro::testing::TestFrame frame;
+        std::uint64_t n = 100;
+        for (const Info& i : c.infos) {
+            Content info = fnd::content_new<PrefixInfoElem>({loc(i.outline), layout::AbsLength::pt(i.width), i.level});
+            fnd::content_set_location(info, loc(n++));
+            frame.start(std::move(info));
+        }
+        const std::vector<intro::PageView> pages{{&frame, std::nullopt, fnd::content_empty()}};
+        const intro::LayoutIndex index = intro::introspect_pages(pages);
+        std::string out;
+        for (const auto& w : outline_prefix_widths(intro::LayoutIndexHandle(index), loc(50))) {
+            if (!out.empty())
+                out += ' ';
+            out += w ? fnd::value_repr(Value(layout::Length{*w, layout::Em()})) : "none";
+        }
+        EXPECT_EQ(out, c.widths);
+    }
+}
+
 } // namespace
 } // namespace tessary::model

@@ -11,6 +11,7 @@
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/introspection/counter_update.hpp"
 
 #include <gtest/gtest.h>
 
@@ -231,8 +232,19 @@ TEST(ParagraphLines, SettingsResolveIntoTheMarker)
         EXPECT_FALSE(line.element().fields[*line.element().element_field_id(c.field)].field_is_set(line));
     }
     EXPECT_EQ(field_read(line, "numbering", chain), "\"1\"");
-    EXPECT_FALSE(fnd::element_can(ParLineMarkerElem::table, fnd::CounterStep::id));
     EXPECT_TRUE(fnd::element_can(ParLineMarkerElem::table, fnd::QueryHidden::id));
+}
+
+TEST(ParagraphLines, AMarkerIsAStopOfTheLineCounterThatChangesNothing)
+{
+    // Without its own step a marker would count as a step by one, and every numbered
+    // line would advance the counter a second time beside flow layout's updates.
+    const auto* ops = static_cast<const introspection::CounterStepOps*>(
+        ParLineMarkerElem::table.element_capability(fnd::CounterStep::id));
+    ASSERT_NE(ops, nullptr);
+    ASSERT_NE(ops->step, nullptr);
+    const fnd::StyleChain none;
+    EXPECT_FALSE(ops->step(par_line_marker_from_styles(none)).has_value());
 }
 
 } // namespace

@@ -33,6 +33,12 @@ extern const foundations::FuncTable counter_constructor;
 // selector as a selector value, the name as a string.
 [[nodiscard]] foundations::Value counter_subject_value(const CounterSubject& subject);
 
+// The page element, whose function is the page counter's key. It lives in the layout
+// library, above this one, so the library that binds the document's scope tells us which
+// table it is; until then no function keys the page counter, and its key reads as none.
+void register_page_element(const foundations::ElementTable& page) noexcept;
+[[nodiscard]] const foundations::ElementTable* page_element() noexcept;
+
 } // namespace tessary::introspection
 
 namespace tessary::foundations {

@@ -44,6 +44,8 @@ struct ParLineMarkerElem {
 
 // The settings of par.line in force, as a marker of a line.
 [[nodiscard]] foundations::Content par_line_marker_from_styles(const foundations::StyleChain& styles);
+// The same settings as the marker's fields.
+[[nodiscard]] ParLineMarkerElem::Fields par_line_settings(const foundations::StyleChain& styles);
 
 } // namespace tessary::model
 
