@@ -78,9 +78,9 @@ diag::SourceResult<LaidOutDocument> layout_document_stand_in(fnd::EngineContext&
             return std::unexpected(std::move(items).error());
     }
     // A4, the default paper.
-    document.pages.push_back(
-        layout::frame_new(layout::Size{layout::AbsLength::pt(595.28), layout::AbsLength::pt(841.89)}));
-    const introspection::PageView page{&document.pages.front(), std::nullopt, fnd::content_empty()};
+    document.pages.push_back(Page{layout::frame_new(layout::Size{layout::AbsLength::pt(595.28), layout::AbsLength::pt(841.89)}),
+                                  layout::PageFill{}, std::nullopt, fnd::content_empty()});
+    const introspection::PageView page{&document.pages.front().frame, std::nullopt, fnd::content_empty()};
     document.index = introspection::introspect_pages(std::span(&page, 1));
     return document;
 }

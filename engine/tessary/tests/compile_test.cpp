@@ -79,10 +79,10 @@ diag::SourceResult<LaidOutDocument> stand_in_layout(fnd::EngineContext& engine, 
     }
     LaidOutDocument document;
     for (std::uint64_t i = 0; i < pages; ++i)
-        document.pages.push_back(layout::frame_new(layout::Size{}));
+        document.pages.push_back(Page{layout::frame_new(layout::Size{}), layout::PageFill{}, std::nullopt, fnd::content_empty()});
     std::vector<introspection::PageView> views;
-    for (const layout::Frame& page : document.pages)
-        views.push_back({&page, std::nullopt, fnd::content_empty()});
+    for (const Page& page : document.pages)
+        views.push_back({&page.frame, page.numbering, page.supplement});
     document.index = introspection::introspect_pages(views);
     return document;
 }

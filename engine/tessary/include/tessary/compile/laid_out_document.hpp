@@ -3,15 +3,30 @@
 #pragma once
 
 #include "tessary/introspection/layout_index.hpp"
+#include "tessary/foundations/content.hpp"
+#include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/layout/frame.hpp"
+#include "tessary/layout/page_elem.hpp"
 #include "tessary/realize/realize.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tessary::compile {
 
+// A finished page: its frame, the fill drawn behind it (auto counts as none in PDF
+// output), how its number is shown, its supplement in references, and its logical number.
+struct Page {
+    layout::Frame frame;
+    layout::PageFill fill;
+    std::optional<introspection::RefNumbering> numbering;
+    foundations::Content supplement;
+    std::uint64_t number = 1;
+};
+
 struct LaidOutDocument {
-    std::vector<layout::Frame> pages;      // in page order
+    std::vector<Page> pages;               // in page order
     realize::DocumentProperties info;      // title, authors, keywords, date, locale
     introspection::LayoutIndex index;      // built from `pages`
 };

@@ -12,6 +12,7 @@
 
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/length.hpp"
+#include "tessary/visualize/fixed_stroke.hpp"
 #include "tessary/visualize/stroke.hpp"
 
 #include <optional>
@@ -22,23 +23,8 @@ namespace tessary::text {
 // A stroke with absolute lengths; parts may still be unset.
 using ResolvedStroke = visualize::Stroke<layout::AbsLength>;
 
-// A dash pattern ready to draw: dash and gap lengths in turn, and the offset into them.
-struct FixedDash {
-    std::vector<layout::AbsLength> array;
-    layout::AbsLength phase;
-    friend bool operator==(const FixedDash&, const FixedDash&) = default;
-};
-
-// A stroke with every part given.
-struct FixedStroke {
-    visualize::Paint paint{visualize::Color::luma(0.0F, 1.0F)};
-    layout::AbsLength thickness = layout::AbsLength::pt(1.0);
-    visualize::LineCap cap = visualize::LineCap::Butt;
-    visualize::LineJoin join = visualize::LineJoin::Miter;
-    std::optional<FixedDash> dash;  // none: solid
-    double miter_limit = 4.0;
-    friend bool operator==(const FixedStroke&, const FixedStroke&) = default;
-};
+using visualize::FixedDash;
+using visualize::FixedStroke;
 
 // The thickness and the dash lengths made absolute at the chain's text size (an em part
 // of 0 reads nothing); paint, cap, join and miter limit as they are; unset parts unset.
