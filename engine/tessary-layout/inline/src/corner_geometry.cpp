@@ -142,6 +142,53 @@ Point corner_outer_split(const CornerGeometry& g) noexcept
     return to_frame(g, d.inner_center + s * dir);
 }
 
+AbsLength corner_inner_radius(const CornerGeometry& g) noexcept
+{
+    return derive(g).ri;
+}
+
+AbsLength corner_center_radius(const CornerGeometry& g) noexcept
+{
+    return derive(g).rc;
+}
+
+Point corner_outer_point(const CornerGeometry& g) noexcept
+{
+    return to_frame(g, derive(g).outer_corner);
+}
+
+Point corner_outer_center(const CornerGeometry& g) noexcept
+{
+    return to_frame(g, derive(g).outer_center);
+}
+
+Point corner_outer_start(const CornerGeometry& g) noexcept
+{
+    const Derived d = derive(g);
+    return to_frame(g, {-d.t, d.r - d.a});
+}
+
+Point corner_outer_end(const CornerGeometry& g) noexcept
+{
+    const Derived d = derive(g);
+    return to_frame(g, {d.r - d.t, -d.a});
+}
+
+Point corner_fill_start(const CornerGeometry& g) noexcept
+{
+    return to_frame(g, {AbsLength(), derive(g).rc});
+}
+
+Point corner_fill_end(const CornerGeometry& g) noexcept
+{
+    return to_frame(g, {derive(g).rc, AbsLength()});
+}
+
+Point corner_local_point(const CornerGeometry& g, AbsLength u, AbsLength v) noexcept
+{
+    return to_frame(g, {u, v});
+}
+
 void curve_arc(Curve& curve, Point start, Point center, Point end)
 {
     const double ax = (start.x - center.x).to_raw(), ay = (start.y - center.y).to_raw();

@@ -299,6 +299,19 @@ void frame_push_front(Frame& frame, Point position, FrameItem item)
     frame_insert(frame, 0, position, std::move(item));
 }
 
+void frame_prepend_all(Frame& frame, Point origin, std::vector<FrameItem> items)
+{
+    if (items.empty())
+        return;
+    const Point position = finite(origin);
+    std::vector<FrameEntry> front;
+    front.reserve(items.size());
+    for (FrameItem& item : items)
+        front.push_back(FrameEntry{position, std::move(item)});
+    std::vector<FrameEntry>& entries = frame_items_make_mut(frame);
+    entries.insert(entries.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
+}
+
 void frame_insert(Frame& frame, std::size_t index, Point position, FrameItem item)
 {
     if (index > frame.entry_count())

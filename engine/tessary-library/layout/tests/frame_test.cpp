@@ -266,6 +266,39 @@ TEST(FrameCopies, ShareTheListUntilOneChanges)
     EXPECT_NE(frame_items_hash(labelled), frame_items_hash(labelled_other));
 }
 
+TEST(FramePrependAll, PutsTheItemsBelowTheOthersInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        std::size_t existing;
+        std::vector<std::string> added;
+        Point origin;
+        const char* texts;
+        Point first;
+    } cases[] = {
+        {"before existing items", 2, {"a", "b", "c"}, at(3, -4), "a b c t0 t1", at(3, -4)},
+        {"into an empty frame", 0, {"a", "b"}, at(1, 2), "a b", at(1, 2)},
+        {"nothing to add", 2, {}, at(5, 5), "t0 t1", at(0, 0)},
+        {"a non-finite origin becomes 0", 1, {"a"}, Point{AbsLength::raw(inf), AbsLength::raw(nan)}, "a t0", at(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame frame = filled(c.existing);
+        const Frame before = frame;
+        std::vector<FrameItem> items;
+        for (const std::string& text : c.added)
+            items.push_back(run(text));
+        frame_prepend_all(frame, c.origin, std::move(items));
+        EXPECT_EQ(texts(frame), c.texts);
+        EXPECT_EQ(positions(frame).front(), c.first);
+        for (std::size_t i = 0; i < c.added.size(); ++i)
+            EXPECT_EQ(frame.entries()[i].position, c.first) << "every added item sits at the origin";
+        if (!c.added.empty()) {
+            EXPECT_EQ(texts(before), texts(filled(c.existing))) << "a copy made before keeps its list";
+        }
+    }
+}
+
 TEST(FrameNumbers, NonFiniteSizesAreRefusedAndOtherNumbersBecomeZero)
 {
     for (Size bad : {Size{AbsLength::raw(inf), pt(1)}, Size{pt(1), AbsLength::raw(-inf)}})

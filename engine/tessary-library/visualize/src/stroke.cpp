@@ -58,6 +58,22 @@ Paint Paint::relative_to_parent() const
     return *this;
 }
 
+Paint paint_for_decoration(const Paint& paint)
+{
+    switch (paint.kind()) {
+    case Paint::Kind::Gradient:
+        if (value_gradient(paint.value())->relative == RelativeTo::Parent)
+            return *Paint::from_value(gradient_set_relative(paint.value(), RelativeTo::Self_));
+        break;
+    case Paint::Kind::Tiling:
+        if (value_tiling(paint.value())->relative == RelativeTo::Parent)
+            return *Paint::from_value(tiling_set_relative(paint.value(), RelativeTo::Self_));
+        break;
+    case Paint::Kind::Solid: break;
+    }
+    return paint;
+}
+
 bool operator==(const Paint& a, const Paint& b) { return F::ops_equal(a.m_value, b.m_value); }
 
 std::string repr_paint(const Paint& paint) { return F::value_repr(paint.value()); }

@@ -256,6 +256,9 @@ struct GroupItem {
 void frame_push(Frame& frame, Point position, FrameItem item);
 // Inserts the entry below all others.
 void frame_push_front(Frame& frame, Point position, FrameItem item);
+// Inserts the items below all others, all at `origin`, keeping their order: the first of
+// them is drawn first.
+void frame_prepend_all(Frame& frame, Point origin, std::vector<FrameItem> items);
 // Inserts the entry at `index`; an index past the entry count is an engine fault.
 void frame_insert(Frame& frame, std::size_t index, Point position, FrameItem item);
 // Adds the child at the position: its entries themselves when it is soft and either this

@@ -48,6 +48,10 @@ private:
     foundations::Value m_value;  // a colour, a gradient or a tiling
 };
 
+// The paint as a text decoration line draws with it: a gradient or tiling laid over the
+// parent's box is laid over the line itself; other paints as they are.
+[[nodiscard]] Paint paint_for_decoration(const Paint& paint);
+
 [[nodiscard]] std::string repr_paint(const Paint& paint);
 void hash_paint(const Paint& paint, platform::memo::SipHasher& hasher);
 

@@ -36,6 +36,25 @@ struct CornerGeometry {
 [[nodiscard]] Point corner_inner_split(const CornerGeometry& corner) noexcept;
 [[nodiscard]] Point corner_outer_split(const CornerGeometry& corner) noexcept;
 
+// The radii of the inner edge's arc, max(r − 2·max(t, a), 0), and of the centre line's,
+// max(r − min(t, a), 0).
+[[nodiscard]] AbsLength corner_inner_radius(const CornerGeometry& corner) noexcept;
+[[nodiscard]] AbsLength corner_center_radius(const CornerGeometry& corner) noexcept;
+// Where the outer edges of the two strokes meet without rounding, (−t, −a); the centre of
+// the outer arc, (r − t, r − a); where the outer arc leaves the entering side's outer edge,
+// (−t, r − a), and meets the leaving side's, (r − t, −a).
+[[nodiscard]] Point corner_outer_point(const CornerGeometry& corner) noexcept;
+[[nodiscard]] Point corner_outer_center(const CornerGeometry& corner) noexcept;
+[[nodiscard]] Point corner_outer_start(const CornerGeometry& corner) noexcept;
+[[nodiscard]] Point corner_outer_end(const CornerGeometry& corner) noexcept;
+// Where the centre-line arc leaves the entering side's edge, (0, rc), and meets the leaving
+// side's, (rc, 0); with rc 0 both are the corner of the box itself.
+[[nodiscard]] Point corner_fill_start(const CornerGeometry& corner) noexcept;
+[[nodiscard]] Point corner_fill_end(const CornerGeometry& corner) noexcept;
+// Any point given in the corner's own frame (u from the entering side's edge, v from the
+// leaving side's, both inwards), in the box's frame.
+[[nodiscard]] Point corner_local_point(const CornerGeometry& corner, AbsLength u, AbsLength v) noexcept;
+
 // An arc of at most a quarter turn from `start` around `center` to `end` as one cubic; the
 // curve's current point is taken to be `start`.
 void curve_arc(Curve& curve, Point start, Point center, Point end);
