@@ -17,10 +17,17 @@
 #include "tessary/compile/diagnostic_text.hpp"
 #include "tessary/kit/font_search.hpp"
 #include "tessary/loading/folder_world.hpp"
+#include "tessary/pdf_export/export.hpp"
 #include "tessary/syntax/file_interner.hpp"
 
 #include "platform/runtime/thread.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -95,6 +102,47 @@ std::optional<fs::path> program_fonts_folder()
     return folder;
 }
 
+// Writes the bytes to a new file beside the target and renames it into place, so that a
+// reader never sees half a file and a failed write leaves an earlier file as it was.
+// The message of the failure, if any.
+std::optional<std::string> write_replacing(const fs::path& target, const std::vector<std::uint8_t>& bytes)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return std::string(std::strerror(errno));
+    const fs::path temporary(pattern);
+    std::size_t written = 0;
+    int error = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    // The temporary file is made readable like any other file the user writes.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error == 0)
+        return std::nullopt;
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return std::string(std::strerror(error));
+}
+
 void print_diagnostics(const foundations::World& world, const std::vector<diag::SourceDiagnostic>& list)
 {
     for (const auto& diagnostic : list)
@@ -165,11 +213,16 @@ int run(const Command& command)
         print_diagnostics(host, result->output.error().diagnostics);
         return 1;
     }
-    // The document is laid out, but pages cannot be written as PDF yet: say so rather
-    // than write a file that is not the document.
-    std::cerr << "error: PDF output is not available yet; nothing was written to " << command.output.string()
-              << "\n";
-    return 1;
+    auto bytes = pdf_export::export_pdf(*result->output, pdf_export::pdf_options_default());
+    if (!bytes) {
+        print_diagnostics(host, bytes.error());
+        return 1;
+    }
+    if (auto failure = write_replacing(command.output, *bytes)) {
+        std::cerr << "tessary: cannot write " << command.output.string() << ": " << *failure << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace

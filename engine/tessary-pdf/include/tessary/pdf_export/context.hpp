@@ -1,0 +1,84 @@
+// context.hpp - ConversionContext: the engine side of one export, and the page walk's state.
+//
+// The context lives for one export: it borrows the document and the options, maps
+// document pages to PDF pages, holds the named destinations of labelled headings, and
+// caches the writer's fonts. The writer's document travels beside it as a separate value.
+#pragma once
+
+#include "tessary/compile/laid_out_document.hpp"
+#include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/label.hpp"
+#include "tessary/foundations/location.hpp"
+#include "tessary/introspection/layout_index.hpp"
+#include "tessary/layout/size.hpp"
+#include "tessary/layout/transform.hpp"
+#include "tessary/pdf_export/options.hpp"
+#include "tessary/text/font.hpp"
+
+#include "platform/memo/hash128.hpp"
+#include "platform/pdf/document.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tessary::pdf_export {
+
+// Where a labelled heading's named destination points: a PDF page and a point in points
+// from its top-left corner.
+struct HeadingDestination {
+    std::string name;
+    std::uint32_t page = 0;
+    float x = 0, y = 0;
+};
+
+struct ConversionContext {
+    const compile::LaidOutDocument* document = nullptr;
+    const PdfExportOptions* options = nullptr;
+    bool tagging_suspended = false;
+    // Engine font (by content hash and face index) -> the writer's font, and back.
+    std::unordered_map<platform::memo::Hash128, platform::pdf::Font, platform::memo::Hash128Hasher> font_cache;
+    std::unordered_map<const platform::pdf::Font::Record*, text::Font> font_origins;
+    // In the order of the headings.
+    std::vector<std::pair<foundations::Location, HeadingDestination>> named_destinations;
+    std::unordered_map<std::size_t, std::size_t> page_index_map;  // document page -> PDF page
+    std::size_t skipped_page_count = 0;
+};
+
+// The writer's document and the context; fails only with the diagnostics of steps that
+// can fail (none while tagging is off).
+[[nodiscard]] diag::SourceResult<std::pair<platform::pdf::Document, ConversionContext>> new_conversion_context(
+    const compile::LaidOutDocument& document, const PdfExportOptions& options);
+
+[[nodiscard]] std::optional<std::size_t> exported_page_index(const ConversionContext& context,
+                                                             std::size_t page_index);
+
+// Of headings in document order, those with a location and a label, the first of each label.
+[[nodiscard]] std::vector<std::pair<foundations::Location, foundations::Label>> labelled_headings(
+    const introspection::QueryResult& headings);
+
+// One entry of the page walk's state stack.
+struct GraphicsState {
+    layout::Transform transform;
+    layout::Transform hard_frame_transform;
+    layout::Size hard_frame_size;
+};
+
+struct PageWalkContext {
+    std::optional<std::size_t> pdf_page;  // none for a frame drawn outside a page
+    std::vector<GraphicsState> state_stack;
+
+    [[nodiscard]] const GraphicsState& state() const { return state_stack.back(); }
+};
+
+// b applied first, then a; NaN products and sums count as 0 (and, in the translation,
+// products that are infinite too).
+[[nodiscard]] layout::Transform transform_pre_concat(const layout::Transform& a, const layout::Transform& b) noexcept;
+
+// The page size in points, each side at least 3 pt (a NaN side is 3 pt).
+[[nodiscard]] std::pair<float, float> page_size_points(double width_raw, double height_raw) noexcept;
+
+} // namespace tessary::pdf_export

@@ -1,0 +1,375 @@
+// convert.cpp - the export's spine: options to writer settings, the conversion context,
+// every exported page with its size and label, the frame walk, groups, and finishing.
+//
+// Design notes:
+//  1. The first step that fails ends the export with its diagnostics; no bytes are
+//     returned with them.
+//  2. The page walk keeps a stack of graphics states: every push is matched by a pop on
+//     success; a failure abandons the walk context, never the writer's surface balance,
+//     which the drawing steps keep with their scope guards.
+//  3. Nothing that is not finite reaches the writer: a transform or path that is not
+//     finite as 32-bit floats is dropped together with its item.
+//  4. Structure tags, images and links are converted by their own steps, which the
+//     walk does not have yet: tag items are passed over (the writer writes no structure
+//     tree), and so are image and link items.
+#include "tessary/pdf_export/convert.hpp"
+
+#include "tessary/pdf_export/export.hpp"
+#include "tessary/pdf_export/util.hpp"
+
+#include "tessary/diag/internal_error.hpp"
+#include "tessary/foundations/selector.hpp"
+#include "tessary/model/heading_elem.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace tessary::pdf_export {
+
+namespace pdf = platform::pdf;
+
+namespace {
+
+diag::Diagnostics error_with_hints(std::string message, std::initializer_list<std::string_view> hints = {},
+                                   syntax::Span span = syntax::Span::detached())
+{
+    diag::SourceDiagnostic error = diag::diagnostic_error(span, utils::SharedText(message));
+    for (const auto hint : hints)
+        diag::diagnostic_hint(error, utils::SharedText(std::string(hint)));
+    return diag::diagnostics_of_one(std::move(error));
+}
+
+pdf::Version writer_version(PdfOutputVersion version)
+{
+    switch (version) {
+    case PdfOutputVersion::Pdf14:
+        return pdf::Version::Pdf14;
+    case PdfOutputVersion::Pdf15:
+        return pdf::Version::Pdf15;
+    case PdfOutputVersion::Pdf16:
+        return pdf::Version::Pdf16;
+    case PdfOutputVersion::Pdf17:
+        return pdf::Version::Pdf17;
+    case PdfOutputVersion::Pdf20:
+        return pdf::Version::Pdf20;
+    }
+    return pdf::Version::Pdf17;
+}
+
+// NaN as 0 (the rule of the walk's arithmetic).
+double nan_to_zero(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
+
+} // namespace
+
+// --- the context ---
+
+std::vector<std::pair<foundations::Location, foundations::Label>> labelled_headings(
+    const introspection::QueryResult& headings)
+{
+    std::vector<std::pair<foundations::Location, foundations::Label>> out;
+    out.reserve(4);
+    std::vector<foundations::Label> taken;
+    for (const foundations::Content& heading : headings) {
+        const auto label = heading.label();
+        const auto location = heading.location();
+        if (!label || !location)
+            continue;
+        if (std::ranges::find(taken, *label) != taken.end())
+            continue;
+        taken.push_back(*label);
+        out.emplace_back(*location, *label);
+    }
+    return out;
+}
+
+diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_context(
+    const compile::LaidOutDocument& document, const PdfExportOptions& options)
+{
+    pdf::Document writer(pdf::Settings{writer_version(options.version), true, options.identifier});
+    ConversionContext context;
+    context.document = &document;
+    context.options = &options;
+
+    std::size_t skipped = 0;
+    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+        if (page_selected(options, i))
+            context.page_index_map.emplace(i, i - skipped);
+        else
+            ++skipped;
+    }
+    context.skipped_page_count = skipped;
+
+    const auto headings = document.index.query(foundations::Selector::elem(model::HeadingElem::table));
+    for (const auto& [location, label] : labelled_headings(headings)) {
+        const introspection::Position position = document.index.position(location);
+        if (position.page == 0)
+            continue;
+        const auto page = exported_page_index(context, static_cast<std::size_t>(position.page - 1));
+        if (!page)
+            continue;
+        // 10 pt above the heading, but not above the page's top edge.
+        const double y = std::max(0.0, nan_to_zero(position.point.y.to_raw() - 10 * layout::AbsLength::units_per_pt));
+        HeadingDestination destination{foundations::label_name(label), static_cast<std::uint32_t>(*page),
+                                       static_cast<float>(position.point.x.to_raw() / layout::AbsLength::units_per_pt),
+                                       static_cast<float>(y / layout::AbsLength::units_per_pt)};
+        context.named_destinations.emplace_back(location, std::move(destination));
+    }
+    return std::pair{std::move(writer), std::move(context)};
+}
+
+std::optional<std::size_t> exported_page_index(const ConversionContext& context, std::size_t page_index)
+{
+    const auto found = context.page_index_map.find(page_index);
+    if (found == context.page_index_map.end())
+        return std::nullopt;
+    return found->second;
+}
+
+// --- transforms and sizes ---
+
+layout::Transform transform_pre_concat(const layout::Transform& a, const layout::Transform& b) noexcept
+{
+    auto linear = [](double v) { return std::isnan(v) ? 0.0 : v; };
+    auto product = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    auto sum2 = [&](double x, double y) { return linear(linear(x) + linear(y)); };
+    const double asx = a.sx.value, aky = a.ky.value, akx = a.kx.value, asy = a.sy.value;
+    const double bsx = b.sx.value, bky = b.ky.value, bkx = b.kx.value, bsy = b.sy.value;
+    layout::Transform out;
+    out.sx = layout::Ratio{sum2(asx * bsx, akx * bky)};
+    out.ky = layout::Ratio{sum2(aky * bsx, asy * bky)};
+    out.kx = layout::Ratio{sum2(asx * bkx, akx * bsy)};
+    out.sy = layout::Ratio{sum2(aky * bkx, asy * bsy)};
+    const double tx = product(asx * b.tx.to_raw()) + product(akx * b.ty.to_raw()) + a.tx.to_raw();
+    const double ty = product(aky * b.tx.to_raw()) + product(asy * b.ty.to_raw()) + a.ty.to_raw();
+    out.tx = layout::AbsLength::raw(linear(tx));
+    out.ty = layout::AbsLength::raw(linear(ty));
+    return out;
+}
+
+std::pair<float, float> page_size_points(double width_raw, double height_raw) noexcept
+{
+    auto side = [](double raw) {
+        const float points = static_cast<float>(raw / layout::AbsLength::units_per_pt);
+        return std::isnan(points) ? 3.0F : std::max(points, 3.0F);
+    };
+    return {side(width_raw), side(height_raw)};
+}
+
+// --- page labels ---
+
+std::optional<pdf::PageLabel> page_label(const introspection::RefNumbering& numbering, std::uint64_t page_number)
+{
+    if (numbering.kind() != model::Numbering::Kind::Pattern)
+        return std::nullopt;
+    const model::NumberingPattern& pattern = numbering.pattern();
+    if (pattern.pieces.empty())
+        return std::nullopt;
+    const model::NumberingPiece& first = pattern.pieces[0];
+    std::optional<pdf::LabelStyle> style;
+    if (pattern.suffix.view().empty()) {
+        switch (first.kind) {
+        case model::CountingKind::Arabic:
+            style = pdf::LabelStyle::Decimal;
+            break;
+        case model::CountingKind::LowerRoman:
+            style = pdf::LabelStyle::LowerRoman;
+            break;
+        case model::CountingKind::UpperRoman:
+            style = pdf::LabelStyle::UpperRoman;
+            break;
+        case model::CountingKind::LowerLatin:
+            // Letters count a, ..., z, aa: from 27 on the viewer's letters and ours differ.
+            if (page_number <= 26)
+                style = pdf::LabelStyle::LowerAlpha;
+            break;
+        default:
+            break;
+        }
+    }
+    if (style) {
+        pdf::PageLabel label{style, std::nullopt, std::nullopt};
+        if (!first.prefix.view().empty())
+            label.prefix = std::string(first.prefix.view());
+        if (page_number >= 1 && page_number <= 4294967295ULL)
+            label.start = static_cast<std::uint32_t>(page_number);
+        return label;
+    }
+    return pdf::PageLabel{std::nullopt, std::string(model::numbering_pattern_apply_kth(pattern, 0, page_number).view()),
+                          std::nullopt};
+}
+
+// --- the walk ---
+
+diag::SourceResult<void> handle_group(const layout::GroupItem& group, PageWalkContext& walk,
+                                      ConversionContext& context, pdf::Surface& surface)
+{
+    bool clipped = false;
+    if (group.clip) {
+        pdf::PathBuilder builder;
+        convert_curve(*group.clip, builder);
+        auto path = std::move(builder).finish();
+        const auto transform = to_pdf_transform(walk.state().transform);
+        if (path && transform) {
+            if (auto placed = path->transformed(*transform)) {
+                surface.push_clip(*placed, pdf::FillRule::NonZero);
+                clipped = true;
+            }
+        }
+    }
+    auto result = handle_frame(walk, group.frame, std::nullopt, surface, context);
+    if (clipped)
+        surface.pop();
+    return result;
+}
+
+diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame& frame,
+                                      const std::optional<visualize::Paint>& fill, pdf::Surface& surface,
+                                      ConversionContext& context)
+{
+    const auto scope = utils::timing_scope_if_enabled("handle page");
+    GraphicsState frame_state = walk.state();
+    if (frame.kind() == layout::FrameKind::Hard) {
+        frame_state.hard_frame_transform = frame_state.transform;
+        frame_state.hard_frame_size = frame.size();
+    }
+    walk.state_stack.push_back(frame_state);
+
+    if (fill) {
+        visualize::Shape background{visualize::RectGeometry{frame.size()}, *fill, visualize::FillRule::NonZero,
+                                    std::nullopt, syntax::Span::detached()};
+        if (auto drawn = handle_shape(walk, background, surface, context, syntax::Span::detached()); !drawn)
+            return drawn;
+    }
+
+    for (const layout::FrameEntry& entry : frame.entries()) {
+        GraphicsState item_state = walk.state();
+        item_state.transform =
+            transform_pre_concat(item_state.transform, layout::Transform::translate(entry.position.x, entry.position.y));
+        walk.state_stack.push_back(item_state);
+        diag::SourceResult<void> result;
+        switch (entry.item.kind()) {
+        case layout::FrameItemKind::Group: {
+            const layout::GroupItem& group = *entry.item.as_group();
+            GraphicsState group_state = walk.state();
+            group_state.transform = transform_pre_concat(group_state.transform, group.transform);
+            walk.state_stack.push_back(group_state);
+            result = handle_group(group, walk, context, surface);
+            if (result)
+                walk.state_stack.pop_back();
+            break;
+        }
+        case layout::FrameItemKind::Text:
+            if (const auto* run = entry.item.as<text::GlyphRun>())
+                result = handle_text(walk, *run, surface, context);
+            break;
+        case layout::FrameItemKind::Shape:
+            if (const auto* shape = entry.item.as<visualize::Shape>())
+                result = handle_shape(walk, *shape, surface, context, shape->span);
+            break;
+        case layout::FrameItemKind::Image:
+        case layout::FrameItemKind::Link:
+        case layout::FrameItemKind::Tag:
+            break;
+        }
+        if (!result)
+            return result;
+        walk.state_stack.pop_back();
+    }
+    walk.state_stack.pop_back();
+    return {};
+}
+
+diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document& writer)
+{
+    const auto& pages = context.document->pages;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const auto pdf_page = exported_page_index(context, i);
+        if (!pdf_page)
+            continue;
+        const compile::Page& page = pages[i];
+        const auto [width, height] = page_size_points(page.frame.size().x.to_raw(), page.frame.size().y.to_raw());
+        auto settings = pdf::PageSettings::make(width, height);
+        if (!settings)
+            return std::unexpected(error_with_hints("invalid page size"));
+        if (page.numbering)
+            settings->label = page_label(*page.numbering, page.number);
+        if (!settings->label && context.skipped_page_count > 0)
+            settings->label = pdf::PageLabel{pdf::LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(i + 1)};
+
+        pdf::Surface surface = writer.start_page(*settings);
+        PageWalkContext walk{*pdf_page, {GraphicsState{{}, {}, page.frame.size()}}};
+        std::optional<visualize::Paint> fill;
+        if (!page.fill.is_auto())
+            fill = page.fill.custom();
+        if (auto walked = handle_frame(walk, page.frame, fill, surface, context); !walked)
+            return walked;
+        writer.finish_page(std::move(surface));
+    }
+    return {};
+}
+
+// --- finishing ---
+
+namespace {
+
+diag::SourceResult<std::vector<std::uint8_t>> finish_export(ConversionContext context, pdf::Document writer)
+{
+    const auto scope = utils::timing_scope_if_enabled("finish export");
+    std::vector<pdf::NamedDestination> destinations;
+    for (const auto& [location, d] : context.named_destinations)
+        destinations.push_back({d.name, d.page, {d.x, d.y}});
+    writer.set_named_destinations(std::move(destinations));
+    auto bytes = std::move(writer).finish();
+    if (bytes)
+        return std::move(*bytes);
+    const pdf::WriterError& error = bytes.error();
+    const text::Font* origin = nullptr;
+    if (error.font) {
+        const auto found = context.font_origins.find(&error.font->record());
+        origin = found != context.font_origins.end() ? &found->second : nullptr;
+    }
+    return std::unexpected(error_with_hints(fmt::format("failed to process {} ({})", describe_font(origin), error.message),
+                                            {"make sure the font is valid", "the used font might be unsupported by Tessary"}));
+}
+
+} // namespace
+
+diag::SourceResult<std::vector<std::uint8_t>> convert_document(const compile::LaidOutDocument& document,
+                                                              const PdfExportOptions& options)
+{
+    const auto scope = utils::timing_scope_if_enabled("convert document");
+    // Conformance to a PDF standard is checked by a validator the writer does not have
+    // yet: refuse rather than hand out a file that merely claims it.
+    if (options.validator != PdfValidator::None)
+        return std::unexpected(error_with_hints(
+            fmt::format("exporting as {} is not supported yet", pdf_validator_name(options.validator)),
+            {"export without a PDF standard instead"}));
+    try {
+        auto made = new_conversion_context(document, options);
+        if (!made)
+            return std::unexpected(std::move(made).error());
+        auto& [writer, context] = *made;
+        if (auto pages = convert_pages(context, writer); !pages)
+            return std::unexpected(std::move(pages).error());
+        return finish_export(std::move(context), std::move(writer));
+    } catch (const std::logic_error& fault) {
+        const diag::HintedString error = diag::internal_error(fault.what());
+        diag::SourceDiagnostic diagnostic = diag::diagnostic_error(syntax::Span::detached(), error.message());
+        for (const auto& hint : error.hints())
+            diag::diagnostic_hint(diagnostic, hint);
+        return std::unexpected(diag::diagnostics_of_one(std::move(diagnostic)));
+    }
+}
+
+diag::SourceResult<std::vector<std::uint8_t>> export_pdf(const compile::LaidOutDocument& document,
+                                                        const PdfExportOptions& options)
+{
+    const auto scope = utils::timing_scope_if_enabled("pdf");
+    return convert_document(document, options);
+}
+
+} // namespace tessary::pdf_export

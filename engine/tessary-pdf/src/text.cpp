@@ -1,0 +1,88 @@
+// text.cpp - glyph runs drawn in the writer's fonts.
+//
+// The writer's font for an engine font is made once per process and shared by every
+// export (a face the writer cannot read is remembered too, and fails the same way
+// without being read again); within one export the context's table finds it by the
+// engine font's content hash and face index.
+#include "tessary/pdf_export/convert.hpp"
+#include "tessary/pdf_export/paint.hpp"
+#include "tessary/pdf_export/util.hpp"
+
+#include "tessary/text/glyph_run.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include "platform/memo/cache.hpp"
+
+#include <cmath>
+#include <memory>
+
+namespace tessary::pdf_export {
+
+namespace pdf = platform::pdf;
+
+diag::SourceResult<pdf::Font> load_pdf_font(const text::Font& font)
+{
+    using Loaded = std::expected<pdf::Font, std::string>;
+    static platform::memo::Cache<platform::memo::HashKey, Loaded> cache;
+    Loaded loaded = cache.call(font.hash128(), [&]() -> Loaded {
+        // The writer keeps the font's bytes alive through a copy of the shared handle.
+        auto owner = std::make_shared<foundations::Bytes>(font.data());
+        const std::span<const std::uint8_t> bytes = owner->view();
+        return pdf::Font::load(pdf::FontData{bytes, std::move(owner)}, font.index());
+    });
+    if (loaded)
+        return std::move(*loaded);
+    return std::unexpected(diag::diagnostics_of_one(
+        diag::diagnostic_error(syntax::Span::detached(), utils::SharedText("failed to process " + describe_font(&font)))));
+}
+
+diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun& run, pdf::Surface& surface,
+                                     ConversionContext& context)
+{
+    const auto scope = utils::timing_scope_if_enabled("handle text");
+    const platform::memo::Hash128 key = run.font.hash128();
+    std::optional<pdf::Font> font;
+    if (const auto found = context.font_cache.find(key); found != context.font_cache.end())
+        font = found->second;
+    if (!font) {
+        auto loaded = load_pdf_font(run.font);
+        if (!loaded)
+            return std::unexpected(std::move(loaded).error());
+        font = *loaded;
+        context.font_cache.insert_or_assign(key, *font);
+        context.font_origins.insert_or_assign(&font->record(), run.font);
+    }
+
+    const GraphicsState& state = walk.state();
+    auto fill = convert_paint(context, run.fill, true, surface, state, layout::Size{});
+    if (!fill)
+        return std::unexpected(std::move(fill).error());
+    std::optional<pdf::Stroke> stroke;
+    if (run.stroke) {
+        auto made = make_pdf_stroke(context, *run.stroke, true, surface, state, layout::Size{});
+        if (!made)
+            return std::unexpected(std::move(made).error());
+        stroke = std::move(*made);
+    }
+
+    // Not finite as floats: the run is left out (nothing else of it could be drawn).
+    const auto transform = to_pdf_transform(state.transform);
+    const float size = to_points(run.size);
+    if (!transform || !std::isfinite(size) || (stroke && !std::isfinite(stroke->width)))
+        return {};
+    surface.push_transform(*transform);
+    auto guard = scope_guard(surface, pop_surface_state);
+    surface.set_fill(pdf::Fill{std::move(fill->first), fill->second / 255.0F, pdf::FillRule::NonZero});
+    surface.set_stroke(std::move(stroke));
+
+    std::vector<pdf::Glyph> glyphs;
+    glyphs.reserve(run.glyphs.size());
+    for (const text::Glyph& g : run.glyphs)
+        glyphs.push_back({g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
+                          static_cast<float>(g.advance_y.get()), static_cast<float>(g.offset_y.get()), g.text_start,
+                          g.text_end, g.span.raw()});
+    guard.get().draw_glyphs({0, 0}, glyphs, *font, run.text.view(), size, false);
+    return {};
+}
+
+} // namespace tessary::pdf_export

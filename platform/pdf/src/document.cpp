@@ -1,0 +1,418 @@
+// document.cpp - pages, shared objects, and finishing a document into the bytes of a file.
+//
+// Finishing embeds the fonts, writes the page tree, the page labels and the named
+// destinations, and then the file: from PDF 1.5 on, every object that is not a stream
+// goes into compressed object streams and the cross-reference table is a stream too;
+// PDF 1.4 gets the classic table. The identifier is a hash of the file's body.
+#include "writer_state.hpp"
+
+#include "pdf_syntax.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::pdf {
+
+namespace detail {
+extern const unsigned char grey_profile_bytes[];
+extern const std::size_t grey_profile_size;
+extern const unsigned char srgb_profile_bytes[];
+extern const std::size_t srgb_profile_size;
+
+std::string resources_dict(const Resources& resources)
+{
+    std::string out = "<<";
+    auto section = [&out](const char* key, const std::map<std::string, std::uint32_t>& entries) {
+        if (entries.empty())
+            return;
+        out += fmt::format(" /{} <<", key);
+        for (const auto& [name, ref] : entries) {
+            out += ' ';
+            write_name(out, name);
+            out += ' ';
+            write_ref(out, ref);
+        }
+        out += " >>";
+    };
+    section("Font", resources.fonts);
+    section("ExtGState", resources.ext_gstates);
+    section("Pattern", resources.patterns);
+    section("ColorSpace", resources.color_spaces);
+    out += " >>";
+    return out;
+}
+} // namespace detail
+
+std::optional<PageSettings> PageSettings::make(float width, float height)
+{
+    if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
+        return std::nullopt;
+    return PageSettings{width, height, std::nullopt};
+}
+
+// --- shared objects ---
+
+std::uint32_t DocumentState::alloc()
+{
+    objects.emplace_back();
+    return static_cast<std::uint32_t>(objects.size());
+}
+
+void DocumentState::set(std::uint32_t id, detail::Object object) { objects.at(id - 1) = std::move(object); }
+
+std::uint32_t DocumentState::add(detail::Object object)
+{
+    const std::uint32_t id = alloc();
+    set(id, std::move(object));
+    return id;
+}
+
+detail::Object DocumentState::stream(std::string entries, std::string_view data, bool compress) const
+{
+    std::string encoded;
+    const bool deflated = compress && settings.compress;
+    if (deflated)
+        detail::deflate(data, encoded);
+    else
+        encoded = data;
+    std::string dict = entries.empty() ? "<<" : "<< " + entries;
+    if (deflated)
+        dict += " /Filter /FlateDecode";
+    dict += fmt::format(" /Length {} >>", encoded.size());
+    return {std::move(dict), std::move(encoded)};
+}
+
+std::size_t DocumentState::font_use(const Font& font)
+{
+    const auto [it, inserted] = font_index.try_emplace(&font.record(), fonts.size());
+    if (inserted)
+        fonts.push_back({font, alloc(), {}});
+    return it->second;
+}
+
+namespace {
+std::uint32_t icc_space(DocumentState& doc, const unsigned char* bytes, std::size_t size, int components)
+{
+    const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+    const std::uint32_t profile = doc.add(
+        doc.stream(fmt::format("/N {} /Alternate /{}", components, components == 1 ? "DeviceGray" : "DeviceRGB"), data,
+                   true));
+    std::string array = "[/ICCBased ";
+    detail::write_ref(array, profile);
+    array += "]";
+    return doc.add({array, std::nullopt});
+}
+} // namespace
+
+std::uint32_t DocumentState::grey_space_ref()
+{
+    if (!grey_space)
+        grey_space = icc_space(*this, detail::grey_profile_bytes, detail::grey_profile_size, 1);
+    return *grey_space;
+}
+
+std::uint32_t DocumentState::srgb_space_ref()
+{
+    if (!srgb_space)
+        srgb_space = icc_space(*this, detail::srgb_profile_bytes, detail::srgb_profile_size, 3);
+    return *srgb_space;
+}
+
+std::uint32_t DocumentState::ext_gstate_ref(const std::string& dictionary)
+{
+    const auto found = ext_gstates.find(dictionary);
+    if (found != ext_gstates.end())
+        return found->second;
+    const std::uint32_t ref = add({dictionary, std::nullopt});
+    ext_gstates.emplace(dictionary, ref);
+    return ref;
+}
+
+// --- the document ---
+
+Document::Document(Settings settings) : m_state(std::make_unique<DocumentState>())
+{
+    m_state->settings = std::move(settings);
+    m_state->catalog_ref = m_state->alloc();
+    m_state->pages_ref = m_state->alloc();
+}
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+Document::~Document() = default;
+
+Surface Document::start_page(const PageSettings& settings)
+{
+    m_state->pages.push_back({m_state->alloc(), settings, false});
+    auto state = std::make_unique<SurfaceState>();
+    state->page = m_state->pages.size() - 1;
+    // Into the layout's y-down space from the page's top-left corner.
+    state->ctm = Transform{1, 0, 0, -1, 0, settings.height};
+    state->content = "1 0 0 -1 0 ";
+    detail::write_number(state->content, settings.height);
+    state->content += " cm\n";
+    return Surface(*this, std::move(state));
+}
+
+void Document::finish_page(Surface&& surface)
+{
+    SurfaceState& s = *surface.m_state;
+    if (!s.page || *s.page >= m_state->pages.size())
+        return;
+    while (!s.saved.empty())
+        surface.pop();
+    DocumentState& doc = *m_state;
+    auto& page = doc.pages[*s.page];
+    const std::uint32_t contents = doc.add(doc.stream("", s.content, true));
+    std::string body = "<< /Type /Page /Parent ";
+    detail::write_ref(body, doc.pages_ref);
+    body += " /MediaBox [0 0 ";
+    detail::write_number(body, page.settings.width);
+    body += ' ';
+    detail::write_number(body, page.settings.height);
+    body += "] /Resources " + detail::resources_dict(s.resources) + " /Contents ";
+    detail::write_ref(body, contents);
+    body += " >>";
+    doc.set(page.ref, {body, std::nullopt});
+    page.finished = true;
+}
+
+std::size_t Document::page_count() const noexcept { return m_state->pages.size(); }
+
+void Document::set_named_destinations(std::vector<NamedDestination> destinations)
+{
+    m_state->destinations = std::move(destinations);
+}
+
+namespace {
+
+std::string label_entry(const PageLabel& label)
+{
+    static constexpr const char* styles[] = {"D", "r", "R", "a", "A"};
+    std::string out = "<<";
+    if (label.style)
+        out += fmt::format(" /S /{}", styles[static_cast<int>(*label.style)]);
+    if (label.prefix) {
+        out += " /P ";
+        detail::write_text_string(out, *label.prefix);
+    }
+    if (label.start && *label.start >= 1)
+        out += fmt::format(" /St {}", *label.start);
+    out += " >>";
+    return out;
+}
+
+// The page label number tree. A page without a label where the one before has one (or
+// the first page, when any page has one) counts on in decimals from its own position, so
+// that it never inherits the label range of a page before it.
+std::optional<std::string> page_labels(const DocumentState& doc)
+{
+    const bool any = std::ranges::any_of(doc.pages, [](const auto& p) { return p.settings.label.has_value(); });
+    if (!any)
+        return std::nullopt;
+    std::string out = "<< /Nums [";
+    std::optional<PageLabel> running;  // the range in force, with the start of page i
+    for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+        const auto& own = doc.pages[i].settings.label;
+        PageLabel label = own ? *own
+                              : PageLabel{LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(i + 1)};
+        // A page that continues the range in force needs no entry of its own.
+        const bool continues = running && running->style == label.style && running->prefix == label.prefix &&
+                               (!label.style || running->start.value_or(1) == label.start.value_or(1));
+        if (!continues) {
+            out += fmt::format(" {} ", i);
+            out += label_entry(label);
+        }
+        running = label;
+        if (running->style)
+            running->start = running->start.value_or(1) + 1;
+    }
+    out += " ] >>";
+    return out;
+}
+
+std::optional<std::string> destinations(const DocumentState& doc)
+{
+    std::vector<const NamedDestination*> sorted;
+    for (const auto& d : doc.destinations)
+        if (d.page < doc.pages.size())
+            sorted.push_back(&d);
+    // Name trees are sorted by the names' bytes; of two equal names the first given is kept.
+    std::ranges::stable_sort(sorted, [](const auto* a, const auto* b) { return a->name < b->name; });
+    std::string out = "<< /Names [";
+    std::optional<std::string_view> last;
+    std::size_t count = 0;
+    for (const auto* d : sorted) {
+        if (last && *last == d->name)
+            continue;
+        last = d->name;
+        const auto& page = doc.pages[d->page];
+        const float x = std::isfinite(d->point.x) ? d->point.x : 0;
+        const float y = std::isfinite(d->point.y) ? d->point.y : 0;
+        out += ' ';
+        detail::write_literal_string(out, d->name);
+        out += " [";
+        detail::write_ref(out, page.ref);
+        out += " /XYZ ";
+        detail::write_number(out, x);
+        out += ' ';
+        detail::write_number(out, page.settings.height - y);
+        out += " null]";
+        ++count;
+    }
+    out += " ] >>";
+    if (count == 0)
+        return std::nullopt;
+    return out;
+}
+
+const char* version_text(Version v)
+{
+    static constexpr const char* texts[] = {"1.4", "1.5", "1.6", "1.7", "2.0"};
+    return texts[static_cast<int>(v)];
+}
+
+std::string id_hex(platform::memo::Hash128 h)
+{
+    return fmt::format("<{:016X}{:016X}>", h.low, h.high);
+}
+
+void write_object(std::string& out, std::uint32_t id, const detail::Object& object)
+{
+    fmt::format_to(std::back_inserter(out), "{} 0 obj\n", id);
+    out += object.body;
+    if (object.data) {
+        out += "\nstream\n";
+        out += *object.data;
+        out += "\nendstream";
+    }
+    out += "\nendobj\n";
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text)
+{
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+} // namespace
+
+std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
+{
+    DocumentState& doc = *m_state;
+    for (std::size_t i = 0; i < doc.pages.size(); ++i)
+        if (!doc.pages[i].finished) {
+            std::string body = "<< /Type /Page /Parent ";
+            detail::write_ref(body, doc.pages_ref);
+            body += fmt::format(" /MediaBox [0 0 {} {}] /Resources << >> >>", doc.pages[i].settings.width,
+                                doc.pages[i].settings.height);
+            doc.set(doc.pages[i].ref, {body, std::nullopt});
+        }
+    for (std::size_t i = 0; i < doc.fonts.size(); ++i)
+        if (auto error = detail::embed_font(doc, doc.fonts[i]))
+            return std::unexpected(std::move(*error));
+
+    std::string pages = "<< /Type /Pages /Kids [";
+    for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+        pages += i > 0 ? " " : "";
+        detail::write_ref(pages, doc.pages[i].ref);
+    }
+    pages += fmt::format("] /Count {} >>", doc.pages.size());
+    doc.set(doc.pages_ref, {pages, std::nullopt});
+
+    std::string catalog = "<< /Type /Catalog /Pages ";
+    detail::write_ref(catalog, doc.pages_ref);
+    if (auto labels = page_labels(doc))
+        catalog += " /PageLabels " + *labels;
+    if (auto dests = destinations(doc))
+        catalog += " /Names << /Dests " + *dests + " >>";
+    catalog += " >>";
+    doc.set(doc.catalog_ref, {catalog, std::nullopt});
+
+    // The file: header, then the objects.
+    std::string out = fmt::format("%PDF-{}\n%\xE2\xE3\xCF\xD3\n", version_text(doc.settings.version));
+    const std::size_t count = doc.objects.size();
+    // Where each object is: an offset in the file, or an object stream and an index in it.
+    struct Entry {
+        std::uint8_t type = 0;
+        std::uint64_t field = 0;
+        std::uint32_t index = 0;
+    };
+    std::vector<Entry> entries(count + 1);
+    auto object = [&](std::uint32_t id) -> const detail::Object& {
+        static const detail::Object null_object{"null", std::nullopt};
+        const auto& o = doc.objects[id - 1];
+        return o ? *o : null_object;
+    };
+
+    const bool classic = doc.settings.version == Version::Pdf14;
+    std::vector<std::uint32_t> packed;
+    for (std::uint32_t id = 1; id <= count; ++id) {
+        const auto& o = object(id);
+        if (!classic && !o.data) {
+            packed.push_back(id);
+            continue;
+        }
+        entries[id] = {1, out.size(), 0};
+        write_object(out, id, o);
+    }
+    std::uint32_t next = static_cast<std::uint32_t>(count) + 1;
+    std::vector<Entry> stream_entries;  // object streams and the cross-reference stream
+    constexpr std::size_t per_stream = 100;
+    for (std::size_t first = 0; first < packed.size(); first += per_stream) {
+        const std::size_t n = std::min(per_stream, packed.size() - first);
+        std::string head, bodies;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint32_t id = packed[first + k];
+            fmt::format_to(std::back_inserter(head), "{} {} ", id, bodies.size());
+            bodies += object(id).body;
+            bodies += '\n';
+            entries[id] = {2, next, static_cast<std::uint32_t>(k)};
+        }
+        const auto stream = doc.stream(fmt::format("/Type /ObjStm /N {} /First {}", n, head.size()), head + bodies, true);
+        stream_entries.push_back({1, out.size(), 0});
+        write_object(out, next, stream);
+        ++next;
+    }
+
+    const platform::memo::Hash128 content = platform::memo::hash128(std::string_view(out));
+    const std::string id = "[" +
+                           (doc.settings.identifier ? id_hex(platform::memo::hash128(*doc.settings.identifier))
+                                                    : id_hex(content)) +
+                           " " + id_hex(content) + "]";
+
+    if (classic) {
+        const std::size_t xref = out.size();
+        fmt::format_to(std::back_inserter(out), "xref\n0 {}\n0000000000 65535 f \n", count + 1);
+        for (std::uint32_t i = 1; i <= count; ++i)
+            fmt::format_to(std::back_inserter(out), "{:010} 00000 n \n", entries[i].field);
+        fmt::format_to(std::back_inserter(out), "trailer\n<< /Size {} /Root {} 0 R /ID {} >>\nstartxref\n{}\n%%EOF\n",
+                       count + 1, doc.catalog_ref, id, xref);
+        return bytes_of(out);
+    }
+
+    const std::uint32_t xref_id = next;
+    stream_entries.push_back({1, out.size(), 0});
+    entries.insert(entries.end(), stream_entries.begin(), stream_entries.end());
+    std::string table;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry e = i == 0 ? Entry{0, 0, 0xffff} : entries[i];
+        table += static_cast<char>(e.type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            table += static_cast<char>((e.field >> shift) & 0xff);
+        table += static_cast<char>((e.index >> 8) & 0xff);
+        table += static_cast<char>(e.index & 0xff);
+    }
+    const auto xref = doc.stream(
+        fmt::format("/Type /XRef /Size {} /W [1 4 2] /Root {} 0 R /ID {}", entries.size(), doc.catalog_ref, id), table,
+        true);
+    const std::size_t xref_offset = out.size();
+    write_object(out, xref_id, xref);
+    fmt::format_to(std::back_inserter(out), "startxref\n{}\n%%EOF\n", xref_offset);
+    return bytes_of(out);
+}
+
+} // namespace platform::pdf

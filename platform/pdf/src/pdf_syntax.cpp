@@ -1,0 +1,137 @@
+// pdf_syntax.cpp - numbers, names and strings in their PDF forms.
+#include "pdf_syntax.hpp"
+
+#include <cmath>
+#include <fmt/format.h>
+
+namespace platform::pdf::detail {
+
+void write_number(std::string& out, double value)
+{
+    if (!std::isfinite(value))
+        throw NonFiniteNumber();
+    const double rounded = std::round(value);
+    if (std::abs(value - rounded) < 5e-6 && std::abs(rounded) < 9e15) {
+        write_int(out, static_cast<std::int64_t>(rounded));
+        return;
+    }
+    std::string text = fmt::format("{:.5f}", value);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    if (text == "-0")
+        text = "0";
+    out += text;
+}
+
+void write_int(std::string& out, std::int64_t value) { fmt::format_to(std::back_inserter(out), "{}", value); }
+
+void write_name(std::string& out, std::string_view name)
+{
+    out += '/';
+    for (const char ch : name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const bool delimiter = std::string_view("()<>[]{}/%#").find(ch) != std::string_view::npos;
+        if (byte < 0x21 || byte > 0x7e || delimiter)
+            fmt::format_to(std::back_inserter(out), "#{:02X}", byte);
+        else
+            out += ch;
+    }
+}
+
+void write_literal_string(std::string& out, std::string_view bytes)
+{
+    out += '(';
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '(' || ch == ')' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            fmt::format_to(std::back_inserter(out), "\\{:03o}", byte);
+        } else {
+            out += ch;
+        }
+    }
+    out += ')';
+}
+
+void write_hex(std::string& out, std::span<const std::uint8_t> bytes)
+{
+    out += '<';
+    for (const auto byte : bytes)
+        fmt::format_to(std::back_inserter(out), "{:02X}", byte);
+    out += '>';
+}
+
+namespace {
+
+// The next code point of `text` at `i`, advancing `i`; U+FFFD for a malformed sequence.
+char32_t next_code_point(std::string_view text, std::size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80)
+        return lead;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((lead & 0xe0) == 0xc0) {
+        extra = 1;
+        cp = lead & 0x1f;
+    } else if ((lead & 0xf0) == 0xe0) {
+        extra = 2;
+        cp = lead & 0x0f;
+    } else if ((lead & 0xf8) == 0xf0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return 0xfffd;
+    }
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80)
+            return 0xfffd;
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3f);
+    }
+    return cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff) ? 0xfffd : cp;
+}
+
+void push_unit(std::string& out, std::uint32_t unit)
+{
+    out += static_cast<char>(unit >> 8);
+    out += static_cast<char>(unit & 0xff);
+}
+
+} // namespace
+
+std::string utf16be(std::string_view utf8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = next_code_point(utf8, i);
+        if (cp >= 0x10000) {
+            const std::uint32_t v = cp - 0x10000;
+            push_unit(out, 0xd800 + (v >> 10));
+            push_unit(out, 0xdc00 + (v & 0x3ff));
+        } else {
+            push_unit(out, cp);
+        }
+    }
+    return out;
+}
+
+void write_text_string(std::string& out, std::string_view utf8)
+{
+    bool printable = true;
+    for (const char ch : utf8)
+        printable = printable && static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7f;
+    if (printable) {
+        write_literal_string(out, utf8);
+        return;
+    }
+    std::string units = "\xFE\xFF" + utf16be(utf8);
+    write_hex(out, std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size()));
+}
+
+void write_ref(std::string& out, std::uint32_t id) { fmt::format_to(std::back_inserter(out), "{} 0 R", id); }
+
+} // namespace platform::pdf::detail

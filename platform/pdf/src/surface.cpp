@@ -1,0 +1,710 @@
+// surface.cpp - content streams: states, paths, paints, shadings and glyph runs.
+//
+// Design notes:
+//  1. Content is drawn in the layout's y-down space. A page's stream starts with the flip
+//     into it; a tiling cell's stream is in the pattern's own space, which the pattern's
+//     matrix maps, so it needs none.
+//  2. Pattern matrices map into the default space of the stream that uses the pattern,
+//     not into the space current at the use: every use of a gradient or tiling makes its
+//     own pattern with the current transform folded into its matrix.
+//  3. Each drawing is bracketed by q/Q, so that its colours and graphics state do not
+//     leak into the next one.
+//  4. A gradient whose stops differ in opacity is drawn through a luminosity soft mask
+//     that paints the same gradient with the opacities as grey levels.
+#include "writer_state.hpp"
+
+#include "pdf_syntax.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform::pdf {
+
+namespace {
+
+using detail::write_int;
+using detail::write_name;
+using detail::write_number;
+using detail::write_ref;
+
+void write_numbers(std::string& out, std::initializer_list<double> values)
+{
+    bool first = true;
+    for (const double v : values) {
+        if (!first)
+            out += ' ';
+        write_number(out, v);
+        first = false;
+    }
+}
+
+void write_matrix(std::string& out, const Transform& t)
+{
+    write_numbers(out, {t.sx, t.ky, t.kx, t.sy, t.tx, t.ty});
+}
+
+void write_path(std::string& out, const Path& path)
+{
+    for (const PathSegment& s : path.segments()) {
+        switch (s.kind) {
+        case PathSegment::Kind::Move:
+            write_numbers(out, {s.points[0].x, s.points[0].y});
+            out += " m\n";
+            break;
+        case PathSegment::Kind::Line:
+            write_numbers(out, {s.points[0].x, s.points[0].y});
+            out += " l\n";
+            break;
+        case PathSegment::Kind::Cubic:
+            write_numbers(out, {s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y, s.points[2].x,
+                                s.points[2].y});
+            out += " c\n";
+            break;
+        case PathSegment::Kind::Close:
+            out += "h\n";
+            break;
+        }
+    }
+}
+
+// --- colours and gradient functions ---
+
+enum class Space : std::uint8_t { Grey, Srgb, Cmyk };
+
+std::vector<double> components(const Color& color, Space space)
+{
+    auto unit = [](std::uint8_t b) { return b / 255.0; };
+    if (const auto* g = std::get_if<Grey>(&color)) {
+        if (space == Space::Grey)
+            return {unit(g->value)};
+        if (space == Space::Srgb)
+            return {unit(g->value), unit(g->value), unit(g->value)};
+        return {0, 0, 0, 1 - unit(g->value)};
+    }
+    if (const auto* c = std::get_if<Srgb>(&color)) {
+        if (space == Space::Srgb)
+            return {unit(c->r), unit(c->g), unit(c->b)};
+        const double k = 1 - std::max({unit(c->r), unit(c->g), unit(c->b)});
+        const double d = k < 1 ? 1 - k : 1;
+        return {(1 - unit(c->r) - k) / d, (1 - unit(c->g) - k) / d, (1 - unit(c->b) - k) / d, k};
+    }
+    const auto& c = std::get<Cmyk>(color);
+    if (space == Space::Cmyk)
+        return {unit(c.c), unit(c.m), unit(c.y), unit(c.k)};
+    const double k = 1 - unit(c.k);
+    return {(1 - unit(c.c)) * k, (1 - unit(c.m)) * k, (1 - unit(c.y)) * k};
+}
+
+Space stops_space(const std::vector<Stop>& stops)
+{
+    const bool all_cmyk = std::ranges::all_of(stops, [](const Stop& s) { return std::holds_alternative<Cmyk>(s.color); });
+    const bool all_grey = std::ranges::all_of(stops, [](const Stop& s) { return std::holds_alternative<Grey>(s.color); });
+    return all_cmyk ? Space::Cmyk : all_grey ? Space::Grey : Space::Srgb;
+}
+
+std::string space_operand(DocumentState& doc, Space space)
+{
+    std::string out;
+    if (space == Space::Cmyk)
+        return "/DeviceCMYK";
+    write_ref(out, space == Space::Grey ? doc.grey_space_ref() : doc.srgb_space_ref());
+    return out;
+}
+
+// One channel of a gradient: the colours in their space, or the opacities as grey.
+struct Channel {
+    bool opacity = false;
+    Space space = Space::Srgb;
+};
+
+std::vector<double> stop_values(const Stop& stop, const Channel& channel)
+{
+    if (channel.opacity)
+        return {std::clamp<double>(stop.opacity, 0, 1)};
+    return components(stop.color, channel.space);
+}
+
+std::string exponential(const std::vector<double>& c0, const std::vector<double>& c1)
+{
+    std::string out = "<< /FunctionType 2 /Domain [0 1] /N 1 /C0 [";
+    for (std::size_t i = 0; i < c0.size(); ++i) {
+        out += i > 0 ? " " : "";
+        write_number(out, c0[i]);
+    }
+    out += "] /C1 [";
+    for (std::size_t i = 0; i < c1.size(); ++i) {
+        out += i > 0 ? " " : "";
+        write_number(out, c1[i]);
+    }
+    out += "] >>";
+    return out;
+}
+
+// The colour along [0, 1]: a stitching of one exponential function per pair of stops
+// that are apart, padded with the end colours.
+std::string stops_function(const std::vector<Stop>& stops, const Channel& channel)
+{
+    struct Segment {
+        double t0, t1;
+        std::vector<double> c0, c1;
+    };
+    std::vector<Segment> segments;
+    const auto& first = stops.front();
+    const auto& last = stops.back();
+    const double start = std::clamp<double>(first.offset, 0, 1);
+    if (start > 0)
+        segments.push_back({0, start, stop_values(first, channel), stop_values(first, channel)});
+    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+        const double t0 = std::clamp<double>(stops[i].offset, 0, 1), t1 = std::clamp<double>(stops[i + 1].offset, 0, 1);
+        if (t1 > t0)
+            segments.push_back({t0, t1, stop_values(stops[i], channel), stop_values(stops[i + 1], channel)});
+    }
+    const double end = std::clamp<double>(last.offset, 0, 1);
+    if (end < 1 || segments.empty())
+        segments.push_back({segments.empty() ? 0 : end, 1, stop_values(last, channel), stop_values(last, channel)});
+    if (segments.size() == 1)
+        return exponential(segments[0].c0, segments[0].c1);
+    std::string out = "<< /FunctionType 3 /Domain [0 1] /Functions [";
+    for (const auto& s : segments)
+        out += exponential(s.c0, s.c1) + " ";
+    out += "] /Bounds [";
+    for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+        out += i > 0 ? " " : "";
+        write_number(out, segments[i].t1);
+    }
+    out += "] /Encode [";
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        out += i > 0 ? " 0 1" : "0 1";
+    out += "] >>";
+    return out;
+}
+
+// The colour at t in [0, 1] along the stops, for the mesh of a sweep.
+std::vector<double> stops_at(const std::vector<Stop>& stops, const Channel& channel, double t)
+{
+    if (t <= stops.front().offset)
+        return stop_values(stops.front(), channel);
+    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+        const double t0 = stops[i].offset, t1 = stops[i + 1].offset;
+        if (t > t1 || t1 <= t0)
+            continue;
+        const auto a = stop_values(stops[i], channel), b = stop_values(stops[i + 1], channel);
+        const double v = (t - t0) / (t1 - t0);
+        std::vector<double> out(a.size());
+        for (std::size_t k = 0; k < a.size(); ++k)
+            out[k] = a[k] + (b[k] - a[k]) * v;
+        return out;
+    }
+    return stop_values(stops.back(), channel);
+}
+
+std::string color_space_entry(DocumentState& doc, const Channel& channel)
+{
+    return channel.opacity ? std::string("/DeviceGray") : space_operand(doc, channel.space);
+}
+
+std::string axial_or_radial(DocumentState& doc, const std::variant<LinearGradient, RadialGradient>& g,
+                            const Channel& channel)
+{
+    std::string out;
+    if (const auto* l = std::get_if<LinearGradient>(&g)) {
+        out = "<< /ShadingType 2 /ColorSpace " + color_space_entry(doc, channel) + " /Coords [";
+        write_numbers(out, {l->x1, l->y1, l->x2, l->y2});
+        out += "] /Function " + stops_function(l->stops, channel);
+        out += l->anti_alias ? " /AntiAlias true" : "";
+    } else {
+        const auto& r = std::get<RadialGradient>(g);
+        out = "<< /ShadingType 3 /ColorSpace " + color_space_entry(doc, channel) + " /Coords [";
+        write_numbers(out, {r.fx, r.fy, std::max(0.0F, r.fr), r.cx, r.cy, std::max(0.0F, r.cr)});
+        out += "] /Function " + stops_function(r.stops, channel);
+        out += r.anti_alias ? " /AntiAlias true" : "";
+    }
+    out += " /Extend [true true] >>";
+    return out;
+}
+
+void push_u32(std::string& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xff);
+}
+
+// A sweep as a fan of thin triangles around the centre, each shaded from the colour at
+// its first edge to the colour at its second, out to `radius`.
+std::uint32_t sweep_shading(DocumentState& doc, const SweepGradient& g, const Channel& channel, double radius)
+{
+    const double span = g.end_angle - g.start_angle;
+    const int wedges = std::clamp(static_cast<int>(std::ceil(std::abs(span))), 4, 720) * 2;
+    const double x0 = g.cx - radius, x1 = g.cx + radius, y0 = g.cy - radius, y1 = g.cy + radius;
+    const std::size_t n = channel.opacity ? 1 : channel.space == Space::Cmyk ? 4 : channel.space == Space::Grey ? 1 : 3;
+    auto coord = [](double v, double lo, double hi) {
+        return static_cast<std::uint32_t>(std::clamp((v - lo) / (hi - lo), 0.0, 1.0) * 4294967295.0);
+    };
+    std::string data;
+    auto vertex = [&](double x, double y, const std::vector<double>& color) {
+        data += '\0';
+        push_u32(data, coord(x, x0, x1));
+        push_u32(data, coord(y, y0, y1));
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto v = static_cast<std::uint16_t>(std::lround(std::clamp(color[k], 0.0, 1.0) * 65535));
+            data += static_cast<char>(v >> 8);
+            data += static_cast<char>(v & 0xff);
+        }
+    };
+    for (int i = 0; i < wedges; ++i) {
+        const double t0 = static_cast<double>(i) / wedges, t1 = static_cast<double>(i + 1) / wedges;
+        const double a0 = (g.start_angle + span * t0) * std::numbers::pi / 180;
+        const double a1 = (g.start_angle + span * t1) * std::numbers::pi / 180;
+        const auto c0 = stops_at(g.stops, channel, t0), c1 = stops_at(g.stops, channel, t1);
+        vertex(g.cx, g.cy, c0);
+        vertex(g.cx + radius * std::cos(a0), g.cy + radius * std::sin(a0), c0);
+        vertex(g.cx + radius * std::cos(a1), g.cy + radius * std::sin(a1), c1);
+    }
+    std::string entries = "/ShadingType 4 /ColorSpace " + color_space_entry(doc, channel) +
+                          " /BitsPerCoordinate 32 /BitsPerComponent 16 /BitsPerFlag 8 /Decode [";
+    write_numbers(entries, {x0, x1, y0, y1});
+    for (std::size_t k = 0; k < n; ++k)
+        entries += " 0 1";
+    entries += "]";
+    entries += g.anti_alias ? " /AntiAlias true" : "";
+    return doc.add(doc.stream(entries, data, true));
+}
+
+const std::vector<Stop>* gradient_stops(const Paint& paint)
+{
+    if (const auto* l = std::get_if<LinearGradient>(&paint))
+        return &l->stops;
+    if (const auto* r = std::get_if<RadialGradient>(&paint))
+        return &r->stops;
+    if (const auto* s = std::get_if<SweepGradient>(&paint))
+        return &s->stops;
+    return nullptr;
+}
+
+const Transform* gradient_transform(const Paint& paint)
+{
+    if (const auto* l = std::get_if<LinearGradient>(&paint))
+        return &l->transform;
+    if (const auto* r = std::get_if<RadialGradient>(&paint))
+        return &r->transform;
+    if (const auto* s = std::get_if<SweepGradient>(&paint))
+        return &s->transform;
+    return nullptr;
+}
+
+// The radius around a sweep's centre that covers `area` (in the space drawn in).
+double sweep_radius(const SweepGradient& g, const Rect& area)
+{
+    const Transform& t = g.transform;
+    const double det = static_cast<double>(t.sx) * t.sy - static_cast<double>(t.kx) * t.ky;
+    if (!(std::abs(det) > 1e-12))
+        return 1e4;
+    // The area's corners in the gradient's space.
+    const double ix[] = {area.x0, area.x1, area.x0, area.x1}, iy[] = {area.y0, area.y0, area.y1, area.y1};
+    double radius = 1;
+    for (int i = 0; i < 4; ++i) {
+        const double dx = ix[i] - t.tx, dy = iy[i] - t.ty;
+        const double x = (t.sy * dx - t.kx * dy) / det, y = (-t.ky * dx + t.sx * dy) / det;
+        radius = std::max(radius, std::hypot(x - g.cx, y - g.cy));
+    }
+    return std::isfinite(radius) ? radius * 1.05 + 1 : 1e4;
+}
+
+std::uint32_t shading_ref(DocumentState& doc, const Paint& paint, const Channel& channel, const Rect& area)
+{
+    if (const auto* s = std::get_if<SweepGradient>(&paint))
+        return sweep_shading(doc, *s, channel, sweep_radius(*s, area));
+    if (const auto* l = std::get_if<LinearGradient>(&paint))
+        return doc.add({axial_or_radial(doc, *l, channel), std::nullopt});
+    return doc.add({axial_or_radial(doc, std::get<RadialGradient>(paint), channel), std::nullopt});
+}
+
+// The opacity all stops share, or none when they differ.
+std::optional<float> uniform_opacity(const std::vector<Stop>& stops)
+{
+    for (const Stop& s : stops)
+        if (s.opacity != stops.front().opacity)
+            return std::nullopt;
+    return std::clamp(stops.front().opacity, 0.0F, 1.0F);
+}
+
+} // namespace
+
+// --- the surface ---
+
+Surface::Surface(Document& document, std::unique_ptr<SurfaceState> state)
+    : m_document(&document), m_state(std::move(state))
+{
+}
+Surface::Surface(Surface&&) noexcept = default;
+Surface& Surface::operator=(Surface&&) noexcept = default;
+Surface::~Surface() = default;
+
+void Surface::push_transform(const Transform& transform)
+{
+    SurfaceState& s = *m_state;
+    s.content += "q ";
+    write_matrix(s.content, transform);
+    s.content += " cm\n";
+    s.saved.push_back(s.ctm);
+    s.ctm = concat(s.ctm, transform);
+}
+
+void Surface::push_clip(const Path& path, FillRule rule)
+{
+    SurfaceState& s = *m_state;
+    s.content += "q\n";
+    write_path(s.content, path);
+    s.content += rule == FillRule::EvenOdd ? "W* n\n" : "W n\n";
+    s.saved.push_back(s.ctm);
+}
+
+void Surface::pop()
+{
+    SurfaceState& s = *m_state;
+    if (s.saved.empty())
+        return;
+    s.content += "Q\n";
+    s.ctm = s.saved.back();
+    s.saved.pop_back();
+}
+
+std::size_t Surface::depth() const noexcept { return m_state->saved.size(); }
+void Surface::set_location(std::uint64_t location) noexcept { m_state->location = location; }
+void Surface::reset_location() noexcept { m_state->location = 0; }
+std::uint64_t Surface::location() const noexcept { return m_state->location; }
+void Surface::set_fill(std::optional<Fill> fill) { m_state->fill = std::move(fill); }
+void Surface::set_stroke(std::optional<Stroke> stroke) { m_state->stroke = std::move(stroke); }
+
+namespace {
+
+struct PaintSetup {
+    std::string ops;
+    std::optional<float> opacity;             // from stops of one opacity
+    std::optional<std::uint32_t> mask_shading;  // from stops of several
+    std::optional<Transform> mask_transform;
+};
+
+// Sets the paint for filling (`stroke` false) or stroking, and what its opacities need.
+PaintSetup paint_setup(DocumentState& doc, SurfaceState& s, const Paint& paint, bool stroke, const Rect& area)
+{
+    PaintSetup out;
+    std::string& ops = out.ops;
+    if (const auto* color = std::get_if<Color>(&paint)) {
+        if (const auto* c = std::get_if<Cmyk>(color)) {
+            write_numbers(ops, {c->c / 255.0, c->m / 255.0, c->y / 255.0, c->k / 255.0});
+            ops += stroke ? " K\n" : " k\n";
+            return out;
+        }
+        const bool grey = std::holds_alternative<Grey>(*color);
+        const std::uint32_t space = grey ? doc.grey_space_ref() : doc.srgb_space_ref();
+        const std::string name = fmt::format("Cs{}", space);
+        s.resources.color_spaces[name] = space;
+        write_name(ops, name);
+        ops += stroke ? " CS " : " cs ";
+        for (const double v : components(*color, grey ? Space::Grey : Space::Srgb)) {
+            write_number(ops, v);
+            ops += ' ';
+        }
+        ops += stroke ? "SC\n" : "sc\n";
+        return out;
+    }
+
+    std::uint32_t pattern = 0;
+    if (const auto* tiling = std::get_if<TilingPattern>(&paint)) {
+        const detail::StreamRecord& cell = doc.streams.at(tiling->stream.index);
+        std::string entries = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 ";
+        write_numbers(entries, {std::max(0.0F, tiling->width), std::max(0.0F, tiling->height)});
+        entries += "] /XStep ";
+        write_number(entries, tiling->x_step);
+        entries += " /YStep ";
+        write_number(entries, tiling->y_step);
+        entries += " /Matrix [";
+        write_matrix(entries, concat(s.ctm, tiling->transform));
+        entries += "] /Resources " + detail::resources_dict(cell.resources);
+        pattern = doc.add(doc.stream(entries, cell.content, true));
+    } else {
+        const Channel channel{false, stops_space(*gradient_stops(paint))};
+        const std::uint32_t shading = shading_ref(doc, paint, channel, area);
+        std::string body = "<< /Type /Pattern /PatternType 2 /Shading ";
+        write_ref(body, shading);
+        body += " /Matrix [";
+        write_matrix(body, concat(s.ctm, *gradient_transform(paint)));
+        body += "] >>";
+        pattern = doc.add({body, std::nullopt});
+        const auto& stops = *gradient_stops(paint);
+        out.opacity = uniform_opacity(stops);
+        if (!out.opacity) {
+            out.mask_shading = shading_ref(doc, paint, Channel{true, Space::Grey}, area);
+            out.mask_transform = *gradient_transform(paint);
+        }
+    }
+    const std::string name = fmt::format("P{}", pattern);
+    s.resources.patterns[name] = pattern;
+    ops += stroke ? "/Pattern CS " : "/Pattern cs ";
+    write_name(ops, name);
+    ops += stroke ? " SCN\n" : " scn\n";
+    return out;
+}
+
+// The graphics state for the opacities of a drawing, and its name in the resources.
+void set_opacity(DocumentState& doc, SurfaceState& s, float fill, float stroke, const PaintSetup* masked,
+                 const Rect& area)
+{
+    fill = std::clamp(std::isfinite(fill) ? fill : 1.0F, 0.0F, 1.0F);
+    stroke = std::clamp(std::isfinite(stroke) ? stroke : 1.0F, 0.0F, 1.0F);
+    if (fill == 1 && stroke == 1 && masked == nullptr)
+        return;
+    std::string dict = "<< /Type /ExtGState /ca ";
+    write_number(dict, fill);
+    dict += " /CA ";
+    write_number(dict, stroke);
+    if (masked != nullptr) {
+        std::string entries = "/Type /XObject /Subtype /Form /BBox [";
+        write_numbers(entries, {area.x0, area.y0, area.x1, area.y1});
+        entries += "] /Group << /Type /Group /S /Transparency /CS /DeviceGray >> /Resources << /Shading << /Sh ";
+        write_ref(entries, *masked->mask_shading);
+        entries += " >> >>";
+        std::string content = "q ";
+        write_matrix(content, *masked->mask_transform);
+        content += " cm /Sh sh Q\n";
+        const std::uint32_t form = doc.add(doc.stream(entries, content, true));
+        dict += " /SMask << /Type /Mask /S /Luminosity /G ";
+        write_ref(dict, form);
+        dict += " >>";
+    }
+    dict += " >>";
+    const std::uint32_t ref = doc.ext_gstate_ref(dict);
+    const std::string name = fmt::format("G{}", ref);
+    s.resources.ext_gstates[name] = ref;
+    write_name(s.content, name);
+    s.content += " gs\n";
+}
+
+void write_stroke_params(std::string& out, const Stroke& stroke)
+{
+    write_number(out, std::max(0.0F, stroke.width));
+    out += " w ";
+    write_int(out, static_cast<int>(stroke.cap));
+    out += " J ";
+    write_int(out, static_cast<int>(stroke.join));
+    out += " j ";
+    write_number(out, std::max(1.0F, std::isfinite(stroke.miter_limit) ? stroke.miter_limit : 4.0F));
+    out += " M\n";
+    if (!stroke.dash)
+        return;
+    // A pattern with a negative length, or of no length at all, cannot be drawn: solid.
+    float total = 0;
+    bool valid = !stroke.dash->array.empty();
+    for (const float v : stroke.dash->array) {
+        valid = valid && std::isfinite(v) && v >= 0;
+        total += v;
+    }
+    if (!valid || !(total > 0))
+        return;
+    out += '[';
+    for (std::size_t i = 0; i < stroke.dash->array.size(); ++i) {
+        out += i > 0 ? " " : "";
+        write_number(out, stroke.dash->array[i]);
+    }
+    out += "] ";
+    write_number(out, std::isfinite(stroke.dash->offset) ? stroke.dash->offset : 0);
+    out += " d\n";
+}
+
+// Sets fill and stroke for one drawing inside its q/Q; false when neither is set.
+bool begin_paint(DocumentState& doc, SurfaceState& s, const Rect& area, bool use_fill)
+{
+    const Fill* fill = use_fill && s.fill ? &*s.fill : nullptr;
+    const Stroke* stroke = s.stroke ? &*s.stroke : nullptr;
+    if (fill == nullptr && stroke == nullptr)
+        return false;
+    s.content += "q\n";
+    float fill_opacity = fill != nullptr ? fill->opacity : 1;
+    float stroke_opacity = stroke != nullptr ? stroke->opacity : 1;
+    std::optional<PaintSetup> masked;
+    if (fill != nullptr) {
+        PaintSetup setup = paint_setup(doc, s, fill->paint, false, area);
+        s.content += setup.ops;
+        fill_opacity *= setup.opacity.value_or(1);
+        if (setup.mask_shading)
+            masked = std::move(setup);
+    }
+    if (stroke != nullptr) {
+        PaintSetup setup = paint_setup(doc, s, stroke->paint, true, area);
+        s.content += setup.ops;
+        stroke_opacity *= setup.opacity.value_or(1);
+        if (setup.mask_shading && !masked)
+            masked = std::move(setup);
+        write_stroke_params(s.content, *stroke);
+    }
+    set_opacity(doc, s, fill_opacity, stroke_opacity, masked ? &*masked : nullptr, area);
+    return true;
+}
+
+} // namespace
+
+void Surface::draw_path(const Path& path)
+{
+    SurfaceState& s = *m_state;
+    DocumentState& doc = m_document->state();
+    const float grow = s.stroke ? std::max(0.0F, s.stroke->width) : 0;
+    const Rect area{path.bounds().x0 - grow, path.bounds().y0 - grow, path.bounds().x1 + grow, path.bounds().y1 + grow};
+    if (!begin_paint(doc, s, area, true))
+        return;
+    write_path(s.content, path);
+    const bool even_odd = s.fill && s.fill->rule == FillRule::EvenOdd;
+    if (s.fill && s.stroke)
+        s.content += even_odd ? "B*\n" : "B\n";
+    else if (s.fill)
+        s.content += even_odd ? "f*\n" : "f\n";
+    else
+        s.content += "S\n";
+    s.content += "Q\n";
+}
+
+namespace {
+
+void write_glyph_id(std::string& out, std::uint16_t id) { fmt::format_to(std::back_inserter(out), "<{:04X}>", id); }
+
+void write_actual_text(std::string& out, std::string_view text)
+{
+    out += "/Span << /ActualText ";
+    const std::string units = "\xFE\xFF" + detail::utf16be(text);
+    detail::write_hex(out, std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size()));
+    out += " >> BDC\n";
+}
+
+} // namespace
+
+void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font& font, std::string_view text,
+                          float size, bool outline)
+{
+    SurfaceState& s = *m_state;
+    DocumentState& doc = m_document->state();
+    if (glyphs.empty() || !std::isfinite(size) || !std::isfinite(start.x) || !std::isfinite(start.y))
+        return;
+    const std::size_t index = doc.font_use(font);
+    detail::FontUse& use = doc.fonts[index];
+    const Font::Record& record = font.record();
+
+    float width = 0;
+    for (const Glyph& g : glyphs)
+        width += g.x_advance * size;
+    const float reach = std::abs(size) * 2;
+    const Rect area{std::min(start.x, start.x + width) - reach, start.y - reach, std::max(start.x, start.x + width) + reach,
+                    start.y + reach};
+    const std::optional<Fill> fill = s.fill;
+    if (outline)
+        s.fill.reset();
+    const bool drawn = begin_paint(doc, s, area, !outline);
+    s.fill = fill;
+    if (!drawn)
+        return;
+    const int mode = outline || !s.fill ? 1 : s.stroke ? 2 : 0;
+
+    const std::string font_name = fmt::format("F{}", index);
+    s.resources.fonts[font_name] = use.ref;
+    s.content += "BT\n";
+    write_name(s.content, font_name);
+    s.content += ' ';
+    write_number(s.content, size);
+    s.content += " Tf ";
+    write_int(s.content, mode);
+    s.content += " Tr\n";
+
+    auto slice = [&](const Glyph& g) {
+        const std::size_t a = std::min<std::size_t>(g.text_start, text.size());
+        const std::size_t b = std::clamp<std::size_t>(g.text_end, a, text.size());
+        return text.substr(a, b - a);
+    };
+    float pen_x = start.x, pen_y = start.y;
+    std::optional<float> line_y;  // the baseline of the open text line, y-down
+    float cursor = 0;             // where the viewer's pen stands on that line
+    bool open = false;
+    auto close_array = [&] {
+        if (open)
+            s.content += "] TJ\n";
+        open = false;
+    };
+    for (std::size_t i = 0; i < glyphs.size();) {
+        // A cluster: the glyphs that stand for one and the same piece of text.
+        std::size_t end = i + 1;
+        while (end < glyphs.size() && glyphs[end].text_start == glyphs[i].text_start &&
+               glyphs[end].text_end == glyphs[i].text_end)
+            ++end;
+        const std::string_view cluster = slice(glyphs[i]);
+        bool actual = end - i > 1 && !cluster.empty();
+        if (!actual && glyphs[i].id < record.glyph_count) {
+            auto [it, inserted] = use.glyph_text.try_emplace(glyphs[i].id, std::string(cluster));
+            if (!inserted && it->second.empty() && !cluster.empty())
+                it->second = std::string(cluster);
+            // A glyph already standing for other text keeps it; this use says its own.
+            actual = !cluster.empty() && it->second != cluster;
+        }
+        if (actual) {
+            close_array();
+            write_actual_text(s.content, cluster);
+        }
+        for (std::size_t k = i; k < end; ++k) {
+            const Glyph& g = glyphs[k];
+            if (g.id < record.glyph_count)
+                use.glyph_text.try_emplace(g.id, std::string());
+            const float x = pen_x + g.x_offset * size;
+            const float y = pen_y - g.y_offset * size;
+            if (!std::isfinite(x) || !std::isfinite(y))
+                break;
+            if (!line_y || std::abs(*line_y - y) > 1e-4F || !open) {
+                if (!line_y || std::abs(*line_y - y) > 1e-4F || std::abs(cursor - x) > 1e-4F) {
+                    close_array();
+                    s.content += "1 0 0 -1 ";
+                    write_numbers(s.content, {x, y});
+                    s.content += " Tm\n";
+                    cursor = x;
+                    line_y = y;
+                }
+                if (!open)
+                    s.content += '[';
+                open = true;
+            }
+            const float adjust = (cursor - x) / size * 1000;
+            if (std::abs(adjust) > 1e-3F) {
+                write_number(s.content, adjust);
+                s.content += ' ';
+            }
+            write_glyph_id(s.content, g.id);
+            s.content += ' ';
+            const double font_advance = g.id < record.advances.size() ? record.advances[g.id] / record.units_per_em : 0;
+            cursor = x + static_cast<float>(font_advance) * size;
+            pen_x += g.x_advance * size;
+            pen_y -= g.y_advance * size;
+        }
+        if (actual) {
+            close_array();
+            s.content += "EMC\n";
+        }
+        i = end;
+    }
+    close_array();
+    s.content += "ET\nQ\n";
+}
+
+Surface Surface::new_stream()
+{
+    auto state = std::make_unique<SurfaceState>();
+    return Surface(*m_document, std::move(state));
+}
+
+StreamId Surface::finish_stream() &&
+{
+    while (!m_state->saved.empty())
+        pop();
+    DocumentState& doc = m_document->state();
+    doc.streams.push_back({std::move(m_state->content), std::move(m_state->resources)});
+    return StreamId{static_cast<std::uint32_t>(doc.streams.size() - 1)};
+}
+
+} // namespace platform::pdf

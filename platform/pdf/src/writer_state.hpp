@@ -1,0 +1,120 @@
+// writer_state.hpp - the private state of a document, its surfaces and its fonts.
+//
+// Design notes:
+//  1. Object numbers are handed out in the order objects are first needed, which is
+//     the order of the drawing calls: the same calls give the same numbers.
+//  2. Fonts, colour spaces and graphics states are document-wide and written once;
+//     each content stream (a page's or a tiling cell's) names what it uses in its own
+//     resource dictionary. Resource names are derived from object numbers or font
+//     indices, so they never clash.
+//  3. A font's embedded objects are made at finish, when every glyph it drew is known.
+#pragma once
+
+#include "platform/pdf/document.hpp"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct hb_face_t;
+
+namespace platform::pdf {
+
+enum class OutlineFormat : std::uint8_t { TrueType, Cff };
+
+struct Font::Record {
+    FontData data;
+    std::uint32_t index = 0;
+    hb_face_t* face = nullptr;  // owned
+    OutlineFormat format = OutlineFormat::TrueType;
+    std::string postscript_name;
+    double units_per_em = 1000;
+    double ascender = 0, descender = 0, cap_height = 0, italic_angle = 0;
+    double bbox[4] = {0, 0, 0, 0};
+    std::vector<std::uint16_t> advances;  // font units, per glyph
+    std::uint32_t glyph_count = 0;
+
+    Record() = default;
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+    ~Record();
+};
+
+namespace detail {
+
+struct Object {
+    std::string body;                  // a dictionary or any other object; a stream's dictionary
+    std::optional<std::string> data;   // a stream's bytes, already encoded
+};
+
+struct Resources {
+    std::map<std::string, std::uint32_t> fonts, ext_gstates, patterns, color_spaces;
+};
+
+// What a document has drawn with one font.
+struct FontUse {
+    Font font;
+    std::uint32_t ref = 0;
+    std::map<std::uint16_t, std::string> glyph_text;  // each glyph's first text; "" when none
+};
+
+struct StreamRecord {
+    std::string content;
+    Resources resources;
+};
+
+} // namespace detail
+
+struct DocumentState {
+    Settings settings;
+    std::vector<std::optional<detail::Object>> objects;  // object n at index n - 1
+    std::uint32_t catalog_ref = 0;
+    std::uint32_t pages_ref = 0;
+    struct PageRecord {
+        std::uint32_t ref = 0;
+        PageSettings settings;
+        bool finished = false;
+    };
+    std::vector<PageRecord> pages;
+    std::vector<NamedDestination> destinations;
+    std::vector<detail::FontUse> fonts;
+    std::unordered_map<const Font::Record*, std::size_t> font_index;
+    std::optional<std::uint32_t> grey_space, srgb_space;
+    std::map<std::string, std::uint32_t> ext_gstates;  // by their dictionary
+    std::vector<detail::StreamRecord> streams;          // tiling cells, drawn into patterns
+
+    [[nodiscard]] std::uint32_t alloc();
+    void set(std::uint32_t id, detail::Object object);
+    [[nodiscard]] std::uint32_t add(detail::Object object);
+    // A stream object: the dictionary's entries (without << >>) and the raw data, deflated
+    // when the settings compress.
+    [[nodiscard]] detail::Object stream(std::string entries, std::string_view data, bool compress) const;
+    [[nodiscard]] std::size_t font_use(const Font& font);
+    [[nodiscard]] std::uint32_t grey_space_ref();
+    [[nodiscard]] std::uint32_t srgb_space_ref();
+    [[nodiscard]] std::uint32_t ext_gstate_ref(const std::string& dictionary);
+};
+
+struct SurfaceState {
+    std::string content;
+    detail::Resources resources;
+    // The stack of current transforms (page space to the space drawn in), one per push.
+    Transform ctm;
+    std::vector<Transform> saved;
+    std::optional<Fill> fill;
+    std::optional<Stroke> stroke;
+    std::uint64_t location = 0;
+    std::optional<std::size_t> page;  // none for a tiling cell
+};
+
+namespace detail {
+void deflate(std::string_view data, std::string& out);
+// "<< /Font << ... >> ... >>": the resources a stream names.
+[[nodiscard]] std::string resources_dict(const Resources& resources);
+// Writes the objects of a font drawn with (at finish): the subset, widths and text map.
+[[nodiscard]] std::optional<WriterError> embed_font(DocumentState& document, const FontUse& use);
+}
+
+} // namespace platform::pdf

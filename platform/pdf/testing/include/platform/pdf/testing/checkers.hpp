@@ -1,0 +1,121 @@
+// checkers.hpp - runs the independent PDF checkers (qpdf, poppler-utils, mupdf-tools) on
+// bytes a test made, for the tests of the writer and of the engine's export.
+//
+// Tools run with an argument vector, never through a shell. A missing tool fails the
+// test with the name of the Debian package that brings it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace platform::pdf::testing {
+
+struct ToolRun {
+    int status = -1;  // the exit status; -1 when the tool could not be started
+    std::string out;  // standard output and standard error, in that order
+};
+
+// Writes the bytes to a new file in the test's temporary folder.
+inline std::filesystem::path write_temp_pdf(const std::vector<std::uint8_t>& bytes)
+{
+    static std::atomic<int> counter{0};
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      ("pdf-check-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".pdf");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+inline ToolRun run_tool(const std::vector<std::string>& args)
+{
+    static std::atomic<int> counter{0};
+    const auto capture = std::filesystem::path(::testing::TempDir()) /
+                         ("pdf-tool-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ToolRun run;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(capture);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.out = text.str();
+    std::filesystem::remove(capture);
+    return run;
+}
+
+// True when the tool runs; otherwise records a failure naming its package.
+inline bool have_tool(const std::string& tool, const std::string& package)
+{
+    const ToolRun run = run_tool({"sh", "-c", "command -v \"$0\"", tool});
+    if (run.status != 0)
+        ADD_FAILURE() << tool << " is missing: install the Debian package " << package;
+    return run.status == 0;
+}
+
+// `qpdf --check` passes without warnings.
+inline void expect_qpdf_clean(const std::filesystem::path& file)
+{
+    if (!have_tool("qpdf", "qpdf"))
+        return;
+    const ToolRun run = run_tool({"qpdf", "--check", file.string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
+}
+
+inline std::string pdftotext(const std::filesystem::path& file, const std::vector<std::string>& options = {})
+{
+    if (!have_tool("pdftotext", "poppler-utils"))
+        return {};
+    std::vector<std::string> args{"pdftotext"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(file.string());
+    args.push_back("-");
+    return run_tool(args).out;
+}
+
+inline std::string tool_output(const std::string& tool, const std::string& package, std::vector<std::string> args)
+{
+    if (!have_tool(tool, package))
+        return {};
+    args.insert(args.begin(), tool);
+    return run_tool(args).out;
+}
+
+// The lines of `pdffonts` that list a subset font (its name has a "+" after the tag).
+inline std::vector<std::string> pdffonts_subset_rows(const std::filesystem::path& file)
+{
+    std::istringstream lines(tool_output("pdffonts", "poppler-utils", {file.string()}));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find('+') != std::string::npos)
+            rows.push_back(line);
+    return rows;
+}
+
+} // namespace platform::pdf::testing

@@ -1,0 +1,349 @@
+// document_test.cpp - whole documents from the writer, read back by qpdf, poppler and
+// mupdf: fonts and their text, paints, labels, destinations, versions and determinism.
+#include "platform/pdf/document.hpp"
+
+#include "platform/pdf/testing/checkers.hpp"
+#include "platform/pdf/testing/shaping.hpp"
+
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace platform::pdf {
+namespace {
+
+using testing::expect_qpdf_clean;
+using testing::pdftotext;
+using testing::tool_output;
+using testing::write_temp_pdf;
+
+constexpr const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+
+Font load_font(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                             std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes->empty()) << path << " is missing: install fonts-dejavu-core and fonts-linuxlibertine";
+    auto font = Font::load({std::span<const std::uint8_t>(*bytes), bytes}, 0);
+    EXPECT_TRUE(font) << (font ? "" : font.error());
+    return *font;
+}
+
+// The text shaped in the face at `path`, in em.
+std::vector<Glyph> shape(const char* path, std::string_view text)
+{
+    hb_blob_t* blob = hb_blob_create_from_file(path);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    const double upem = hb_face_get_upem(face);
+    std::vector<Glyph> glyphs;
+    for (const auto& g : testing::shape_text(font, text))
+        glyphs.push_back({g.id, static_cast<float>(g.x_advance / upem), static_cast<float>(g.x_offset / upem),
+                          static_cast<float>(g.y_advance / upem), static_cast<float>(g.y_offset / upem), g.text_start,
+                          g.text_end, 0});
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return glyphs;
+}
+
+std::vector<std::uint8_t> finish(Document&& document)
+{
+    auto bytes = std::move(document).finish();
+    EXPECT_TRUE(bytes) << (bytes ? "" : bytes.error().message);
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+}
+
+void fill_rect(Surface& surface, Paint paint, float x, float y, float w, float h, float opacity = 1)
+{
+    PathBuilder builder;
+    builder.push_rect(x, y, w, h);
+    surface.set_fill(Fill{std::move(paint), opacity, FillRule::NonZero});
+    surface.set_stroke(std::nullopt);
+    surface.draw_path(*std::move(builder).finish());
+}
+
+// One page of text in a TrueType face and a CFF face.
+std::vector<std::uint8_t> text_document(Settings settings = {})
+{
+    const Font serif = load_font(libertine);
+    const Font sans = load_font(dejavu);
+    Document document(std::move(settings));
+    Surface page = document.start_page(*PageSettings::make(300, 200));
+    page.set_fill(Fill{Color{Grey{0}}});
+    const std::string line1 = "office fluffy fiancé";
+    page.draw_glyphs({20, 40}, shape(libertine, line1), serif, line1, 12, false);
+    const std::string line2 = "Ça déjà vu";
+    page.draw_glyphs({20, 80}, shape(dejavu, line2), sans, line2, 12, false);
+    document.finish_page(std::move(page));
+    return finish(std::move(document));
+}
+
+TEST(PdfDocument, TextCopiesAsTextInSubsetFonts)
+{
+    const auto file = write_temp_pdf(text_document());
+    expect_qpdf_clean(file);
+    const std::string text = pdftotext(file);
+    EXPECT_NE(text.find("office fluffy fiancé"), std::string::npos) << text;  // through the ligatures
+    EXPECT_NE(text.find("Ça déjà vu"), std::string::npos) << text;
+    // Both faces: embedded, subset, with a Unicode map.
+    const auto rows = testing::pdffonts_subset_rows(file);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_NE(rows[0].find("LinLibertine"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[0].find("CID Type 0C"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find("DejaVuSans"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find("CID TrueType"), std::string::npos) << rows[1];
+    for (const auto& row : rows)
+        EXPECT_NE(row.find("yes yes yes"), std::string::npos) << row;
+    // mupdf reads the fonts and lays the same text out again.
+    const std::string mu = tool_output("mutool", "mupdf-tools", {"draw", "-F", "txt", file.string()});
+    EXPECT_NE(mu.find("office"), std::string::npos) << mu;
+    EXPECT_EQ(mu.find("error"), std::string::npos) << mu;
+}
+
+TEST(PdfDocument, GlyphStandingForOtherTextGetsActualText)
+{
+    // The precomposed é first stands for "é"; the same glyph shaped from e + U+0301 must
+    // copy as that text, which the font's map cannot say a second time.
+    const Font sans = load_font(dejavu);
+    Document document(Settings{Version::Pdf17, false, std::nullopt});
+    Surface page = document.start_page(*PageSettings::make(200, 100));
+    page.set_fill(Fill{Color{Grey{0}}});
+    const std::string composed = "caf\xC3\xA9", decomposed = "cafe\xCC\x81";
+    page.draw_glyphs({10, 30}, shape(dejavu, composed), sans, composed, 12, false);
+    page.draw_glyphs({10, 60}, shape(dejavu, decomposed), sans, decomposed, 12, false);
+    document.finish_page(std::move(page));
+    const auto bytes = finish(std::move(document));
+    const std::string raw(bytes.begin(), bytes.end());
+    EXPECT_NE(raw.find("/Span << /ActualText <FEFF00650301> >> BDC\n[<00AB> ] TJ\nEMC"), std::string::npos) << raw;
+    const auto file = write_temp_pdf(bytes);
+    expect_qpdf_clean(file);
+    const std::string text = pdftotext(file);
+    EXPECT_NE(text.find(composed), std::string::npos) << text;
+    EXPECT_NE(text.find(decomposed), std::string::npos) << text;
+}
+
+TEST(PdfDocument, PaintsRenderWhereTheyAreDrawn)
+{
+    Document document({});
+    Surface page = document.start_page(*PageSettings::make(100, 100));
+    // Quadrants, y-down from the top-left: sRGB red, CMYK cyan, grey, and a green gradient.
+    fill_rect(page, Color{Srgb{255, 0, 0}}, 0, 0, 50, 50);
+    fill_rect(page, Color{Cmyk{255, 0, 0, 0}}, 50, 0, 50, 50);
+    fill_rect(page, Color{Grey{128}}, 0, 50, 50, 50);
+    LinearGradient green{0, 0, 1, 0, Transform{50, 0, 0, 50, 50, 50},
+                         {{0, Color{Srgb{0, 255, 0}}, 1}, {1, Color{Srgb{0, 255, 0}}, 1}}, true};
+    fill_rect(page, green, 50, 50, 50, 50);
+    // Drawn over the page's middle, half transparent or masked: they must not break it.
+    RadialGradient radial{0.5F, 0.5F, 0, 0.5F, 0.5F, 0.5F, Transform{20, 0, 0, 20, 40, 40},
+                          {{0, Color{Srgb{0, 0, 255}}, 1}, {1, Color{Srgb{0, 0, 0}}, 0}}, true};
+    fill_rect(page, radial, 40, 40, 20, 20);
+    SweepGradient sweep{10, 10, 0, 360, Transform::translate(40, 40),
+                        {{0, Color{Cmyk{0, 255, 0, 0}}, 1}, {0.5F, Color{Cmyk{0, 0, 255, 0}}, 1},
+                         {1, Color{Cmyk{0, 255, 0, 0}}, 1}},
+                        true};
+    fill_rect(page, sweep, 45, 45, 10, 10, 0.5F);
+    Surface cell = page.new_stream();
+    fill_rect(cell, Color{Grey{0}}, 0, 0, 2, 2);
+    const StreamId tile = std::move(cell).finish_stream();
+    fill_rect(page, TilingPattern{tile, Transform::translate(48, 48), 4, 4, 4, 4}, 48, 48, 4, 4);
+    document.finish_page(std::move(page));
+    const auto file = write_temp_pdf(finish(std::move(document)));
+    expect_qpdf_clean(file);
+
+    if (!testing::have_tool("pdftoppm", "poppler-utils"))
+        return;
+    const auto ppm = file.string() + ".ppm";
+    const auto run = testing::run_tool({"pdftoppm", "-r", "72", "-singlefile", file.string(), file.string()});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "");  // no complaints while rendering
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, max = 0;
+    in >> magic >> width >> height >> max;
+    in.get();
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    ASSERT_EQ(width, 100);
+    auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    struct Case {
+        const char* name;
+        int x, y;
+        std::array<int, 3> want;
+    };
+    const Case cases[] = {
+        {"sRGB red, top left", 10, 10, {255, 0, 0}},
+        {"grey, bottom left", 10, 90, {128, 128, 128}},
+        {"gradient green, bottom right", 90, 90, {0, 255, 0}},
+    };
+    for (const auto& c : cases) {
+        const auto got = at(c.x, c.y);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], c.want[k], 12) << c.name << " channel " << k;
+    }
+    const auto cyan = at(90, 10);  // device CMYK cyan: no red, green and blue high
+    EXPECT_LT(cyan[0], 100);
+    EXPECT_GT(cyan[1], 120);
+    EXPECT_GT(cyan[2], 180);
+}
+
+TEST(PdfDocument, LabelsAndDestinations)
+{
+    Document document({});
+    const std::optional<PageLabel> labels[] = {
+        PageLabel{LabelStyle::LowerRoman, std::nullopt, 1},
+        PageLabel{LabelStyle::LowerRoman, std::nullopt, 2},  // continues the range: no entry
+        std::nullopt,                                        // unlabelled: decimal from its position
+        PageLabel{std::nullopt, std::string("A(1)"), std::nullopt},
+    };
+    for (const auto& label : labels) {
+        auto settings = *PageSettings::make(100, 200);
+        settings.label = label;
+        Surface page = document.start_page(settings);
+        document.finish_page(std::move(page));
+    }
+    document.set_named_destinations({{"zeta", 1, {10, 50}}, {"alpha (1)", 0, {0, 0}}, {"alpha (1)", 3, {5, 5}}});
+    const auto file = write_temp_pdf(finish(std::move(document)));
+    expect_qpdf_clean(file);
+    const std::string json = tool_output("qpdf", "qpdf", {"--json", "--json-key=pagelabels", file.string()});
+    auto entry = [](int index, const std::string& label) {
+        return "\"index\": " + std::to_string(index) + ",\n      \"label\": {\n" + label;
+    };
+    EXPECT_NE(json.find(entry(0, "        \"/S\": \"/r\",\n        \"/St\": 1")), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"index\": 1"), std::string::npos) << json;
+    EXPECT_NE(json.find(entry(2, "        \"/S\": \"/D\",\n        \"/St\": 3")), std::string::npos) << json;
+    EXPECT_NE(json.find(entry(3, "        \"/P\": \"u:A(1)\"")), std::string::npos) << json;
+    const std::string labels_text = tool_output("pdfinfo", "poppler-utils", {"-l", "4", file.string()});
+    const std::string catalog = tool_output("qpdf", "qpdf", {"--show-object=1", file.string()});
+    // Sorted by name, the first of two equal names kept, y flipped from the top.
+    EXPECT_NE(catalog.find("/Names [ (alpha \\(1\\)) [ 3 0 R /XYZ 0 200 null ] (zeta) [ 5 0 R /XYZ 10 150 null ] ]"),
+              std::string::npos)
+        << catalog;
+}
+
+TEST(PdfDocument, VersionsIdentifiersAndDeterminism)
+{
+    struct Case {
+        const char* name;
+        Version version;
+        const char* header;
+        bool xref_stream;
+    };
+    const Case cases[] = {
+        {"PDF 1.4: a classic table", Version::Pdf14, "%PDF-1.4", false},
+        {"PDF 1.7: object streams", Version::Pdf17, "%PDF-1.7", true},
+        {"PDF 2.0", Version::Pdf20, "%PDF-2.0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = text_document(Settings{c.version, true, std::nullopt});
+        const std::string raw(bytes.begin(), bytes.end());
+        EXPECT_EQ(raw.rfind(c.header, 0), 0U);
+        EXPECT_EQ(raw.find("/Type /XRef") != std::string::npos, c.xref_stream);
+        EXPECT_EQ(raw.find("\nxref\n") != std::string::npos, !c.xref_stream);
+        expect_qpdf_clean(write_temp_pdf(bytes));
+        EXPECT_EQ(bytes, text_document(Settings{c.version, true, std::nullopt}));  // the same bytes again
+    }
+    auto id = [](const std::vector<std::uint8_t>& bytes) {
+        const std::string raw(bytes.begin(), bytes.end());
+        const auto at = raw.find("/ID [");
+        return raw.substr(at, 5 + 2 * 34 + 2);
+    };
+    const auto plain = text_document();
+    const auto named = text_document(Settings{Version::Pdf17, true, std::string("book-1")});
+    EXPECT_NE(id(plain).substr(0, 39), id(named).substr(0, 39));  // the first half from the identifier
+    EXPECT_EQ(id(plain).substr(39), id(named).substr(39));          // the second from the content
+}
+
+TEST(PdfDocument, ClipsAndTransformsStayBalanced)
+{
+    Document document({});
+    Surface page = document.start_page(*PageSettings::make(100, 100));
+    PathBuilder clip;
+    clip.push_rect(10, 10, 20, 20);
+    const Path path = *std::move(clip).finish();
+    page.push_transform(Transform::translate(5, 5));
+    page.push_clip(path, FillRule::EvenOdd);
+    EXPECT_EQ(page.depth(), 2U);
+    page.pop();
+    page.pop();
+    page.pop();  // one pop too many changes nothing
+    EXPECT_EQ(page.depth(), 0U);
+    page.push_transform(Transform::scale(2, 2));  // left open: finishing the page pops it
+    document.finish_page(std::move(page));
+    expect_qpdf_clean(write_temp_pdf(finish(std::move(document))));
+}
+
+TEST(PdfDocument, Strokes)
+{
+    const Font sans = load_font(dejavu);
+    Document document(Settings{Version::Pdf17, false, std::nullopt});
+    Surface page = document.start_page(*PageSettings::make(100, 100));
+    PathBuilder line;
+    line.move_to({10, 10});
+    line.cubic_to({30, 0}, {60, 20}, {90, 10});
+    const Path path = *std::move(line).finish();
+    struct Case {
+        const char* name;
+        std::optional<Dash> dash;
+        const char* want;  // the stroke's parameters as written
+    };
+    const Case cases[] = {
+        {"solid", std::nullopt, "2 w 1 J 2 j 4 M\n"},
+        {"dashed", Dash{{3, 1}, 0.5F}, "2 w 1 J 2 j 4 M\n[3 1] 0.5 d\n"},
+        {"a dash of no length is drawn solid", Dash{{0, 0}, 0}, "2 w 1 J 2 j 4 M\nm"},
+    };
+    for (const auto& c : cases) {
+        page.set_fill(std::nullopt);
+        page.set_stroke(Stroke{Color{Srgb{0, 0, 255}}, 2, 4, LineCap::Round, LineJoin::Bevel, 1, c.dash});
+        page.draw_path(path);
+    }
+    // Outlined glyphs: stroked only.
+    const std::string word = "Ok";
+    page.set_fill(Fill{Color{Grey{0}}});
+    page.draw_glyphs({10, 60}, shape(dejavu, word), sans, word, 20, true);
+    document.finish_page(std::move(page));
+    const auto bytes = finish(std::move(document));
+    const std::string raw(bytes.begin(), bytes.end());
+    for (const auto& c : cases)
+        EXPECT_NE(raw.find(std::string(c.want).substr(0, std::string(c.want).size() - 1)), std::string::npos) << c.name;
+    EXPECT_EQ(raw.find("[0 0]"), std::string::npos);
+    EXPECT_NE(raw.find("1 Tr"), std::string::npos);
+    const auto file = write_temp_pdf(bytes);
+    expect_qpdf_clean(file);
+    EXPECT_NE(pdftotext(file).find(word), std::string::npos);
+    const std::string mu = tool_output("mutool", "mupdf-tools", {"draw", "-o", file.string() + ".png", file.string()});
+    EXPECT_EQ(mu.find("error"), std::string::npos) << mu;
+}
+
+TEST(PdfFont, UnreadableFaces)
+{
+    auto garbage = std::make_shared<std::vector<std::uint8_t>>(64, 0x41);
+    EXPECT_FALSE(Font::load({std::span<const std::uint8_t>(*garbage), garbage}, 0));
+    EXPECT_FALSE(Font::load({}, 0));
+}
+
+TEST(PdfPath, RefusesWhatIsNotFinite)
+{
+    PathBuilder nan_side;
+    EXPECT_FALSE(nan_side.push_rect(0, 0, std::nanf(""), 10));
+    EXPECT_FALSE(std::move(nan_side).finish());
+    PathBuilder negative;
+    EXPECT_FALSE(negative.push_rect(0, 0, -1, 10));
+    PathBuilder ok;
+    ok.push_rect(0, 0, 10, 10);
+    const Path path = *std::move(ok).finish();
+    EXPECT_FALSE(path.transformed(Transform{std::numeric_limits<float>::infinity(), 0, 0, 1, 0, 0}));
+    EXPECT_EQ(path.transformed(Transform::translate(1, 2))->bounds(), (Rect{1, 2, 11, 12}));
+}
+
+} // namespace
+} // namespace platform::pdf
