@@ -319,7 +319,6 @@ CastSpec ratio_spec() { return CastSpec::of_kind(ValueKind::Ratio); }
 CastSpec angle_spec() { return CastSpec::of_kind(ValueKind::Angle); }
 CastSpec color_spec() { return CastSpec::of_kind(ValueKind::Color); }
 CastSpec str_spec() { return CastSpec::of_kind(ValueKind::Str); }
-CastSpec int_spec() { return CastSpec::of_kind(ValueKind::Int); }
 CastSpec bool_spec() { return CastSpec::of_kind(ValueKind::Bool); }
 CastSpec any_spec() { return CastSpec::any_value(); }
 CastSpec array_spec() { return CastSpec::of_kind(ValueKind::Array); }
