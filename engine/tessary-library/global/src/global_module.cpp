@@ -61,6 +61,11 @@
 #include "tessary/pdf/attach_element.hpp"
 #include "tessary/syntax/package.hpp"
 #include "tessary/visualize/color_value.hpp"
+#include "tessary/visualize/curve_elem.hpp"
+#include "tessary/visualize/line_elem.hpp"
+#include "tessary/visualize/path_elem.hpp"
+#include "tessary/visualize/polygon_elem.hpp"
+#include "tessary/visualize/shape_elems.hpp"
 #include "tessary/visualize/stroke.hpp"
 
 namespace tessary::library {
@@ -130,7 +135,8 @@ void define_layout(Scope& scope)
     scope.set_category(Category::None);
 }
 
-// The paint types; the shape and image elements join with their issue.
+// The paint types, then the shape elements; the image element joins before them with its
+// issue. `path` is kept under a deprecation for `curve`.
 void define_visualize(Scope& scope)
 {
     visualize::install_paint_types();
@@ -138,6 +144,13 @@ void define_visualize(Scope& scope)
     for (ValueKind kind : {ValueKind::Color, ValueKind::Gradient, ValueKind::Tiling})
         define_kind(scope, kind);
     scope.define_type(visualize::stroke_type());
+    for (const foundations::ElementTable* element :
+         {&visualize::LineElem::table, &visualize::RectElem::table, &visualize::SquareElem::table,
+          &visualize::EllipseElem::table, &visualize::CircleElem::table, &visualize::PolygonElem::table,
+          &visualize::CurveElem::table})
+        define_elem(scope, *element);
+    auto& path = scope.define(foundations::Str("path"), foundations::Value(foundations::Func(visualize::PathElem::table)));
+    foundations::binding_set_deprecation(path, foundations::path_deprecation);
     auto& pattern = scope.define(foundations::Str("pattern"),
                                  foundations::Value(foundations::Type{&foundations::kind_type(ValueKind::Tiling)}));
     foundations::binding_set_deprecation(pattern, foundations::pattern_deprecation);

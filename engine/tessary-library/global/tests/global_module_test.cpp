@@ -73,19 +73,22 @@ TEST(GlobalModule, LayoutGroupInItsOrder)
     }
 }
 
-// The visualize group: after layout and before introspection, its paint types and stroke
-// in order under the visualize category, then the deprecated name of tilings.
+// The visualize group: after layout and before introspection, its paint types and stroke,
+// the shape elements with the deprecated path, then the deprecated name of tilings, in
+// order under the visualize category.
 TEST(GlobalModule, VisualizeGroupInItsOrder)
 {
     auto library = library::build_global_module({});
     const auto& scope = library.global.scope();
     auto list = names(scope);
-    const std::vector<std::string_view> order = {"color", "gradient", "tiling", "stroke", "pattern"};
+    const std::vector<std::string_view> order = {"color",   "gradient", "tiling", "stroke", "line",
+                                                 "rect",    "square",   "ellipse", "circle", "polygon",
+                                                 "curve",   "path",     "pattern"};
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto* binding = scope.get(order[i]);
         ASSERT_NE(binding, nullptr) << order[i];
         EXPECT_EQ(binding->category, Category::Visualize) << order[i];
-        EXPECT_EQ(binding->deprecation.has_value(), order[i] == "pattern") << order[i];
+        EXPECT_EQ(binding->deprecation.has_value(), order[i] == "pattern" || order[i] == "path") << order[i];
         if (i > 0) {
             EXPECT_EQ(position(list, order[i - 1]) + 1, position(list, order[i])) << order[i - 1] << " before " << order[i];
         }
@@ -97,6 +100,9 @@ TEST(GlobalModule, VisualizeGroupInItsOrder)
     EXPECT_EQ(pattern.deprecation->until, "0.15.0");
     EXPECT_EQ(foundations::value_repr(pattern.value), "tiling");
     EXPECT_TRUE(foundations::ops_equal(pattern.value, scope.get("tiling")->value));
+    const auto& path = *scope.get("path");
+    EXPECT_EQ(path.deprecation->message, "the `path` function is deprecated, use `curve` instead");
+    EXPECT_FALSE(path.deprecation->until.has_value());
 }
 
 TEST(GlobalModule, BindingsCarryTheirGroupsCategory)

@@ -27,6 +27,30 @@ struct Curve {
     friend bool operator==(const Curve&, const Curve&) = default;
 };
 
+// The smallest axis-aligned rectangle that holds a curve, by its corners.
+struct CurveBounds {
+    Point min;
+    Point max;
+
+    [[nodiscard]] constexpr AbsLength width() const noexcept { return max.x - min.x; }
+    [[nodiscard]] constexpr AbsLength height() const noexcept { return max.y - min.y; }
+    friend constexpr bool operator==(CurveBounds, CurveBounds) noexcept = default;
+};
+
+// --- building ---
+void curve_move(Curve& curve, Point to);
+void curve_line(Curve& curve, Point to);
+void curve_cubic(Curve& curve, Point control_start, Point control_end, Point to);
+void curve_close(Curve& curve);
+
+// Every point moved by `offset`; a zero offset leaves the curve as it is.
+void curve_translate(Curve& curve, Point offset) noexcept;
+
+// The tight box around the curve: the points of moves and lines, and of each cubic segment
+// its start (where the item before it ended), its end and its extremes, not its control
+// points. An empty curve has zero bounds at the origin.
+[[nodiscard]] CurveBounds curve_bounding_box(const Curve& curve) noexcept;
+
 // The points an item uses: 1 for move and line, 3 for cubic, none for close.
 [[nodiscard]] int curve_item_point_count(CurveItem::Kind kind) noexcept;
 

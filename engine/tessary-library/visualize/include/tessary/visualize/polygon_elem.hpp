@@ -1,0 +1,42 @@
+// polygon_elem.hpp - polygon: a closed polygon through its corner points, filled and
+// stroked; `polygon.regular` makes one whose corners lie evenly on a circle.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/func.hpp"
+#include "tessary/layout/length.hpp"
+#include "tessary/visualize/shape_fields.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessary::visualize {
+
+struct PolygonElem {
+    struct Fields {
+        foundations::Settable<std::optional<Paint>> fill;
+        foundations::Settable<FillRule> fill_rule;
+        foundations::Settable<ShapeStroke> stroke;
+        std::vector<layout::RelPoint> vertices;
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"fill", &Fields::fill}, foundations::FieldMember{"fill_rule", &Fields::fill_rule},
+            foundations::FieldMember{"stroke", &Fields::stroke},
+            foundations::FieldMember{"vertices", &Fields::vertices}};
+    };
+    static constexpr std::string_view debug_name = "PolygonElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// The most vertices `polygon.regular` makes: far more than a drawing can show, and a
+// list that stays a few megabytes.
+inline constexpr std::uint64_t regular_polygon_max_vertices = 100'000;
+
+// The corners of a regular polygon with `n` vertices whose circumcircle has the diameter
+// `size`, moved so that no coordinate is below zero where the coordinates compare; the
+// first corner is repeated last, closing the outline.
+[[nodiscard]] std::vector<layout::RelPoint> regular_polygon_vertices(layout::Length size, std::uint64_t n);
+
+extern const foundations::FuncTable polygon_regular_function;
+
+} // namespace tessary::visualize
