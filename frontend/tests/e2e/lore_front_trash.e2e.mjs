@@ -25,6 +25,9 @@ test('the lorebook, front matter and trash keep their changes', async () => {
 		// A folder is never offered as its own folder.
 		assert.deepEqual(await panel.locator('.folder option').allInnerTexts(), ['Root']);
 		await panel.getByTitle('Add character').click();
+		// As a writer does, wait until the new character is the one shown before typing its
+		// name (the folder's fields are still on screen until then).
+		await page.waitForFunction(() => document.querySelector('.lorebook-panel .lore-title')?.value === 'New Character');
 		await panel.locator('.lore-title').fill('Ann');
 		await panel.locator('.lore-title').press('Tab');
 		await panel.locator('.folder select').selectOption({ label: 'People' });
