@@ -8,7 +8,7 @@ namespace {
 Sizing zero_gutter() { return Sizing{Rel{}}; }
 
 // Content tracks with gutter tracks after each, the last gutter dropped.
-std::vector<Sizing> interleave(const std::vector<Sizing>& given, const std::vector<Sizing>& gutters,
+std::vector<Sizing> interleave(std::span<const Sizing> given, std::span<const Sizing> gutters,
                                std::uint64_t count, bool has_gutter)
 {
     std::vector<Sizing> out;
@@ -37,11 +37,11 @@ CellGrid build_cell_grid(const CellGridTracks& tracks, std::vector<CellEntry> en
                          std::vector<Repeatable<Header>> headers, std::optional<Repeatable<Footer>> footer)
 {
     CellGrid grid;
-    grid.has_gutter = !tracks.column_gutter->empty() || !tracks.row_gutter->empty();
-    const std::uint64_t c = std::max<std::uint64_t>(tracks.columns->size(), 1);
-    const std::uint64_t r = std::max<std::uint64_t>(tracks.rows->size(), (entries.size() + c - 1) / c);
-    grid.cols = interleave(*tracks.columns, *tracks.column_gutter, c, grid.has_gutter);
-    grid.rows = interleave(*tracks.rows, *tracks.row_gutter, r, grid.has_gutter);
+    grid.has_gutter = !tracks.column_gutter.empty() || !tracks.row_gutter.empty();
+    const std::uint64_t c = std::max<std::uint64_t>(tracks.columns.size(), 1);
+    const std::uint64_t r = std::max<std::uint64_t>(tracks.rows.size(), (entries.size() + c - 1) / c);
+    grid.cols = interleave(tracks.columns, tracks.column_gutter, c, grid.has_gutter);
+    grid.rows = interleave(tracks.rows, tracks.row_gutter, r, grid.has_gutter);
     grid.entries = std::move(entries);
     grid.vlines = std::move(vlines);
     grid.hlines = std::move(hlines);
@@ -145,7 +145,7 @@ void hash_line(platform::memo::SipHasher& h, const Line& l)
     h.write_u64(l.start);
     h.write_u8(l.end ? 1 : 0);
     h.write_u64(l.end.value_or(0));
-    hash_of(h, l.stroke);
+    hash_drawn(h, l.stroke);
     h.write_u8(static_cast<std::uint8_t>(l.position));
 }
 
@@ -153,7 +153,7 @@ void debug_line(std::string& out, const Line& l)
 {
     out += "Line { index: " + std::to_string(l.index) + ", start: " + std::to_string(l.start) + ", end: " +
            (l.end ? "Some(" + std::to_string(*l.end) + ")" : std::string("None")) + ", stroke: ";
-    debug_of(out, l.stroke);
+    debug_drawn(out, l.stroke);
     out += l.position == LinePosition::Before ? ", position: Before }" : ", position: After }";
 }
 
@@ -179,7 +179,7 @@ void debug_cell(std::string& out, const Cell& c)
     out += "Cell(Cell { body: " + fnd::element_debug_text(c.body) + ", fill: ";
     debug_of(out, c.fill);
     out += ", colspan: " + std::to_string(c.colspan) + ", rowspan: " + std::to_string(c.rowspan) + ", stroke: ";
-    debug_of(out, c.stroke);
+    debug_drawn_sides(out, c.stroke);
     out += ", stroke_overridden: ";
     sides_debug(out, c.stroke_overridden, [](std::string& o, bool b) { o += bool_text(b); });
     out += ", breakable: " + bool_text(c.breakable) + " })";
@@ -202,7 +202,8 @@ void hash_cell_grid(platform::memo::SipHasher& h, const CellGrid& grid)
         hash_of(h, c.fill);
         h.write_u64(c.colspan);
         h.write_u64(c.rowspan);
-        hash_of(h, c.stroke);
+        for (const DrawnStroke* side : {&c.stroke.left, &c.stroke.top, &c.stroke.right, &c.stroke.bottom})
+            hash_drawn(h, *side);
         for (bool b : {c.stroke_overridden.left, c.stroke_overridden.top, c.stroke_overridden.right,
                        c.stroke_overridden.bottom})
             h.write_u8(b ? 1 : 0);

@@ -150,7 +150,7 @@ constexpr fnd::ElementTable make_header_table()
 {
     fnd::ElementTable t = fnd::element_table<GridHeader>("header", "Grid Header", "A repeatable grid header.",
                                                          GridHeader::fields);
-    t.element_construct = &grid_ops::construct_header<GridHeader, GridItem>;
+    t.element_construct = &grid_ops::construct_header<GridHeader, GridItem, ChildFailures::First>;
     t.element_set = &grid_ops::set_header<GridHeader>;
     return t;
 }
@@ -159,7 +159,7 @@ constexpr fnd::ElementTable make_footer_table()
 {
     fnd::ElementTable t = fnd::element_table<GridFooter>("footer", "Grid Footer", "A repeatable grid footer.",
                                                          GridFooter::fields);
-    t.element_construct = &grid_ops::construct_footer<GridFooter, GridItem>;
+    t.element_construct = &grid_ops::construct_footer<GridFooter, GridItem, ChildFailures::First>;
     t.element_set = &grid_ops::set_footer<GridFooter>;
     return t;
 }
@@ -277,7 +277,7 @@ constexpr fnd::ElementTable make_grid_table()
 {
     fnd::ElementTable t =
         fnd::element_table<GridElem>("grid", "Grid", "Arranges content in a grid.", GridElem::fields);
-    t.element_construct = &grid_ops::construct_grid<GridElem, GridChild>;
+    t.element_construct = &grid_ops::construct_grid<GridElem, GridChild, ChildFailures::First>;
     t.element_set = &grid_ops::set_grid<GridElem>;
     t.element_scope = &grid_scope;
     t.element_capability = &grid_capabilities;

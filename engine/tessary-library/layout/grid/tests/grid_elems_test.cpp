@@ -2,6 +2,9 @@
 // their children, with each error at its argument; the fields read back.
 #include "grid_outcomes.hpp"
 
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/repr.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,9 +83,75 @@ TEST(GridElems, SortsChildrenAndRefusesMisplacedOnes)
         {"table(table.footer(grid.header()))",
          "1:29: cannot place a grid header within another header or footer\n"},
         {"table(\"s\", table.hline(), table.footer()).children.map(c => c.func())", "(cell, hline, footer)"},
+        // A grid and its header and footer report the first failing child; a table and
+        // its header and footer report every one, each at its argument.
+        {"grid(1, table.cell[a], 2)", "1:15: expected content, found integer\n"},
+        {"grid.header([a], table.cell[b], 1)",
+         "1:27: cannot use `table.cell` as a grid cell\n  hint: use `grid.cell` instead\n"},
+        {"grid.footer(grid.header(), 1)", "1:22: cannot place a grid header within another header or footer\n"},
+        {"table(1, grid.cell[a], 2)",
+         "1:16: expected content, found integer\n"
+         "1:19: cannot use `grid.cell` as a table cell\n  hint: use `table.cell` instead\n"
+         "1:33: expected content, found integer\n"},
+        {"table.header([a], grid.cell[b], 1)",
+         "1:28: cannot use `grid.cell` as a table cell\n  hint: use `table.cell` instead\n"
+         "1:42: expected content, found integer\n"},
+        {"table.footer(table.header(), 1)",
+         "1:23: cannot place a table header within another header or footer\n"
+         "1:39: expected content, found integer\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(value_outcome(c.expression), c.expected) << c.expression;
+}
+
+namespace fnd = tessary::foundations;
+namespace layout = tessary::layout;
+
+std::string tracks_text(const fnd::Settable<layout::TrackSizings>& tracks)
+{
+    return tracks ? fnd::value_repr(fnd::FieldTraits<layout::TrackSizings>::to_value(*tracks)) : "unset";
+}
+
+// Layouts that build their own grids set its track lists; whoever else holds the element
+// keeps the lists it had.
+TEST(GridElems, TrackListSettersReplaceTheFieldOfTheirOwnCopy)
+{
+    auto run = tessary::eval::testing::run_files_with(
+        tessary::library::testing::global_library(),
+        "#let g = grid(columns: 3, gutter: 1pt, [a])\n#let t = table([a])");
+    ASSERT_TRUE(run->module) << run->errors_text();
+    const fnd::Content original = run->module->scope().get("g")->value.as_content();
+    const layout::TrackSizings two_fr{{layout::Sizing{layout::Fr{2.0}}}};
+    const layout::TrackSizings none;
+
+    fnd::Content grid = original;
+    layout::set_columns<layout::GridElem>(grid, two_fr);
+    layout::set_column_gutter<layout::GridElem>(grid, none);
+    const auto& set = fnd::content_fields<layout::GridElem>(grid);
+    EXPECT_EQ(tracks_text(set.columns), "(2fr,)");
+    EXPECT_EQ(tracks_text(set.column_gutter), "()");
+    EXPECT_EQ(tracks_text(set.row_gutter), "(0% + 1pt,)");
+    const auto& kept = fnd::content_fields<layout::GridElem>(original);
+    EXPECT_EQ(tracks_text(kept.columns), "(auto, auto, auto)");
+    EXPECT_EQ(tracks_text(kept.column_gutter), "(0% + 1pt,)");
+
+    fnd::Content table = run->module->scope().get("t")->value.as_content();
+    layout::set_row_gutter<tessary::model::TableElem>(table, two_fr);
+    EXPECT_EQ(tracks_text(fnd::content_fields<tessary::model::TableElem>(table).row_gutter), "(2fr,)");
+    EXPECT_EQ(tracks_text(fnd::content_fields<tessary::model::TableElem>(table).columns), "unset");
+}
+
+TEST(GridElems, ABuiltCellIsPlain)
+{
+    const fnd::Content body = fnd::content_empty();
+    const layout::Cell cell = layout::cell_new(body);
+    EXPECT_TRUE(fnd::content_equal(cell.body, body));
+    EXPECT_FALSE(cell.fill);
+    EXPECT_EQ(cell.colspan, 1u);
+    EXPECT_EQ(cell.rowspan, 1u);
+    EXPECT_TRUE(layout::drawn_sides_equal(cell.stroke, layout::DrawnSides{}));
+    EXPECT_EQ(cell.stroke_overridden, (layout::Sides<bool>{false, false, false, false}));
+    EXPECT_TRUE(cell.breakable);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Grids whose positions, spans or track counts are far too large fail at once, before the
 // slot list or a track list grows: the largest allocation made while resolving stays small.
+// Short track lists stay inside their field: casting one allocates nothing.
 #include "grid_outcomes.hpp"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 namespace {
 
 std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> allocations{0};
 
 void note(std::size_t size)
 {
+    allocations.fetch_add(1, std::memory_order_relaxed);
     std::size_t seen = largest.load(std::memory_order_relaxed);
     while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
     }
@@ -55,6 +58,33 @@ TEST(GridHuge, FailsFastWithoutLargeAllocations)
         largest.store(0);
         EXPECT_EQ(tessary::layout::testing::resolve_markup(c.call).text, c.expected) << c.call;
         EXPECT_LT(largest.load(), std::size_t{1} << 20) << c.call;
+    }
+}
+
+} // namespace
+
+namespace {
+
+namespace fnd = tessary::foundations;
+
+TEST(GridHuge, UpToFourTracksCastWithoutAllocating)
+{
+    for (std::size_t count : {0u, 1u, 4u, 5u}) {
+        fnd::Array items;
+        for (std::size_t i = 0; i < count; ++i)
+            items.push(fnd::Value(tessary::layout::Fr{1.0}));
+        const fnd::Value tracks(std::move(items));
+        const fnd::Value number(static_cast<std::int64_t>(count));
+        for (const fnd::Value* given : {&tracks, &number}) {
+            if (given == &number && count == 0)
+                continue;  // no tracks is not a count
+            allocations.store(0);
+            auto cast = fnd::cast_value<tessary::layout::TrackSizings>(*given);
+            const std::size_t made = allocations.load();
+            ASSERT_TRUE(cast) << count;
+            EXPECT_EQ(cast->tracks.size(), count);
+            EXPECT_EQ(made == 0, count <= tessary::layout::inline_tracks) << count << " tracks, " << made;
+        }
     }
 }
 

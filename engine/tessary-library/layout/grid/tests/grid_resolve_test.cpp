@@ -2,6 +2,8 @@
 // footers and lines, and every placement error with its hint.
 #include "grid_outcomes.hpp"
 
+#include "tessary/layout/size.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +145,19 @@ namespace {
 namespace fnd = tessary::foundations;
 namespace layout = tessary::layout;
 
+// A drawn stroke as its thickness, paint and dash lengths, or none.
+std::string drawn_text(const layout::DrawnStroke& stroke)
+{
+    if (!stroke)
+        return "none";
+    std::string out =
+        layout::abs_length_debug((*stroke)->thickness) + " " + tessary::visualize::repr_paint((*stroke)->paint);
+    if (const auto& dash = (*stroke)->dash)
+        for (const layout::AbsLength length : dash->array)
+            out += " ~" + layout::abs_length_debug(length);
+    return out;
+}
+
 // Each resolved cell's fill, breakability and top and left strokes, row by row.
 std::string cell_properties(const layout::CellGrid& g)
 {
@@ -155,8 +170,7 @@ std::string cell_properties(const layout::CellGrid& g)
         out += c->fill ? fnd::value_repr(fnd::FieldTraits<tessary::visualize::Paint>::to_value(*c->fill)) : "none";
         out += c->breakable ? " b" : " -";
         for (const auto* side : {&c->stroke.top, &c->stroke.left})
-            out += " " + (side->has_value() ? fnd::value_repr(fnd::FieldTraits<layout::SideStroke>::to_value(**side))
-                                            : std::string("unset"));
+            out += " " + drawn_text(*side);
         if (c->stroke_overridden.top)
             out += " own-top";
     }
@@ -181,18 +195,31 @@ TEST(GridResolve, ResolvesEachCellsPropertiesFromTheGridAndTheCell)
         {"", "grid(rows: (1cm, auto), [a], [b])", "none - none none | none b none none"},
         {"", "grid(rows: (1cm, 1cm), row-gutter: (auto,), grid.cell(rowspan: 2)[a], [b])", "none b none none | none - none none"},
         {"", "grid(rows: (1cm, 1cm), grid.cell(breakable: true)[a], [b])", "none b none none | none - none none"},
-        {"grid.cell(stroke: red)", "grid(grid.cell(stroke: (top: 2pt))[a])", "none b 2pt + rgb(\"#ff4136\") rgb(\"#ff4136\") own-top"},
+        {"grid.cell(stroke: red)", "grid(grid.cell(stroke: (top: 2pt))[a])",
+         "none b 2pt rgb(\"#ff4136\") 1pt rgb(\"#ff4136\") own-top"},
+        // What the cell's own stroke leaves open comes from the grid's before the defaults.
+        {"", "grid(stroke: red, grid.cell(stroke: (top: 2pt))[a])",
+         "none b 2pt rgb(\"#ff4136\") 1pt rgb(\"#ff4136\") own-top"},
+        // A dot of the grid's dash takes the thickness the fold gives the cell's side.
+        {"", "grid(stroke: (dash: \"dotted\"), grid.cell(stroke: (left: 3pt))[a])",
+         "none b 1pt luma(0%) ~1pt ~2pt 3pt luma(0%) ~3pt ~2pt"},
+        // A list of strokes goes by column, the default cell too; an empty one strokes nothing.
+        {"", "grid(columns: 2, stroke: (red, (top: blue)), [a], [b], [c])",
+         "none b 1pt rgb(\"#ff4136\") 1pt rgb(\"#ff4136\") | none b 1pt rgb(\"#0074d9\") none | "
+         "none b 1pt rgb(\"#ff4136\") 1pt rgb(\"#ff4136\") | none b 1pt rgb(\"#0074d9\") none"},
+        {"", "grid(stroke: (), [a])", "none b none none"},
         // A side the cell sets to none is not its own stroke.
         {"grid.cell(stroke: red)", "grid(grid.cell(stroke: none)[a])", "none b none none"},
-        {"", "grid(stroke: red, grid.cell(stroke: (top: none))[a])", "none b none rgb(\"#ff4136\")"},
+        {"", "grid(stroke: red, grid.cell(stroke: (top: none))[a])", "none b none 1pt rgb(\"#ff4136\")"},
         // Em lengths are made absolute at the text size: the grid's, a function's and the cell's.
-        {"text(size: 20pt)", "grid(stroke: 0.5em + red, [a])", "none b 10pt + rgb(\"#ff4136\") 10pt + rgb(\"#ff4136\")"},
-        {"text(size: 10pt)", "grid(stroke: (x, y) => (top: 1em + 1pt), [a])", "none b 11pt none"},
+        {"text(size: 20pt)", "grid(stroke: 0.5em + red, [a])", "none b 10pt rgb(\"#ff4136\") 10pt rgb(\"#ff4136\")"},
+        {"text(size: 10pt)", "grid(stroke: (x, y) => (top: 1em + 1pt), [a])", "none b 11pt luma(0%) none"},
         {"text(size: 10pt)", "grid(stroke: (left: 1pt), grid.cell(stroke: (top: 2em, left: blue))[a])",
-         "none b 20pt 1pt + rgb(\"#0074d9\") own-top"},
-        {"grid(stroke: red)", "grid(stroke: (left: none), [a])", "none b rgb(\"#ff4136\") none"},
-        {"grid(stroke: red)", "grid(stroke: (left: 2pt), [a])", "none b rgb(\"#ff4136\") 2pt + rgb(\"#ff4136\")"},
-        {"", "grid(stroke: blue, grid.cell(stroke: (top: red))[a])", "none b rgb(\"#ff4136\") rgb(\"#0074d9\") own-top"},
+         "none b 20pt luma(0%) 1pt rgb(\"#0074d9\") own-top"},
+        {"grid(stroke: red)", "grid(stroke: (left: none), [a])", "none b 1pt rgb(\"#ff4136\") none"},
+        {"grid(stroke: red)", "grid(stroke: (left: 2pt), [a])", "none b 1pt rgb(\"#ff4136\") 2pt rgb(\"#ff4136\")"},
+        {"", "grid(stroke: blue, grid.cell(stroke: (top: red))[a])",
+         "none b 1pt rgb(\"#ff4136\") 1pt rgb(\"#0074d9\") own-top"},
         {"", "grid(fill: (x, y) => 5, [a])",
          "1:21: expected color, gradient, tiling, or none, found integer\n"},
     };
@@ -208,12 +235,14 @@ TEST(GridResolve, ResolvesEachCellsPropertiesFromTheGridAndTheCell)
 TEST(GridResolve, LineStrokesResolveAgainstTheStyles)
 {
     const PropertyCase cases[] = {
-        {"text(size: 10pt)", "grid(grid.hline(stroke: 2em))", "20pt"},
-        {"grid.hline(stroke: blue)", "grid(grid.hline(stroke: 0.5em + 1pt))", "6.5pt + rgb(\"#0074d9\")"},
+        {"text(size: 10pt)", "grid(grid.hline(stroke: 2em))", "FixedStroke(luma(0%), 20pt, butt, miter, solid, 4)"},
+        {"grid.hline(stroke: blue)", "grid(grid.hline(stroke: 0.5em + 1pt))",
+         "FixedStroke(rgb(\"#0074d9\"), 6.5pt, butt, miter, solid, 4)"},
         {"text(size: 10pt)", "grid(grid.vline(stroke: (thickness: 1em, dash: (1em, 2pt))))",
-         "(thickness: 10pt, dash: (array: (10pt, 2pt), phase: 0pt))"},
+         "FixedStroke(luma(0%), 10pt, butt, miter, dash([10pt, 2pt], 0pt), 4)"},
         {"grid.vline(stroke: red)", "grid(grid.vline(stroke: none))", "none"},
-        {"text(size: 10pt)", "table(table.hline(stroke: 1em + red))", "10pt + rgb(\"#ff4136\")"},
+        {"text(size: 10pt)", "table(table.hline(stroke: 1em + red))",
+         "FixedStroke(rgb(\"#ff4136\"), 10pt, butt, miter, solid, 4)"},
     };
     for (const PropertyCase& c : cases) {
         auto r = resolve_markup(c.call, c.rule);
@@ -225,7 +254,7 @@ TEST(GridResolve, LineStrokesResolveAgainstTheStyles)
                 if (!first && !at.empty())
                     first = &at.front();
         ASSERT_NE(first, nullptr) << c.call;
-        EXPECT_EQ(fnd::value_repr(fnd::FieldTraits<layout::SideStroke>::to_value(first->stroke)), c.expected)
+        EXPECT_EQ(first->stroke ? tessary::visualize::debug_fixed_stroke(**first->stroke) : "none", c.expected)
             << c.rule << " / " << c.call;
     }
 }
@@ -280,6 +309,57 @@ TEST(GridResolve, LeftAndRightLinesFollowTheTextDirection)
     const char* left = "grid(columns: 2, grid.vline(x: 0, position: left), grid.vline(x: 0, position: start))";
     EXPECT_EQ(resolve_markup(left).text, "cols 2 rows 0: v0:0-B v0:0-B");
     EXPECT_EQ(resolve_markup(left, "text(dir: rtl)").text, "cols 2 rows 0: v0:0-B v1:0-B");
+}
+
+} // namespace
+
+namespace {
+
+namespace layout = tessary::layout;
+namespace visualize = tessary::visualize;
+using OpenRc = tessary::utils::Rc<tessary::text::ResolvedStroke>;
+
+TEST(SharedStrokeFold, TakesOverWhatNobodyElseHoldsAndNeverChangesAShare)
+{
+    tessary::text::ResolvedStroke red;
+    red.paint = visualize::Paint(visualize::Color::rgb(1.0F, 0.0F, 0.0F, 1.0F));
+    red.thickness = layout::AbsLength::pt(1.0);
+    tessary::text::ResolvedStroke thick;
+    thick.thickness = layout::AbsLength::pt(3.0);
+
+    for (const bool inner_shared : {false, true}) {
+        SCOPED_TRACE(inner_shared);
+        OpenRc inner = OpenRc::make(thick);
+        const OpenRc outer = OpenRc::make(red);
+        const OpenRc other_holder = inner_shared ? inner : OpenRc();
+        const auto* inner_record = inner.get();
+        const OpenRc folded = layout::shared_stroke_fold(std::move(inner), outer);
+        EXPECT_EQ(folded->paint, red.paint);
+        EXPECT_EQ(folded->thickness, thick.thickness);
+        EXPECT_EQ(folded.get() == inner_record, !inner_shared);
+        EXPECT_EQ(*outer, red);
+        if (inner_shared)
+            EXPECT_EQ(*other_holder, thick);
+    }
+}
+
+// Cells that leave a side to the grid draw the grid's one record; a side a cell folds its
+// own stroke into gets a record of its own.
+TEST(GridResolve, CellsShareTheGridsDrawnStrokes)
+{
+    auto r = resolve_markup("grid(columns: 2, stroke: red, [a], grid.cell(stroke: (top: 2pt))[b], [c])");
+    ASSERT_TRUE(r.grid) << r.text;
+    const layout::CellGrid& g = layout::testing::resolved_grid(*r.grid);
+    const layout::Cell& a = *g.cell_at(0, 0);
+    const layout::Cell& b = *g.cell_at(1, 0);
+    const layout::Cell& c = *g.cell_at(0, 1);
+    ASSERT_TRUE(a.stroke.top && b.stroke.top && c.stroke.top && b.stroke.left);
+    EXPECT_EQ(a.stroke.top->get(), c.stroke.top->get());
+    EXPECT_EQ(a.stroke.top->get(), a.stroke.left->get());
+    EXPECT_EQ(a.stroke.top->get(), b.stroke.left->get());
+    EXPECT_NE(a.stroke.top->get(), b.stroke.top->get());
+    EXPECT_EQ((*b.stroke.top)->thickness, layout::AbsLength::pt(2.0));
+    EXPECT_EQ((*b.stroke.top)->paint, (*a.stroke.top)->paint);
 }
 
 } // namespace

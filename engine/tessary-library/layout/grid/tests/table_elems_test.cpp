@@ -73,10 +73,12 @@ TEST(TableElems, ResolvedCellsTakeTheDefaults)
     EXPECT_EQ(*fnd::content_fields<model::TableCell>(t.body).inset,
               fnd::Smart<layout::RelSides>({five, five, five, five}));
     EXPECT_EQ(*fnd::content_fields<layout::GridCell>(g.body).inset, fnd::Smart<layout::RelSides>(layout::RelSides{}));
-    for (const auto* side : {&t.stroke.left, &t.stroke.top, &t.stroke.right, &t.stroke.bottom})
-        EXPECT_EQ(*side, std::optional<layout::SideStroke>(tessary::visualize::StrokeValue{}));
-    const std::optional<layout::SideStroke> undrawn{layout::SideStroke{}};
-    EXPECT_EQ(g.stroke, (layout::StrokeSides{undrawn, undrawn, undrawn, undrawn}));
+    // The table's partless strokes draw with the defaults of strokes; the grid draws none.
+    for (const auto* side : {&t.stroke.left, &t.stroke.top, &t.stroke.right, &t.stroke.bottom}) {
+        ASSERT_TRUE(side->has_value());
+        EXPECT_EQ(***side, tessary::visualize::FixedStroke{});
+    }
+    EXPECT_TRUE(layout::drawn_sides_equal(g.stroke, layout::DrawnSides{}));
 }
 
 std::string roles(std::string_view call)

@@ -98,7 +98,7 @@ constexpr fnd::ElementTable make_header_table()
 {
     fnd::ElementTable t = fnd::element_table<TableHeader>("header", "Table Header", "A repeatable table header.",
                                                          TableHeader::fields);
-    t.element_construct = &grid_ops::construct_header<TableHeader, TableItem>;
+    t.element_construct = &grid_ops::construct_header<TableHeader, TableItem, ChildFailures::Every>;
     t.element_set = &grid_ops::set_header<TableHeader>;
     return t;
 }
@@ -107,7 +107,7 @@ constexpr fnd::ElementTable make_footer_table()
 {
     fnd::ElementTable t = fnd::element_table<TableFooter>("footer", "Table Footer", "A repeatable table footer.",
                                                          TableFooter::fields);
-    t.element_construct = &grid_ops::construct_footer<TableFooter, TableItem>;
+    t.element_construct = &grid_ops::construct_footer<TableFooter, TableItem, ChildFailures::Every>;
     t.element_set = &grid_ops::set_footer<TableFooter>;
     return t;
 }
@@ -248,7 +248,7 @@ constexpr fnd::ElementTable make_table_table()
 {
     fnd::ElementTable t =
         fnd::element_table<TableElem>("table", "Table", "A table of items.", TableElem::fields);
-    t.element_construct = &grid_ops::construct_grid<TableElem, TableChild>;
+    t.element_construct = &grid_ops::construct_grid<TableElem, TableChild, ChildFailures::Every>;
     t.element_set = &grid_ops::set_grid<TableElem>;
     t.element_local_name = &table_local_name;
     t.element_scope = &table_scope;

@@ -5,11 +5,13 @@
 
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/layout/grid_strokes.hpp"
 #include "tessary/layout/grid_values.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -22,10 +24,15 @@ struct Cell {
     std::optional<visualize::Paint> fill;
     std::uint64_t colspan = 1;
     std::uint64_t rowspan = 1;
-    StrokeSides stroke;
+    DrawnSides stroke;  // each side none (not drawn) or its shared fixed stroke
     Sides<bool> stroke_overridden{false, false, false, false};
     bool breakable = true;
 };
+
+// A cell that a layout builds itself rather than resolves from a grid (the rows of lists
+// and enumerations): the body as given, no fill, spanning one column and one row, no
+// stroke on any side and none overridden, breakable.
+[[nodiscard]] inline Cell cell_new(foundations::Content body) { return Cell(std::move(body)); }
 
 // A slot covered by the cell in slot `parent`.
 struct Merged {
@@ -40,7 +47,7 @@ struct Line {
     std::uint64_t index = 0;
     std::uint64_t start = 0;
     std::optional<std::uint64_t> end;
-    SideStroke stroke;
+    DrawnStroke stroke;  // none: the line is not drawn
     LinePosition position = LinePosition::Before;
 };
 
@@ -91,11 +98,12 @@ private:
     [[nodiscard]] std::optional<std::uint64_t> slot_of(std::uint64_t x, std::uint64_t y) const noexcept;
 };
 
+// The track lists as the grid gives them; views into lists that outlive the build.
 struct CellGridTracks {
-    const std::vector<Sizing>* columns;
-    const std::vector<Sizing>* rows;
-    const std::vector<Sizing>* column_gutter;
-    const std::vector<Sizing>* row_gutter;
+    std::span<const Sizing> columns;
+    std::span<const Sizing> rows;
+    std::span<const Sizing> column_gutter;
+    std::span<const Sizing> row_gutter;
 };
 
 [[nodiscard]] CellGrid build_cell_grid(const CellGridTracks& tracks, std::vector<CellEntry> entries,

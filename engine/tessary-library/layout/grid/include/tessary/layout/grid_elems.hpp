@@ -167,6 +167,27 @@ struct GridElem {
     static const foundations::ElementTable table;
 };
 
+// The track lists a layout sets on a grid or table element it builds itself (E is
+// GridElem or the table's TableElem): the field's earlier value, if any, gives way to
+// `tracks`. A record other holders share is copied first, so they keep what they had.
+template <typename E>
+void set_columns(foundations::Content& element, TrackSizings tracks)
+{
+    foundations::content_fields_mut<E>(element).columns = std::move(tracks);
+}
+
+template <typename E>
+void set_column_gutter(foundations::Content& element, TrackSizings tracks)
+{
+    foundations::content_fields_mut<E>(element).column_gutter = std::move(tracks);
+}
+
+template <typename E>
+void set_row_gutter(foundations::Content& element, TrackSizings tracks)
+{
+    foundations::content_fields_mut<E>(element).row_gutter = std::move(tracks);
+}
+
 } // namespace tessary::layout
 
 namespace tessary::foundations {

@@ -107,12 +107,30 @@ diag::SourceResult<fnd::Styles> set_cell(fnd::EngineContext&, fnd::Arguments& ar
 }
 
 
-template <typename E, typename Item>
+// How many failing children a call reports: a grid and its header and footer stop at the
+// first, a table and its header and footer report every one.
+enum class ChildFailures : std::uint8_t { First, Every };
+
+// Every positional argument cast as a child, in order.
+template <typename Child, ChildFailures Report>
+diag::SourceResult<std::vector<Child>> read_children(fnd::Arguments& args)
+{
+    auto children = args.template all<Child>();
+    if (children || Report == ChildFailures::Every)
+        return children;
+    // Each child's cast is a pure test, so keeping only the first failure is exactly what
+    // stopping at it would report.
+    diag::Diagnostics errors = std::move(children).error();
+    errors.truncate(1);
+    return std::unexpected(std::move(errors));
+}
+
+template <typename E, typename Item, ChildFailures Report>
 diag::SourceResult<fnd::Content> construct_header(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto repeat = TESSARY_TRY(args.named<bool>("repeat"));
     auto level = TESSARY_TRY(args.named<HeaderLevel>("level"));
-    auto children = TESSARY_TRY(args.template all<Item>());
+    auto children = TESSARY_TRY((read_children<Item, Report>(args)));
     return fnd::content_new<E>({repeat, level, std::move(children)});
 }
 
@@ -125,11 +143,11 @@ diag::SourceResult<fnd::Styles> set_header(fnd::EngineContext&, fnd::Arguments& 
     return styles;
 }
 
-template <typename E, typename Item>
+template <typename E, typename Item, ChildFailures Report>
 diag::SourceResult<fnd::Content> construct_footer(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto repeat = TESSARY_TRY(args.named<bool>("repeat"));
-    auto children = TESSARY_TRY(args.template all<Item>());
+    auto children = TESSARY_TRY((read_children<Item, Report>(args)));
     return fnd::content_new<E>({repeat, std::move(children)});
 }
 
@@ -201,11 +219,11 @@ inline diag::SourceResult<GridArgs> read_grid(fnd::Arguments& args)
     return a;
 }
 
-template <typename E, typename Child>
+template <typename E, typename Child, ChildFailures Report>
 diag::SourceResult<fnd::Content> construct_grid(fnd::EngineContext&, fnd::Arguments& args)
 {
     GridArgs a = TESSARY_TRY(read_grid(args));
-    auto children = TESSARY_TRY(args.template all<Child>());
+    auto children = TESSARY_TRY((read_children<Child, Report>(args)));
     typename E::Fields f;
     f.columns = std::move(a.columns);
     f.rows = std::move(a.rows);

@@ -66,39 +66,89 @@ struct FooterSoFar {
     bool repeat = true;
 };
 
-// What each cell's properties read.
-struct Context {
-    const std::vector<Sizing>* rows;
-    const std::vector<Sizing>* row_gutter;
-    CellFill fill;
-    CellAlign align;
-    CellInset inset;
-    CellStroke stroke;
-    fnd::EngineContext* engine;
-    const fnd::StyleChain* styles;
-};
+// --- strokes ---
+//
+// The grid's and each cell's strokes are resolved against the styles into open strokes
+// (absolute lengths, unset parts kept) and fold as shared records; a side is made fixed
+// only once its fold is done, so what the cell leaves open comes from the grid first and
+// from the defaults of strokes last.
 
-// One grid setting for the cell at (x, y).
-template <typename T>
-diag::SourceResult<T> per_cell(const fnd::PerCell<T>& setting, Context& ctx, u64 x, u64 y)
+// One side while cells are resolved: unset, none, or an open stroke.
+using OpenSide = std::optional<std::optional<OpenStroke>>;
+using OpenSides = Sides<OpenSide>;
+
+// A side of the grid's stroke: open, for the folds under the cells' own strokes, and its
+// drawable form, made once and shared by every cell that leaves the side to the grid.
+struct GridSide {
+    OpenSide open;
+    DrawnStroke drawn;
+};
+using GridSides = Sides<GridSide>;
+
+inline OpenSide open_side(const std::optional<SideStroke>& given, const fnd::StyleChain& styles)
 {
-    if (const T* one = setting.single())
-        return *one;
-    if (const auto* list = setting.list())
-        return list->empty() ? T{} : (*list)[x % list->size()];
-    const fnd::Func& func = *setting.func();
-    fnd::Arguments args(func.span());
-    args.push_positional(fnd::Value(static_cast<std::int64_t>(x)), func.span());
-    args.push_positional(fnd::Value(static_cast<std::int64_t>(y)), func.span());
-    fnd::Value given = TESSARY_TRY(fnd::func_call(func, *ctx.engine, std::move(args)));
-    return diag::result_at(fnd::cast_value<T>(std::move(given)), func.span());
+    if (!given)
+        return std::nullopt;
+    if (!*given)
+        return std::optional<OpenStroke>();
+    return std::optional<OpenStroke>(OpenStroke::make(text::resolve_stroke(**given, styles)));
 }
 
-// A stroke with its lengths made absolute at the text size in force, kept as lengths so
-// that it reads back as a stroke; unset parts stay unset.
-inline visualize::StrokeValue stroke_resolved(const visualize::StrokeValue& stroke, const fnd::StyleChain& styles)
+inline OpenSides open_sides(const StrokeSides& sides, const fnd::StyleChain& styles)
 {
-    const text::ResolvedStroke abs = text::resolve_stroke(stroke, styles);
+    return {open_side(sides.left, styles), open_side(sides.top, styles), open_side(sides.right, styles),
+            open_side(sides.bottom, styles)};
+}
+
+inline DrawnStroke drawn_of(const OpenSide& side)
+{
+    if (!side || !*side)
+        return std::nullopt;
+    return fixed_shared(***side);
+}
+
+// Sides given alike (one stroke for all four, as a single value gives) share one record.
+inline GridSides grid_sides(const StrokeSides& sides, const fnd::StyleChain& styles)
+{
+    const std::optional<SideStroke>* given[] = {&sides.left, &sides.top, &sides.right, &sides.bottom};
+    GridSide out[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t same = static_cast<std::size_t>(
+            std::find_if(given, given + i, [&](const auto* earlier) { return *earlier == *given[i]; }) - given);
+        if (same < i) {
+            out[i] = out[same];
+            continue;
+        }
+        const OpenSide open = open_side(*given[i], styles);
+        out[i] = GridSide{open, drawn_of(open)};
+    }
+    return {out[0], out[1], out[2], out[3]};
+}
+
+// One side of a finished cell: the cell's own side folded over the grid's.
+struct FinishedSide {
+    OpenSide open;
+    DrawnStroke drawn;
+    bool own = false;  // the cell's own stroke supplied it (a side it sets to none does not)
+};
+
+inline FinishedSide finish_side(OpenSide own, const GridSide& grid)
+{
+    if (!own)
+        return {grid.open, grid.drawn, false};
+    if (!*own)
+        return {std::move(own), std::nullopt, false};
+    OpenStroke stroke = std::move(**own);
+    if (grid.open && *grid.open)
+        stroke = shared_stroke_fold(std::move(stroke), **grid.open);
+    DrawnStroke drawn = fixed_shared(*stroke);
+    return {OpenSide(std::optional<OpenStroke>(std::move(stroke))), std::move(drawn), true};
+}
+
+// An open stroke as a field of the completed cell holds it: its lengths absolute, kept as
+// lengths so that it reads back as a stroke; unset parts stay unset.
+inline visualize::StrokeValue stroke_value_of(const text::ResolvedStroke& abs)
+{
     auto length = [](AbsLength l) { return Length{l, Em()}; };
     visualize::StrokeValue out;
     out.paint = abs.paint;
@@ -123,38 +173,84 @@ inline visualize::StrokeValue stroke_resolved(const visualize::StrokeValue& stro
     return out;
 }
 
-inline void side_stroke_resolve(SideStroke& side, const fnd::StyleChain& styles)
+// A side neither the cell nor the grid specifies is not drawn: it reads back as none.
+inline std::optional<SideStroke> field_side(const OpenSide& side)
 {
-    if (side)
-        *side = stroke_resolved(*side, styles);
+    if (!side || !*side)
+        return SideStroke();
+    return SideStroke(stroke_value_of(***side));
 }
 
-inline StrokeSides stroke_sides_resolved(StrokeSides sides, const fnd::StyleChain& styles)
+// What each cell's properties read.
+struct Context {
+    std::span<const Sizing> rows;
+    std::span<const Sizing> row_gutter;
+    CellFill fill;
+    CellAlign align;
+    CellInset inset;
+    CellStroke stroke;
+    fnd::EngineContext* engine;
+    const fnd::StyleChain* styles;
+    // The grid's stroke resolved once when it is one value (one entry) or a list (one per
+    // column); a function's strokes are resolved cell by cell.
+    std::vector<GridSides> strokes;
+};
+
+// One grid setting for the cell at (x, y).
+template <typename T>
+diag::SourceResult<T> per_cell(const fnd::PerCell<T>& setting, Context& ctx, u64 x, u64 y)
 {
-    for (auto* side : {&sides.left, &sides.top, &sides.right, &sides.bottom})
-        if (*side)
-            side_stroke_resolve(**side, styles);
-    return sides;
+    if (const T* one = setting.single())
+        return *one;
+    if (const auto* list = setting.list())
+        return list->empty() ? T{} : (*list)[x % list->size()];
+    const fnd::Func& func = *setting.func();
+    fnd::Arguments args(func.span());
+    args.push_positional(fnd::Value(static_cast<std::int64_t>(x)), func.span());
+    args.push_positional(fnd::Value(static_cast<std::int64_t>(y)), func.span());
+    fnd::Value given = TESSARY_TRY(fnd::func_call(func, *ctx.engine, std::move(args)));
+    return diag::result_at(fnd::cast_value<T>(std::move(given)), func.span());
+}
+
+inline std::vector<GridSides> grid_strokes(const CellStroke& stroke, const fnd::StyleChain& styles)
+{
+    std::vector<GridSides> out;
+    if (const StrokeSides* one = stroke.single())
+        out.push_back(grid_sides(*one, styles));
+    else if (const auto* list = stroke.list())
+        for (const StrokeSides& sides : *list)
+            out.push_back(grid_sides(sides, styles));
+    return out;
+}
+
+// The grid's stroke for the cell at (x, y); an empty list leaves every side unset.
+inline diag::SourceResult<GridSides> grid_stroke_at(Context& ctx, u64 x, u64 y)
+{
+    if (ctx.stroke.func())
+        return grid_sides(TESSARY_TRY(per_cell(ctx.stroke, ctx, x, y)), *ctx.styles);
+    if (ctx.strokes.empty())
+        return GridSides{};
+    return ctx.strokes[x % ctx.strokes.size()];
 }
 
 // Whether a cell over rows y .. y + rowspan breaks by default: an automatic row among
 // them, or an automatic gutter between them; tracks past a list take its last size.
 inline bool default_breakable(const Context& ctx, u64 y, u64 rowspan)
 {
-    auto track = [](const std::vector<Sizing>& list, u64 i, bool empty_auto) {
+    auto track = [](std::span<const Sizing> list, u64 i, bool empty_auto) {
         if (list.empty())
             return empty_auto;
         return list[std::min<u64>(i, list.size() - 1)].is_auto();
     };
     // Past the end of a list every track has the last size, so one look decides for all.
-    const u64 rows_to_check = std::min<u64>(rowspan, ctx.rows->size() + 1);
+    const u64 rows_to_check = std::min<u64>(rowspan, ctx.rows.size() + 1);
     for (u64 r = 0; r < rows_to_check; ++r)
-        if (track(*ctx.rows, y + r, true))
+        if (track(ctx.rows, y + r, true))
             return true;
     if (rowspan > 1) {
-        const u64 gutters = std::min<u64>(rowspan - 1, ctx.row_gutter->size() + 1);
+        const u64 gutters = std::min<u64>(rowspan - 1, ctx.row_gutter.size() + 1);
         for (u64 r = 0; r < gutters; ++r)
-            if (track(*ctx.row_gutter, y + r, false))
+            if (track(ctx.row_gutter, y + r, false))
                 return true;
     }
     return false;
@@ -170,14 +266,14 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
     auto fill = TESSARY_TRY(per_cell(ctx.fill, ctx, x, y));
     auto align = TESSARY_TRY(per_cell(ctx.align, ctx, x, y));
     auto inset = TESSARY_TRY(per_cell(ctx.inset, ctx, x, y));
-    auto stroke = stroke_sides_resolved(TESSARY_TRY(per_cell(ctx.stroke, ctx, x, y)), *ctx.styles);
+    GridSides stroke = TESSARY_TRY(grid_stroke_at(ctx, x, y));
 
     using C = typename K::Cell;
     const fnd::StyleChain& styles = *ctx.styles;
     const auto own_fill = fnd::get_field<C, "fill">(cell, styles);
     const auto own_align = fnd::get_field<C, "align">(cell, styles);
     const auto own_inset = fnd::get_field<C, "inset">(cell, styles);
-    StrokeSides own_stroke = stroke_sides_resolved(fnd::get_field<C, "stroke">(cell, styles), styles);
+    OpenSides own_stroke = open_sides(fnd::get_field<C, "stroke">(cell, styles), styles);
     const auto own_breakable = fnd::get_field<C, "breakable">(cell, styles);
     const u64 colspan = fnd::get_field<C, "colspan">(cell, styles).value;
 
@@ -190,15 +286,12 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
     RelSides final_inset = inset;
     if (!own_inset.is_auto())
         final_inset = fnd::FieldFold<RelSides>::fold(own_inset.custom(), inset);
-    // Only a side the cell strokes itself counts as its own; a side it sets to none does not.
-    auto own = [](const std::optional<SideStroke>& side) { return side && side->has_value(); };
-    out.stroke_overridden =
-        Sides<bool>{own(own_stroke.left), own(own_stroke.top), own(own_stroke.right), own(own_stroke.bottom)};
-    out.stroke = stroke_sides_fold(std::move(own_stroke), std::move(stroke));
-    // A side neither the cell nor the grid specifies is not drawn.
-    for (auto* side : {&out.stroke.left, &out.stroke.top, &out.stroke.right, &out.stroke.bottom})
-        if (!*side)
-            side->emplace(std::nullopt);
+    const FinishedSide left = finish_side(std::move(own_stroke.left), stroke.left);
+    const FinishedSide top = finish_side(std::move(own_stroke.top), stroke.top);
+    const FinishedSide right = finish_side(std::move(own_stroke.right), stroke.right);
+    const FinishedSide bottom = finish_side(std::move(own_stroke.bottom), stroke.bottom);
+    out.stroke_overridden = Sides<bool>{left.own, top.own, right.own, bottom.own};
+    out.stroke = DrawnSides{left.drawn, top.drawn, right.drawn, bottom.drawn};
     out.breakable = own_breakable.is_auto() ? breakable_default : own_breakable.custom();
     out.colspan = colspan;
     out.rowspan = rowspan;
@@ -209,7 +302,8 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
     fields.fill = fnd::Smart<std::optional<visualize::Paint>>(out.fill);
     fields.align = final_align;
     fields.inset = fnd::Smart<RelSides>(final_inset);
-    fields.stroke = out.stroke;
+    fields.stroke =
+        StrokeSides{field_side(left.open), field_side(top.open), field_side(right.open), field_side(bottom.open)};
     fields.breakable = fnd::Smart<bool>(out.breakable);
     if constexpr (requires { fields.kind; })
         if (fields.kind.is_auto() && role)
@@ -233,10 +327,10 @@ class Resolver {
 public:
     Resolver(const fnd::Content& element, fnd::EngineContext& engine, const fnd::StyleChain& styles)
         : m_element(element), m_styles(styles),
-          m_columns_tracks(&fnd::get_field_ref<typename K::Elem, "columns">(element, styles).tracks),
-          m_rows_tracks(&fnd::get_field_ref<typename K::Elem, "rows">(element, styles).tracks),
-          m_column_gutter(&fnd::get_field_ref<typename K::Elem, "column-gutter">(element, styles).tracks),
-          m_row_gutter(&fnd::get_field_ref<typename K::Elem, "row-gutter">(element, styles).tracks),
+          m_columns_tracks(fnd::get_field_ref<typename K::Elem, "columns">(element, styles).tracks),
+          m_rows_tracks(fnd::get_field_ref<typename K::Elem, "rows">(element, styles).tracks),
+          m_column_gutter(fnd::get_field_ref<typename K::Elem, "column-gutter">(element, styles).tracks),
+          m_row_gutter(fnd::get_field_ref<typename K::Elem, "row-gutter">(element, styles).tracks),
           m_ctx{m_rows_tracks,
                 m_row_gutter,
                 fnd::get_field_ref<typename K::Elem, "fill">(element, styles),
@@ -246,8 +340,9 @@ public:
                 &engine,
                 &styles}
     {
-        m_columns = std::max<u64>(m_columns_tracks->size(), 1);
-        m_has_gutter = !m_column_gutter->empty() || !m_row_gutter->empty();
+        m_ctx.strokes = grid_strokes(m_ctx.stroke, styles);
+        m_columns = std::max<u64>(m_columns_tracks.size(), 1);
+        m_has_gutter = !m_column_gutter.empty() || !m_row_gutter.empty();
         m_rtl = text_rtl(styles);
     }
 
@@ -366,8 +461,8 @@ private:
         p.line.start = fnd::get_field<L, "start">(item, m_styles).value;
         if (const auto end = fnd::get_field<L, "end">(item, m_styles))
             p.line.end = end->value;
-        p.line.stroke = fnd::get_field<L, "stroke">(item, m_styles);
-        side_stroke_resolve(p.line.stroke, m_styles);
+        if (const SideStroke stroke = fnd::get_field<L, "stroke">(item, m_styles))
+            p.line.stroke = fixed_shared(text::resolve_stroke(*stroke, m_styles));
         return p;
     }
 
@@ -699,7 +794,7 @@ private:
     diag::SourceResult<CellGrid> finish()
     {
         u64 wanted = 0;
-        if (mul_overflows(m_columns, m_rows_tracks->size(), wanted) || wanted > max_cell_slots)
+        if (mul_overflows(m_columns, m_rows_tracks.size(), wanted) || wanted > max_cell_slots)
             return std::unexpected(failure(m_element.span(), "too many rows were specified"));
         if (wanted > m_slots.size())
             m_slots.resize(static_cast<std::size_t>(wanted));
@@ -725,10 +820,12 @@ private:
 
     const fnd::Content& m_element;
     const fnd::StyleChain& m_styles;
-    const std::vector<Sizing>* m_columns_tracks;
-    const std::vector<Sizing>* m_rows_tracks;
-    const std::vector<Sizing>* m_column_gutter;
-    const std::vector<Sizing>* m_row_gutter;
+    // Views into track lists of the element, its styles or the defaults, all of which
+    // outlive the resolution.
+    std::span<const Sizing> m_columns_tracks;
+    std::span<const Sizing> m_rows_tracks;
+    std::span<const Sizing> m_column_gutter;
+    std::span<const Sizing> m_row_gutter;
     Context m_ctx;
     u64 m_columns = 1;
     bool m_has_gutter = false;

@@ -11,6 +11,7 @@
 #include "tessary/layout/sides_value.hpp"
 #include "tessary/layout/sizing.hpp"
 #include "tessary/layout/stroke_sides.hpp"
+#include "tessary/utils/small_vec.hpp"
 
 #include <array>
 #include <cstdint>
@@ -21,9 +22,13 @@ namespace tessary::layout {
 // The most tracks an integer track count builds.
 inline constexpr std::int64_t max_track_count = 1 << 16;
 
+// The tracks a track list keeps without a heap allocation; longer lists move to the heap.
+inline constexpr std::size_t inline_tracks = 4;
+using TrackList = utils::SmallVec<Sizing, inline_tracks>;
+
 // An ordered list of track sizes, possibly empty.
 struct TrackSizings {
-    std::vector<Sizing> tracks;
+    TrackList tracks;
     friend bool operator==(const TrackSizings&, const TrackSizings&) = default;
 };
 
@@ -125,10 +130,17 @@ struct Cast<layout::TrackSizings> {
                 return std::unexpected(diag::HintedString("number must be positive"));
             if (n > layout::max_track_count)
                 return std::unexpected(diag::HintedString("number too large"));
-            return layout::TrackSizings{std::vector<layout::Sizing>(static_cast<std::size_t>(n))};
+            return layout::TrackSizings{layout::TrackList(static_cast<std::size_t>(n))};
         }
-        if (v.is(ValueKind::Array))
-            return layout::TrackSizings{TESSARY_TRY(cast_list<layout::Sizing>(std::move(v)))};
+        if (v.is(ValueKind::Array)) {
+            // Item by item into the list itself, so that a short list never touches the heap.
+            const Array& items = v.as_array();
+            layout::TrackList tracks;
+            tracks.reserve(items.size());
+            for (const Value& item : items.items())
+                tracks.push_back(TESSARY_TRY(cast_value<layout::Sizing>(item)));
+            return layout::TrackSizings{std::move(tracks)};
+        }
         return std::unexpected(cast_info_error(describe(), v));
     }
     [[nodiscard]] static CastSpec describe() { return FieldTraits<layout::TrackSizings>::describe(); }
