@@ -93,6 +93,15 @@ TEST_F(CollectFonts, GivenFontsFillTheBookAndTheSlotsInOrder)
     EXPECT_EQ(descriptions[1].family, "DejaVu Serif");
     EXPECT_EQ(engine.font_book().family("dejavu sans").size(), 2u);
     EXPECT_FALSE(host.font(3).has_value());
+
+    // Layout sees the host only as the compile's world, and finds its fonts through it.
+    const foundations::World& world = host;
+    const auto* fonts = dynamic_cast<const text::FontHost*>(&world);
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(&fonts->font_book(), &engine.font_book());
+    ASSERT_TRUE(fonts->font(text::FontId{1}).has_value());
+    EXPECT_EQ(fonts->font(text::FontId{1})->description().family, "DejaVu Serif");
+    EXPECT_FALSE(fonts->font(text::FontId{3}).has_value());
 }
 
 } // namespace

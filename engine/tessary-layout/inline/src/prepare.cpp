@@ -67,7 +67,7 @@ void add_cjk_latin_spacing(std::vector<SetupPiece>& pieces)
         }
         const auto shift = text::get_text_shift(run->shaped.styles);
         const int state = shift ? static_cast<int>(shift->kind) : -1;
-        for (PositionedGlyph& g : run->shaped.glyphs)
+        for (PositionedGlyph& g : run->shaped.glyphs.all_mut())
             chain.push_back({&g, state});
     }
     flush();
@@ -82,6 +82,7 @@ std::expected<InlineSetup, diag::HintedString> prepare(const FontHost& fonts, co
     InlineSetup setup;
     setup.text = text;
     setup.config = &config;
+    setup.fonts = &fonts;
     const Utf16Text units(text);
     auto bidi = resolve_bidi(text, units, config.dir);
     if (!bidi)

@@ -50,6 +50,8 @@ bool is_cjk_script(std::uint8_t script, char32_t c) noexcept
     return script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || c == U'\u30FC';
 }
 
+} // namespace
+
 bool is_closing_cjk_mark(char32_t c, double advance, double stretch_right, CjkPunctuation convention) noexcept
 {
     switch (c) {
@@ -68,6 +70,8 @@ bool is_closing_cjk_mark(char32_t c, double advance, double stretch_right, CjkPu
         return false;
     }
 }
+
+namespace {
 
 bool is_opening_cjk_mark(char32_t c, double advance) noexcept
 {
@@ -104,12 +108,16 @@ bool is_middle_cjk_mark(char32_t c, CjkPunctuation convention) noexcept
     }
 }
 
+} // namespace
+
 bool is_compressible_cjk_mark(const PositionedGlyph& g) noexcept
 {
     return is_closing_cjk_mark(g.first_char, g.advance, g.slack.stretch_right, CjkPunctuation::Default) ||
            is_opening_cjk_mark(g.first_char, g.advance + g.slack.stretch_left) || g.first_char == U'\u00B7' ||
            g.first_char == U'\u30FB';
 }
+
+namespace {
 
 // The slack of a glyph before any compression, in em; `size_raw` is the text size.
 GlyphSlack initial_slack(const PositionedGlyph& g, CjkPunctuation convention, const model::JustificationLimits& limits,
@@ -414,6 +422,43 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
 }
 
 } // namespace
+
+const PositionedGlyph& GlyphList::at(std::size_t i) const
+{
+    if (i >= m_count)
+        throw utils::InternalFault("a glyph index past the end of its glyph list");
+    return all()[i];
+}
+
+void GlyphList::set_visible(std::size_t start, std::size_t end) noexcept
+{
+    m_visible_end = std::min(end, m_count);
+    m_visible_start = std::min(start, m_visible_end);
+}
+
+GlyphList GlyphList::slice_visible(std::size_t start, std::size_t end) const
+{
+    GlyphList out;
+    end = std::min(end, m_visible_end - m_visible_start);
+    start = std::min(start, end);
+    out.m_store = m_store;
+    out.m_first = m_first + m_visible_start + start;
+    out.m_count = end - start;
+    out.m_visible_end = out.m_count;
+    return out;
+}
+
+std::span<PositionedGlyph> GlyphList::all_mut()
+{
+    if (!m_store)
+        return {};
+    if (!m_store.is_unique() || m_first != 0 || m_count != m_store->size()) {
+        const std::span<const PositionedGlyph> mine = all();
+        m_store = utils::Rc<std::vector<PositionedGlyph>>::make(mine.begin(), mine.end());
+        m_first = 0;
+    }
+    return {m_store.make_mut().data(), m_count};
+}
 
 CjkPunctuation cjk_punctuation_for(const text::Lang& lang, const std::optional<text::Region>& region)
 {

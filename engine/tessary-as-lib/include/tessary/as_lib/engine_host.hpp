@@ -13,6 +13,7 @@
 #include "tessary/foundations/standard_library.hpp"
 #include "tessary/foundations/world.hpp"
 #include "tessary/kit/lazy_font.hpp"
+#include "tessary/text/font_host.hpp"
 #include "tessary/text/font_index.hpp"
 
 #include <chrono>
@@ -23,16 +24,18 @@
 
 namespace tessary::as_lib {
 
-class EngineHost : public foundations::World {
+// A host is also where layout gets its fonts: the book and its entries by id.
+class EngineHost : public foundations::World, public text::FontHost {
 public:
     [[nodiscard]] virtual const foundations::StandardLibrary& library() const = 0;
-    [[nodiscard]] virtual const text::FontIndex& font_book() const = 0;
+    [[nodiscard]] const text::FontIndex& font_book() const override = 0;
     // The same book, for the library, which sees the host only as a world.
     [[nodiscard]] const text::FontIndex* font_book_or_none() const noexcept final { return &font_book(); }
     [[nodiscard]] virtual syntax::FileId main_file() const = 0;
     // The font of the book's entry `index`; none past the last entry or when the font
     // cannot be loaded.
     [[nodiscard]] virtual std::optional<text::Font> font(std::uint32_t index) const = 0;
+    [[nodiscard]] std::optional<text::Font> font(text::FontId id) const final { return font(id.index); }
     // The UTC date of the compile's start instant, shifted by `offset_hours`; none when
     // the shifted date lies outside the years -9999 to 9999. No local time zone applies.
     [[nodiscard]] std::optional<foundations::Datetime> today(std::optional<std::int64_t> offset_hours) const;

@@ -22,7 +22,7 @@ struct SetupPiece {
     InlinePiece piece;
 };
 
-// Borrows the text and the configuration, which outlive it.
+// Borrows the text, the configuration and the fonts, which outlive it.
 struct InlineSetup {
     std::vector<SetupPiece> pieces;  // in text order, their ranges contiguous from 0
     std::vector<std::uint32_t> piece_at_byte;  // one per byte: the index of its piece
@@ -30,6 +30,7 @@ struct InlineSetup {
     std::optional<BidiInfo> bidi;  // none for a paragraph with nothing to reorder
     std::string_view text;
     const ParagraphConfig* config = nullptr;
+    const FontHost* fonts = nullptr;  // what reshaping and hyphens take fonts from
 };
 
 // The collected paragraph prepared; `collected` gives up its segments and spans, its text

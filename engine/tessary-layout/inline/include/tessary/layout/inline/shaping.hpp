@@ -11,14 +11,17 @@
 #include "tessary/layout/direction.hpp"
 #include "tessary/model/justification_limits.hpp"
 #include "tessary/text/font.hpp"
+#include "tessary/text/font_host.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/font_variant.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
+#include "tessary/utils/rc.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,13 +30,7 @@ namespace tessary::layout::inline_ {
 struct BidiInfo;
 
 // Where shaping gets its fonts: the book to choose faces from and the loaded faces.
-class FontHost {
-public:
-    virtual ~FontHost() = default;
-    [[nodiscard]] virtual const text::FontIndex& font_book() const = 0;
-    // None when the face cannot be loaded.
-    [[nodiscard]] virtual std::optional<text::Font> font(text::FontId id) const = 0;
-};
+using text::FontHost;
 
 struct GlyphSlack {
     double stretch_left = 0, stretch_right = 0;
@@ -56,6 +53,71 @@ struct PositionedGlyph {
     std::uint8_t char_script = 0;  // the Unicode Script of first_char
 };
 
+// The glyphs of a shaping result: a stretch of a shared glyph store (a slice of a longer
+// result borrows its store: no glyph is copied) and, within it, the visible sub-range.
+// Glyphs outside the visible sub-range are trimmed: they add no width and are drawn with
+// zero advance, but their text stays in the output. Writing through a mutable view first
+// copies the stretch when the store is shared. Indices are relative to the stretch.
+class GlyphList {
+public:
+    GlyphList() = default;
+    // Owns the glyphs, all of them visible. Deliberately implicit: shaping hands its
+    // vector over.
+    GlyphList(std::vector<PositionedGlyph> glyphs)  // NOLINT(google-explicit-constructor)
+        : m_count(glyphs.size()), m_visible_end(glyphs.size())
+    {
+        if (!glyphs.empty())
+            m_store = utils::Rc<std::vector<PositionedGlyph>>::make(std::move(glyphs));
+    }
+
+    // --- every glyph, visible or trimmed ---
+    [[nodiscard]] std::span<const PositionedGlyph> all() const noexcept
+    {
+        return m_store ? std::span<const PositionedGlyph>(m_store->data() + m_first, m_count)
+                       : std::span<const PositionedGlyph>();
+    }
+    [[nodiscard]] std::size_t size() const noexcept { return m_count; }
+    [[nodiscard]] bool empty() const noexcept { return m_count == 0; }
+    [[nodiscard]] const PositionedGlyph& operator[](std::size_t i) const noexcept { return all()[i]; }
+    [[nodiscard]] const PositionedGlyph& at(std::size_t i) const;
+    [[nodiscard]] const PositionedGlyph* begin() const noexcept { return all().data(); }
+    [[nodiscard]] const PositionedGlyph* end() const noexcept { return all().data() + m_count; }
+
+    // --- the visible sub-range ---
+    [[nodiscard]] std::size_t visible_start() const noexcept { return m_visible_start; }
+    [[nodiscard]] std::size_t visible_end() const noexcept { return m_visible_end; }
+    [[nodiscard]] std::span<const PositionedGlyph> visible() const noexcept
+    {
+        return all().subspan(m_visible_start, m_visible_end - m_visible_start);
+    }
+    // start <= end <= size().
+    void set_visible(std::size_t start, std::size_t end) noexcept;
+
+    // --- sharing ---
+    // Glyphs [start, end) of the visible sub-range, borrowing this store, all visible.
+    [[nodiscard]] GlyphList slice_visible(std::size_t start, std::size_t end) const;
+    // Whether both borrow one store.
+    [[nodiscard]] bool shares_store_with(const GlyphList& other) const noexcept
+    {
+        return m_store && m_store.get() == other.m_store.get();
+    }
+
+    // --- expensive operations ---
+    // Every glyph, ready to change: a shared store is copied (this stretch only) first.
+    [[nodiscard]] std::span<PositionedGlyph> all_mut();
+    [[nodiscard]] std::span<PositionedGlyph> visible_mut()
+    {
+        return all_mut().subspan(m_visible_start, m_visible_end - m_visible_start);
+    }
+
+private:
+    utils::Rc<std::vector<PositionedGlyph>> m_store;
+    std::size_t m_first = 0;  // the stretch within the store
+    std::size_t m_count = 0;
+    std::size_t m_visible_start = 0;  // within the stretch
+    std::size_t m_visible_end = 0;
+};
+
 struct ShapingResult {
     std::size_t start_offset = 0;
     std::string_view text;  // a slice of the paragraph text
@@ -64,7 +126,7 @@ struct ShapingResult {
     std::optional<text::Region> region;
     foundations::StyleChain styles;
     text::FontVariant font_variant;
-    std::vector<PositionedGlyph> glyphs;
+    GlyphList glyphs;
 };
 
 // The glyphs of `text` (at `start_offset` of the paragraph) under `styles`, in the
@@ -92,5 +154,12 @@ struct ShapedPiece {
 // The CJK conventions of punctuation width, by language and region.
 enum class CjkPunctuation : std::uint8_t { Default, Japanese, TraditionalChinese };
 [[nodiscard]] CjkPunctuation cjk_punctuation_for(const text::Lang& lang, const std::optional<text::Region>& region);
+
+// Whether the character is CJK closing punctuation under the convention (a glyph whose
+// advance and right stretch are given in em: curly closing quotes count only at 1em).
+[[nodiscard]] bool is_closing_cjk_mark(char32_t c, double advance, double stretch_right,
+                                       CjkPunctuation convention) noexcept;
+// Whether the glyph is CJK punctuation that may be compressed: opening, closing or middle.
+[[nodiscard]] bool is_compressible_cjk_mark(const PositionedGlyph& g) noexcept;
 
 } // namespace tessary::layout::inline_

@@ -1,0 +1,87 @@
+// line.hpp - ParagraphLine: the pieces of a paragraph that one line holds, in visual
+// order, with text cut and reshaped at the line's ends, hyphens repeated or added, weak
+// spacing dropped at both ends, CJK punctuation compressed at the edges, and its width.
+//
+// A line borrows the prepared pieces it does not change; what it changes it owns (a text
+// run's copy still shares its glyphs until one of them changes). Building a line never
+// fails and never changes the prepared paragraph.
+#pragma once
+
+#include "tessary/layout/inline/break_opportunities.hpp"
+#include "tessary/layout/inline/inline_piece.hpp"
+#include "tessary/layout/inline/prepare.hpp"
+#include "tessary/layout/length.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace tessary::layout::inline_ {
+
+// What ends a line: a hyphen (at a hyphenation point or a soft hyphen), a hyphen-minus,
+// an en or em dash, or nothing of the sort.
+enum class LineEndDash : std::uint8_t { SoftHyphen, HardHyphen, OtherDash, None };
+
+// The order keys of the hyphens a line adds: before everything, and after everything.
+inline constexpr std::uint64_t repeated_hyphen_key = 0;
+inline constexpr std::uint64_t end_hyphen_key = std::numeric_limits<std::uint64_t>::max();
+
+class LineEntry {
+public:
+    // `order_key` is 1 + the piece's index in the prepared paragraph, or a hyphen's key.
+    [[nodiscard]] static LineEntry borrowed(std::uint64_t order_key, const InlinePiece& piece)
+    {
+        return LineEntry(order_key, &piece, nullptr);
+    }
+    [[nodiscard]] static LineEntry owned(std::uint64_t order_key, InlinePiece piece)
+    {
+        return LineEntry(order_key, nullptr, std::make_unique<InlinePiece>(std::move(piece)));
+    }
+
+    [[nodiscard]] std::uint64_t order_key() const noexcept { return m_order_key; }
+    [[nodiscard]] const InlinePiece& piece() const noexcept { return m_owned ? *m_owned : *m_borrowed; }
+    [[nodiscard]] bool is_owned() const noexcept { return m_owned != nullptr; }
+    // The text run, owned first when it is borrowed; none for another kind of piece.
+    [[nodiscard]] ShapingResult* own_text();
+
+private:
+    LineEntry(std::uint64_t key, const InlinePiece* borrowed, std::unique_ptr<InlinePiece> owned)
+        : m_order_key(key), m_borrowed(borrowed), m_owned(std::move(owned))
+    {
+    }
+
+    std::uint64_t m_order_key = 0;
+    const InlinePiece* m_borrowed = nullptr;  // into the prepared paragraph
+    std::unique_ptr<InlinePiece> m_owned;
+};
+
+struct ParagraphLine {
+    std::vector<LineEntry> entries;  // in visual order, left to right
+    AbsLength natural_width;
+    bool justified = false;
+    LineEndDash end_dash = LineEndDash::None;
+};
+
+// The line of bytes [start, end) of the paragraph text (character boundaries, start <=
+// end), ended by `end` (kind Plain, Required or Hyphenation), after `before` (none for a
+// first line).
+[[nodiscard]] ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_t end,
+                                       BreakOpportunity ending, const ParagraphLine* before);
+
+// The number of justification opportunities of the line's text.
+[[nodiscard]] std::size_t justifiable_glyph_count(const ParagraphLine& line);
+
+// The natural width of the entries, and how far their glyphs can stretch and shrink. A
+// product that is not finite counts as 0; a NaN sum is 0.
+[[nodiscard]] AbsLength line_items_width(std::span<const LineEntry> entries);
+[[nodiscard]] AbsLength line_items_stretchability(std::span<const LineEntry> entries);
+[[nodiscard]] AbsLength line_items_shrinkability(std::span<const LineEntry> entries);
+
+// Whether the character counts as Chinese or Japanese for spacing and compression: Han,
+// Hiragana, Katakana, and the prolonged sound mark.
+[[nodiscard]] bool is_cj_glyph(const PositionedGlyph& glyph) noexcept;
+
+} // namespace tessary::layout::inline_

@@ -1,0 +1,519 @@
+// line.cpp - building the candidate and final lines of a paragraph.
+//
+// Notes: a line is built in visual order, one directional run after the other; within a
+// run the prepared pieces are walked in text order and the run's entries are reversed
+// afterwards when it runs right to left. Two positions trim the line: the content end
+// (pieces are cut there; a forced break's newline is left out) and the visible end (glyphs
+// after it are hidden; trailing spaces before a plain break stay in the text but add no
+// width). Nothing of the prepared paragraph is changed: every change goes to a copy.
+#include "tessary/layout/inline/line.hpp"
+
+#include "tessary/layout/inline/line_segmenter.hpp"
+#include "tessary/layout/inline/shaped_text.hpp"
+#include "tessary/text/font_family.hpp"
+#include "tessary/text/font_fallback.hpp"
+#include "tessary/text/font_index.hpp"
+#include "tessary/text/shaping_inputs.hpp"
+#include "tessary/text/text_styles.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tessary::layout::inline_ {
+
+namespace {
+
+double finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+
+constexpr std::string_view repeated_hyphen_text = "-";
+constexpr std::string_view end_hyphen_text = "\u00AD";
+
+// The character that starts at `at`, and the one that ends at `end`.
+char32_t char_at(std::string_view text, std::size_t at) noexcept
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto i = static_cast<std::int32_t>(at);
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, static_cast<std::int32_t>(text.size()), c);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+char32_t char_before(std::string_view text, std::size_t end, std::size_t& start) noexcept
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto i = static_cast<std::int32_t>(end);
+    UChar32 c = 0;
+    U8_PREV(bytes, 0, i, c);
+    start = static_cast<std::size_t>(i);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+std::optional<char32_t> last_char(std::string_view text) noexcept
+{
+    if (text.empty())
+        return std::nullopt;
+    std::size_t start = 0;
+    return char_before(text, text.size(), start);
+}
+
+bool is_cj_char(char32_t c) noexcept
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    return c == U'\u30FC' ||
+           (U_SUCCESS(status) && (script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA));
+}
+
+// Trailing characters of [start, end) that `drop` selects, cut off; at least `start`.
+template <typename Drop>
+std::size_t trim_back(std::string_view text, std::size_t start, std::size_t end, Drop&& drop)
+{
+    while (end > start) {
+        std::size_t before = 0;
+        const char32_t c = char_before(text, end, before);
+        if (before < start || !drop(c))
+            break;
+        end = before;
+    }
+    return end;
+}
+
+bool is_forced_break_char(char32_t c) noexcept
+{
+    const LineBreakClass cls = line_break_class(c);
+    return cls == LineBreakClass::BK || cls == LineBreakClass::CR || cls == LineBreakClass::LF ||
+           cls == LineBreakClass::NL;
+}
+
+bool is_white_space_or_zwsp(char32_t c) noexcept
+{
+    return c == U'\u200B' || u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+}
+
+// The last entry that is not a tag, or none.
+template <typename Entries>
+auto* last_non_tag(Entries& entries) noexcept
+{
+    using Entry = std::remove_reference_t<decltype(entries[0])>;
+    for (std::size_t i = entries.size(); i-- > 0;)
+        if (!std::holds_alternative<TagMark>(entries[i].piece()))
+            return &entries[i];
+    return static_cast<Entry*>(nullptr);
+}
+
+template <typename Entries>
+auto* first_non_tag(Entries& entries) noexcept
+{
+    using Entry = std::remove_reference_t<decltype(entries[0])>;
+    for (auto& entry : entries)
+        if (!std::holds_alternative<TagMark>(entry.piece()))
+            return &entry;
+    return static_cast<Entry*>(nullptr);
+}
+
+const ShapingResult* text_of(const LineEntry* entry) noexcept
+{
+    if (entry == nullptr)
+        return nullptr;
+    const auto* run = std::get_if<TextRun>(&entry->piece());
+    return run ? &run->shaped : nullptr;
+}
+
+bool covers_hyphen(const text::FontFamily& family)
+{
+    const foundations::Regex* expression = text::font_family_covers(family);
+    return expression == nullptr || expression->find_at(repeated_hyphen_text, 0).has_value();
+}
+
+// The hyphen the line adds, from the first font of the run's families (then the fallback
+// font, when allowed) that has a glyph and an advance for U+002D; none without such a font.
+std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const ShapingResult& from, bool at_end,
+                                              std::size_t content_end, bool fallback)
+{
+    const text::FontIndex& book = fonts.font_book();
+    std::vector<text::FontId> candidates;
+    const text::FontFamilies families = text::text_font_families(from.styles);
+    for (std::size_t i = 0; i < families.size(); ++i)
+        if (covers_hyphen(families[i]))
+            if (const auto id = text::font_book_select_family(book, families[i].name, from.font_variant))
+                candidates.push_back(*id);
+    if (fallback)
+        if (const auto id = text::font_book_select_fallback(book, nullptr, from.font_variant, repeated_hyphen_text))
+            candidates.push_back(*id);
+
+    for (const text::FontId id : candidates) {
+        const std::optional<text::Font> font = fonts.font(id);
+        if (!font)
+            continue;
+        const auto glyph = font->glyph_of(U'-');
+        if (!glyph)
+            continue;
+        const auto advance = text::font_glyph_advance(*font, *glyph);
+        if (!advance)
+            continue;
+        const std::string_view text = at_end ? end_hyphen_text : repeated_hyphen_text;
+        PositionedGlyph g{.font = *font};
+        g.advance = finite_or_zero(*advance);
+        g.draw_size = text::resolve_length(text::get_text_size(from.styles), from.styles).to_pt();
+        g.cluster_start = content_end;
+        g.cluster_end = content_end + text.size();
+        g.first_char = at_end ? U'\u00AD' : U'-';
+        g.glyph_index = static_cast<std::uint16_t>(*glyph);
+        g.break_safe_before = true;
+        g.char_script = USCRIPT_COMMON;
+        ShapingResult out;
+        out.start_offset = content_end;
+        out.text = text;
+        out.direction = from.direction;
+        out.lang = from.lang;
+        out.region = from.region;
+        out.styles = from.styles;
+        out.font_variant = from.font_variant;
+        out.glyphs = std::vector<PositionedGlyph>{std::move(g)};
+        return out;
+    }
+    return std::nullopt;
+}
+
+bool repeats_hyphen(const text::Lang& lang, std::string_view line_text)
+{
+    static constexpr std::array<std::string_view, 6> always = {"cs", "dsb", "hr", "pl", "pt", "sk"};
+    const std::string_view code = lang.as_str();
+    if (std::find(always.begin(), always.end(), code) != always.end())
+        return true;
+    return code == "es" && !line_text.empty() &&
+           !u_hasBinaryProperty(static_cast<UChar32>(char_at(line_text, 0)), UCHAR_UPPERCASE);
+}
+
+// An empty text run of the piece's settings, for a line that holds no text.
+ShapingResult empty_copy(const ShapingResult& of)
+{
+    ShapingResult out;
+    out.start_offset = of.start_offset;
+    out.direction = of.direction;
+    out.lang = of.lang;
+    out.region = of.region;
+    out.styles = of.styles;
+    out.font_variant = of.font_variant;
+    return out;
+}
+
+// Whether [from, to) of the text holds only default-ignorable characters.
+bool only_ignorable(std::string_view text, std::size_t from, std::size_t to)
+{
+    for (std::size_t at = from; at < to && at < text.size();) {
+        const char32_t c = char_at(text, at);
+        if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            return false;
+        at += U8_LENGTH(c);
+    }
+    return true;
+}
+
+// Hides the glyphs whose cluster ends after `visible_end`. The shaper drops
+// default-ignorable characters (U+200B among them) and their bytes join the cluster
+// before them; such a cluster stays visible when only those bytes lie past the end.
+void narrow_visible(ShapingResult& shaped, std::string_view paragraph, std::size_t visible_end)
+{
+    const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
+    const std::size_t base = shaped.glyphs.visible_start();
+    auto shown = [&](const PositionedGlyph& g) {
+        return g.cluster_end <= visible_end ||
+               (g.cluster_start < visible_end && only_ignorable(paragraph, visible_end, g.cluster_end));
+    };
+    std::optional<std::size_t> first, last;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        if (shown(glyphs[i])) {
+            if (!first)
+                first = i;
+            last = i;
+        }
+    if (!first)
+        shaped.glyphs.set_visible(shaped.glyphs.size(), shaped.glyphs.size());
+    else
+        shaped.glyphs.set_visible(base + *first, base + *last + 1);
+}
+
+struct Trim {
+    std::size_t content_end = 0;
+    std::size_t visible_end = 0;
+};
+
+struct Fallback {
+    std::optional<ShapingResult> run;
+    std::uint64_t order_key = 0;
+};
+
+void collect_line_run(std::vector<LineEntry>& entries, const InlineSetup& setup, std::size_t run_start,
+                      std::size_t run_end, bool rtl, Trim trim, Fallback& fallback)
+{
+    const std::size_t mark = entries.size();
+    std::size_t first = 0;
+    if (run_start != 0 && run_start < setup.piece_at_byte.size())
+        first = setup.piece_at_byte[run_start];
+    for (std::size_t i = first; i < setup.pieces.size(); ++i) {
+        const SetupPiece& piece = setup.pieces[i];
+        if (!(piece.start < run_end || piece.end <= run_end))
+            break;
+        const std::uint64_t key = i + 1;
+        const auto* run = std::get_if<TextRun>(&piece.piece);
+        if (run == nullptr) {
+            entries.push_back(LineEntry::borrowed(key, piece.piece));
+            continue;
+        }
+        const std::size_t cut_start = std::max(run_start, piece.start);
+        const std::size_t cut_end = std::min({piece.end, run_end, trim.content_end});
+        if (cut_start >= cut_end) {
+            fallback.run = empty_copy(run->shaped);
+            fallback.order_key = key;
+            continue;
+        }
+        if (piece.start < run_start || cut_end < piece.end)
+            entries.push_back(LineEntry::owned(
+                key, TextRun{reshape_sub_range(run->shaped, *setup.fonts, setup.config->justification_limits,
+                                               cut_start, cut_end)}));
+        else
+            entries.push_back(LineEntry::borrowed(key, piece.piece));
+        if (trim.visible_end < run_end)
+            narrow_visible(*entries.back().own_text(), setup.text, trim.visible_end);
+    }
+    if (rtl)
+        std::reverse(entries.begin() + static_cast<std::ptrdiff_t>(mark), entries.end());
+}
+
+constexpr std::array<char32_t, 12> opening_marks = {U'\u201C', U'\u2018', U'\u300A', U'\u3008', U'\uFF08', U'\u300E',
+                                                    U'\u300C', U'\u3010', U'\u3016', U'\u3014', U'\uFF3B', U'\uFF5B'};
+constexpr std::array<char32_t, 20> closing_marks = {U'\u201D', U'\u2019', U'\uFF0C', U'\uFF0E', U'\u3002',
+                                                    U'\u3001', U'\uFF1A', U'\uFF1B', U'\u300B', U'\uFF09',
+                                                    U'\u300F', U'\u300D', U'\u3011', U'\u3017', U'\u3015',
+                                                    U'\u3009', U'\uFF3D', U'\uFF5D', U'\uFF1F', U'\uFF01'};
+// The opening marks whose left half always shrinks away at a line start.
+constexpr std::array<char32_t, 10> full_opening_marks = {U'\uFF08', U'\uFF3B', U'\uFF5B', U'\u3008', U'\u300A',
+                                                         U'\u300C', U'\u300E', U'\u3010', U'\u3014', U'\u3016'};
+
+template <std::size_t N>
+bool is_one_of(char32_t c, const std::array<char32_t, N>& set) noexcept
+{
+    return std::find(set.begin(), set.end(), c) != set.end();
+}
+
+void compress_line_start(std::vector<LineEntry>& entries, bool cjk_latin)
+{
+    LineEntry* entry = first_non_tag(entries);
+    const ShapingResult* shaped = text_of(entry);
+    if (shaped == nullptr || shaped->glyphs.visible().empty())
+        return;
+    const PositionedGlyph& g = shaped->glyphs.visible().front();
+    const bool quote = (g.first_char == U'\u2018' || g.first_char == U'\u201C') && g.advance + g.slack.stretch_left == 1.0;
+    if (is_one_of(g.first_char, full_opening_marks) || quote) {
+        PositionedGlyph& m = entry->own_text()->glyphs.visible_mut().front();
+        m.advance -= m.slack.shrink_left;
+        m.offset_x -= m.slack.shrink_left;
+        m.slack.shrink_left = 0;
+    } else if (cjk_latin && is_cj_glyph(g) && g.offset_x > 0) {
+        PositionedGlyph& m = entry->own_text()->glyphs.visible_mut().front();
+        m.advance -= m.offset_x;
+        m.offset_x = 0;
+        m.slack.shrink_left = 0;
+    }
+}
+
+void compress_line_end(std::vector<LineEntry>& entries, bool cjk_latin)
+{
+    LineEntry* entry = last_non_tag(entries);
+    const ShapingResult* shaped = text_of(entry);
+    if (shaped == nullptr || shaped->glyphs.visible().empty())
+        return;
+    const PositionedGlyph& g = shaped->glyphs.visible().back();
+    if (is_closing_cjk_mark(g.first_char, g.advance, g.slack.stretch_right,
+                            cjk_punctuation_for(shaped->lang, shaped->region))) {
+        PositionedGlyph& m = entry->own_text()->glyphs.visible_mut().back();
+        m.advance -= m.slack.shrink_right;
+        m.slack.shrink_right = 0;
+    } else if (cjk_latin && is_cj_glyph(g) && g.advance - g.offset_x > 1.0) {
+        PositionedGlyph& m = entry->own_text()->glyphs.visible_mut().back();
+        m.advance -= m.advance - m.offset_x - 1.0;
+        m.slack.shrink_right = 0;
+    }
+}
+
+bool has_tracking_limits(const model::JustificationLimits& limits) noexcept
+{
+    if (!limits.tracking)
+        return false;
+    const auto& t = *limits.tracking;
+    return t.min.abs.to_raw() != 0 || t.min.em.get() != 0 || t.max.abs.to_raw() != 0 || t.max.em.get() != 0;
+}
+
+template <typename Part>
+AbsLength sum_entries(std::span<const LineEntry> entries, Part&& part)
+{
+    double total = 0;  // pt
+    for (const LineEntry& entry : entries) {
+        total += part(entry.piece());
+        if (std::isnan(total))
+            total = 0;
+    }
+    return AbsLength::pt(total);
+}
+
+template <typename Slack>
+double glyph_sum(const InlinePiece& piece, Slack&& slack)
+{
+    const auto* run = std::get_if<TextRun>(&piece);
+    if (run == nullptr)
+        return 0;
+    double sum = 0;
+    for (const PositionedGlyph& g : run->shaped.glyphs.visible())
+        sum += finite_or_zero(slack(g) * g.draw_size);
+    return sum;
+}
+
+} // namespace
+
+ShapingResult* LineEntry::own_text()
+{
+    if (!std::holds_alternative<TextRun>(piece()))
+        return nullptr;
+    if (!m_owned)
+        m_owned = std::make_unique<InlinePiece>(*m_borrowed);
+    return &std::get<TextRun>(*m_owned).shaped;
+}
+
+bool is_cj_glyph(const PositionedGlyph& g) noexcept
+{
+    return g.char_script == USCRIPT_HAN || g.char_script == USCRIPT_HIRAGANA || g.char_script == USCRIPT_KATAKANA ||
+           g.first_char == U'\u30FC';
+}
+
+AbsLength line_items_width(std::span<const LineEntry> entries)
+{
+    return sum_entries(entries, [](const InlinePiece& piece) -> double {
+        if (const auto* space = std::get_if<FixedSpace>(&piece))
+            return space->amount.to_pt();
+        if (const auto* frame = std::get_if<FrameBox>(&piece))
+            return frame->frame.size().x.to_pt();
+        return glyph_sum(piece, [](const PositionedGlyph& g) { return g.advance; });
+    });
+}
+
+AbsLength line_items_stretchability(std::span<const LineEntry> entries)
+{
+    return sum_entries(entries, [](const InlinePiece& piece) {
+        return glyph_sum(piece, [](const PositionedGlyph& g) { return g.slack.stretch_left + g.slack.stretch_right; });
+    });
+}
+
+AbsLength line_items_shrinkability(std::span<const LineEntry> entries)
+{
+    return sum_entries(entries, [](const InlinePiece& piece) {
+        return glyph_sum(piece, [](const PositionedGlyph& g) { return g.slack.shrink_left + g.slack.shrink_right; });
+    });
+}
+
+std::size_t justifiable_glyph_count(const ParagraphLine& line)
+{
+    std::size_t count = 0;
+    for (const LineEntry& entry : line.entries)
+        if (const auto* run = std::get_if<TextRun>(&entry.piece()))
+            for (const PositionedGlyph& g : run->shaped.glyphs.visible())
+                count += g.expands_on_justify ? 1 : 0;
+    const ShapingResult* last = text_of(last_non_tag(line.entries));
+    if (last != nullptr && !last->glyphs.visible().empty()) {
+        const PositionedGlyph& g = last->glyphs.visible().back();
+        if ((is_cj_glyph(g) || is_compressible_cjk_mark(g)) && count > 0)
+            --count;
+    }
+    return count;
+}
+
+ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_t end, BreakOpportunity ending,
+                         const ParagraphLine* before)
+{
+    const ParagraphConfig& config = *setup.config;
+    const std::string_view text = setup.text;
+    const std::string_view full = text.substr(start, end - start);
+    const std::optional<char32_t> last = last_char(full);
+    ParagraphLine line;
+
+    // Justification, and the dash that ends the line.
+    line.justified = last == U'\u2028' || (config.justify && ending.kind != BreakKind::Required);
+    if (ending.kind == BreakKind::Hyphenation || last == U'\u00AD')
+        line.end_dash = LineEndDash::SoftHyphen;
+    else if (last == U'-')
+        line.end_dash = LineEndDash::HardHyphen;
+    else if (last == U'\u2013' || last == U'\u2014')
+        line.end_dash = LineEndDash::OtherDash;
+    const bool add_hyphen = line.end_dash == LineEndDash::SoftHyphen;
+
+    Trim trim;
+    trim.content_end = ending.kind == BreakKind::Required ? trim_back(text, start, end, is_forced_break_char) : end;
+    switch (ending.kind) {
+    case BreakKind::Plain: trim.visible_end = trim_back(text, start, end, is_white_space_or_zwsp); break;
+    case BreakKind::Required: trim.visible_end = trim.content_end; break;
+    case BreakKind::Hyphenation: trim.visible_end = end; break;
+    }
+
+    // A hyphen-minus that ended the line before is repeated where the language wants it.
+    if (before != nullptr && before->end_dash == LineEndDash::HardHyphen)
+        if (const ShapingResult* prev = text_of(last_non_tag(before->entries)); prev && repeats_hyphen(prev->lang, full))
+            if (auto hyphen = make_hyphen_item(*setup.fonts, *prev, false, trim.content_end, config.fallback))
+                line.entries.push_back(LineEntry::owned(repeated_hyphen_key, TextRun{std::move(*hyphen)}));
+
+    // The directional runs in visual order (UAX #9, rules L1 and L2).
+    Fallback fallback;
+    if (!setup.bidi || start == end) {
+        collect_line_run(line.entries, setup, start, end, config.dir == Direction::Rtl, trim, fallback);
+    } else {
+        for (const VisualRun& run : visual_runs(*setup.bidi, text, start, end))
+            collect_line_run(line.entries, setup, run.start, run.end, (setup.bidi->levels[run.start] & 1) != 0, trim,
+                             fallback);
+    }
+    const bool has_text = std::any_of(line.entries.begin(), line.entries.end(), [](const LineEntry& e) {
+        return std::holds_alternative<TextRun>(e.piece());
+    });
+    if (!has_text && fallback.run)
+        line.entries.push_back(LineEntry::owned(fallback.order_key, TextRun{std::move(*fallback.run)}));
+
+    if (add_hyphen)
+        if (const ShapingResult* run = text_of(last_non_tag(line.entries)))
+            if (auto hyphen = make_hyphen_item(*setup.fonts, *run, true, trim.content_end, config.fallback))
+                line.entries.push_back(LineEntry::owned(end_hyphen_key, TextRun{std::move(*hyphen)}));
+
+    // Weak spacing disappears at both ends.
+    auto is_weak = [](const LineEntry& e) {
+        const auto* space = std::get_if<FixedSpace>(&e.piece());
+        return space != nullptr && space->weak;
+    };
+    const auto leading = std::find_if_not(line.entries.begin(), line.entries.end(), is_weak);
+    line.entries.erase(line.entries.begin(), leading);
+    while (!line.entries.empty() && is_weak(line.entries.back()))
+        line.entries.pop_back();
+
+    // CJK punctuation and CJK-Latin spacing at the line's edges.
+    const std::string_view edge = text.substr(start, trim.visible_end > start ? trim.visible_end - start : 0);
+    if (!edge.empty()) {
+        const char32_t first = char_at(edge, 0);
+        if (is_one_of(first, opening_marks) || (config.cjk_latin_spacing && is_cj_char(first)))
+            compress_line_start(line.entries, config.cjk_latin_spacing);
+        const char32_t final_char = *last_char(edge);
+        if (is_one_of(final_char, closing_marks) || (config.cjk_latin_spacing && is_cj_char(final_char)))
+            compress_line_end(line.entries, config.cjk_latin_spacing);
+    }
+
+    // No tracking after the line's last character.
+    if (has_tracking_limits(config.justification_limits))
+        if (LineEntry* entry = last_non_tag(line.entries))
+            if (const ShapingResult* run = text_of(entry); run && !run->glyphs.visible().empty())
+                entry->own_text()->glyphs.visible_mut().back().slack = GlyphSlack{};
+
+    line.natural_width = line_items_width(line.entries);
+    return line;
+}
+
+} // namespace tessary::layout::inline_

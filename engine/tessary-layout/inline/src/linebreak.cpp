@@ -1,0 +1,407 @@
+// linebreak.cpp - the first-fit and the total-fit line breakers.
+//
+// Notes on the total-fit breaker: both passes keep a table of entries, one per break
+// opportunity that some line can reach, each with its best predecessor and the total cost
+// up to it. The active start is the first entry a new line may start from: entries whose
+// line to the current opportunity came out overfull, and all entries before a forced
+// break, drop behind it. A tie between two predecessors goes to the later one (the shorter
+// line). Widths are compared in raw units of 1/127 pt.
+#include "tessary/layout/inline/linebreak.hpp"
+
+#include "tessary/layout/geometry.hpp"
+#include "tessary/layout/inline/utf16_text.hpp"
+#include "tessary/text/text_styles.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tessary::layout::inline_ {
+
+namespace fnd = foundations;
+
+namespace {
+
+constexpr double overfull_base = 1'000'001.0;  // the overfull badness 1,000,000 plus 1
+constexpr double badness_factor = 100.0;
+constexpr double min_ratio = -2.0;
+constexpr double max_ratio = 10.0;
+constexpr std::uint8_t hyphen_edge_limit = 5;  // characters
+constexpr double hyphen_edge_step = 0.15;      // of the hyphenation penalty per missing character
+constexpr double bound_tolerance = 0.001;
+constexpr double zero_tolerance = 0.0001;  // raw units
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+double nan_to_zero(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
+double finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+
+double ratio_or_full(const std::optional<Ratio>& ratio) noexcept { return ratio ? ratio->value : 1.0; }
+
+double hyphenation_term(const LineCostSettings& settings, BreakOpportunity ending) noexcept
+{
+    const int before = hyphen_edge_limit - ending.chars_before;
+    const int after = hyphen_edge_limit - ending.chars_after;
+    const double missing = std::max(0, before) + std::max(0, after);
+    return (1.0 + hyphen_edge_step * missing) * settings.hyphenation_penalty;
+}
+
+// A line that ends at a mandatory break.
+std::vector<ParagraphLine> lines_at_mandatory_breaks(const InlineSetup& setup,
+                                                     std::span<const BreakOpportunity> opportunities)
+{
+    std::vector<ParagraphLine> lines;
+    std::size_t start = 0;
+    for (const BreakOpportunity& o : opportunities) {
+        if (o.kind != BreakKind::Required)
+            continue;
+        lines.push_back(build_line(setup, start, o.offset, o, lines.empty() ? nullptr : &lines.back()));
+        start = o.offset;
+    }
+    return lines;
+}
+
+// --- the approximate pass ---
+
+struct EstimateTables {
+    std::vector<double> width, stretch, shrink;  // raw units, by byte offset 0..n
+    std::vector<std::size_t> justifiable;
+};
+
+EstimateTables estimate_tables(const InlineSetup& setup)
+{
+    const std::size_t n = setup.text.size();
+    EstimateTables t{std::vector<double>(n + 1), std::vector<double>(n + 1), std::vector<double>(n + 1),
+                     std::vector<std::size_t>(n + 1)};
+    // Each contribution goes to the entry after the byte it begins at; then running sums.
+    auto add = [&](std::vector<double>& table, std::size_t at, double value) {
+        if (at < n)
+            table[at + 1] += finite_or_zero(value);
+    };
+    for (const SetupPiece& piece : setup.pieces) {
+        if (const auto* run = std::get_if<TextRun>(&piece.piece)) {
+            for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
+                const double scale = g.draw_size * AbsLength::units_per_pt;
+                add(t.width, g.cluster_start, g.advance * scale);
+                add(t.stretch, g.cluster_start, (g.slack.stretch_left + g.slack.stretch_right) * scale);
+                add(t.shrink, g.cluster_start, (g.slack.shrink_left + g.slack.shrink_right) * scale);
+                if (g.expands_on_justify && g.cluster_start < n)
+                    ++t.justifiable[g.cluster_start + 1];
+            }
+        } else if (const auto* space = std::get_if<FixedSpace>(&piece.piece)) {
+            add(t.width, piece.start, space->amount.to_raw());
+        } else if (const auto* frame = std::get_if<FrameBox>(&piece.piece)) {
+            add(t.width, piece.start, frame->frame.size().x.to_raw());
+        }
+    }
+    for (std::size_t k = 1; k <= n; ++k) {
+        t.width[k] = nan_to_zero(t.width[k] + t.width[k - 1]);
+        t.stretch[k] = nan_to_zero(t.stretch[k] + t.stretch[k - 1]);
+        t.shrink[k] = nan_to_zero(t.shrink[k] + t.shrink[k - 1]);
+        t.justifiable[k] += t.justifiable[k - 1];
+    }
+    return t;
+}
+
+std::size_t trim_trailing_white_space(std::string_view text, std::size_t start, std::size_t end)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    while (end > start) {
+        auto i = static_cast<std::int32_t>(end);
+        UChar32 c = 0;
+        U8_PREV(bytes, static_cast<std::int32_t>(start), i, c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        end = static_cast<std::size_t>(i);
+    }
+    return end;
+}
+
+struct EstimateCandidate {
+    std::size_t predecessor = 0;
+    double total_cost = 0;
+    std::size_t end = 0;
+    BreakOpportunity ending{0, BreakKind::Required, 0, 0};
+    bool single_piece = false;
+};
+
+} // namespace
+
+double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
+                                       AbsLength width, const LineCostSettings& settings)
+{
+    const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_approximate");
+    const ParagraphConfig& config = *setup.config;
+    const EstimateTables totals = estimate_tables(setup);
+    std::vector<EstimateCandidate> table{EstimateCandidate{}};
+    std::size_t active = 0;
+    std::size_t previous = 0;
+    for (const BreakOpportunity& o : opportunities) {
+        std::optional<EstimateCandidate> best;
+        for (std::size_t i = active; i < table.size(); ++i) {
+            const std::size_t s = table[i].end;
+            const bool single_piece = s == previous;
+            const std::size_t t = trim_trailing_white_space(setup.text, s, o.offset);
+            double line_width = totals.width[t] - totals.width[s];
+            if (o.kind == BreakKind::Hyphenation)
+                line_width += settings.estimated_hyphen_width.to_raw();
+            const double r = adjustment_ratio(config, width, AbsLength::raw(line_width),
+                                              AbsLength::raw(totals.stretch[t] - totals.stretch[s]),
+                                              AbsLength::raw(totals.shrink[t] - totals.shrink[s]),
+                                              totals.justifiable[t] - totals.justifiable[s]);
+            double base = 0;
+            if (r < settings.estimate_overfull_ratio)
+                base = overfull_base;
+            else if (o.kind == BreakKind::Required && r >= 0)
+                base = 1;
+            else
+                base = badness_factor * std::pow(std::abs(r), 3) + 1;
+            double penalty = 0;
+            if (o.kind == BreakKind::Required && single_piece)
+                penalty += settings.runt_penalty;
+            if (o.kind == BreakKind::Hyphenation) {
+                penalty += hyphenation_term(settings, o);
+                if (table[i].ending.kind == BreakKind::Hyphenation)
+                    penalty += settings.hyphenation_penalty;
+            }
+            if (r < settings.overfull_ratio && active == i)
+                active = i + 1;
+            const double total = (base + penalty) * (base + penalty) + table[i].total_cost;
+            if (!best || total <= best->total_cost)
+                best = EstimateCandidate{i, total, o.offset, o, single_piece};
+        }
+        if (o.kind == BreakKind::Required)
+            active = table.size();
+        if (best)
+            table.push_back(*best);
+        previous = o.offset;
+    }
+
+    // The approximate lines, built and rated exactly.
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = table.size() - 1; i != 0; i = table[i].predecessor)
+        chosen.push_back(i);
+    ParagraphLine before;
+    std::size_t start = 0;
+    double bound = 0;
+    for (std::size_t k = chosen.size(); k-- > 0;) {
+        const EstimateCandidate& entry = table[chosen[k]];
+        ParagraphLine line = build_line(setup, start, entry.end, entry.ending, &before);
+        const LineRating rating =
+            rate_line(config, settings, width, before.end_dash, line, entry.ending, entry.single_piece);
+        if (rating.ratio < settings.overfull_ratio)
+            return infinity;
+        bound += rating.cost;
+        start = entry.end;
+        before = std::move(line);
+    }
+    return bound;
+}
+
+namespace {
+
+// --- the exact pass ---
+
+struct BreakCandidate {
+    ParagraphLine line;
+    std::size_t predecessor = 0;
+    double total_cost = 0;
+    std::size_t end = 0;
+};
+
+bool may_set_lower_bound(const ParagraphLine& line)
+{
+    for (const LineEntry& entry : line.entries) {
+        if (const auto* space = std::get_if<FixedSpace>(&entry.piece()); space && space->amount.to_raw() < 0)
+            return false;
+        if (const auto* frame = std::get_if<FrameBox>(&entry.piece()); frame && frame->frame.size().x.to_raw() < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
+                                                       std::span<const BreakOpportunity> opportunities,
+                                                       AbsLength width, const LineCostSettings& settings,
+                                                       double upper_bound)
+{
+    const auto scope = utils::timing_scope_if_enabled("linebreak_optimized_bounded");
+    const ParagraphConfig& config = *setup.config;
+    std::vector<BreakCandidate> table;
+    table.push_back(BreakCandidate{});
+    std::size_t active = 0;
+    std::size_t previous = 0;
+    for (const BreakOpportunity& o : opportunities) {
+        std::optional<double> lower_bound;
+        std::optional<BreakCandidate> best;
+        for (std::size_t i = active; i < table.size(); ++i) {
+            const BreakCandidate& entry = table[i];
+            if (lower_bound && entry.total_cost + *lower_bound > upper_bound + bound_tolerance)
+                continue;
+            const bool single_piece = entry.end == previous;
+            ParagraphLine line = build_line(setup, entry.end, o.offset, o, &entry.line);
+            const LineRating rating = rate_line(config, settings, width, entry.line.end_dash, line, o, single_piece);
+            if (rating.ratio < settings.overfull_ratio && active == i)
+                active = i + 1;
+            const double total = entry.total_cost + rating.cost;
+            if (rating.ratio > 0 && !lower_bound && may_set_lower_bound(line))
+                lower_bound = rating.cost;
+            if (total > upper_bound + bound_tolerance)
+                continue;
+            if (!best || total <= best->total_cost)
+                best = BreakCandidate{std::move(line), i, total, o.offset};
+        }
+        if (o.kind == BreakKind::Required)
+            active = table.size();
+        if (best)
+            table.push_back(std::move(*best));
+        previous = o.offset;
+    }
+
+    if (table.back().end != setup.text.size() && std::isfinite(upper_bound))
+        return linebreak_optimized_bounded(setup, opportunities, width, settings, infinity);
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = table.size() - 1; i != 0; i = table[i].predecessor)
+        chosen.push_back(i);
+    std::vector<ParagraphLine> lines;
+    lines.reserve(chosen.size());
+    for (std::size_t k = chosen.size(); k-- > 0;)
+        lines.push_back(std::move(table[chosen[k]].line));
+    return lines;
+}
+
+LineCostSettings line_cost_settings(const ParagraphConfig& config)
+{
+    LineCostSettings s;
+    s.overfull_ratio = config.justify ? -1.0 : 0.0;
+    s.estimate_overfull_ratio = config.justify ? -0.5 : 0.0;
+    s.estimated_hyphen_width = AbsLength::raw(finite_or_zero(0.33 * config.font_size.to_raw()));
+    s.hyphenation_penalty = 135.0 * ratio_or_full(config.costs.hyphenation);
+    s.runt_penalty = 100.0 * ratio_or_full(config.costs.runt);
+    return s;
+}
+
+double adjustment_ratio(const ParagraphConfig& config, AbsLength available, AbsLength line_width,
+                        AbsLength stretchability, AbsLength shrinkability, std::size_t justifiable)
+{
+    double d = nan_to_zero(available.to_raw() - nan_to_zero(line_width.to_raw()));
+    if (std::abs(d) < zero_tolerance)
+        d = 0;
+    const double a = d >= 0 ? stretchability.to_raw() : shrinkability.to_raw();
+    double r = d / std::max(a, 0.0);
+    if (std::isnan(r))
+        r = 0;
+    if (r > 1) {
+        const double x = nan_to_zero((d - a) / static_cast<double>(std::max<std::size_t>(justifiable, 1)));
+        r = 1 + x / nan_to_zero(config.font_size.to_raw() * 0.5);
+    }
+    return std::clamp(nan_to_zero(r), min_ratio, max_ratio);
+}
+
+LineRating rate_line(const ParagraphConfig& config, const LineCostSettings& settings, AbsLength width,
+                     std::optional<LineEndDash> dash_before, const ParagraphLine& line, BreakOpportunity ending,
+                     bool single_piece)
+{
+    const double r = adjustment_ratio(config, width, line.natural_width, line_items_stretchability(line.entries),
+                                      line_items_shrinkability(line.entries), justifiable_glyph_count(line));
+    double base = 0;
+    if (r < settings.overfull_ratio)
+        base = overfull_base;
+    else if (ending.kind == BreakKind::Required && !line.justified && r >= 0)
+        base = 1;
+    else
+        base = badness_factor * std::pow(std::abs(r), 3) + 1;
+    double penalty = 0;
+    if (ending.kind == BreakKind::Required && single_piece)
+        penalty += settings.runt_penalty;
+    if (ending.kind == BreakKind::Hyphenation)
+        penalty += hyphenation_term(settings, ending);
+    if (line.end_dash != LineEndDash::None && dash_before && *dash_before != LineEndDash::None)
+        penalty += settings.hyphenation_penalty;
+    return {r, (base + penalty) * (base + penalty)};
+}
+
+std::vector<ParagraphLine> linebreak_simple(const InlineSetup& setup, std::span<const BreakOpportunity> opportunities,
+                                            AbsLength width)
+{
+    const auto scope = utils::timing_scope_if_enabled("linebreak_simple");
+    if (!std::isfinite(width.to_raw()))
+        return lines_at_mandatory_breaks(setup, opportunities);
+    std::vector<ParagraphLine> lines;
+    std::size_t start = 0;
+    std::optional<std::pair<ParagraphLine, std::size_t>> pending;
+    auto last = [&]() -> const ParagraphLine* { return lines.empty() ? nullptr : &lines.back(); };
+    for (const BreakOpportunity& o : opportunities) {
+        ParagraphLine attempt = build_line(setup, start, o.offset, o, last());
+        bool fits = abs_fits(width, attempt.natural_width);
+        if (!fits && pending) {
+            lines.push_back(std::move(pending->first));
+            start = pending->second;
+            pending.reset();
+            attempt = build_line(setup, start, o.offset, o, last());
+            fits = abs_fits(width, attempt.natural_width);
+        }
+        if (o.kind != BreakKind::Required && fits) {
+            pending.emplace(std::move(attempt), o.offset);
+            continue;
+        }
+        lines.push_back(std::move(attempt));
+        start = o.offset;
+        pending.reset();
+    }
+    if (pending)
+        lines.push_back(std::move(pending->first));
+    return lines;
+}
+
+std::vector<ParagraphLine> linebreak_optimized(const InlineSetup& setup,
+                                               std::span<const BreakOpportunity> opportunities, AbsLength width)
+{
+    const auto scope = utils::timing_scope_if_enabled("linebreak_optimized");
+    if (!std::isfinite(width.to_raw()))
+        return lines_at_mandatory_breaks(setup, opportunities);
+    const LineCostSettings settings = line_cost_settings(*setup.config);
+    const double bound = linebreak_optimized_approximate(setup, opportunities, width, settings);
+    return linebreak_optimized_bounded(setup, opportunities, width, settings, bound);
+}
+
+std::expected<std::vector<BreakOpportunity>, diag::HintedString> paragraph_break_opportunities(
+    const InlineSetup& setup)
+{
+    const ParagraphConfig& config = *setup.config;
+    const Utf16Text units(setup.text);
+    BreakParagraph paragraph{setup.text, units, config.lang, config.hyphenate, config.justify, {}};
+    paragraph.piece_at = [&setup](std::size_t byte) -> std::optional<PieceHyphenation> {
+        if (byte >= setup.piece_at_byte.size())
+            return std::nullopt;
+        const auto* run = std::get_if<TextRun>(&setup.pieces[setup.piece_at_byte[byte]].piece);
+        if (run == nullptr)
+            return std::nullopt;
+        const auto setting = text::text_style<fnd::Smart<bool>, "hyphenate">(run->shaped.styles);
+        return PieceHyphenation{run->shaped.lang,
+                                setting.is_auto() ? std::nullopt : std::optional<bool>(setting.custom())};
+    };
+    std::vector<BreakOpportunity> out;
+    auto collected = enumerate_break_opportunities(paragraph, [&out](BreakOpportunity o) { out.push_back(o); });
+    if (!collected)
+        return std::unexpected(std::move(collected.error()));
+    return out;
+}
+
+std::expected<std::vector<ParagraphLine>, diag::HintedString> break_into_lines(const InlineSetup& setup,
+                                                                              AbsLength width)
+{
+    auto opportunities = paragraph_break_opportunities(setup);
+    if (!opportunities)
+        return std::unexpected(std::move(opportunities.error()));
+    if (setup.config->optimized_breaking)
+        return linebreak_optimized(setup, *opportunities, width);
+    return linebreak_simple(setup, *opportunities, width);
+}
+
+} // namespace tessary::layout::inline_

@@ -1,0 +1,237 @@
+// shaped_text.cpp - cutting, measuring and drawing shaped text.
+#include "tessary/layout/inline/shaped_text.hpp"
+
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/graphemes.hpp"
+#include "tessary/layout/inline/decoration.hpp"
+#include "tessary/text/decoration.hpp"
+#include "tessary/text/font_index.hpp"
+#include "tessary/text/glyph_run.hpp"
+#include "tessary/text/shaping_inputs.hpp"
+#include "tessary/text/stroke_resolve.hpp"
+#include "tessary/text/text_styles.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tessary::layout::inline_ {
+
+namespace fnd = foundations;
+
+namespace {
+
+double finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+
+std::uint16_t saturate16(std::size_t v) noexcept
+{
+    return static_cast<std::uint16_t>(std::min<std::size_t>(v, std::numeric_limits<std::uint16_t>::max()));
+}
+
+AbsLength text_size_of(const fnd::StyleChain& styles)
+{
+    return text::resolve_length(text::get_text_size(styles), styles);
+}
+
+// The source of the byte: the span of the pair whose bytes hold it and the offset within
+// that pair (0 from 65536 on); a detached span past the last pair.
+std::pair<syntax::Span, std::size_t> span_at(std::span<const SpanEntry> spans, std::size_t byte)
+{
+    std::size_t start = 0;
+    for (const SpanEntry& entry : spans) {
+        if (byte < start + entry.len) {
+            const std::size_t within = byte - start;
+            return {entry.span, within < 65536 ? within : 0};
+        }
+        start += entry.len;
+    }
+    return {syntax::Span::detached(), 0};
+}
+
+} // namespace
+
+GlyphCut glyph_index_at_offset(const ShapingResult& shaped, std::size_t offset)
+{
+    const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
+    const std::size_t n = glyphs.size();
+    const bool ltr = shaped.direction != Direction::Rtl;
+    if (offset == shaped.start_offset)
+        return {true, ltr ? 0 : n};
+    if (offset == shaped.start_offset + shaped.text.size())
+        return {true, ltr ? n : 0};
+    if (n == 0)
+        return {false, 0};
+
+    // Cluster starts ascend in storage order for left-to-right text, descend otherwise.
+    const auto* first = glyphs.data();
+    const auto* found = ltr ? std::partition_point(first, first + n,
+                                                   [&](const PositionedGlyph& g) { return g.cluster_start < offset; })
+                            : std::partition_point(first, first + n,
+                                                   [&](const PositionedGlyph& g) { return g.cluster_start > offset; });
+    std::size_t index = static_cast<std::size_t>(found - first);
+    if (index == n || glyphs[index].cluster_start != offset) {
+        if (index == 0)
+            return {false, 0};
+        // A line feed has no glyph of its own; cutting right after the glyph before it is safe.
+        const bool at_newline = glyphs[index - 1].cluster_end == offset && offset >= shaped.start_offset &&
+                                offset - shaped.start_offset < shaped.text.size() &&
+                                shaped.text[offset - shaped.start_offset] == '\n';
+        return {at_newline, index};
+    }
+    if (ltr)
+        return {glyphs[index].break_safe_before, index};
+    while (index + 1 < n && glyphs[index + 1].cluster_start == offset)
+        ++index;
+    return {glyphs[index].break_safe_before, index + 1};
+}
+
+ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fonts,
+                                const model::JustificationLimits& limits, std::size_t start, std::size_t end)
+{
+    const std::size_t text_end = shaped.start_offset + shaped.text.size();
+    if (start > end || start < shaped.start_offset || end > text_end ||
+        !fnd::is_char_boundary(shaped.text, start - shaped.start_offset) ||
+        !fnd::is_char_boundary(shaped.text, end - shaped.start_offset))
+        throw utils::InternalFault("a sub-range of shaped text off its text or off character boundaries");
+    const std::string_view text = shaped.text.substr(start - shaped.start_offset, end - start);
+
+    const bool ltr = shaped.direction != Direction::Rtl;
+    const GlyphCut left = glyph_index_at_offset(shaped, ltr ? start : end);
+    if (left.safe) {
+        const GlyphCut right = glyph_index_at_offset(shaped, ltr ? end : start);
+        if (right.safe && left.index <= right.index) {
+            ShapingResult out;
+            out.start_offset = start;
+            out.text = text;
+            out.direction = shaped.direction;
+            out.lang = shaped.lang;
+            out.region = shaped.region;
+            out.styles = shaped.styles;
+            out.font_variant = shaped.font_variant;
+            out.glyphs = shaped.glyphs.slice_visible(left.index, right.index);
+            return out;
+        }
+    }
+    return shape_text_piece(fonts, text, start, shaped.styles, shaped.direction, limits);
+}
+
+TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& fonts)
+{
+    const AbsLength size = text_size_of(shaped.styles);
+    const auto top_edge = text::text_style<text::TopEdgeSetting, "top-edge", &text::detail::cap_height>(shaped.styles);
+    const auto bottom_edge =
+        text::text_style<text::BottomEdgeSetting, "bottom-edge", &text::detail::baseline>(shaped.styles);
+    TextExtent out;
+    auto raise = [&](const text::TextEdges& edges) {
+        if (edges.top.to_raw() > out.top.to_raw())
+            out.top = edges.top;
+        if (edges.bottom.to_raw() > out.bottom.to_raw())
+            out.bottom = edges.bottom;
+    };
+    if (!shaped.glyphs.empty()) {
+        for (const PositionedGlyph& g : shaped.glyphs.visible())
+            raise(text::font_text_edges(g.font, top_edge, bottom_edge, size, g.glyph_index));
+        return out;
+    }
+    const text::FontFamilies families = text::text_font_families(shaped.styles);
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        const auto id = text::font_book_select_family(fonts.font_book(), families[i].name, shaped.font_variant);
+        if (!id)
+            continue;
+        if (const auto font = fonts.font(*id)) {
+            raise(text::font_text_edges(*font, top_edge, bottom_edge, size, std::nullopt));
+            break;
+        }
+    }
+    return out;
+}
+
+Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::span<const SpanEntry> spans,
+                       double ratio, AbsLength extra)
+{
+    const TextExtent extent = measure_text_extent(shaped, fonts);
+    double width = 0;  // pt
+    for (const PositionedGlyph& g : shaped.glyphs.visible())
+        width += finite_or_zero(g.advance * g.draw_size);
+
+    const fnd::StyleChain& styles = shaped.styles;
+    const AbsLength size = text_size_of(styles);
+    const AbsLength shift =
+        text::resolve_length(text::text_style<Length, "baseline", &fnd::text_fields::zero_length>(styles), styles);
+    const text::Decorations decorations = text::get_text_decorations(styles);
+    const visualize::Paint& fill = text::get_text_fill(styles);
+    std::optional<visualize::FixedStroke> stroke;
+    if (const auto given = text::get_text_stroke(styles))
+        stroke = text::stroke_unwrap_or_default(text::resolve_stroke(*given, styles));
+    const std::uint64_t span_offset = text::text_style<text::SpanOffset, "#span-offset">(styles).offset;
+
+    // The frame's width grows with the justification, known only at the end.
+    std::vector<std::pair<Point, text::GlyphRun>> runs;
+    std::vector<AbsLength> run_widths;
+    const std::size_t visible_start = shaped.glyphs.visible_start();
+    const std::size_t visible_end = shaped.glyphs.visible_end();
+    std::span<const PositionedGlyph> rest = shaped.glyphs.all();
+    std::size_t counter = 0;
+    double x = 0;  // pt
+    while (const auto slice = next_glyph_run(rest)) {
+        std::size_t lo = std::numeric_limits<std::size_t>::max(), hi = 0;
+        for (const PositionedGlyph& g : slice->glyphs) {
+            lo = std::min(lo, g.cluster_start);
+            hi = std::max(hi, g.cluster_end);
+        }
+        if (lo < shaped.start_offset || hi > shaped.start_offset + shaped.text.size() || lo > hi ||
+            !fnd::is_char_boundary(shaped.text, lo - shaped.start_offset) ||
+            !fnd::is_char_boundary(shaped.text, hi - shaped.start_offset))
+            throw utils::InternalFault("a glyph run off the character boundaries of its text");
+
+        text::GlyphRun run{.font = slice->font, .size = AbsLength::pt(slice->draw_size), .fill = fill};
+        run.stroke = stroke;
+        run.lang = shaped.lang;
+        run.region = shaped.region;
+        run.text = fnd::Str(shaped.text.substr(lo - shaped.start_offset, hi - lo));
+        run.glyphs.reserve(slice->glyphs.size());
+        const double group_size = slice->draw_size;
+        double run_advance = 0;  // em
+        for (const PositionedGlyph& g : slice->glyphs) {
+            text::Glyph out;
+            if (counter >= visible_start && counter < visible_end) {
+                const double left = ratio * (ratio < 0 ? g.slack.shrink_left : g.slack.stretch_left);
+                double right = ratio * (ratio < 0 ? g.slack.shrink_right : g.slack.stretch_right);
+                if (g.expands_on_justify && group_size != 0)
+                    right += extra.to_pt() / group_size;
+                out.advance_x = Em(finite_or_zero(g.advance + left + right));
+                out.offset_x = Em(finite_or_zero(g.offset_x + left));
+                width += finite_or_zero((left + right) * group_size);
+            }
+            const auto [span, within] = span_at(spans, g.cluster_start);
+            out.span = span;
+            out.span_offset = saturate16(within + span_offset);
+            out.text_start = saturate16(g.cluster_start - lo);
+            out.text_end = saturate16(g.cluster_end - lo);
+            out.glyph_index = g.glyph_index;
+            run_advance += out.advance_x.get();
+            run.glyphs.push_back(out);
+            ++counter;
+        }
+        const double run_width = finite_or_zero(run_advance * group_size);
+        const Point position{AbsLength::pt(x),
+                             extent.top + shift - AbsLength::raw(finite_or_zero(slice->offset_y * size.to_raw()))};
+        runs.emplace_back(position, std::move(run));
+        run_widths.push_back(AbsLength::pt(run_width));
+        x += run_width;
+    }
+
+    Frame frame = frame_new({AbsLength::pt(finite_or_zero(width)), extent.top + extent.bottom});
+    frame.set_baseline(extent.top);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Point position = runs[i].first;
+        const text::GlyphRun& run = runs[i].second;
+        frame_push(frame, position, frame_item_of(run));
+        for (const text::Decoration& decoration : decorations.items)
+            draw_decoration(frame, decoration, run, run_widths[i], shift, position);
+    }
+    return frame;
+}
+
+} // namespace tessary::layout::inline_

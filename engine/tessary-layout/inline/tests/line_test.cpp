@@ -1,0 +1,199 @@
+// line_test.cpp - the lines of a prepared paragraph: their pieces in visual order, the
+// trimmed trailing space, repeated and added hyphens, weak spacing, the CJK line edges
+// and the widths the breakers measure.
+#include "tessary/layout/inline/line.hpp"
+
+#include "tessary/introspection/tag.hpp"
+
+#include "paragraph_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tessary::layout::inline_ {
+namespace {
+
+using namespace testing;
+
+ParagraphLine line_of(const Prepared& p, std::size_t start, std::size_t end, BreakKind kind,
+                      const ParagraphLine* before = nullptr)
+{
+    return build_line(p.setup, start, end, BreakOpportunity{end, kind, 5, 5}, before);
+}
+
+TEST(Line, PiecesDashesAndWidths)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::StyleChain& polish = c.make([](fnd::Styles& s) { libertine(s); lang(s, "pl"); });
+    const struct {
+        const char* name;
+        const fnd::StyleChain& styles;
+        const char* text;
+        std::size_t start, end;
+        BreakKind kind;
+        std::string entries;
+        LineEndDash dash;
+        const char* visible;  // whose shaped width the line has
+    } cases[] = {
+        {"trailing space kept, not measured", lib, "word next", 0, 5, BreakKind::Plain, "word ", LineEndDash::None,
+         "word"},
+        {"zero width space hidden", lib, "word\u200Bnext", 0, 7, BreakKind::Plain, "word\u200B", LineEndDash::None,
+         "word"},
+        {"hyphen-minus at a plain break", polish, "a-b", 0, 2, BreakKind::Plain, "a-", LineEndDash::HardHyphen, "a-"},
+        {"hyphenation adds a soft hyphen", lib, "hyphen", 0, 2, BreakKind::Hyphenation, "hy|<shy>",
+         LineEndDash::SoftHyphen, "hy-"},
+        {"en dash", lib, "a\u2013b", 0, 4, BreakKind::Plain, "a\u2013", LineEndDash::OtherDash, "a\u2013"},
+        {"newline of a forced break left out", lib, "ab\ncd", 0, 3, BreakKind::Required, "ab", LineEndDash::None,
+         "ab"},
+        {"empty range at a plain break", lib, "ab", 1, 1, BreakKind::Plain, "", LineEndDash::None, ""},
+        {"empty range at a hyphenation point", lib, "ab", 1, 1, BreakKind::Hyphenation, "|<shy>",
+         LineEndDash::SoftHyphen, "-"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const auto p = prepared({{t.text, &t.styles}});
+        const ParagraphLine line = line_of(*p, t.start, t.end, t.kind);
+        EXPECT_EQ(entry_texts(line.entries), t.entries);
+        EXPECT_EQ(line.end_dash, t.dash);
+        EXPECT_NEAR(line.natural_width.to_pt(), shaped_width(lib, t.visible), 1e-9);
+        EXPECT_FALSE(line.justified);
+    }
+
+    // The paragraph itself is never changed by its lines.
+    const auto p = prepared({{"word next", &lib}});
+    static_cast<void>(line_of(*p, 0, 5, BreakKind::Plain));
+    EXPECT_EQ(std::get<TextRun>(p->setup.pieces[0].piece).shaped.glyphs.visible().size(), 9u);
+}
+
+TEST(Line, HyphenRepeatedAtTheNextLineStart)
+{
+    Chains c;
+    auto in = [&](const char* code) -> const fnd::StyleChain& {
+        return c.make([code](fnd::Styles& s) {
+            libertine(s);
+            lang(s, code);
+        });
+    };
+    const struct {
+        const char* lang;
+        const char* text;
+        std::string second;
+    } cases[] = {
+        {"pl", "a-b", "<->|b"},
+        {"en", "a-b", "b"},
+        {"es", "a-\u00C9a", "\u00C9a"},
+        {"es", "a-\u00E9a", "<->|\u00E9a"},
+        {"cs", "a-b", "<->|b"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(std::string(t.lang) + " " + t.text);
+        const auto p = prepared({{t.text, &in(t.lang)}});
+        const ParagraphLine first = line_of(*p, 0, 2, BreakKind::Plain);
+        const ParagraphLine second = line_of(*p, 2, p->collected.text.size(), BreakKind::Required, &first);
+        EXPECT_EQ(entry_texts(second.entries), t.second);
+        if (second.entries.front().order_key() == repeated_hyphen_key) {
+            const auto& hyphen = std::get<TextRun>(second.entries.front().piece()).shaped;
+            EXPECT_EQ(hyphen.text, "-");
+            EXPECT_EQ(hyphen.glyphs.size(), 1u);
+        }
+    }
+}
+
+TEST(Line, SoftHyphenUsesTheHyphenGlyph)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const auto p = prepared({{"hyphen", &lib}});
+    const ParagraphLine line = line_of(*p, 0, 2, BreakKind::Hyphenation);
+    ASSERT_EQ(line.entries.size(), 2u);
+    EXPECT_EQ(line.entries.back().order_key(), end_hyphen_key);
+    const ShapingResult& hyphen = std::get<TextRun>(line.entries.back().piece()).shaped;
+    EXPECT_EQ(hyphen.text, "\u00AD");
+    ASSERT_EQ(hyphen.glyphs.size(), 1u);
+    EXPECT_EQ(hyphen.glyphs[0].glyph_index, *hyphen.glyphs[0].font.glyph_of(U'-'));
+    EXPECT_EQ(hyphen.glyphs[0].cluster_start, 2u);
+    EXPECT_EQ(hyphen.glyphs[0].cluster_end, 4u);
+}
+
+TEST(Line, SpacingTagsAndEmptyLines)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::Content tagged = fnd::content_text(fnd::Str("x"));
+    const InlinePiece tag = TagMark{introspection::Tag::start(tagged, false)};
+    const InlinePiece weak = FixedSpace{AbsLength::pt(3), true};
+
+    const auto spacing = prepared({{"", nullptr, weak}, {"", nullptr, tag}, {"", nullptr, weak}});
+    const ParagraphLine only_tag = line_of(*spacing, 0, 2, BreakKind::Required);
+    EXPECT_EQ(entry_texts(only_tag.entries), "#") << "the tag stays, the weak spacing goes";
+    EXPECT_EQ(only_tag.natural_width, AbsLength());
+
+    // A line of nothing but a forced break keeps an empty run of its text for its height.
+    const auto breaks = prepared({{"a\n\nb", &lib}});
+    const ParagraphLine empty = line_of(*breaks, 2, 3, BreakKind::Required);
+    ASSERT_EQ(empty.entries.size(), 1u);
+    const ShapingResult& run = std::get<TextRun>(empty.entries[0].piece()).shaped;
+    EXPECT_TRUE(run.glyphs.empty());
+    EXPECT_EQ(empty.entries[0].order_key(), 1u);
+
+    // A line separator justifies its line in a ragged paragraph.
+    const auto separated = prepared({{"ab\u2028cd", &lib}});
+    const ParagraphLine justified = line_of(*separated, 0, 5, BreakKind::Required);
+    EXPECT_TRUE(justified.justified);
+    EXPECT_EQ(entry_texts(justified.entries), "ab");
+}
+
+TEST(Line, VisualOrder)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    ParagraphConfig rtl;
+    rtl.dir = Direction::Rtl;
+    const struct {
+        const char* name;
+        const char* text;
+        ParagraphConfig config;
+        std::string entries;
+        std::vector<std::uint64_t> keys;
+    } cases[] = {
+        {"LTR text", "ab cd", {}, "ab cd", {1}},
+        {"RTL text, nothing mixed", "\u05D0\u05D1 \u05D2", rtl, "\u05D0\u05D1 \u05D2", {1}},
+        {"mixed in RTL: runs in visual order", "\u05D0\u05D1 ab \u05D2\u05D3", rtl,
+         " \u05D2\u05D3|ab|\u05D0\u05D1 ", {3, 2, 1}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const auto p = prepared({{t.text, &lib}}, t.config);
+        const ParagraphLine line = line_of(*p, 0, p->collected.text.size(), BreakKind::Required);
+        EXPECT_EQ(entry_texts(line.entries), t.entries);
+        std::vector<std::uint64_t> keys;
+        for (const LineEntry& e : line.entries)
+            keys.push_back(e.order_key());
+        EXPECT_EQ(keys, t.keys);
+    }
+}
+
+// The CJK characters are missing-glyph boxes of the one font; what counts is the character.
+TEST(Line, CjkEdgesAndJustifiableGlyphs)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const auto p = prepared({{"\u5B57\u3002", &lib}});
+    const ShapingResult& shaped = std::get<TextRun>(p->setup.pieces[0].piece).shaped;
+    ASSERT_EQ(shaped.glyphs.size(), 2u);
+    const PositionedGlyph& mark = shaped.glyphs[1];
+    ASSERT_GT(mark.slack.shrink_right, 0);
+    const ParagraphLine line = line_of(*p, 0, p->collected.text.size(), BreakKind::Required);
+    double full = 0;
+    for (const PositionedGlyph& g : shaped.glyphs)
+        full += g.advance * g.draw_size;
+    EXPECT_NEAR(line.natural_width.to_pt(), full - mark.slack.shrink_right * mark.draw_size, 1e-9)
+        << "the closing mark loses its right shrinkability";
+    EXPECT_EQ(justifiable_glyph_count(line), 1u) << "both count, less one for the CJK glyph at the end";
+
+    const auto words = prepared({{"a b c", &lib}});
+    EXPECT_EQ(justifiable_glyph_count(line_of(*words, 0, 5, BreakKind::Required)), 2u);
+}
+
+} // namespace
+} // namespace tessary::layout::inline_

@@ -1,0 +1,213 @@
+// linebreak_test.cpp - the costs of the total-fit breaker and the lines both breakers
+// choose: empty paragraphs, overfull words, forced breaks and unbounded widths.
+#include "tessary/layout/inline/linebreak.hpp"
+
+#include "paragraph_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tessary::layout::inline_ {
+namespace {
+
+using namespace testing;
+
+// A line of one glyph 10pt wide that can stretch by 10pt and shrink by 5pt.
+ParagraphLine one_glyph_line(const fnd::StyleChain& styles, LineEndDash dash, bool justified)
+{
+    ShapingResult r = shape_text_piece(fonts(), "a", 0, styles, Direction::Ltr, {});
+    PositionedGlyph& g = r.glyphs.all_mut()[0];
+    g.advance = 1;
+    g.draw_size = 10;
+    g.slack = GlyphSlack{0, 1, 0, 0.5};
+    ParagraphLine line;
+    line.entries.push_back(LineEntry::owned(1, TextRun{std::move(r)}));
+    line.natural_width = AbsLength::pt(10);
+    line.justified = justified;
+    line.end_dash = dash;
+    return line;
+}
+
+TEST(Linebreak, WorkedCosts)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const ParagraphConfig config;  // not justified, 11pt, default costs
+    const LineCostSettings settings = line_cost_settings(config);
+    const AbsLength width = AbsLength::pt(15);  // ratio 0.5
+    const struct {
+        const char* name;
+        BreakOpportunity ending;
+        LineEndDash dash;
+        std::optional<LineEndDash> before;
+        bool single_piece;
+        double cost;
+    } cases[] = {
+        {"plain break", {2, BreakKind::Plain}, LineEndDash::None, LineEndDash::None, false, 182.25},
+        {"hyphenation in a long word", {2, BreakKind::Hyphenation, 5, 5}, LineEndDash::SoftHyphen, LineEndDash::None,
+         false, 22052.25},
+        {"hyphenation near the word's ends", {2, BreakKind::Hyphenation, 2, 3}, LineEndDash::SoftHyphen,
+         LineEndDash::None, false, std::pow(13.5 + 1.75 * 135, 2)},
+        {"second dash in a row", {2, BreakKind::Plain}, LineEndDash::HardHyphen, LineEndDash::OtherDash, false,
+         std::pow(13.5 + 135, 2)},
+        {"dash after the paragraph start", {2, BreakKind::Plain}, LineEndDash::HardHyphen, std::nullopt, false,
+         182.25},
+        {"last line", {2, BreakKind::Required}, LineEndDash::None, LineEndDash::None, false, 1},
+        {"last line, a runt", {2, BreakKind::Required}, LineEndDash::None, LineEndDash::None, true, 10201},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const ParagraphLine line = one_glyph_line(lib, t.dash, false);
+        const LineRating rating = rate_line(config, settings, width, t.before, line, t.ending, t.single_piece);
+        EXPECT_NEAR(rating.ratio, 0.5, 1e-12);
+        EXPECT_NEAR(rating.cost, t.cost, 1e-6);
+    }
+
+    // A justified line before a line separator is rated like an inner line.
+    const ParagraphLine separated = one_glyph_line(lib, LineEndDash::None, true);
+    EXPECT_NEAR(rate_line(config, settings, width, std::nullopt, separated, {2, BreakKind::Required}, false).cost,
+                182.25, 1e-9);
+    // Costs scale the penalties; an overfull line pays the overfull base.
+    ParagraphConfig cheap;
+    cheap.costs.runt = Ratio{0};
+    cheap.costs.hyphenation = Ratio{2};
+    const LineCostSettings scaled = line_cost_settings(cheap);
+    EXPECT_EQ(scaled.runt_penalty, 0);
+    EXPECT_EQ(scaled.hyphenation_penalty, 270);
+    const ParagraphLine line = one_glyph_line(lib, LineEndDash::None, false);
+    const LineRating overfull = rate_line(config, settings, AbsLength::pt(9), std::nullopt, line,
+                                          {2, BreakKind::Plain}, false);
+    EXPECT_LT(overfull.ratio, 0);
+    EXPECT_NEAR(overfull.cost, 1'000'001.0 * 1'000'001.0, 1);
+}
+
+TEST(Linebreak, AdjustmentRatio)
+{
+    const ParagraphConfig config;  // 11pt
+    const struct {
+        const char* name;
+        double available, width, stretch, shrink;  // pt
+        std::size_t justifiable;
+        double ratio;
+    } cases[] = {
+        {"exact fit", 10, 10, 5, 5, 0, 0},
+        {"half the stretch", 15, 10, 10, 5, 0, 0.5},
+        {"half the shrink", 7.5, 10, 10, 5, 0, -0.5},
+        {"beyond the stretch: half em per glyph", 30, 10, 10, 5, 2, 1 + 5.0 / 5.5},
+        {"no shrink at all", 9, 10, 10, 0, 0, -2},
+        {"nothing to stretch", 30, 10, 0, 0, 0, 1 + 20 / 5.5},
+        {"clamped above", 1000, 10, 1, 0, 1, 10},
+        {"within the tolerance", 10.0000001, 10, 0, 0, 0, 0},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        EXPECT_NEAR(adjustment_ratio(config, AbsLength::pt(t.available), AbsLength::pt(t.width),
+                                     AbsLength::pt(t.stretch), AbsLength::pt(t.shrink), t.justifiable),
+                    t.ratio, 1e-9);
+    }
+}
+
+std::vector<std::string> texts(const std::vector<ParagraphLine>& lines)
+{
+    std::vector<std::string> out;
+    for (const ParagraphLine& line : lines)
+        out.push_back(entry_texts(line.entries));
+    return out;
+}
+
+TEST(Linebreak, ChosenLines)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const double two_words = shaped_width(lib, "aaa bbb") + 1;
+    const double infinite = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        const char* text;
+        double width;  // pt
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"empty paragraph", "", 100, {""}},
+        {"first lines as full as fit", "aaa bbb ccc", two_words, {"aaa bbb ", "ccc"}},
+        {"a word wider than the line", "Supercalifragilistic", 20, {"Supercalifragilistic"}},
+        {"forced breaks end lines", "aa\nbb", 500, {"aa", "bb"}},
+        {"unbounded: only forced breaks", "aaa bbb ccc\nddd eee", infinite, {"aaa bbb ccc", "ddd eee"}},
+    };
+    for (const bool optimized : {false, true}) {
+        for (const auto& t : cases) {
+            SCOPED_TRACE(std::string(t.name) + (optimized ? ", optimized" : ", simple"));
+            ParagraphConfig config;
+            config.optimized_breaking = optimized;
+            const auto p = prepared({{t.text, &lib}}, config);
+            auto lines = break_into_lines(p->setup, AbsLength::pt(t.width));
+            ASSERT_TRUE(lines.has_value());
+            std::vector<std::string> got;
+            for (const ParagraphLine& line : *lines) {
+                std::string joined;
+                for (const LineEntry& e : line.entries)
+                    if (const auto* run = std::get_if<TextRun>(&e.piece()))
+                        joined += run->shaped.text;
+                got.push_back(joined);
+            }
+            EXPECT_EQ(got, t.lines);
+        }
+    }
+}
+
+// First fit breaks where the words do not fit at their natural width; total fit shrinks
+// the spaces of a justified line instead of leaving a runt.
+TEST(Linebreak, TotalFitShrinksRatherThanLeaveARunt)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const char* text = "aaa bbb ccc";
+    const double space = shaped_width(lib, " ");
+    const double width = shaped_width(lib, text) - 0.5 * 2 * space / 3;  // half the spaces' shrink
+    for (const bool optimized : {false, true}) {
+        SCOPED_TRACE(optimized ? "optimized" : "simple");
+        ParagraphConfig config;
+        config.justify = true;
+        config.optimized_breaking = optimized;
+        const auto p = prepared({{text, &lib}}, config);
+        const auto lines = break_into_lines(p->setup, AbsLength::pt(width));
+        ASSERT_TRUE(lines.has_value());
+        const std::vector<std::string> expected =
+            optimized ? std::vector<std::string>{"aaa bbb ccc"} : std::vector<std::string>{"aaa bbb ", "ccc"};
+        EXPECT_EQ(texts(*lines), expected);
+    }
+}
+
+// The bound prunes only candidates that cannot win: the exact pass under the estimated
+// bound chooses what it chooses without one.
+TEST(Linebreak, BoundPrunesNothingThatWins)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const char* text = "extraordinary responsibilities of an international manuscript, well-known and "
+                       "quietly typeset between the lines of a paragraph";
+    for (const bool justify : {false, true}) {
+        ParagraphConfig config;
+        config.justify = justify;
+        config.optimized_breaking = true;
+        config.hyphenate = HyphenateMode::On;
+        const auto p = prepared({{text, &lib}}, config);
+        const auto opportunities = paragraph_break_opportunities(p->setup);
+        ASSERT_TRUE(opportunities.has_value());
+        const LineCostSettings settings = line_cost_settings(config);
+        for (const double width : {40.0, 60.0, 90.0, 140.0, 250.0}) {
+            SCOPED_TRACE(std::to_string(width) + (justify ? " justified" : " ragged"));
+            const AbsLength w = AbsLength::pt(width);
+            const double bound = linebreak_optimized_approximate(p->setup, *opportunities, w, settings);
+            const auto bounded = linebreak_optimized_bounded(p->setup, *opportunities, w, settings, bound);
+            const auto free = linebreak_optimized_bounded(p->setup, *opportunities, w, settings,
+                                                          std::numeric_limits<double>::infinity());
+            EXPECT_EQ(texts(bounded), texts(free));
+            EXPECT_EQ(texts(linebreak_optimized(p->setup, *opportunities, w)), texts(free));
+        }
+    }
+}
+
+} // namespace
+} // namespace tessary::layout::inline_

@@ -1,0 +1,150 @@
+// shaped_text_test.cpp - cutting shaped text, slicing without copies, measuring it and
+// building its frame with justification.
+#include "tessary/layout/inline/shaped_text.hpp"
+
+#include "tessary/text/glyph_run.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+#include "paragraph_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tessary::layout::inline_ {
+namespace {
+
+using namespace testing;
+
+const text::GlyphRun& only_run(const Frame& frame)
+{
+    const text::GlyphRun* run = nullptr;
+    for (const FrameEntry& e : frame.entries())
+        if (const auto* r = e.item.as<text::GlyphRun>()) {
+            EXPECT_EQ(run, nullptr) << "more than one run";
+            run = r;
+        }
+    EXPECT_NE(run, nullptr);
+    return *run;
+}
+
+TEST(ShapedText, CutPositions)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const ShapingResult abc = shape_text_piece(fonts(), "abc", 10, lib, Direction::Ltr, {});
+    const ShapingResult hebrew = shape_text_piece(fonts(), "\u05D0\u05D1", 0, lib, Direction::Rtl, {});
+    const ShapingResult fit = shape_text_piece(fonts(), "fit", 0, lib, Direction::Ltr, {});
+    ASSERT_EQ(fit.glyphs.size(), 2u) << "Libertine joins f and i";
+    // A line feed without a glyph of its own: "a" and "b" around it.
+    ShapingResult newline = shape_text_piece(fonts(), "ab", 0, lib, Direction::Ltr, {});
+    newline.text = "a\nb";
+    newline.glyphs.all_mut()[1].cluster_start = 2;
+    newline.glyphs.all_mut()[1].cluster_end = 3;
+
+    const struct {
+        const char* name;
+        const ShapingResult& shaped;
+        std::size_t offset;
+        GlyphCut expected;
+    } cases[] = {
+        {"LTR at its first byte", abc, 10, {true, 0}},
+        {"LTR at its end", abc, 13, {true, 3}},
+        {"LTR between letters", abc, 11, {true, 1}},
+        {"RTL at its end", hebrew, 4, {true, 0}},
+        {"RTL at its first byte", hebrew, 0, {true, 2}},
+        {"RTL between letters", hebrew, 2, {true, 1}},
+        {"inside a ligature", fit, 1, {false, 1}},
+        {"after a line feed's gap", newline, 1, {true, 1}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(glyph_index_at_offset(t.shaped, t.offset), t.expected);
+    }
+}
+
+TEST(ShapedText, SlicesBorrowWhereSafeAndReshapeElsewhere)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const ShapingResult words = shape_text_piece(fonts(), "abc def", 0, lib, Direction::Ltr, {});
+    const ShapingResult tail = reshape_sub_range(words, fonts(), {}, 4, 7);
+    EXPECT_TRUE(tail.glyphs.shares_store_with(words.glyphs)) << "no glyph copied";
+    EXPECT_EQ(tail.text, "def");
+    EXPECT_EQ(tail.start_offset, 4u);
+    ASSERT_EQ(tail.glyphs.size(), 3u);
+    EXPECT_EQ(tail.glyphs[0].cluster_start, 4u);
+
+    const ShapingResult fit = shape_text_piece(fonts(), "fit", 0, lib, Direction::Ltr, {});
+    const ShapingResult it = reshape_sub_range(fit, fonts(), {}, 1, 3);
+    EXPECT_FALSE(it.glyphs.shares_store_with(fit.glyphs)) << "a cut inside the ligature shapes again";
+    EXPECT_EQ(it.glyphs.size(), 2u);
+
+    const ShapingResult hebrew = shape_text_piece(fonts(), "\u05D0\u05D1\u05D2", 0, lib, Direction::Rtl, {});
+    const ShapingResult first = reshape_sub_range(hebrew, fonts(), {}, 0, 2);
+    ASSERT_EQ(first.glyphs.size(), 1u);
+    EXPECT_EQ(first.glyphs[0].cluster_start, 0u);
+
+    EXPECT_THROW(static_cast<void>(reshape_sub_range(words, fonts(), {}, 5, 9)), utils::InternalFault);
+}
+
+TEST(ShapedText, Extent)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const TextExtent empty = measure_text_extent(shape_text_piece(fonts(), "", 0, lib, Direction::Ltr, {}), fonts());
+    const TextExtent x = measure_text_extent(shape_text_piece(fonts(), "x", 0, lib, Direction::Ltr, {}), fonts());
+    EXPECT_GT(empty.top.to_raw(), 0) << "measured with the family's font";
+    EXPECT_NEAR(empty.top.to_raw(), x.top.to_raw(), 1e-9) << "both at the cap height";
+    ShapingResult trimmed = shape_text_piece(fonts(), "x", 0, lib, Direction::Ltr, {});
+    trimmed.glyphs.set_visible(1, 1);
+    const TextExtent none = measure_text_extent(trimmed, fonts());
+    EXPECT_EQ(none.top, AbsLength());
+    EXPECT_EQ(none.bottom, AbsLength());
+}
+
+TEST(ShapedText, FrameWithJustification)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const std::vector<SpanEntry> spans{{3, syntax::Span::detached()}};
+
+    // A trimmed trailing space is drawn with no advance and adds no width.
+    ShapingResult spaced = shape_text_piece(fonts(), "ab ", 0, lib, Direction::Ltr, {});
+    spaced.glyphs.set_visible(0, 2);
+    const Frame trimmed = build_text_frame(spaced, fonts(), spans, 0, {});
+    const text::GlyphRun& run = only_run(trimmed);
+    ASSERT_EQ(run.glyphs.size(), 3u);
+    EXPECT_EQ(run.glyphs[2].advance_x, Em());
+    EXPECT_EQ(run.text.view(), "ab ");
+    EXPECT_NEAR(trimmed.size().x.to_pt(), shaped_width(lib, "ab"), 1e-9);
+
+    // Ratio -0.5 takes half the right shrink; extra space goes to glyphs that expand.
+    ShapingResult ab = shape_text_piece(fonts(), "ab", 0, lib, Direction::Ltr, {});
+    const double advance = ab.glyphs[0].advance;
+    const double offset = ab.glyphs[0].offset_x;
+    ab.glyphs.all_mut()[0].slack = GlyphSlack{0, 0, 0, 0.2};
+    ab.glyphs.all_mut()[1].expands_on_justify = true;
+    const Frame shrunk = build_text_frame(ab, fonts(), spans, -0.5, AbsLength::pt(1.1));
+    const text::GlyphRun& glyphs = only_run(shrunk);
+    EXPECT_NEAR(glyphs.glyphs[0].advance_x.get(), advance - 0.1, 1e-12);
+    EXPECT_NEAR(glyphs.glyphs[0].offset_x.get(), offset, 1e-12);
+    EXPECT_NEAR(glyphs.glyphs[1].advance_x.get(), ab.glyphs[1].advance + 0.1, 1e-12) << "1.1pt at 11pt";
+    EXPECT_NEAR(shrunk.size().x.to_pt(), shaped_width(lib, "ab"), 1e-9) << "-0.1em and +0.1em";
+
+    // A synthesized superscript is one run placed higher by its shift.
+    const fnd::StyleChain& sup = c.make([](fnd::Styles& s) {
+        libertine(s);
+        fnd::set_field<fnd::TextElem, "#shift">(
+            s, text::ShiftSettings{false, Em(0.5), Em(0.6), text::ScriptKind::Super});
+    });
+    const Frame plain = build_text_frame(shape_text_piece(fonts(), "ab", 0, lib, Direction::Ltr, {}), fonts(), spans,
+                                         0, {});
+    const Frame raised = build_text_frame(shape_text_piece(fonts(), "ab", 0, sup, Direction::Ltr, {}), fonts(), spans,
+                                          0, {});
+    ASSERT_EQ(raised.entries().size(), 1u);
+    const double plain_y = plain.entries()[0].position.y.to_pt() - plain.baseline()->to_pt();
+    const double raised_y = raised.entries()[0].position.y.to_pt() - raised.baseline()->to_pt();
+    EXPECT_NEAR(plain_y - raised_y, 5.5, 1e-9) << "0.5em at 11pt";
+}
+
+} // namespace
+} // namespace tessary::layout::inline_
