@@ -53,7 +53,8 @@ extern "C" void png_read_input(png_structp png, png_bytep out, png_size_t n)
     auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
     if (n > in->data.size() - in->at)
         png_error(png, "unexpected end of file");
-    std::memcpy(out, in->data.data() + in->at, n);
+    if (n != 0)  // an empty file has no data pointer to copy from
+        std::memcpy(out, in->data.data() + in->at, n);
     in->at += n;
 }
 
@@ -239,7 +240,8 @@ extern "C" int gif_read_input(GifFileType* gif, GifByteType* out, int n)
 {
     auto* in = static_cast<GifInput*>(gif->UserData);
     const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), in->data.size() - in->at);
-    std::memcpy(out, in->data.data() + in->at, take);
+    if (take != 0)  // an empty file has no data pointer to copy from
+        std::memcpy(out, in->data.data() + in->at, take);
     in->at += take;
     return static_cast<int>(take);
 }
