@@ -18,6 +18,8 @@
 #include "tessary/text/text_props.hpp"
 #include "tessary/text/text_styles.hpp"
 
+#include "style_chains.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,32 +34,13 @@ namespace tessary::layout::inline_ {
 namespace {
 
 namespace fnd = foundations;
+using testing::Chains;
+using testing::lang;
+using testing::size_pt;
 
-// Style lists the children are set under; every list is its own chain, so two children
-// share a chain only when they name the same list.
-struct Chains {
-    std::deque<fnd::Styles> lists;
-    std::deque<fnd::StyleChain> chains;
-    fnd::StyleChain outside;
-
-    const fnd::StyleChain& make(const std::function<void(fnd::Styles&)>& fill)
-    {
-        fill(lists.emplace_back());
-        return chains.emplace_back(outside.chain(lists.back()));
-    }
-};
-
-void lang(fnd::Styles& s, std::string_view code)
-{
-    fnd::set_field<fnd::TextElem, "lang">(s, *text::Lang::from_code(code));
-}
 void dir(fnd::Styles& s, Direction d)
 {
     fnd::set_field<fnd::TextElem, "dir">(s, text::TextDir{fnd::Smart<Direction>(d)});
-}
-void size_pt(fnd::Styles& s, double pt)
-{
-    fnd::set_field<fnd::TextElem, "size">(s, text::TextSize{Length::from_pt(pt)});
 }
 
 fnd::Content text_of(std::string_view s) { return fnd::content_text(fnd::Str(s)); }

@@ -12,6 +12,7 @@
 #include "tessary/text/text_styles.hpp"
 
 #include "bundled_fonts.hpp"
+#include "style_chains.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,31 +29,6 @@ namespace tessary::layout::inline_::testing {
 namespace fnd = foundations;
 
 // Style lists each made its own chain around `outside`.
-struct Chains {
-    std::deque<fnd::Styles> lists;
-    std::deque<fnd::StyleChain> chains;
-    fnd::StyleChain outside;
-
-    const fnd::StyleChain& make(const std::function<void(fnd::Styles&)>& fill)
-    {
-        fill(lists.emplace_back());
-        return chains.emplace_back(outside.chain(lists.back()));
-    }
-};
-
-inline void libertine(fnd::Styles& s)
-{
-    fnd::set_field<fnd::TextElem, "font">(s, text::FontList{{text::font_family_new("linux libertine o")}});
-    fnd::set_field<fnd::TextElem, "fallback">(s, false);
-}
-inline void lang(fnd::Styles& s, std::string_view code)
-{
-    fnd::set_field<fnd::TextElem, "lang">(s, *text::Lang::from_code(code));
-}
-inline void size_pt(fnd::Styles& s, double pt)
-{
-    fnd::set_field<fnd::TextElem, "size">(s, text::TextSize{Length::from_pt(pt)});
-}
 
 // Text under a chain, or a ready piece.
 struct Part {

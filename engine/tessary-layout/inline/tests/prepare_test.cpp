@@ -10,6 +10,8 @@
 
 #include "bundled_fonts.hpp"
 
+#include "style_chains.hpp"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -20,24 +22,9 @@ namespace tessary::layout::inline_ {
 namespace {
 
 namespace fnd = foundations;
+using testing::Chains;
+using testing::libertine;
 
-struct Chains {
-    std::deque<fnd::Styles> lists;
-    std::deque<fnd::StyleChain> chains;
-    fnd::StyleChain outside;
-
-    const fnd::StyleChain& make(const std::function<void(fnd::Styles&)>& fill)
-    {
-        fill(lists.emplace_back());
-        return chains.emplace_back(outside.chain(lists.back()));
-    }
-};
-
-void libertine(fnd::Styles& s)
-{
-    fnd::set_field<fnd::TextElem, "font">(s, text::FontList{{text::font_family_new("linux libertine o")}});
-    fnd::set_field<fnd::TextElem, "fallback">(s, false);
-}
 
 // A paragraph of segments written as a list: text under a chain, or a ready piece.
 struct Part {

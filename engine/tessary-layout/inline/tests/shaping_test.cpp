@@ -11,6 +11,8 @@
 #include "tessary/text/text_props.hpp"
 #include "tessary/text/text_styles.hpp"
 
+#include "style_chains.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,18 +29,7 @@ namespace tessary::layout::inline_ {
 namespace {
 
 namespace fnd = foundations;
-
-struct Chains {
-    std::deque<fnd::Styles> lists;
-    std::deque<fnd::StyleChain> chains;
-    fnd::StyleChain outside;
-
-    const fnd::StyleChain& make(const std::function<void(fnd::Styles&)>& fill)
-    {
-        fill(lists.emplace_back());
-        return chains.emplace_back(outside.chain(lists.back()));
-    }
-};
+using testing::Chains;
 
 void families(fnd::Styles& s, std::vector<text::FontFamily> list, bool fallback = false)
 {
