@@ -37,7 +37,7 @@ TEST(GlobalModule, NamesComeInTheirGroupsOrder)
     ASSERT_GE(list.size(), 20u);
     EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4), (std::vector<std::string>{"bool", "int", "float", "str"}));
     const std::vector<std::string_view> order = {"version", "repr", "panic", "assert", "eval", "calc", "sys",
-                                                 "parbreak", "strong", "emph", "link", "heading", "quote",
+                                                 "parbreak", "strong", "emph", "link", "heading", "figure", "quote",
                                                  "footnote", "outline", "ref", "cite", "table", "numbering",
                                                  "text", "linebreak", "smartquote", "sub", "super",
                                                  "underline", "overline", "strike", "highlight", "smallcaps", "raw",

@@ -1,6 +1,5 @@
-// The reference and outline operations of equations and figures.
+// The reference and outline operations of equations.
 #include "tessary/introspection/equation_ref.hpp"
-#include "tessary/introspection/figure_ref.hpp"
 
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
@@ -40,12 +39,6 @@ Content equation(std::optional<SupplementSetting> supplement, std::optional<Numb
         {block, std::move(numbering), std::move(supplement), fnd::content_empty()});
 }
 
-Content figure(std::optional<SupplementSetting> supplement, std::optional<NumberingSetting> numbering = {},
-               std::optional<CounterSetting> counter = {})
-{
-    return fnd::content_new<FigureRefElem>({{}, std::move(supplement), std::move(numbering), {}, std::move(counter)});
-}
-
 bool is_empty_content(const Content& c) { return c.shares_record_with(foundations::content_empty()); }
 
 TEST(ReferenceOps, SupplementIsContentOrEmpty)
@@ -65,7 +58,7 @@ TEST(ReferenceOps, SupplementIsContentOrEmpty)
     supplement_calls = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const Content& element : {equation(c.supplement), figure(c.supplement)}) {
+        for (const Content& element : {equation(c.supplement)}) {
             const ReferenceTargetOps* ops = reference_target_ops(element.element());
             ASSERT_NE(ops, nullptr);
             Content got = ops->supplement(element);
@@ -88,39 +81,22 @@ TEST(ReferenceOps, Numbering)
     ASSERT_NE(equation_ref_numbering(equation({}, set)), nullptr);
     EXPECT_EQ(*equation_ref_numbering(equation({}, set)), roman);
 
-    const RefNumbering* fig_default = figure_ref_numbering(figure({}));
-    ASSERT_NE(fig_default, nullptr);
-    EXPECT_EQ(*fig_default, RefNumbering(*model::parse_numbering_pattern("1")));
-    EXPECT_EQ(fnd::value_repr(model::numbering_to_value(*fig_default)), "\"1\"");
-    EXPECT_EQ(fig_default, figure_ref_numbering(figure({})));  // one shared default
-    EXPECT_EQ(figure_ref_numbering(figure({}, none)), nullptr);
-    EXPECT_EQ(*figure_ref_numbering(figure({}, set)), roman);
+    // The figure's default is built once and shared.
+    EXPECT_EQ(figure_numbering_default(), RefNumbering(*model::parse_numbering_pattern("1")));
+    EXPECT_EQ(&figure_numbering_default(), &figure_numbering_default());
 }
 
 TEST(ReferenceOps, Counters)
 {
-    CounterSubject all_figures = figure_ref_counter(figure({}));
-    EXPECT_EQ(all_figures.kind(), CounterSubject::Kind::Selector);
-    EXPECT_EQ(all_figures.selector_value().kind(), fnd::Selector::Kind::Elem);
-    EXPECT_EQ(&all_figures.selector_value().element(), &FigureRefElem::table);
-    EXPECT_FALSE(all_figures.selector_value().filter().has_value());
-    // Unset and none both give the counter of all figures, and those are one counter.
-    EXPECT_EQ(figure_ref_counter(figure({}, {}, CounterSetting{})), all_figures);
-    EXPECT_TRUE(fnd::ops_equal(counter_value(all_figures), counter_value(figure_ref_counter(figure({})))));
-
-    EXPECT_EQ(figure_ref_counter(figure({}, {}, CounterSetting{CounterSubject::page()})).kind(),
-              CounterSubject::Kind::Page);
-    CounterSubject named = figure_ref_counter(figure({}, {}, CounterSetting{CounterSubject::str(fnd::Str("fig"))}));
-    EXPECT_EQ(named, CounterSubject::str(fnd::Str("fig")));
-
     CounterSubject equations = equation_ref_counter(equation({}));
+    EXPECT_EQ(equations.kind(), CounterSubject::Kind::Selector);
     EXPECT_EQ(&equations.selector_value().element(), &EquationRefElem::table);
-    EXPECT_NE(equations, all_figures);
+    EXPECT_FALSE(equations.selector_value().filter().has_value());
 }
 
 TEST(ReferenceOps, TablesAndOutlines)
 {
-    for (const fnd::ElementTable* table : {&EquationRefElem::table, &FigureRefElem::table}) {
+    for (const fnd::ElementTable* table : {&EquationRefElem::table}) {
         const ReferenceTargetOps* ref = reference_target_ops(*table);
         const OutlineSourceOps* outline = outline_source_ops(*table);
         ASSERT_NE(ref, nullptr);
@@ -140,34 +116,22 @@ TEST(ReferenceOps, TablesAndOutlines)
     EXPECT_FALSE(equation_outlined(equation({}, std::nullopt, true)));
     EXPECT_TRUE(is_empty_content(outline_source_ops(EquationRefElem::table)->body(equation({}))));
 
-    EXPECT_TRUE(figure_outlined(figure({})));  // numbered by default
-    EXPECT_FALSE(figure_outlined(figure({}, NumberingSetting{})));
-    Content captioned = fnd::content_new<FigureRefElem>(
-        {CaptionSetting{some_content()}, {}, NumberingSetting{}, {}, {}});
-    EXPECT_TRUE(figure_outlined(captioned));
-    Content hidden = fnd::content_new<FigureRefElem>({CaptionSetting{some_content()}, {}, {}, false, {}});
-    EXPECT_FALSE(figure_outlined(hidden));
 }
 
 TEST(ReferenceOps, OutlinePrefixJoinsSupplementAndNumbers)
 {
     Content numbers = fnd::content_text(fnd::Str("1.2"));
-    for (const fnd::ElementTable* table : {&EquationRefElem::table, &FigureRefElem::table}) {
-        const OutlineSourceOps* outline = outline_source_ops(*table);
-        bool is_figure = table == &FigureRefElem::table;
-        Content word = fnd::content_text(fnd::Str("Figure"));
-        Content plain = is_figure ? figure({}) : equation({});
-        Content named = is_figure ? figure(SupplementSetting{Value(word)}) : equation(SupplementSetting{Value(word)});
-        // Without a supplement the numbers stand alone, as the same content.
-        EXPECT_TRUE(outline->prefix(plain, numbers).shares_record_with(numbers));
-        Content prefixed = outline->prefix(named, numbers);
-        ASSERT_TRUE(prefixed.is(fnd::SequenceElem::table));
-        const auto& parts = fnd::sequence_children(prefixed);
-        ASSERT_EQ(parts.size(), 3u);
-        EXPECT_TRUE(parts[0].shares_record_with(word));
-        EXPECT_TRUE(fnd::content_equal(parts[1], fnd::content_text(fnd::Str("\u00a0"))));
-        EXPECT_TRUE(parts[2].shares_record_with(numbers));
-    }
+    const OutlineSourceOps* outline = outline_source_ops(EquationRefElem::table);
+    Content word = fnd::content_text(fnd::Str("Equation"));
+    // Without a supplement the numbers stand alone, as the same content.
+    EXPECT_TRUE(outline->prefix(equation({}), numbers).shares_record_with(numbers));
+    Content prefixed = outline->prefix(equation(SupplementSetting{Value(word)}), numbers);
+    ASSERT_TRUE(prefixed.is(fnd::SequenceElem::table));
+    const auto& parts = fnd::sequence_children(prefixed);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_TRUE(parts[0].shares_record_with(word));
+    EXPECT_TRUE(fnd::content_equal(parts[1], fnd::content_text(fnd::Str("\u00a0"))));
+    EXPECT_TRUE(parts[2].shares_record_with(numbers));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/document_elem.hpp"
 #include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/figure.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_elem.hpp"
@@ -79,7 +80,7 @@ void define_model(fnd::Scope& scope, const fnd::ElementTable& table)
     for (const fnd::ElementTable* element :
          {&DocumentElem::table, &ParElem::table, &fnd::ParbreakElem::table, &StrongElem::table, &EmphElem::table,
           &ListElem::table, &EnumElem::table, &TermsElem::table, &LinkElem::table, &TitleElem::table,
-          &HeadingElem::table, &QuoteElem::table, &FootnoteElem::table, &OutlineElem::table, &RefElem::table,
+          &HeadingElem::table, &FigureElem::table, &QuoteElem::table, &FootnoteElem::table, &OutlineElem::table, &RefElem::table,
           &CiteElem::table, &table})
         scope.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));
     scope.define_func(numbering_func);

@@ -1,7 +1,10 @@
 // ref_elem.cpp - the reference's table, constructor and set entry.
 #include "tessary/model/ref_elem.hpp"
 
+#include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/model/reference.hpp"
+#include "tessary/model/synthesized_field.hpp"
 
 namespace tessary::model {
 
@@ -9,7 +12,10 @@ namespace fnd = tessary::foundations;
 
 namespace {
 
+using Fields = RefElem::Fields;
+
 SupplementSetting supplement_default() { return SupplementSetting{}; }
+ReferenceForm form_default() { return ReferenceForm::Normal; }
 
 } // namespace
 
@@ -18,6 +24,9 @@ constexpr fnd::FieldTableEntry RefElem::fields[] = {
                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
     fnd::settable_field<RefElem, &Fields::supplement, "supplement", &supplement_default>(
         "A supplement for the reference."),
+    fnd::settable_field<RefElem, &Fields::form, "form", &form_default>("The kind of reference to produce."),
+    synthesized_field<RefElem, &Fields::citation>("citation", "The citation a bibliography key stands for."),
+    synthesized_field<RefElem, &Fields::element>("element", "The referenced element."),
 };
 
 namespace {
@@ -26,14 +35,27 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
 {
     auto target = TESSARY_TRY(args.expect<fnd::Label>("target"));
     auto supplement = TESSARY_TRY(args.named<SupplementSetting>("supplement"));
-    return fnd::content_new<RefElem>({target, std::move(supplement)});
+    auto form = TESSARY_TRY(args.named<ReferenceForm>("form"));
+    return fnd::content_new<RefElem>({target, std::move(supplement), form, std::nullopt, std::nullopt});
 }
 
 diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<RefElem, SupplementSetting, "supplement">(args, styles)));
+    TESSARY_TRY((fnd::set_named_field<RefElem, ReferenceForm, "form">(args, styles)));
     return styles;
+}
+
+const void* capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    static constexpr fnd::FieldCompletionOps completion{&complete_reference};
+    if (id == fnd::Locatable::id)
+        return &marker;
+    if (id == fnd::FieldCompletion::id)
+        return &completion;
+    return nullptr;
 }
 
 constexpr fnd::ElementTable make_table()
@@ -42,7 +64,7 @@ constexpr fnd::ElementTable make_table()
         "ref", "Reference", "A reference to a label or bibliography.", RefElem::fields);
     t.element_construct = &construct;
     t.element_set = &set;
-    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    t.element_capability = &capabilities;
     return t;
 }
 
@@ -50,12 +72,34 @@ constexpr fnd::ElementTable make_table()
 
 constinit const fnd::ElementTable RefElem::table = make_table();
 
+SupplementSetting get_ref_supplement(const fnd::StyleChain& styles) { return get_ref_supplement_ref(styles); }
+
+const SupplementSetting& get_ref_supplement_ref(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<RefElem, "supplement", SupplementSetting>(styles);
+}
+
+ReferenceForm get_ref_form(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<RefElem, "form", ReferenceForm>(styles);
+}
+
+const SupplementSetting& ref_supplement_in_force(const fnd::Content& ref, const fnd::StyleChain& styles)
+{
+    return fnd::get_field_ref<RefElem, "supplement">(ref, styles);
+}
+
+ReferenceForm ref_form_in_force(const fnd::Content& ref, const fnd::StyleChain& styles)
+{
+    return fnd::get_field<RefElem, "form">(ref, styles);
+}
+
 fnd::Content content_ref(fnd::Label target, std::optional<fnd::Content> supplement)
 {
     std::optional<SupplementSetting> given;
     if (supplement)
         given = SupplementSetting{fnd::Value(std::move(*supplement))};
-    return fnd::content_new<RefElem>({target, std::move(given)});
+    return fnd::content_new<RefElem>({target, std::move(given), std::nullopt, std::nullopt, std::nullopt});
 }
 
 } // namespace tessary::model

@@ -221,7 +221,7 @@ TEST(ModelScope, BindsInItsOrder)
     for (std::size_t i = 0; i < scope.size(); ++i)
         names.emplace_back(scope.name_at(i).view());
     EXPECT_EQ(names, (std::vector<std::string>{"document", "par", "parbreak", "strong", "emph", "list", "enum",
-                                               "terms", "link", "title", "heading", "quote", "footnote", "outline",
+                                               "terms", "link", "title", "heading", "figure", "quote", "footnote", "outline",
                                                "ref", "cite", "table", "numbering", "after"}));
     for (const std::string& name : names) {
         if (name == "after")

@@ -1,6 +1,8 @@
 // The elements markup makes in the document model: their field tables, their
 // constructors and set entries called as scripts call them, and the URL check of links.
+#include "tessary/model/caption.hpp"
 #include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/figure.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_elem.hpp"
 #include "tessary/model/list_item_elems.hpp"
@@ -45,7 +47,13 @@ TEST(MarkupElements, FieldTables)
         {&EnumItemElem::table, "item", "Numbered List Item", {"number", "body"}, {"number"}},
         {&TermItemElem::table, "item", "Term List Item", {"term", "description"}, {}},
         {&LinkElem::table, "link", "Link", {"dest", "body"}, {}},
-        {&RefElem::table, "ref", "Reference", {"target", "supplement"}, {"supplement"}},
+        {&RefElem::table, "ref", "Reference", {"target", "supplement", "form", "citation", "element"},
+         {"supplement", "form"}},
+        {&FigureElem::table, "figure", "Figure",
+         {"body", "alt", "placement", "scope", "caption", "kind", "supplement", "numbering", "gap", "outlined", "counter"},
+         {"alt", "placement", "scope", "caption", "kind", "supplement", "numbering", "gap", "outlined"}},
+        {&FigureCaptionElem::table, "caption", "Caption",
+         {"position", "separator", "body", "kind", "supplement", "numbering", "counter"}, {"position", "separator"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -5,6 +5,8 @@
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/set_entry.hpp"
 #include "tessary/text/raw_line_elem.hpp"
+#include "tessary/text/region.hpp"
+#include "tessary/text/translations.hpp"
 
 namespace tessary::text {
 
@@ -75,6 +77,14 @@ const void* capabilities(fnd::CapabilityId id)
     return id == fnd::PlainTextSource::id ? &plain : nullptr;
 }
 
+// The local word for a listing of raw text, which figures of raw text take as their supplement.
+fnd::Str local_name(std::string_view lang, std::optional<std::string_view> region)
+{
+    const text::Lang language = text::Lang::from_code(lang).value_or(text::Lang::english);
+    const std::optional<text::Region> area = region ? text::Region::from_code(*region) : std::nullopt;
+    return fnd::Str(text::local_name_lookup("raw", language, area));
+}
+
 // The scope of `raw` holds its line element as `line`.
 fnd::Scope raw_scope()
 {
@@ -91,6 +101,7 @@ constexpr fnd::ElementTable make_table()
     t.element_set = &set;
     t.element_capability = &capabilities;
     t.element_scope = &raw_scope;
+    t.element_local_name = &local_name;
     return t;
 }
 

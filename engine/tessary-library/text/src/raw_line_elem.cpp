@@ -36,11 +36,24 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return fnd::content_new<RawLineElem>({number, count, std::move(text), std::move(body)});
 }
 
+// A line's plain text is its text alone, without the highlighted body.
+void plain_text(const fnd::Content& content, std::string& out)
+{
+    out += fnd::content_fields<RawLineElem>(content).text.view();
+}
+
+const void* capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::PlainTextOps plain{&plain_text};
+    return id == fnd::PlainTextSource::id ? &plain : nullptr;
+}
+
 constexpr fnd::ElementTable make_table()
 {
     fnd::ElementTable t = fnd::element_table<RawLineElem>("line", "Raw Text / Code Line",
                                                           "A highlighted line of raw text.", RawLineElem::fields);
     t.element_construct = &construct;
+    t.element_capability = &capabilities;
     return t;
 }
 

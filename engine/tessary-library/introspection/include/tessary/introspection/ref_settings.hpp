@@ -5,6 +5,7 @@
 // field traits that let an element record store, compare, hash and show it.
 #pragma once
 
+#include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
@@ -65,13 +66,14 @@ template <>
 struct Cast<introspection::CaptionSetting> {
     [[nodiscard]] static bool is(const Value& v) noexcept
     {
-        return v.is(ValueKind::None) || v.is(ValueKind::Content);
+        return v.is(ValueKind::None) || Cast<Content>::is(v);
     }
+    // A string or a symbol is taken as its text.
     [[nodiscard]] static diag::HintedResult<introspection::CaptionSetting> cast(Value v)
     {
         if (v.is(ValueKind::None))
             return introspection::CaptionSetting{};
-        return introspection::CaptionSetting{v.as_content()};
+        return introspection::CaptionSetting{TESSARY_TRY(Cast<Content>::cast(std::move(v)))};
     }
     [[nodiscard]] static CastSpec describe() { return FieldTraits<introspection::CaptionSetting>::describe(); }
 };

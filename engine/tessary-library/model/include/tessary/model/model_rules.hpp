@@ -15,9 +15,9 @@ void native_rules_register(foundations::NativeRuleTable& table);
 
 // Binds the model's elements and `numbering` into the global scope, in this order, under
 // the model category: document, par, parbreak, strong, emph, list, enum, terms, link,
-// title, heading, quote, footnote, outline, ref, cite, table, numbering. The table
-// element is built on the grid, above this library, so the caller hands it in. Figures
-// and bibliographies join in their places (after heading, after cite) when they are built.
+// title, heading, figure, quote, footnote, outline, ref, cite, table, numbering. The table
+// element is built on the grid, above this library, so the caller hands it in.
+// Bibliographies join in their place (after cite) when they are built.
 void define_model(foundations::Scope& scope, const foundations::ElementTable& table);
 
 } // namespace tessary::model

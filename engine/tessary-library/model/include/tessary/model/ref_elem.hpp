@@ -1,26 +1,49 @@
 // ref_elem.hpp - ref: a reference to the element that carries a label.
 //
 // `@intro` becomes a reference to the label `intro`; `@intro[Chapter]` also gives the
-// supplement, the word shown before the number. The supplement is settable.
+// supplement, the word shown before the number. The supplement and the form (the
+// element's number, or its page number) are settable; the completion fills in the
+// citation a bibliography key stands for and the element the label names.
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/label.hpp"
+#include "tessary/foundations/named_choice.hpp"
 #include "tessary/model/numbering_setting.hpp"
 
+#include <array>
+
 namespace tessary::model {
+
+enum class ReferenceForm : std::uint8_t { Normal, Page };
 
 struct RefElem {
     struct Fields {
         foundations::Label target;
         foundations::Settable<SupplementSetting> supplement;
+        foundations::Settable<ReferenceForm> form;
+        foundations::Settable<std::optional<foundations::Content>> citation;
+        foundations::Settable<std::optional<foundations::Content>> element;
         static constexpr auto members = std::tuple{foundations::FieldMember{"target", &Fields::target},
-                                                   foundations::FieldMember{"supplement", &Fields::supplement}};
+                                                   foundations::FieldMember{"supplement", &Fields::supplement},
+                                                   foundations::FieldMember{"form", &Fields::form},
+                                                   foundations::FieldMember{"citation", &Fields::citation},
+                                                   foundations::FieldMember{"element", &Fields::element}};
     };
     static constexpr std::string_view debug_name = "RefElem";
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
+
+// The style getters of the settable fields.
+[[nodiscard]] SupplementSetting get_ref_supplement(const foundations::StyleChain& styles);
+[[nodiscard]] const SupplementSetting& get_ref_supplement_ref(const foundations::StyleChain& styles);
+[[nodiscard]] ReferenceForm get_ref_form(const foundations::StyleChain& styles);
+
+// The reference's own supplement and form, else the styles'.
+[[nodiscard]] const SupplementSetting& ref_supplement_in_force(const foundations::Content& ref,
+                                                               const foundations::StyleChain& styles);
+[[nodiscard]] ReferenceForm ref_form_in_force(const foundations::Content& ref, const foundations::StyleChain& styles);
 
 // A reference to `target`, with the supplement when one is given.
 [[nodiscard]] foundations::Content content_ref(foundations::Label target,
@@ -29,6 +52,27 @@ struct RefElem {
 } // namespace tessary::model
 
 namespace tessary::foundations {
+
+template <>
+struct ChoiceTable<model::ReferenceForm> {
+    using F = model::ReferenceForm;
+    static constexpr std::array<Choice<F>, 2> choices{{
+        {"normal", "Produces a textual reference to a label.", F::Normal},
+        {"page", "Produces a page reference to a label.", F::Page},
+    }};
+};
+
+template <>
+struct FieldTraits<model::ReferenceForm> {
+    [[nodiscard]] static Value to_value(model::ReferenceForm f) { return Value(Str(choice_name(f))); }
+    [[nodiscard]] static bool equal(model::ReferenceForm a, model::ReferenceForm b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, model::ReferenceForm f) { h.write_u8(static_cast<std::uint8_t>(f)); }
+    static void debug(std::string& out, model::ReferenceForm f)
+    {
+        out += f == model::ReferenceForm::Page ? "Page" : "Normal";
+    }
+    [[nodiscard]] static CastSpec describe() { return Cast<model::ReferenceForm>::describe(); }
+};
 
 // A label field: hashed by its name, so that hashes do not depend on the interning order.
 template <>

@@ -1,0 +1,102 @@
+// figure.hpp - figure: a numbered, captioned block around an image, a table or a listing.
+//
+// Its kind (an element function or a custom name) selects its counter and its supplement:
+// figures of one kind share a counter, and a table figure is called "Table" in English.
+// Realization completes a figure before it is shown (kind, supplement, counter, locale
+// and its caption's derived fields); references, outlines and counters then read only
+// the figure's own fields.
+#pragma once
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/introspection/counter_subject.hpp"
+#include "tessary/introspection/ref_settings.hpp"
+#include "tessary/layout/place_elem.hpp"
+#include "tessary/model/figure_kind.hpp"
+#include "tessary/model/numbering_setting.hpp"
+#include "tessary/text/lang.hpp"
+#include "tessary/text/region.hpp"
+
+namespace tessary::model {
+
+// The text language and region at a figure.
+struct FigureLocale {
+    text::Lang lang = text::Lang::english;
+    std::optional<text::Region> region;
+    friend bool operator==(const FigureLocale&, const FigureLocale&) = default;
+};
+
+struct FigureElem {
+    struct Fields {
+        foundations::Content body;
+        foundations::Settable<std::optional<foundations::Str>> alt;
+        foundations::Settable<std::optional<foundations::Smart<layout::Alignment>>> placement;
+        foundations::Settable<layout::PlacementScope> scope;
+        foundations::Settable<introspection::CaptionSetting> caption;  // a caption element or none
+        foundations::Settable<foundations::Smart<FigureKind>> kind;
+        foundations::Settable<SupplementSetting> supplement;
+        foundations::Settable<NumberingSetting> numbering;
+        foundations::Settable<layout::Length> gap;
+        foundations::Settable<bool> outlined;
+        foundations::Settable<introspection::CounterSetting> counter;  // written by the completion
+        // Written by the completion; no field.
+        std::optional<FigureLocale> locale;
+        static constexpr auto members = std::tuple{
+            foundations::FieldMember{"body", &Fields::body},
+            foundations::FieldMember{"alt", &Fields::alt},
+            foundations::FieldMember{"placement", &Fields::placement},
+            foundations::FieldMember{"scope", &Fields::scope},
+            foundations::FieldMember{"caption", &Fields::caption},
+            foundations::FieldMember{"kind", &Fields::kind},
+            foundations::FieldMember{"supplement", &Fields::supplement},
+            foundations::FieldMember{"numbering", &Fields::numbering},
+            foundations::FieldMember{"gap", &Fields::gap},
+            foundations::FieldMember{"outlined", &Fields::outlined},
+            foundations::FieldMember{"counter", &Fields::counter},
+            foundations::FieldMember{"locale", &Fields::locale}};
+    };
+    static constexpr std::string_view debug_name = "FigureElem";
+    static const foundations::FieldTableEntry fields[];
+    static const foundations::ElementTable table;
+};
+
+// The kind of a figure that holds no table, raw text or image of its own is the image
+// element; the library that defines images registers it here once, before any figure is
+// completed (completing one earlier is an internal fault).
+void register_figure_image_element(const foundations::ElementTable& image) noexcept;
+[[nodiscard]] const foundations::ElementTable& figure_image_element();
+
+// A figure around `body`, its other fields unset.
+[[nodiscard]] foundations::Content content_figure(foundations::Content body);
+
+// The counter of the figures of `kind`: keyed by the figures whose `kind` equals it.
+[[nodiscard]] introspection::CounterSubject figure_kind_counter(const FigureKind& kind);
+
+// The separator between a figure's number and its caption text, for its outline entry:
+// its caption's own separator when that is content, else caption_separator_for_lang.
+[[nodiscard]] foundations::Content figure_caption_separator(const foundations::Content& figure,
+                                                           const foundations::StyleChain& styles);
+
+// --- the style getters of the figure's fields ---
+[[nodiscard]] std::optional<foundations::Str> get_figure_alt(const foundations::StyleChain& styles);
+[[nodiscard]] introspection::CaptionSetting get_figure_caption(const foundations::StyleChain& styles);
+[[nodiscard]] foundations::Smart<FigureKind> get_figure_kind(const foundations::StyleChain& styles);
+[[nodiscard]] SupplementSetting get_figure_supplement(const foundations::StyleChain& styles);
+[[nodiscard]] const SupplementSetting& get_figure_supplement_ref(const foundations::StyleChain& styles);
+[[nodiscard]] NumberingSetting get_figure_numbering(const foundations::StyleChain& styles);
+[[nodiscard]] bool get_figure_outlined(const foundations::StyleChain& styles);
+
+} // namespace tessary::model
+
+namespace tessary::foundations {
+
+template <>
+struct FieldTraits<model::FigureLocale> {
+    [[nodiscard]] static Value to_value(const model::FigureLocale& l);
+    [[nodiscard]] static bool equal(const model::FigureLocale& a, const model::FigureLocale& b) { return a == b; }
+    static void hash(platform::memo::SipHasher& h, const model::FigureLocale& l);
+    static void debug(std::string& out, const model::FigureLocale& l);
+    [[nodiscard]] static CastSpec describe() { return CastSpec::any_value(); }
+};
+
+} // namespace tessary::foundations

@@ -1,0 +1,179 @@
+// caption.cpp - the caption's table, constructor and set entry, its separator and what
+// it shows.
+#include "tessary/model/caption.hpp"
+
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/introspection/counter_display.hpp"
+#include "tessary/introspection/introspector.hpp"
+#include "tessary/model/synthesized_field.hpp"
+#include "tessary/text/text_styles.hpp"
+
+namespace tessary::model {
+
+namespace fnd = tessary::foundations;
+namespace intro = tessary::introspection;
+
+namespace {
+
+using Fields = FigureCaptionElem::Fields;
+
+fnd::OuterVAlignment position_default() { return fnd::OuterVAlignment{layout::VAlignment::Bottom}; }
+fnd::Smart<fnd::Content> separator_default() { return {}; }
+
+} // namespace
+
+constexpr fnd::FieldTableEntry FigureCaptionElem::fields[] = {
+    fnd::settable_field<FigureCaptionElem, &Fields::position, "position", &position_default>(
+        "The caption's position in the figure: above the body (top) or below it (bottom)."),
+    fnd::settable_field<FigureCaptionElem, &Fields::separator, "separator", &separator_default>(
+        "The separator between the figure's number and the caption; auto: the one of the text language."),
+    fnd::stored_field<FigureCaptionElem, &Fields::body>("body", "The caption's text.",
+                                                        fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
+    synthesized_field<FigureCaptionElem, &Fields::kind>("kind", "The figure's kind."),
+    synthesized_field<FigureCaptionElem, &Fields::supplement>("supplement", "The figure's supplement."),
+    synthesized_field<FigureCaptionElem, &Fields::numbering>("numbering", "How the figure is numbered."),
+    synthesized_field<FigureCaptionElem, &Fields::counter>("counter", "The counter of the figure."),
+};
+
+namespace {
+
+struct CaptionArgs {
+    fnd::Settable<fnd::OuterVAlignment> position;
+    fnd::Settable<fnd::Smart<fnd::Content>> separator;
+};
+
+diag::SourceResult<CaptionArgs> read_caption(fnd::Arguments& args)
+{
+    CaptionArgs a;
+    a.position = TESSARY_TRY(args.named<fnd::OuterVAlignment>("position"));
+    a.separator = TESSARY_TRY(args.named<fnd::Smart<fnd::Content>>("separator"));
+    return a;
+}
+
+diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+{
+    CaptionArgs a = TESSARY_TRY(read_caption(args));
+    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
+    return fnd::content_new<FigureCaptionElem>({a.position, std::move(a.separator), std::move(body), std::nullopt,
+                                                std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+}
+
+diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+{
+    CaptionArgs a = TESSARY_TRY(read_caption(args));
+    fnd::Styles styles;
+    if (a.position)
+        fnd::set_field<FigureCaptionElem, "position">(styles, *a.position);
+    if (a.separator)
+        fnd::set_field<FigureCaptionElem, "separator">(styles, std::move(*a.separator));
+    return styles;
+}
+
+diag::SourceResult<void> complete(fnd::Content& caption, fnd::EngineContext&, const fnd::StyleChain& styles)
+{
+    complete_caption_separator(caption, styles);
+    return {};
+}
+
+const void* capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    static constexpr fnd::FieldCompletionOps completion{&complete};
+    if (id == fnd::Locatable::id)
+        return &marker;
+    if (id == fnd::FieldCompletion::id)
+        return &completion;
+    return nullptr;
+}
+
+constexpr fnd::ElementTable make_table()
+{
+    fnd::ElementTable t = fnd::element_table<FigureCaptionElem>("caption", "Caption", "A figure's caption.",
+                                                                FigureCaptionElem::fields);
+    t.element_construct = &construct;
+    t.element_set = &set;
+    t.element_scope = &fnd::element_entries::empty_scope;
+    t.element_capability = &capabilities;
+    return t;
+}
+
+bool is_empty_sequence(const fnd::Content& c)
+{
+    return c.is(fnd::SequenceElem::table) && fnd::sequence_children(c).empty();
+}
+
+} // namespace
+
+constinit const fnd::ElementTable FigureCaptionElem::table = make_table();
+
+fnd::Content content_caption(fnd::Content body)
+{
+    return fnd::content_new<FigureCaptionElem>({std::nullopt, std::nullopt, std::move(body), std::nullopt,
+                                                std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+}
+
+fnd::Smart<fnd::Content> get_caption_separator(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<FigureCaptionElem, "separator", fnd::Smart<fnd::Content>>(styles);
+}
+
+fnd::Content caption_separator_for_lang(const fnd::StyleChain& styles)
+{
+    const fnd::Smart<fnd::Content>& styled =
+        fnd::get_style_ref<FigureCaptionElem, "separator", fnd::Smart<fnd::Content>>(styles);
+    if (!styled.is_auto())
+        return styled.custom();
+    // Only the language counts, not the region.
+    const text::Lang language = text::get_text_lang(styles);
+    const std::string_view lang = language.as_str();
+    std::string_view separator = ": ";
+    if (lang == "fr")
+        separator = ".\u00a0\u2013 ";
+    else if (lang == "ru")
+        separator = ". ";
+    else if (lang == "zh")
+        separator = "\u2003";
+    return fnd::content_text(fnd::Str(separator));
+}
+
+fnd::Content caption_separator_in_force(const fnd::Content& caption, const fnd::StyleChain& styles)
+{
+    const auto& own = fnd::content_fields<FigureCaptionElem>(caption).separator;
+    if (own && !own->is_auto())
+        return own->custom();
+    return caption_separator_for_lang(styles);
+}
+
+void complete_caption_separator(fnd::Content& caption, const fnd::StyleChain& styles)
+{
+    fnd::Content separator = caption_separator_in_force(caption, styles);
+    fnd::content_fields_mut<FigureCaptionElem>(caption).separator = fnd::Smart<fnd::Content>(std::move(separator));
+}
+
+diag::SourceResult<fnd::Content> show_figure_caption(const fnd::Content& caption, fnd::EngineContext& engine,
+                                                     const fnd::StyleChain& styles)
+{
+    const Fields& f = fnd::content_fields<FigureCaptionElem>(caption);
+    const bool numbered = f.supplement && *f.supplement && f.numbering && f.numbering->numbering && f.counter &&
+                          f.counter->counter && f.figure_location;
+    if (!numbered)
+        return f.body;
+    const intro::LayoutIndexHandle index = intro::introspector_of(engine);
+    fnd::Content numbers = TESSARY_TRY(intro::counter_display_content(
+        *f.counter->counter, engine, index, *f.figure_location, styles, *f.numbering->numbering));
+    std::vector<fnd::Content> parts;
+    const fnd::Content& supplement = **f.supplement;
+    if (!is_empty_sequence(supplement)) {
+        parts.push_back(supplement);
+        parts.push_back(fnd::content_text(fnd::Str("\u00a0")));
+    }
+    parts.push_back(std::move(numbers));
+    parts.push_back(caption_separator_in_force(caption, styles));
+    parts.push_back(f.body);
+    return fnd::content_sequence(std::move(parts));
+}
+
+} // namespace tessary::model

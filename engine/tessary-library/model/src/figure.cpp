@@ -1,0 +1,467 @@
+// figure.cpp - the figure's table, casts, constructor and set entry, its completion and
+// the operations counters, references and outlines call through its capabilities.
+#include "tessary/model/figure.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/cast_description.hpp"
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/content_display.hpp"
+#include "tessary/foundations/element_function.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/introspection/counter.hpp"
+#include "tessary/introspection/counter_update.hpp"
+#include "tessary/introspection/reference_target.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/block_elem.hpp"
+#include "tessary/model/caption.hpp"
+#include "tessary/model/content_walk.hpp"
+#include "tessary/model/synthesized_field.hpp"
+#include "tessary/text/text_styles.hpp"
+
+#include <atomic>
+
+namespace tessary::model {
+
+namespace fnd = tessary::foundations;
+namespace intro = tessary::introspection;
+
+fnd::Value figure_kind_value(const FigureKind& kind)
+{
+    if (const fnd::ElementTable* element = kind.element())
+        return fnd::Value(fnd::Func(*element));
+    return fnd::Value(std::get<fnd::Str>(kind.value));
+}
+
+namespace {
+
+using Fields = FigureElem::Fields;
+
+std::atomic<const fnd::ElementTable*> image_element{nullptr};
+
+std::optional<fnd::Str> alt_default() { return std::nullopt; }
+std::optional<fnd::Smart<layout::Alignment>> placement_default() { return std::nullopt; }
+layout::PlacementScope scope_default() { return layout::PlacementScope::Column; }
+intro::CaptionSetting caption_default() { return {}; }
+fnd::Smart<FigureKind> kind_default() { return {}; }
+SupplementSetting supplement_default() { return {}; }
+NumberingSetting numbering_default() { return NumberingSetting{intro::figure_numbering_default()}; }
+layout::Length gap_default() { return layout::Length{layout::AbsLength(), layout::Em(0.65)}; }
+bool outlined_default() { return true; }
+
+} // namespace
+
+constexpr fnd::FieldTableEntry FigureElem::fields[] = {
+    fnd::stored_field<FigureElem, &Fields::body>("body", "The content of the figure.",
+                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
+    fnd::settable_field<FigureElem, &Fields::alt, "alt", &alt_default>(
+        "An alternative description of the figure, read by assistive technology."),
+    fnd::settable_field<FigureElem, &Fields::placement, "placement", &placement_default>(
+        "The figure's placement on the page; none: in the flow, auto: the closer of top and bottom."),
+    fnd::settable_field<FigureElem, &Fields::scope, "scope", &scope_default>(
+        "Relative to which containing scope a floating figure is placed."),
+    fnd::settable_field<FigureElem, &Fields::caption, "caption", &caption_default>("The figure's caption."),
+    fnd::settable_field<FigureElem, &Fields::kind, "kind", &kind_default>(
+        "The kind of figure: an element function or a custom name; auto: from the body."),
+    fnd::settable_field<FigureElem, &Fields::supplement, "supplement", &supplement_default>(
+        "The figure's supplement, shown before its number in captions and references."),
+    fnd::settable_field<FigureElem, &Fields::numbering, "numbering", &numbering_default>(
+        "How to number the figure."),
+    fnd::settable_field<FigureElem, &Fields::gap, "gap", &gap_default>(
+        "The vertical gap between the body and the caption."),
+    fnd::settable_field<FigureElem, &Fields::outlined, "outlined", &outlined_default>(
+        "Whether the figure should appear in an outline of figures."),
+    synthesized_field<FigureElem, &Fields::counter>("counter", "The counter of the figures of this kind."),
+};
+
+namespace {
+
+// The caption cast: plain content becomes the body of a new caption; a caption stays
+// as it is, with its own position and separator.
+intro::CaptionSetting as_caption(intro::CaptionSetting given)
+{
+    if (given.caption && !given.caption->is(FigureCaptionElem::table))
+        given.caption = content_caption(std::move(*given.caption));
+    return given;
+}
+
+struct FigureArgs {
+    fnd::Settable<std::optional<fnd::Str>> alt;
+    fnd::Settable<std::optional<fnd::Smart<layout::Alignment>>> placement;
+    fnd::Settable<layout::PlacementScope> scope;
+    fnd::Settable<intro::CaptionSetting> caption;
+    fnd::Settable<fnd::Smart<FigureKind>> kind;
+    fnd::Settable<SupplementSetting> supplement;
+    fnd::Settable<NumberingSetting> numbering;
+    fnd::Settable<layout::Length> gap;
+    fnd::Settable<bool> outlined;
+};
+
+diag::SourceResult<FigureArgs> read_figure(fnd::Arguments& args)
+{
+    FigureArgs a;
+    a.alt = TESSARY_TRY(args.named<std::optional<fnd::Str>>("alt"));
+    a.placement = TESSARY_TRY(args.named<std::optional<fnd::Smart<layout::Alignment>>>("placement"));
+    a.scope = TESSARY_TRY(args.named<layout::PlacementScope>("scope"));
+    if (auto caption = TESSARY_TRY(args.named<intro::CaptionSetting>("caption")))
+        a.caption = as_caption(std::move(*caption));
+    a.kind = TESSARY_TRY(args.named<fnd::Smart<FigureKind>>("kind"));
+    a.supplement = TESSARY_TRY(args.named<SupplementSetting>("supplement"));
+    a.numbering = TESSARY_TRY(args.named<NumberingSetting>("numbering"));
+    a.gap = TESSARY_TRY(args.named<layout::Length>("gap"));
+    a.outlined = TESSARY_TRY(args.named<bool>("outlined"));
+    return a;
+}
+
+template <fnd::FieldName Name, typename T>
+void push_given(fnd::Styles& styles, fnd::Settable<T>& given)
+{
+    if (given)
+        fnd::set_field<FigureElem, Name>(styles, std::move(*given));
+}
+
+diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+{
+    // The body is checked before any named argument.
+    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
+    FigureArgs a = TESSARY_TRY(read_figure(args));
+    return fnd::content_new<FigureElem>({std::move(body), std::move(a.alt), a.placement, a.scope,
+                                         std::move(a.caption), std::move(a.kind), std::move(a.supplement),
+                                         std::move(a.numbering), a.gap, a.outlined, std::nullopt, std::nullopt});
+}
+
+diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+{
+    FigureArgs a = TESSARY_TRY(read_figure(args));
+    fnd::Styles styles;
+    push_given<"alt">(styles, a.alt);
+    push_given<"placement">(styles, a.placement);
+    push_given<"scope">(styles, a.scope);
+    push_given<"caption">(styles, a.caption);
+    push_given<"kind">(styles, a.kind);
+    push_given<"supplement">(styles, a.supplement);
+    push_given<"numbering">(styles, a.numbering);
+    push_given<"gap">(styles, a.gap);
+    push_given<"outlined">(styles, a.outlined);
+    return styles;
+}
+
+fnd::Scope figure_scope()
+{
+    fnd::Scope scope;
+    scope.define(fnd::Str("caption"), fnd::Value(fnd::Func(FigureCaptionElem::table)));
+    return scope;
+}
+
+const Fields& own(const fnd::Content& figure) { return fnd::content_fields<FigureElem>(figure); }
+
+// --- the operations that read only the figure's own fields ---
+
+fnd::Content supplement(const fnd::Content& figure) { return intro::supplement_content(own(figure).supplement); }
+
+intro::CounterSubject counter(const fnd::Content& figure)
+{
+    const auto& stored = own(figure).counter;
+    if (!stored || !stored->counter)
+        return intro::CounterSubject::selector(fnd::Selector::elem(FigureElem::table));
+    return *stored->counter;
+}
+
+const intro::RefNumbering* numbering(const fnd::Content& figure)
+{
+    const auto& stored = own(figure).numbering;
+    if (!stored)
+        return &intro::figure_numbering_default();
+    return stored->numbering ? &*stored->numbering : nullptr;
+}
+
+// Not when `outlined` is false; else when it has a caption or is numbered.
+bool outlined(const fnd::Content& figure)
+{
+    const auto& f = own(figure);
+    if (!f.outlined.value_or(true))
+        return false;
+    if (f.caption && f.caption->caption)
+        return true;
+    return numbering(figure) != nullptr;
+}
+
+fnd::Content prefix(const fnd::Content& figure, const fnd::Content& numbers)
+{
+    return intro::outline_prefix(supplement(figure), numbers);
+}
+
+// The caption's body; nothing for a figure without caption.
+fnd::Content outline_body(const fnd::Content& figure)
+{
+    const auto& caption = own(figure).caption;
+    if (!caption || !caption->caption || !caption->caption->is(FigureCaptionElem::table))
+        return fnd::content_empty();
+    return fnd::content_fields<FigureCaptionElem>(*caption->caption).body;
+}
+
+std::optional<intro::CounterChange> step(const fnd::Content& figure)
+{
+    if (numbering(figure) == nullptr)
+        return std::nullopt;
+    return intro::CounterChange::step(1);
+}
+
+// Blocks inside a figure stay whole, and its content is centred.
+fnd::Styles default_styles(const fnd::Content&, const fnd::StyleChain&)
+{
+    fnd::Styles out;
+    out.push(fnd::StyleProperty::make(layout::BlockElem::table,
+                                      *layout::BlockElem::table.element_field_id("breakable"), false));
+    out.push(fnd::StyleProperty::make(layout::AlignElem::table, layout::AlignElem::alignment_field,
+                                      layout::Alignment::horizontal(layout::HAlignment::Center)));
+    return out;
+}
+
+// --- completion ---
+
+// The kind in force; auto becomes the element of the first table, raw text or image in
+// the body, or the image element.
+FigureKind resolve_kind(const fnd::Content& figure, const fnd::StyleChain& styles)
+{
+    const fnd::Smart<FigureKind>& kind = fnd::get_field_ref<FigureElem, "kind">(figure, styles);
+    if (!kind.is_auto())
+        return kind.custom();
+    if (auto found = content_query_first(own(figure).body, fnd::Selector::can(fnd::FigureContent::id)))
+        return FigureKind{&found->element()};
+    return FigureKind{&figure_image_element()};
+}
+
+// The supplement as content, or none for a figure without one.
+diag::SourceResult<std::optional<fnd::Content>> resolve_supplement(const fnd::Content& figure, const FigureKind& kind,
+                                                                   bool numbered, fnd::EngineContext& engine,
+                                                                   const fnd::StyleChain& styles)
+{
+    const fnd::Value& value = fnd::get_field_ref<FigureElem, "supplement">(figure, styles).value;
+    if (value.is(fnd::ValueKind::None))
+        return std::optional<fnd::Content>();
+    if (value.is(fnd::ValueKind::Auto)) {
+        const fnd::ElementTable* element = kind.element();
+        if (element != nullptr && element->element_local_name != nullptr) {
+            const text::Lang lang = text::get_text_lang(styles);
+            const std::optional<text::Region> region = text::get_text_region(styles);
+            const std::optional<std::string_view> area =
+                region ? std::optional<std::string_view>(region->as_str()) : std::nullopt;
+            return std::optional<fnd::Content>(fnd::content_text(element->element_local_name(lang.as_str(), area)));
+        }
+        if (numbered)
+            return std::unexpected(diag::error_at(figure.span(), "please specify the figure's supplement"));
+        return std::optional<fnd::Content>(fnd::content_empty());
+    }
+    if (value.is(fnd::ValueKind::Function)) {
+        // The function is given the first element of the figure's kind, else the body.
+        const fnd::Content& body = own(figure).body;
+        std::optional<fnd::Content> target;
+        if (const fnd::ElementTable* element = kind.element())
+            target = content_query_first(body, fnd::Selector::elem(*element));
+        const fnd::Func& func = value.as_func();
+        fnd::Arguments args(func.span());
+        args.push_positional(fnd::Value(target ? *target : body), func.span());
+        fnd::Value shown = TESSARY_TRY(fnd::func_call(func, engine, std::move(args)));
+        return std::optional<fnd::Content>(fnd::value_display_content(std::move(shown)));
+    }
+    return std::optional<fnd::Content>(value.as_content());
+}
+
+diag::SourceResult<void> complete(fnd::Content& figure, fnd::EngineContext& engine, const fnd::StyleChain& styles)
+{
+    const NumberingSetting numbering_in_force = fnd::get_field_ref<FigureElem, "numbering">(figure, styles);
+    const FigureKind kind = resolve_kind(figure, styles);
+    std::optional<fnd::Content> supplement_in_force = TESSARY_TRY(
+        resolve_supplement(figure, kind, numbering_in_force.numbering.has_value(), engine, styles));
+    const intro::CounterSubject kind_counter = figure_kind_counter(kind);
+
+    intro::CaptionSetting caption = fnd::get_field_ref<FigureElem, "caption">(figure, styles);
+    if (caption.caption && caption.caption->is(FigureCaptionElem::table)) {
+        fnd::Content& held = *caption.caption;
+        complete_caption_separator(held, styles);
+        auto& c = fnd::content_fields_mut<FigureCaptionElem>(held);
+        c.kind = kind;
+        c.supplement = supplement_in_force;
+        c.numbering = numbering_in_force;
+        c.counter = intro::CounterSetting{kind_counter};
+        c.figure_location = figure.location();
+    }
+
+    Fields& f = fnd::content_fields_mut<FigureElem>(figure);
+    f.kind = fnd::Smart<FigureKind>(kind);
+    f.supplement = SupplementSetting{supplement_in_force ? fnd::Value(std::move(*supplement_in_force))
+                                                         : fnd::Value::none()};
+    f.counter = intro::CounterSetting{kind_counter};
+    f.caption = std::move(caption);
+    f.locale = FigureLocale{text::get_text_lang(styles), text::get_text_region(styles)};
+    return {};
+}
+
+const void* capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    static constexpr fnd::DefaultStylesOps styles{&default_styles};
+    static constexpr fnd::FieldCompletionOps completion{&complete};
+    static constexpr intro::CounterStepOps counting{&step};
+    static const intro::ReferenceTargetOps reference{&supplement, &counter, &numbering};
+    static const intro::OutlineSourceOps outline{&supplement, &counter, &numbering, &outlined,
+                                                 &intro::outline_level_one, &prefix, &outline_body};
+    if (id == fnd::Locatable::id)
+        return &marker;
+    if (id == fnd::DefaultStyles::id)
+        return &styles;
+    if (id == fnd::FieldCompletion::id)
+        return &completion;
+    if (id == fnd::CounterStep::id)
+        return &counting;
+    return intro::reference_capabilities(id, reference, outline);
+}
+
+constexpr fnd::ElementTable make_table()
+{
+    fnd::ElementTable t = fnd::element_table<FigureElem>(
+        "figure", "Figure", "A figure with an optional caption.", FigureElem::fields);
+    t.element_construct = &construct;
+    t.element_set = &set;
+    t.element_scope = &figure_scope;
+    t.element_capability = &capabilities;
+    return t;
+}
+
+} // namespace
+
+constinit const fnd::ElementTable FigureElem::table = make_table();
+
+void register_figure_image_element(const fnd::ElementTable& image) noexcept
+{
+    image_element.store(&image, std::memory_order_release);
+}
+
+const fnd::ElementTable& figure_image_element()
+{
+    const fnd::ElementTable* image = image_element.load(std::memory_order_acquire);
+    if (image == nullptr)
+        throw utils::InternalFault("no image element is registered for figures");
+    return *image;
+}
+
+fnd::Content content_figure(fnd::Content body)
+{
+    return fnd::content_new<FigureElem>({std::move(body), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                         std::nullopt, std::nullopt});
+}
+
+intro::CounterSubject figure_kind_counter(const FigureKind& kind)
+{
+    fnd::FieldFilters filter;
+    filter.push_back(fnd::FieldFilter{fnd::field_id<FigureElem, "kind">, figure_kind_value(kind)});
+    return intro::CounterSubject::selector(fnd::Selector::elem(FigureElem::table, std::move(filter)));
+}
+
+fnd::Content figure_caption_separator(const fnd::Content& figure, const fnd::StyleChain& styles)
+{
+    const intro::CaptionSetting& caption = fnd::get_field_ref<FigureElem, "caption">(figure, styles);
+    if (caption.caption && caption.caption->is(FigureCaptionElem::table))
+        return caption_separator_in_force(*caption.caption, styles);
+    return caption_separator_for_lang(styles);
+}
+
+// --- getters ---
+
+std::optional<fnd::Str> get_figure_alt(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<FigureElem, "alt", std::optional<fnd::Str>>(styles);
+}
+intro::CaptionSetting get_figure_caption(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<FigureElem, "caption", intro::CaptionSetting>(styles);
+}
+fnd::Smart<FigureKind> get_figure_kind(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<FigureElem, "kind", fnd::Smart<FigureKind>>(styles);
+}
+SupplementSetting get_figure_supplement(const fnd::StyleChain& styles) { return get_figure_supplement_ref(styles); }
+const SupplementSetting& get_figure_supplement_ref(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<FigureElem, "supplement", SupplementSetting>(styles);
+}
+NumberingSetting get_figure_numbering(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<FigureElem, "numbering", NumberingSetting>(styles);
+}
+bool get_figure_outlined(const fnd::StyleChain& styles) { return fnd::get_style<FigureElem, "outlined", bool>(styles); }
+
+} // namespace tessary::model
+
+namespace tessary::foundations {
+
+void FieldTraits<model::FigureKind>::hash(platform::memo::SipHasher& h, const model::FigureKind& k)
+{
+    if (const ElementTable* element = k.element()) {
+        h.write_u8(0);
+        h.write_str(element->name);
+        h.write_str(element->title);
+        return;
+    }
+    h.write_u8(1);
+    h.write_str(std::get<Str>(k.value).view());
+}
+
+void FieldTraits<model::FigureKind>::debug(std::string& out, const model::FigureKind& k)
+{
+    if (const ElementTable* element = k.element()) {
+        out += "Elem(" + std::string(element->name) + ")";
+        return;
+    }
+    out += "Name(" + repr_str(std::get<Str>(k.value).view()) + ")";
+}
+
+CastSpec FieldTraits<model::FigureKind>::describe()
+{
+    return cast_info_union(CastSpec::of_kind(ValueKind::Function), CastSpec::of_kind(ValueKind::Str));
+}
+
+diag::HintedResult<model::FigureKind> Cast<model::FigureKind>::cast(Value v)
+{
+    if (v.is(ValueKind::Str))
+        return model::FigureKind{v.as_str()};
+    if (v.is(ValueKind::Function) || v.is(ValueKind::Type) || v.is(ValueKind::Symbol)) {
+        const ElementTable* element = TESSARY_TRY(element_from_value(v));
+        return model::FigureKind{element};
+    }
+    return std::unexpected(cast_info_error(cast_info_union(describe(), CastSpec::of_kind(ValueKind::Auto)), v));
+}
+
+Value FieldTraits<model::FigureLocale>::to_value(const model::FigureLocale& l)
+{
+    Dictionary out;
+    out.insert(Str("lang"), FieldTraits<text::Lang>::to_value(l.lang));
+    out.insert(Str("region"), l.region ? Value(Str(l.region->as_str())) : Value::none());
+    return Value(std::move(out));
+}
+
+void FieldTraits<model::FigureLocale>::hash(platform::memo::SipHasher& h, const model::FigureLocale& l)
+{
+    h.write_str(l.lang.as_str());
+    h.write_str(l.region ? l.region->as_str() : std::string_view());
+}
+
+void FieldTraits<model::FigureLocale>::debug(std::string& out, const model::FigureLocale& l)
+{
+    out += "Locale(";
+    out += l.lang.as_str();
+    if (l.region) {
+        out += "-";
+        out += l.region->as_str();
+    }
+    out += ")";
+}
+
+} // namespace tessary::foundations
