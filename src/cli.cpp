@@ -206,8 +206,11 @@ int main(int argc, char** argv)
                 std::fputc('\n', stderr);
                 return false;
             }
-            // The line's end goes on its own: appending it could copy a long answer.
-            std::fwrite(reply.text.data(), 1, reply.text.size(), stdout);
+            // Piece by piece, each freed once written; the line's end goes on its own.
+            for (auto& piece : reply.text) {
+                std::fwrite(piece.data(), 1, piece.size(), stdout);
+                piece = std::string();
+            }
             std::fputc('\n', stdout);
             return true;
         };

@@ -183,7 +183,7 @@ int main(int argc, char** argv)
                                         platform::shell::HeadlessShell::ReplyForm::Text)
                               .get();
              // The answer's text goes as the command wrote it.
-             const auto payload = reply.ok ? reply.text : reply.payload.dump();
+             const auto payload = reply.ok ? platform::shell::joined_text(reply.text) : reply.payload.dump();
              return {.content_type = "application/json",
                      .body = std::string(R"({"ok":)") + (reply.ok ? "true" : "false") + R"(,"payload":)" + payload
                          + "}"};

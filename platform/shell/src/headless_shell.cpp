@@ -114,13 +114,14 @@ std::future<HeadlessShell::Reply> HeadlessShell::invoke(std::string window, std:
     auto future = promise->get_future();
     Responder::DeliverText as_text;
     if (form == ReplyForm::Text)
-        as_text = [promise](std::string text) { promise->set_value({true, Json(), std::move(text)}); };
+        as_text = [promise](JsonTextPieces text) { promise->set_value({true, Json(), std::move(text)}); };
     // Made here, so that a call the loop never runs (it has ended) is rejected when its task
     // is dropped instead of leaving the caller waiting.
     Responder responder(
         [promise, form](bool ok, Json payload) {
             if (ok && form == ReplyForm::Text)
-                promise->set_value({true, Json(), payload.dump(-1, ' ', false, Json::error_handler_t::replace)});
+                promise->set_value(
+                    {true, Json(), JsonTextPieces{payload.dump(-1, ' ', false, Json::error_handler_t::replace)}});
             else
                 promise->set_value({ok, std::move(payload), {}});
         },

@@ -27,12 +27,32 @@ Responder::~Responder()
 
 void Responder::resolve(Json value) { finish(true, std::move(value)); }
 
+std::string joined_text(const JsonTextPieces& pieces)
+{
+    std::size_t size = 0;
+    for (const auto& piece : pieces)
+        size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (const auto& piece : pieces)
+        text += piece;
+    return text;
+}
+
 void Responder::resolve_text(std::string json_text)
+{
+    JsonTextPieces pieces;
+    pieces.push_back(std::move(json_text));
+    resolve_text(std::move(pieces));
+}
+
+void Responder::resolve_text(JsonTextPieces json_text)
 {
     if (!m_deliver)
         return;
     if (!m_deliver_text) {
-        finish(true, Json::parse(json_text, nullptr, false));
+        finish(true, json_text.size() == 1 ? Json::parse(json_text.front(), nullptr, false)
+                                           : Json::parse(joined_text(json_text), nullptr, false));
         return;
     }
     auto deliver = std::move(m_deliver_text);

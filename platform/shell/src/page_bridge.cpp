@@ -159,10 +159,24 @@ std::string settle_script(std::uint64_t id, bool ok, const Json& payload)
                        script_literal(payload));
 }
 
-std::string settle_script_text(std::uint64_t id, std::string json_text)
+std::string settle_script_text(std::uint64_t id, JsonTextPieces json_text)
 {
-    return fmt::format("window.__FOLVANE__&&window.__FOLVANE__._settle({},true,{});", id,
-                       literal_of_text(std::move(json_text)));
+    // A separator never straddles two pieces (they end between characters), so each
+    // piece is escaped on its own, and the script is written in one allocation.
+    auto script = fmt::format("window.__FOLVANE__&&window.__FOLVANE__._settle({},true,", id);
+    constexpr std::string_view end = ");";
+    std::size_t size = script.size() + end.size();
+    for (auto& piece : json_text) {
+        piece = literal_of_text(std::move(piece));
+        size += piece.size();
+    }
+    script.reserve(size);
+    for (auto& piece : json_text) {
+        script += piece;
+        piece = std::string();
+    }
+    script += end;
+    return script;
 }
 
 std::string emit_script(std::string_view event, const Json& payload)

@@ -68,6 +68,21 @@ TEST(PageBridge, ScriptLiteralsAreSafeScript)
     EXPECT_EQ(settle_script(7, false, "no"), R"(window.__FOLVANE__&&window.__FOLVANE__._settle(7,false,"no");)");
 }
 
+TEST(PageBridge, TextAnswersSettleAsTheirValueWould)
+{
+    // Written text, whole or in pieces, settles as the same value answered as a tree.
+    const std::vector<JsonTextPieces> answers = {
+        {"[]"},
+        {"[{\"t\":\"a\xE2\x80\xA8" "b\"}", ",{\"t\":\"\xE2\x80\xA9\"}", "]"}, // separators in two pieces
+        {"[1", ",2", ",3]"},
+    };
+    for (const auto& pieces : answers) {
+        const auto text = joined_text(pieces);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(settle_script_text(9, pieces), settle_script(9, true, Json::parse(text)));
+    }
+}
+
 TEST(PageBridge, MessagesNeedTheTokenAndAShape)
 {
     const std::string token(64, 'a');

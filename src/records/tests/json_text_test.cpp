@@ -94,7 +94,29 @@ TEST_F(RowsAsJson, AnOutlineStreamsAsItReads)
     };
     for (const auto& select : cases) {
         SCOPED_TRACE(select);
-        EXPECT_EQ(streamed(select), read_then_dump(select));
+        const auto whole = streamed(select);
+        EXPECT_EQ(whole, read_then_dump(select));
+        // Pieces of one record each, of a few, and of all: joined, the same text or error,
+        // each piece but the last closed right after a record.
+        for (const std::size_t piece_bytes : {std::size_t{1}, std::size_t{200}, json_piece_bytes}) {
+            SCOPED_TRACE(piece_bytes);
+            auto pieces = json_array_pieces_of_rows<OutlineNode>(*pool, select, {}, RowReading::Strict, piece_bytes);
+            if (!pieces) {
+                EXPECT_EQ(pieces.error().text(), whole);
+                continue;
+            }
+            std::string joined;
+            for (std::size_t i = 0; i < pieces->size(); ++i) {
+                if (i + 1 < pieces->size()) {
+                    EXPECT_TRUE((*pieces)[i].ends_with('}')) << (*pieces)[i];
+                }
+                joined += (*pieces)[i];
+            }
+            EXPECT_EQ(joined, whole);
+            if (piece_bytes == 1 && whole != "[]") {
+                EXPECT_EQ(pieces->size(), 3u); // one piece a row
+            }
+        }
     }
 }
 

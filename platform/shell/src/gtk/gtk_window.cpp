@@ -326,7 +326,7 @@ void GtkShellWindow::on_message(WebKitJavascriptResult* result)
             if (auto self = weak.lock())
                 self->post_script(settle_script(id, ok, payload), generation);
         },
-        [weak = weak_from_this(), id = call->id, generation = m_generation](std::string text) {
+        [weak = weak_from_this(), id = call->id, generation = m_generation](JsonTextPieces text) {
             if (auto self = weak.lock())
                 self->post_script(settle_script_text(id, std::move(text)), generation);
         });

@@ -29,7 +29,7 @@ lib::CommandResult get_nodes(lib::CommandCall& call)
     call.state().set_open_book_id(book_id);
     TRY_POOL(pool, call);
     // Written straight from the rows: a long outline builds no tree.
-    TRY_SQL(nodes, records::json_array_of_rows<records::OutlineNode>(pool, outline_query, {book_id}));
+    TRY_SQL(nodes, records::json_array_pieces_of_rows<records::OutlineNode>(pool, outline_query, {book_id}));
     return lib::CommandReply::text(std::move(nodes));
 }
 

@@ -43,9 +43,10 @@ lib::CommandResult search_book(lib::CommandCall& call)
         return lib::Json::array();
     TRY_POOL(pool, call);
     const auto pattern = literal_like_pattern(query);
-    // Written straight from the rows, read as search_hit_from_row reads them.
-    TRY_SQL(hits, records::json_array_of_rows<records::SearchHit>(pool, search_query, {book_id, pattern, pattern},
-                                                                  records::RowReading::Lenient));
+    // Written straight from the rows, read as search_hit_from_row reads them; in pieces,
+    // since every hit carries its whole document.
+    TRY_SQL(hits, records::json_array_pieces_of_rows<records::SearchHit>(
+                      pool, search_query, {book_id, pattern, pattern}, records::RowReading::Lenient));
     return lib::CommandReply::text(std::move(hits));
 }
 

@@ -17,8 +17,8 @@ class HeadlessShell final : public Shell {
 public:
     struct Reply {
         bool ok = false;
-        Json payload;     // the answer, unless it was asked for as text
-        std::string text; // the successful answer as JSON text, when asked for so
+        Json payload;        // the answer, unless it was asked for as text
+        JsonTextPieces text; // the successful answer as JSON text in pieces, when asked for so
     };
     enum class ReplyForm {
         Value, // payload holds every answer

@@ -17,12 +17,12 @@ namespace platform::shell {
 // a call dropped without an answer is rejected, so a page never waits forever.
 //
 // An answer may come as JSON text written already (a long list written straight from
-// database rows): a channel that carries text takes it as it is, any other gets it
-// parsed.
+// database rows), whole or in pieces: a channel that carries text takes the pieces as
+// they are, any other gets the text parsed.
 class Responder {
 public:
     using Deliver = std::move_only_function<void(bool ok, Json payload)>;
-    using DeliverText = std::move_only_function<void(std::string json_text)>;
+    using DeliverText = std::move_only_function<void(JsonTextPieces json_text)>;
 
     Responder() = default;
     explicit Responder(Deliver deliver, DeliverText deliver_text = nullptr);
@@ -33,6 +33,7 @@ public:
     void resolve(Json value);
     // A successful answer as JSON text; it must be one valid JSON value.
     void resolve_text(std::string json_text);
+    void resolve_text(JsonTextPieces json_text);
     void reject(std::string message);
     [[nodiscard]] bool answered() const { return !m_deliver; }
 

@@ -42,7 +42,7 @@ inline constexpr std::string_view message_handler_name = "folvane";
 // Settles the page's pending call `id`.
 [[nodiscard]] std::string settle_script(std::uint64_t id, bool ok, const Json& payload);
 // The same for a successful answer written as JSON text already.
-[[nodiscard]] std::string settle_script_text(std::uint64_t id, std::string json_text);
+[[nodiscard]] std::string settle_script_text(std::uint64_t id, JsonTextPieces json_text);
 // Runs the page's listeners of `event`.
 [[nodiscard]] std::string emit_script(std::string_view event, const Json& payload);
 

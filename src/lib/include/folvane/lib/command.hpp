@@ -25,7 +25,7 @@
 namespace folvane::lib {
 
 // A command's answer: a JSON value, or JSON text the command wrote itself (a long list
-// written straight from its rows, with no tree in between).
+// written straight from its rows, with no tree in between), whole or in pieces.
 struct CommandReply {
     CommandReply(Json value) // implicit: most commands answer a value
         : value(std::move(value))
@@ -33,6 +33,12 @@ struct CommandReply {
     }
     // The text must be one valid JSON value.
     [[nodiscard]] static CommandReply text(std::string json_text)
+    {
+        platform::shell::JsonTextPieces pieces;
+        pieces.push_back(std::move(json_text));
+        return text(std::move(pieces));
+    }
+    [[nodiscard]] static CommandReply text(platform::shell::JsonTextPieces json_text)
     {
         CommandReply reply{Json()};
         reply.json_text = std::move(json_text);
@@ -46,7 +52,7 @@ struct CommandReply {
     }
 
     Json value;
-    std::optional<std::string> json_text;
+    std::optional<platform::shell::JsonTextPieces> json_text;
 };
 
 using CommandResult = std::expected<CommandReply, std::string>;

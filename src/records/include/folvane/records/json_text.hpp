@@ -21,6 +21,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -230,20 +231,39 @@ private:
     std::array<int, field_count<R>> m_columns{};
 };
 
-// The rows of one statement as a JSON array of records, written as they are stepped.
-// `db` is a Connection or a Pool.
+// JSON text in pieces whose concatenation is the text. Each piece but the last ends
+// right after a record of the list, never inside a string or a character, so the pieces
+// can be written out, or escaped for a page, one at a time: a long answer is never held
+// whole in a second buffer, nor in the spare room of a doubling one.
+using JsonTextPieces = std::vector<std::string>;
+
+// A piece is closed once it holds this much; a record longer than that (a long document)
+// still goes whole into one piece.
+inline constexpr std::size_t json_piece_bytes = 1u << 20;
+
+// The rows of one statement as a JSON array of records, written as they are stepped, in
+// pieces of about `piece_bytes`. `db` is a Connection or a Pool.
 template <Record R, class Db>
-[[nodiscard]] platform::sql::Result<std::string> json_array_of_rows(Db& db, std::string_view sql,
-                                                                    const platform::sql::Params& params,
-                                                                    RowReading reading = RowReading::Strict)
+[[nodiscard]] platform::sql::Result<JsonTextPieces>
+json_array_pieces_of_rows(Db& db, std::string_view sql, const platform::sql::Params& params,
+                          RowReading reading = RowReading::Strict, std::size_t piece_bytes = json_piece_bytes)
 {
-    std::string out = "[";
+    JsonTextPieces pieces(1, std::string("["));
+    bool first = true;
     RowJsonWriter<R> writer(reading);
     std::optional<platform::sql::Error> failed;
     auto stepped = db.each_row(sql, params, [&](const platform::sql::RowView& row) {
-        if (out.size() > 1)
-            out += ',';
-        if (auto written = writer.append(out, row); !written) {
+        auto* out = &pieces.back();
+        if (!first && out->size() >= piece_bytes) {
+            // Reserved whole, so that a piece is one allocation rather than a run of
+            // doublings whose freed halves would stay behind.
+            pieces.emplace_back().reserve(piece_bytes + piece_bytes / 8);
+            out = &pieces.back();
+        }
+        if (!first)
+            *out += ',';
+        first = false;
+        if (auto written = writer.append(*out, row); !written) {
             failed = std::move(written.error());
             return false;
         }
@@ -253,8 +273,20 @@ template <Record R, class Db>
         return std::unexpected(std::move(stepped.error()));
     if (failed)
         return std::unexpected(std::move(*failed));
-    out += ']';
-    return out;
+    pieces.back() += ']';
+    return pieces;
+}
+
+// The same array as one text.
+template <Record R, class Db>
+[[nodiscard]] platform::sql::Result<std::string> json_array_of_rows(Db& db, std::string_view sql,
+                                                                    const platform::sql::Params& params,
+                                                                    RowReading reading = RowReading::Strict)
+{
+    auto pieces = json_array_pieces_of_rows<R>(db, sql, params, reading, static_cast<std::size_t>(-1));
+    if (!pieces)
+        return std::unexpected(std::move(pieces.error()));
+    return std::move(pieces->front());
 }
 
 } // namespace folvane::records
