@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -119,9 +120,17 @@ void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const AppHand
 namespace {
 
 // The handler only writes the signal's number to a pipe, which is all that is safe in
-// a signal handler; the watcher thread does the rest. Handlers and not blocked masks:
-// toolkits reset the masks of the threads they own.
+// a signal handler; one watcher thread for the process does the rest, for the app that
+// installed it last. Handlers and not blocked masks: toolkits reset the masks of the
+// threads they own.
 int g_console_pipe[2] = {-1, -1};
+
+struct ConsoleTarget {
+    std::optional<AppHandle> app;
+    std::chrono::milliseconds wait{};
+};
+std::mutex g_console_mutex;
+ConsoleTarget g_console_target;
 
 extern "C" void on_console_signal(int sig)
 {
@@ -131,15 +140,47 @@ extern "C" void on_console_signal(int sig)
     errno = saved;
 }
 
+void watch_console()
+{
+    for (;;) {
+        unsigned char sig = 0;
+        ssize_t n;
+        do {
+            n = ::read(g_console_pipe[0], &sig, 1);
+        } while (n < 0 && errno == EINTR);
+        if (n != 1) {
+            std::fprintf(stderr, "Critical system error while waiting for Ctrl-C: %s\n", std::strerror(errno));
+            return;
+        }
+        ConsoleTarget target;
+        {
+            std::lock_guard lock(g_console_mutex);
+            target = g_console_target;
+        }
+        if (!target.app)
+            continue;
+        if (auto window = target.app->get_window(main_window)) {
+            (void)window->emit(force_save_event, Json());
+            std::this_thread::sleep_for(target.wait);
+        }
+        target.app->end_process(0);
+    }
+}
+
 } // namespace
 
 bool install_console_watcher(const AppHandle& app, std::chrono::milliseconds wait)
 {
+    // The pipe, the thread and then the handlers, once: a signal caught with no thread to
+    // read it would end nothing.
     static std::once_flag once;
-    bool installed = true;
-    std::call_once(once, [&] {
-        if (::pipe2(g_console_pipe, O_CLOEXEC) != 0) {
-            installed = false;
+    static bool installed = false;
+    std::call_once(once, [] {
+        if (::pipe2(g_console_pipe, O_CLOEXEC) != 0)
+            return;
+        try {
+            std::thread(watch_console).detach();
+        } catch (const std::system_error&) {
             return;
         }
         struct sigaction action {};
@@ -148,30 +189,13 @@ bool install_console_watcher(const AppHandle& app, std::chrono::milliseconds wai
         action.sa_flags = SA_RESTART;
         for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
             sigaction(sig, &action, nullptr);
+        installed = true;
     });
-    if (!installed || g_console_pipe[0] < 0)
+    if (!installed)
         return false;
-    try {
-        std::thread([app, wait] {
-            unsigned char sig = 0;
-            ssize_t n;
-            do {
-                n = ::read(g_console_pipe[0], &sig, 1);
-            } while (n < 0 && errno == EINTR);
-            if (n != 1) {
-                std::fprintf(stderr, "Critical system error while waiting for Ctrl-C: %s\n", std::strerror(errno));
-                return;
-            }
-            if (auto window = app.get_window(main_window)) {
-                (void)window->emit(force_save_event, Json());
-                std::this_thread::sleep_for(wait);
-            }
-            app.end_process(0);
-        }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
+    std::lock_guard lock(g_console_mutex);
+    g_console_target = ConsoleTarget{app, wait};
+    return true;
 }
 
 } // namespace folvane::lib

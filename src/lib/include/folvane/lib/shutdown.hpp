@@ -53,8 +53,9 @@ void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const platfor
 
 // Console interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT): once the watcher is installed
 // they no longer end the process at once; the watcher tells the page to save, waits
-// `wait`, then ends the loop with exit code 0. False when it could not be installed
-// (the program goes on without it).
+// `wait`, then ends the loop with exit code 0. The process has one watcher: installing
+// it again points it at the later app. False when it could not be installed (the program
+// goes on without it).
 bool install_console_watcher(const platform::shell::AppHandle& app, std::chrono::milliseconds wait);
 
 } // namespace folvane::lib
