@@ -17,6 +17,7 @@
 #include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
+#include "tessary/layout/pages/layout_pages.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/syntax/file_interner.hpp"
@@ -64,25 +65,13 @@ diag::Diagnostics internal_error_list(const char* what)
 
 } // namespace
 
-diag::SourceResult<LaidOutDocument> layout_document_stand_in(fnd::EngineContext& engine, const fnd::Content& content,
-                                                             const fnd::StyleChain& styles)
+diag::SourceResult<LaidOutDocument> layout_document(fnd::EngineContext& engine, const fnd::Content& content,
+                                                    const fnd::StyleChain& styles)
 {
-    auto scope = utils::timing_scope_if_enabled("layout document");
-    LaidOutDocument document;
-    if (engine.routines != nullptr && engine.routines->realize != nullptr) {
-        introspection::LocationSplitter locator(introspection::LocationSource{});
-        realize::RealizeArenas arenas;
-        auto items = engine.routines->realize(realize::RealizeMode::paged_document(document.info), engine, locator,
-                                              arenas, content, styles);
-        if (!items)
-            return std::unexpected(std::move(items).error());
-    }
-    // A4, the default paper.
-    document.pages.push_back(Page{layout::frame_new(layout::Size{layout::AbsLength::pt(595.28), layout::AbsLength::pt(841.89)}),
-                                  layout::PageFill{}, std::nullopt, fnd::content_empty()});
-    const introspection::PageView page{&document.pages.front().frame, std::nullopt, fnd::content_empty()};
-    document.index = introspection::introspect_pages(std::span(&page, 1));
-    return document;
+    auto laid = layout::pages::layout_document(engine, content, styles);
+    if (!laid)
+        return std::unexpected(std::move(laid).error());
+    return LaidOutDocument{std::move(laid->pages), std::move(laid->info), std::move(laid->index)};
 }
 
 diag::Diagnostics main_source_diagnostics(const as_lib::EngineHost& host, const diag::FileError& error,

@@ -4,7 +4,8 @@
 #include "tessary/eval/eval.hpp"
 #include "tessary/foundations/native_rules.hpp"
 #include "tessary/introspection/native_rules.hpp"
-#include "tessary/layout/layout_stub.hpp"
+#include "tessary/layout/flow/layout_flow.hpp"
+#include "tessary/layout/rules/paged_rules.hpp"
 #include "tessary/model/model_rules.hpp"
 #include "tessary/pdf/pdf_rules.hpp"
 #include "tessary/realize/realize.hpp"
@@ -27,8 +28,9 @@ foundations::Routines build_routine_table()
     introspection::native_rules_register(table.native_rules);
     model::native_rules_register(table.native_rules);
     pdf::pdf_rules_register(table.native_rules);
+    layout::rules::register_layout_rules(table.native_rules);
     realize::realize_install(table);
-    layout::install_layout_stub(table);
+    layout::flow::install_flow_layout(table);
     return table;
 }
 

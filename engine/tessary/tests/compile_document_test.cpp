@@ -88,7 +88,7 @@ diag::SourceResult<LaidOutDocument> recording_layout(fnd::EngineContext& engine,
     return document;
 }
 
-CompileResult compile_text(std::string_view markup, DocumentLayout layout = &layout_document_stand_in)
+CompileResult compile_text(std::string_view markup, DocumentLayout layout = &layout_document)
 {
     auto builder = as_lib::new_engine_builder(markup);
     EXPECT_TRUE(builder.has_value());
@@ -106,7 +106,7 @@ TEST(CompileDocument, TheEnginesShowRulesApply)
     const Case cases[] = {
         {"strong and emphasis style their bodies", "Plain *bold* and _slanted *both*_.",
          "par([Plain]space [bold #weight-delta=300]space [and]space [slanted #italic-toggle=true]space [both #weight-delta=300 #italic-toggle=true][.]) "},
-        {"a heading stays for its layout, its body unshown", "= Intro *x*", "heading "},
+        {"a heading becomes a block around its body", "= Intro *x*", "block "},
         {"the title shows the document's title", "#set document(title: [Book])\n#title()", "par([Book]) "},
         {"a title without one: the rule's error", "#title()", "document title was not set\n"},
     };

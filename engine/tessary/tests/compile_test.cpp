@@ -1,10 +1,14 @@
 // The compile entry: layout repeated until the index answers are stable, through a
-// stand-in layout routine; what survives of warnings and errors; the main source's
+// stand-in layout routine and through the real one; what survives of warnings and errors; the main source's
 // diagnostics; faults; and the caches a compile leaves behind.
 #include "tessary/compile/compile.hpp"
 #include "tessary/compile/routine_table.hpp"
 
 #include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/selector.hpp"
+#include "tessary/model/outline_elem.hpp"
+#include "tessary/model/heading_elem.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/syntax/file_interner.hpp"
@@ -241,7 +245,7 @@ TEST(Compile, NoCacheOutlivesTheCompile)
     EXPECT_EQ(platform::memo::cached_results(), 0u);
 }
 
-TEST(Compile, StandInLayoutRealizesTheDocument)
+TEST(Compile, LayoutRealizesTheDocument)
 {
     auto builder = as_lib::new_engine_builder(
         "#set document(title: [Book])\n= Hello\nSome text.\n"
@@ -252,6 +256,85 @@ TEST(Compile, StandInLayoutRealizesTheDocument)
     EXPECT_EQ(result.output->pages.size(), 1u);
     EXPECT_TRUE(result.output->info.title.has_value());
     EXPECT_EQ(messages(result.warnings), "");
+}
+
+TEST(Compile, RealDocumentsSettle)
+{
+    struct Case {
+        const char* name;
+        const char* markup;
+        std::size_t attempts;
+        std::size_t pages;
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {"no introspection: one attempt", "= Intro\nSome text.\n#pagebreak()\nMore.", 1, 2, ""},
+        {"the page counter settles", "Hello.\n#pagebreak()\n#context counter(page).get()", 2, 2, ""},
+        {"a self-updating state: five attempts and the warning",
+         "#let s = state(\"s\", 0)\n#context s.update(s.final() + 1)\nText.", 5, 1,
+         "layout did not converge within 5 attempts [check if any states or queries are updating themselves]\n"},
+    };
+    for (const Case& c : cases) {
+        auto builder = as_lib::new_engine_builder(c.markup);
+        ASSERT_TRUE(builder.has_value()) << c.name;
+        const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+        std::size_t attempts = 0;
+        CompileOptions options;
+        options.attempts = &attempts;
+        const CompileResult result = compile(engine, options);
+        ASSERT_TRUE(result.output.has_value()) << c.name << ": " << messages(result.output.error().diagnostics);
+        EXPECT_EQ(attempts, c.attempts) << c.name;
+        EXPECT_EQ(result.output->pages.size(), c.pages) << c.name;
+        EXPECT_EQ(messages(result.warnings), c.warnings) << c.name;
+    }
+}
+
+TEST(Compile, ABookWithNumberedChaptersAndContents)
+{
+    std::string markup = "#set page(numbering: \"1\")\n#set heading(numbering: \"1.\")\n#outline()\n#pagebreak()\n";
+    constexpr int chapters = 12;
+    for (int c = 1; c <= chapters; ++c) {
+        markup += "= Chapter " + std::to_string(c) + "\n";
+        for (int p = 0; p < 80; ++p)
+            markup += "Paragraph " + std::to_string(p) + ".\n\n";
+        markup += "#pagebreak(weak: true)\n";
+    }
+    auto builder = as_lib::new_engine_builder(markup);
+    ASSERT_TRUE(builder.has_value());
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    const CompileResult result = compile(engine);
+    ASSERT_TRUE(result.output.has_value()) << messages(result.output.error().diagnostics);
+    const LaidOutDocument& document = *result.output;
+    EXPECT_EQ(messages(result.warnings), "");
+
+    // Every chapter starts a page of its own, after the contents page, and the pages are
+    // numbered in order.
+    // The chapters: the headings the contents list (its own title is not one of them).
+    std::vector<fnd::Content> headings;
+    for (const fnd::Content& heading : document.index.query(fnd::Selector::elem(model::HeadingElem::table)))
+        if (fnd::content_fields<model::HeadingElem>(heading).outlined.value_or(true))
+            headings.push_back(heading);
+    ASSERT_EQ(headings.size(), static_cast<std::size_t>(chapters));
+    std::uint64_t previous = 1;
+    for (const fnd::Content& heading : headings) {
+        const std::uint64_t page = document.index.page(*heading.location());
+        EXPECT_GT(page, previous);
+        previous = page;
+    }
+    EXPECT_EQ(document.pages.size(), document.index.pages());
+    for (std::size_t i = 0; i < document.pages.size(); ++i)
+        EXPECT_EQ(document.pages[i].number, i + 1);
+    // One contents entry per chapter, each for its heading, on the contents pages, which
+    // the first chapter follows.
+    const auto entries = document.index.query(fnd::Selector::elem(model::OutlineEntryElem::table));
+    ASSERT_EQ(entries.size(), headings.size());
+    const std::uint64_t first_chapter = document.index.page(*headings.front().location());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const fnd::Content& target = fnd::content_fields<model::OutlineEntryElem>(entries[i]).element;
+        EXPECT_EQ(target.location(), headings[i].location()) << i;
+        EXPECT_LT(document.index.page(*entries[i].location()), first_chapter) << i;
+    }
+    EXPECT_EQ(document.index.page(*entries.back().location()) + 1, first_chapter);
 }
 
 TEST(Compile, EnginesCompiledOnTwoThreadsAtOnce)

@@ -5,6 +5,7 @@
 #include "tessary/foundations/element_pdf_marker.hpp"
 #include "tessary/foundations/element.hpp"
 #include "tessary/foundations/target_elem.hpp"
+#include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/frame.hpp"
 #include "tessary/layout/region.hpp"
 #include "tessary/model/emphasis_elems.hpp"
@@ -62,7 +63,9 @@ TEST(RoutineTable, EntryPointsAndRules)
         {&model::EmphElem::table, fnd::Target::Html, true},
         {&model::TitleElem::table, fnd::Target::Paged, true},
         {&model::OutlineEntryElem::table, fnd::Target::Html, true},
-        {&model::HeadingElem::table, fnd::Target::Paged, false},  // laid out by its layout
+        {&model::HeadingElem::table, fnd::Target::Paged, true},   // the layout module's rules
+        {&model::HeadingElem::table, fnd::Target::Html, false},
+        {&layout::ColumnsElem::table, fnd::Target::Paged, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.element->name) + " " + std::string(fnd::target_name(c.target)));

@@ -26,6 +26,21 @@ bool regions_is_full(const LayoutRegions& regions) noexcept
     return points(regions.size.y) <= utils::Scalar(full_tolerance_pt) && regions_may_progress(regions);
 }
 
+LayoutRegions regions_from_region(const Region& region) noexcept
+{
+    return LayoutRegions{region.size, {}, std::nullopt, region.size.y, region.expand};
+}
+
+void regions_next(LayoutRegions& regions) noexcept
+{
+    if (!regions.backlog.empty()) {
+        regions.size.y = regions.full = regions.backlog.front();
+        regions.backlog = regions.backlog.subspan(1);
+    } else if (regions.last) {
+        regions.size.y = regions.full = *regions.last;
+    }
+}
+
 std::optional<Size> RegionSizes::next() noexcept
 {
     const AbsLength width = m_regions.size.x;

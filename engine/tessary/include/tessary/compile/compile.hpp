@@ -34,12 +34,11 @@ using DocumentLayout = diag::SourceResult<LaidOutDocument> (*)(foundations::Engi
                                                                const foundations::Content& content,
                                                                const foundations::StyleChain& styles);
 
-// The document layout until layout lands: realizes the content as a paged document (so
-// show rules run and the document's information is gathered) and lays it out as one
-// empty A4 page.
-[[nodiscard]] diag::SourceResult<LaidOutDocument> layout_document_stand_in(foundations::EngineContext& engine,
-                                                                           const foundations::Content& content,
-                                                                           const foundations::StyleChain& styles);
+// The document layout: realizes the content as a paged document (so show rules run and
+// the document's information is gathered), lays it out into pages and indexes them.
+[[nodiscard]] diag::SourceResult<LaidOutDocument> layout_document(foundations::EngineContext& engine,
+                                                                  const foundations::Content& content,
+                                                                  const foundations::StyleChain& styles);
 
 // The attempt limit, and the timing scope of each attempt.
 inline constexpr std::array<const char*, 5> attempt_names{"layout (1)", "layout (2)", "layout (3)", "layout (4)",
@@ -53,7 +52,7 @@ struct CompileResult {
 };
 
 struct CompileOptions {
-    DocumentLayout layout = &layout_document_stand_in;
+    DocumentLayout layout = &layout_document;
     // How many attempts the last compile made, when the caller wants to know.
     std::size_t* attempts = nullptr;
 };

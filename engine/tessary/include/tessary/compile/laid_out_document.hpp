@@ -7,6 +7,7 @@
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/layout/frame.hpp"
 #include "tessary/layout/page_elem.hpp"
+#include "tessary/layout/pages/layout_pages.hpp"
 #include "tessary/realize/realize.hpp"
 
 #include <cstdint>
@@ -17,13 +18,7 @@ namespace tessary::compile {
 
 // A finished page: its frame, the fill drawn behind it (auto counts as none in PDF
 // output), how its number is shown, its supplement in references, and its logical number.
-struct Page {
-    layout::Frame frame;
-    layout::PageFill fill;
-    std::optional<introspection::RefNumbering> numbering;
-    foundations::Content supplement;
-    std::uint64_t number = 1;
-};
+using Page = layout::pages::Page;
 
 struct LaidOutDocument {
     std::vector<Page> pages;               // in page order

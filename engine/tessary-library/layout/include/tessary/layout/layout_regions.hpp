@@ -6,8 +6,10 @@
 // height, without end. Heights compare as never-NaN scalars.
 #pragma once
 
-#include "tessary/layout/size.hpp"
+#include "tessary/foundations/axes.hpp"
 #include "tessary/layout/length.hpp"
+#include "tessary/layout/region.hpp"
+#include "tessary/layout/size.hpp"
 
 #include <optional>
 #include <span>
@@ -18,7 +20,16 @@ struct LayoutRegions {
     Size size;  // the current region: width (x) and height (y)
     std::span<const AbsLength> backlog;
     std::optional<AbsLength> last;
+    AbsLength full;                      // the whole height of the current region; size.y shrinks, this does not
+    foundations::Axes<bool> expand{};    // whether the content fills the regions, the same for all of them
 };
+
+// One region alone: its size and expansion, full height = its height, nothing after it.
+[[nodiscard]] LayoutRegions regions_from_region(const Region& region) noexcept;
+
+// Moves on to the next region: the backlog's first height, else the repeated last
+// height, else nothing changes. The height becomes both size.y and full.
+void regions_next(LayoutRegions& regions) noexcept;
 
 // Whether a later region could offer something the current one does not: a backlog, or a
 // repeated last region of another height.

@@ -1,0 +1,142 @@
+// flow_item.hpp - the items a flow is collected into, and the arena that owns them.
+//
+// Collection turns the realized children of a flow into a flat list of items in
+// document order; distribution consumes them from the front, region by region. Items
+// refer into the arena of their collection, which outlives the flow's layout, so that a
+// checkpoint of the work state copies a view, never the items.
+#pragma once
+
+#include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/introspection/tag.hpp"
+#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/layout/fr.hpp"
+#include "tessary/layout/frame.hpp"
+#include "tessary/layout/layout_regions.hpp"
+#include "tessary/layout/region.hpp"
+#include "tessary/layout/rel.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace tessary::layout::flow {
+
+// One line of a paragraph. `need` is the line's height, or more where the widow and
+// orphan rules want it kept with its neighbours.
+struct LineItem {
+    Frame frame;
+    AbsLength need;
+    ResolvedAlignment align{FixedAlignment::Start, FixedAlignment::Start};
+};
+
+struct BlockRemainder;
+
+// What a block item lays out: the block element under its styles, located by the
+// source its collection assigned.
+struct BlockLayoutInput {
+    foundations::Content element;
+    foundations::StyleChain styles;
+    introspection::LocationSource locator;
+};
+
+// An unbreakable block: one frame for one region.
+struct SingleBlockItem {
+    std::optional<Fr> fr;  // the block's height is a fraction of the free space
+    ResolvedAlignment align{FixedAlignment::Start, FixedAlignment::Start};
+    bool sticky = false;
+    BlockLayoutInput input;
+};
+
+// A breakable block: one frame per region it spans.
+struct BreakableBlockItem {
+    ResolvedAlignment align{FixedAlignment::Start, FixedAlignment::Start};
+    bool sticky = false;
+    BlockLayoutInput input;
+};
+
+// The rest of a breakable block that did not fit into the regions it started in.
+struct BlockRemainder {
+    const BreakableBlockItem* item = nullptr;
+    std::vector<Frame> frames;  // the frames still to place, in region order
+    bool has_content = false;   // some frame of the block (the first included) holds items
+};
+
+// A placed element: laid out against a base size and put at its alignment, over the
+// flow (not floating) or at the top or bottom of its column or parent (floating).
+struct PlacedItem {
+    enum class Vertical : std::uint8_t { Auto, None, Fixed };
+    foundations::Content element;
+    foundations::StyleChain styles;
+    introspection::LocationSource locator;
+    foundations::Axes<Rel> delta{};                 // place.dx, place.dy, lengths resolved
+    AbsLength clearance;                            // kept from the flow's content by a float
+    foundations::Smart<Alignment> alignment;        // as given, for the body's layout
+    FixedAlignment x_align = FixedAlignment::Start;
+    Vertical vertical = Vertical::None;             // Fixed: y_align
+    FixedAlignment y_align = FixedAlignment::Start;
+    bool parent_scope = false;
+    bool floating = false;
+
+    [[nodiscard]] foundations::Location location() const;
+};
+
+enum class FlowItemKind : std::uint8_t {
+    Tag = 0,
+    RelSpacing = 1,
+    FrSpacing = 2,
+    Line = 3,
+    SingleBlock = 4,
+    BreakableBlock = 5,
+    Placed = 6,
+    Flush = 7,
+    Break = 8,
+};
+
+// One item; the fields of its kind are set, the others keep their defaults.
+struct FlowItem {
+    FlowItemKind kind = FlowItemKind::Flush;
+    std::uint8_t weakness = 0;                  // RelSpacing: 0 strong, higher weaker
+    bool weak = false;                          // Break
+    Rel rel{};                                  // RelSpacing
+    Fr fr{};                                    // FrSpacing
+    const introspection::Tag* tag = nullptr;    // Tag
+    const LineItem* line = nullptr;             // Line
+    const SingleBlockItem* single = nullptr;    // SingleBlock
+    const BreakableBlockItem* breakable = nullptr;  // BreakableBlock
+    const PlacedItem* placed = nullptr;         // Placed
+};
+
+// Owns what the items refer to; addresses stay fixed while it grows.
+struct FlowArena {
+    std::deque<introspection::Tag> tags;
+    std::deque<LineItem> lines;
+    std::deque<SingleBlockItem> singles;
+    std::deque<BreakableBlockItem> breakables;
+    std::deque<PlacedItem> placed;
+    std::deque<foundations::Styles> styles;     // style lists the items' chains point into
+};
+
+// --- the layouts of the block items ---
+[[nodiscard]] diag::SourceResult<Frame> layout_single_block_item(foundations::EngineContext& engine,
+                                                                 const SingleBlockItem& item, const Region& region);
+
+// The first frame of a breakable block and, when it spans further regions, its remainder.
+struct BreakableStart {
+    Frame first;
+    std::optional<BlockRemainder> remainder;
+};
+[[nodiscard]] diag::SourceResult<BreakableStart> layout_breakable_block_item(foundations::EngineContext& engine,
+                                                                             const BreakableBlockItem& item,
+                                                                             const LayoutRegions& regions);
+// The next frame of a remainder and what remains after it.
+[[nodiscard]] BreakableStart layout_block_remainder(BlockRemainder remainder);
+
+[[nodiscard]] diag::SourceResult<Frame> layout_placed_item(foundations::EngineContext& engine, const PlacedItem& item,
+                                                           Size base);
+
+} // namespace tessary::layout::flow

@@ -1,0 +1,85 @@
+// memo_layout.hpp - layout entries memoized across calls and layout attempts.
+//
+// An entry is keyed by the hash of its plain inputs; what it reads of the engine (the
+// host, the previous attempt's index, the traced span, the route, the location source)
+// is recorded while it runs and checked before a stored result is reused, and what it
+// reported to the sink is replayed on a hit. Calls a nested entry records are passed on
+// to the enclosing one, so an outer entry is invalidated by what its inner ones read.
+// Error results are stored like any other.
+#pragma once
+
+#include "tessary/diag/recursion_track.hpp"
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/traced_span.hpp"
+#include "tessary/foundations/world.hpp"
+#include "tessary/introspection/introspector.hpp"
+#include "tessary/introspection/layout_index_handle.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/layout/layout_regions.hpp"
+
+#include "platform/memo/cache.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
+namespace tessary::layout::flow {
+
+// The route as a layout entry sees it: the whole chain of nesting levels.
+struct LayoutRouteTracking {
+    using Input = diag::RecursionTrack;
+    struct Call {};
+    [[nodiscard]] static platform::memo::Hash128 replay(const diag::RecursionTrack& route, const Call&);
+};
+
+template <typename Result>
+using LayoutCache =
+    platform::memo::Cache<platform::memo::HashKey, Result, foundations::SinkTracking, LayoutRouteTracking,
+                          foundations::WorldTracking, foundations::TracedSpanTracking,
+                          introspection::LayoutIndexTracking, introspection::LocationSourceTracking>;
+
+// Key parts.
+void hash_regions(platform::memo::SipHasher& hasher, const LayoutRegions& regions);
+void hash_region(platform::memo::SipHasher& hasher, const Region& region);
+void hash_length(platform::memo::SipHasher& hasher, AbsLength length);
+void hash_content_and_styles(platform::memo::SipHasher& hasher, const foundations::Content& content,
+                             const foundations::StyleChain& styles);
+
+// Whether memoized entries are used: they need a host to track, and run as they are
+// inside a contextual expression, whose context is not tracked here.
+[[nodiscard]] bool layout_memo_enabled(const foundations::EngineContext& engine) noexcept;
+
+// body(engine, locator) through `cache` under `key`: the engine's tracked parts become
+// the tracked inputs, `source` the location source the body's locator derives from.
+template <typename Result, typename Body>
+[[nodiscard]] Result memo_layout_call(LayoutCache<Result>& cache, platform::memo::Hash128 key,
+                                      foundations::EngineContext& engine,
+                                      const introspection::LocationSource& source, Body&& body)
+{
+    namespace memo = platform::memo;
+    if (!layout_memo_enabled(engine)) {
+        introspection::LocationSplitter locator(source);
+        return body(engine, locator);
+    }
+    const introspection::LayoutIndexHandle index = introspection::introspector_of(engine);
+    return cache.call(
+        key, engine.sink.tracked(), memo::Tracked<LayoutRouteTracking>(engine.route),
+        memo::Tracked<foundations::WorldTracking>(*engine.world, engine.world_constraint), engine.traced.tracked(),
+        index.tracked(), memo::Tracked<introspection::LocationSourceTracking>(source),
+        [&](memo::Tracked<foundations::SinkTracking> sink, memo::Tracked<LayoutRouteTracking> route,
+            memo::Tracked<foundations::WorldTracking> world, memo::Tracked<foundations::TracedSpanTracking> traced,
+            memo::Tracked<introspection::LayoutIndexTracking> asked_index,
+            memo::Tracked<introspection::LocationSourceTracking> located) -> Result {
+            route.record({}, LayoutRouteTracking::replay(route.input(), {}));
+            const introspection::LayoutIndexHandle inner_index(asked_index);
+            foundations::EngineContext inner{foundations::SinkHandle(sink), route.input(),   &world.input(),
+                                             engine.routines,              nullptr,         nullptr,
+                                             foundations::TracedSpanHandle(traced), &inner_index, engine.library,
+                                             world.constraint()};
+            const introspection::LocationLink link = introspection::LocationLink::to_source(located);
+            introspection::LocationSplitter locator(introspection::LocationSource{{}, &link});
+            return body(inner, locator);
+        });
+}
+
+} // namespace tessary::layout::flow

@@ -1,0 +1,343 @@
+// collect.cpp - the realized children of a flow into flow items.
+#include "tessary/layout/flow/collect.hpp"
+#include "tessary/layout/flow/memo_layout.hpp"
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/routines.hpp"
+#include "tessary/introspection/tag.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/alignment_resolve.hpp"
+#include "tessary/layout/block_elem.hpp"
+#include "tessary/layout/inline/layout_inline.hpp"
+#include "tessary/layout/length_resolve.hpp"
+#include "tessary/layout/pagebreak_elem.hpp"
+#include "tessary/layout/place_elem.hpp"
+#include "tessary/layout/v_elem.hpp"
+#include "tessary/diag/error_at.hpp"
+#include "tessary/model/par_elem.hpp"
+#include "tessary/realize/arenas.hpp"
+#include "tessary/realize/realize.hpp"
+#include "tessary/text/text_styles.hpp"
+#include "tessary/utils/internal_fault.hpp"
+
+#include "fields.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
+
+namespace tessary::layout::flow {
+
+namespace fnd = foundations;
+namespace il = inline_;
+
+namespace {
+
+// Paragraph spacing gives way to the leading between lines, and both to block spacing.
+constexpr std::uint8_t block_weakness = 1;
+constexpr std::uint8_t paragraph_weakness = 4;
+constexpr std::uint8_t leading_weakness = 5;
+
+platform::memo::Hash128 span_key(const fnd::Content& content)
+{
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(content.span().raw());
+    return hasher.finish128();
+}
+
+AbsLength resolve(Length length, const fnd::StyleChain& styles)
+{
+    return length_resolve(length, [&] { return text::get_text_size(styles).abs; });
+}
+
+ResolvedAlignment flow_alignment(const fnd::StyleChain& styles)
+{
+    const Alignment* found = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
+    return found ? resolve_alignment(*found, styles) : ResolvedAlignment{FixedAlignment::Start, FixedAlignment::Start};
+}
+
+LayoutCache<diag::SourceResult<Fragment>>& par_cache()
+{
+    static LayoutCache<diag::SourceResult<Fragment>> cache;
+    return cache;
+}
+
+diag::SourceResult<Fragment> layout_par_body(fnd::EngineContext& engine, const fnd::Content& par,
+                                             const fnd::StyleChain& styles, introspection::LocationSplitter& locator,
+                                             Size region, bool expand, il::ParagraphPosition position)
+{
+    using model::ParElem;
+    const auto& fields = fnd::content_fields<ParElem>(par);
+    const auto& t = ParElem::table;
+    // The paragraph's inline children with their own chains.
+    realize::RealizeArenas arenas;
+    auto children =
+        engine.routines->realize(realize::RealizeMode::paragraph_body(), engine, locator, arenas, fields.body, styles);
+    if (!children)
+        return std::unexpected(std::move(children).error());
+    std::vector<il::InlineChild> inline_children;
+    inline_children.reserve(children->size());
+    for (const realize::RealizedItem& child : *children)
+        inline_children.push_back(il::InlineChild{*child.content, child.styles});
+
+    il::ParagraphProperties properties;
+    properties.justify = own_or_style(fields.justify, styles, t, "justify", false);
+    const auto linebreaks = own_or_style(fields.linebreaks, styles, t, "linebreaks", fnd::Smart<model::LineBreakMode>());
+    properties.linebreaks = linebreaks.is_auto() ? il::Linebreaks::Auto
+                            : linebreaks.custom() == model::LineBreakMode::Simple ? il::Linebreaks::Simple
+                                                                                   : il::Linebreaks::Optimized;
+    const model::FirstLineIndent first =
+        own_or_style(fields.first_line_indent, styles, t, "first-line-indent", model::FirstLineIndent{});
+    properties.first_line_indent = il::FirstLineIndent{first.amount, first.all};
+    properties.hanging_indent = resolve(own_or_style(fields.hanging_indent, styles, t, "hanging-indent", Length{}), styles);
+    return il::layout_inline_steps(engine, inline_children, locator, styles, region, expand, position, properties);
+}
+
+} // namespace
+
+diag::SourceResult<Fragment> layout_par(fnd::EngineContext& engine, const fnd::Content& par,
+                                        const fnd::StyleChain& styles, const introspection::LocationSource& source,
+                                        Size region, bool expand, il::ParagraphPosition position)
+{
+    platform::memo::SipHasher hasher;
+    hash_content_and_styles(hasher, par, styles);
+    hash_length(hasher, region.x);
+    hash_length(hasher, region.y);
+    hasher.write_u8(expand ? 1 : 0);
+    hasher.write_u8(static_cast<std::uint8_t>(position));
+    return memo_layout_call(par_cache(), hasher.finish128(), engine, source,
+                            [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
+                                return layout_par_body(inner, par, styles, locator, region, expand, position);
+                            });
+}
+
+std::size_t par_cache_size() { return par_cache().size(); }
+
+namespace {
+
+class Collector {
+public:
+    Collector(fnd::EngineContext& engine, FlowArena& arena, introspection::LocationSplitter& locator,
+              AbsLength base_width, AbsLength full_height, bool expand_x)
+        : m_engine(engine), m_arena(arena), m_locator(locator), m_base(base_width), m_full(full_height),
+          m_expand(expand_x)
+    {
+    }
+
+    diag::SourceResult<void> child(const fnd::Content& content, const fnd::StyleChain& styles)
+    {
+        if (content.is(introspection::TagElem::table)) {
+            m_arena.tags.push_back(fnd::content_fields<introspection::TagElem>(content).tag);
+            m_items.push_back(FlowItem{.kind = FlowItemKind::Tag, .tag = &m_arena.tags.back()});
+            return {};
+        }
+        if (content.is(VElem::table)) {
+            const auto& fields = fnd::content_fields<VElem>(content);
+            const bool weak = fields.weak ? *fields.weak
+                                          : fnd::style_chain_get<bool>(styles, VElem::table, VElem::weak_field, false);
+            if (const auto* fr = std::get_if<Fr>(&fields.amount.amount)) {
+                m_items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .fr = *fr});
+            } else {
+                const Rel rel = std::get<Rel>(fields.amount.amount);
+                push_rel(Rel{rel.rel, Length{resolve(rel.abs, styles), Em()}}, weak ? 1 : 0);
+            }
+            return {};
+        }
+        if (content.is(ColbreakElem::table)) {
+            const auto& fields = fnd::content_fields<ColbreakElem>(content);
+            const bool weak = fields.weak ? *fields.weak : fnd::style_chain_get<bool>(styles, ColbreakElem::table, 0, false);
+            m_items.push_back(FlowItem{.kind = FlowItemKind::Break, .weak = weak});
+            return {};
+        }
+        if (content.is(model::ParElem::table))
+            return paragraph(content, styles);
+        if (content.is(BlockElem::table))
+            return block(content, styles);
+        if (content.is(PlaceElem::table))
+            return placed(content, styles);
+        if (content.is(FlushElem::table)) {
+            m_items.push_back(FlowItem{.kind = FlowItemKind::Flush});
+            return {};
+        }
+        // Anything else has no layout of its own in a flow yet.
+        return {};
+    }
+
+    std::vector<FlowItem> take() && { return std::move(m_items); }
+
+    diag::SourceResult<void> placed(const fnd::Content& element, const fnd::StyleChain& styles)
+    {
+        const auto& fields = fnd::content_fields<PlaceElem>(element);
+        const auto& t = PlaceElem::table;
+        PlacedItem item{element, styles, m_locator.next(span_key(element))};
+        item.alignment = own_or_style(fields.alignment, styles, t, "alignment",
+                                      fnd::Smart<Alignment>(Alignment::horizontal(HAlignment::Start)));
+        if (item.alignment.is_auto()) {
+            item.x_align = FixedAlignment::Center;
+            item.vertical = PlacedItem::Vertical::Auto;
+        } else {
+            const Alignment a = item.alignment.custom();
+            item.x_align = resolve_horizontal(a.x().value_or(HAlignment::Start), styles);
+            if (auto y = a.y()) {
+                item.vertical = PlacedItem::Vertical::Fixed;
+                item.y_align = resolve_vertical(*y);
+            }
+        }
+        item.parent_scope = own_or_style(fields.scope, styles, t, "scope", PlacementScope::Column) == PlacementScope::Parent;
+        item.floating = own_or_style(fields.float_, styles, t, "float", false);
+        if (auto checked = place_check(item.floating, item.parent_scope ? PlacementScope::Parent : PlacementScope::Column,
+                                       item.alignment);
+            !checked)
+            return std::unexpected(diag::hinted_error_at(element.span(), std::move(checked).error()));
+        item.clearance = resolve(own_or_style(fields.clearance, styles, t, "clearance", Length{AbsLength(), Em(1.5)}), styles);
+        const auto rel = [&](const Rel& r) { return Rel{r.rel, Length{resolve(r.abs, styles), Em()}}; };
+        item.delta = fnd::Axes<Rel>{rel(own_or_style(fields.dx, styles, t, "dx", Rel{})),
+                                    rel(own_or_style(fields.dy, styles, t, "dy", Rel{}))};
+        m_arena.placed.push_back(std::move(item));
+        m_items.push_back(FlowItem{.kind = FlowItemKind::Placed, .placed = &m_arena.placed.back()});
+        return {};
+    }
+
+    // Inline content that realization left unwrapped: laid out as lines without a paragraph.
+    diag::SourceResult<void> inline_run(std::span<const realize::RealizedItem> children, const fnd::StyleChain& styles)
+    {
+        std::vector<il::InlineChild> inline_children;
+        for (const realize::RealizedItem& child : children)
+            inline_children.push_back(il::InlineChild{*child.content, child.styles});
+        auto fragment = il::layout_inline(m_engine, inline_children, m_locator, styles, Size{m_base, m_full}, m_expand);
+        if (!fragment)
+            return std::unexpected(std::move(fragment).error());
+        push_lines(std::move(*fragment), styles);
+        return {};
+    }
+
+private:
+    void push_rel(Rel rel, std::uint8_t weakness)
+    {
+        m_items.push_back(FlowItem{.kind = FlowItemKind::RelSpacing, .weakness = weakness, .rel = rel});
+    }
+
+    diag::SourceResult<void> paragraph(const fnd::Content& par, const fnd::StyleChain& styles)
+    {
+        using model::ParElem;
+        const auto& fields = fnd::content_fields<ParElem>(par);
+        auto fragment = layout_par(m_engine, par, styles, m_locator.next(span_key(par)), Size{m_base, m_full},
+                                   m_expand, m_position);
+        if (!fragment)
+            return std::unexpected(std::move(fragment).error());
+
+        const Length spacing = fields.spacing ? *fields.spacing : model::get_par_spacing(styles);
+        push_rel(Rel{Ratio{}, Length{resolve(spacing, styles), Em()}}, paragraph_weakness);
+        m_leading = resolve(fields.leading ? *fields.leading : model::get_par_leading(styles), styles);
+        push_lines(std::move(*fragment), styles);
+        push_rel(Rel{Ratio{}, Length{resolve(spacing, styles), Em()}}, paragraph_weakness);
+        m_position = il::ParagraphPosition::AfterParagraph;
+        return {};
+    }
+
+    void push_lines(Fragment fragment, const fnd::StyleChain& styles)
+    {
+        const text::Costs costs = text::get_text_costs(styles);
+        const auto positive = [](const std::optional<Ratio>& cost) { return !cost || cost->value > 0.0; };
+        std::vector<AbsLength> heights;
+        std::vector<bool> empty;
+        for (const Frame& line : fragment.frames) {
+            heights.push_back(line.size().y);
+            empty.push_back(line.is_empty());
+        }
+        const std::vector<AbsLength> needs =
+            line_needs(heights, empty, m_leading, positive(costs.orphan), positive(costs.widow));
+        const ResolvedAlignment align = flow_alignment(styles);
+        for (std::size_t i = 0; i < fragment.frames.size(); ++i) {
+            if (i > 0)
+                push_rel(Rel{Ratio{}, Length{m_leading, Em()}}, leading_weakness);
+            m_arena.lines.push_back(LineItem{std::move(fragment.frames[i]), needs[i], align});
+            m_items.push_back(FlowItem{.kind = FlowItemKind::Line, .line = &m_arena.lines.back()});
+        }
+    }
+
+    diag::SourceResult<void> block(const fnd::Content& element, const fnd::StyleChain& styles)
+    {
+        const auto spacing = [&](const fnd::Smart<Spacing>& value) -> std::optional<FlowItem> {
+            const Spacing amount = value.is_auto() ? Spacing{Rel{Ratio{}, model::get_par_spacing(styles)}} : value.custom();
+            if (const auto* fr = std::get_if<Fr>(&amount.amount))
+                return FlowItem{.kind = FlowItemKind::FrSpacing, .fr = *fr};
+            const Rel rel = std::get<Rel>(amount.amount);
+            return FlowItem{.kind = FlowItemKind::RelSpacing, .weakness = block_weakness,
+                            .rel = Rel{rel.rel, Length{resolve(rel.abs, styles), Em()}}};
+        };
+        const auto& fields = fnd::content_fields<BlockElem>(element);
+        const auto& t = BlockElem::table;
+        if (auto above = spacing(own_or_style(fields.above, styles, t, "above", fnd::Smart<Spacing>())))
+            m_items.push_back(*above);
+
+        const bool sticky = own_or_style(fields.sticky, styles, t, "sticky", false);
+        const bool breakable = own_or_style(fields.breakable, styles, t, "breakable", true);
+        const Sizing height = own_or_style(fields.height, styles, t, "height", Sizing{});
+        const ResolvedAlignment align = flow_alignment(styles);
+        BlockLayoutInput input{element, styles, m_locator.next(span_key(element))};  // NOLINT
+        if (const Fr* fr = std::get_if<Fr>(&height.size)) {
+            m_arena.singles.push_back(SingleBlockItem{*fr, align, sticky, std::move(input)});
+            m_items.push_back(FlowItem{.kind = FlowItemKind::SingleBlock, .single = &m_arena.singles.back()});
+        } else if (breakable) {
+            m_arena.breakables.push_back(BreakableBlockItem{align, sticky, std::move(input)});
+            m_items.push_back(FlowItem{.kind = FlowItemKind::BreakableBlock, .breakable = &m_arena.breakables.back()});
+        } else {
+            m_arena.singles.push_back(SingleBlockItem{std::nullopt, align, sticky, std::move(input)});
+            m_items.push_back(FlowItem{.kind = FlowItemKind::SingleBlock, .single = &m_arena.singles.back()});
+        }
+
+        if (auto below = spacing(own_or_style(fields.below, styles, t, "below", fnd::Smart<Spacing>())))
+            m_items.push_back(*below);
+        m_position = il::ParagraphPosition::AfterOther;
+        return {};
+    }
+
+    fnd::EngineContext& m_engine;
+    FlowArena& m_arena;
+    introspection::LocationSplitter& m_locator;
+    AbsLength m_base;
+    AbsLength m_full;
+    bool m_expand;
+    AbsLength m_leading;
+    il::ParagraphPosition m_position = il::ParagraphPosition::Opening;
+    std::vector<FlowItem> m_items;
+};
+
+} // namespace
+
+std::vector<AbsLength> line_needs(std::span<const AbsLength> heights, const std::vector<bool>& empty, AbsLength leading,
+                                  bool prevent_orphans, bool prevent_widows)
+{
+    std::vector<AbsLength> needs(heights.begin(), heights.end());
+    const std::size_t n = heights.size();
+    if (n < 2)
+        return needs;
+    const bool orphans = prevent_orphans && !empty[1];
+    const bool widows = prevent_widows && !empty[n - 2];
+    if (orphans)
+        needs[0] = heights[0] + leading + heights[1];
+    if (widows && n >= 4)
+        needs[n - 2] = heights[n - 2] + leading + heights[n - 1];
+    if (orphans && widows && n == 3)
+        needs[0] = heights[0] + leading + heights[1] + leading + heights[2];
+    return needs;
+}
+
+diag::SourceResult<std::vector<FlowItem>> collect_flow(fnd::EngineContext& engine, FlowArena& arena,
+                                                       std::span<const realize::RealizedItem> children,
+                                                       introspection::LocationSplitter& locator, AbsLength base_width,
+                                                       AbsLength full_height, bool expand_x, FlowKind kind)
+{
+    Collector collector(engine, arena, locator, base_width, full_height, expand_x);
+    if (kind == FlowKind::InlineFragment) {
+        if (!children.empty())
+            if (auto done = collector.inline_run(children, children.front().styles); !done)
+                return std::unexpected(std::move(done).error());
+        return std::move(collector).take();
+    }
+    for (const realize::RealizedItem& child : children)
+        if (auto done = collector.child(*child.content, child.styles); !done)
+            return std::unexpected(std::move(done).error());
+    return std::move(collector).take();
+}
+
+} // namespace tessary::layout::flow

@@ -1,0 +1,62 @@
+// memo_layout.cpp - the route tracking and key parts of the memoized layout entries.
+#include "tessary/layout/flow/memo_layout.hpp"
+
+#include <bit>
+
+namespace tessary::layout::flow {
+
+platform::memo::Hash128 LayoutRouteTracking::replay(const diag::RecursionTrack& route, const Call&)
+{
+    // The whole chain, innermost level first; the depth limit keeps it short.
+    platform::memo::SipHasher h;
+    for (const diag::RecursionTrack* level = &route; level != nullptr; level = level->outer()) {
+        h.write_u8(level->outer() == nullptr ? 0 : 1);
+        h.write_u64(level->own_depth());
+        h.write_u64(level->file_id() ? level->file_id()->raw() : 0);
+    }
+    return h.finish128();
+}
+
+void hash_length(platform::memo::SipHasher& hasher, AbsLength length)
+{
+    hasher.write_u64(std::bit_cast<std::uint64_t>(length.to_raw()));
+}
+
+void hash_content_and_styles(platform::memo::SipHasher& hasher, const foundations::Content& content,
+                             const foundations::StyleChain& styles)
+{
+    foundations::content_hash(hasher, content);
+    const platform::memo::Hash128 chain = foundations::style_chain_hash(styles);
+    hasher.write_u64(chain.low);
+    hasher.write_u64(chain.high);
+}
+
+void hash_regions(platform::memo::SipHasher& hasher, const LayoutRegions& regions)
+{
+    hash_length(hasher, regions.size.x);
+    hash_length(hasher, regions.size.y);
+    hasher.write_u8(regions.expand.x ? 1 : 0);
+    hasher.write_u8(regions.expand.y ? 1 : 0);
+    hash_length(hasher, regions.full);
+    hasher.write_u64(regions.backlog.size());
+    for (AbsLength height : regions.backlog)
+        hash_length(hasher, height);
+    hasher.write_u8(regions.last ? 1 : 0);
+    if (regions.last)
+        hash_length(hasher, *regions.last);
+}
+
+void hash_region(platform::memo::SipHasher& hasher, const Region& region)
+{
+    hash_length(hasher, region.size.x);
+    hash_length(hasher, region.size.y);
+    hasher.write_u8(region.expand.x ? 1 : 0);
+    hasher.write_u8(region.expand.y ? 1 : 0);
+}
+
+bool layout_memo_enabled(const foundations::EngineContext& engine) noexcept
+{
+    return engine.world != nullptr && engine.context == nullptr;
+}
+
+} // namespace tessary::layout::flow

@@ -1,0 +1,138 @@
+#include "flow_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace flow_fixture;
+
+namespace {
+
+struct Outcome {
+    std::string layout;     // the child frames of the region frame, "y@height"
+    std::size_t left = 0;   // items still to distribute
+    double height = 0;      // of the region frame, in points
+};
+
+Outcome distribute(Items& items, const LayoutRegions& regions)
+{
+    Engine engine;
+    FlowWork work;
+    work.remaining = items.items;
+    FlowConfig config;
+    FlowComposer composer{engine.context, work, config, {}, {}, 0, regions.size};
+    auto frame = distribute_flow(composer, regions);
+    EXPECT_TRUE(frame.has_value());
+    if (!frame)
+        return {};
+    return {layout_of(*frame), work.remaining.size(), frame->size().y.to_pt()};
+}
+
+} // namespace
+
+TEST(Distribute, WeakSpacingCollapses)
+{
+    struct Case {
+        const char* name;
+        Items items;
+        const char* layout;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"weak spacing at the start is dropped", Items().spacing(5, 4).line(10), "0@10"});
+    cases.push_back({"equal weakness keeps the larger", Items().line(10).spacing(6, 4).spacing(10, 4).line(10), "0@10 20@10"});
+    cases.push_back({"a weaker one after a stronger one is dropped", Items().line(10).spacing(6, 4).spacing(10, 5).line(10), "0@10 16@10"});
+    cases.push_back({"a stronger one replaces a weaker one", Items().line(10).spacing(10, 5).spacing(6, 4).line(10), "0@10 16@10"});
+    cases.push_back({"strong spacing never collapses", Items().spacing(5, 0).line(10).spacing(3, 0).spacing(4, 0).line(10), "5@10 22@10"});
+    cases.push_back({"trailing weak spacing is trimmed", Items().line(10).spacing(7, 4), "0@10"});
+    for (Case& c : cases) {
+        const Outcome out = distribute(c.items, regions(100, 200));
+        EXPECT_EQ(out.layout, c.layout) << c.name;
+    }
+    // The region is as tall as what stays in it.
+    Items trimmed = Items().line(10).spacing(7, 4);
+    EXPECT_EQ(distribute(trimmed, regions(100, 200)).height, 10);
+}
+
+TEST(Distribute, LinesMoveOnOnlyWhereALaterRegionHelps)
+{
+    const std::vector<AbsLength> backlog{pt(100)};
+    struct Case {
+        const char* name;
+        Items items;
+        std::optional<double> last;
+        bool with_backlog;
+        const char* layout;
+        std::size_t left;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a line that does not fit moves on", Items().line(30).line(30), std::nullopt, true, "0@30", 1});
+    cases.push_back({"in the last region it overflows", Items().line(30).line(30), std::nullopt, false, "0@30 30@30", 0});
+    cases.push_back({"an orphan need that fits the next region ends this one", Items().line(20).line(5, 45),
+                     std::nullopt, true, "0@20", 1});
+    cases.push_back({"a need too big for the next region too is ignored", Items().line(20).line(5, 150),
+                     std::nullopt, true, "0@20 20@5", 0});
+    for (Case& c : cases) {
+        const auto r = regions(100, 40, c.with_backlog ? std::span<const AbsLength>(backlog) : std::span<const AbsLength>(), c.last);
+        const Outcome out = distribute(c.items, r);
+        EXPECT_EQ(out.layout, c.layout) << c.name;
+        EXPECT_EQ(out.left, c.left) << c.name;
+    }
+}
+
+TEST(Distribute, VerticalAlignmentShiftsTheRestOfTheRegion)
+{
+    // 100 pt high, 60 pt used: 40 pt free.
+    Items items = Items()
+                      .line(20, -1, FixedAlignment::Start)
+                      .line(20, -1, FixedAlignment::Center)
+                      .line(10, -1, FixedAlignment::Start)
+                      .line(10, -1, FixedAlignment::End);
+    const Outcome out = distribute(items, regions(100, 100, {}, std::nullopt, true));
+    // Offsets 0, 20, 40, 50: the centred line and the one after it move by 20 pt, the
+    // end-aligned one by 40 pt.
+    EXPECT_EQ(out.layout, "0@20 40@20 60@10 90@10");
+}
+
+TEST(Distribute, FractionsShareTheFreeSpace)
+{
+    Items items = Items().line(10).fr(1).line(10).fr(3).line(10);
+    EXPECT_EQ(distribute(items, regions(100, 110)).layout, "0@10 30@10 100@10");
+    // Unbounded: fractions get nothing and the frame is as tall as what it holds.
+    Items unbounded = Items().line(10).fr(1).line(10);
+    const Outcome out = distribute(unbounded, regions(100, std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(out.layout, "0@10 10@10");
+    EXPECT_EQ(out.height, 20);
+    // Weak spacing next to a fraction goes.
+    Items weak = Items().line(10).spacing(5, 4).fr(1).spacing(5, 4).line(10);
+    EXPECT_EQ(distribute(weak, regions(100, 100)).layout, "0@10 90@10");
+}
+
+TEST(Distribute, Breaks)
+{
+    const std::vector<AbsLength> backlog{pt(100)};
+    Items weak_first = Items().brk(true).line(10);
+    EXPECT_EQ(distribute(weak_first, regions(100, 100, backlog)).left, 0u);
+    Items strong = Items().line(10).brk(false).line(10);
+    const Outcome out = distribute(strong, regions(100, 100, backlog));
+    EXPECT_EQ(out.layout, "0@10");
+    EXPECT_EQ(out.left, 1u);
+    Items last_region = Items().line(10).brk(false).line(10);
+    EXPECT_EQ(distribute(last_region, regions(100, 100)).left, 0u);
+}
+
+TEST(Distribute, AutomaticFloatSide)
+{
+    struct Case {
+        double remaining, need;
+        FixedAlignment side;
+    };
+    // Base 100 pt: the float's middle at (100 - remaining) + need / 2.
+    const Case cases[] = {
+        {100, 20, FixedAlignment::Start},
+        {30, 20, FixedAlignment::End},
+        {60, 20, FixedAlignment::Start},  // exactly half way: the top
+        {59, 20, FixedAlignment::End},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(auto_float_side(pt(100), pt(c.remaining), pt(c.need)), c.side) << c.remaining;
+    // A base of 0 gives no number: the bottom.
+    EXPECT_EQ(auto_float_side(pt(0), pt(0), pt(0)), FixedAlignment::End);
+}

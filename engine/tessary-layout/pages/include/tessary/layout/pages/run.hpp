@@ -1,0 +1,77 @@
+// run.hpp - one page run laid out into pages, before they are finished.
+//
+// The run's page settings (size, margins, binding, columns, fill, numbering, header and
+// footer) are read once from its styles; its content flows into page-sized regions, and
+// each resulting page gets its header, footer, background and foreground. Nothing here
+// knows how many pages come before the run: left and right pages and numbers are decided
+// when the pages are finished.
+#pragma once
+
+#include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/introspection/ref_numbering.hpp"
+#include "tessary/layout/alignment.hpp"
+#include "tessary/layout/frame.hpp"
+#include "tessary/layout/margin.hpp"
+#include "tessary/layout/page_elem.hpp"
+#include "tessary/layout/sides.hpp"
+#include "tessary/realize/realized_item.hpp"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tessary::layout::pages {
+
+// One page of a run.
+struct RunPage {
+    Frame inner;                          // the body
+    Sides<AbsLength> margin;
+    PageBinding binding = PageBinding::Left;
+    bool two_sided = false;
+    std::optional<Frame> header, footer, background, foreground;
+    PageFill fill;
+    std::optional<introspection::RefNumbering> numbering;
+    foundations::Content supplement = foundations::content_empty();
+};
+
+// The page settings of a run, as its styles give them.
+struct PageSettings {
+    Size size;                            // an axis may be infinite (auto)
+    Sides<AbsLength> margin;
+    PageBinding binding = PageBinding::Left;
+    bool two_sided = false;
+    std::uint64_t columns = 1;
+    Ratio gutter_ratio{0.04};
+    AbsLength gutter_abs;
+    PageFill fill;
+    std::optional<introspection::RefNumbering> numbering;
+    foundations::Content supplement = foundations::content_empty();
+    std::optional<foundations::Content> header, footer, background, foreground;
+    AbsLength header_height;              // the top margin less the header ascent
+    AbsLength footer_height;              // the bottom margin less the footer descent
+};
+
+[[nodiscard]] PageSettings page_settings(const foundations::StyleChain& styles);
+
+// A header, footer, background or foreground: none without content, else one frame of
+// exactly (width, height) with the content aligned in it.
+[[nodiscard]] diag::SourceResult<std::optional<Frame>>
+layout_page_marginal(foundations::EngineContext& engine, introspection::LocationSplitter& locator,
+                     const foundations::StyleChain& styles, const std::optional<foundations::Content>& content,
+                     AbsLength width, AbsLength height, Alignment align);
+
+// The pages of a run; at least one, also without children.
+[[nodiscard]] diag::SourceResult<std::vector<RunPage>> layout_page_run(foundations::EngineContext& engine,
+                                                                       std::span<const realize::RealizedItem> children,
+                                                                       const introspection::LocationSource& locator,
+                                                                       const foundations::StyleChain& styles);
+
+// Stored results of the page-run entry, for tests and statistics.
+[[nodiscard]] std::size_t page_run_cache_size();
+
+} // namespace tessary::layout::pages

@@ -1,0 +1,141 @@
+// layout_pages.cpp - page runs on the pool, pages finished in order, the index, and
+// the document layout around them.
+#include "tessary/layout/pages/layout_pages.hpp"
+
+#include "tessary/diag/recursion_track.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/sink.hpp"
+#include "tessary/introspection/page_view.hpp"
+#include "tessary/realize/arenas.hpp"
+#include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include "platform/runtime/data_parallel_pool.hpp"
+
+namespace tessary::layout::pages {
+
+namespace fnd = foundations;
+
+namespace {
+
+struct RunOutcome {
+    diag::SourceResult<std::vector<RunPage>> pages;
+    fnd::Sink sink;
+};
+
+// One run as one task: a sink and a route of its own, everything else shared read-only.
+RunOutcome layout_run_task(const fnd::EngineContext& engine, const PageItem& run)
+{
+    RunOutcome outcome{std::vector<RunPage>{}, {}};
+    const diag::RecursionTrack route(engine.route.outer(), engine.route.file_id(), engine.route.own_depth());
+    fnd::EngineContext task{outcome.sink,      route,          engine.world,
+                            engine.routines,   engine.context, engine.context_tracker,
+                            engine.traced,     engine.introspector, engine.library,
+                            engine.world_constraint};
+    outcome.pages = layout_page_run(task, run.children, run.locator, run.styles);
+    return outcome;
+}
+
+} // namespace
+
+diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
+                                                   std::span<realize::RealizedItem> children,
+                                                   introspection::LocationSplitter& locator,
+                                                   const fnd::StyleChain& styles,
+                                                   platform::runtime::DataParallelPool& pool)
+{
+    const std::vector<PageItem> items = collect_page_runs(children, locator, styles);
+    std::vector<const PageItem*> runs;
+    for (const PageItem& item : items)
+        if (item.kind == PageItem::Kind::PageRun)
+            runs.push_back(&item);
+    std::vector<RunOutcome> outcomes = pool.map(
+        std::span(runs), [&](const PageItem* run) { return layout_run_task(engine, *run); });
+    // Warnings in run order, whichever run ended first.
+    for (RunOutcome& outcome : outcomes)
+        engine.sink.extend(std::move(outcome.sink));
+
+    std::vector<Page> pages;
+    std::vector<introspection::Tag> pending;
+    PageCounter counter;
+    std::size_t next = 0;
+    const auto finish = [&](std::vector<RunPage> run_pages) -> diag::SourceResult<void> {
+        for (RunPage& run_page : run_pages) {
+            auto page = finalize_page(engine, counter, pending, std::move(run_page));
+            if (!page)
+                return std::unexpected(std::move(page).error());
+            pages.push_back(std::move(*page));
+        }
+        return {};
+    };
+    for (const PageItem& item : items) {
+        switch (item.kind) {
+        case PageItem::Kind::PageRun: {
+            if (next == outcomes.size())
+                throw utils::InternalFault("a page run without its result");
+            auto& result = outcomes[next++].pages;
+            if (!result)
+                return std::unexpected(std::move(result).error());
+            if (auto done = finish(std::move(*result)); !done)
+                return std::unexpected(std::move(done).error());
+            break;
+        }
+        case PageItem::Kind::TagGroup:
+            for (const realize::RealizedItem& tag : item.children)
+                pending.push_back(fnd::content_fields<introspection::TagElem>(*tag.content).tag);
+            break;
+        case PageItem::Kind::ParityBreak: {
+            const std::uint64_t parity = item.parity == PageParity::Even ? 0 : 1;
+            if (pages.size() % 2 != parity)
+                break;
+            auto blank = layout_page_run(engine, {}, item.locator, item.styles);
+            if (!blank)
+                return std::unexpected(std::move(blank).error());
+            blank->resize(1);
+            if (auto done = finish(std::move(*blank)); !done)
+                return std::unexpected(std::move(done).error());
+            break;
+        }
+        }
+    }
+    if (!pending.empty() && !pages.empty()) {
+        Frame& last = pages.back().frame;
+        const Point corner{AbsLength(), last.size().y};
+        for (introspection::Tag& tag : pending)
+            frame_push(last, corner, FrameItem::tag(std::move(tag)));
+    }
+    return pages;
+}
+
+introspection::LayoutIndex introspect_pages(std::span<const Page> pages)
+{
+    std::vector<introspection::PageView> views;
+    views.reserve(pages.size());
+    for (const Page& page : pages)
+        views.push_back(introspection::PageView{&page.frame, page.numbering, page.supplement});
+    return introspection::introspect_pages(views);
+}
+
+diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, const fnd::Content& content,
+                                                   const fnd::StyleChain& styles)
+{
+    auto scope = utils::timing_scope_if_enabled("layout document");
+    if (engine.routines == nullptr || engine.routines->realize == nullptr)
+        throw utils::InternalFault("document layout without realization");
+    DocumentLayout document;
+    introspection::LocationSplitter locator(introspection::LocationSource{});
+    realize::RealizeArenas arenas;
+    auto children = engine.routines->realize(realize::RealizeMode::paged_document(document.info), engine, locator,
+                                             arenas, content, styles);
+    if (!children)
+        return std::unexpected(std::move(children).error());
+    auto pages = layout_pages(engine, *children, locator, styles);
+    if (!pages)
+        return std::unexpected(std::move(pages).error());
+    document.pages = std::move(*pages);
+    document.index = introspect_pages(document.pages);
+    return document;
+}
+
+} // namespace tessary::layout::pages

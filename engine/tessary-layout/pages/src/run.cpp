@@ -1,0 +1,257 @@
+// run.cpp - page settings, the body flow of a run and its marginals.
+#include "tessary/layout/pages/run.hpp"
+
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/style_property.hpp"
+#include "tessary/introspection/counter_display.hpp"
+#include "tessary/introspection/counter_subject.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/alignment_resolve.hpp"
+#include "tessary/layout/flow/layout_flow.hpp"
+#include "tessary/layout/flow/memo_layout.hpp"
+#include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/length_resolve.hpp"
+#include "tessary/model/numbering_setting.hpp"
+#include "tessary/pdf/artifact_element.hpp"
+#include "tessary/text/text_styles.hpp"
+#include "tessary/text/translations.hpp"
+#include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace tessary::layout::pages {
+
+namespace fnd = foundations;
+
+namespace {
+
+constexpr AbsLength mm(double v) { return AbsLength::raw(v * 360.0); }
+
+template <typename T>
+T page_get(const fnd::StyleChain& styles, std::string_view name, T fallback)
+{
+    const std::optional<std::uint8_t> id = PageElem::table.element_field_id(name);
+    if (!id)
+        throw utils::InternalFault("a page field that does not exist");
+    return fnd::style_chain_get<T>(styles, PageElem::table, *id, std::move(fallback));
+}
+
+AbsLength finite_or_zero(double raw) { return std::isfinite(raw) ? AbsLength::raw(raw) : AbsLength(); }
+
+AbsLength resolve(Length length, const fnd::StyleChain& styles)
+{
+    return length_resolve(length, [&] { return text::get_text_size(styles).abs; });
+}
+
+AbsLength resolve_rel(Rel rel, AbsLength whole, const fnd::StyleChain& styles)
+{
+    return resolve(rel.abs, styles) + finite_or_zero(rel.rel.value * whole.to_raw());
+}
+
+AbsLength extent(const fnd::StyleChain& styles, std::string_view name, AbsLength fallback)
+{
+    const PageExtent value = page_get(styles, name, PageExtent{Length{fallback, Em()}});
+    if (!value.length)
+        return AbsLength::raw(std::numeric_limits<double>::infinity());
+    return resolve(*value.length, styles);
+}
+
+// A pattern with two counting symbols or more, or a function, shows "current / final".
+bool shows_both(const model::Numbering& numbering)
+{
+    return numbering.kind() == model::Numbering::Kind::Func || numbering.pattern().pieces.size() >= 2;
+}
+
+platform::memo::Hash128 span_key(const fnd::Content& content)
+{
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(content.span().raw());
+    return hasher.finish128();
+}
+
+} // namespace
+
+PageSettings page_settings(const fnd::StyleChain& styles)
+{
+    PageSettings s;
+    AbsLength width = extent(styles, "width", mm(210));
+    AbsLength height = extent(styles, "height", mm(297));
+    const double min_side = std::min(width.to_raw(), height.to_raw());
+    const AbsLength automatic = std::isfinite(min_side) ? AbsLength::raw(min_side * 2.5 / 21.0) : mm(25);
+    if (page_get(styles, "flipped", false))
+        std::swap(width, height);
+    s.size = Size{width, height};
+
+    const Margin margin = page_get(styles, "margin", margin_default());
+    const auto side = [&](const MarginSide& given, AbsLength whole) {
+        if (!given || given->is_auto())
+            return automatic;
+        return resolve_rel(given->custom(), whole, styles);
+    };
+    s.margin = Sides<AbsLength>{side(margin.sides.left, width), side(margin.sides.top, height),
+                                side(margin.sides.right, width), side(margin.sides.bottom, height)};
+    s.two_sided = margin.two_sided.value_or(false);
+
+    const fnd::Smart<PageBinding> binding = page_get(styles, "binding", fnd::Smart<PageBinding>());
+    s.binding = !binding.is_auto() ? binding.custom()
+                : resolve_text_dir(styles) == Direction::Ltr ? PageBinding::Left
+                                                               : PageBinding::Right;
+    s.fill = page_get(styles, "fill", PageFill());
+    s.numbering = page_get(styles, "numbering", model::NumberingSetting{}).numbering;
+    s.columns = static_cast<std::uint64_t>(std::max<std::int64_t>(1, page_get<std::int64_t>(styles, "columns", 1)));
+    const Rel gutter = fnd::style_chain_get<Rel>(styles, ColumnsElem::table, 1, Rel{Ratio{0.04}, Length{}});
+    s.gutter_ratio = gutter.rel;
+    s.gutter_abs = resolve(gutter.abs, styles);
+
+    const SmartContent supplement = page_get(styles, "supplement", SmartContent());
+    if (supplement.is_auto()) {
+        const std::string_view name =
+            text::local_name_lookup("page", text::get_text_lang(styles), text::get_text_region(styles));
+        s.supplement = fnd::content_text(fnd::Str(name));
+    } else {
+        s.supplement = supplement.custom().content.value_or(fnd::content_empty());
+    }
+
+    std::optional<fnd::Content> number;
+    const PageNumberAlign number_align =
+        page_get(styles, "number-align", PageNumberAlign{Alignment::both(HAlignment::Center, VAlignment::Bottom)});
+    if (s.numbering) {
+        number = introspection::counter_display_new(introspection::CounterSubject::page(), s.numbering,
+                                                    shows_both(*s.numbering), syntax::Span::detached());
+        if (auto h = number_align.alignment.x())
+            number = fnd::content_styled(*number, fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field,
+                                                                           Alignment::horizontal(*h)));
+    }
+    const bool number_on_top = number_align.alignment.y() == VAlignment::Top;
+    const SmartContent header = page_get(styles, "header", SmartContent());
+    s.header = header.is_auto() ? (number_on_top ? number : std::nullopt) : header.custom().content;
+    const SmartContent footer = page_get(styles, "footer", SmartContent());
+    s.footer = footer.is_auto() ? (number_on_top ? std::nullopt : number) : footer.custom().content;
+    s.background = page_get(styles, "background", fnd::ContentOrNone()).content;
+    s.foreground = page_get(styles, "foreground", fnd::ContentOrNone()).content;
+    // Marginals repeat on every page: artifacts for a reader, except the foreground.
+    const auto artifact = [](std::optional<fnd::Content>& content, pdf::ArtifactCategory kind) {
+        if (content)
+            content = fnd::content_new<pdf::ArtifactElem>({kind, *content}).spanned(content->span());
+    };
+    artifact(s.header, pdf::ArtifactCategory::Header);
+    artifact(s.footer, pdf::ArtifactCategory::Footer);
+    artifact(s.background, pdf::ArtifactCategory::Page);
+
+    const Rel ascent = page_get(styles, "header-ascent", Rel{Ratio{0.3}, Length{}});
+    const Rel descent = page_get(styles, "footer-descent", Rel{Ratio{0.3}, Length{}});
+    s.header_height = s.margin.top - resolve_rel(ascent, s.margin.top, styles);
+    s.footer_height = s.margin.bottom - resolve_rel(descent, s.margin.bottom, styles);
+    return s;
+}
+
+diag::SourceResult<std::optional<Frame>> layout_page_marginal(fnd::EngineContext& engine,
+                                                              introspection::LocationSplitter& locator,
+                                                              const fnd::StyleChain& styles,
+                                                              const std::optional<fnd::Content>& content,
+                                                              AbsLength width, AbsLength height, Alignment align)
+{
+    if (!content)
+        return std::optional<Frame>();
+    const fnd::Content aligned =
+        fnd::content_styled(*content, fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
+    introspection::LocationSplitter child(locator.next(span_key(*content)));
+    const LayoutRegions regions{Size{width, height}, {}, std::nullopt, height, fnd::Axes<bool>{true, true}};
+    auto fragment = flow::layout_fragment(engine, aligned, child, styles, regions);
+    if (!fragment)
+        return std::unexpected(std::move(fragment).error());
+    return std::optional<Frame>(fragment_into_frame(std::move(*fragment)));
+}
+
+namespace {
+
+flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>>& page_run_cache()
+{
+    static flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>> cache;
+    return cache;
+}
+
+diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext& engine,
+                                                              std::span<const realize::RealizedItem> children,
+                                                              introspection::LocationSplitter& locator,
+                                                              const fnd::StyleChain& styles)
+{
+    const PageSettings s = page_settings(styles);
+
+    // Margins larger than the page leave no room, never a negative one.
+    const Size area{page_content_extent(s.size.x, s.margin.left, s.margin.right),
+                    page_content_extent(s.size.y, s.margin.top, s.margin.bottom)};
+    const LayoutRegions regions{area, {}, area.y, area.y,
+                                fnd::Axes<bool>{std::isfinite(area.x.to_raw()), std::isfinite(area.y.to_raw())}};
+    auto fragment = flow::layout_flow(engine, children, locator, styles, regions, s.columns, s.gutter_ratio,
+                                      s.gutter_abs, flow::FlowKind::Page);
+    if (!fragment)
+        return std::unexpected(std::move(fragment).error());
+
+    std::vector<RunPage> pages;
+    pages.reserve(fragment->frames.size());
+    for (Frame& body : fragment->frames) {
+        const Size size = body.size();
+        const AbsLength full_width = size.x + s.margin.left + s.margin.right;
+        const AbsLength full_height = size.y + s.margin.top + s.margin.bottom;
+        RunPage page;
+        auto header = layout_page_marginal(engine, locator, styles, s.header, size.x, s.header_height,
+                                           Alignment::vertical(VAlignment::Bottom));
+        if (!header)
+            return std::unexpected(std::move(header).error());
+        auto footer = layout_page_marginal(engine, locator, styles, s.footer, size.x, s.footer_height,
+                                           Alignment::vertical(VAlignment::Top));
+        if (!footer)
+            return std::unexpected(std::move(footer).error());
+        const Alignment centred = Alignment::both(HAlignment::Center, VAlignment::Horizon);
+        auto background = layout_page_marginal(engine, locator, styles, s.background, full_width, full_height, centred);
+        if (!background)
+            return std::unexpected(std::move(background).error());
+        auto foreground = layout_page_marginal(engine, locator, styles, s.foreground, full_width, full_height, centred);
+        if (!foreground)
+            return std::unexpected(std::move(foreground).error());
+        page.inner = std::move(body);
+        page.margin = s.margin;
+        page.binding = s.binding;
+        page.two_sided = s.two_sided;
+        page.header = std::move(*header);
+        page.footer = std::move(*footer);
+        page.background = std::move(*background);
+        page.foreground = std::move(*foreground);
+        page.fill = s.fill;
+        page.numbering = s.numbering;
+        page.supplement = s.supplement;
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+} // namespace
+
+diag::SourceResult<std::vector<RunPage>> layout_page_run(fnd::EngineContext& engine,
+                                                         std::span<const realize::RealizedItem> children,
+                                                         const introspection::LocationSource& source,
+                                                         const fnd::StyleChain& styles)
+{
+    auto scope = utils::timing_scope_if_enabled("page run");
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(children.size());
+    for (const realize::RealizedItem& child : children)
+        flow::hash_content_and_styles(hasher, *child.content, child.styles);
+    const platform::memo::Hash128 chain = fnd::style_chain_hash(styles);
+    hasher.write_u64(chain.low);
+    hasher.write_u64(chain.high);
+    return flow::memo_layout_call(page_run_cache(), hasher.finish128(), engine, source,
+                                  [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
+                                      return layout_page_run_body(inner, children, locator, styles);
+                                  });
+}
+
+std::size_t page_run_cache_size() { return page_run_cache().size(); }
+
+} // namespace tessary::layout::pages

@@ -1,0 +1,47 @@
+// paged_rules.hpp - the layout module's native show rules for paged output.
+//
+// Realization looks every element up by element and target; for the paged target these
+// rules turn layout elements into content that the flow and the inline layout handle:
+// a block whose body is the element's own layouter (columns, pad, repeat), a restyled body
+// (align), or composed content (headings, with their number measured for the hanging
+// indent). Registering a rule twice for one element and target is an engine fault.
+#pragma once
+
+#include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/native_rules.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/layout/fragment.hpp"
+#include "tessary/layout/frame.hpp"
+#include "tessary/layout/layout_regions.hpp"
+#include "tessary/layout/region.hpp"
+
+namespace tessary::layout::rules {
+
+// Inserts the rules for the paged target, in a fixed order.
+void register_layout_rules(foundations::NativeRuleTable& table);
+
+// The rules, for tests.
+[[nodiscard]] diag::SourceResult<foundations::Content> paged_heading_rule(const foundations::Content& heading,
+                                                                          foundations::EngineContext& engine,
+                                                                          const foundations::StyleChain& styles);
+[[nodiscard]] diag::SourceResult<foundations::Content> paged_align_rule(const foundations::Content& element,
+                                                                        foundations::EngineContext& engine,
+                                                                        const foundations::StyleChain& styles);
+
+// Copies of the repeat element's body side by side across the region's width.
+[[nodiscard]] diag::SourceResult<Frame> layout_repeat(const foundations::Content& element,
+                                                      foundations::EngineContext& engine,
+                                                      introspection::LocationSplitter& locator,
+                                                      const foundations::StyleChain& styles, const Region& region);
+
+// The body in regions smaller by the padding; every frame grown back by it.
+[[nodiscard]] diag::SourceResult<Fragment> layout_pad(const foundations::Content& element,
+                                                      foundations::EngineContext& engine,
+                                                      introspection::LocationSplitter& locator,
+                                                      const foundations::StyleChain& styles,
+                                                      const LayoutRegions& regions);
+
+} // namespace tessary::layout::rules

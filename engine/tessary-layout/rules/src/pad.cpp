@@ -1,0 +1,61 @@
+// pad.cpp - a body laid out in regions smaller by the padding, each frame grown back.
+#include "tessary/layout/rules/paged_rules.hpp"
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/layout/flow/layout_flow.hpp"
+#include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/inline/inline_box.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include <vector>
+
+namespace tessary::layout::rules {
+
+namespace fnd = foundations;
+
+namespace {
+
+Rel side_of(const fnd::Settable<Rel>& own, const fnd::StyleChain& styles, std::string_view name)
+{
+    if (own)
+        return *own;
+    const auto id = PadElem::table.element_field_id(name);
+    return id ? fnd::style_chain_get<Rel>(styles, PadElem::table, *id, Rel{}) : Rel{};
+}
+
+} // namespace
+
+diag::SourceResult<Fragment> layout_pad(const fnd::Content& element, fnd::EngineContext& engine,
+                                        introspection::LocationSplitter& locator, const fnd::StyleChain& styles,
+                                        const LayoutRegions& regions)
+{
+    auto scope = utils::timing_scope_if_enabled("layout_pad", element.span().raw());
+    const auto& fields = fnd::content_fields<PadElem>(element);
+    const Sides<Rel> padding{side_of(fields.left, styles, "left"), side_of(fields.top, styles, "top"),
+                             side_of(fields.right, styles, "right"), side_of(fields.bottom, styles, "bottom")};
+    const auto horizontal = [&](AbsLength width) {
+        return inline_::resolve_rel(padding.left, width, styles) + inline_::resolve_rel(padding.right, width, styles);
+    };
+    const auto vertical = [&](AbsLength height) {
+        return inline_::resolve_rel(padding.top, height, styles) + inline_::resolve_rel(padding.bottom, height, styles);
+    };
+    LayoutRegions pod = regions;
+    pod.size = Size{regions.size.x - horizontal(regions.size.x), regions.size.y - vertical(regions.size.y)};
+    pod.full = regions.full - vertical(regions.full);
+    std::vector<AbsLength> backlog;
+    backlog.reserve(regions.backlog.size());
+    for (AbsLength height : regions.backlog)
+        backlog.push_back(height - vertical(height));
+    pod.backlog = backlog;
+    if (regions.last)
+        pod.last = *regions.last - vertical(*regions.last);
+
+    auto fragment = flow::layout_fragment(engine, fields.body, locator, styles, pod);
+    if (!fragment)
+        return std::unexpected(std::move(fragment).error());
+    for (Frame& frame : fragment->frames)
+        inline_::grow_by_inset(frame, padding, styles);
+    return fragment;
+}
+
+} // namespace tessary::layout::rules

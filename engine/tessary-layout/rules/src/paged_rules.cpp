@@ -1,0 +1,89 @@
+// paged_rules.cpp - registration of the paged rules, and the rules that are one step.
+#include "tessary/layout/rules/paged_rules.hpp"
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/block_elem.hpp"
+#include "tessary/layout/flow/layout_flow.hpp"
+#include "tessary/layout/flow_elems.hpp"
+#include "tessary/model/heading_elem.hpp"
+
+namespace tessary::layout::rules {
+
+namespace fnd = foundations;
+
+namespace {
+
+diag::SourceResult<Fragment> columns_layouter(const BlockMultiCallback& self, fnd::EngineContext& engine,
+                                              introspection::LocationSplitter& locator, fnd::StyleChain styles,
+                                              const LayoutRegions& regions)
+{
+    return flow::layout_columns(self.captured, engine, locator, styles, regions);
+}
+
+diag::SourceResult<Fragment> pad_layouter(const BlockMultiCallback& self, fnd::EngineContext& engine,
+                                          introspection::LocationSplitter& locator, fnd::StyleChain styles,
+                                          const LayoutRegions& regions)
+{
+    return layout_pad(self.captured, engine, locator, styles, regions);
+}
+
+diag::SourceResult<fnd::Content> paged_pad_rule(const fnd::Content& element, fnd::EngineContext&, const fnd::StyleChain&)
+{
+    return content_block(BlockBody{BlockMultiCallback{element, &pad_layouter}});
+}
+
+diag::SourceResult<Frame> repeat_layouter(const BlockSingleCallback& self, fnd::EngineContext& engine,
+                                          introspection::LocationSplitter& locator, fnd::StyleChain styles,
+                                          const Region& region)
+{
+    return layout_repeat(self.captured, engine, locator, styles, region);
+}
+
+// A block whose body lays the element out across regions; breakable as set rules say.
+diag::SourceResult<fnd::Content> paged_columns_rule(const fnd::Content& element, fnd::EngineContext&,
+                                                    const fnd::StyleChain&)
+{
+    fnd::Content block = content_block(BlockBody{BlockMultiCallback{element, &columns_layouter}});
+    return block;
+}
+
+// A block whose body lays the element out into one region; never breakable.
+diag::SourceResult<fnd::Content> paged_repeat_rule(const fnd::Content& element, fnd::EngineContext&,
+                                                   const fnd::StyleChain&)
+{
+    fnd::Content block = content_block(BlockBody{BlockSingleCallback{element, &repeat_layouter}});
+    fnd::content_fields_mut<BlockElem>(block).breakable = false;
+    return block;
+}
+
+} // namespace
+
+diag::SourceResult<fnd::Content> paged_align_rule(const fnd::Content& element, fnd::EngineContext&,
+                                                  const fnd::StyleChain& styles)
+{
+    const auto& fields = fnd::content_fields<AlignElem>(element);
+    const Alignment* outer = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
+    Alignment folded = Alignment::both(HAlignment::Start, VAlignment::Top);  // the field's default
+    if (fields.alignment)
+        folded = outer ? alignment_fold(*fields.alignment, *outer) : *fields.alignment;
+    else if (outer)
+        folded = *outer;
+    return fnd::content_styled(fields.body,
+                               fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, folded));
+}
+
+void register_layout_rules(fnd::NativeRuleTable& table)
+{
+    const fnd::Target paged = fnd::Target::Paged;
+    fnd::native_rule_register(table, model::HeadingElem::table, paged, &paged_heading_rule);
+    fnd::native_rule_register(table, AlignElem::table, paged, &paged_align_rule);
+    fnd::native_rule_register(table, PadElem::table, paged, &paged_pad_rule);
+    fnd::native_rule_register(table, ColumnsElem::table, paged, &paged_columns_rule);
+    fnd::native_rule_register(table, RepeatElem::table, paged, &paged_repeat_rule);
+}
+
+} // namespace tessary::layout::rules

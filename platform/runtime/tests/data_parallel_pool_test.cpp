@@ -1,0 +1,118 @@
+#include "platform/runtime/data_parallel_pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <numeric>
+#include <mutex>
+#include <pthread.h>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+using namespace platform::runtime;
+using namespace std::chrono_literals;
+
+TEST(DataParallelPool, ResultsComeInInputOrderWhateverEndsFirst)
+{
+    for (unsigned threads : {1u, 2u, 4u}) {
+        DataParallelPool pool({.threads = threads});
+        std::vector<int> items(12);
+        std::iota(items.begin(), items.end(), 0);
+        // Early items take longest, so later ones end first.
+        auto out = pool.map(std::span(items), [](int i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(12 - i));
+            return i * 10;
+        });
+        ASSERT_EQ(out.size(), items.size()) << threads;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(out[i], i * 10) << threads;
+    }
+}
+
+TEST(DataParallelPool, ItemsSpreadOverThreadsAndEachRunsOnce)
+{
+    DataParallelPool pool({.threads = 3});
+    EXPECT_EQ(pool.concurrency(), 3u);
+    std::vector<std::atomic<int>> runs(200);
+    std::mutex mutex;
+    std::set<std::thread::id> seen;
+    pool.for_each(runs.size(), [&](std::size_t i) {
+        ++runs[i];
+        std::this_thread::sleep_for(100us);
+        const std::lock_guard lock(mutex);
+        seen.insert(std::this_thread::get_id());
+    });
+    for (auto& r : runs)
+        EXPECT_EQ(r.load(), 1);
+    EXPECT_GT(seen.size(), 1u);
+}
+
+TEST(DataParallelPool, TheLowestFailingIndexIsThrownAfterAllEnded)
+{
+    DataParallelPool pool({.threads = 4});
+    std::atomic<int> ran{0};
+    try {
+        pool.for_each(40, [&](std::size_t i) {
+            ++ran;
+            if (i == 7 || i == 30)
+                throw std::runtime_error("item " + std::to_string(i));
+        });
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "item 7");
+    }
+    EXPECT_EQ(ran.load(), 40);
+    // The pool still works afterwards.
+    std::vector<int> one{5};
+    EXPECT_EQ(pool.map(std::span(one), [](int v) { return v + 1; }).front(), 6);
+}
+
+TEST(DataParallelPool, NestedMapsRunOnTheTaskThread)
+{
+    DataParallelPool pool({.threads = 3});
+    std::vector<int> outer{0, 1, 2, 3};
+    auto sums = pool.map(std::span(outer), [&](int o) {
+        EXPECT_TRUE(on_data_parallel_thread());
+        const auto self = std::this_thread::get_id();
+        std::vector<int> inner{1, 2, 3};
+        auto parts = pool.map(std::span(inner), [&](int v) {
+            EXPECT_EQ(std::this_thread::get_id(), self);
+            return v * o;
+        });
+        return std::accumulate(parts.begin(), parts.end(), 0);
+    });
+    EXPECT_EQ(sums, (std::vector<int>{0, 6, 12, 18}));
+    EXPECT_FALSE(on_data_parallel_thread());
+}
+
+TEST(DataParallelPool, ThreadsHaveTheLargeStack)
+{
+    DataParallelPool pool({.threads = 2, .stack_bytes = std::size_t{64} << 20});
+    std::vector<std::size_t> sizes(8);
+    pool.for_each(sizes.size(), [&](std::size_t i) {
+        pthread_attr_t attr;
+        ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
+        std::size_t size = 0;
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+        sizes[i] = size;
+        std::this_thread::sleep_for(1ms);
+    });
+    // The caller's share runs on its own stack; every other item had the large one.
+    std::size_t large = 0;
+    for (std::size_t s : sizes)
+        large += s >= (std::size_t{64} << 20);
+    EXPECT_GT(large, 0u);
+}
+
+TEST(DataParallelPool, EmptyAndSingleInputs)
+{
+    DataParallelPool pool({.threads = 2});
+    std::vector<int> none;
+    EXPECT_TRUE(pool.map(std::span(none), [](int v) { return v; }).empty());
+    std::vector<std::string> one{"a"};
+    EXPECT_EQ(pool.map(std::span(one), [](const std::string& s) { return s + "b"; }),
+              (std::vector<std::string>{"ab"}));
+}
