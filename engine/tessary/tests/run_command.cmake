@@ -2,7 +2,8 @@
 # status against STATUS and its standard error against the file EXPECTED. With NO_FILE,
 # also checks that the command left no file at that path. With LINK and LINK_TARGET, first
 # makes LINK a symbolic link to LINK_TARGET. With PDF, checks that the command wrote that
-# file and that `qpdf --check` accepts it.
+# file and that `qpdf --check` accepts it; with PDF_TEXT as well, that the text pdftotext
+# reads from it is that file's text (both without their surrounding white space).
 if(LINK AND LINK_TARGET)
   get_filename_component(link_folder "${LINK}" DIRECTORY)
   file(MAKE_DIRECTORY "${link_folder}")
@@ -37,5 +38,18 @@ if(PDF)
     RESULT_VARIABLE check_status)
   if(NOT check_status EQUAL 0)
     message(FATAL_ERROR "qpdf --check rejects ${PDF}:\n${check}${check_err}")
+  endif()
+endif()
+if(PDF AND PDF_TEXT)
+  find_program(PDFTOTEXT pdftotext)
+  if(NOT PDFTOTEXT)
+    message(FATAL_ERROR "pdftotext is missing: install the Debian package poppler-utils")
+  endif()
+  execute_process(COMMAND "${PDFTOTEXT}" "${PDF}" - OUTPUT_VARIABLE text RESULT_VARIABLE text_status)
+  file(READ "${PDF_TEXT}" expected_text)
+  string(STRIP "${text}" text)
+  string(STRIP "${expected_text}" expected_text)
+  if(NOT text_status EQUAL 0 OR NOT text STREQUAL expected_text)
+    message(FATAL_ERROR "the text of ${PDF} differs from ${PDF_TEXT}:\n${text}")
   endif()
 endif()
