@@ -76,11 +76,15 @@ std::string generated_code(std::size_t target)
 
 void run(benchmark::State& state, const std::string& text, tessary::syntax::SyntaxNode (*parser)(std::string_view))
 {
+    std::size_t nodes = 0;
     for (auto _ : state) {
         auto root = parser(text);
+        nodes = root.descendants();
         benchmark::DoNotOptimize(root);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    // Nodes per byte of text: what the time per byte is spent on.
+    state.counters["nodes_per_byte"] = static_cast<double>(nodes) / static_cast<double>(text.size());
 }
 
 // The first parse of a long text in a process: its tree's memory is fresh from the

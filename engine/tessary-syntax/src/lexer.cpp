@@ -39,7 +39,16 @@ char32_t SourceLexer::peek_second() const noexcept
     return peek_at(m_cursor + decode_at(m_text, m_cursor).len);
 }
 
-bool SourceLexer::at(std::string_view s) const noexcept { return m_text.substr(m_cursor).starts_with(s); }
+// Byte by byte: the texts are a few bytes long, and a library call costs more.
+bool SourceLexer::at(std::string_view s) const noexcept
+{
+    if (m_text.size() - m_cursor < s.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (m_text[m_cursor + i] != s[i])
+            return false;
+    return true;
+}
 
 bool SourceLexer::eat_if(std::string_view s) noexcept
 {
@@ -51,7 +60,14 @@ bool SourceLexer::eat_if(std::string_view s) noexcept
 
 bool SourceLexer::space_or_end() const noexcept
 {
-    return done() || is_white_space(peek()) || at("//") || at("/*");
+    if (done())
+        return true;
+    const char32_t c = peek();
+    if (c == '/') {
+        const char second = m_cursor + 1 < m_text.size() ? m_text[m_cursor + 1] : '\0';
+        return second == '/' || second == '*';
+    }
+    return is_white_space(c);
 }
 
 SyntaxKind SourceLexer::error(SharedText message, std::vector<SharedText> hints)
@@ -64,16 +80,25 @@ SyntaxKind SourceLexer::error(SharedText message, std::vector<SharedText> hints)
 
 Token SourceLexer::next()
 {
+    Token token{SyntaxKind::End, SyntaxNode()};
+    token.kind = next_into(token.node);
+    return token;
+}
+
+SyntaxKind SourceLexer::next_into(SyntaxNode& out)
+{
     m_newline = false;
     m_error.reset();
     m_own_node.reset();
     std::size_t start = m_cursor;
-    if (done())
-        return {SyntaxKind::End, SyntaxNode::leaf(SyntaxKind::End, SharedText())};
+    if (done()) {
+        out = SyntaxNode::leaf(SyntaxKind::End, SharedText());
+        return SyntaxKind::End;
+    }
 
     char32_t c = eat();
     bool space = m_mode == LexMode::Markup ? is_markup_space(c) : is_white_space(c);
-    SyntaxKind kind;
+    SyntaxKind kind = SyntaxKind::End;
     if (space) {
         kind = whitespace(start, c);
     } else if (c == '#' && start == 0 && eat_if(U'!')) {
@@ -89,7 +114,9 @@ Token SourceLexer::next()
         kind = error("unexpected end of block comment",
                      {"consider escaping the `*` with a backslash or opening the block comment with `/*`"});
     } else if (c == '`' && m_mode != LexMode::Math) {
-        return raw(start);
+        Token token = raw(start);
+        out = std::move(token.node);
+        return token.kind;
     } else {
         switch (m_mode) {
         case LexMode::Markup: kind = markup(start, c); break;
@@ -98,15 +125,20 @@ Token SourceLexer::next()
         }
     }
 
-    if (m_own_node)
-        return {kind, *std::exchange(m_own_node, std::nullopt)};
+    if (m_own_node) {
+        out = std::move(*m_own_node);
+        m_own_node.reset();
+        return kind;
+    }
     SharedText text = shared_from(start);
     if (m_error) {
         auto error = std::move(*m_error);
         m_error.reset();
-        return {SyntaxKind::Error, SyntaxNode::error(std::move(error), std::move(text))};
+        out = SyntaxNode::error(std::move(error), std::move(text));
+        return SyntaxKind::Error;
     }
-    return {kind, SyntaxNode::leaf(kind, std::move(text))};
+    out = SyntaxNode::leaf(kind, std::move(text));
+    return kind;
 }
 
 SyntaxKind SourceLexer::whitespace(std::size_t start, char32_t c)
@@ -510,8 +542,8 @@ SyntaxKind SourceLexer::text_run()
         case ' ': take = has_next && is_alphanumeric(next); break;
         case '/': take = !(has_next && (next == '/' || next == '*')); break;
         case '-': take = !(has_next && (next == '-' || next == '?')); break;
-        case '.': take = !rest.starts_with(".."); break;
-        case 'h': take = !(rest.starts_with("ttp://") || rest.starts_with("ttps://")); break;
+        case '.': take = !(next == '.' && rest.starts_with("..")); break;
+        case 'h': take = !(next == 't' && (rest.starts_with("ttp://") || rest.starts_with("ttps://"))); break;
         case '@': take = !(has_next && is_label_char(next)); break;
         default: break;
         }

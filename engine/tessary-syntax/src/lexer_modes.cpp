@@ -24,6 +24,43 @@ constexpr std::array<std::string_view, 38> math_shorthands = {
     ">->", ">>>", ">=",  ">>",  "|->", "|=>", "|]",  "||",  "~~>", "~>",   "~",    "*",
 };
 
+// The shorthands that start with each ASCII character: a run of the table above, which
+// keeps those of one first character together.
+struct ShorthandRange {
+    std::uint8_t first = 0;
+    std::uint8_t count = 0;
+};
+
+constexpr std::array<ShorthandRange, 128> shorthand_first = [] {
+    std::array<ShorthandRange, 128> table{};
+    for (std::size_t i = 0; i < math_shorthands.size(); ++i) {
+        auto& range = table[static_cast<unsigned char>(math_shorthands[i][0])];
+        if (range.count == 0)
+            range.first = static_cast<std::uint8_t>(i);
+        ++range.count;
+    }
+    return table;
+}();
+
+static_assert([] {
+    for (std::size_t i = 0; i < 128; ++i)
+        for (std::size_t k = shorthand_first[i].first; k < shorthand_first[i].first + shorthand_first[i].count; ++k)
+            if (static_cast<unsigned char>(math_shorthands[k][0]) != i)
+                return false;
+    return true;
+}(), "the shorthands of one first character stand together");
+
+// starts_with for the few bytes of a shorthand or keyword, without a library call.
+[[nodiscard]] constexpr bool starts_with_short(std::string_view text, std::string_view prefix) noexcept
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
+}
+
 struct Keyword {
     std::string_view text;
     SyntaxKind kind;
@@ -61,11 +98,14 @@ SyntaxKind SourceLexer::math(std::size_t start, char32_t c)
     if (c == '"')
         return string();
 
-    // Every shorthand starts with one of these; most math tokens start with none of them.
-    if (c < 0x80 && std::string_view("-:!.[<=>|~*").find(static_cast<char>(c)) != std::string_view::npos) {
+    // Every shorthand starts with one of a few characters; most math tokens start with
+    // none of them, and the rest compare only the shorthands of their first character.
+    if (c < 0x80 && shorthand_first[c].count > 0) {
         std::string_view rest = m_text.substr(start);
-        for (auto shorthand : math_shorthands) {
-            if (rest.starts_with(shorthand)) {
+        const ShorthandRange range = shorthand_first[c];
+        for (std::size_t i = range.first; i < range.first + range.count; ++i) {
+            const std::string_view shorthand = math_shorthands[i];
+            if (starts_with_short(rest, shorthand)) {
                 m_cursor = start + shorthand.size();
                 return SyntaxKind::MathShorthand;
             }
@@ -211,9 +251,9 @@ SyntaxKind SourceLexer::ident(std::size_t start)
     // After a single '.' or an '@' a keyword is a field or a reference name.
     std::string_view before = m_text.substr(0, start);
     bool keywords_count = !(before.ends_with('.') || before.ends_with('@')) || before.ends_with("..");
-    if (keywords_count)
+    if (keywords_count && text.size() <= 8)
         for (const auto& keyword : keywords)
-            if (keyword.text == text)
+            if (keyword.text.size() == text.size() && keyword.text[0] == text[0] && starts_with_short(text, keyword.text))
                 return keyword.kind;
     return text == "_" ? SyntaxKind::Underscore : SyntaxKind::Ident;
 }

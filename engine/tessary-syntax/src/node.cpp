@@ -12,7 +12,9 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <utility>
 
 namespace tessary::syntax {
 
@@ -80,17 +82,24 @@ void* NodeArena::allocate(std::size_t bytes)
     bytes = aligned(bytes);
     if (static_cast<std::size_t>(m_end - m_cursor) < bytes)
         add_block(bytes);
+    if (m_prepaid == 0) {
+        constexpr std::uint64_t batch = 4096;
+        m_holders.fetch_add(batch, std::memory_order_relaxed);
+        m_prepaid = batch;
+    }
+    --m_prepaid;
     void* out = m_cursor;
     m_cursor += bytes;
-    m_holders.retain();
     return out;
 }
 
-void NodeArena::release() noexcept
+void NodeArena::release(std::uint64_t count) noexcept
 {
-    if (m_holders.release())
+    if (m_holders.fetch_sub(count, std::memory_order_acq_rel) == count)
         delete this;
 }
+
+void NodeArena::release_maker() noexcept { release(1 + std::exchange(m_prepaid, 0)); }
 
 // --- inner records ---
 
@@ -138,18 +147,56 @@ struct SyntaxNode::InnerRecord {
         }
     }
 
+    // The arena holds of records destroyed one after another, given back together: a
+    // tree's records mostly come from one arena.
+    struct PendingReleases {
+        NodeArena* arena = nullptr;
+        std::uint64_t count = 0;
+
+        void add(NodeArena* of) noexcept
+        {
+            if (of != arena) {
+                flush();
+                arena = of;
+            }
+            ++count;
+        }
+        // A record's hold goes back only after the record is destroyed, so no arena ends
+        // while a record in it is still being read.
+        void flush() noexcept
+        {
+            if (count > 0)
+                arena->release(count);
+            count = 0;
+        }
+    };
+
     // Destroys the children and frees the record, whose holds are all gone.
-    static void destroy(InnerRecord* record) noexcept
+    static void destroy(InnerRecord* record, PendingReleases& pending) noexcept
     {
-        for (SyntaxNode& child : record->items())
-            child.~SyntaxNode();
+        for (SyntaxNode& child : record->items()) {
+            if (child.is_inner()) {
+                // Its last hold goes with this record: destroyed in the same batch.
+                if (child.m_inner->count.release())
+                    destroy(child.m_inner, pending);
+            } else {
+                child.~SyntaxNode();
+            }
+        }
         NodeArena* arena = record->arena;
         const std::size_t bytes = bytes_for(record->capacity);
         record->~InnerRecord();
         if (arena != nullptr)
-            arena->release();
+            pending.add(arena);
         else
             storage_free(record, bytes);
+    }
+
+    static void destroy(InnerRecord* record) noexcept
+    {
+        PendingReleases pending;
+        destroy(record, pending);
+        pending.flush();
     }
 
     static void release(InnerRecord* record) noexcept
@@ -165,11 +212,7 @@ SyntaxNode SyntaxNode::inner(SyntaxKind kind, std::vector<SyntaxNode> children)
     for (SyntaxNode& child : children)
         ::new (record->children() + record->size++) SyntaxNode(std::move(child));
     record->recompute();
-    SyntaxNode node;
-    node.m_text.~SharedText();
-    node.m_form = Form::Inner;
-    node.m_inner = record;
-    return node;
+    return from_inner(record);
 }
 
 SyntaxNode SyntaxNode::inner_in(NodeArena& arena, SyntaxKind kind, std::span<SyntaxNode> children)
@@ -178,23 +221,29 @@ SyntaxNode SyntaxNode::inner_in(NodeArena& arena, SyntaxKind kind, std::span<Syn
     for (SyntaxNode& child : children)
         ::new (record->children() + record->size++) SyntaxNode(std::move(child));
     record->recompute();
-    SyntaxNode node;
-    node.m_text.~SharedText();
-    node.m_form = Form::Inner;
-    node.m_inner = record;
-    return node;
+    return from_inner(record);
 }
 
 SyntaxNode SyntaxNode::error(NodeError error, SharedText text)
 {
     SyntaxNode node;
     node.m_text.~SharedText();
-    node.m_form = Form::Error;
+    node.m_tail.form = Form::Error;
     ::new (&node.m_error) utils::Rc<ErrorRecord>(utils::Rc<ErrorRecord>::make(ErrorRecord{std::move(error), std::move(text)}));
     return node;
 }
 
 SyntaxNode SyntaxNode::placeholder(SyntaxKind kind) { return leaf(kind, SharedText()); }
+
+SyntaxNode SyntaxNode::from_inner(InnerRecord* record) noexcept
+{
+    SyntaxNode node;
+    node.m_text.~SharedText();
+    const TailWords head = {reinterpret_cast<std::uintptr_t>(record), 0};
+    std::memcpy(static_cast<void*>(&node), &head, sizeof head);
+    node.set_tail(SyntaxKind::End, Form::Inner);
+    return node;
+}
 
 void SyntaxNode::retain_inner(InnerRecord* record) noexcept { record->count.retain(); }
 void SyntaxNode::release_inner(InnerRecord* record) noexcept { InnerRecord::release(record); }
@@ -203,8 +252,8 @@ void SyntaxNode::release_inner(InnerRecord* record) noexcept { InnerRecord::rele
 
 SyntaxKind SyntaxNode::kind() const noexcept
 {
-    switch (m_form) {
-    case Form::Leaf: return m_kind;
+    switch (m_tail.form) {
+    case Form::Leaf: return m_tail.kind;
     case Form::Inner: return m_inner->kind;
     case Form::Error: break;
     }
@@ -213,7 +262,7 @@ SyntaxKind SyntaxNode::kind() const noexcept
 
 std::size_t SyntaxNode::len() const noexcept
 {
-    switch (m_form) {
+    switch (m_tail.form) {
     case Form::Leaf: return m_text.size();
     case Form::Inner: return m_inner->len;
     case Form::Error: break;
@@ -223,8 +272,8 @@ std::size_t SyntaxNode::len() const noexcept
 
 Span SyntaxNode::span() const noexcept
 {
-    switch (m_form) {
-    case Form::Leaf: return m_span;
+    switch (m_tail.form) {
+    case Form::Leaf: return Span::from_raw(m_tail.span);
     case Form::Inner: return m_inner->span;
     case Form::Error: break;
     }
@@ -233,7 +282,7 @@ Span SyntaxNode::span() const noexcept
 
 std::string_view SyntaxNode::text() const noexcept
 {
-    switch (m_form) {
+    switch (m_tail.form) {
     case Form::Leaf: return m_text.view();
     case Form::Inner: return {};
     case Form::Error: break;
@@ -270,7 +319,7 @@ std::size_t SyntaxNode::descendants() const noexcept { return is_inner() ? m_inn
 
 bool SyntaxNode::erroneous() const noexcept
 {
-    switch (m_form) {
+    switch (m_tail.form) {
     case Form::Leaf: return false;
     case Form::Inner: return m_inner->erroneous;
     case Form::Error: break;
@@ -369,8 +418,8 @@ void SyntaxNode::expected(std::string_view what)
 
 void SyntaxNode::convert_to_kind(SyntaxKind kind)
 {
-    switch (m_form) {
-    case Form::Leaf: m_kind = kind; return;
+    switch (m_tail.form) {
+    case Form::Leaf: m_tail.kind = kind; return;
     case Form::Inner:
         (void)children_mut();  // only for the unique record it leaves
         m_inner->kind = kind;
@@ -382,8 +431,8 @@ void SyntaxNode::convert_to_kind(SyntaxKind kind)
 
 void SyntaxNode::set_span(Span span)
 {
-    switch (m_form) {
-    case Form::Leaf: m_span = span; return;
+    switch (m_tail.form) {
+    case Form::Leaf: m_tail.span = span.raw(); return;
     case Form::Error: m_error.make_mut().error.span = span; return;
     case Form::Inner: break;
     }
@@ -435,18 +484,16 @@ NodeList::NodeList(std::size_t capacity) { reserve(capacity); }
 
 NodeList::~NodeList()
 {
-    if (m_record != nullptr)
+    if (m_record != nullptr) {
+        m_record->size = static_cast<std::uint32_t>(m_size);
         SyntaxNode::InnerRecord::destroy(m_record);
+    }
 }
-
-std::size_t NodeList::size() const noexcept { return m_record != nullptr ? m_record->size : 0; }
-
-SyntaxNode* NodeList::data() const noexcept { return m_record != nullptr ? m_record->children() : nullptr; }
 
 void NodeList::reserve(std::size_t capacity)
 {
     using Record = SyntaxNode::InnerRecord;
-    if (m_record != nullptr && capacity <= m_record->capacity)
+    if (m_record != nullptr && capacity <= m_capacity)
         return;
     // A list in a large block takes all of its huge pages: the rest costs nothing until
     // it is written.
@@ -457,21 +504,17 @@ void NodeList::reserve(std::size_t capacity)
     }
     Record* grown = Record::allocate(nullptr, SyntaxKind::End, capacity);
     if (m_record != nullptr) {
-        for (SyntaxNode& node : m_record->items())
+        for (SyntaxNode& node : items())
             ::new (grown->children() + grown->size++) SyntaxNode(std::move(node));
+        m_record->size = static_cast<std::uint32_t>(m_size);
         Record::destroy(m_record);
     }
     m_record = grown;
+    m_data = grown->children();
+    m_capacity = grown->capacity;
 }
 
-void NodeList::push_back(SyntaxNode node)
-{
-    const std::size_t n = size();
-    if (m_record == nullptr || n == m_record->capacity)
-        reserve(n < 8 ? 16 : n * 2);
-    ::new (m_record->children() + n) SyntaxNode(std::move(node));
-    ++m_record->size;
-}
+void NodeList::grow() { reserve(m_size < 8 ? 16 : m_size * 2); }
 
 void NodeList::insert(std::size_t at, SyntaxNode node)
 {
@@ -484,7 +527,7 @@ void NodeList::append(std::span<const SyntaxNode> nodes)
 {
     reserve(size() + nodes.size());
     for (const SyntaxNode& node : nodes)
-        ::new (m_record->children() + m_record->size++) SyntaxNode(node);
+        ::new (m_data + m_size++) SyntaxNode(node);
 }
 
 void NodeList::erase(std::size_t from, std::size_t to) noexcept
@@ -498,8 +541,42 @@ void NodeList::erase(std::size_t from, std::size_t to) noexcept
 
 void NodeList::truncate(std::size_t n) noexcept
 {
-    while (size() > n)
-        m_record->children()[--m_record->size].~SyntaxNode();
+    while (m_size > n)
+        m_data[--m_size].~SyntaxNode();
+}
+
+namespace {
+
+// Moves n nodes as bits, front to back, so the target may overlap the source where it
+// lies before it. A node at a time: the runs are short, and a library call costs more.
+void relocate(SyntaxNode* to, const SyntaxNode* from, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char bits[sizeof(SyntaxNode)];
+        std::memcpy(bits, static_cast<const void*>(from + i), sizeof bits);
+        std::memcpy(static_cast<void*>(to + i), bits, sizeof bits);
+    }
+}
+
+} // namespace
+
+void NodeList::wrap(NodeArena& arena, SyntaxKind kind, std::size_t from, std::size_t to)
+{
+    using Record = SyntaxNode::InnerRecord;
+    if (from == to) {
+        insert(from, SyntaxNode::inner_in(arena, kind, {}));
+        return;
+    }
+    // The nodes move to the record as bits and their places become bare storage: nodes
+    // are handles that may move so, and nothing is left behind to reset or destroy.
+    const std::size_t count = to - from;
+    Record* record = Record::allocate(&arena, kind, count);
+    relocate(record->children(), m_data + from, count);
+    record->size = static_cast<std::uint32_t>(count);
+    record->recompute();
+    ::new (static_cast<void*>(m_data + from)) SyntaxNode(SyntaxNode::from_inner(record));
+    relocate(m_data + from + 1, m_data + to, m_size - to);
+    m_size -= count - 1;
 }
 
 SyntaxNode NodeList::into_inner(SyntaxKind kind)
@@ -507,13 +584,13 @@ SyntaxNode NodeList::into_inner(SyntaxKind kind)
     if (m_record == nullptr)
         reserve(0);
     SyntaxNode::InnerRecord* record = std::exchange(m_record, nullptr);
+    record->size = static_cast<std::uint32_t>(m_size);
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
     record->kind = kind;
     record->recompute();
-    SyntaxNode node;
-    node.m_text.~SharedText();
-    node.m_form = SyntaxNode::Form::Inner;
-    node.m_inner = record;
-    return node;
+    return SyntaxNode::from_inner(record);
 }
 
 } // namespace tessary::syntax

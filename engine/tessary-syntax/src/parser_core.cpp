@@ -38,7 +38,7 @@ SyntaxParser::SyntaxParser(std::string_view text, LexMode mode)
 
 // Records still held by the parser's lists give their holds on the arena back as the
 // lists go; the arena ends with the last hold, the parser's or a record's.
-SyntaxParser::~SyntaxParser() { m_arena->release(); }
+SyntaxParser::~SyntaxParser() { m_arena->release_maker(); }
 
 std::string_view SyntaxParser::current_text() const noexcept
 {
@@ -52,17 +52,18 @@ void SyntaxParser::lex()
 {
     std::size_t prev_end = m_lexer.cursor();
     std::size_t start = prev_end;
-    Token token = m_lexer.next();
+    // The node goes straight to where the token keeps it; trivia move on to the list.
+    SyntaxKind kind = m_lexer.next_into(m_token.node);
     std::size_t trivia = 0;
     bool newline = false;
     bool parbreak = false;
-    while (kind_is_trivia(token.kind)) {
+    while (kind_is_trivia(kind)) {
         newline = newline || m_lexer.newline();
-        parbreak = parbreak || token.kind == SyntaxKind::Parbreak;
-        m_nodes.push_back(std::move(token.node));
+        parbreak = parbreak || kind == SyntaxKind::Parbreak;
+        m_nodes.push_back(std::move(m_token.node));
         ++trivia;
         start = m_lexer.cursor();
-        token = m_lexer.next();
+        kind = m_lexer.next_into(m_token.node);
     }
     // The token's fields are written one by one: building a whole token first and
     // copying it costs more than the rest of this function.
@@ -73,10 +74,9 @@ void SyntaxParser::lex()
         if (m_lexer.mode() == LexMode::Markup)
             info.column = m_lexer.column(start);
     }
-    m_token.kind = token.kind;
-    if (m_token.line_break && policy_stops(m_policy, *m_token.line_break, token.kind))
+    m_token.kind = kind;
+    if (m_token.line_break && policy_stops(m_policy, *m_token.line_break, kind))
         m_token.kind = SyntaxKind::End;
-    m_token.node = std::move(token.node);
     m_token.trivia = trivia;
     m_token.start = start;
     m_token.prev_end = prev_end;
@@ -164,13 +164,7 @@ void SyntaxParser::wrap(std::size_t from, SyntaxKind kind)
     auto to = content_end();
     if (from > to)
         from = to;
-    SyntaxNode node = SyntaxNode::inner_in(*m_arena, kind, m_nodes.items().subspan(from, to - from));
-    if (from == to) {
-        m_nodes.insert(from, std::move(node));
-        return;
-    }
-    m_nodes[from] = std::move(node);
-    m_nodes.erase(from + 1, to);
+    m_nodes.wrap(*m_arena, kind, from, to);
 }
 
 void SyntaxParser::absorb_trivia() noexcept

@@ -1,4 +1,5 @@
 #include "tessary/syntax/node.hpp"
+#include "tessary/syntax/parser.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
 
@@ -95,6 +96,28 @@ TEST(SyntaxNode, ChangesAreCopyOnWrite)
     auto error_copy = error;
     error_copy.hint("only here");
     EXPECT_TRUE(error.node_error()->hints.empty());
+}
+
+// A tree of records from two parses, their roots let go first: each parse's memory must
+// last until the last record in it is gone, whichever tree frees that record, and then
+// go (the address sanitizer reports both a record read too late and an arena kept).
+TEST(NodeArena, MixedTreesFreeEachArenaAfterItsLastRecord)
+{
+    SyntaxNode combined;
+    std::string expected;
+    {
+        SyntaxNode first = parse("= A *b* _c_\n\n- d `raw` $x^2$");
+        SyntaxNode second = parse_code("let f(x) = (x, y) => x + 1");
+        const SyntaxNode& heading = first.children().front();
+        const SyntaxNode& last = first.children().back();
+        SyntaxNode nested = SyntaxNode::inner(K::Markup, {second.children().front(), heading});
+        expected = heading.full_text() + second.full_text() + last.full_text() + nested.full_text();
+        combined = SyntaxNode::inner(K::Markup, {heading, second, last, nested});
+    }
+    EXPECT_EQ(combined.full_text(), expected);
+    SyntaxNode part = combined.children()[1];
+    combined = SyntaxNode();
+    EXPECT_EQ(part.full_text(), "let f(x) = (x, y) => x + 1");
 }
 
 TEST(Span, NumbersRangesAndDetached)

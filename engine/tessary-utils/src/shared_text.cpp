@@ -34,9 +34,7 @@ void SharedText::adopt(Buffer* buffer, std::size_t length) noexcept
 SharedText::SharedText(std::string_view text)
 {
     if (text.size() <= inline_capacity) {
-        m_inline.len = static_cast<std::uint8_t>(text.size());
-        if (!text.empty())
-            std::memcpy(m_inline.bytes, text.data(), text.size());
+        set_inline(text);
         return;
     }
     move_from(with_buffer(text));
@@ -46,6 +44,19 @@ SharedText SharedText::with_buffer(std::string_view text)
 {
     Buffer* buffer = new_buffer(text.size());
     std::memcpy(buffer->bytes(), text.data(), text.size());
+    SharedText out;
+    out.adopt(buffer, text.size());
+    return out;
+}
+
+SharedText SharedText::with_padded_buffer(std::string_view text)
+{
+    constexpr std::size_t padding = sizeof(Words);
+    if (text.size() > length_mask - padding)
+        throw std::length_error("a text of 2 GiB or more");
+    Buffer* buffer = new_buffer(text.size() + padding);
+    std::memcpy(buffer->bytes(), text.data(), text.size());
+    std::memset(buffer->bytes() + text.size(), 0, padding);
     SharedText out;
     out.adopt(buffer, text.size());
     return out;
@@ -109,15 +120,6 @@ void SharedText::append(std::string_view more)
     std::memcpy(buffer->bytes(), text.data(), text.size());
     std::memcpy(buffer->bytes() + text.size(), more.data(), more.size());
     adopt(buffer, total);  // releases the old buffer only after both copies
-}
-
-SharedText SharedText::shared_slice(std::string_view part) const noexcept
-{
-    SharedText out;
-    const auto start = static_cast<std::uint32_t>(part.data() - m_shared.buffer->bytes());
-    out.m_shared = Shared{m_shared.buffer, start, static_cast<std::uint32_t>(part.size()) | shared_bit};
-    m_shared.buffer->count.retain();
-    return out;
 }
 
 } // namespace tessary::utils

@@ -15,6 +15,27 @@ TEST(SharedText, InlineUpToFifteenBytes)
     }
 }
 
+// Short texts are gathered from overlapping words, and slices of a padded buffer are
+// masked to their length: every inline length at every place, bytes above 0x7F among
+// them, and slices cut at the end.
+TEST(SharedText, EveryShortLengthAtEveryPlace)
+{
+    std::string source;
+    for (int i = 0; i < 40; ++i)
+        source += static_cast<char>(1 + (i * 37) % 251);
+    const SharedText plain = SharedText::with_buffer(source);
+    const SharedText padded = SharedText::with_padded_buffer(source);
+    for (std::size_t offset = 0; offset <= source.size() + 1; ++offset) {
+        for (std::size_t len = 0; len <= 17; ++len) {
+            const std::string expected = offset <= source.size() ? source.substr(offset, len) : "";
+            if (offset <= source.size())
+                EXPECT_EQ(SharedText(std::string_view(source).substr(offset, len)).view(), expected) << offset << "+" << len;
+            EXPECT_EQ(plain.slice(offset, len).view(), expected) << offset << "+" << len;
+            EXPECT_EQ(padded.padded_slice(offset, len).view(), expected) << offset << "+" << len;
+        }
+    }
+}
+
 TEST(SharedText, CopiesAndMovesKeepTheText)
 {
     SharedText longer(std::string(40, 'y'));

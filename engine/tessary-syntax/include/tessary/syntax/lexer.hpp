@@ -28,7 +28,7 @@ struct Token {
 class SourceLexer {
 public:
     SourceLexer(std::string_view text, LexMode mode)
-        : m_source(utils::SharedText::with_buffer(text)), m_text(m_source.view()), m_mode(mode)
+        : m_source(utils::SharedText::with_padded_buffer(text)), m_text(m_source.view()), m_mode(mode)
     {
     }
 
@@ -45,6 +45,9 @@ public:
     void use_arena(NodeArena* arena) noexcept { m_arena = arena; }
 
     [[nodiscard]] Token next();
+    // The next token's kind; its node replaces `out`. The parser's form of next(), which
+    // puts the node where it is kept without building a token first.
+    SyntaxKind next_into(SyntaxNode& out);
 
     // Characters between the last newline before offset and offset.
     [[nodiscard]] std::size_t column(std::size_t offset);
@@ -107,7 +110,7 @@ private:
     [[nodiscard]] SharedText shared_from(std::size_t start) const noexcept { return slice(start, m_cursor); }
     [[nodiscard]] SharedText slice(std::size_t start, std::size_t end) const noexcept
     {
-        return m_source.slice(start, end - start);
+        return m_source.padded_slice(start, end - start);
     }
     [[nodiscard]] bool space_or_end() const noexcept;
     SyntaxKind error(SharedText message, std::vector<SharedText> hints = {});

@@ -16,6 +16,7 @@
 #include "tessary/utils/rc.hpp"
 #include "tessary/utils/shared_text.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,17 +45,25 @@ enum class NumberingResult : std::uint8_t { Numbered, Unnumberable };
 // The blocks one parse takes its inner records from. It lives while its maker holds it
 // or any record in it is held; records never move, and their memory is given back all at
 // once. Allocation is for one thread (the parser's); releases may come from any thread.
+//
+// The holds records take are counted ahead in batches, so that making a record costs no
+// locked instruction; the maker gives the unused ones back with its own hold. A record's
+// hold is given back after the record is destroyed, and the holds of records destroyed
+// together are given back at once.
 class NodeArena {
 public:
-    // A new arena, held once by the caller (release() gives that hold up).
+    // A new arena, held once by the caller (release_maker() gives that hold up).
     [[nodiscard]] static NodeArena* make();
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
 
     // Room for `bytes` bytes, aligned for any node record; one more hold on the arena.
+    // Only the maker allocates, and only while it holds the arena.
     [[nodiscard]] void* allocate(std::size_t bytes);
-    // Gives up one hold; the last one frees every block.
-    void release() noexcept;
+    // Gives up `count` holds of records; the last hold frees every block.
+    void release(std::uint64_t count = 1) noexcept;
+    // Gives up the maker's hold.
+    void release_maker() noexcept;
 
 private:
     struct Block;
@@ -62,8 +71,11 @@ private:
     ~NodeArena();
     void add_block(std::size_t at_least);
 
-    utils::RefCount m_holders;
-    Block* m_blocks = nullptr;  // the newest first
+    // Every hold: the maker's, each record's, and those counted ahead. 64 bits never
+    // run out: each hold is a record in memory.
+    std::atomic<std::uint64_t> m_holders{1};
+    std::uint64_t m_prepaid = 0;  // holds counted ahead that no record took yet (maker only)
+    Block* m_blocks = nullptr;    // the newest first
     char* m_cursor = nullptr;
     char* m_end = nullptr;
 };
@@ -78,12 +90,10 @@ public:
 
     // --- construction ---
     // An empty End leaf; useful as a default.
-    SyntaxNode() noexcept : m_text() {}
+    SyntaxNode() noexcept : m_text() { set_tail(SyntaxKind::End, Form::Leaf); }
     [[nodiscard]] static SyntaxNode leaf(SyntaxKind kind, SharedText text) noexcept
     {
-        SyntaxNode node(std::move(text));
-        node.m_kind = kind;
-        return node;
+        return SyntaxNode(std::move(text), kind);
     }
     [[nodiscard]] static SyntaxNode inner(SyntaxKind kind, std::vector<SyntaxNode> children);
     // An inner node that takes the given nodes over (they are left as empty leaves), its
@@ -115,10 +125,10 @@ public:
     ~SyntaxNode() { destroy(); }
 
     // --- reading ---
-    [[nodiscard]] Form form() const noexcept { return m_form; }
-    [[nodiscard]] bool is_leaf() const noexcept { return m_form == Form::Leaf; }
-    [[nodiscard]] bool is_inner() const noexcept { return m_form == Form::Inner; }
-    [[nodiscard]] bool is_error() const noexcept { return m_form == Form::Error; }
+    [[nodiscard]] Form form() const noexcept { return m_tail.form; }
+    [[nodiscard]] bool is_leaf() const noexcept { return m_tail.form == Form::Leaf; }
+    [[nodiscard]] bool is_inner() const noexcept { return m_tail.form == Form::Inner; }
+    [[nodiscard]] bool is_error() const noexcept { return m_tail.form == Form::Error; }
     [[nodiscard]] SyntaxKind kind() const noexcept;
     [[nodiscard]] std::size_t len() const noexcept;
     [[nodiscard]] Span span() const noexcept;
@@ -176,7 +186,7 @@ public:
     [[nodiscard]] NumberingResult number_spans(FileId id, std::uint64_t low, std::uint64_t high);
 
 private:
-    explicit SyntaxNode(SharedText text) noexcept : m_text(std::move(text)) {}
+    SyntaxNode(SharedText text, SyntaxKind kind) noexcept : m_text(std::move(text)) { set_tail(kind, Form::Leaf); }
 
     struct InnerRecord;
     struct ErrorRecord {
@@ -191,6 +201,8 @@ private:
     [[nodiscard]] std::vector<SyntaxNode> take_children();
     void replace_children(std::vector<SyntaxNode> children);
     void recompute() noexcept;
+    // A node that takes over the one hold its maker has on the record.
+    [[nodiscard]] static SyntaxNode from_inner(InnerRecord* record) noexcept;
     static void retain_inner(InnerRecord* record) noexcept;
     static void release_inner(InnerRecord* record) noexcept;
     // Every form is a handle that may move to another address as bits, so copies and
@@ -198,7 +210,7 @@ private:
     void copy_from(const SyntaxNode& other) noexcept
     {
         std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SyntaxNode));
-        switch (m_form) {
+        switch (m_tail.form) {
         case Form::Leaf: ::new (&m_text) SharedText(other.m_text); break;
         case Form::Inner: retain_inner(m_inner); break;
         case Form::Error: ::new (&m_error) utils::Rc<ErrorRecord>(other.m_error); break;
@@ -210,10 +222,22 @@ private:
         std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SyntaxNode));
         ::new (static_cast<void*>(&other)) SyntaxNode();
     }
+    // The span, kind and form in one store of the tail's 16 bytes (the span detached): a
+    // node is copied whole right after it is made, and a copy of bytes that were written
+    // in narrower pieces waits for them to reach the cache.
+    using TailWords = std::uint64_t __attribute__((vector_size(16)));
+    void set_tail(SyntaxKind kind, Form form) noexcept
+    {
+        static_assert(sizeof(Tail) == sizeof(TailWords), "the tail is two words");
+        const TailWords words = {Span::detached().raw(),
+                                 std::uint64_t{static_cast<std::uint8_t>(kind)} |
+                                     (std::uint64_t{static_cast<std::uint8_t>(form)} << 8)};
+        std::memcpy(static_cast<void*>(&m_tail), &words, sizeof words);
+    }
     // Ends the active member; the node is then storage only.
     void destroy() noexcept
     {
-        switch (m_form) {
+        switch (m_tail.form) {
         case Form::Leaf: m_text.~SharedText(); break;
         case Form::Inner: release_inner(m_inner); break;
         case Form::Error: m_error.~Rc(); break;
@@ -225,9 +249,12 @@ private:
         InnerRecord* m_inner;             // inner nodes: one hold on the record
         utils::Rc<ErrorRecord> m_error;   // error nodes
     };
-    Span m_span = Span::detached();       // leaves only
-    SyntaxKind m_kind = SyntaxKind::End;  // leaves only
-    Form m_form = Form::Leaf;
+    struct Tail {
+        std::uint64_t span;  // leaves only: the raw span
+        SyntaxKind kind;     // leaves only
+        Form form;
+    };
+    Tail m_tail;  // written by set_tail() or copied with the node
 };
 
 // A growing list of nodes that becomes the children of one inner node without being
@@ -241,14 +268,21 @@ public:
     NodeList& operator=(const NodeList&) = delete;
     ~NodeList();
 
-    [[nodiscard]] std::size_t size() const noexcept;
+    [[nodiscard]] std::size_t size() const noexcept { return m_size; }
     [[nodiscard]] bool empty() const noexcept { return size() == 0; }
     [[nodiscard]] SyntaxNode& operator[](std::size_t i) noexcept { return data()[i]; }
     [[nodiscard]] const SyntaxNode& operator[](std::size_t i) const noexcept { return data()[i]; }
     [[nodiscard]] std::span<SyntaxNode> items() noexcept { return {data(), size()}; }
     [[nodiscard]] std::span<const SyntaxNode> items() const noexcept { return {data(), size()}; }
 
-    void push_back(SyntaxNode node);
+    void push_back(SyntaxNode&& node)
+    {
+        if (m_size == m_capacity)
+            grow();
+        ::new (static_cast<void*>(m_data + m_size)) SyntaxNode(std::move(node));
+        ++m_size;
+    }
+    void push_back(const SyntaxNode& node) { push_back(SyntaxNode(node)); }
     // Puts the node at `at`; the nodes from there on move one place back.
     void insert(std::size_t at, SyntaxNode node);
     // Appends copies of the nodes.
@@ -258,14 +292,25 @@ public:
     // Keeps the first n nodes.
     void truncate(std::size_t n) noexcept;
 
+    // Replaces [from, to) by one inner node of the kind over them, its record from the
+    // arena; an empty range inserts an empty inner node at `from`.
+    void wrap(NodeArena& arena, SyntaxKind kind, std::size_t from, std::size_t to);
+
     // An inner node of the kind over the list's nodes; the list is empty afterwards.
     [[nodiscard]] SyntaxNode into_inner(SyntaxKind kind);
 
 private:
-    [[nodiscard]] SyntaxNode* data() const noexcept;
+    [[nodiscard]] SyntaxNode* data() const noexcept { return m_data; }
     void reserve(std::size_t capacity);
+    // Room for at least one more node.
+    void grow();
 
+    // The record the nodes live in, whose own size is brought up to date only when the
+    // record is handed on or destroyed; the list's hot fields are kept here.
     SyntaxNode::InnerRecord* m_record = nullptr;
+    SyntaxNode* m_data = nullptr;  // the record's children
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };
 
 } // namespace tessary::syntax

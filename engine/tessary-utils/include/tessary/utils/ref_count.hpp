@@ -32,6 +32,11 @@ public:
     // Whether this was the last holder, whose task it is to free the record.
     [[nodiscard]] bool release() noexcept
     {
+        // The only holder: no other thread holds the record, so none can count it up
+        // meanwhile, and a plain load spares the locked decrement (most records of a
+        // tree being freed have one holder).
+        if (m_count.load(std::memory_order_acquire) == 1)
+            return true;
         std::uint32_t before = m_count.fetch_sub(1, std::memory_order_acq_rel);
         if (before >= saturation_floor) {
             m_count.store(saturated, std::memory_order_relaxed);  // pinned: never freed

@@ -28,12 +28,35 @@
 
 namespace tessary::utils {
 
+namespace detail {
+
+// A text handle's 16 bytes as two words.
+using TextWords = std::uint64_t __attribute__((vector_size(16)));
+
+// The mask that keeps the first n of 16 bytes.
+[[nodiscard]] constexpr TextWords text_inline_mask(std::size_t n) noexcept
+{
+    const std::uint64_t low = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+    const std::uint64_t high = n <= 8 ? 0 : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+    return TextWords{low, high};
+}
+
+// For each length an inline text can have, its mask.
+inline constexpr TextWords text_inline_masks[16] = {
+    text_inline_mask(0),  text_inline_mask(1),  text_inline_mask(2),  text_inline_mask(3),
+    text_inline_mask(4),  text_inline_mask(5),  text_inline_mask(6),  text_inline_mask(7),
+    text_inline_mask(8),  text_inline_mask(9),  text_inline_mask(10), text_inline_mask(11),
+    text_inline_mask(12), text_inline_mask(13), text_inline_mask(14), text_inline_mask(15),
+};
+
+} // namespace detail
+
 class SharedText {
 public:
     static constexpr std::size_t inline_capacity = 15;
 
     // --- construction ---
-    SharedText() noexcept { m_inline.len = 0; }
+    SharedText() noexcept { clear(); }
     // Deliberately implicit: texts are built from literals and slices everywhere.
     SharedText(std::string_view text);  // NOLINT(google-explicit-constructor)
     SharedText(const char* text) : SharedText(std::string_view(text)) {}  // NOLINT
@@ -41,6 +64,9 @@ public:
     // A shared text however short, so that views of it stay valid while any copy lives,
     // wherever the handles move: a lexer keeps its whole source this way.
     [[nodiscard]] static SharedText with_buffer(std::string_view text);
+    // The same, with room for 16 bytes more after the text in its buffer, so that
+    // padded_slice() can copy short slices with one load.
+    [[nodiscard]] static SharedText with_padded_buffer(std::string_view text);
     // The text written `count` times over, in one allocation; the caller bounds the size.
     [[nodiscard]] static SharedText repeated(std::string_view text, std::size_t count);
 
@@ -89,6 +115,26 @@ public:
         return shared_slice(part);
     }
 
+    // slice() of a text made by with_padded_buffer(), for the many short slices a lexer
+    // takes: a slice that fits inline is one load of 16 bytes, with the bytes past its
+    // end masked off, which needs no branch on its length.
+    [[nodiscard]] SharedText padded_slice(std::size_t offset, std::size_t len) const noexcept
+    {
+        const std::size_t size = m_shared.length & length_mask;
+        offset = offset < size ? offset : size;
+        len = len < size - offset ? len : size - offset;
+        const char* at = m_shared.buffer->bytes() + m_shared.offset + offset;
+        if (len > inline_capacity)
+            return shared_slice(std::string_view(at, len));
+        Words words;
+        std::memcpy(&words, at, sizeof words);
+        words &= inline_masks[len];
+        words[1] |= std::uint64_t{len} << 56;
+        SharedText out;
+        std::memcpy(static_cast<void*>(&out), &words, sizeof words);
+        return out;
+    }
+
     // This text followed by `more` (which may view this very text). In place when this
     // handle alone holds its buffer and the buffer has room; otherwise the text moves to a
     // new buffer with room to spare, and other holders keep the old one.
@@ -119,15 +165,66 @@ private:
         std::uint32_t length;  // with shared_bit set; its top byte is the form byte
     };
 
-    // An inline copy of a text that fits.
-    SharedText(Inline, std::string_view part) noexcept
+    // The handle's 16 bytes as two words, stored and loaded whole. A handle written in
+    // narrower pieces and then copied whole, as every move copies it, makes the copy wait
+    // until the pieces reach the cache: in the parser that wait cost more than the lexing.
+    using Words = detail::TextWords;
+    static constexpr const Words* inline_masks = detail::text_inline_masks;
+    void store_words(std::uint64_t low, std::uint64_t high) noexcept
     {
-        m_inline.len = static_cast<std::uint8_t>(part.size());
-        for (std::size_t i = 0; i < part.size(); ++i)
-            m_inline.bytes[i] = part[i];
+        const Words words = {low, high};
+        std::memcpy(static_cast<void*>(this), &words, sizeof(Words));
+    }
+    // The empty inline text, its bytes all zero.
+    void clear() noexcept { store_words(0, 0); }
+    [[nodiscard]] static std::uint64_t load_word(const char* at) noexcept
+    {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    [[nodiscard]] static std::uint64_t load_half_word(const char* at) noexcept
+    {
+        std::uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+
+    // An inline copy of a text that fits.
+    SharedText(Inline, std::string_view part) noexcept { set_inline(part); }
+    // Makes this handle, which holds no buffer, an inline copy of a text that fits: the
+    // two words are gathered with overlapping loads that stay inside the text (where
+    // they overlap, they read the same bytes).
+    void set_inline(std::string_view part) noexcept
+    {
+        const char* p = part.data();
+        const std::size_t n = part.size();
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        if (n >= 8) {
+            low = load_word(p);
+            if (n > 8)
+                high = load_word(p + n - 8) >> (8 * (16 - n));
+        } else if (n >= 4) {
+            low = load_half_word(p) | (load_half_word(p + n - 4) << (8 * (n - 4)));
+        } else if (n > 0) {
+            low = std::uint64_t{static_cast<unsigned char>(p[0])} |
+                  (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << (8 * (n / 2))) |
+                  (std::uint64_t{static_cast<unsigned char>(p[n - 1])} << (8 * (n - 1)));
+        }
+        store_words(low, high | (std::uint64_t{n} << 56));
     }
     // A part of this shared text's buffer.
-    [[nodiscard]] SharedText shared_slice(std::string_view part) const noexcept;
+    [[nodiscard]] SharedText shared_slice(std::string_view part) const noexcept
+    {
+        static_assert(offsetof(Shared, offset) == 8 && offsetof(Shared, length) == 12, "the second word");
+        SharedText out;
+        const auto start = static_cast<std::uint32_t>(part.data() - m_shared.buffer->bytes());
+        const std::uint32_t length = static_cast<std::uint32_t>(part.size()) | shared_bit;
+        out.store_words(reinterpret_cast<std::uintptr_t>(m_shared.buffer), start | (std::uint64_t{length} << 32));
+        m_shared.buffer->count.retain();
+        return out;
+    }
 
     [[nodiscard]] bool is_shared() const noexcept
     {
@@ -146,13 +243,14 @@ private:
     void move_from(SharedText&& other) noexcept
     {
         std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(SharedText));
-        other.m_inline.len = 0;
+        other.clear();
     }
+    // Gives up the buffer's hold, if any; the handle's bytes are then stale, and every
+    // caller writes them next (or the handle ends).
     void release() noexcept
     {
         if (is_shared() && m_shared.buffer->count.release())
             free_buffer(m_shared.buffer);
-        m_inline.len = 0;
     }
     static void free_buffer(Buffer* buffer) noexcept;
     // A buffer with room for `capacity` bytes, counted once, none of them written yet.

@@ -16,8 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -128,10 +126,12 @@ struct QueryHidden { static constexpr CapabilityId id = capability_id("query-hid
 // --- per-element state ---
 
 // Writable statics of one element, filled once under one-time initialisation; later
-// readers see the finished value.
+// readers see the finished value. The locks and cells live in the element library's
+// source, so that this header, which every element includes, stays light.
 class ElementStore {
 public:
-    ElementStore() = default;
+    ElementStore();
+    ~ElementStore();
     ElementStore(const ElementStore&) = delete;
     ElementStore& operator=(const ElementStore&) = delete;
 
@@ -143,26 +143,19 @@ public:
     template <typename T, typename Build>
     [[nodiscard]] const T& field_default(std::uint8_t field, Build&& build)
     {
-        DefaultCell& cell = default_cell(field);
-        std::call_once(cell.once, [&] {
-            cell.value = std::unique_ptr<const void, void (*)(const void*)>(
-                std::make_unique<const T>(build()).release(), [](const void* p) { delete static_cast<const T*>(p); });
-        });
-        return *static_cast<const T*>(cell.value.get());
+        auto make = [](void* context) -> const void* { return new const T((*static_cast<Build*>(context))()); };
+        auto drop = [](const void* value) { delete static_cast<const T*>(value); };
+        return *static_cast<const T*>(field_default_erased(field, make, &build, drop));
     }
 
 private:
-    struct DefaultCell {
-        std::once_flag once;
-        std::unique_ptr<const void, void (*)(const void*)> value{nullptr, [](const void*) {}};
-    };
-    // The cell of a field; its address never changes once made.
-    [[nodiscard]] DefaultCell& default_cell(std::uint8_t field);
+    struct State;
+    // The value of the field's cell, made by make(context) on first use; drop() ends it
+    // with the store.
+    [[nodiscard]] const void* field_default_erased(std::uint8_t field, const void* (*make)(void* context),
+                                                   void* context, void (*drop)(const void* value));
 
-    std::once_flag m_scope_once;
-    std::optional<Scope> m_scope;
-    std::mutex m_cells_mutex;
-    std::array<std::unique_ptr<DefaultCell>, 256> m_cells;  // by field id, made on first use
+    State* m_state;  // owned
 };
 
 // --- the table ---
