@@ -5,6 +5,8 @@
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/element_styled.hpp"
+#include "tessary/introspection/introspector.hpp"
+#include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
@@ -67,6 +69,37 @@ fnd::Content style_list_item(fnd::Content item, fnd::Styles styles)
     return item;
 }
 
+// Locates an item that has no location yet and puts its start and end tags around what
+// its list shows of it (the body; the term and the description of a term item), so that
+// they lie inside the list. An item located before (shown again through a list's show
+// rule) carries its tags already. The tags are marked for the tagged structure, and
+// indexed when the item is labelled.
+void tag_list_item(RealizeState& state, fnd::Content& item, const RealizedItem& loose)
+{
+    if (item.location())
+        return;
+    const platform::memo::Hash128 key = content_key(*loose.content);
+    const fnd::Location location = state.locator.next_location(introspection::introspector_of(state.engine), key);
+    fnd::content_set_location(item, location);
+    const bool indexed = item.label().has_value();
+    fnd::Content start = introspection::tag_content_new(introspection::Tag::start(item, indexed, true));
+    fnd::Content end = introspection::tag_content_new(introspection::Tag::end(location, key, indexed, true));
+    const auto around = [](fnd::Content& part, std::vector<fnd::Content> parts) {
+        part = fnd::content_sequence(std::move(parts));
+    };
+    if (item.is(model::TermItemElem::table)) {
+        auto& fields = fnd::content_fields_mut<model::TermItemElem>(item);
+        around(fields.term, {std::move(start), fields.term});
+        around(fields.description, {fields.description, std::move(end)});
+    } else if (item.is(model::EnumItemElem::table)) {
+        auto& body = fnd::content_fields_mut<model::EnumItemElem>(item).body;
+        around(body, {std::move(start), body, std::move(end)});
+    } else {
+        auto& body = fnd::content_fields_mut<model::ListItemElem>(item).body;
+        around(body, {std::move(start), body, std::move(end)});
+    }
+}
+
 diag::SourceResult<void> finish_list(RealizeState& state, std::size_t start, const fnd::ElementTable& item_element,
                                      StyleItem style_item,
                                      fnd::Content (*make)(std::vector<fnd::Content> items, bool tight))
@@ -83,6 +116,7 @@ diag::SourceResult<void> finish_list(RealizeState& state, std::size_t start, con
         if (!item.content->is(item_element))
             continue;
         children.push_back(style_item(*item.content, fnd::style_stack_suffix(item.styles, depth)));
+        tag_list_item(state, children.back(), item);
     }
     return replace_group(state, start, make(std::move(children), tight), span, trunk);
 }
@@ -159,6 +193,12 @@ diag::SourceResult<void> finish_citations(RealizeState& state, std::size_t start
         if (state.sink[i].content->is(model::CiteElem::table))
             children.push_back(*state.sink[i].content);
     return replace_group(state, start, model::content_cite_group(std::move(children)), span, chain);
+}
+
+bool is_list_item(const fnd::ElementTable& element) noexcept
+{
+    return &element == &model::ListItemElem::table || &element == &model::EnumItemElem::table ||
+           &element == &model::TermItemElem::table;
 }
 
 void trim_spaces(std::vector<RealizedItem>& sink, std::size_t from)

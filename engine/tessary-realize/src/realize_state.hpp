@@ -140,6 +140,10 @@ struct StyledVisit {
 [[nodiscard]] diag::SourceResult<void> finish_numbered_list(RealizeState& state, std::size_t start);
 [[nodiscard]] diag::SourceResult<void> finish_term_list(RealizeState& state, std::size_t start);
 [[nodiscard]] diag::SourceResult<void> finish_citations(RealizeState& state, std::size_t start);
+// Whether the element is an item that a list group collects. Such an item is located and
+// tagged by its list's closer, inside the list, never while it is loose: tags made then
+// would be moved out of the group and straddle the list.
+[[nodiscard]] bool is_list_item(const foundations::ElementTable& element) noexcept;
 // Removes leading, trailing and doubled spaces and those next to line breaks and weak or
 // fractional horizontal spacing, in place, from `from` on.
 void trim_spaces(std::vector<RealizedItem>& sink, std::size_t from);

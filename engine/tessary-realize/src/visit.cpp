@@ -155,8 +155,10 @@ private:
 bool needs_preparation(const fnd::Content& content)
 {
     const fnd::ElementTable& element = content.element();
+    // A loose list item is tagged only by its list's closer.
+    const bool taggable = fnd::element_can(element, fnd::Taggable::id) && !is_list_item(element);
     return content.label() || content.location() || fnd::element_can(element, fnd::DefaultStyles::id) ||
-           fnd::element_can(element, fnd::Locatable::id) || fnd::element_can(element, fnd::Taggable::id) ||
+           fnd::element_can(element, fnd::Locatable::id) || taggable ||
            fnd::element_can(element, fnd::FieldCompletion::id);
 }
 
@@ -261,10 +263,12 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
     if (!prepared) {
         elem = content;
         const platform::memo::Hash128 key = content_key(*elem);
+        // A list item is located and tagged once it is grouped into its list.
+        const bool loose_item = is_list_item(element);
         const bool locatable = fnd::element_can(element, fnd::Locatable::id);
         const bool taggable = fnd::element_can(element, fnd::Taggable::id);
         const bool had_location = elem->location().has_value();
-        if (!had_location && (locatable || elem->label() || taggable))
+        if (!loose_item && !had_location && (locatable || elem->label() || taggable))
             fnd::content_set_location(
                 *elem, state.locator.next_location(introspection::introspector_of(state.engine), key));
         const bool indexed = locatable || elem->label() || had_location;
@@ -276,7 +280,7 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
         if (const auto* completion = fnd::element_capability<fnd::FieldCompletion>(element))
             TESSARY_TRY(completion->complete(*elem, state.engine, local));
         fnd::content_materialize(*elem, local);
-        if (auto location = elem->location()) {
+        if (auto location = elem->location(); location && !loose_item) {
             // The copy in the start tag is taken before the element is marked prepared.
             start_tag = introspection::Tag::start(*elem, indexed, taggable);
             end_tag = introspection::Tag::end(*location, key, indexed, taggable);

@@ -1,6 +1,9 @@
 // realize_test.cpp - markup evaluated, then realized: the items with their tags and chains.
 #include "realize_run.hpp"
 
+#include "tessary/model/list_elems.hpp"
+#include "tessary/model/list_item_elems.hpp"
+
 #include <gtest/gtest.h>
 
 namespace tessary::realize::testing {
@@ -220,7 +223,10 @@ TEST(Realize, Grouping)
          "  indent: 0pt,\n"
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
-         "  children: (item(body: [a]), item(body: [b])),\n"
+         "  children: (\n"
+         "    item(body: sequence(tag(), [a], tag())),\n"
+         "    item(body: sequence(tag(), [b], tag())),\n"
+         "  ),\n"
          ") @\n"
          "end(indexed, marked)\n"},
         {"a paragraph break between items: one list, not tight", "- a\n\n- b", Mode::PagedDocument,
@@ -231,7 +237,10 @@ TEST(Realize, Grouping)
          "  indent: 0pt,\n"
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
-         "  children: (item(body: [a]), item(body: [b])),\n"
+         "  children: (\n"
+         "    item(body: sequence(tag(), [a], tag())),\n"
+         "    item(body: sequence(tag(), [b], tag())),\n"
+         "  ),\n"
          ") @\n"
          "end(indexed, marked)\n"},
         {"a bullet item then a numbered item: two lists", "- a\n+ b", Mode::PagedDocument,
@@ -242,7 +251,7 @@ TEST(Realize, Grouping)
          "  indent: 0pt,\n"
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
-         "  children: (item(body: [a]),),\n"
+         "  children: (item(body: sequence(tag(), [a], tag())),),\n"
          ") @\n"
          "end(indexed, marked)\n"
          "start(enum, indexed, marked)\n"
@@ -256,7 +265,7 @@ TEST(Realize, Grouping)
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
          "  number-align: end + top,\n"
-         "  children: (item(body: [b]),),\n"
+         "  children: (item(body: sequence(tag(), [b], tag())),),\n"
          ") @\n"
          "end(indexed, marked)\n"},
         {"term items", "/ t: d\n/ u: e", Mode::PagedDocument,
@@ -268,8 +277,14 @@ TEST(Realize, Grouping)
          "  hanging-indent: 2em,\n"
          "  spacing: auto,\n"
          "  children: (\n"
-         "    item(term: [t], description: [d]),\n"
-         "    item(term: [u], description: [e]),\n"
+         "    item(\n"
+         "      term: sequence(tag(), [t]),\n"
+         "      description: sequence([d], tag()),\n"
+         "    ),\n"
+         "    item(\n"
+         "      term: sequence(tag(), [u]),\n"
+         "      description: sequence([e], tag()),\n"
+         "    ),\n"
          "  ),\n"
          ") @\n"
          "end(indexed, marked)\n"},
@@ -282,8 +297,10 @@ TEST(Realize, Grouping)
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
          "  children: (\n"
-         "    item(body: [a]),\n"
-         "    item(body: styled(child: [b], ..)),\n"
+         "    item(body: sequence(tag(), [a], tag())),\n"
+         "    item(\n"
+         "      body: sequence(tag(), styled(child: [b], ..), tag()),\n"
+         "    ),\n"
          "  ),\n"
          ") @\n"
          "end(indexed, marked)\n"},
@@ -295,7 +312,7 @@ TEST(Realize, Grouping)
          "  indent: 0pt,\n"
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
-         "  children: (item(body: [a]),),\n"
+         "  children: (item(body: sequence(tag(), [a], tag())),),\n"
          ") @\n"
          "end(indexed, marked)\n"
          "start(par, indexed, marked)\n"
@@ -354,7 +371,7 @@ TEST(Realize, Grouping)
          "  indent: 0pt,\n"
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
-         "  children: (item(body: [x]),),\n"
+         "  children: (item(body: sequence(tag(), [x], tag())),),\n"
          ") @\n"
          "end(indexed, marked)\n"
          "end(indexed)\n"
@@ -382,7 +399,7 @@ TEST(Realize, Grouping)
          "  indent: 0pt,\n"
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
-         "  children: (item(body: [a]),),\n"
+         "  children: (item(body: sequence(tag(), [a], tag())),),\n"
          ") @\n"
          "end(indexed, marked)\n"
          "end(indexed)\n"},
@@ -532,7 +549,7 @@ TEST(Realize, Modes)
          "  indent: 0pt,\n"
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
-         "  children: (item(body: [x]),),\n"
+         "  children: (item(body: sequence(tag(), [x], tag())),),\n"
          ") @\n"
          "end(indexed, marked)\n"
          "start(par, indexed, marked)\n"
@@ -701,7 +718,7 @@ TEST(Realize, RegexRules)
          "  indent: 0pt,\n"
          "  body-indent: 0.5em,\n"
          "  spacing: auto,\n"
-         "  children: (item(body: [x]),),\n"
+         "  children: (item(body: sequence(tag(), [x], tag())),),\n"
          ") @\n"
          "end(indexed, marked)\n"
          "start(par, indexed, marked) | ^Set(tint.n: 1)\n"
@@ -727,6 +744,78 @@ TEST(Realize, RegexRules)
          "[é] | Show(Regex(regex(\"e\")), [E])\n"},
     };
     check_cases(cases);
+}
+
+// The items of every list among the realized items: "item @" when located, then the
+// parts that hold its tags, each tag written as realize_run.hpp writes the items.
+std::string item_tags_text(const RealizeRun& run)
+{
+    namespace fnd = tessary::foundations;
+    std::string out;
+    const auto part = [&](const fnd::Content& c) {
+        if (!c.is(fnd::SequenceElem::table))
+            return;
+        for (const fnd::Content& child : fnd::sequence_children(c))
+            if (child.is(introspection::TagElem::table))
+                out += "  " + item_text(RealizedItem{&child, {}}) + "\n";
+    };
+    for (const RealizedItem& item : run.items) {
+        const fnd::Content& c = *item.content;
+        std::vector<fnd::Content> children;
+        if (c.is(model::ListElem::table))
+            children = fnd::content_fields<model::ListElem>(c).children;
+        else if (c.is(model::EnumElem::table))
+            children = fnd::content_fields<model::EnumElem>(c).children;
+        else if (c.is(model::TermsElem::table))
+            children = fnd::content_fields<model::TermsElem>(c).children;
+        for (const fnd::Content& child : children) {
+            out += child.location() ? "item @\n" : "item\n";
+            if (child.is(model::TermItemElem::table)) {
+                part(fnd::content_fields<model::TermItemElem>(child).term);
+                part(fnd::content_fields<model::TermItemElem>(child).description);
+            } else if (child.is(model::EnumItemElem::table)) {
+                part(fnd::content_fields<model::EnumItemElem>(child).body);
+            } else {
+                part(fnd::content_fields<model::ListItemElem>(child).body);
+            }
+        }
+    }
+    return out;
+}
+
+// Items are tagged once grouped: their tags lie inside their list, around what the list
+// shows of each; no tag of an item is left outside the list, also for a labelled item,
+// whose tags are indexed.
+TEST(Realize, ListItemsAreTaggedInsideTheirList)
+{
+    const struct {
+        const char* name;
+        const char* source;
+        const char* top;    // the tags among the realized items
+        const char* items;  // item_tags_text
+    } cases[] = {
+        {"bullet items, one labelled", "#list.item[a] <l>\n- b",
+         "start(list, indexed, marked)\nend(indexed, marked)\n",
+         "item @\n  start(item, indexed, marked)\n  end(indexed, marked)\n"
+         "item @\n  start(item, marked)\n  end(marked)\n"},
+        {"numbered items under a show-set rule", "#show enum.item: set text(fill: red)\n+ a\n+ b",
+         "start(enum, indexed, marked) | ^Show(Elem(item, None), ..)\n"
+         "end(indexed, marked) | ^Show(Elem(item, None), ..)\n",
+         "item @\n  start(item, marked)\n  end(marked)\nitem @\n  start(item, marked)\n  end(marked)\n"},
+        {"a term item: start before the term, end after the description", "/ t: d",
+         "start(terms, indexed, marked)\nend(indexed, marked)\n", "item @\n  start(item, marked)\n  end(marked)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = realize_source(c.source, Mode::PagedDocument);
+        ASSERT_EQ(run->errors_text(), "");
+        std::string top;
+        for (const RealizedItem& item : run->items)
+            if (item.content->is(introspection::TagElem::table))
+                top += item_text(item) + "\n";
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(item_tags_text(*run), c.items);
+    }
 }
 
 // Each paragraph's show rule returns a text one letter longer, which opens a text run

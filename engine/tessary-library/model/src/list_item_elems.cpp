@@ -66,11 +66,14 @@ diag::SourceResult<fnd::Content> construct_term_item(fnd::EngineContext&, fnd::A
     return content_term_item(std::move(term), std::move(description));
 }
 
+// Items take part in the tagged structure of the output; realization tags them once they
+// are grouped into their list.
 constexpr fnd::ElementTable make_list_item_table()
 {
     fnd::ElementTable t = fnd::element_table<ListItemElem>("item", "Bullet List Item", "A bullet list item.",
                                                            ListItemElem::fields);
     t.element_construct = &construct_list_item;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Taggable>;
     return t;
 }
 
@@ -80,6 +83,7 @@ constexpr fnd::ElementTable make_enum_item_table()
                                                            EnumItemElem::fields);
     t.element_construct = &construct_enum_item;
     t.element_set = &set_enum_item;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Taggable>;
     return t;
 }
 
@@ -88,6 +92,7 @@ constexpr fnd::ElementTable make_term_item_table()
     fnd::ElementTable t = fnd::element_table<TermItemElem>("item", "Term List Item", "A term list item.",
                                                            TermItemElem::fields);
     t.element_construct = &construct_term_item;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::Taggable>;
     return t;
 }
 

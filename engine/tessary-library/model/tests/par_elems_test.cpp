@@ -247,5 +247,46 @@ TEST(ParagraphLines, AMarkerIsAStopOfTheLineCounterThatChangesNothing)
     EXPECT_FALSE(ops->step(par_line_marker_from_styles(none)).has_value());
 }
 
+TEST(ParagraphLines, FieldNamesAndCapabilities)
+{
+    // Names map to their places in the field tables, case-sensitively; anything else to none.
+    struct Name {
+        const fnd::ElementTable* element;
+        std::string_view name;
+        std::optional<std::uint8_t> id;
+    } names[] = {
+        {&ParElem::table, "leading", 0},
+        {&ParElem::table, "justification-limits", 3},
+        {&ParElem::table, "hanging-indent", 6},
+        {&ParElem::table, "body", 7},
+        {&ParElem::table, "gap", std::nullopt},
+        {&ParElem::table, "Body", std::nullopt},
+        {&ParLineElem::table, "numbering", 0},
+        {&ParLineElem::table, "number-clearance", 3},
+        {&ParLineElem::table, "numbering-scope", 4},
+        {&ParLineElem::table, "number_align", std::nullopt},
+    };
+    for (const Name& n : names)
+        EXPECT_EQ(n.element->element_field_id(n.name), n.id) << n.element->name << " " << n.name;
+
+    struct Capability {
+        const fnd::ElementTable* element;
+        fnd::CapabilityId id;
+        bool offered;
+    } capabilities[] = {
+        {&ParElem::table, fnd::Locatable::id, true},
+        {&ParElem::table, fnd::Taggable::id, true},
+        {&ParElem::table, fnd::LabelTransparent::id, false},
+        {&ParLineElem::table, fnd::Locatable::id, true},
+        {&ParLineElem::table, fnd::Taggable::id, false},
+        {&ParLineMarkerElem::table, fnd::CounterStep::id, true},
+        {&ParLineMarkerElem::table, fnd::QueryHidden::id, true},
+        {&ParLineMarkerElem::table, fnd::Locatable::id, true},
+        {&ParLineMarkerElem::table, fnd::Taggable::id, false},
+    };
+    for (const Capability& c : capabilities)
+        EXPECT_EQ(fnd::element_can(*c.element, c.id), c.offered) << c.element->name;
+}
+
 } // namespace
 } // namespace tessary::model

@@ -6,6 +6,8 @@
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
+#include <algorithm>
+
 namespace tessary::text {
 
 namespace fnd = tessary::foundations;
@@ -36,15 +38,18 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return fnd::content_new<RawLineElem>({number, count, std::move(text), std::move(body)});
 }
 
-// A line's plain text is its text alone, without the highlighted body.
 void plain_text(const fnd::Content& content, std::string& out)
 {
     out += fnd::content_fields<RawLineElem>(content).text.view();
 }
 
+// A line's plain text is its text; it takes part in the tagged structure of the output.
 const void* capabilities(fnd::CapabilityId id)
 {
+    static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::PlainTextOps plain{&plain_text};
+    if (id == fnd::Taggable::id)
+        return &marker;
     return id == fnd::PlainTextSource::id ? &plain : nullptr;
 }
 
@@ -61,6 +66,22 @@ constexpr fnd::ElementTable make_table()
 bool on_boundary(std::string_view text, std::size_t at) noexcept
 {
     return at == text.size() || (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80);
+}
+
+// The length of the line break at `at`: CR LF, a line feed, vertical tab, form feed or
+// carriage return, U+0085, U+2028 or U+2029; 0 when none starts there.
+std::size_t break_length(std::string_view text, std::size_t at) noexcept
+{
+    const std::string_view rest = text.substr(std::min(at, text.size()));
+    if (rest.starts_with("\r\n"))
+        return 2;
+    if (rest.starts_with('\n') || rest.starts_with('\v') || rest.starts_with('\f') || rest.starts_with('\r'))
+        return 1;
+    if (rest.starts_with("\u0085"))
+        return 2;
+    if (rest.starts_with("\u2028") || rest.starts_with("\u2029"))
+        return 3;
+    return 0;
 }
 
 } // namespace
@@ -86,12 +107,9 @@ void RawLineAssembly::check_range(std::size_t start, std::size_t end) const
 void RawLineAssembly::add_token(std::size_t index, std::size_t start, std::size_t end, const void* style)
 {
     check_range(start, end);
-    // The column counts from the line break before the token, on the first line from the
-    // start of the text.
-    std::size_t column = start;
-    if (start > 0)
-        if (std::size_t newline = m_text.rfind('\n', start - 1); newline != std::string_view::npos)
-            column = start - (newline + 1);
+    // The column counts from the start of the token's line, after a break of whatever kind,
+    // on the first line from the start of the text.
+    const std::size_t column = start >= m_line_start ? start - m_line_start : 0;
     m_pieces.push_back(m_build_piece(m_text.substr(start, end - start), style, line_span(index), column));
 }
 
@@ -104,6 +122,7 @@ void RawLineAssembly::finish_line(std::size_t index, std::size_t start, std::siz
                                                        fnd::Str(m_text.substr(start, end - start)), std::move(body)});
     line.set_span(line_span(index));
     m_done.push_back(std::move(line));
+    m_line_start = end + break_length(m_text, end);
 }
 
 std::vector<fnd::Content> RawLineAssembly::take_lines() { return std::exchange(m_done, {}); }

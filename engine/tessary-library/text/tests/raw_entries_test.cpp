@@ -1,9 +1,11 @@
 // raw_entries_test.cpp - the equality of raw text, and what raw text and quote marks
 // answer when asked for a capability.
 #include "tessary/text/raw_elem.hpp"
+#include "tessary/text/raw_line_elem.hpp"
 #include "tessary/text/smartquote_elem.hpp"
 
 #include "tessary/foundations/element.hpp"
+#include "tessary/foundations/element_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +67,12 @@ TEST(RawEntriesTest, CapabilitiesAndPlainText)
         {&RawElem::table, fnd::FigureContent::id, true},
         {&RawElem::table, fnd::PlainTextSource::id, true},
         {&RawElem::table, fnd::MathOnly::id, false},
+        {&RawLineElem::table, fnd::PlainTextSource::id, true},
+        {&RawLineElem::table, fnd::Taggable::id, true},
+        {&RawLineElem::table, fnd::Locatable::id, false},
+        {&RawLineElem::table, fnd::FigureContent::id, false},
         {&SmartQuoteElem::table, fnd::PlainTextSource::id, true},
+        {&SmartQuoteElem::table, fnd::Taggable::id, false},
         {&SmartQuoteElem::table, fnd::Locatable::id, false},
         {&SmartQuoteElem::table, fnd::FigureContent::id, false},
     };
@@ -73,10 +80,11 @@ TEST(RawEntriesTest, CapabilitiesAndPlainText)
         EXPECT_EQ(fnd::element_can(*c.element, c.capability), c.offered) << c.element->name;
 
     std::string plain;
-    for (const fnd::Content& c : {content_raw(lines({"a", "b"}), true, std::nullopt), content_smartquote(true),
+    const fnd::Content line = fnd::content_new<RawLineElem>({1, 1, Str("c"), fnd::content_text(Str("styled"))});
+    for (const fnd::Content& c : {content_raw(lines({"a", "b"}), true, std::nullopt), line, content_smartquote(true),
                                   content_smartquote(false)})
         fnd::element_capability<fnd::PlainTextSource>(c.element())->plain_text(c, plain);
-    EXPECT_EQ(plain, "a\nb\"'");
+    EXPECT_EQ(plain, "a\nbc\"'");
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // Raw text lines built from the highlighter's tokens: numbers and count, texts, bodies,
 // the columns of tokens, and ranges that are not on character boundaries.
 #include "tessary/text/raw_line_elem.hpp"
+#include "tessary/text/raw_markup_lines.hpp"
+
+#include "tessary/syntax/parser.hpp"
 
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -75,6 +78,48 @@ TEST(RawLines, RangesOffCharacterBoundariesAreInternalFaults)
             EXPECT_NO_THROW(lines.add_token(0, c.start, c.end, &style));
             EXPECT_NO_THROW(lines.finish_line(0, c.start, c.end));
         }
+    }
+}
+
+TEST(RawLines, MarkupTextBecomesOneLineElementPerLine)
+{
+    // Each break ends a line whatever its length, and columns count from the line's start.
+    struct Case {
+        std::string_view name;
+        std::string_view text;
+        std::vector<std::string_view> lines;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"line feed", "a\nbc", {"a", "bc"},
+         {"RawLine { number: 1, count: 2, text: \"a\", body: Sequence [Text(a@0:p), Text(@1:p)] }",
+          "RawLine { number: 2, count: 2, text: \"bc\", body: Sequence [Text(@0:p), Text(bc@0:p)] }"}},
+        {"carriage return and line feed", "a\r\nbc", {"a", "bc"},
+         {"RawLine { number: 1, count: 2, text: \"a\", body: Sequence [Text(a@0:p), Text(@1:p)] }",
+          "RawLine { number: 2, count: 2, text: \"bc\", body: Sequence [Text(@0:p), Text(bc@0:p)] }"}},
+        {"line separator", "a\u2028b *c*", {"a", "b *c*"},
+         {"RawLine { number: 1, count: 2, text: \"a\", body: Sequence [Text(a@0:p), Text(@1:p)] }",
+          "RawLine { number: 2, count: 2, text: \"b *c*\", body: Sequence [Text(@0:p), Text(b@0:p), Text( @1:p), "
+          "Text(*@2:p), Text(c@3:p), Text(*@4:p)] }"}},
+        {"a break at the end leaves an empty last line", "a\u2028", {"a", ""},
+         {"RawLine { number: 1, count: 2, text: \"a\", body: Sequence [Text(a@0:p), Text(@1:p)] }",
+          "RawLine { number: 2, count: 2, text: \"\", body: Text(@0:p) }"}},
+    };
+    const std::string style = "p";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RawLine> table;
+        for (std::string_view line : c.lines)
+            table.push_back({fnd::Str(line)});
+        const syntax::SyntaxNode root = syntax::parse(c.text);
+        const std::string text(c.text);
+        std::vector<fnd::Content> lines = raw_markup_lines(
+            text, table, root, {"source.tessary"}, [&](std::span<const std::string_view>) { return &style; },
+            [](std::string_view token, const void* s, syntax::Span, std::size_t column) {
+                return fnd::content_text(fnd::Str(std::string(token) + "@" + std::to_string(column) + ":" +
+                                                  *static_cast<const std::string*>(s)));
+            });
+        EXPECT_EQ(debug_texts(lines), c.expected);
     }
 }
 

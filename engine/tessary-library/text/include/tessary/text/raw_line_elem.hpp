@@ -48,7 +48,7 @@ public:
     // One token of line `index`, from `start` to `end`, with the highlighter's style.
     void add_token(std::size_t index, std::size_t start, std::size_t end, const void* style);
     // The end of line `index`, whose text runs from `start` to `end`: the pieces added
-    // since the last line become its body.
+    // since the last line become its body. The next line starts after the break at `end`.
     void finish_line(std::size_t index, std::size_t start, std::size_t end);
 
     // The lines finished so far, in order; the assembly holds none afterwards.
@@ -63,6 +63,7 @@ private:
     RawPieceBuilder m_build_piece;
     std::vector<foundations::Content> m_pieces;  // of the line being walked
     std::vector<foundations::Content> m_done;
+    std::size_t m_line_start = 0;  // where the line being walked starts
 };
 
 } // namespace tessary::text
