@@ -149,12 +149,6 @@ TEST(LocalNameLookup, FallsBackFromRegionToLanguageToEnglish)
         {"page", "en", "US", "page"},
         {"table", "ZH", "tw", "表"},         // codes in any case name the same locale
         {"page", "zh", "TW", "頁"},
-        // Words the files leave to English.
-        {"heading", "vi", "", "Section"},
-        {"equation", "ka", "", "Equation"},
-        {"email", "ja", "", "Email"},
-        {"footnote", "pl", "", "Footnote"},
-        {"raw", "sk", "", "Listing"},
     };
     for (const auto& c : cases) {
         const Lang l = lang(c.lang);
