@@ -80,8 +80,10 @@ constexpr fnd::FuncTable numbered_eq_table{"numbered-eq", "", "", {}, {}, nullpt
 const fnd::StandardLibrary& library()
 {
     static const fnd::StandardLibrary built = [] {
-        model::register_figure_image_element(ImageElem::table);
         const fnd::StandardLibrary& base = realize_library();
+        // After the library, which registers the real image element: the figures here
+        // hold the stand-in.
+        model::register_figure_image_element(ImageElem::table);
         fnd::Scope global = base.global.scope();
         global.define(Str("image"), Value(fnd::Func(ImageElem::table)));
         global.define(Str("numbered-eq"), Value(fnd::Func(numbered_eq_table)));

@@ -62,6 +62,8 @@
 #include "tessary/syntax/package.hpp"
 #include "tessary/visualize/color_value.hpp"
 #include "tessary/visualize/curve_elem.hpp"
+#include "tessary/model/figure.hpp"
+#include "tessary/visualize/image/image_elem.hpp"
 #include "tessary/visualize/line_elem.hpp"
 #include "tessary/visualize/path_elem.hpp"
 #include "tessary/visualize/polygon_elem.hpp"
@@ -135,8 +137,8 @@ void define_layout(Scope& scope)
     scope.set_category(Category::None);
 }
 
-// The paint types, then the shape elements; the image element joins before them with its
-// issue. `path` is kept under a deprecation for `curve`.
+// The paint types, then the image and the shape elements. `path` is kept under a
+// deprecation for `curve`.
 void define_visualize(Scope& scope)
 {
     visualize::install_paint_types();
@@ -144,8 +146,10 @@ void define_visualize(Scope& scope)
     for (ValueKind kind : {ValueKind::Color, ValueKind::Gradient, ValueKind::Tiling})
         define_kind(scope, kind);
     scope.define_type(visualize::stroke_type());
+    // A figure of anything but a table or raw text is a figure of the image kind.
+    model::register_figure_image_element(visualize::ImageElem::table);
     for (const foundations::ElementTable* element :
-         {&visualize::LineElem::table, &visualize::RectElem::table, &visualize::SquareElem::table,
+         {&visualize::ImageElem::table, &visualize::LineElem::table, &visualize::RectElem::table, &visualize::SquareElem::table,
           &visualize::EllipseElem::table, &visualize::CircleElem::table, &visualize::PolygonElem::table,
           &visualize::CurveElem::table})
         define_elem(scope, *element);

@@ -74,16 +74,16 @@ TEST(GlobalModule, LayoutGroupInItsOrder)
 }
 
 // The visualize group: after layout and before introspection, its paint types and stroke,
-// the shape elements with the deprecated path, then the deprecated name of tilings, in
+// the image and the shape elements with the deprecated path, then the deprecated name of tilings, in
 // order under the visualize category.
 TEST(GlobalModule, VisualizeGroupInItsOrder)
 {
     auto library = library::build_global_module({});
     const auto& scope = library.global.scope();
     auto list = names(scope);
-    const std::vector<std::string_view> order = {"color",   "gradient", "tiling", "stroke", "line",
-                                                 "rect",    "square",   "ellipse", "circle", "polygon",
-                                                 "curve",   "path",     "pattern"};
+    const std::vector<std::string_view> order = {"color",   "gradient", "tiling", "stroke", "image",
+                                                 "line",    "rect",     "square", "ellipse", "circle",
+                                                 "polygon", "curve",    "path",   "pattern"};
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto* binding = scope.get(order[i]);
         ASSERT_NE(binding, nullptr) << order[i];

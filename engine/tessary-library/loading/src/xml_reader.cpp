@@ -206,13 +206,23 @@ std::string repeated_attribute(std::string_view text, std::size_t at)
 // The reader's error, without its place.
 XmlReaderError cause_of(XML_Error code, std::string_view text, std::size_t at, const TreeBuilder& builder)
 {
+    std::optional<std::string> open;
+    if (!builder.stack().empty())
+        open = builder.stack().back().tag.str();
+    return xml_reader_error(code, text, at, open);
+}
+
+} // namespace
+
+XmlReaderError xml_reader_error(int code, std::string_view text, std::size_t at,
+                                const std::optional<std::string>& open_element)
+{
     using Kind = XmlReaderError::Kind;
-    switch (code) {
+    switch (static_cast<XML_Error>(code)) {
     case XML_ERROR_TAG_MISMATCH: {
         std::size_t open = text.rfind("</", at);
         std::string found = open == std::string_view::npos ? std::string() : name_at(text, open + 2);
-        std::string expected = builder.stack().empty() ? std::string() : builder.stack().back().tag.str();
-        return {Kind::TagMismatch, found, expected};
+        return {Kind::TagMismatch, found, open_element.value_or(std::string())};
     }
     case XML_ERROR_UNDEFINED_ENTITY: {
         std::size_t amp = text.find('&', at);
@@ -222,15 +232,13 @@ XmlReaderError cause_of(XML_Error code, std::string_view text, std::size_t at, c
         return {Kind::DuplicateAttribute, repeated_attribute(text, at), {}};
     case XML_ERROR_NO_ELEMENTS:
         // Expat says the same when the data ends inside the root element.
-        if (!builder.stack().empty())
-            return {Kind::Other, "unclosed element '" + builder.stack().back().tag.str() + "'", {}};
+        if (open_element)
+            return {Kind::Other, "unclosed element '" + *open_element + "'", {}};
         return {Kind::NoRootElement, {}, {}};
     default:
-        return {Kind::Other, XML_ErrorString(code), {}};
+        return {Kind::Other, XML_ErrorString(static_cast<XML_Error>(code)), {}};
     }
 }
-
-} // namespace
 
 std::expected<Value, DataError> xml_decode(std::string_view text, std::size_t node_limit)
 {

@@ -7,6 +7,7 @@
 #include "tessary/loading/data_error.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,11 @@ struct XmlReaderError {
 };
 
 [[nodiscard]] DataError xml_parse_error(std::string_view format, const XmlReaderError& error);
+
+// The error of an expat failure `code` met at byte `at` of `text`, where `open_element`
+// is the innermost element still open (none outside the root); its place is left to the
+// caller. Shared by every reader built on expat, so all of them word faults alike.
+[[nodiscard]] XmlReaderError xml_reader_error(int code, std::string_view text, std::size_t at,
+                                              const std::optional<std::string>& open_element);
 
 } // namespace tessary::loading
