@@ -9,17 +9,23 @@
 //     which the drawing steps keep with their scope guards.
 //  3. Nothing that is not finite reaches the writer: a transform or path that is not
 //     finite as 32-bit floats is dropped together with its item.
-//  4. Structure tags, images and links are converted by their own steps, which the
-//     walk does not have yet: tag items are passed over (the writer writes no structure
-//     tree), and so are image and link items.
+//  4. Structure tags and images are converted by their own steps, which the walk does
+//     not have yet: tag items are passed over (the writer writes no structure tree), and
+//     so are image items. Link items become annotations, placed once the page is drawn.
 #include "tessary/pdf_export/convert.hpp"
 
+#include "tessary/pdf_export/attach.hpp"
 #include "tessary/pdf_export/export.hpp"
+#include "tessary/pdf_export/link.hpp"
+#include "tessary/pdf_export/metadata.hpp"
+#include "tessary/pdf_export/outline.hpp"
 #include "tessary/pdf_export/util.hpp"
+#include "tessary/pdf_export/validation.hpp"
 
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/foundations/selector.hpp"
 #include "tessary/model/heading_elem.hpp"
+#include "tessary/model/link_item.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include <fmt/format.h>
@@ -33,15 +39,6 @@ namespace tessary::pdf_export {
 namespace pdf = platform::pdf;
 
 namespace {
-
-diag::Diagnostics error_with_hints(std::string message, std::initializer_list<std::string_view> hints = {},
-                                   syntax::Span span = syntax::Span::detached())
-{
-    diag::SourceDiagnostic error = diag::diagnostic_error(span, utils::SharedText(message));
-    for (const auto hint : hints)
-        diag::diagnostic_hint(error, utils::SharedText(std::string(hint)));
-    return diag::diagnostics_of_one(std::move(error));
-}
 
 pdf::Version writer_version(PdfOutputVersion version)
 {
@@ -59,9 +56,6 @@ pdf::Version writer_version(PdfOutputVersion version)
     }
     return pdf::Version::Pdf17;
 }
-
-// NaN as 0 (the rule of the walk's arithmetic).
-double nan_to_zero(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
 
 } // namespace
 
@@ -89,7 +83,9 @@ std::vector<std::pair<foundations::Location, foundations::Label>> labelled_headi
 diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_context(
     const compile::LaidOutDocument& document, const PdfExportOptions& options)
 {
-    pdf::Document writer(pdf::Settings{writer_version(options.version), true, options.identifier});
+    // A version the standard does not allow gives way to one it does (the writer's choice).
+    pdf::Document writer(pdf::Settings{writer_version(options.version), true, options.identifier, false,
+                                       writer_standard(options.validator)});
     ConversionContext context;
     context.document = &document;
     context.options = &options;
@@ -105,17 +101,10 @@ diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_c
 
     const auto headings = document.index.query(foundations::Selector::elem(model::HeadingElem::table));
     for (const auto& [location, label] : labelled_headings(headings)) {
-        const introspection::Position position = document.index.position(location);
-        if (position.page == 0)
+        const auto place = position_to_destination(context.page_index_map, document.index.position(location));
+        if (!place)
             continue;
-        const auto page = exported_page_index(context, static_cast<std::size_t>(position.page - 1));
-        if (!page)
-            continue;
-        // 10 pt above the heading, but not above the page's top edge.
-        const double y = std::max(0.0, nan_to_zero(position.point.y.to_raw() - 10 * layout::AbsLength::units_per_pt));
-        HeadingDestination destination{foundations::label_name(label), static_cast<std::uint32_t>(*page),
-                                       static_cast<float>(position.point.x.to_raw() / layout::AbsLength::units_per_pt),
-                                       static_cast<float>(y / layout::AbsLength::units_per_pt)};
+        HeadingDestination destination{foundations::label_name(label), place->page, place->x, place->y};
         context.named_destinations.emplace_back(location, std::move(destination));
     }
     return std::pair{std::move(writer), std::move(context)};
@@ -270,8 +259,11 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
             if (const auto* shape = entry.item.as<visualize::Shape>())
                 result = handle_shape(walk, *shape, surface, context, shape->span);
             break;
-        case layout::FrameItemKind::Image:
         case layout::FrameItemKind::Link:
+            if (const auto* link = entry.item.as<layout::LinkItem>())
+                result = handle_link(walk, context, link->dest, link->size.x, link->size.y);
+            break;
+        case layout::FrameItemKind::Image:
         case layout::FrameItemKind::Tag:
             break;
         }
@@ -294,20 +286,21 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         const auto [width, height] = page_size_points(page.frame.size().x.to_raw(), page.frame.size().y.to_raw());
         auto settings = pdf::PageSettings::make(width, height);
         if (!settings)
-            return std::unexpected(error_with_hints("invalid page size"));
+            return std::unexpected(export_error("invalid page size"));
         if (page.numbering)
             settings->label = page_label(*page.numbering, page.number);
         if (!settings->label && context.skipped_page_count > 0)
             settings->label = pdf::PageLabel{pdf::LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(i + 1)};
 
         pdf::Surface surface = writer.start_page(*settings);
-        PageWalkContext walk{*pdf_page, {GraphicsState{{}, {}, page.frame.size()}}};
+        PageWalkContext walk{*pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}};
         std::optional<visualize::Paint> fill;
         if (!page.fill.is_auto())
             fill = page.fill.custom();
         if (auto walked = handle_frame(walk, page.frame, fill, surface, context); !walked)
             return walked;
         writer.finish_page(std::move(surface));
+        place_page_annotations(context, writer, *pdf_page, walk.link_area_groups);
     }
     return {};
 }
@@ -327,12 +320,14 @@ diag::SourceResult<std::vector<std::uint8_t>> finish_export(ConversionContext co
     if (bytes)
         return std::move(*bytes);
     const pdf::WriterError& error = bytes.error();
+    if (error.kind == pdf::WriterError::Kind::Validation)
+        return std::unexpected(convert_validation_errors(error.validation, context, context.options->validator));
     const text::Font* origin = nullptr;
     if (error.font) {
         const auto found = context.font_origins.find(&error.font->record());
         origin = found != context.font_origins.end() ? &found->second : nullptr;
     }
-    return std::unexpected(error_with_hints(fmt::format("failed to process {} ({})", describe_font(origin), error.message),
+    return std::unexpected(export_error(fmt::format("failed to process {} ({})", describe_font(origin), error.message),
                                             {"make sure the font is valid", "the used font might be unsupported by Tessary"}));
 }
 
@@ -342,12 +337,6 @@ diag::SourceResult<std::vector<std::uint8_t>> convert_document(const compile::La
                                                               const PdfExportOptions& options)
 {
     const auto scope = utils::timing_scope_if_enabled("convert document");
-    // Conformance to a PDF standard is checked by a validator the writer does not have
-    // yet: refuse rather than hand out a file that merely claims it.
-    if (options.validator != PdfValidator::None)
-        return std::unexpected(error_with_hints(
-            fmt::format("exporting as {} is not supported yet", pdf_validator_name(options.validator)),
-            {"export without a PDF standard instead"}));
     try {
         auto made = new_conversion_context(document, options);
         if (!made)
@@ -355,6 +344,10 @@ diag::SourceResult<std::vector<std::uint8_t>> convert_document(const compile::La
         auto& [writer, context] = *made;
         if (auto pages = convert_pages(context, writer); !pages)
             return std::unexpected(std::move(pages).error());
+        if (auto attached = embed_attachments(context, writer); !attached)
+            return std::unexpected(std::move(attached).error());
+        writer.set_outline(build_outline(context));
+        writer.set_metadata(build_metadata(context, document_language(document)));
         return finish_export(std::move(context), std::move(writer));
     } catch (const std::logic_error& fault) {
         const diag::HintedString error = diag::internal_error(fault.what());

@@ -267,7 +267,7 @@ diag::SourceResult<std::pair<pdf::Paint, std::uint8_t>> convert_paint(Conversion
     // A tiling has no box: relative to the item, its grid starts at the item's origin.
     const Placement p = placement(tiling.relative, on_text, state, size);
     pdf::Surface cell = surface.new_stream();
-    PageWalkContext walk{std::nullopt, {GraphicsState{{}, {}, tiling.frame.size()}}};
+    PageWalkContext walk{std::nullopt, {GraphicsState{{}, {}, tiling.frame.size()}}, {}};
     const bool suspended = std::exchange(context.tagging_suspended, true);
     auto drawn = handle_frame(walk, tiling.frame, std::nullopt, cell, context);
     context.tagging_suspended = suspended;

@@ -7,6 +7,14 @@
 
 namespace tessary::pdf_export {
 
+diag::Diagnostics export_error(std::string message, std::initializer_list<std::string_view> hints, syntax::Span span)
+{
+    diag::SourceDiagnostic error = diag::diagnostic_error(span, utils::SharedText(message));
+    for (const auto hint : hints)
+        diag::diagnostic_hint(error, utils::SharedText(std::string(hint)));
+    return diag::diagnostics_of_one(std::move(error));
+}
+
 std::optional<platform::pdf::Transform> to_pdf_transform(const layout::Transform& t) noexcept
 {
     const platform::pdf::Transform out{static_cast<float>(t.sx.value), static_cast<float>(t.ky.value),

@@ -422,11 +422,12 @@ TEST(PdfExportShapes, FailedTilingLeavesTheSurfaceBalanced)
     const auto paint = *visualize::Paint::from_value(visualize::tiling_value(std::move(tiling)));
 
     const auto document = document_of({page(100, 100)});
-    auto made = new_conversion_context(document, pdf_options_default());
+    const auto defaults = pdf_options_default();  // the context keeps a pointer to it
+    auto made = new_conversion_context(document, defaults);
     ASSERT_TRUE(made);
     auto& [writer, context] = *made;
     platform::pdf::Surface surface = writer.start_page(*platform::pdf::PageSettings::make(100, 100));
-    PageWalkContext walk{0, {GraphicsState{{}, {}, layout::Size{pt(100), pt(100)}}}};
+    PageWalkContext walk{0, {GraphicsState{{}, {}, layout::Size{pt(100), pt(100)}}}, {}};
     walk.state_stack.back().transform = layout::Transform::translate(pt(5), pt(5));
     const auto result = handle_shape(walk, rect(20, 20, paint), surface, context, syntax::Span::detached());
     ASSERT_FALSE(result);
@@ -437,16 +438,16 @@ TEST(PdfExportShapes, FailedTilingLeavesTheSurfaceBalanced)
 
 // --- the export as a whole ---
 
-TEST(PdfExport, TimingScopesAndRefusedStandards)
+TEST(PdfExport, TimingScopesAlsoWhenTheExportFails)
 {
     utils::set_timing_enabled(true);
     (void)utils::take_timing_events();  // events of earlier tests are not this test's
     PdfExportOptions options;
-    options.validator = PdfValidator::PdfA2b;
+    options.validator = PdfValidator::PdfUa1;  // an untitled document fails
     const auto result = export_pdf(document_of({page(100, 100)}), options);
     const auto events = utils::take_timing_events();
     utils::set_timing_enabled(false);
-    EXPECT_EQ(first_message(result), "exporting as PDF/A-2b is not supported yet");
+    EXPECT_EQ(first_message(result), "PDF/UA-1 error: missing document title");
     int pdf = 0, convert = 0;
     for (const auto& e : events) {
         pdf += std::string_view(e.name) == "pdf";

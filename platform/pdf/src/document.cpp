@@ -6,7 +6,10 @@
 // PDF 1.4 gets the classic table. The identifier is a hash of the file's body.
 #include "writer_state.hpp"
 
+#include "attachment_writer.hpp"
+#include "metadata_writer.hpp"
 #include "pdf_syntax.hpp"
+#include "validate.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
@@ -96,12 +99,15 @@ std::size_t DocumentState::font_use(const Font& font)
 }
 
 namespace {
-std::uint32_t icc_space(DocumentState& doc, const unsigned char* bytes, std::size_t size, int components)
+std::uint32_t icc_space(DocumentState& doc, const unsigned char* bytes, std::size_t size, int components,
+                        std::optional<std::uint32_t>* profile_ref = nullptr)
 {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     const std::uint32_t profile = doc.add(
         doc.stream(fmt::format("/N {} /Alternate /{}", components, components == 1 ? "DeviceGray" : "DeviceRGB"), data,
                    true));
+    if (profile_ref != nullptr)
+        *profile_ref = profile;
     std::string array = "[/ICCBased ";
     detail::write_ref(array, profile);
     array += "]";
@@ -119,7 +125,7 @@ std::uint32_t DocumentState::grey_space_ref()
 std::uint32_t DocumentState::srgb_space_ref()
 {
     if (!srgb_space)
-        srgb_space = icc_space(*this, detail::srgb_profile_bytes, detail::srgb_profile_size, 3);
+        srgb_space = icc_space(*this, detail::srgb_profile_bytes, detail::srgb_profile_size, 3, &srgb_profile);
     return *srgb_space;
 }
 
@@ -176,12 +182,26 @@ void Document::finish_page(Surface&& surface)
     detail::write_number(body, page.settings.height);
     body += "] /Resources " + detail::resources_dict(s.resources) + " /Contents ";
     detail::write_ref(body, contents);
-    body += " >>";
-    doc.set(page.ref, {body, std::nullopt});
+    page.body = std::move(body);
     page.finished = true;
 }
 
 std::size_t Document::page_count() const noexcept { return m_state->pages.size(); }
+
+void Document::add_link(std::size_t page, LinkAnnotation link)
+{
+    if (page < m_state->pages.size() && !link.rects.empty())
+        m_state->pages[page].links.push_back(std::move(link));
+}
+
+std::size_t Document::link_count(std::size_t page) const noexcept
+{
+    return page < m_state->pages.size() ? m_state->pages[page].links.size() : 0;
+}
+
+void Document::set_metadata(Metadata metadata) { m_state->metadata = std::move(metadata); }
+
+void Document::set_outline(std::vector<OutlineItem> roots) { m_state->outline = std::move(roots); }
 
 void Document::set_named_destinations(std::vector<NamedDestination> destinations)
 {
@@ -270,6 +290,165 @@ std::optional<std::string> destinations(const DocumentState& doc)
     return out;
 }
 
+// The outline's objects, made with an explicit stack so that no depth of nesting can
+// exhaust the call stack; gives the reference of the outline dictionary.
+std::optional<std::uint32_t> write_outline(DocumentState& doc)
+{
+    struct Node {
+        const OutlineItem* item = nullptr;
+        std::uint32_t ref = 0, parent = 0, prev = 0, next = 0, first = 0, last = 0;
+        std::size_t children = 0;
+    };
+    std::vector<Node> nodes;
+    const std::uint32_t root = doc.alloc();
+    std::size_t root_children = 0;
+    std::uint32_t root_first = 0, root_last = 0;
+    // Sibling lists still to number: the list, its parent's reference and node index.
+    struct Pending {
+        const std::vector<OutlineItem>* list;
+        std::uint32_t parent;
+        std::optional<std::size_t> parent_node;
+    };
+    std::vector<Pending> work{{&doc.outline, root, std::nullopt}};
+    while (!work.empty()) {
+        const Pending pending = work.back();
+        work.pop_back();
+        std::optional<std::size_t> previous;
+        for (const OutlineItem& item : *pending.list) {
+            if (item.page >= doc.pages.size())
+                continue;
+            const std::size_t index = nodes.size();
+            nodes.push_back({&item, doc.alloc(), pending.parent});
+            if (previous) {
+                nodes[index].prev = nodes[*previous].ref;
+                nodes[*previous].next = nodes[index].ref;
+            }
+            std::uint32_t& first = pending.parent_node ? nodes[*pending.parent_node].first : root_first;
+            std::uint32_t& last = pending.parent_node ? nodes[*pending.parent_node].last : root_last;
+            if (first == 0)
+                first = nodes[index].ref;
+            last = nodes[index].ref;
+            ++(pending.parent_node ? nodes[*pending.parent_node].children : root_children);
+            previous = index;
+            if (!item.children.empty())
+                work.push_back({&item.children, nodes[index].ref, index});
+        }
+    }
+    if (nodes.empty()) {
+        doc.set(root, {"null", std::nullopt});
+        return std::nullopt;
+    }
+    for (const Node& node : nodes) {
+        std::string body = "<< /Title ";
+        detail::write_text_string(body, node.item->title);
+        body += " /Parent ";
+        detail::write_ref(body, node.parent);
+        auto link = [&body](const char* key, std::uint32_t ref) {
+            if (ref == 0)
+                return;
+            fmt::format_to(std::back_inserter(body), " /{} ", key);
+            detail::write_ref(body, ref);
+        };
+        link("Prev", node.prev);
+        link("Next", node.next);
+        link("First", node.first);
+        link("Last", node.last);
+        if (node.children > 0)
+            fmt::format_to(std::back_inserter(body), " /Count -{}", node.children);
+        const auto& page = doc.pages[node.item->page];
+        const float x = std::isfinite(node.item->point.x) ? node.item->point.x : 0;
+        const float y = std::isfinite(node.item->point.y) ? node.item->point.y : 0;
+        body += " /Dest [";
+        detail::write_ref(body, page.ref);
+        body += " /XYZ ";
+        detail::write_number(body, x);
+        body += ' ';
+        detail::write_number(body, page.settings.height - y);
+        body += " null] >>";
+        doc.set(node.ref, {std::move(body), std::nullopt});
+    }
+    std::string outlines = "<< /Type /Outlines /First ";
+    detail::write_ref(outlines, root_first);
+    outlines += " /Last ";
+    detail::write_ref(outlines, root_last);
+    outlines += fmt::format(" /Count {} >>", root_children);
+    doc.set(root, {std::move(outlines), std::nullopt});
+    return root;
+}
+
+void write_point_dest(std::string& out, const DocumentState& doc, const PointTarget& target)
+{
+    const auto& page = doc.pages[target.page];
+    const float x = std::isfinite(target.point.x) ? target.point.x : 0;
+    const float y = std::isfinite(target.point.y) ? target.point.y : 0;
+    out += '[';
+    detail::write_ref(out, page.ref);
+    out += " /XYZ ";
+    detail::write_number(out, x);
+    out += ' ';
+    detail::write_number(out, page.settings.height - y);
+    out += " null]";
+}
+
+// The annotation dictionary, or none when it cannot be written (no finite rectangle, a
+// page that does not exist).
+std::optional<std::string> link_annotation(const DocumentState& doc, float page_height, const LinkAnnotation& link)
+{
+    std::vector<Rect> rects;
+    for (const Rect& r : link.rects)
+        if (Rect::from_ltrb(r.x0, r.y0, r.x1, r.y1))
+            rects.push_back(r);
+    if (rects.empty())
+        return std::nullopt;
+    if (const auto* point = std::get_if<PointTarget>(&link.target); point && point->page >= doc.pages.size())
+        return std::nullopt;
+    Rect bounds = rects[0];
+    for (const Rect& r : rects) {
+        bounds.x0 = std::min(bounds.x0, r.x0);
+        bounds.y0 = std::min(bounds.y0, r.y0);
+        bounds.x1 = std::max(bounds.x1, r.x1);
+        bounds.y1 = std::max(bounds.y1, r.y1);
+    }
+    std::string out = "<< /Type /Annot /Subtype /Link /Rect [";
+    const float corners[] = {bounds.x0, page_height - bounds.y1, bounds.x1, page_height - bounds.y0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        out += i > 0 ? " " : "";
+        detail::write_number(out, corners[i]);
+    }
+    out += "]";
+    if (rects.size() > 1) {
+        // Each rectangle's corners counterclockwise from the bottom left.
+        out += " /QuadPoints [";
+        for (const Rect& r : rects) {
+            const float bottom = page_height - r.y1, top = page_height - r.y0;
+            const float points[] = {r.x0, bottom, r.x1, bottom, r.x1, top, r.x0, top};
+            for (const float v : points) {
+                out += ' ';
+                detail::write_number(out, v);
+            }
+        }
+        out += " ]";
+    }
+    out += " /Border [0 0 0] /F 4";
+    if (link.alt) {
+        out += " /Contents ";
+        detail::write_text_string(out, *link.alt);
+    }
+    if (const auto* uri = std::get_if<UriTarget>(&link.target)) {
+        out += " /A << /Type /Action /S /URI /URI ";
+        detail::write_literal_string(out, detail::uri_seven_bit(uri->uri));
+        out += " >>";
+    } else if (const auto* point = std::get_if<PointTarget>(&link.target)) {
+        out += " /Dest ";
+        write_point_dest(out, doc, *point);
+    } else {
+        out += " /Dest ";
+        detail::write_literal_string(out, std::get<NamedTarget>(link.target).name);
+    }
+    out += " >>";
+    return out;
+}
+
 const char* version_text(Version v)
 {
     static constexpr const char* texts[] = {"1.4", "1.5", "1.6", "1.7", "2.0"};
@@ -311,6 +490,21 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
                                 doc.pages[i].settings.height);
             doc.set(doc.pages[i].ref, {body, std::nullopt});
         }
+    for (auto& page : doc.pages) {
+        if (!page.finished)
+            continue;
+        std::string annots;
+        for (const LinkAnnotation& link : page.links)
+            if (auto dict = link_annotation(doc, page.settings.height, link)) {
+                annots += annots.empty() ? "" : " ";
+                detail::write_ref(annots, doc.add({std::move(*dict), std::nullopt}));
+            }
+        std::string body = std::move(page.body);
+        if (!annots.empty())
+            body += " /Annots [" + annots + "]";
+        body += " >>";
+        doc.set(page.ref, {std::move(body), std::nullopt});
+    }
     for (std::size_t i = 0; i < doc.fonts.size(); ++i)
         if (auto error = detail::embed_font(doc, doc.fonts[i]))
             return std::unexpected(std::move(*error));
@@ -327,13 +521,87 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     detail::write_ref(catalog, doc.pages_ref);
     if (auto labels = page_labels(doc))
         catalog += " /PageLabels " + *labels;
-    if (auto dests = destinations(doc))
-        catalog += " /Names << /Dests " + *dests + " >>";
+    const std::optional<detail::StandardTraits> standard =
+        doc.settings.standard ? std::optional(detail::traits(*doc.settings.standard)) : std::nullopt;
+    std::string embedded;
+    const std::vector<std::uint32_t> file_specs = detail::write_attachments(doc, embedded);
+    const auto dests = destinations(doc);
+    if (dests || !embedded.empty()) {
+        catalog += " /Names <<";
+        if (dests)
+            catalog += " /Dests " + *dests;
+        if (!embedded.empty())
+            catalog += " /EmbeddedFiles " + embedded;
+        catalog += " >>";
+    }
+    if ((doc.settings.associated_files || (standard && standard->archival && standard->files_allowed)) &&
+        !file_specs.empty()) {
+        catalog += " /AF [";
+        for (std::size_t i = 0; i < file_specs.size(); ++i) {
+            catalog += i > 0 ? " " : "";
+            detail::write_ref(catalog, file_specs[i]);
+        }
+        catalog += "]";
+    }
+    if (!doc.outline.empty())
+        if (auto outline = write_outline(doc)) {
+            catalog += " /Outlines ";
+            detail::write_ref(catalog, *outline);
+        }
+    std::optional<detail::Conformance> conformance;
+    if (standard) {
+        conformance = detail::Conformance{standard->part, standard->level,
+                                          standard->part == 4 ? std::optional(2020) : std::nullopt,
+                                          standard->archival ? 0 : 1};
+        if (!doc.metadata)
+            doc.metadata = Metadata{};
+    }
+    if (standard && standard->archival) {
+        (void)doc.srgb_space_ref();
+        std::string intent = "[<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1) "
+                             "/Info (sRGB IEC61966-2.1) /DestOutputProfile ";
+        detail::write_ref(intent, *doc.srgb_profile);
+        intent += " >>]";
+        catalog += " /OutputIntents " + intent;
+    }
+    std::optional<std::uint32_t> info_ref;
+    if (doc.metadata) {
+        const Metadata& m = *doc.metadata;
+        if (m.language) {
+            catalog += " /Lang ";
+            detail::write_text_string(catalog, *m.language);
+        }
+        // Accessible documents show their title, not their file name, in a viewer's title bar.
+        std::string preferences;
+        if (standard && !standard->archival && m.title)
+            preferences += " /DisplayDocTitle true";
+        if (m.right_to_left)
+            preferences += " /Direction /R2L";
+        if (!preferences.empty())
+            catalog += " /ViewerPreferences <<" + preferences + " >>";
+        // The packet stays unfiltered, so that tools that do not parse PDF can find it.
+        const std::uint32_t packet =
+            doc.add(doc.stream("/Type /Metadata /Subtype /XML", detail::xmp_packet(m, conformance), false));
+        catalog += " /Metadata ";
+        detail::write_ref(catalog, packet);
+        // The archival part for PDF 2.0 keeps only the modification date there.
+        Metadata info_part = m;
+        if (standard && standard->part == 4)
+            info_part = Metadata{.date = m.date};
+        if (auto info = detail::info_dict(info_part))
+            info_ref = doc.add({std::move(*info), std::nullopt});
+    }
     catalog += " >>";
     doc.set(doc.catalog_ref, {catalog, std::nullopt});
 
     // The file: header, then the objects.
-    std::string out = fmt::format("%PDF-{}\n%\xE2\xE3\xCF\xD3\n", version_text(doc.settings.version));
+    const Version version = effective_version(doc.settings);
+    if (doc.settings.standard) {
+        auto errors = detail::validate(doc, *doc.settings.standard, doc.objects.size());
+        if (!errors.empty())
+            return std::unexpected(WriterError{WriterError::Kind::Validation, std::nullopt, {}, std::move(errors)});
+    }
+    std::string out = fmt::format("%PDF-{}\n%\xE2\xE3\xCF\xD3\n", version_text(version));
     const std::size_t count = doc.objects.size();
     // Where each object is: an offset in the file, or an object stream and an index in it.
     struct Entry {
@@ -348,7 +616,7 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
         return o ? *o : null_object;
     };
 
-    const bool classic = doc.settings.version == Version::Pdf14;
+    const bool classic = version == Version::Pdf14;
     std::vector<std::uint32_t> packed;
     for (std::uint32_t id = 1; id <= count; ++id) {
         const auto& o = object(id);
@@ -384,13 +652,14 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
                                                     : id_hex(content)) +
                            " " + id_hex(content) + "]";
 
+    const std::string info_entry = info_ref ? fmt::format(" /Info {} 0 R", *info_ref) : std::string();
     if (classic) {
         const std::size_t xref = out.size();
         fmt::format_to(std::back_inserter(out), "xref\n0 {}\n0000000000 65535 f \n", count + 1);
         for (std::uint32_t i = 1; i <= count; ++i)
             fmt::format_to(std::back_inserter(out), "{:010} 00000 n \n", entries[i].field);
-        fmt::format_to(std::back_inserter(out), "trailer\n<< /Size {} /Root {} 0 R /ID {} >>\nstartxref\n{}\n%%EOF\n",
-                       count + 1, doc.catalog_ref, id, xref);
+        fmt::format_to(std::back_inserter(out), "trailer\n<< /Size {} /Root {} 0 R{} /ID {} >>\nstartxref\n{}\n%%EOF\n",
+                       count + 1, doc.catalog_ref, info_entry, id, xref);
         return bytes_of(out);
     }
 
@@ -407,7 +676,9 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
         table += static_cast<char>(e.index & 0xff);
     }
     const auto xref = doc.stream(
-        fmt::format("/Type /XRef /Size {} /W [1 4 2] /Root {} 0 R /ID {}", entries.size(), doc.catalog_ref, id), table,
+        fmt::format("/Type /XRef /Size {} /W [1 4 2] /Root {} 0 R{} /ID {}", entries.size(), doc.catalog_ref,
+                    info_entry, id),
+        table,
         true);
     const std::size_t xref_offset = out.size();
     write_object(out, xref_id, xref);

@@ -134,4 +134,22 @@ void write_text_string(std::string& out, std::string_view utf8)
 
 void write_ref(std::string& out, std::uint32_t id) { fmt::format_to(std::back_inserter(out), "{} 0 R", id); }
 
+std::string uri_seven_bit(std::string_view uri)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(uri.size());
+    for (const char c : uri) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x21 && b <= 0x7E) {
+            out += c;
+        } else {
+            out += '%';
+            out += digits[b >> 4];
+            out += digits[b & 0xF];
+        }
+    }
+    return out;
+}
+
 } // namespace platform::pdf::detail

@@ -31,5 +31,7 @@ void write_hex(std::string& out, std::span<const std::uint8_t> bytes);
 // The UTF-16BE code units of UTF-8 text; invalid bytes become U+FFFD.
 [[nodiscard]] std::string utf16be(std::string_view utf8);
 void write_ref(std::string& out, std::uint32_t id);
+// The URI with every byte outside 0x21 to 0x7E written as "%XX" (upper-case hex).
+[[nodiscard]] std::string uri_seven_bit(std::string_view uri);
 
 } // namespace platform::pdf::detail

@@ -108,8 +108,10 @@ Space stops_space(const std::vector<Stop>& stops)
 std::string space_operand(DocumentState& doc, Space space)
 {
     std::string out;
-    if (space == Space::Cmyk)
+    if (space == Space::Cmyk) {
+        doc.cmyk_used = true;
         return "/DeviceCMYK";
+    }
     write_ref(out, space == Space::Grey ? doc.grey_space_ref() : doc.srgb_space_ref());
     return out;
 }
@@ -351,6 +353,7 @@ void Surface::push_transform(const Transform& transform)
     s.content += " cm\n";
     s.saved.push_back(s.ctm);
     s.ctm = concat(s.ctm, transform);
+    m_document->state().max_nesting = std::max(m_document->state().max_nesting, s.saved.size());
 }
 
 void Surface::push_clip(const Path& path, FillRule rule)
@@ -360,6 +363,7 @@ void Surface::push_clip(const Path& path, FillRule rule)
     write_path(s.content, path);
     s.content += rule == FillRule::EvenOdd ? "W* n\n" : "W n\n";
     s.saved.push_back(s.ctm);
+    m_document->state().max_nesting = std::max(m_document->state().max_nesting, s.saved.size());
 }
 
 void Surface::pop()
@@ -395,6 +399,7 @@ PaintSetup paint_setup(DocumentState& doc, SurfaceState& s, const Paint& paint, 
     std::string& ops = out.ops;
     if (const auto* color = std::get_if<Color>(&paint)) {
         if (const auto* c = std::get_if<Cmyk>(color)) {
+            doc.cmyk_used = true;
             write_numbers(ops, {c->c / 255.0, c->m / 255.0, c->y / 255.0, c->k / 255.0});
             ops += stroke ? " K\n" : " k\n";
             return out;
@@ -458,6 +463,8 @@ void set_opacity(DocumentState& doc, SurfaceState& s, float fill, float stroke, 
     stroke = std::clamp(std::isfinite(stroke) ? stroke : 1.0F, 0.0F, 1.0F);
     if (fill == 1 && stroke == 1 && masked == nullptr)
         return;
+    if (std::ranges::find(doc.transparency, s.location) == doc.transparency.end())
+        doc.transparency.push_back(s.location);
     std::string dict = "<< /Type /ExtGState /ca ";
     write_number(dict, fill);
     dict += " /CA ";
@@ -651,8 +658,10 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         }
         for (std::size_t k = i; k < end; ++k) {
             const Glyph& g = glyphs[k];
-            if (g.id < record.glyph_count)
+            if (g.id < record.glyph_count) {
                 use.glyph_text.try_emplace(g.id, std::string());
+                use.glyph_location.try_emplace(g.id, g.location != 0 ? g.location : s.location);
+            }
             const float x = pen_x + g.x_offset * size;
             const float y = pen_y - g.y_offset * size;
             if (!std::isfinite(x) || !std::isfinite(y))

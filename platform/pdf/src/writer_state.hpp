@@ -58,6 +58,7 @@ struct FontUse {
     Font font;
     std::uint32_t ref = 0;
     std::map<std::uint16_t, std::string> glyph_text;  // each glyph's first text; "" when none
+    std::map<std::uint16_t, std::uint64_t> glyph_location;  // where each glyph was first drawn; 0: unknown
 };
 
 struct StreamRecord {
@@ -76,12 +77,23 @@ struct DocumentState {
         std::uint32_t ref = 0;
         PageSettings settings;
         bool finished = false;
+        std::string body;  // the page dictionary without its closing ">>", once finished
+        std::vector<LinkAnnotation> links;
     };
     std::vector<PageRecord> pages;
     std::vector<NamedDestination> destinations;
+    std::optional<Metadata> metadata;
+    std::vector<OutlineItem> outline;
+    std::vector<Attachment> attachments;
+    // What the validation needs to know of the drawing: the sources of drawings with
+    // opacity (0: none, each once), whether CMYK was used, the deepest state nesting.
+    std::vector<std::uint64_t> transparency;
+    bool cmyk_used = false;
+    std::size_t max_nesting = 0;
     std::vector<detail::FontUse> fonts;
     std::unordered_map<const Font::Record*, std::size_t> font_index;
     std::optional<std::uint32_t> grey_space, srgb_space;
+    std::optional<std::uint32_t> srgb_profile;  // the profile stream of srgb_space
     std::map<std::string, std::uint32_t> ext_gstates;  // by their dictionary
     std::vector<detail::StreamRecord> streams;          // tiling cells, drawn into patterns
 

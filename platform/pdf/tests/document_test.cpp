@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 namespace platform::pdf {
@@ -227,6 +228,65 @@ TEST(PdfDocument, LabelsAndDestinations)
     EXPECT_NE(catalog.find("/Names [ (alpha \\(1\\)) [ 3 0 R /XYZ 0 200 null ] (zeta) [ 5 0 R /XYZ 10 150 null ] ]"),
               std::string::npos)
         << catalog;
+}
+
+TEST(PdfDocument, Outline)
+{
+    Document document({});
+    for (int i = 0; i < 2; ++i)
+        document.finish_page(document.start_page(*PageSettings::make(100, 200)));
+    std::vector<OutlineItem> roots{
+        {"1 Intro", 0, {10, 20}, {{"1.1 Über", 1, {0, 0}, {}}, {"gone", 7, {0, 0}, {{"under gone", 0, {0, 0}, {}}}}}},
+        {"2 End", 1, {5, 150}, {}},
+    };
+    // A deep chain is written without exhausting the stack.
+    OutlineItem* deepest = &roots.back();
+    for (int i = 0; i < 20000; ++i) {
+        deepest->children.push_back({"deep", 0, {0, 0}, {}});
+        deepest = &deepest->children.back();
+    }
+    document.set_outline(std::move(roots));
+    const auto file = write_temp_pdf(finish(std::move(document)));
+    expect_qpdf_clean(file);
+    auto rows = testing::outline_rows(file);
+    ASSERT_GT(rows.size(), 5U);  // qpdf itself stops reading at some depth
+    rows.resize(5);
+    const std::vector<std::string> expected{"0 1 Intro @1 10 180", "1 1.1 Über @2 0 200", "0 2 End @2 5 50",
+                                            "1 deep @1 0 200", "2 deep @1 0 200"};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(PdfDocument, LinkAnnotations)
+{
+    Document document({});
+    for (int i = 0; i < 2; ++i)
+        document.finish_page(document.start_page(*PageSettings::make(100, 200)));
+    const float inf = std::numeric_limits<float>::infinity();
+    document.add_link(0, {{{10, 20, 30, 40}}, UriTarget{"https://a.example/ä b?q=1"}, std::string("Visit a")});
+    document.add_link(0, {{{10, 50, 90, 60}, {0, 60, 40, 70}}, PointTarget{1, {5, 15}}, std::nullopt});
+    document.add_link(1, {{{1, 2, 3, 4}}, NamedTarget{"intro"}, std::nullopt});
+    document.add_link(1, {{{0, 0, inf, 4}}, NamedTarget{"not finite"}, std::nullopt});
+    document.add_link(1, {{{0, 0, 4, 4}}, PointTarget{9, {0, 0}}, std::nullopt});  // no such page
+    document.add_link(1, {{}, NamedTarget{"no rectangle"}, std::nullopt});
+    document.add_link(5, {{{0, 0, 4, 4}}, NamedTarget{"no such page"}, std::nullopt});
+    const auto file = write_temp_pdf(finish(std::move(document)));
+    expect_qpdf_clean(file);
+    const std::string qdf = tool_output("qpdf", "qpdf", {"--qdf", "--object-streams=disable", file.string(), "-"});
+    auto has = [&qdf](std::string_view text) { return qdf.find(text) != std::string::npos; };
+    EXPECT_TRUE(has("/URI (https://a.example/%C3%A4%20b?q=1)")) << qdf;
+    EXPECT_TRUE(has("/Rect [\n    10\n    160\n    30\n    180\n  ]")) << qdf;
+    EXPECT_TRUE(has("/Contents (Visit a)"));
+    EXPECT_TRUE(has("/QuadPoints [\n    10\n    140\n    90\n    140\n    90\n    150\n    10\n    150\n    0\n    130"))
+        << qdf;
+    EXPECT_TRUE(has("/XYZ\n    5\n    185\n    null"));
+    EXPECT_TRUE(has("/Dest (intro)"));
+    EXPECT_FALSE(has("not finite"));
+    EXPECT_FALSE(has("no rectangle"));
+    EXPECT_FALSE(has("no such page"));
+    std::size_t links = 0;
+    for (auto at = qdf.find("/Subtype /Link"); at != std::string::npos; at = qdf.find("/Subtype /Link", at + 1))
+        ++links;
+    EXPECT_EQ(links, 3U);
 }
 
 TEST(PdfDocument, VersionsIdentifiersAndDeterminism)

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct ConversionContext {
     std::vector<std::pair<foundations::Location, HeadingDestination>> named_destinations;
     std::unordered_map<std::size_t, std::size_t> page_index_map;  // document page -> PDF page
     std::size_t skipped_page_count = 0;
+    // The raw spans of the images placed so far.
+    std::unordered_set<std::uint64_t> placed_image_spans;
+    // One writer annotation per tagged link annotation, filled as pages are placed.
+    std::vector<std::optional<std::size_t>> annotation_slots;
 };
 
 // The writer's document and the context; fails only with the diagnostics of steps that
@@ -67,12 +72,28 @@ struct GraphicsState {
     layout::Size hard_frame_size;
 };
 
+// One annotation to be written: its rectangles (in points, y-down from the page's top
+// left, at least one), its target, its description, the span validation errors point
+// at, and, for a tagged annotation, the index of its slot.
+struct LinkArea {
+    std::vector<platform::pdf::Rect> rects;
+    platform::pdf::LinkTarget target;
+    std::optional<std::string> alt;
+    syntax::Span span = syntax::Span::detached();
+    std::optional<std::size_t> tagged_slot;
+};
+
 struct PageWalkContext {
     std::optional<std::size_t> pdf_page;  // none for a frame drawn outside a page
     std::vector<GraphicsState> state_stack;
+    // The page's link annotations by link group, groups in the order first met.
+    std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>> link_area_groups;
 
     [[nodiscard]] const GraphicsState& state() const { return state_stack.back(); }
 };
+
+// Appends the area under the group, making the group's entry at the end when it is new.
+void add_link_area(PageWalkContext& walk, std::uint32_t group, LinkArea area);
 
 // b applied first, then a; NaN products and sums count as 0 (and, in the translation,
 // products that are infinite too).

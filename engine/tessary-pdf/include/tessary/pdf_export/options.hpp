@@ -41,11 +41,18 @@ enum class PdfValidator : std::uint8_t {
 // "None", "PDF/A-1a", ... "PDF/UA-1", ... "PDF/A-4e".
 [[nodiscard]] std::string_view pdf_validator_name(PdfValidator validator) noexcept;
 
-// A time with its offset from UTC, as the metadata writes it.
+// An offset from UTC in hours and minutes; {0, 0} is UTC itself.
+struct UtcOffset {
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    friend bool operator==(const UtcOffset&, const UtcOffset&) = default;
+};
+
+// A time with its offset from UTC (none: local time), as the metadata writes it.
 struct OffsetDateTime {
     std::int32_t year = 1970;
     std::uint8_t month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    std::int16_t offset_minutes = 0;
+    std::optional<UtcOffset> offset = UtcOffset{};
     friend bool operator==(const OffsetDateTime&, const OffsetDateTime&) = default;
 };
 

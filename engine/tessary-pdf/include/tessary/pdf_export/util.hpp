@@ -2,6 +2,7 @@
 // out, curves as writer paths, lengths and transforms in points, and font names in messages.
 #pragma once
 
+#include "tessary/diag/diagnostic.hpp"
 #include "tessary/layout/curve.hpp"
 #include "tessary/layout/transform.hpp"
 #include "tessary/text/font.hpp"
@@ -9,8 +10,10 @@
 #include "platform/pdf/path.hpp"
 #include "platform/pdf/surface.hpp"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tessary::pdf_export {
@@ -58,6 +61,10 @@ template <typename F>
 
 // Appends the curve's items to the builder, coordinates in points.
 void convert_curve(const layout::Curve& curve, platform::pdf::PathBuilder& builder);
+
+// One error diagnostic with its hints, as the export reports them.
+[[nodiscard]] diag::Diagnostics export_error(std::string message, std::initializer_list<std::string_view> hints = {},
+                                             syntax::Span span = syntax::Span::detached());
 
 // "font `\"Family\"`", as messages name a font; "a font" when none is known.
 [[nodiscard]] std::string describe_font(const text::Font* font);

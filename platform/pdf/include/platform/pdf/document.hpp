@@ -8,14 +8,18 @@
 // The same calls give the same bytes: nothing depends on the clock or on addresses.
 #pragma once
 
+#include "platform/pdf/attachment.hpp"
 #include "platform/pdf/font.hpp"
+#include "platform/pdf/metadata.hpp"
 #include "platform/pdf/surface.hpp"
+#include "platform/pdf/validation.hpp"
 
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace platform::pdf {
@@ -28,7 +32,17 @@ struct Settings {
     // The first half of the file identifier is derived from this when given, else from
     // the file's content, like the second half.
     std::optional<std::string> identifier;
+    // Lists the embedded files in the catalog's associated files, as archives that allow
+    // attachments ask (a standard that allows them does so too).
+    bool associated_files = false;
+    // The standard the document is checked against at finish; none checks nothing. The
+    // version is then one the standard allows: PDF 1.4 for PDF/A-1, PDF 2.0 for PDF/A-4,
+    // at most PDF 1.7 for the others.
+    std::optional<Standard> standard;
 };
+
+// The version written for the settings: the asked one when the standard allows it.
+[[nodiscard]] Version effective_version(const Settings& settings) noexcept;
 
 enum class LabelStyle : std::uint8_t { Decimal, LowerRoman, UpperRoman, LowerAlpha, UpperAlpha };
 
@@ -54,11 +68,44 @@ struct NamedDestination {
     Point point;
 };
 
+// One bookmark: its title, where it jumps to (as a named destination's point) and the
+// bookmarks under it, in order.
+struct OutlineItem {
+    std::string title;
+    std::uint32_t page = 0;
+    Point point;
+    std::vector<OutlineItem> children;
+};
+
+// Where a link annotation leads: a URI, a point on a page (y-down from the top, as a
+// named destination's point), or a named destination.
+struct UriTarget {
+    std::string uri;
+};
+struct PointTarget {
+    std::uint32_t page = 0;
+    Point point;
+};
+struct NamedTarget {
+    std::string name;
+};
+using LinkTarget = std::variant<UriTarget, PointTarget, NamedTarget>;
+
+// A link on a page: one rectangle, or several (one link over several lines) that become
+// quad points. Rectangles are in points, y-down from the page's top-left corner.
+struct LinkAnnotation {
+    std::vector<Rect> rects;
+    LinkTarget target;
+    std::optional<std::string> alt;  // the annotation's description
+    std::uint64_t location = 0;      // its source, for validation errors; 0: none
+};
+
 struct WriterError {
-    enum class Kind : std::uint8_t { Font };
+    enum class Kind : std::uint8_t { Font, Validation };
     Kind kind = Kind::Font;
     std::optional<Font> font;
     std::string message;
+    std::vector<ValidationError> validation;  // Kind::Validation: every violation, in order
 };
 
 struct DocumentState;
@@ -76,6 +123,19 @@ public:
     [[nodiscard]] std::size_t page_count() const noexcept;
 
     void set_named_destinations(std::vector<NamedDestination> destinations);
+    // Adds a link to a started page. A link without a rectangle, or to a page that does
+    // not exist when the document is finished, is left out. A URI's bytes outside the
+    // printable ASCII range (and spaces) are percent-encoded, so that it stays 7-bit.
+    void add_link(std::size_t page, LinkAnnotation link);
+    [[nodiscard]] std::size_t link_count(std::size_t page) const noexcept;
+    // False, adding nothing, when an attachment of the same name is there already.
+    [[nodiscard]] bool embed_file(Attachment attachment);
+    // Written as the document information and the XMP packet; the language and the
+    // reading direction also go into the catalog.
+    void set_metadata(Metadata metadata);
+    // The bookmarks, shown closed; items on pages that do not exist are left out with
+    // everything under them.
+    void set_outline(std::vector<OutlineItem> roots);
 
     [[nodiscard]] std::expected<std::vector<std::uint8_t>, WriterError> finish() &&;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -116,6 +117,77 @@ inline std::vector<std::string> pdffonts_subset_rows(const std::filesystem::path
         if (line.find('+') != std::string::npos)
             rows.push_back(line);
     return rows;
+}
+
+// One key of `qpdf --json`, parsed; null when qpdf is missing or its output is not JSON.
+inline nlohmann::json qpdf_json(const std::filesystem::path& file, const std::string& key)
+{
+    const std::string out = tool_output("qpdf", "qpdf", {"--json", "--json-key=" + key, file.string()});
+    auto parsed = nlohmann::json::parse(out, nullptr, false);
+    if (parsed.is_discarded()) {
+        ADD_FAILURE() << "qpdf --json gave no JSON: " << out;
+        return nullptr;
+    }
+    return parsed.value(key, nlohmann::json());
+}
+
+// The bookmarks depth first: "depth title @page x y", the page counted from 1 and the
+// point in PDF space.
+inline std::vector<std::string> outline_rows(const std::filesystem::path& file)
+{
+    std::vector<std::string> rows;
+    struct Pending {
+        const nlohmann::json* item;
+        int depth;
+    };
+    const nlohmann::json outlines = qpdf_json(file, "outlines");
+    if (!outlines.is_array())
+        return rows;
+    std::vector<Pending> work;
+    for (auto it = outlines.rbegin(); it != outlines.rend(); ++it)
+        work.push_back({&*it, 0});
+    while (!work.empty()) {
+        const Pending p = work.back();
+        work.pop_back();
+        const auto& item = *p.item;
+        std::string row = std::to_string(p.depth) + " " + item.value("title", std::string()) + " @" +
+                          (item.contains("destpageposfrom1") ? item["destpageposfrom1"].dump() : std::string("-"));
+        if (item.contains("dest") && item["dest"].is_array() && item["dest"].size() >= 4)
+            row += " " + item["dest"][2].dump() + " " + item["dest"][3].dump();
+        rows.push_back(std::move(row));
+        if (!item.contains("kids") || !item["kids"].is_array())
+            continue;
+        const nlohmann::json& kids = item["kids"];
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            work.push_back({&*it, p.depth + 1});
+    }
+    return rows;
+}
+
+// The annotation dictionaries of every page, in page order, as qpdf's JSON shows them.
+inline std::vector<std::vector<nlohmann::json>> page_annotations(const std::filesystem::path& file)
+{
+    std::vector<std::vector<nlohmann::json>> out;
+    const nlohmann::json pages = qpdf_json(file, "pages");
+    const nlohmann::json all = qpdf_json(file, "qpdf");
+    if (!pages.is_array() || !all.is_array() || all.size() < 2)
+        return out;
+    const nlohmann::json& objects = all[1];
+    auto value = [&objects](const nlohmann::json& ref) -> nlohmann::json {
+        if (!ref.is_string())
+            return ref;
+        const std::string key = "obj:" + ref.get<std::string>();
+        return objects.contains(key) ? objects[key].value("value", nlohmann::json()) : nlohmann::json();
+    };
+    for (const auto& page : pages) {
+        std::vector<nlohmann::json> annotations;
+        const nlohmann::json dict = value(page["object"]);
+        if (dict.is_object() && dict.contains("/Annots"))
+            for (const auto& ref : value(dict["/Annots"]))
+                annotations.push_back(value(ref));
+        out.push_back(std::move(annotations));
+    }
+    return out;
 }
 
 } // namespace platform::pdf::testing
