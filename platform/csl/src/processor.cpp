@@ -1,0 +1,741 @@
+// processor.cpp - one run over every citation request: numbering, sorting,
+// disambiguation, citations in request order and the bibliography.
+//
+// The run goes in phases, each reading only what the earlier ones fixed:
+//   1. the works in order of first citation (hidden ones included);
+//   2. per style: the bibliography order by its sort keys, which numbers the works;
+//   3. per style: disambiguation over the works its citations show (names added, given
+//      names widened, the disambiguate condition, year suffixes in bibliography order),
+//      each step kept only where it tells more works apart;
+//   4. the citations in request order, with positions (first, subsequent, ibid) counted
+//      over the requests before, sorted within their cluster, collapsed where asked;
+//   5. the bibliography in its order, with the first field split off for styles that
+//      align the second field.
+#include "render.hpp"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <numeric>
+
+namespace platform::csl {
+
+std::string plain_text(std::span<const Node> nodes)
+{
+    std::string text;
+    for (const auto& n : nodes) {
+        if (n.kind == Node::Kind::Element)
+            text += plain_text(n.children);
+        else if (n.kind != Node::Kind::Locator)
+            text += n.text;
+    }
+    return text;
+}
+
+namespace {
+
+using detail::AuthorMode;
+using detail::ItemState;
+using detail::Out;
+using detail::Outs;
+using detail::Position;
+using detail::RenderRequest;
+using detail::StyleData;
+using detail::Terms;
+using detail::XmlNode;
+
+Out text_out(std::string text)
+{
+    Out o;
+    o.text = std::move(text);
+    return o;
+}
+
+// ---- output: the intermediate tree resolved into nodes --------------------------------
+
+Formatting resolve(const Formatting& outer, const detail::Fmt& f)
+{
+    Formatting r = outer;
+    if (f.font_style)
+        r.font_style = *f.font_style;
+    if (f.font_variant)
+        r.font_variant = *f.font_variant;
+    if (f.font_weight)
+        r.font_weight = *f.font_weight;
+    if (f.underline)
+        r.underline = *f.underline;
+    if (f.vertical_align)
+        r.vertical_align = *f.vertical_align;
+    return r;
+}
+
+void convert(const Outs& outs, const Formatting& outer, std::vector<Node>& into)
+{
+    for (const auto& o : outs) {
+        Formatting f = resolve(outer, o.fmt);
+        if (o.kind == Node::Kind::Element) {
+            if (o.display == Display::Inline && !o.entry) {
+                convert(o.kids, f, into);
+                continue;
+            }
+            Node n;
+            n.kind = Node::Kind::Element;
+            n.display = o.display;
+            n.entry = o.entry;
+            convert(o.kids, f, n.children);
+            into.push_back(std::move(n));
+            continue;
+        }
+        if (o.kind == Node::Kind::Text && o.text.empty())
+            continue;
+        Node n;
+        n.kind = o.kind;
+        n.text = o.text;
+        n.url = o.url;
+        n.formatting = f;
+        n.locator_item = o.locator_item;
+        into.push_back(std::move(n));
+    }
+}
+
+void leaves(std::vector<Node>& nodes, std::vector<Node*>& out)
+{
+    for (auto& n : nodes) {
+        if (n.kind == Node::Kind::Element)
+            leaves(n.children, out);
+        else
+            out.push_back(&n);
+    }
+}
+
+bool ends_with_any(std::string_view s, std::initializer_list<std::string_view> list)
+{
+    for (auto e : list)
+        if (s.ends_with(e))
+            return true;
+    return false;
+}
+
+// Doubled punctuation where two pieces meet, and commas and periods moved inside a
+// closing quotation mark where the locale asks it.
+void tidy_punctuation(std::vector<Node>& nodes, const Terms& terms)
+{
+    std::vector<Node*> ls;
+    leaves(nodes, ls);
+    std::string close = terms.term("close-quote");
+    std::string close_inner = terms.term("close-inner-quote");
+    Node* prev = nullptr;
+    for (Node* n : ls) {
+        if (n->kind == Node::Kind::Locator) {
+            prev = nullptr;
+            continue;
+        }
+        if (n->text.empty())
+            continue;
+        if (prev) {
+            std::string& a = prev->text;
+            std::string& b = n->text;
+            if (b.front() == ' ' && a.ends_with(' '))
+                b.erase(0, 1);
+            if (b.empty())
+                continue;
+            if (b.front() == '.' && ends_with_any(a, {".", "?", "!"}))
+                b.erase(0, 1);
+            else if (b.front() == ',' && ends_with_any(a, {","}))
+                b.erase(0, 1);
+            if (!b.empty() && (b.front() == ',' || b.front() == '.') && terms.punctuation_in_quote()) {
+                for (const auto& q : {close, close_inner}) {
+                    if (!q.empty() && a.ends_with(q)) {
+                        std::string before = a.substr(0, a.size() - q.size());
+                        if (!ends_with_any(before, {".", ",", "?", "!"}))
+                            a = before + b.front() + q;
+                        b.erase(0, 1);
+                        break;
+                    }
+                }
+            }
+        }
+        if (!n->text.empty())
+            prev = n;
+    }
+}
+
+void merge_texts(std::vector<Node>& nodes)
+{
+    std::vector<Node> out;
+    for (auto& n : nodes) {
+        if (n.kind == Node::Kind::Element)
+            merge_texts(n.children);
+        if (n.kind == Node::Kind::Text && n.text.empty())
+            continue;
+        if (n.kind == Node::Kind::Element && n.children.empty() && n.display == Display::Inline)
+            continue;
+        if (!out.empty() && n.kind == Node::Kind::Text && out.back().kind == Node::Kind::Text && out.back().formatting == n.formatting)
+            out.back().text += n.text;
+        else
+            out.push_back(std::move(n));
+    }
+    nodes = std::move(out);
+}
+
+std::vector<Node> finish(const Outs& outs, const Terms& terms)
+{
+    std::vector<Node> nodes;
+    convert(outs, Formatting{}, nodes);
+    tidy_punctuation(nodes, terms);
+    merge_texts(nodes);
+    return nodes;
+}
+
+// ---- per style state -----------------------------------------------------------------
+
+struct Collator {
+    std::unique_ptr<icu::Collator> c;
+    explicit Collator(const std::string& lang)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        c.reset(icu::Collator::createInstance(icu::Locale::forLanguageTag(lang, status), status));
+        if (U_FAILURE(status) || !c) {
+            status = U_ZERO_ERROR;
+            c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        }
+    }
+    int compare(const std::string& a, const std::string& b) const
+    {
+        if (!c)
+            return a.compare(b);
+        UErrorCode status = U_ZERO_ERROR;
+        auto r = c->compare(icu::UnicodeString::fromUTF8(a), icu::UnicodeString::fromUTF8(b), status);
+        return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+    }
+};
+
+struct Run {
+    const RunInput& in;
+    std::map<std::pair<const StyleData*, std::string>, std::unique_ptr<Terms>> terms_cache;
+    std::map<const StyleData*, std::vector<ItemState>> states; // per style, per item
+
+    const Terms& terms(const Style& style, const std::string& locale)
+    {
+        std::string lang = locale.empty() ? style.default_locale() : locale;
+        if (lang.empty())
+            lang = "en-US";
+        auto key = std::make_pair(&style.data(), lang);
+        auto& slot = terms_cache[key];
+        if (!slot)
+            slot = std::make_unique<Terms>(style.data(), lang, in.locales);
+        return *slot;
+    }
+
+    std::vector<ItemState>& state_of(const StyleData* s)
+    {
+        auto& v = states[s];
+        if (v.empty())
+            v.resize(in.items.size());
+        return v;
+    }
+
+    RenderRequest base(std::size_t item, const ItemState& st) const
+    {
+        RenderRequest r;
+        r.item = &in.items[item];
+        r.item_index = item;
+        r.state = &st;
+        return r;
+    }
+
+    // Sorts `order` (item indices) by the keys of `sort` under the style.
+    void sort_items(std::vector<std::size_t>& order, const Style& style, const Terms& terms, const XmlNode* sort, bool bibliography,
+                    const std::vector<ItemState>& st)
+    {
+        if (!sort || sort->children.empty())
+            return;
+        Collator coll(terms.lang());
+        std::map<std::size_t, std::vector<std::string>> keys;
+        for (auto idx : order) {
+            auto& k = keys[idx];
+            for (const auto& key : sort->children) {
+                RenderRequest r = base(idx, st[idx]);
+                r.bibliography = bibliography;
+                r.sort_mode = true;
+                if (const auto* v = key.attr("names-min"))
+                    r.sort_names_min = std::atoi(v->c_str());
+                if (const auto* v = key.attr("names-use-first"))
+                    r.sort_names_use_first = std::atoi(v->c_str());
+                if (const auto* v = key.attr("names-use-last"))
+                    r.sort_names_use_last = *v == "true";
+                k.push_back(detail::sort_value(style.data(), terms, key, r));
+            }
+        }
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const auto& ka = keys[a];
+            const auto& kb = keys[b];
+            for (std::size_t i = 0; i < ka.size(); ++i) {
+                bool desc = sort->children[i].attr_or("sort", "ascending") == "descending";
+                // Empty values go last in either direction.
+                if (ka[i].empty() != kb[i].empty())
+                    return kb[i].empty();
+                int c = coll.compare(ka[i], kb[i]);
+                if (c != 0)
+                    return desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+};
+
+struct Positioned {
+    Position position = Position::First;
+    bool near_note = false;
+};
+
+} // namespace
+
+std::expected<RunOutput, Error> run(const RunInput& in)
+{
+    for (const auto& req : in.citations) {
+        if (!req.style)
+            return std::unexpected(Error{"a citation request names no style"});
+        for (const auto& ci : req.items)
+            if (ci.item >= in.items.size())
+                return std::unexpected(Error{"a citation request names an item that does not exist"});
+    }
+    if (in.bibliography && !in.bibliography->style)
+        return std::unexpected(Error{"the bibliography request names no style"});
+    Run run{in, {}, {}};
+
+    // First citations, in request order.
+    std::vector<std::size_t> cited;
+    std::vector<bool> seen(in.items.size());
+    for (const auto& req : in.citations)
+        for (const auto& ci : req.items)
+            if (!seen[ci.item]) {
+                seen[ci.item] = true;
+                cited.push_back(ci.item);
+            }
+
+    // Styles in use, each with its numbering: the bibliography's order where it has one.
+    std::vector<const Style*> styles;
+    for (const auto& req : in.citations)
+        if (std::find_if(styles.begin(), styles.end(), [&](const Style* s) { return &s->data() == &req.style->data(); }) == styles.end())
+            styles.push_back(req.style);
+    if (in.bibliography
+        && std::find_if(styles.begin(), styles.end(), [&](const Style* s) { return &s->data() == &in.bibliography->style->data(); }) == styles.end())
+        styles.push_back(in.bibliography->style);
+
+    std::map<const StyleData*, std::vector<std::size_t>> bib_order;
+    for (const Style* style : styles) {
+        auto& st = run.state_of(&style->data());
+        for (std::size_t i = 0; i < cited.size(); ++i)
+            st[cited[i]].citation_number = static_cast<int>(i + 1);
+        std::string locale = in.bibliography && &in.bibliography->style->data() == &style->data() ? in.bibliography->locale : std::string();
+        if (locale.empty())
+            for (const auto& req : in.citations)
+                if (&req.style->data() == &style->data()) {
+                    locale = req.locale;
+                    break;
+                }
+        const Terms& terms = run.terms(*style, locale);
+        std::vector<std::size_t> order = cited;
+        if (style->data().bibliography) {
+            run.sort_items(order, *style, terms, style->data().bibliography->child("sort"), true, st);
+            for (std::size_t i = 0; i < order.size(); ++i)
+                st[order[i]].citation_number = static_cast<int>(i + 1);
+        }
+        bib_order[&style->data()] = order;
+    }
+
+    // Disambiguation, per style, over the items its citations show.
+    for (const Style* style : styles) {
+        const StyleData& sd = style->data();
+        const XmlNode& cit = *sd.citation;
+        bool add_names = cit.attr_or("disambiguate-add-names", "") == "true";
+        bool add_given = cit.attr_or("disambiguate-add-givenname", "") == "true";
+        bool add_year = cit.attr_or("disambiguate-add-year-suffix", "") == "true";
+        auto& st = run.state_of(&sd);
+        std::vector<std::size_t> items;
+        std::string locale;
+        for (const auto& req : in.citations)
+            if (&req.style->data() == &sd) {
+                if (locale.empty())
+                    locale = req.locale;
+                for (const auto& ci : req.items)
+                    if (std::find(items.begin(), items.end(), ci.item) == items.end())
+                        items.push_back(ci.item);
+            }
+        if (items.size() < 2)
+            continue;
+        const Terms& terms = run.terms(*style, locale);
+        auto render_key = [&](std::size_t idx) {
+            RenderRequest r = run.base(idx, st[idx]);
+            r.position = Position::First;
+            return detail::plain(detail::render_layout(sd, terms, *sd.citation_layout, r));
+        };
+        auto ambiguous_groups = [&]() {
+            std::map<std::string, std::vector<std::size_t>> by_text;
+            for (auto idx : items)
+                by_text[render_key(idx)].push_back(idx);
+            std::vector<std::vector<std::size_t>> groups;
+            for (auto& [text, g] : by_text)
+                if (g.size() > 1)
+                    groups.push_back(g);
+            return groups;
+        };
+        std::size_t max_names = 0;
+        for (auto idx : items)
+            for (const auto& [_, list] : in.items[idx].names)
+                max_names = std::max(max_names, list.size());
+        // A step is kept for a group only where it tells more of its items apart.
+        auto distinct = [&](const std::vector<std::size_t>& g) {
+            std::vector<std::string> texts;
+            for (auto idx : g)
+                texts.push_back(render_key(idx));
+            std::sort(texts.begin(), texts.end());
+            return static_cast<std::size_t>(std::unique(texts.begin(), texts.end()) - texts.begin());
+        };
+        auto try_step = [&](const std::vector<std::size_t>& g, auto&& step, auto&& undo) {
+            std::size_t before = distinct(g);
+            for (auto idx : g)
+                step(st[idx]);
+            if (distinct(g) <= before) {
+                for (auto idx : g)
+                    undo(st[idx]);
+                return false;
+            }
+            return true;
+        };
+        // Each round shows one more name; never more rounds than names cited.
+        if (add_names) {
+            for (std::size_t round = 0; round < max_names; ++round) {
+                bool changed = false;
+                for (const auto& g : ambiguous_groups())
+                    changed = try_step(g, [](ItemState& s) { ++s.extra_names; }, [](ItemState& s) { --s.extra_names; }) || changed;
+                if (!changed)
+                    break;
+            }
+        }
+        if (add_given) {
+            for (int level = 1; level <= 2; ++level)
+                for (const auto& g : ambiguous_groups())
+                    try_step(g, [level](ItemState& s) { s.given_level = level; }, [level](ItemState& s) { s.given_level = level - 1; });
+        }
+        {
+            auto groups = ambiguous_groups();
+            for (const auto& g : groups)
+                for (auto idx : g)
+                    st[idx].disambiguate = true;
+            // Marked items whose text the condition does not change lose the mark again.
+        }
+        if (add_year) {
+            auto groups = ambiguous_groups();
+            const auto& order = bib_order[&sd];
+            for (auto g : groups) {
+                std::sort(g.begin(), g.end(), [&](std::size_t a, std::size_t b) {
+                    return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
+                });
+                int n = 0;
+                for (auto idx : g)
+                    st[idx].year_suffix = ++n;
+            }
+        }
+    }
+
+    RunOutput out;
+
+    // Citations, in request order, with positions.
+    std::vector<std::size_t> last_request_of(in.items.size(), static_cast<std::size_t>(-1));
+    const CitationRequest* previous = nullptr;
+    for (std::size_t ri = 0; ri < in.citations.size(); ++ri) {
+        const auto& req = in.citations[ri];
+        const Style& style = *req.style;
+        const StyleData& sd = style.data();
+        const Terms& terms = run.terms(style, req.locale);
+        auto& st = run.state_of(&sd);
+        // Positions in the order written.
+        std::vector<Positioned> pos(req.items.size());
+        for (std::size_t k = 0; k < req.items.size(); ++k) {
+            const auto& ci = req.items[k];
+            auto& p = pos[k];
+            std::size_t last = last_request_of[ci.item];
+            if (last == static_cast<std::size_t>(-1)) {
+                p.position = Position::First;
+            } else {
+                const CiteItem* before = nullptr;
+                if (k > 0)
+                    before = &req.items[k - 1];
+                else if (previous && previous->items.size() == 1)
+                    before = &previous->items[0];
+                if (before && before->item == ci.item && (k > 0 || last + 1 == ri)) {
+                    bool had = before->locator.has_value();
+                    bool has = ci.locator.has_value();
+                    if (!had && !has)
+                        p.position = Position::Ibid;
+                    else if (has && (!had || before->locator->value != ci.locator->value || before->locator->label != ci.locator->label
+                                     || ci.locator->transparent))
+                        p.position = Position::IbidWithLocator;
+                    else if (had && !has)
+                        p.position = Position::Subsequent;
+                    else
+                        p.position = Position::Ibid;
+                } else {
+                    p.position = Position::Subsequent;
+                }
+                int distance = std::atoi(std::string(sd.citation->attr_or("near-note-distance", "5")).c_str());
+                p.near_note = ri - last <= static_cast<std::size_t>(distance);
+            }
+        }
+        for (const auto& ci : req.items)
+            last_request_of[ci.item] = ri;
+        previous = &req;
+
+        // The cluster in the style's order.
+        std::vector<std::size_t> order(req.items.size());
+        std::iota(order.begin(), order.end(), 0);
+        if (const XmlNode* sort = sd.citation->child("sort"); sort && !sort->children.empty()) {
+            std::vector<std::size_t> by_item;
+            for (auto k : order)
+                by_item.push_back(req.items[k].item);
+            std::vector<std::size_t> sorted = by_item;
+            run.sort_items(sorted, style, terms, sort, false, st);
+            std::vector<std::size_t> new_order;
+            std::vector<bool> used(order.size());
+            for (auto item : sorted)
+                for (std::size_t k = 0; k < order.size(); ++k)
+                    if (!used[k] && req.items[k].item == item) {
+                        used[k] = true;
+                        new_order.push_back(k);
+                        break;
+                    }
+            order = new_order;
+        }
+
+        const XmlNode& layout = *sd.citation_layout;
+        std::string delimiter(layout.attr_or("delimiter", ""));
+        auto render_one = [&](std::size_t k, AuthorMode mode) {
+            const auto& ci = req.items[k];
+            RenderRequest r = run.base(ci.item, st[ci.item]);
+            r.cite = &ci;
+            r.cite_index = k;
+            r.position = pos[k].position;
+            r.near_note = pos[k].near_note;
+            r.author = mode;
+            Outs o;
+            if (ci.purpose == Purpose::Full && sd.bibliography_layout) {
+                RenderRequest b = r;
+                b.bibliography = true;
+                b.position = Position::None;
+                o = detail::render_layout(sd, terms, *sd.bibliography_layout, b);
+                o = detail::decorate(*sd.bibliography_layout, std::move(o), terms);
+            } else {
+                o = detail::render_layout(sd, terms, layout, r);
+            }
+            if (!detail::blank(o)) {
+                if (!ci.prefix.empty())
+                    o.insert(o.begin(), text_out(ci.prefix));
+                if (!ci.suffix.empty())
+                    o.push_back(text_out(ci.suffix));
+            }
+            Out e;
+            e.kind = Node::Kind::Element;
+            e.entry = ci.item;
+            e.kids = std::move(o);
+            Outs wrapped;
+            if (!detail::blank(e.kids))
+                wrapped.push_back(std::move(e));
+            return wrapped;
+        };
+
+        // The author as the citation prints it; where it prints none (a numeric style), as
+        // the bibliography does.
+        auto author_of = [&](std::size_t k) {
+            Outs a = render_one(k, AuthorMode::Only);
+            if (!detail::blank(a) || !sd.bibliography_layout)
+                return a;
+            const auto& ci = req.items[k];
+            RenderRequest r = run.base(ci.item, st[ci.item]);
+            r.bibliography = true;
+            r.position = Position::None;
+            r.author = AuthorMode::Only;
+            Out e;
+            e.kind = Node::Kind::Element;
+            e.entry = ci.item;
+            e.kids = detail::render_layout(sd, terms, *sd.bibliography_layout, r);
+            Outs wrapped;
+            if (!detail::blank(e.kids))
+                wrapped.push_back(std::move(e));
+            return wrapped;
+        };
+
+        std::vector<std::size_t> visible;
+        for (auto k : order)
+            if (!req.items[k].hidden)
+                visible.push_back(k);
+        bool all_normal = std::all_of(visible.begin(), visible.end(), [&](std::size_t k) { return req.items[k].purpose == Purpose::Normal; });
+        Outs body;
+        if (all_normal) {
+            std::string_view collapse = sd.citation->attr_or("collapse", "");
+            std::string group_delimiter(sd.citation->attr_or("cite-group-delimiter", ", "));
+            std::string after_collapse(sd.citation->attr_or("after-collapse-delimiter", delimiter));
+            bool collapsed = false; // the cite before closed a collapsed run
+            auto next_delimiter = [&] { return text_out(collapsed ? after_collapse : delimiter); };
+            for (std::size_t v = 0; v < visible.size(); ++v) {
+                std::size_t k = visible[v];
+                if (collapse == "citation-number") {
+                    // Runs of three or more consecutive numbers without locators become a range.
+                    std::size_t w = v;
+                    auto number = [&](std::size_t idx) { return st[req.items[visible[idx]].item].citation_number; };
+                    auto plain_cite = [&](std::size_t idx) {
+                        const auto& c = req.items[visible[idx]];
+                        return !c.locator && c.prefix.empty() && c.suffix.empty();
+                    };
+                    while (w + 1 < visible.size() && number(w + 1) == number(w) + 1 && plain_cite(w + 1) && plain_cite(w))
+                        ++w;
+                    if (w >= v + 2) {
+                        Outs range = render_one(k, AuthorMode::All);
+                        range.push_back(text_out("\xe2\x80\x93"));
+                        for (auto& p : render_one(visible[w], AuthorMode::All))
+                            range.push_back(std::move(p));
+                        if (!body.empty())
+                            body.push_back(next_delimiter());
+                        for (auto& p : range)
+                            body.push_back(std::move(p));
+                        collapsed = true;
+                        v = w;
+                        continue;
+                    }
+                }
+                bool affixed = !req.items[k].prefix.empty() || !req.items[visible[v > 0 ? v - 1 : 0]].suffix.empty();
+                if ((collapse == "year" || collapse == "year-suffix" || collapse == "year-suffix-ranged") && v > 0 && !affixed) {
+                    // The same author as before: only the rest, after the group delimiter.
+                    std::string a, b;
+                    {
+                        RenderRequest r1 = run.base(req.items[visible[v - 1]].item, st[req.items[visible[v - 1]].item]);
+                        r1.author = AuthorMode::Only;
+                        r1.position = pos[visible[v - 1]].position;
+                        a = detail::plain(detail::render_layout(sd, terms, layout, r1));
+                        RenderRequest r2 = run.base(req.items[k].item, st[req.items[k].item]);
+                        r2.author = AuthorMode::Only;
+                        r2.position = pos[k].position;
+                        b = detail::plain(detail::render_layout(sd, terms, layout, r2));
+                    }
+                    if (!a.empty() && a == b) {
+                        Outs rest = render_one(k, AuthorMode::Suppress);
+                        if (!detail::blank(rest)) {
+                            body.push_back(text_out(group_delimiter));
+                            for (auto& p : rest)
+                                body.push_back(std::move(p));
+                        }
+                        collapsed = true;
+                        continue;
+                    }
+                }
+                Outs one = render_one(k, AuthorMode::All);
+                if (detail::blank(one))
+                    continue;
+                if (!body.empty())
+                    body.push_back(next_delimiter());
+                for (auto& p : one)
+                    body.push_back(std::move(p));
+                collapsed = false;
+            }
+            body = detail::decorate(layout, std::move(body), terms);
+        } else {
+            for (auto k : visible) {
+                const auto& ci = req.items[k];
+                Outs part;
+                switch (ci.purpose) {
+                case Purpose::Normal:
+                    part = detail::decorate(layout, render_one(k, AuthorMode::All), terms);
+                    break;
+                case Purpose::Prose: {
+                    part = author_of(k);
+                    Outs rest = detail::decorate(layout, render_one(k, AuthorMode::Suppress), terms);
+                    if (!detail::blank(rest)) {
+                        if (!detail::blank(part))
+                            part.push_back(text_out(" "));
+                        for (auto& p : rest)
+                            part.push_back(std::move(p));
+                    }
+                    break;
+                }
+                case Purpose::Author:
+                    part = author_of(k);
+                    break;
+                case Purpose::Year:
+                    part = render_one(k, AuthorMode::Suppress);
+                    break;
+                case Purpose::Full:
+                    part = render_one(k, AuthorMode::All);
+                    break;
+                }
+                if (detail::blank(part))
+                    continue;
+                if (!body.empty())
+                    body.push_back(text_out(delimiter.empty() ? std::string(" ") : delimiter));
+                for (auto& p : part)
+                    body.push_back(std::move(p));
+            }
+        }
+        out.citations.push_back(RenderedCitation{finish(body, terms)});
+    }
+
+    // The bibliography.
+    if (in.bibliography && in.bibliography->style->has_bibliography()) {
+        const Style& style = *in.bibliography->style;
+        const StyleData& sd = style.data();
+        const Terms& terms = run.terms(style, in.bibliography->locale);
+        auto& st = run.state_of(&sd);
+        const XmlNode& bib = *sd.bibliography;
+        RenderedBibliography rb;
+        rb.hanging_indent = bib.attr_or("hanging-indent", "") == "true";
+        rb.line_spacing = std::max(1.0, std::atof(std::string(bib.attr_or("line-spacing", "1")).c_str()));
+        rb.entry_spacing = std::max(0.0, std::atof(std::string(bib.attr_or("entry-spacing", "1")).c_str()));
+        auto align = bib.attr_or("second-field-align", "");
+        rb.second_field_align = align == "flush" ? SecondFieldAlign::Flush : align == "margin" ? SecondFieldAlign::Margin : SecondFieldAlign::None;
+        std::string previous_author;
+        for (auto idx : bib_order[&sd]) {
+            RenderRequest r = run.base(idx, st[idx]);
+            r.bibliography = true;
+            r.position = Position::None;
+            std::string author;
+            r.previous_author = &previous_author;
+            r.author_text = &author;
+            Outs first;
+            Outs body = detail::render_layout(sd, terms, *sd.bibliography_layout, r,
+                                              rb.second_field_align != SecondFieldAlign::None ? &first : nullptr);
+            previous_author = author;
+            BibliographyEntry entry;
+            entry.item = idx;
+            entry.key = in.items[idx].id;
+            const XmlNode& layout = *sd.bibliography_layout;
+            if (rb.second_field_align != SecondFieldAlign::None && !detail::blank(first)) {
+                Outs with_prefix = std::move(first);
+                if (auto p = layout.attr_or("prefix", ""); !p.empty())
+                    with_prefix.insert(with_prefix.begin(), text_out(std::string(p)));
+                entry.first_field = finish(with_prefix, terms);
+                Outs rest = std::move(body);
+                if (auto sfx = layout.attr_or("suffix", ""); !sfx.empty() && !detail::blank(rest))
+                    rest.push_back(text_out(std::string(sfx)));
+                // the layout's formatting without its affixes
+                XmlNode fmt_only;
+                for (const auto& a : layout.attrs)
+                    if (a.first != "prefix" && a.first != "suffix" && a.first != "delimiter")
+                        fmt_only.attrs.push_back(a);
+                entry.content = finish(detail::decorate(fmt_only, std::move(rest), terms), terms);
+            } else {
+                entry.content = finish(detail::decorate(layout, std::move(body), terms), terms);
+            }
+            rb.entries.push_back(std::move(entry));
+        }
+        out.bibliography = std::move(rb);
+    }
+    return out;
+}
+
+} // namespace platform::csl

@@ -1,0 +1,1598 @@
+// render.cpp - the rendering elements of a style evaluated for one item.
+#include "render.hpp"
+
+#include "limits.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace platform::csl::detail {
+
+std::string plain(const Outs& outs)
+{
+    std::string text;
+    for (const auto& o : outs) {
+        if (o.kind == Node::Kind::Element)
+            text += plain(o.kids);
+        else if (o.kind != Node::Kind::Locator)
+            text += o.text;
+    }
+    return text;
+}
+
+bool blank(const Outs& outs)
+{
+    for (const auto& o : outs) {
+        if (o.kind == Node::Kind::Locator)
+            return false;
+        if (o.kind == Node::Kind::Element ? !blank(o.kids) : !o.text.empty())
+            return false;
+    }
+    return true;
+}
+
+std::string year_suffix_text(int n)
+{
+    std::string text;
+    while (n > 0) {
+        --n;
+        text.insert(text.begin(), static_cast<char>('a' + n % 26));
+        n /= 26;
+    }
+    return text;
+}
+
+// ---- locales -------------------------------------------------------------------------
+
+namespace {
+
+std::string_view primary_dialect(std::string_view lang)
+{
+    static const std::pair<std::string_view, std::string_view> table[] = {
+        {"af", "af-ZA"}, {"ar", "ar"}, {"bg", "bg-BG"}, {"ca", "ca-AD"}, {"cs", "cs-CZ"}, {"cy", "cy-GB"},
+        {"da", "da-DK"}, {"de", "de-DE"}, {"el", "el-GR"}, {"en", "en-US"}, {"es", "es-ES"}, {"et", "et-EE"},
+        {"eu", "eu"},    {"fa", "fa-IR"}, {"fi", "fi-FI"}, {"fr", "fr-FR"}, {"he", "he-IL"}, {"hr", "hr-HR"},
+        {"hu", "hu-HU"}, {"id", "id-ID"}, {"is", "is-IS"}, {"it", "it-IT"}, {"ja", "ja-JP"}, {"km", "km-KH"},
+        {"ko", "ko-KR"}, {"la", "la"},    {"lt", "lt-LT"}, {"lv", "lv-LV"}, {"mn", "mn-MN"}, {"nb", "nb-NO"},
+        {"nl", "nl-NL"}, {"nn", "nn-NO"}, {"pl", "pl-PL"}, {"pt", "pt-PT"}, {"ro", "ro-RO"}, {"ru", "ru-RU"},
+        {"sk", "sk-SK"}, {"sl", "sl-SI"}, {"sr", "sr-RS"}, {"sv", "sv-SE"}, {"th", "th-TH"}, {"tr", "tr-TR"},
+        {"uk", "uk-UA"}, {"vi", "vi-VN"}, {"zh", "zh-CN"}};
+    for (const auto& [l, d] : table)
+        if (l == lang)
+            return d;
+    return {};
+}
+
+std::string_view language_of(std::string_view tag) { return tag.substr(0, tag.find('-')); }
+
+} // namespace
+
+Terms::Terms(const StyleData& style, std::string_view lang, std::span<const Locale> files) : m_lang(lang)
+{
+    auto language = language_of(lang);
+    // The style's own: exact tag, then the language, then those for every language.
+    for (const auto& l : style.locales)
+        if (!l.lang.empty() && l.lang == lang)
+            m_chain.push_back(&l);
+    for (const auto& l : style.locales)
+        if (!l.lang.empty() && l.lang != lang && l.lang == language)
+            m_chain.push_back(&l);
+    for (const auto& l : style.locales)
+        if (l.lang.empty())
+            m_chain.push_back(&l);
+    auto add_file = [&](std::string_view tag) {
+        for (const auto& f : files)
+            if (f.lang() == tag && std::find(m_chain.begin(), m_chain.end(), &f.data()) == m_chain.end()) {
+                m_chain.push_back(&f.data());
+                return true;
+            }
+        return false;
+    };
+    if (!add_file(lang)) {
+        if (auto d = primary_dialect(language); d.empty() || !add_file(d)) {
+            for (const auto& f : files)
+                if (language_of(f.lang()) == language) {
+                    add_file(f.lang());
+                    break;
+                }
+        }
+    }
+    add_file("en-US");
+    bool found_punct = false;
+    for (const auto* l : m_chain) {
+        if (!found_punct && l->has_punctuation_option) {
+            m_punctuation_in_quote = l->punctuation_in_quote;
+            found_punct = true;
+        }
+        m_limit_day_ordinals = m_limit_day_ordinals || l->limit_day_ordinals_to_day_1;
+    }
+}
+
+const Term* Terms::find(std::string_view name, std::string_view form, std::string_view gender_form) const
+{
+    for (const auto* l : m_chain)
+        for (const auto& t : l->terms)
+            if (t.name == name && t.form == form && t.gender_form == gender_form)
+                return &t;
+    return nullptr;
+}
+
+namespace {
+
+std::string_view fallback_form(std::string_view form)
+{
+    if (form == "verb-short")
+        return "verb";
+    if (form == "symbol")
+        return "short";
+    if (form == "verb" || form == "short")
+        return "long";
+    return {};
+}
+
+} // namespace
+
+std::string Terms::term(std::string_view name, std::string_view form, bool plural) const
+{
+    for (auto f = form; !f.empty(); f = fallback_form(f))
+        if (const auto* t = find(name, f, ""))
+            return plural ? t->multiple : t->single;
+    return {};
+}
+
+std::string_view Terms::gender_of(std::string_view term_name) const
+{
+    for (const auto* l : m_chain)
+        for (const auto& t : l->terms)
+            if (t.name == term_name && t.gender_form.empty())
+                return t.gender;
+    return {};
+}
+
+std::string Terms::ordinal(long n, std::string_view gender, bool long_form) const
+{
+    auto pick = [&](std::string_view name) -> const Term* {
+        if (!gender.empty())
+            if (const auto* t = find(name, "long", gender))
+                return t;
+        if (const auto* t = find(name, "long", ""))
+            return t;
+        return nullptr;
+    };
+    if (long_form && n >= 1 && n <= 10)
+        if (const auto* t = pick(fmt::format("long-ordinal-{:02}", n)))
+            return t->single;
+    long a = n < 0 ? -n : n;
+    std::string digits = std::to_string(n);
+    // In each locale of the chain: a term for the last two digits, then for the last one,
+    // then the general suffix; a term of the wanted gender before a neutral one.
+    for (const auto* l : m_chain) {
+        const Term* best = nullptr;
+        int best_rank = 0;
+        for (const auto& t : l->terms) {
+            if (t.form != "long")
+                continue;
+            int rank = 0;
+            if (t.name == "ordinal") {
+                rank = 1;
+            } else if (t.name.size() == 10 && t.name.starts_with("ordinal-")) {
+                int k = std::atoi(t.name.c_str() + 8);
+                std::string_view match = t.match;
+                if (match.empty())
+                    match = k < 10 ? "last-digit" : "last-two-digits";
+                bool ok = match == "whole-number" ? a == k : match == "last-two-digits" ? a % 100 == k : a % 10 == k;
+                if (!ok)
+                    continue;
+                rank = match == "last-digit" ? 2 : 3;
+            } else {
+                continue;
+            }
+            if (!t.gender_form.empty() && t.gender_form != gender)
+                continue;
+            rank = rank * 2 + (t.gender_form.empty() ? 0 : 1);
+            if (rank > best_rank) {
+                best = &t;
+                best_rank = rank;
+            }
+        }
+        if (best)
+            return digits + best->single;
+    }
+    return digits;
+}
+
+const XmlNode* Terms::date_format(std::string_view form) const
+{
+    for (const auto* l : m_chain)
+        if (auto it = l->dates.find(form); it != l->dates.end())
+            return &it->second;
+    return nullptr;
+}
+
+// ---- text helpers --------------------------------------------------------------------
+
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+Out text_out(std::string text)
+{
+    Out o;
+    o.text = std::move(text);
+    return o;
+}
+
+template <typename F>
+void each_text(Outs& outs, F&& f)
+{
+    for (auto& o : outs) {
+        if (o.kind == Node::Kind::Element)
+            each_text(o.kids, f);
+        else if (o.kind != Node::Kind::Locator)
+            f(o.text);
+    }
+}
+
+std::string to_case(const std::string& text, bool upper)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+    if (upper)
+        u.toUpper(icu::Locale::getRoot());
+    else
+        u.toLower(icu::Locale::getRoot());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+// The first letter of the word at `i` in upper case.
+std::string capitalize_at(const std::string& text, std::size_t i)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text.substr(i));
+    if (u.isEmpty())
+        return text;
+    UChar32 c = u.char32At(0);
+    icu::UnicodeString first(u, 0, U16_LENGTH(c));
+    first.toUpper(icu::Locale::getRoot());
+    icu::UnicodeString rest(u, U16_LENGTH(c));
+    std::string out = text.substr(0, i);
+    (first + rest).toUTF8String(out);
+    return out;
+}
+
+bool all_upper(const std::string& text)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+    bool letter = false;
+    for (int32_t i = 0; i < u.length();) {
+        UChar32 c = u.char32At(i);
+        if (u_islower(c))
+            return false;
+        letter = letter || u_isupper(c);
+        i += U16_LENGTH(c);
+    }
+    return letter;
+}
+
+bool is_stop_word(std::string_view w)
+{
+    static const std::string_view words[] = {
+        "a", "an", "and", "as", "at", "but", "by", "down", "for", "from", "in", "into", "nor", "of", "on",
+        "onto", "or", "over", "so", "the", "till", "to", "up", "via", "with", "yet"};
+    return std::find(std::begin(words), std::end(words), w) != std::end(words);
+}
+
+// Applies a text-case to the leaves in order; `first` tracks the start of the whole text.
+void apply_case(Outs& outs, std::string_view mode, const Terms& terms)
+{
+    if (mode.empty())
+        return;
+    bool english = language_of(terms.lang()) == "en" || terms.lang().empty();
+    bool at_start = true;
+    each_text(outs, [&](std::string& text) {
+        if (text.empty())
+            return;
+        if (mode == "lowercase") {
+            text = to_case(text, false);
+        } else if (mode == "uppercase") {
+            text = to_case(text, true);
+        } else if (mode == "capitalize-first" || mode == "sentence") {
+            if (mode == "sentence" && all_upper(text))
+                text = to_case(text, false);
+            if (at_start) {
+                std::size_t i = 0;
+                while (i < text.size() && !std::isalnum(static_cast<unsigned char>(text[i])) && static_cast<unsigned char>(text[i]) < 0x80)
+                    ++i;
+                if (i < text.size())
+                    text = capitalize_at(text, i);
+            }
+        } else if (mode == "capitalize-all" || (mode == "title" && english)) {
+            bool upper = mode == "title" && all_upper(text);
+            if (upper)
+                text = to_case(text, false);
+            std::string out;
+            std::size_t i = 0;
+            bool first_word = at_start;
+            while (i < text.size()) {
+                std::size_t j = i;
+                while (j < text.size() && text[j] != ' ' && text[j] != '-')
+                    ++j;
+                std::string word = text.substr(i, j - i);
+                bool lower_word = false;
+                if (mode == "title" && !first_word && is_stop_word(word))
+                    lower_word = true;
+                bool has_upper_inside = false;
+                for (std::size_t k = 1; k < word.size(); ++k)
+                    has_upper_inside = has_upper_inside || std::isupper(static_cast<unsigned char>(word[k]));
+                if (!lower_word && !word.empty() && !(mode == "title" && has_upper_inside))
+                    word = capitalize_at(word, 0);
+                out += word;
+                if (j < text.size())
+                    out += text[j];
+                i = j + 1;
+                first_word = false;
+            }
+            text = out;
+        }
+        at_start = false;
+    });
+}
+
+void strip_periods(Outs& outs)
+{
+    each_text(outs, [](std::string& t) { std::erase(t, '.'); });
+}
+
+Fmt read_fmt(const XmlNode& node)
+{
+    Fmt f;
+    auto fs = node.attr_or("font-style", "");
+    if (fs == "italic")
+        f.font_style = FontStyle::Italic;
+    else if (fs == "oblique")
+        f.font_style = FontStyle::Oblique;
+    else if (fs == "normal")
+        f.font_style = FontStyle::Normal;
+    auto fv = node.attr_or("font-variant", "");
+    if (fv == "small-caps")
+        f.font_variant = FontVariant::SmallCaps;
+    else if (fv == "normal")
+        f.font_variant = FontVariant::Normal;
+    auto fw = node.attr_or("font-weight", "");
+    if (fw == "bold")
+        f.font_weight = FontWeight::Bold;
+    else if (fw == "light")
+        f.font_weight = FontWeight::Light;
+    else if (fw == "normal")
+        f.font_weight = FontWeight::Normal;
+    auto td = node.attr_or("text-decoration", "");
+    if (td == "underline")
+        f.underline = true;
+    else if (td == "none")
+        f.underline = false;
+    auto va = node.attr_or("vertical-align", "");
+    if (va == "sup")
+        f.vertical_align = VerticalAlign::Superscript;
+    else if (va == "sub")
+        f.vertical_align = VerticalAlign::Subscript;
+    else if (va == "baseline")
+        f.vertical_align = VerticalAlign::Baseline;
+    return f;
+}
+
+Display read_display(const XmlNode& node)
+{
+    auto d = node.attr_or("display", "");
+    if (d == "block")
+        return Display::Block;
+    if (d == "left-margin")
+        return Display::LeftMargin;
+    if (d == "right-inline")
+        return Display::RightInline;
+    if (d == "indent")
+        return Display::Indent;
+    return Display::Inline;
+}
+
+Outs wrap(Outs inner, Fmt fmt, Display display)
+{
+    if (!fmt.any() && display == Display::Inline)
+        return inner;
+    Out o;
+    o.kind = Node::Kind::Element;
+    o.fmt = fmt;
+    o.display = display;
+    o.kids = std::move(inner);
+    Outs outs;
+    outs.push_back(std::move(o));
+    return outs;
+}
+
+void join_into(Outs& into, Outs part, std::string_view delimiter)
+{
+    if (blank(part))
+        return;
+    if (!into.empty() && !delimiter.empty())
+        into.push_back(text_out(std::string(delimiter)));
+    for (auto& p : part)
+        into.push_back(std::move(p));
+}
+
+bool numeric_text(std::string_view v)
+{
+    // "12", "12a", "2nd", "12-15", "12, 15", "12 & 15": numbers with affixes, joined by range and list marks.
+    if (v.empty())
+        return false;
+    bool digit_seen = false;
+    bool in_token = false;
+    bool token_has_digit = false;
+    for (std::size_t i = 0; i <= v.size(); ++i) {
+        char c = i < v.size() ? v[i] : ',';
+        if (c == '-' || c == ',' || c == '&' || c == ' ' || c == '\xe2') {
+            if (c == '\xe2') { // an en dash
+                if (v.substr(i, 3) != "\xe2\x80\x93")
+                    return false;
+                i += 2;
+            }
+            if (in_token && !token_has_digit)
+                return false;
+            in_token = false;
+            token_has_digit = false;
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digit_seen = token_has_digit = true;
+        } else if (!std::isalpha(static_cast<unsigned char>(c))) {
+            return false;
+        }
+        in_token = true;
+    }
+    return digit_seen;
+}
+
+std::string roman(long n)
+{
+    if (n <= 0 || n >= 4000)
+        return std::to_string(n);
+    static const std::pair<int, const char*> table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+                                                        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    std::string out;
+    for (auto [v, s] : table)
+        while (n >= v) {
+            out += s;
+            n -= v;
+        }
+    return out;
+}
+
+// Page ranges "321-28" in the style's format, the hyphen made an en dash.
+std::string format_page_range(std::string_view value, std::string_view format, const Terms& terms)
+{
+    std::string delimiter = terms.term("page-range-delimiter");
+    if (delimiter.empty())
+        delimiter = "\xe2\x80\x93";
+    std::string out;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        std::size_t comma = value.find_first_of(",&", i);
+        std::string_view part = value.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+        std::size_t dash = part.find('-');
+        std::size_t dash_len = 1;
+        if (dash == std::string_view::npos) {
+            dash = part.find("\xe2\x80\x93");
+            dash_len = 3;
+        }
+        auto trim = [](std::string_view s) {
+            while (!s.empty() && s.front() == ' ')
+                s.remove_prefix(1);
+            while (!s.empty() && s.back() == ' ')
+                s.remove_suffix(1);
+            return s;
+        };
+        if (dash == std::string_view::npos) {
+            out += part;
+        } else {
+            std::string first(trim(part.substr(0, dash)));
+            std::string last(trim(part.substr(dash + dash_len)));
+            std::size_t lead = part.size() - trim(part).size() > 0 && !part.empty() && part.front() == ' ' ? 1 : 0;
+            if (lead)
+                out += ' ';
+            bool digits = !first.empty() && !last.empty() && std::all_of(first.begin(), first.end(), is_ascii_digit)
+                          && std::all_of(last.begin(), last.end(), is_ascii_digit);
+            if (digits && last.size() < first.size())
+                last = first.substr(0, first.size() - last.size()) + last; // expand "321-8" first
+            if (digits && !format.empty() && format != "expanded" && last.size() == first.size()) {
+                std::size_t common = 0;
+                while (common < first.size() && first[common] == last[common])
+                    ++common;
+                std::size_t keep = last.size() - common; // the differing digits
+                if (format == "minimal-two")
+                    keep = std::max<std::size_t>(keep, std::min<std::size_t>(2, last.size()));
+                else if (format == "chicago" || format == "chicago-15" || format == "chicago-16") {
+                    long f = std::atol(first.c_str());
+                    if (f < 100 || f % 100 == 0)
+                        keep = last.size();
+                    else if (f % 100 < 10)
+                        keep = std::max<std::size_t>(keep, 1);
+                    else
+                        keep = std::max<std::size_t>(keep, std::min<std::size_t>(2, last.size()));
+                    if (format != "chicago-16" && first.size() == 4 && last.size() - common >= 3)
+                        keep = last.size();
+                }
+                if (keep == 0)
+                    keep = 1;
+                last = last.substr(last.size() - std::min(keep, last.size()));
+            }
+            out += first + delimiter + last;
+        }
+        if (comma == std::string_view::npos)
+            break;
+        out += value[comma];
+        i = comma + 1;
+    }
+    return out;
+}
+
+// ---- the evaluator -------------------------------------------------------------------
+
+class Evaluator {
+public:
+    Evaluator(const StyleData& style, const Terms& terms, const RenderRequest& request)
+        : s(style), t(terms), r(request), item(*request.item),
+          scope(request.bibliography ? style.bibliography : style.citation)
+    {
+    }
+
+    Outs children(const XmlNode& node, std::string_view delimiter = {})
+    {
+        Outs out;
+        for (const auto& c : node.children)
+            join_into(out, element(c), delimiter);
+        return out;
+    }
+
+    Outs element(const XmlNode& n)
+    {
+        if (depth >= max_render_depth || ++steps > max_render_steps)
+            return {};
+        ++depth;
+        Outs out;
+        if (n.tag == "text")
+            out = text(n);
+        else if (n.tag == "group")
+            out = group(n);
+        else if (n.tag == "choose")
+            out = choose(n);
+        else if (n.tag == "names")
+            out = names(n, nullptr);
+        else if (n.tag == "date")
+            out = date(n);
+        else if (n.tag == "number")
+            out = number(n);
+        else if (n.tag == "label")
+            out = label(n, nullptr);
+        --depth;
+        return out;
+    }
+
+    Outs layout(const XmlNode& node, Outs* first_field)
+    {
+        if (first_field && !node.children.empty()) {
+            Outs out;
+            bool first = true;
+            for (const auto& c : node.children) {
+                Outs part = element(c);
+                if (first && !blank(part)) {
+                    *first_field = std::move(part);
+                    first = false;
+                    continue;
+                }
+                join_into(out, std::move(part), "");
+            }
+            return out;
+        }
+        return children(node);
+    }
+
+    std::string sort_key(const XmlNode& key)
+    {
+        if (const auto* m = key.attr("macro"))
+            return plain(children(*s.macros.at(*m)));
+        std::string_view var = key.attr_or("variable", "");
+        if (var == "citation-number")
+            return fmt::format("{:09}", r.state->citation_number);
+        if (auto it = item.dates.find(var); it != item.dates.end())
+            return date_sort(it->second);
+        if (auto it = item.names.find(var); it != item.names.end()) {
+            std::string out;
+            for (const auto& nm : it->second)
+                out += (out.empty() ? "" : " ") + sort_name(nm);
+            return out;
+        }
+        std::string v = variable(var);
+        if (!v.empty() && std::all_of(v.begin(), v.end(), is_ascii_digit) && v.size() < 18)
+            return fmt::format("{:018}", std::atoll(v.c_str()));
+        return v;
+    }
+
+    bool year_suffix_done = false;
+
+private:
+    const StyleData& s;
+    const Terms& t;
+    const RenderRequest& r;
+    const Item& item;
+    const XmlNode* scope;
+    int depth = 0;
+    std::size_t steps = 0;
+    int called = 0;   // variables called in the current group
+    int rendered = 0; // of them, those that gave something
+    bool author_seen = false;
+    int names_depth = 0;
+    Outs* author_capture = nullptr;
+    std::set<std::string, std::less<>> suppressed;
+
+    std::string attr(const XmlNode& n, std::string_view name, std::string_view inherited, std::string_view fallback) const
+    {
+        if (const auto* v = n.attr(name))
+            return *v;
+        if (scope)
+            if (const auto* v = scope->attr(inherited))
+                return *v;
+        if (const auto* v = s.root.attr(inherited))
+            return *v;
+        return std::string(fallback);
+    }
+
+    // ---- variables
+
+    std::string variable(std::string_view name)
+    {
+        if (suppressed.contains(name))
+            return {};
+        if (name == "citation-number")
+            return r.state->citation_number > 0 ? std::to_string(r.state->citation_number) : std::string();
+        if (name == "year-suffix")
+            return year_suffix_text(r.state->year_suffix);
+        if (name == "locator")
+            return r.cite && r.cite->locator ? r.cite->locator->value : std::string();
+        if (auto it = item.variables.find(name); it != item.variables.end())
+            return it->second;
+        if (name == "citation-label")
+            return citation_label();
+        return {};
+    }
+
+    // The label of an item that has none: the first letters of its authors' family names
+    // and two digits of its year, as "Ferr78" for one author, "DR01" for two to four,
+    // "ABC+10" for more; the title stands in for missing authors.
+    std::string citation_label() const
+    {
+        const std::vector<Name>* names = nullptr;
+        for (const char* var : {"author", "editor", "translator"})
+            if (auto it = item.names.find(var); it != item.names.end() && !it->second.empty()) {
+                names = &it->second;
+                break;
+            }
+        auto letters = [](const Name& n, int count) {
+            const std::string& family = n.literal.empty() ? n.family : n.literal;
+            icu::UnicodeString u = icu::UnicodeString::fromUTF8(family);
+            icu::UnicodeString picked;
+            for (int32_t i = 0; i < u.length() && picked.countChar32() < count;) {
+                UChar32 c = u.char32At(i);
+                if (u_isalpha(c))
+                    picked.append(c);
+                i += U16_LENGTH(c);
+            }
+            std::string out;
+            picked.toUTF8String(out);
+            return out;
+        };
+        std::string label;
+        if (names) {
+            if (names->size() == 1)
+                label = letters(names->front(), 4);
+            else
+                for (std::size_t i = 0; i < std::min<std::size_t>(names->size(), names->size() > 4 ? 3 : 4); ++i)
+                    label += letters((*names)[i], 1);
+            if (names->size() > 4)
+                label += "+";
+        } else if (auto it = item.variables.find("title"); it != item.variables.end()) {
+            label = letters(Name{it->second, {}, {}, {}, {}, {}}, 4);
+        }
+        if (auto it = item.dates.find("issued"); it != item.dates.end() && it->second.begin.year != 0)
+            label += fmt::format("{:02}", std::abs(it->second.begin.year) % 100);
+        return label;
+    }
+
+    bool has_variable(std::string_view name)
+    {
+        if (suppressed.contains(name))
+            return false;
+        if (name == "locator")
+            return r.cite && r.cite->locator && (r.cite->locator->transparent || !r.cite->locator->value.empty());
+        if (name == "citation-label")
+            return !variable(name).empty();
+        if (auto it = item.names.find(name); it != item.names.end())
+            return !it->second.empty();
+        if (item.dates.contains(name))
+            return true;
+        return !variable(name).empty();
+    }
+
+    void note_call(bool nonempty)
+    {
+        ++called;
+        if (nonempty)
+            ++rendered;
+    }
+
+    // ---- text
+
+    Outs finish(const XmlNode& n, Outs inner)
+    {
+        if (blank(inner))
+            return {};
+        if (n.attr_or("strip-periods", "") == "true")
+            strip_periods(inner);
+        apply_case(inner, n.attr_or("text-case", ""), t);
+        if (n.attr_or("quotes", "") == "true") {
+            inner.insert(inner.begin(), text_out(t.term("open-quote")));
+            inner.push_back(text_out(t.term("close-quote")));
+        }
+        return decorate(n, std::move(inner), t);
+    }
+
+    Outs text(const XmlNode& n)
+    {
+        Outs inner;
+        if (const auto* v = n.attr("variable")) {
+            std::string_view name = *v;
+            std::string value;
+            if (n.attr_or("form", "") == "short") {
+                value = variable(std::string(name) + "-short");
+                if (value.empty() && name == "title")
+                    value = variable("title-short");
+            }
+            if (value.empty())
+                value = variable(name);
+            bool transparent = name == "locator" && r.cite && r.cite->locator && r.cite->locator->transparent;
+            note_call(!value.empty() || transparent);
+            if (transparent) {
+                Out o;
+                o.kind = Node::Kind::Locator;
+                o.locator_item = r.cite_index;
+                inner.push_back(std::move(o));
+            } else if (value.empty()) {
+                return {};
+            } else if (name == "page" || (name == "locator" && r.cite->locator->label == "page")) {
+                inner.push_back(text_out(format_page_range(value, s.page_range_format, t)));
+            } else if (name == "URL" || name == "DOI") {
+                Out o;
+                o.kind = Node::Kind::Link;
+                o.text = value;
+                o.url = name == "DOI" && !value.starts_with("http") ? "https://doi.org/" + value : value;
+                inner.push_back(std::move(o));
+            } else {
+                inner.push_back(text_out(value));
+            }
+            if (name == "year-suffix")
+                year_suffix_done = true;
+        } else if (const auto* m = n.attr("macro")) {
+            const XmlNode& macro = *s.macros.at(*m);
+            inner = children(macro);
+        } else if (const auto* term = n.attr("term")) {
+            inner.push_back(text_out(t.term(*term, n.attr_or("form", "long"), n.attr_or("plural", "false") == "true")));
+        } else if (const auto* value = n.attr("value")) {
+            inner.push_back(text_out(*value));
+        }
+        return finish(n, std::move(inner));
+    }
+
+    Outs group(const XmlNode& n)
+    {
+        int saved_called = called, saved_rendered = rendered;
+        called = rendered = 0;
+        Outs inner = children(n, n.attr_or("delimiter", ""));
+        bool suppress = called > 0 && rendered == 0;
+        bool nonempty = rendered > 0;
+        called = saved_called + (called > 0 ? 1 : 0);
+        rendered = saved_rendered + (nonempty ? 1 : 0);
+        if (suppress)
+            return {};
+        return finish(n, std::move(inner));
+    }
+
+    // ---- conditions
+
+    bool test(const XmlNode& n)
+    {
+        std::string_view match = n.attr_or("match", "all");
+        std::vector<bool> results;
+        auto words = [](std::string_view list) {
+            std::vector<std::string_view> out;
+            std::size_t i = 0;
+            while (i < list.size()) {
+                std::size_t j = list.find(' ', i);
+                if (j == std::string_view::npos)
+                    j = list.size();
+                if (j > i)
+                    out.push_back(list.substr(i, j - i));
+                i = j + 1;
+            }
+            return out;
+        };
+        for (const auto& [name, value] : n.attrs) {
+            if (name == "match")
+                continue;
+            for (auto w : words(value)) {
+                bool ok = false;
+                if (name == "type")
+                    ok = item.type == w;
+                else if (name == "variable")
+                    ok = has_variable(w);
+                else if (name == "is-numeric")
+                    ok = numeric_text(variable(w));
+                else if (name == "is-uncertain-date")
+                    ok = item.dates.contains(w) && item.dates.at(std::string(w)).circa;
+                else if (name == "locator")
+                    ok = r.cite && r.cite->locator && (r.cite->locator->label == w || (w == "sub-verbo" && r.cite->locator->label == "sub verbo"));
+                else if (name == "disambiguate")
+                    ok = (w == "true") == r.state->disambiguate;
+                else if (name == "position") {
+                    auto p = r.position;
+                    if (w == "first")
+                        ok = p == Position::First;
+                    else if (w == "subsequent")
+                        ok = p == Position::Subsequent || p == Position::Ibid || p == Position::IbidWithLocator;
+                    else if (w == "ibid")
+                        ok = p == Position::Ibid || p == Position::IbidWithLocator;
+                    else if (w == "ibid-with-locator")
+                        ok = p == Position::IbidWithLocator;
+                    else if (w == "near-note")
+                        ok = p != Position::First && p != Position::None && r.near_note;
+                } else
+                    continue;
+                results.push_back(ok);
+            }
+        }
+        if (results.empty())
+            return false;
+        if (match == "any")
+            return std::find(results.begin(), results.end(), true) != results.end();
+        if (match == "none")
+            return std::find(results.begin(), results.end(), true) == results.end();
+        return std::find(results.begin(), results.end(), false) == results.end();
+    }
+
+    Outs choose(const XmlNode& n)
+    {
+        for (const auto& branch : n.children)
+            if (branch.tag == "else" || test(branch))
+                return children(branch);
+        return {};
+    }
+
+    // ---- numbers and labels
+
+    Outs number(const XmlNode& n)
+    {
+        std::string_view var = n.attr_or("variable", "");
+        std::string value = variable(var);
+        note_call(!value.empty());
+        if (value.empty())
+            return {};
+        std::string_view form = n.attr_or("form", "numeric");
+        std::string out;
+        if (numeric_text(value)) {
+            std::string_view gender = t.gender_of(var == "number-of-volumes" ? "volume" : var == "edition" ? "edition" : var);
+            std::size_t i = 0;
+            while (i < value.size()) {
+                std::size_t j = i;
+                while (j < value.size() && std::isalnum(static_cast<unsigned char>(value[j])))
+                    ++j;
+                std::string token = value.substr(i, j - i);
+                bool plain_number = !token.empty() && std::all_of(token.begin(), token.end(), is_ascii_digit) && token.size() < 10;
+                if (plain_number && form == "ordinal")
+                    out += t.ordinal(std::atol(token.c_str()), gender, false);
+                else if (plain_number && form == "long-ordinal")
+                    out += t.ordinal(std::atol(token.c_str()), gender, true);
+                else if (plain_number && form == "roman")
+                    out += roman(std::atol(token.c_str()));
+                else
+                    out += token;
+                while (j < value.size() && !std::isalnum(static_cast<unsigned char>(value[j]))) {
+                    if (value[j] == '-')
+                        out += "\xe2\x80\x93";
+                    else
+                        out += value[j];
+                    ++j;
+                }
+                i = j;
+            }
+        } else {
+            out = value;
+        }
+        Outs inner;
+        inner.push_back(text_out(out));
+        return finish(n, std::move(inner));
+    }
+
+    static bool plural_value(std::string_view v)
+    {
+        return v.find('-') != std::string_view::npos || v.find(',') != std::string_view::npos || v.find('&') != std::string_view::npos
+               || v.find("\xe2\x80\x93") != std::string_view::npos || v.find(" and ") != std::string_view::npos;
+    }
+
+    // A label of a variable; with `count` set, of a name list of that many names.
+    Outs label(const XmlNode& n, const std::pair<std::string, std::size_t>* count)
+    {
+        std::string_view var = count ? std::string_view(count->first) : n.attr_or("variable", "");
+        std::string term_name(var);
+        bool many = false;
+        std::string_view plural = n.attr_or("plural", "contextual");
+        if (count) {
+            many = count->second > 1;
+        } else if (var == "locator") {
+            if (!r.cite || !r.cite->locator)
+                return {};
+            term_name = r.cite->locator->label;
+            many = plural_value(r.cite->locator->value);
+        } else {
+            std::string value = variable(var);
+            if (value.empty())
+                return {};
+            if (var == "number-of-pages" || var == "number-of-volumes")
+                many = std::atol(value.c_str()) > 1;
+            else
+                many = plural_value(value);
+            if (var == "number-of-pages")
+                term_name = "page";
+            else if (var == "number-of-volumes")
+                term_name = "volume";
+        }
+        if (plural == "always")
+            many = true;
+        else if (plural == "never")
+            many = false;
+        std::string text = t.term(term_name, n.attr_or("form", "long"), many);
+        if (text.empty())
+            return {};
+        Outs inner;
+        inner.push_back(text_out(std::move(text)));
+        return finish(n, std::move(inner));
+    }
+
+    // ---- dates
+
+    std::string date_sort(const Date& d)
+    {
+        auto part = [](const DateParts& p) {
+            return fmt::format("{}{:05}{:02}{:02}", p.year < 0 ? '-' : '0', std::abs(p.year), p.month, p.day);
+        };
+        std::string out = part(d.begin);
+        if (d.end)
+            out += "/" + part(*d.end);
+        return out;
+    }
+
+    Outs date_part(const XmlNode& p, const XmlNode* over, const DateParts& d, bool drop_suffix)
+    {
+        std::string_view name = p.attr_or("name", "");
+        auto get = [&](std::string_view a, std::string_view fb) -> std::string {
+            if (over)
+                if (const auto* v = over->attr(a))
+                    return *v;
+            return std::string(p.attr_or(a, fb));
+        };
+        std::string form = get("form", name == "month" ? "long" : name == "year" ? "long" : "numeric");
+        std::string text;
+        if (name == "year") {
+            if (d.year == 0)
+                return {};
+            int y = std::abs(d.year);
+            text = form == "short" ? fmt::format("{:02}", y % 100) : std::to_string(y);
+            if (d.year < 0)
+                text += t.term("bc");
+            else if (d.year < 1000)
+                text += t.term("ad");
+        } else if (name == "month") {
+            if (d.month == 0)
+                return {};
+            if (d.month >= 13 && d.month <= 16)
+                text = t.term(fmt::format("season-{:02}", d.month - 12));
+            else if (form == "numeric")
+                text = std::to_string(d.month);
+            else if (form == "numeric-leading-zeros")
+                text = fmt::format("{:02}", d.month);
+            else
+                text = t.term(fmt::format("month-{:02}", d.month), form == "short" ? "short" : "long");
+        } else if (name == "day") {
+            if (d.day == 0)
+                return {};
+            if (form == "numeric-leading-zeros")
+                text = fmt::format("{:02}", d.day);
+            else if (form == "ordinal" && (!t.limit_day_ordinals() || d.day == 1))
+                text = t.ordinal(d.day, t.gender_of(fmt::format("month-{:02}", d.month)), false);
+            else
+                text = std::to_string(d.day);
+        }
+        Outs inner;
+        inner.push_back(text_out(std::move(text)));
+        if (get("strip-periods", "") == "true")
+            strip_periods(inner);
+        apply_case(inner, get("text-case", ""), t);
+        Fmt f = read_fmt(p);
+        if (over) {
+            Fmt o = read_fmt(*over);
+            if (o.font_style) f.font_style = o.font_style;
+            if (o.font_variant) f.font_variant = o.font_variant;
+            if (o.font_weight) f.font_weight = o.font_weight;
+            if (o.underline) f.underline = o.underline;
+            if (o.vertical_align) f.vertical_align = o.vertical_align;
+        }
+        Outs out = wrap(std::move(inner), f, Display::Inline);
+        std::string prefix = get("prefix", ""), suffix = get("suffix", "");
+        if (!prefix.empty())
+            out.insert(out.begin(), text_out(prefix));
+        if (!suffix.empty() && !drop_suffix)
+            out.push_back(text_out(suffix));
+        if (name == "year" && r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
+            // placed before the suffix
+            Out ys = text_out(year_suffix_text(r.state->year_suffix));
+            auto at = out.end();
+            if (!suffix.empty() && !drop_suffix)
+                --at;
+            out.insert(at, std::move(ys));
+            year_suffix_done = true;
+        }
+        return out;
+    }
+
+    Outs date(const XmlNode& n)
+    {
+        std::string_view var = n.attr_or("variable", "");
+        auto it = item.dates.find(var);
+        if (it == item.dates.end() || suppressed.contains(var)) {
+            note_call(false);
+            return {};
+        }
+        note_call(true);
+        const Date& d = it->second;
+        if (r.sort_mode) {
+            Outs inner;
+            inner.push_back(text_out(date_sort(d)));
+            return inner;
+        }
+        Outs inner;
+        if (!d.literal.empty()) {
+            inner.push_back(text_out(d.literal));
+            return finish(n, std::move(inner));
+        }
+        // The parts and their order: the locale's for a localized date, else the element's own.
+        std::vector<std::pair<const XmlNode*, const XmlNode*>> parts; // part, override
+        std::string delimiter(n.attr_or("delimiter", ""));
+        if (const auto* form = n.attr("form")) {
+            const XmlNode* format = t.date_format(*form);
+            if (!format)
+                return {};
+            std::string_view which = n.attr_or("date-parts", "year-month-day");
+            for (const auto& p : format->children) {
+                if (p.tag != "date-part")
+                    continue;
+                std::string_view pn = p.attr_or("name", "");
+                if ((pn == "day" && which != "year-month-day") || (pn == "month" && which == "year"))
+                    continue;
+                const XmlNode* over = nullptr;
+                for (const auto& c : n.children)
+                    if (c.tag == "date-part" && c.attr_or("name", "") == pn)
+                        over = &c;
+                parts.emplace_back(&p, over);
+            }
+            delimiter = format->attr_or("delimiter", "");
+        } else {
+            for (const auto& p : n.children)
+                if (p.tag == "date-part")
+                    parts.emplace_back(&p, nullptr);
+        }
+        auto unit = [](std::string_view name) { return name == "year" ? 0 : name == "month" ? 1 : 2; };
+        int differs = 3; // the largest unit that differs between begin and end
+        if (d.end && !(*d.end == d.begin)) {
+            if (d.end->year != d.begin.year)
+                differs = 0;
+            else if (d.end->month != d.begin.month)
+                differs = 1;
+            else
+                differs = 2;
+        }
+        bool range_done = false;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            std::string_view pn = parts[i].first->attr_or("name", "");
+            if (unit(pn) < differs) {
+                join_into(inner, date_part(*parts[i].first, parts[i].second, d.begin, false), delimiter);
+                continue;
+            }
+            if (range_done)
+                continue;
+            // The run of parts at or below the differing unit, begin then end.
+            std::size_t j = i;
+            while (j < parts.size() && unit(parts[j].first->attr_or("name", "")) >= differs)
+                ++j;
+            std::string range_delimiter = "\xe2\x80\x93";
+            for (std::size_t k = i; k < j; ++k)
+                if (unit(parts[k].first->attr_or("name", "")) == differs)
+                    if (const auto* rd = parts[k].first->attr("range-delimiter"))
+                        range_delimiter = *rd;
+            Outs begin, end;
+            for (std::size_t k = i; k < j; ++k)
+                join_into(begin, date_part(*parts[k].first, parts[k].second, d.begin, k + 1 == j && differs < 3), delimiter);
+            if (differs < 3)
+                for (std::size_t k = i; k < j; ++k)
+                    join_into(end, date_part(*parts[k].first, parts[k].second, *d.end, false), delimiter);
+            Outs run = std::move(begin);
+            if (!blank(end)) {
+                run.push_back(text_out(range_delimiter));
+                for (auto& e : end)
+                    run.push_back(std::move(e));
+            }
+            join_into(inner, std::move(run), delimiter);
+            range_done = true;
+            i = j - 1;
+        }
+        return finish(n, std::move(inner));
+    }
+
+    // ---- names
+
+    std::string initials(std::string_view given, std::string_view with) const
+    {
+        std::string out;
+        std::size_t i = 0;
+        bool hyphen = false;
+        while (i < given.size()) {
+            while (i < given.size() && (given[i] == ' ' || given[i] == '.' || given[i] == '-')) {
+                if (given[i] == '-')
+                    hyphen = true;
+                ++i;
+            }
+            if (i >= given.size())
+                break;
+            std::size_t j = i;
+            while (j < given.size() && given[j] != ' ' && given[j] != '.' && given[j] != '-')
+                ++j;
+            icu::UnicodeString word = icu::UnicodeString::fromUTF8(given.substr(i, j - i));
+            UChar32 c = word.char32At(0);
+            icu::UnicodeString first(word, 0, U16_LENGTH(c));
+            if (!out.empty()) {
+                if (hyphen && s.initialize_with_hyphen) {
+                    while (!out.empty() && out.back() == ' ')
+                        out.pop_back();
+                    out += "-";
+                }
+            }
+            hyphen = false;
+            if (u_isupper(c) || !u_isalpha(c)) {
+                first.toUTF8String(out);
+                out += with;
+            } else { // a lower-case word ("de") stays a word
+                word.toUTF8String(out);
+                out += " ";
+            }
+            i = j;
+        }
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        return out;
+    }
+
+    std::string sort_name(const Name& nm) const
+    {
+        if (!nm.literal.empty())
+            return nm.literal;
+        std::string out;
+        if (s.demote != "never" && s.demote != "")
+            out = nm.family;
+        else
+            out = (nm.non_dropping_particle.empty() ? "" : nm.non_dropping_particle + " ") + nm.family;
+        std::string given = nm.given;
+        if (s.demote == "sort-only" || s.demote == "display-and-sort" || s.demote.empty()) {
+            if (!nm.dropping_particle.empty())
+                given += " " + nm.dropping_particle;
+            if (!nm.non_dropping_particle.empty())
+                given += " " + nm.non_dropping_particle;
+        }
+        if (!given.empty())
+            out += " " + given;
+        if (!nm.suffix.empty())
+            out += " " + nm.suffix;
+        return out;
+    }
+
+    struct NameOpts {
+        std::string and_;
+        std::string delimiter;
+        std::string precedes_last;
+        std::string precedes_et_al;
+        int et_al_min = 0;
+        int et_al_use_first = 0;
+        bool et_al_use_last = false;
+        std::string initialize_with;
+        bool initialize = true;
+        bool has_initialize_with = false;
+        std::string as_sort_order;
+        std::string sort_separator;
+        std::string form;
+        const XmlNode* family_part = nullptr;
+        const XmlNode* given_part = nullptr;
+        const XmlNode* node = nullptr;
+    };
+
+    NameOpts name_opts(const XmlNode* name)
+    {
+        static const XmlNode empty;
+        const XmlNode& n = name ? *name : empty;
+        NameOpts o;
+        o.node = name;
+        o.and_ = attr(n, "and", "and", "");
+        o.delimiter = attr(n, "delimiter", "name-delimiter", ", ");
+        o.precedes_last = attr(n, "delimiter-precedes-last", "delimiter-precedes-last", "contextual");
+        o.precedes_et_al = attr(n, "delimiter-precedes-et-al", "delimiter-precedes-et-al", "contextual");
+        bool subsequent = r.position == Position::Subsequent || r.position == Position::Ibid || r.position == Position::IbidWithLocator;
+        o.et_al_min = std::atoi(attr(n, "et-al-min", "et-al-min", "0").c_str());
+        o.et_al_use_first = std::atoi(attr(n, "et-al-use-first", "et-al-use-first", "0").c_str());
+        if (subsequent) {
+            auto sm = attr(n, "et-al-subsequent-min", "et-al-subsequent-min", "");
+            auto su = attr(n, "et-al-subsequent-use-first", "et-al-subsequent-use-first", "");
+            if (!sm.empty())
+                o.et_al_min = std::atoi(sm.c_str());
+            if (!su.empty())
+                o.et_al_use_first = std::atoi(su.c_str());
+        }
+        o.et_al_use_last = attr(n, "et-al-use-last", "et-al-use-last", "false") == "true";
+        if (r.sort_mode) {
+            if (r.sort_names_min)
+                o.et_al_min = *r.sort_names_min;
+            if (r.sort_names_use_first)
+                o.et_al_use_first = *r.sort_names_use_first;
+            if (r.sort_names_use_last)
+                o.et_al_use_last = *r.sort_names_use_last != 0;
+        }
+        o.has_initialize_with = !!n.attr("initialize-with") || (scope && scope->attr("initialize-with")) || s.root.attr("initialize-with");
+        o.initialize_with = attr(n, "initialize-with", "initialize-with", "");
+        o.initialize = attr(n, "initialize", "initialize", "true") == "true";
+        o.as_sort_order = r.sort_mode ? "all" : attr(n, "name-as-sort-order", "name-as-sort-order", "");
+        o.sort_separator = attr(n, "sort-separator", "sort-separator", ", ");
+        o.form = attr(n, "form", "name-form", "long");
+        if (name)
+            for (const auto& c : name->children)
+                if (c.tag == "name-part")
+                    (c.attr_or("name", "") == "family" ? o.family_part : o.given_part) = &c;
+        return o;
+    }
+
+    Outs name_piece(std::string text, const XmlNode* part)
+    {
+        Outs o;
+        if (text.empty())
+            return o;
+        o.push_back(text_out(std::move(text)));
+        if (!part)
+            return o;
+        apply_case(o, part->attr_or("text-case", ""), t);
+        o = wrap(std::move(o), read_fmt(*part), Display::Inline);
+        if (auto p = part->attr_or("prefix", ""); !p.empty())
+            o.insert(o.begin(), text_out(std::string(p)));
+        if (auto sfx = part->attr_or("suffix", ""); !sfx.empty())
+            o.push_back(text_out(std::string(sfx)));
+        return o;
+    }
+
+    Outs one_name(const Name& nm, const NameOpts& o, bool inverted, std::size_t index)
+    {
+        Outs out;
+        if (!nm.literal.empty() || (nm.given.empty() && nm.family.empty())) {
+            return name_piece(nm.literal.empty() ? nm.family : nm.literal, o.family_part);
+        }
+        // Disambiguation widens names in citations only, as far as the style's rule allows.
+        int level = r.bibliography || r.sort_mode ? 0 : r.state->given_level;
+        std::string_view rule = s.citation->attr_or("givenname-disambiguation-rule", "by-cite");
+        if (rule.ends_with("with-initials"))
+            level = std::min(level, 1);
+        if (rule.starts_with("primary-name") && index > 0)
+            level = 0;
+        std::string form = o.form;
+        if (form == "short" && level > 0)
+            form = "long";
+        std::string given = nm.given;
+        bool use_initials = o.has_initialize_with && o.initialize && !(level >= 2);
+        if (form == "long" && o.form == "short" && level == 1)
+            use_initials = true;
+        if (use_initials)
+            given = initials(nm.given, o.has_initialize_with ? o.initialize_with : std::string(". "));
+        std::string family = nm.family;
+        std::string ndp = nm.non_dropping_particle;
+        std::string dp = nm.dropping_particle;
+        auto append = [&](Outs piece, std::string_view sep) {
+            if (blank(piece))
+                return;
+            if (!out.empty() && !sep.empty())
+                out.push_back(text_out(std::string(sep)));
+            for (auto& p : piece)
+                out.push_back(std::move(p));
+        };
+        std::string family_full = (ndp.empty() ? "" : ndp + (ndp.ends_with('\'') ? "" : " ")) + family;
+        if (form == "short") {
+            append(name_piece(family_full, o.family_part), "");
+            return out;
+        }
+        if (!inverted) {
+            std::string given_full = given + (dp.empty() ? "" : (given.empty() ? "" : " ") + dp);
+            append(name_piece(given_full, o.given_part), "");
+            append(name_piece(family_full, o.family_part), " ");
+            if (!nm.suffix.empty())
+                out.push_back(text_out(" " + nm.suffix));
+            return out;
+        }
+        bool demote = s.demote == "display-and-sort";
+        std::string fam = demote ? family : family_full;
+        std::string given_full = given + (dp.empty() ? "" : " " + dp) + (demote && !ndp.empty() ? " " + ndp : "");
+        while (!given_full.empty() && given_full.front() == ' ')
+            given_full.erase(0, 1);
+        append(name_piece(fam, o.family_part), "");
+        append(name_piece(given_full, o.given_part), o.sort_separator);
+        if (!nm.suffix.empty())
+            out.push_back(text_out(o.sort_separator + nm.suffix));
+        return out;
+    }
+
+    Outs name_list(const std::vector<Name>& list, const NameOpts& o, const XmlNode* et_al)
+    {
+        std::size_t count = list.size();
+        std::size_t shown = count;
+        bool truncated = false;
+        if (o.et_al_min > 0 && o.et_al_use_first > 0 && static_cast<int>(count) >= o.et_al_min) {
+            int extra = r.bibliography || r.sort_mode ? 0 : r.state->extra_names;
+            shown = std::min<std::size_t>(count, static_cast<std::size_t>(o.et_al_use_first + extra));
+            truncated = shown < count;
+        }
+        if (o.form == "count") {
+            Outs c;
+            c.push_back(text_out(std::to_string(shown)));
+            return c;
+        }
+        Outs out;
+        for (std::size_t i = 0; i < shown; ++i) {
+            bool inverted = o.as_sort_order == "all" || (o.as_sort_order == "first" && i == 0);
+            Outs piece = one_name(list[i], o, inverted, i);
+            if (i > 0) {
+                bool last = i + 1 == shown && !truncated;
+                if (last && !o.and_.empty()) {
+                    bool prev_inverted = o.as_sort_order == "all" || (o.as_sort_order == "first" && i - 1 == 0);
+                    bool delim = o.precedes_last == "always" || (o.precedes_last == "contextual" && shown >= 3)
+                                 || (o.precedes_last == "after-inverted-name" && prev_inverted);
+                    std::string and_text = o.and_ == "symbol" ? "&" : t.term("and");
+                    out.push_back(text_out((delim ? o.delimiter : std::string(" ")) + and_text + " "));
+                } else {
+                    out.push_back(text_out(o.delimiter));
+                }
+            }
+            for (auto& p : piece)
+                out.push_back(std::move(p));
+        }
+        if (truncated) {
+            if (o.et_al_use_last && shown + 1 < count) {
+                out.push_back(text_out(o.delimiter + "\xe2\x80\xa6 "));
+                bool inverted = o.as_sort_order == "all";
+                for (auto& p : one_name(list.back(), o, inverted, count - 1))
+                    out.push_back(std::move(p));
+            } else {
+                std::string term_name(et_al ? et_al->attr_or("term", "et-al") : "et-al");
+                Outs e;
+                e.push_back(text_out(t.term(term_name)));
+                if (et_al)
+                    e = wrap(std::move(e), read_fmt(*et_al), Display::Inline);
+                bool delim = o.precedes_et_al == "always" || (o.precedes_et_al == "contextual" && shown >= 2)
+                             || (o.precedes_et_al == "after-inverted-name" && (o.as_sort_order == "all" || (o.as_sort_order == "first" && shown == 1)));
+                if (!blank(e)) {
+                    out.push_back(text_out(delim ? o.delimiter : std::string(" ")));
+                    for (auto& p : e)
+                        out.push_back(std::move(p));
+                }
+            }
+        }
+        return out;
+    }
+
+    // The outermost names element of an item is its author, whatever stands in for it.
+    Outs names(const XmlNode& n, const XmlNode* inherit)
+    {
+        ++names_depth;
+        Outs out = names_inner(n, inherit);
+        --names_depth;
+        return names_depth == 0 ? author_hook(std::move(out)) : out;
+    }
+
+    // `inherit` is the names element whose name, et-al and label a substitute's bare names use.
+    Outs names_inner(const XmlNode& n, const XmlNode* inherit)
+    {
+        const XmlNode* name = n.child("name");
+        const XmlNode* et_al = n.child("et-al");
+        const XmlNode* lab = n.child("label");
+        const XmlNode* subst = n.child("substitute");
+        if (inherit && !name && !et_al && !lab) {
+            name = inherit->child("name");
+            et_al = inherit->child("et-al");
+            lab = inherit->child("label");
+        }
+        bool label_first = false;
+        for (const auto& c : n.children) {
+            if (c.tag == "label" && !name)
+                label_first = true;
+            if (c.tag == "name")
+                break;
+            if (c.tag == "label")
+                label_first = true;
+        }
+        NameOpts o = name_opts(name);
+        std::string delimiter(n.attr_or("delimiter", ""));
+        if (delimiter.empty()) {
+            if (scope && scope->attr("names-delimiter"))
+                delimiter = *scope->attr("names-delimiter");
+            else if (s.root.attr("names-delimiter"))
+                delimiter = *s.root.attr("names-delimiter");
+        }
+        Outs out;
+        std::vector<std::string> used;
+        std::size_t total = 0;
+        std::string_view vars = n.attr_or("variable", "");
+        std::size_t i = 0;
+        while (i < vars.size()) {
+            std::size_t j = vars.find(' ', i);
+            if (j == std::string_view::npos)
+                j = vars.size();
+            std::string var(vars.substr(i, j - i));
+            i = j + 1;
+            if (var.empty() || suppressed.contains(var))
+                continue;
+            auto it = item.names.find(var);
+            if (it == item.names.end() || it->second.empty())
+                continue;
+            used.push_back(var);
+            Outs list = name_list(it->second, o, et_al);
+            if (o.form == "count")
+                total += static_cast<std::size_t>(std::atol(plain(list).c_str()));
+            if (name)
+                list = wrap(std::move(list), read_fmt(*name), Display::Inline);
+            if (name && o.form != "count") {
+                if (auto p = name->attr_or("prefix", ""); !p.empty())
+                    list.insert(list.begin(), text_out(std::string(p)));
+                if (auto sfx = name->attr_or("suffix", ""); !sfx.empty())
+                    list.push_back(text_out(std::string(sfx)));
+            }
+            if (lab && o.form != "count") {
+                std::pair<std::string, std::size_t> count{var, it->second.size()};
+                Outs l = label(*lab, &count);
+                if (label_first)
+                    l.insert(l.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end())), list = std::move(l);
+                else
+                    list.insert(list.end(), std::make_move_iterator(l.begin()), std::make_move_iterator(l.end()));
+            }
+            join_into(out, std::move(list), delimiter);
+        }
+        if (o.form == "count" && !used.empty()) {
+            out.clear();
+            out.push_back(text_out(std::to_string(total)));
+        }
+        if (used.empty() && subst) {
+            for (const auto& c : subst->children) {
+                int saved_called = called, saved_rendered = rendered;
+                Outs part = c.tag == "names" ? names(c, &n) : element(c);
+                if (!blank(part)) {
+                    // What stood in for the names is not printed again in this item.
+                    if (const auto* v = c.attr("variable")) {
+                        std::size_t a = 0;
+                        std::string_view vs = *v;
+                        while (a < vs.size()) {
+                            std::size_t b = vs.find(' ', a);
+                            if (b == std::string_view::npos)
+                                b = vs.size();
+                            suppressed.insert(std::string(vs.substr(a, b - a)));
+                            a = b + 1;
+                        }
+                    }
+                    if (c.tag == "text" && c.attr("macro"))
+                        suppress_macro_variables(*s.macros.at(*c.attr("macro")), 0);
+                    return finish(n, std::move(part));
+                }
+                called = saved_called;
+                rendered = saved_rendered;
+            }
+        }
+        note_call(!used.empty());
+        if (used.empty())
+            return {};
+        return finish(n, std::move(out));
+    }
+
+    void suppress_macro_variables(const XmlNode& node, int level)
+    {
+        if (level > 50)
+            return;
+        for (const auto& c : node.children) {
+            if (const auto* v = c.attr("variable"); v && (c.tag == "text" || c.tag == "names" || c.tag == "date" || c.tag == "number"))
+                if (has_variable(*v) || item.names.contains(*v))
+                    suppressed.insert(*v);
+            if (c.tag == "text" && c.attr("macro"))
+                suppress_macro_variables(*s.macros.at(*c.attr("macro")), level + 1);
+            else
+                suppress_macro_variables(c, level + 1);
+        }
+    }
+
+public:
+    Outs captured_author;
+    bool author_captured = false;
+
+private:
+    // The first names of an item: suppressed, captured or replaced as the request asks.
+    Outs author_hook(Outs out)
+    {
+        if (author_seen || blank(out))
+            return out;
+        author_seen = true;
+        if (r.author_text)
+            *r.author_text = plain(out);
+        const std::string* sub = s.bibliography ? s.bibliography->attr("subsequent-author-substitute") : nullptr;
+        if (sub && r.previous_author && !r.previous_author->empty() && *r.previous_author == plain(out)) {
+            Outs replaced;
+            replaced.push_back(text_out(*sub));
+            return replaced;
+        }
+        if (r.author == AuthorMode::Suppress)
+            return {};
+        if (r.author == AuthorMode::Only) {
+            captured_author = out;
+            author_captured = true;
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+Outs decorate(const XmlNode& n, Outs inner, const Terms&)
+{
+    if (blank(inner))
+        return {};
+    Outs out = wrap(std::move(inner), read_fmt(n), Display::Inline);
+    if (auto p = n.attr_or("prefix", ""); !p.empty())
+        out.insert(out.begin(), text_out(std::string(p)));
+    if (auto sfx = n.attr_or("suffix", ""); !sfx.empty())
+        out.push_back(text_out(std::string(sfx)));
+    return wrap(std::move(out), {}, read_display(n));
+}
+
+Outs render_layout(const StyleData& style, const Terms& terms, const XmlNode& layout, const RenderRequest& request, Outs* first_field)
+{
+    Evaluator e(style, terms, request);
+    Outs out = e.layout(layout, first_field);
+    if (request.author == AuthorMode::Only)
+        return e.author_captured ? std::move(e.captured_author) : Outs{};
+    return out;
+}
+
+std::string sort_value(const StyleData& style, const Terms& terms, const XmlNode& key, const RenderRequest& request)
+{
+    Evaluator e(style, terms, request);
+    return e.sort_key(key);
+}
+
+} // namespace platform::csl::detail
