@@ -269,7 +269,7 @@ TEST(Compile, RealDocumentsSettle)
     };
     const Case cases[] = {
         {"no introspection: one attempt", "= Intro\nSome text.\n#pagebreak()\nMore.", 1, 2, ""},
-        {"the page counter settles", "Hello.\n#pagebreak()\n#context counter(page).get()", 2, 2, ""},
+        {"the page counter settles", "Hello.\n#pagebreak()\n#context counter(page).display()", 2, 2, ""},
         {"a self-updating state: five attempts and the warning",
          "#let s = state(\"s\", 0)\n#context s.update(s.final() + 1)\nText.", 5, 1,
          "layout did not converge within 5 attempts [check if any states or queries are updating themselves]\n"},
@@ -287,6 +287,18 @@ TEST(Compile, RealDocumentsSettle)
         EXPECT_EQ(result.output->pages.size(), c.pages) << c.name;
         EXPECT_EQ(messages(result.warnings), c.warnings) << c.name;
     }
+}
+
+// What cannot be laid out yet is named in a warning, never dropped in silence; what shows
+// nothing by design (a measured outline prefix, metadata) is not.
+TEST(Compile, ContentWithoutALayoutIsReportedNotDroppedSilently)
+{
+    auto builder = as_lib::new_engine_builder("#metadata(1) <m>\n#outline()\n= Head\n- an item\n\nWords.");
+    ASSERT_TRUE(builder.has_value());
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    const CompileResult result = compile(engine, CompileOptions{});
+    ASSERT_TRUE(result.output.has_value()) << messages(result.output.error().diagnostics);
+    EXPECT_EQ(messages(result.warnings), "list cannot be laid out yet and was left out\n");
 }
 
 TEST(Compile, ABookWithNumberedChaptersAndContents)

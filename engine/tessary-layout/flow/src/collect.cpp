@@ -157,7 +157,10 @@ public:
             m_items.push_back(FlowItem{.kind = FlowItemKind::Flush});
             return {};
         }
-        // Anything else has no layout of its own in a flow yet.
+        // Anything else has no layout of its own in a flow yet: the writer is told that it
+        // is not on the page rather than finding it missing.
+        m_engine.sink.warn(diag::diagnostic_warning(
+            content.span(), std::string(content.element().name) + " cannot be laid out yet and was left out"));
         return {};
     }
 

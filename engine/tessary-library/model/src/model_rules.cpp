@@ -2,6 +2,7 @@
 #include "tessary/model/model_rules.hpp"
 
 #include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/element_text.hpp"
@@ -57,6 +58,12 @@ diag::SourceResult<fnd::Content> show_title_rule(const fnd::Content& element, fn
     return diag::result_at(show_title(element, styles), element.span());
 }
 
+// A measured prefix is read back through the index; it shows nothing.
+diag::SourceResult<fnd::Content> show_nothing(const fnd::Content&, fnd::EngineContext&, const fnd::StyleChain&)
+{
+    return fnd::content_empty();
+}
+
 } // namespace
 
 void native_rules_register(fnd::NativeRuleTable& table)
@@ -67,6 +74,7 @@ void native_rules_register(fnd::NativeRuleTable& table)
         fnd::native_rule_register(table, TitleElem::table, target, &show_title_rule);
         fnd::native_rule_register(table, OutlineElem::table, target, &show_outline);
         fnd::native_rule_register(table, OutlineEntryElem::table, target, &show_outline_entry);
+        fnd::native_rule_register(table, PrefixInfoElem::table, target, &show_nothing);
     }
     link_rules_register(table);
 }
