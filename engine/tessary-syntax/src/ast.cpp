@@ -2,6 +2,7 @@
 
 #include "tessary/syntax/lexer.hpp"
 #include "tessary/syntax/package.hpp"
+#include "tessary/utils/utf8_encode.hpp"
 #include "unicode.hpp"
 
 #include <array>
@@ -161,24 +162,7 @@ std::optional<char32_t> hex_scalar(std::string_view text, std::size_t& len) noex
     return static_cast<char32_t>(value);
 }
 
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using utils::append_utf8;
 
 // strtod reads a prefix and depends on the locale; the whole text must be a number here.
 std::optional<double> parse_float(std::string_view text) noexcept

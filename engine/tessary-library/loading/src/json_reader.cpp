@@ -1,5 +1,6 @@
 // json_reader.cpp - our own JSON reader, so that messages and positions are ours to give.
 #include "tessary/loading/formats.hpp"
+#include "tessary/utils/utf8_encode.hpp"
 
 #include <cerrno>
 #include <cmath>
@@ -131,24 +132,7 @@ private:
         return Value(f);
     }
 
-    static void push_utf8(std::string& out, std::uint32_t cp)
-    {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    static void push_utf8(std::string& out, std::uint32_t cp) { utils::append_utf8(out, static_cast<char32_t>(cp)); }
 
     std::expected<std::uint32_t, Failure> hex4()
     {
