@@ -22,6 +22,7 @@
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/text_set_rule.hpp"
 #include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
@@ -171,6 +172,7 @@ diag::SourceResult<Module> eval(const foundations::Routines& routines, const fou
                                 const diag::RecursionTrack& route, const syntax::Source& source,
                                 foundations::TracedSpanHandle traced)
 {
+    const auto timing = utils::timing_scope_if_enabled("eval", source.root().span().raw());
     return eval_memoised(FileInputs{routines, world, nullptr, library, traced, sink, route}, source);
 }
 

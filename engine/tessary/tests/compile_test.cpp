@@ -212,10 +212,10 @@ TEST(Compile, TimingScopesOfTheAttempts)
     };
     const Case cases[] = {
         {"stable at once: only the first attempt's scope", "x", Growth::None,
-         "compile, layout (1), check stabilized, "},
+         "compile, eval, layout (1), check stabilized, "},
         {"two attempts", "x", Growth::Once,
-         "compile, layout (1), check stabilized, layout (2), check stabilized, "},
-        {"an evaluation error: no attempt scope", "#nonexistent", Growth::None, "compile, "},
+         "compile, eval, layout (1), check stabilized, layout (2), check stabilized, "},
+        {"an evaluation error: no attempt scope", "#nonexistent", Growth::None, "compile, eval, "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +227,7 @@ TEST(Compile, TimingScopesOfTheAttempts)
         for (const auto& event : utils::take_timing_events()) {
             const std::string_view name = event.name;
             if (event.kind == utils::TimingEventKind::Start &&
-                (name == "compile" || name.starts_with("layout (") || name == "check stabilized"))
+                (name == "compile" || name == "eval" || name.starts_with("layout (") || name == "check stabilized"))
                 starts += std::string(name) + ", ";
         }
         EXPECT_EQ(starts, c.scopes);

@@ -3,7 +3,9 @@
 # also checks that the command left no file at that path. With LINK and LINK_TARGET, first
 # makes LINK a symbolic link to LINK_TARGET. With PDF, checks that the command wrote that
 # file and that `qpdf --check` accepts it; with PDF_TEXT as well, that the text pdftotext
-# reads from it is that file's text (both without their surrounding white space).
+# reads from it is that file's text (both without their surrounding white space). With
+# PDF_FONTS (a list of font names without their subset tags), that `pdffonts` lists
+# exactly those fonts, each embedded, subset and with a Unicode map.
 if(LINK AND LINK_TARGET)
   get_filename_component(link_folder "${LINK}" DIRECTORY)
   file(MAKE_DIRECTORY "${link_folder}")
@@ -51,5 +53,35 @@ if(PDF AND PDF_TEXT)
   string(STRIP "${expected_text}" expected_text)
   if(NOT text_status EQUAL 0 OR NOT text STREQUAL expected_text)
     message(FATAL_ERROR "the text of ${PDF} differs from ${PDF_TEXT}:\n${text}")
+  endif()
+endif()
+if(PDF AND PDF_FONTS)
+  cmake_policy(SET CMP0007 NEW)  # the listing's empty lines stay elements of the list
+  find_program(PDFFONTS pdffonts)
+  if(NOT PDFFONTS)
+    message(FATAL_ERROR "pdffonts is missing: install the Debian package poppler-utils")
+  endif()
+  execute_process(COMMAND "${PDFFONTS}" "${PDF}" OUTPUT_VARIABLE listing RESULT_VARIABLE fonts_status)
+  if(NOT fonts_status EQUAL 0)
+    message(FATAL_ERROR "pdffonts cannot read ${PDF}:\n${listing}")
+  endif()
+  # The rows after the two header lines: name, type words, encoding, emb, sub, uni, object.
+  string(REPLACE "\n" ";" rows "${listing}")
+  list(SUBLIST rows 2 -1 rows)
+  set(found "")
+  foreach(row IN LISTS rows)
+    if(row STREQUAL "")
+      continue()
+    endif()
+    if(NOT row MATCHES "^[A-Z][A-Z][A-Z][A-Z][A-Z][A-Z]\\+([^ ]+) .* yes +yes +yes +[0-9]+ +[0-9]+ *$")
+      message(FATAL_ERROR "a font of ${PDF} is not an embedded subset with a Unicode map:\n${listing}")
+    endif()
+    list(APPEND found "${CMAKE_MATCH_1}")
+  endforeach()
+  list(SORT found)
+  set(wanted ${PDF_FONTS})
+  list(SORT wanted)
+  if(NOT found STREQUAL wanted)
+    message(FATAL_ERROR "the fonts of ${PDF} are ${found}, expected ${wanted}:\n${listing}")
   endif()
 endif()

@@ -1,0 +1,36 @@
+// sample_book.hpp - a generated book for the end-to-end tests and the compile benchmark:
+// a title, a table of contents, and numbered chapters of justified, hyphenated
+// paragraphs, with the page number in every footer.
+//
+// The text is made from a fixed word list by a seeded generator, so the same options
+// always give the same markup. Chapter titles are distinct and none is a prefix of
+// another, so a reader of the PDF's text can find each one on its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessary::compile {
+
+struct SampleBookOptions {
+    std::size_t chapters = 30;
+    std::size_t paragraphs_per_chapter = 36;  // about ten A4 pages a chapter: 300 pages in all
+    std::size_t words_per_paragraph = 120;
+    std::uint64_t seed = 1;
+};
+
+struct SampleBook {
+    std::string markup;               // the main source
+    std::vector<std::string> titles;  // the chapter titles, in order, without their numbers
+};
+
+[[nodiscard]] SampleBook sample_book(const SampleBookOptions& options = {});
+
+// Writes the book's markup to `path`; the message of the failure, if any.
+[[nodiscard]] std::optional<std::string> write_sample_book(const SampleBook& book, const std::filesystem::path& path);
+
+} // namespace tessary::compile

@@ -1,0 +1,145 @@
+// The generated book end to end: compiled with the program's own fonts, exported, and
+// read back by the independent checkers. Each contents entry names a page label; the
+// chapter's heading must be on the page that carries that label.
+#include "tessary/compile/compile.hpp"
+#include "tessary/compile/sample_book.hpp"
+#include "tessary/pdf_export/export.hpp"
+
+#include "platform/pdf/testing/checkers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tessary::compile {
+namespace {
+
+namespace pdft = platform::pdf::testing;
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+// A PDF text string of qpdf's JSON ("u:" followed by its text).
+std::string json_text(const nlohmann::json& value)
+{
+    const std::string raw = value.is_string() ? value.get<std::string>() : std::string();
+    if (raw.starts_with("u:"))
+        return raw.substr(2);
+    ADD_FAILURE() << "not a text string: " << value.dump();
+    return {};
+}
+
+// The label of every page, from the number tree qpdf reads: a range starts at its index
+// and counts from its start number in its style, after its prefix. Only decimal labels
+// (or none) are expected here.
+std::vector<std::string> page_labels(const std::filesystem::path& file, std::size_t pages)
+{
+    std::vector<std::string> labels(pages);
+    const nlohmann::json ranges = pdft::qpdf_json(file, "pagelabels");
+    if (!ranges.is_array() || ranges.empty()) {
+        ADD_FAILURE() << "the PDF has no page labels";
+        return labels;
+    }
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+        const std::size_t begin = ranges[r].value("index", std::size_t{0});
+        const std::size_t end = r + 1 < ranges.size() ? ranges[r + 1].value("index", pages) : pages;
+        const nlohmann::json& label = ranges[r]["label"];
+        const std::string prefix = label.contains("/P") ? json_text(label["/P"]) : std::string();
+        const long start = label.value("/St", 1L);
+        const bool decimal = label.value("/S", std::string()) == "/D";
+        if (label.contains("/S") && !decimal)
+            ADD_FAILURE() << "a page-label style the book does not use: " << label.dump();
+        for (std::size_t i = begin; i < end && i < pages; ++i)
+            labels[i] = prefix + (decimal ? std::to_string(start + static_cast<long>(i - begin)) : "");
+    }
+    return labels;
+}
+
+// What a contents line names: "3. The River and the Letters, part 3 . . . ⁠27" gives the
+// title after the number and the label after the leader's dots (without the word
+// joiner before it). Lines of other pages give nothing.
+struct Entry {
+    std::string heading;  // "3. The River and the Letters, part 3"
+    std::string label;
+};
+
+std::optional<Entry> contents_entry(const std::string& line)
+{
+    const auto leader = line.find(" . ");
+    if (leader == std::string::npos)
+        return std::nullopt;
+    std::string label = line.substr(line.rfind(' ') + 1);
+    const std::string joiner = "\u2060";
+    if (label.starts_with(joiner))
+        label = label.substr(joiner.size());
+    return Entry{line.substr(0, leader), label};
+}
+
+TEST(BookPdf, EveryContentsEntryNamesThePageOfItsChapter)
+{
+    // Ten chapters of about four pages: enough pages for the contents to point well past
+    // the first ones, quick in a debug build. The benchmark compiles the full book.
+    const SampleBook book = sample_book({.chapters = 10, .paragraphs_per_chapter = 16});
+    auto builder = as_lib::new_engine_builder(book.markup);
+    ASSERT_TRUE(builder.has_value());
+    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    const CompileResult result = compile(engine);
+    ASSERT_TRUE(result.output.has_value());
+    EXPECT_TRUE(result.warnings.empty()) << std::string(result.warnings.front().message.view());
+    const auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
+    ASSERT_TRUE(bytes.has_value());
+
+    const auto file = pdft::write_temp_pdf(*bytes);
+    pdft::expect_qpdf_clean(file);
+    std::vector<std::string> pages = split(pdft::pdftotext(file), '\f');
+    ASSERT_EQ(pages.size(), result.output->pages.size());
+    ASSERT_GE(pages.size(), 30U);
+    const std::vector<std::string> labels = page_labels(file, pages.size());
+
+    // The justified paragraphs break words: a broken word's hyphen reads as a soft one.
+    std::size_t hyphenated = 0;
+    for (const std::string& page : pages)
+        for (const std::string& line : split(page, '\n'))
+            hyphenated += line.ends_with("\u00AD");
+    EXPECT_GT(hyphenated, 0U);
+
+    std::map<std::string, std::size_t> page_of_label;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        EXPECT_TRUE(page_of_label.emplace(labels[i], i).second) << "label " << labels[i] << " twice";
+
+    std::vector<Entry> entries;
+    for (const std::string& line : split(pages[0], '\n'))
+        if (auto entry = contents_entry(line))
+            entries.push_back(*entry);
+    ASSERT_EQ(entries.size(), book.titles.size()) << pages[0];
+    std::size_t previous = 0;
+    for (std::size_t c = 0; c < entries.size(); ++c) {
+        const Entry& entry = entries[c];
+        SCOPED_TRACE(entry.heading);
+        EXPECT_EQ(entry.heading, std::to_string(c + 1) + ". " + book.titles[c]);
+        const auto page = page_of_label.find(entry.label);
+        ASSERT_NE(page, page_of_label.end()) << "no page is labelled " << entry.label;
+        EXPECT_GT(page->second, previous);  // after the contents and the chapter before
+        previous = page->second;
+        const std::vector<std::string> lines = split(pages[page->second], '\n');
+        EXPECT_NE(std::find(lines.begin(), lines.end(), entry.heading), lines.end()) << pages[page->second];
+        // The footer carries the same label.
+        EXPECT_NE(std::find(lines.begin(), lines.end(), entry.label), lines.end()) << pages[page->second];
+    }
+}
+
+} // namespace
+} // namespace tessary::compile
