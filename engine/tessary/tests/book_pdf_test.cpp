@@ -143,3 +143,51 @@ TEST(BookPdf, EveryContentsEntryNamesThePageOfItsChapter)
 
 } // namespace
 } // namespace tessary::compile
+
+namespace tessary::compile {
+namespace {
+
+// The left edge of each word pdftotext finds, by its text.
+std::map<std::string, std::pair<double, double>> word_edges(const std::filesystem::path& file)
+{
+    std::map<std::string, std::pair<double, double>> edges;
+    std::istringstream in(pdft::pdftotext(file, {"-bbox"}));
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("<word xMin=\"");
+        if (at == std::string::npos)
+            continue;
+        const double x_min = std::stod(line.substr(at + 12));
+        const auto max_at = line.find("xMax=\"");
+        const double x_max = std::stod(line.substr(max_at + 6));
+        const auto open = line.find('>', max_at);
+        const auto close = line.find("</word>", open);
+        edges[line.substr(open + 1, close - open - 1)] = {x_min, x_max};
+    }
+    return edges;
+}
+
+// An aligned body inside a tagged element (strong) and the page number keep their
+// alignment: the lines of a block's inline body are laid out under the chain its
+// children share, not the chain of the tag before them.
+TEST(BookPdf, AlignedBodiesAndPageNumbersKeepTheirPlace)
+{
+    auto builder = as_lib::new_engine_builder(
+        "#set page(numbering: \"1\", number-align: right)\n#block(width: 100%)[#strong[#align(center)[Mid]]]\nBody.");
+    ASSERT_TRUE(builder.has_value());
+    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    const CompileResult result = compile(engine);
+    ASSERT_TRUE(result.output.has_value());
+    const auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
+    ASSERT_TRUE(bytes.has_value());
+    const auto edges = word_edges(pdft::write_temp_pdf(*bytes));
+    ASSERT_TRUE(edges.contains("Mid") && edges.contains("Body.") && edges.contains("1"));
+    const double page_width = 595.2756, margin = 70.8661;  // A4, 2.5 cm margins
+    EXPECT_NEAR((edges.at("Mid").first + edges.at("Mid").second) / 2, page_width / 2, 0.5);
+    EXPECT_NEAR(edges.at("Body.").first, margin, 0.5);
+    EXPECT_NEAR(edges.at("1").second, page_width - margin, 0.5);
+}
+
+} // namespace
+} // namespace tessary::compile

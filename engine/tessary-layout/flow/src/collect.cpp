@@ -332,8 +332,30 @@ diag::SourceResult<std::vector<FlowItem>> collect_flow(fnd::EngineContext& engin
 {
     Collector collector(engine, arena, locator, base_width, full_height, expand_x);
     if (kind == FlowKind::InlineFragment) {
-        if (!children.empty())
-            if (auto done = collector.inline_run(children, children.front().styles); !done)
+        // The tags at either end stand before and after the lines; the lines are laid out
+        // under the chain the middle's other children share (an aligned body inside a
+        // tagged element keeps its alignment), the empty chain when there are none.
+        std::size_t first = 0, last = children.size();
+        while (first < last && children[first].content->is(introspection::TagElem::table))
+            ++first;
+        while (last > first && children[last - 1].content->is(introspection::TagElem::table))
+            --last;
+        for (std::size_t i = 0; i < first; ++i)
+            if (auto done = collector.child(*children[i].content, children[i].styles); !done)
+                return std::unexpected(std::move(done).error());
+        if (first < last) {
+            const auto middle = children.subspan(first, last - first);
+            std::vector<std::pair<fnd::Content, fnd::StyleChain>> pairs;
+            pairs.reserve(middle.size());
+            for (const realize::RealizedItem& child : middle)
+                pairs.emplace_back(*child.content, child.styles);
+            const fnd::StyleChain shared =
+                fnd::style_stack_trunk(pairs, introspection::TagElem::table).value_or(fnd::StyleChain());
+            if (auto done = collector.inline_run(middle, shared); !done)
+                return std::unexpected(std::move(done).error());
+        }
+        for (std::size_t i = last; i < children.size(); ++i)
+            if (auto done = collector.child(*children[i].content, children[i].styles); !done)
                 return std::unexpected(std::move(done).error());
         return std::move(collector).take();
     }
