@@ -12,6 +12,7 @@
 #include "tessary/layout/flow/memo_layout.hpp"
 #include "tessary/layout/inline/box_shapes.hpp"
 #include "tessary/layout/inline/inline_box.hpp"
+#include "tessary/layout/inline/link_and_hide.hpp"
 #include "tessary/layout/inline/sides_corners.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/text/text_styles.hpp"
@@ -308,8 +309,10 @@ diag::SourceResult<Frame> layout_single_block_item(fnd::EngineContext& engine, c
     hash_region(hasher, region);
     return memo_layout_call(single_block_cache(), hasher.finish128(), engine, item.input.locator,
                             [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
-                                return layout_single_block(item.input.element, inner, locator, item.input.styles,
-                                                           region);
+                                return inline_::with_link_and_hide(
+                                    item.input.styles, [&](const fnd::StyleChain& styles) {
+                                        return layout_single_block(item.input.element, inner, locator, styles, region);
+                                    });
                             });
 }
 
@@ -322,8 +325,11 @@ diag::SourceResult<BreakableStart> layout_breakable_block_item(fnd::EngineContex
     hash_regions(hasher, regions);
     auto fragment = memo_layout_call(multi_block_cache(), hasher.finish128(), engine, item.input.locator,
                                      [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
-                                         return layout_multi_block(item.input.element, inner, locator,
-                                                                   item.input.styles, regions);
+                                         return inline_::with_link_and_hide(
+                                             item.input.styles, [&](const fnd::StyleChain& styles) {
+                                                 return layout_multi_block(item.input.element, inner, locator,
+                                                                           styles, regions);
+                                             });
                                      });
     if (!fragment)
         return std::unexpected(std::move(fragment).error());
@@ -365,11 +371,16 @@ diag::SourceResult<Frame> layout_placed_item(fnd::EngineContext& engine, const P
     aligned.push(fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
     const fnd::StyleChain styles = item.styles.chain(aligned);
     introspection::LocationSplitter locator(item.locator);
-    auto fragment = layout_fragment(engine, fnd::content_fields<PlaceElem>(item.element).body, locator, styles,
-                                    LayoutRegions{base, {}, std::nullopt, base.y, fnd::Axes<bool>{false, false}});
-    if (!fragment)
-        return std::unexpected(std::move(fragment).error());
-    Frame frame = fragment_into_frame(std::move(*fragment));
+    auto laid = inline_::with_link_and_hide(styles, [&](const fnd::StyleChain& marked) -> diag::SourceResult<Frame> {
+        auto fragment = layout_fragment(engine, fnd::content_fields<PlaceElem>(item.element).body, locator, marked,
+                                        LayoutRegions{base, {}, std::nullopt, base.y, fnd::Axes<bool>{false, false}});
+        if (!fragment)
+            return std::unexpected(std::move(fragment).error());
+        return fragment_into_frame(std::move(*fragment));
+    });
+    if (!laid)
+        return laid;
+    Frame frame = std::move(*laid);
     if (item.floating)
         frame_set_parent(frame, item.location(), 0);
     return frame;

@@ -8,6 +8,7 @@
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/inline/inline_box.hpp"
+#include "tessary/layout/inline/link_and_hide.hpp"
 #include "tessary/layout/flow/collect.hpp"
 #include "tessary/layout/flow/compose.hpp"
 #include "tessary/layout/flow/memo_layout.hpp"
@@ -223,7 +224,9 @@ diag::SourceResult<Frame> layout_single_frame(fnd::EngineContext& engine, const 
 {
     // A box met by a paragraph is laid out as a box, never realized as a flow.
     if (content.is(BoxElem::table))
-        return inline_::layout_box(content, engine, locator, styles, region.size);
+        return inline_::with_link_and_hide(styles, [&](const fnd::StyleChain& marked) {
+            return inline_::layout_box(content, engine, locator, marked, region.size);
+        });
     auto fragment = layout_fragment(engine, content, locator, styles, regions_from_region(region));
     if (!fragment)
         return std::unexpected(std::move(fragment).error());

@@ -5,18 +5,6 @@
 
 namespace tessary::layout::flow {
 
-platform::memo::Hash128 LayoutRouteTracking::replay(const diag::RecursionTrack& route, const Call&)
-{
-    // The whole chain, innermost level first; the depth limit keeps it short.
-    platform::memo::SipHasher h;
-    for (const diag::RecursionTrack* level = &route; level != nullptr; level = level->outer()) {
-        h.write_u8(level->outer() == nullptr ? 0 : 1);
-        h.write_u64(level->own_depth());
-        h.write_u64(level->file_id() ? level->file_id()->raw() : 0);
-    }
-    return h.finish128();
-}
-
 void hash_length(platform::memo::SipHasher& hasher, AbsLength length)
 {
     hasher.write_u64(std::bit_cast<std::uint64_t>(length.to_raw()));

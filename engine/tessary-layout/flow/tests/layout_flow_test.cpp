@@ -2,14 +2,18 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/style_property.hpp"
 #include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/styles.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/transform_elems.hpp"
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/layout/v_elem.hpp"
 #include "tessary/model/footnote_elems.hpp"
+#include "tessary/model/link_item.hpp"
 #include "tessary/model/model_rules.hpp"
 #include "tessary/model/par_elem.hpp"
 #include "tessary/foundations/native_rules.hpp"
@@ -381,5 +385,57 @@ TEST(LayoutFlow, ColumnsAreOrderedByDirection)
         else
             EXPECT_EQ(xs, (std::vector<double>{220, 110, 0}));
         EXPECT_TRUE(work.done());
+    }
+}
+
+namespace {
+
+// The link items and the other non-tag, non-group items in the frame and its groups.
+void count_items(const Frame& frame, std::vector<Size>& links, std::size_t& shown)
+{
+    for (const FrameEntry& entry : frame.entries()) {
+        if (const GroupItem* group = entry.item.as_group())
+            count_items(group->frame, links, shown);
+        else if (const LinkItem* link = entry.item.as<LinkItem>())
+            links.push_back(link->size);
+        else if (entry.item.kind() != FrameItemKind::Tag)
+            ++shown;
+    }
+}
+
+} // namespace
+
+TEST(LayoutFlow, LinkedTextReachesHalfTheLeadingAboveAndBelow)
+{
+    const double line = line_height();
+    const auto linked = fnd::content_styled(
+        fnd::content_text(fnd::Str("line")),
+        fnd::StyleProperty::make(model::LinkElem::table, model::LinkElem::current_destination_field,
+                                 std::optional<model::LinkDestination>(model::LinkDestination{fnd::Str("https://a")})));
+    const auto hidden = fnd::content_styled(fnd::content_text(fnd::Str("line")),
+                                            fnd::StyleProperty::make(HideElem::table, HideElem::hidden_field, true));
+    struct Case {
+        const char* name;
+        fnd::Content text;
+        std::size_t links;
+        std::size_t shown;
+    };
+    const Case cases[] = {
+        {"linked text", linked, 1, 1},
+        {"hidden text keeps its line", hidden, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FlowRun run;
+        auto fragment = run.run(model::content_par(c.text), regions(100, 500));
+        ASSERT_TRUE(fragment.has_value()) << c.name;
+        std::vector<Size> links;
+        std::size_t shown = 0;
+        count_items(fragment->frames.front(), links, shown);
+        ASSERT_EQ(links.size(), c.links) << c.name;
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_NEAR(fragment->frames.front().size().y.to_pt(), line, 1e-6) << c.name;
+        // 0.65em of 11 pt, half above and half below.
+        for (const Size& size : links)
+            EXPECT_NEAR(size.y.to_pt(), line + 7.15, 1e-6) << c.name;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace {
 
 using namespace tessary;
@@ -95,4 +97,37 @@ TEST(MemoLayout, NestedEntriesForwardTheirCalls)
     fnd::EngineContext bare{sink, route};
     EXPECT_EQ(counted(inner, bare, {10, 10}, root, inner_runs), 42);
     EXPECT_EQ(inner_runs, 2);
+}
+
+TEST(MemoLayout, TheRouteCountsOnlyThroughTheDepthChecksAsked)
+{
+    LayoutCache<bool> cache;
+    int runs = 0;
+    const introspection::LocationSource root{{4, 4}, nullptr};
+    struct Step {
+        const char* name;
+        std::size_t depth;  // levels of the caller's route below its root
+        int runs;           // after the call
+        bool within;
+    };
+    const Step steps[] = {
+        {"first call: a miss", 1, 1, true},
+        {"deeper, the check answering alike: a hit", 40, 1, true},
+        {"at the layout limit the check fails: a miss", 73, 2, false},
+    };
+    for (const Step& step : steps) {
+        NoFiles world;
+        fnd::Sink sink;
+        std::deque<diag::RecursionTrack> levels(1);
+        for (std::size_t i = 0; i < step.depth; ++i)
+            levels.emplace_back(&levels.back());
+        fnd::EngineContext engine{sink, levels.back(), &world};
+        const bool within = memo_layout_call(cache, {11, 11}, engine, root,
+                                             [&](fnd::EngineContext& inner, introspection::LocationSplitter&) {
+                                                 ++runs;
+                                                 return diag::check_layout_depth(inner.route).has_value();
+                                             });
+        EXPECT_EQ(within, step.within) << step.name;
+        EXPECT_EQ(runs, step.runs) << step.name;
+    }
 }

@@ -4,6 +4,8 @@
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/graphemes.hpp"
 #include "tessary/layout/inline/decoration.hpp"
+#include "tessary/layout/inline/link_and_hide.hpp"
+#include "tessary/model/par_elem.hpp"
 #include "tessary/text/decoration.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/glyph_run.hpp"
@@ -230,6 +232,15 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
         frame_push(frame, position, frame_item_of(run));
         for (const text::Decoration& decoration : decorations.items)
             draw_decoration(frame, decoration, run, run_widths[i], shift, position);
+    }
+    // A linked run's area reaches half the leading above and below, so that the link
+    // areas of consecutive lines meet.
+    const LinkAndHide marks = read_link_and_hide(styles);
+    if (marks.destination) {
+        const AbsLength half = text::resolve_length(model::get_par_leading(styles), styles) * 0.5;
+        apply_link_and_hide(frame, marks, Sides<AbsLength>{AbsLength(), half, AbsLength(), half});
+    } else {
+        apply_link_and_hide(frame, marks);
     }
     return frame;
 }

@@ -7,6 +7,7 @@
 #include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/sink.hpp"
 #include "tessary/introspection/page_view.hpp"
+#include "tessary/layout/flow/memo_layout.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
@@ -25,10 +26,12 @@ struct RunOutcome {
 };
 
 // One run as one task: a sink and a route of its own, everything else shared read-only.
+// The route is a level of no depth under the caller's, so that what the run asks of it
+// still reaches a recording link above.
 RunOutcome layout_run_task(const fnd::EngineContext& engine, const PageItem& run)
 {
     RunOutcome outcome{std::vector<RunPage>{}, {}};
-    const diag::RecursionTrack route(engine.route.outer(), engine.route.file_id(), engine.route.own_depth());
+    const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
     fnd::EngineContext task{outcome.sink,      route,          engine.world,
                             engine.routines,   engine.context, engine.context_tracker,
                             engine.traced,     engine.introspector, engine.library,
@@ -117,14 +120,19 @@ introspection::LayoutIndex introspect_pages(std::span<const Page> pages)
     return introspection::introspect_pages(views);
 }
 
-diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, const fnd::Content& content,
-                                                   const fnd::StyleChain& styles)
+namespace {
+
+flow::LayoutCache<diag::SourceResult<DocumentLayout>>& document_cache()
 {
-    auto scope = utils::timing_scope_if_enabled("layout document");
-    if (engine.routines == nullptr || engine.routines->realize == nullptr)
-        throw utils::InternalFault("document layout without realization");
+    static flow::LayoutCache<diag::SourceResult<DocumentLayout>> cache;
+    return cache;
+}
+
+diag::SourceResult<DocumentLayout> layout_document_body(fnd::EngineContext& engine,
+                                                        introspection::LocationSplitter& locator,
+                                                        const fnd::Content& content, const fnd::StyleChain& styles)
+{
     DocumentLayout document;
-    introspection::LocationSplitter locator(introspection::LocationSource{});
     realize::RealizeArenas arenas;
     auto children = engine.routines->realize(realize::RealizeMode::paged_document(document.info), engine, locator,
                                              arenas, content, styles);
@@ -137,5 +145,25 @@ diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, c
     document.index = introspect_pages(document.pages);
     return document;
 }
+
+} // namespace
+
+diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, const fnd::Content& content,
+                                                   const fnd::StyleChain& styles)
+{
+    auto scope = utils::timing_scope_if_enabled("layout document");
+    if (engine.routines == nullptr || engine.routines->realize == nullptr)
+        throw utils::InternalFault("document layout without realization");
+    platform::memo::SipHasher hasher;
+    flow::hash_content_and_styles(hasher, content, styles);
+    // Every document starts from the root location source: what it gives never differs
+    // between calls, so only the content, the styles and what the layout read decide.
+    return flow::memo_layout_call(document_cache(), hasher.finish128(), engine, introspection::LocationSource{},
+                                  [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
+                                      return layout_document_body(inner, locator, content, styles);
+                                  });
+}
+
+std::size_t document_cache_size() { return document_cache().size(); }
 
 } // namespace tessary::layout::pages

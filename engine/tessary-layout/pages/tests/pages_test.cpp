@@ -333,3 +333,49 @@ TEST(LayoutPages, WarningsOfRunsComeInDocumentOrder)
         order += std::string(warning.message.view()) + ";";
     EXPECT_EQ(order, "warned by run 0;warned by run 1;warned by run 2;warned by run 3;warned by run 4;warned by run 5;");
 }
+
+namespace {
+
+class NoFiles final : public fnd::World {
+public:
+    [[nodiscard]] std::expected<fnd::Bytes, diag::FileError> file(syntax::FileId) const override
+    {
+        return std::unexpected(diag::FileError::not_found(""));
+    }
+};
+
+} // namespace
+
+TEST(LayoutDocument, ReusedWithItsWarningsWhileItsInputsHold)
+{
+    NoFiles world;
+    fnd::Styles none;
+    // Texts no other test lays out: the stored documents live as long as the process.
+    const auto document = [](const char* text) {
+        return content_block(BlockBody{model::content_strong(fnd::content_text(fnd::Str(text)))});
+    };
+    struct Step {
+        const char* name;
+        const char* text;
+        bool stored;  // whether this layout adds a stored document
+    };
+    const Step steps[] = {
+        {"first layout: a miss", "stored document 9", true},
+        {"the same content and styles: a hit", "stored document 9", false},
+        {"other content: a miss", "other document 9", true},
+    };
+    for (const Step& step : steps) {
+        Engine engine;
+        engine.context.world = &world;
+        fnd::native_rule_register(engine.routines.native_rules, model::StrongElem::table, fnd::Target::Paged,
+                                  &slow_warning_rule);
+        const std::size_t before = document_cache_size();
+        auto laid = layout_document(engine.context, document(step.text), fnd::StyleChain(none));
+        ASSERT_TRUE(laid.has_value()) << step.name;
+        EXPECT_EQ(laid->pages.size(), 1u) << step.name;
+        EXPECT_EQ(document_cache_size(), before + (step.stored ? 1 : 0)) << step.name;
+        const auto warnings = fnd::sink_into_warnings(std::move(engine.sink));
+        ASSERT_EQ(warnings.size(), 1u) << step.name;
+        EXPECT_EQ(warnings.front().message.view(), std::string("warned by ") + step.text) << step.name;
+    }
+}

@@ -9,7 +9,12 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/transform_elems.hpp"
+#include "tessary/model/caption.hpp"
 #include "tessary/model/heading_elem.hpp"
+#include "tessary/model/ref_elem.hpp"
+#include "tessary/model/reference.hpp"
+#include "tessary/text/raw_line_elem.hpp"
 
 namespace tessary::layout::rules {
 
@@ -60,7 +65,36 @@ diag::SourceResult<fnd::Content> paged_repeat_rule(const fnd::Content& element, 
     return block;
 }
 
+// The caption's displayed content in a block of its own, set rules on `block` applying.
+diag::SourceResult<fnd::Content> paged_figure_caption_rule(const fnd::Content& caption, fnd::EngineContext& engine,
+                                                           const fnd::StyleChain& styles)
+{
+    auto shown = model::show_figure_caption(caption, engine, styles);
+    if (!shown)
+        return shown;
+    return content_block(BlockBody{std::move(*shown)});
+}
+
+diag::SourceResult<fnd::Content> paged_ref_rule(const fnd::Content& ref, fnd::EngineContext& engine,
+                                                const fnd::StyleChain& styles)
+{
+    return model::show_ref(ref, engine, styles);
+}
+
+diag::SourceResult<fnd::Content> paged_raw_line_rule(const fnd::Content& line, fnd::EngineContext&,
+                                                     const fnd::StyleChain&)
+{
+    return fnd::content_fields<text::RawLineElem>(line).body;
+}
+
 } // namespace
+
+diag::SourceResult<fnd::Content> paged_hide_rule(const fnd::Content& element, fnd::EngineContext&,
+                                                 const fnd::StyleChain&)
+{
+    return fnd::content_styled(fnd::content_fields<HideElem>(element).body,
+                               fnd::StyleProperty::make(HideElem::table, HideElem::hidden_field, true));
+}
 
 diag::SourceResult<fnd::Content> paged_align_rule(const fnd::Content& element, fnd::EngineContext&,
                                                   const fnd::StyleChain& styles)
@@ -80,10 +114,14 @@ void register_layout_rules(fnd::NativeRuleTable& table)
 {
     const fnd::Target paged = fnd::Target::Paged;
     fnd::native_rule_register(table, model::HeadingElem::table, paged, &paged_heading_rule);
+    fnd::native_rule_register(table, model::FigureCaptionElem::table, paged, &paged_figure_caption_rule);
+    fnd::native_rule_register(table, model::RefElem::table, paged, &paged_ref_rule);
+    fnd::native_rule_register(table, text::RawLineElem::table, paged, &paged_raw_line_rule);
     fnd::native_rule_register(table, AlignElem::table, paged, &paged_align_rule);
     fnd::native_rule_register(table, PadElem::table, paged, &paged_pad_rule);
     fnd::native_rule_register(table, ColumnsElem::table, paged, &paged_columns_rule);
     fnd::native_rule_register(table, RepeatElem::table, paged, &paged_repeat_rule);
+    fnd::native_rule_register(table, HideElem::table, paged, &paged_hide_rule);
 }
 
 } // namespace tessary::layout::rules

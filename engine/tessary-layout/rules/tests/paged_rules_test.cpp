@@ -13,9 +13,13 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/transform_elems.hpp"
+#include "tessary/model/caption.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/numbering_pattern.hpp"
 #include "tessary/model/numbering_setting.hpp"
+#include "tessary/model/ref_elem.hpp"
+#include "tessary/text/raw_line_elem.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/realize/realize.hpp"
@@ -230,4 +234,39 @@ TEST(Pad, BodiesShrinkAndFramesGrowBack)
         EXPECT_NEAR(frame.entries().front().position.x.to_pt(), c.x, 1e-6) << c.name;
         EXPECT_NEAR(frame.entries().front().position.y.to_pt(), c.y, 1e-6) << c.name;
     }
+}
+
+TEST(PagedRules, BodiesShownAsTheyAreOrStyled)
+{
+    fnd::NativeRuleTable table;
+    rules::register_layout_rules(table);
+    const fnd::Content body = fnd::content_text(fnd::Str("x"));
+    struct Case {
+        const char* name;
+        const fnd::ElementTable* element;
+        fnd::Content content;
+        const fnd::ElementTable* shown;  // the element of the result
+    };
+    const Case cases[] = {
+        {"hide styles its body hidden", &HideElem::table, fnd::content_new<HideElem>({body}), &fnd::StyledElem::table},
+        {"a raw line shows its body", &text::RawLineElem::table,
+         fnd::content_new<text::RawLineElem>({1, 1, fnd::Str("x"), body}), &fnd::TextElem::table},
+        {"a caption not filled by its figure is a block of its body", &model::FigureCaptionElem::table,
+         model::content_caption(body), &BlockElem::table},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        fnd::Styles none;
+        const fnd::NativeRule rule = table.find(*c.element, fnd::Target::Paged);
+        ASSERT_NE(rule, nullptr) << c.name;
+        auto shown = rule(c.content, engine.context, fnd::StyleChain(none));
+        ASSERT_TRUE(shown.has_value()) << c.name;
+        EXPECT_TRUE(shown->is(*c.shown)) << c.name;
+        if (shown->is(fnd::StyledElem::table)) {
+            const fnd::Styles& styles = fnd::styled_styles(*shown);
+            const fnd::StyleChain chain(styles);
+            EXPECT_TRUE(fnd::style_chain_get<bool>(chain, HideElem::table, HideElem::hidden_field, false)) << c.name;
+        }
+    }
+    EXPECT_NE(table.find(model::RefElem::table, fnd::Target::Paged), nullptr);
 }

@@ -19,6 +19,9 @@ bool RecursionTrack::within(std::size_t depth) const noexcept
     if (depth < m_own_depth)
         return false;
     bool answer = m_outer->within(depth - m_own_depth);
+    if (m_recorder != nullptr)
+        m_recorder->push(RecursionTracking::Call{false, depth - m_own_depth},
+                         RecursionTracking::answer_hash(answer));
     if (answer && depth < bound) {
         // A failed exchange means another thread lowered the bound first: keep theirs.
         m_known_bound.compare_exchange_strong(bound, depth, std::memory_order_relaxed);
@@ -28,10 +31,32 @@ bool RecursionTrack::within(std::size_t depth) const noexcept
 
 bool RecursionTrack::contains(syntax::FileId id) const noexcept
 {
-    for (const RecursionTrack* track = this; track != nullptr; track = track->m_outer)
+    for (const RecursionTrack* track = this; track != nullptr; track = track->m_outer) {
         if (track->m_file_id == id)
             return true;
+        if (track->m_recorder != nullptr && track->m_outer != nullptr) {
+            const bool answer = track->m_outer->contains(id);
+            const RecursionTracking::Call call{true, id.raw()};
+            track->m_recorder->push(call, RecursionTracking::answer_hash(answer));
+            return answer;
+        }
+    }
     return false;
+}
+
+platform::memo::Hash128 RecursionTracking::replay(const RecursionTrack& track, const Call& call)
+{
+    if (!call.contains)
+        return answer_hash(track.within(call.value));
+    const std::optional<syntax::FileId> id = syntax::FileId::from_raw(static_cast<std::uint16_t>(call.value));
+    return answer_hash(id && track.contains(*id));
+}
+
+platform::memo::Hash128 RecursionTracking::answer_hash(bool answer) { return platform::memo::Hash128{answer ? 1u : 0u, 0}; }
+
+platform::memo::Hash128 RecursionTracking::call_hash(const Call& call)
+{
+    return platform::memo::Hash128{call.value, call.contains ? 1u : 0u};
 }
 
 StrResult<void> check_call_depth(const RecursionTrack& track)

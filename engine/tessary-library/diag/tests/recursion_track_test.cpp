@@ -127,4 +127,35 @@ TEST(RecursionTrack, ContainsLooksThroughOuterTracks)
     EXPECT_FALSE(body.contains(other));
 }
 
+TEST(RecursionTrack, ATrackedLinkRecordsWhatReachesItsOuterTrack)
+{
+    namespace memo = platform::memo;
+    auto main_file = *tessary::syntax::FileId::from_raw(1);
+    auto other = *tessary::syntax::FileId::from_raw(2);
+    Chain outer(3);
+    RecursionTrack file_track(&outer.innermost(), main_file);  // depth 4
+    memo::Constraint<RecursionTracking> constraint;
+    const RecursionTrack link(memo::Tracked<RecursionTracking>(file_track, &constraint));
+    RecursionTrack body(&link, std::nullopt, 2);  // depth 6
+
+    EXPECT_TRUE(body.within(6));
+    EXPECT_FALSE(body.within(5));
+    EXPECT_TRUE(body.within(6)) << "asked again: answered once";
+    EXPECT_TRUE(body.contains(main_file));
+    EXPECT_FALSE(body.contains(other));
+    const auto records = constraint.take();
+    ASSERT_EQ(records.size(), 4u);
+    // Questions below the link's own levels never reach it.
+    EXPECT_EQ(records[0].call.value, 4u);
+    EXPECT_EQ(records[1].call.value, 3u);
+
+    // The records hold on a route that answers alike, not on a deeper one.
+    EXPECT_TRUE(memo::records_hold<RecursionTracking>(records, file_track));
+    Chain deeper(4);
+    RecursionTrack deeper_file(&deeper.innermost(), main_file);
+    EXPECT_FALSE(memo::records_hold<RecursionTracking>(records, deeper_file));
+    RecursionTrack other_file(&outer.innermost(), other);
+    EXPECT_FALSE(memo::records_hold<RecursionTracking>(records, other_file));
+}
+
 } // namespace

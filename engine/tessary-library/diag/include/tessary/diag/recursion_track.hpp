@@ -10,13 +10,18 @@
 // from the exact value read, so racing readers on layout threads can neither raise nor
 // tear it; a lost race only loses the cache entry.
 //
-// FIXME(memo): the outer link is a plain pointer; once tracked inputs exist in
-// platform/memo it becomes a tracked reference that records each depth query.
+// A memoized step sees the route it was given through a tracked link: a track of no
+// depth of its own whose outer link records each depth and membership question that
+// reaches it, with its answer, so that a stored result is reused only where the route
+// answers alike. Questions a nested step records reach the enclosing step's record as
+// they pass through its link.
 #pragma once
 
 #include "tessary/diag/hinted_string.hpp"
 #include "tessary/diag/source_result.hpp"
 #include "tessary/syntax/file_id.hpp"
+
+#include "platform/memo/tracked.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -24,6 +29,21 @@
 #include <optional>
 
 namespace tessary::diag {
+
+class RecursionTrack;
+
+// The questions a memoized step asks of its route: whether its depth is at most a
+// value, or whether it evaluates a file.
+struct RecursionTracking {
+    using Input = RecursionTrack;
+    struct Call {
+        bool contains = false;    // false: within(value)
+        std::uint64_t value = 0;  // the depth, or the raw file id
+    };
+    [[nodiscard]] static platform::memo::Hash128 replay(const RecursionTrack& track, const Call& call);
+    [[nodiscard]] static platform::memo::Hash128 call_hash(const Call& call);
+    [[nodiscard]] static platform::memo::Hash128 answer_hash(bool answer);
+};
 
 class RecursionTrack {
 public:
@@ -33,6 +53,11 @@ public:
     explicit RecursionTrack(const RecursionTrack* outer, std::optional<syntax::FileId> file_id = std::nullopt,
                             std::size_t own_depth = 1) noexcept
         : m_outer(outer), m_file_id(file_id), m_own_depth(own_depth)
+    {
+    }
+    // The route of a memoized step: `outer` through its recording link, no depth of its own.
+    explicit RecursionTrack(platform::memo::Tracked<RecursionTracking> outer) noexcept
+        : m_outer(&outer.input()), m_recorder(outer.constraint()), m_own_depth(0)
     {
     }
     RecursionTrack(const RecursionTrack&) = delete;
@@ -54,6 +79,8 @@ public:
 
 private:
     const RecursionTrack* m_outer = nullptr;   // none: the root of a compilation
+    // Records what is asked of m_outer; none: a plain link.
+    platform::memo::Constraint<RecursionTracking>* m_recorder = nullptr;
     std::optional<syntax::FileId> m_file_id;   // the source evaluated on this track
     std::size_t m_own_depth = 1;               // nesting levels this track counts
     mutable std::atomic<std::size_t> m_known_bound{std::numeric_limits<std::size_t>::max()};

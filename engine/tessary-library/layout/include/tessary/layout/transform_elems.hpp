@@ -91,6 +91,8 @@ struct HideElem {
         static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
     };
     static constexpr std::string_view debug_name = "HideElem";
+    // The style-only flag that hides the content it styles (a bool); no field of the table.
+    static constexpr std::uint8_t hidden_field = 1;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

@@ -25,16 +25,9 @@
 
 namespace tessary::layout::flow {
 
-// The route as a layout entry sees it: the whole chain of nesting levels.
-struct LayoutRouteTracking {
-    using Input = diag::RecursionTrack;
-    struct Call {};
-    [[nodiscard]] static platform::memo::Hash128 replay(const diag::RecursionTrack& route, const Call&);
-};
-
 template <typename Result>
 using LayoutCache =
-    platform::memo::Cache<platform::memo::HashKey, Result, foundations::SinkTracking, LayoutRouteTracking,
+    platform::memo::Cache<platform::memo::HashKey, Result, foundations::SinkTracking, diag::RecursionTracking,
                           foundations::WorldTracking, foundations::TracedSpanTracking,
                           introspection::LayoutIndexTracking, introspection::LocationSourceTracking>;
 
@@ -63,16 +56,16 @@ template <typename Result, typename Body>
     }
     const introspection::LayoutIndexHandle index = introspection::introspector_of(engine);
     return cache.call(
-        key, engine.sink.tracked(), memo::Tracked<LayoutRouteTracking>(engine.route),
+        key, engine.sink.tracked(), memo::Tracked<diag::RecursionTracking>(engine.route),
         memo::Tracked<foundations::WorldTracking>(*engine.world, engine.world_constraint), engine.traced.tracked(),
         index.tracked(), memo::Tracked<introspection::LocationSourceTracking>(source),
-        [&](memo::Tracked<foundations::SinkTracking> sink, memo::Tracked<LayoutRouteTracking> route,
+        [&](memo::Tracked<foundations::SinkTracking> sink, memo::Tracked<diag::RecursionTracking> route,
             memo::Tracked<foundations::WorldTracking> world, memo::Tracked<foundations::TracedSpanTracking> traced,
             memo::Tracked<introspection::LayoutIndexTracking> asked_index,
             memo::Tracked<introspection::LocationSourceTracking> located) -> Result {
-            route.record({}, LayoutRouteTracking::replay(route.input(), {}));
+            const diag::RecursionTrack inner_route(route);
             const introspection::LayoutIndexHandle inner_index(asked_index);
-            foundations::EngineContext inner{foundations::SinkHandle(sink), route.input(),   &world.input(),
+            foundations::EngineContext inner{foundations::SinkHandle(sink), inner_route,     &world.input(),
                                              engine.routines,              nullptr,         nullptr,
                                              foundations::TracedSpanHandle(traced), &inner_index, engine.library,
                                              world.constraint()};

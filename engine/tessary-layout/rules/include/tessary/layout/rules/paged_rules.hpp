@@ -3,8 +3,9 @@
 // Realization looks every element up by element and target; for the paged target these
 // rules turn layout elements into content that the flow and the inline layout handle:
 // a block whose body is the element's own layouter (columns, pad, repeat), a restyled body
-// (align), or composed content (headings, with their number measured for the hanging
-// indent). Registering a rule twice for one element and target is an engine fault.
+// (align, hide), or composed content (headings, with their number measured for the
+// hanging indent; captions and references, from the document model). Registering a
+// rule twice for one element and target is an engine fault.
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
@@ -30,6 +31,10 @@ void register_layout_rules(foundations::NativeRuleTable& table);
 [[nodiscard]] diag::SourceResult<foundations::Content> paged_align_rule(const foundations::Content& element,
                                                                         foundations::EngineContext& engine,
                                                                         const foundations::StyleChain& styles);
+
+[[nodiscard]] diag::SourceResult<foundations::Content> paged_hide_rule(const foundations::Content& element,
+                                                                       foundations::EngineContext& engine,
+                                                                       const foundations::StyleChain& styles);
 
 // Copies of the repeat element's body side by side across the region's width.
 [[nodiscard]] diag::SourceResult<Frame> layout_repeat(const foundations::Content& element,
