@@ -9,13 +9,14 @@
 //     which the drawing steps keep with their scope guards.
 //  3. Nothing that is not finite reaches the writer: a transform or path that is not
 //     finite as 32-bit floats is dropped together with its item.
-//  4. Structure tags and images are converted by their own steps, which the walk does
-//     not have yet: tag items are passed over (the writer writes no structure tree), and
-//     so are image items. Link items become annotations, placed once the page is drawn.
+//  4. Structure tags are converted by their own step, which the walk does not have yet:
+//     tag items are passed over (the writer writes no structure tree). Image items are
+//     drawn by image.cpp. Link items become annotations, placed once the page is drawn.
 #include "tessary/pdf_export/convert.hpp"
 
 #include "tessary/pdf_export/attach.hpp"
 #include "tessary/pdf_export/export.hpp"
+#include "tessary/pdf_export/image.hpp"
 #include "tessary/pdf_export/link.hpp"
 #include "tessary/pdf_export/metadata.hpp"
 #include "tessary/pdf_export/outline.hpp"
@@ -55,6 +56,18 @@ pdf::Version writer_version(PdfOutputVersion version)
         return pdf::Version::Pdf20;
     }
     return pdf::Version::Pdf17;
+}
+
+PdfOutputVersion output_version(pdf::Version version)
+{
+    switch (version) {
+    case pdf::Version::Pdf14: return PdfOutputVersion::Pdf14;
+    case pdf::Version::Pdf15: return PdfOutputVersion::Pdf15;
+    case pdf::Version::Pdf16: return PdfOutputVersion::Pdf16;
+    case pdf::Version::Pdf17: return PdfOutputVersion::Pdf17;
+    case pdf::Version::Pdf20: return PdfOutputVersion::Pdf20;
+    }
+    return PdfOutputVersion::Pdf17;
 }
 
 } // namespace
@@ -264,6 +277,9 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
                 result = handle_link(walk, context, link->dest, link->size.x, link->size.y);
             break;
         case layout::FrameItemKind::Image:
+            if (const auto* image = entry.item.as<layout::ImageItem>())
+                result = handle_image(context, walk, image->image, image->size, surface, image->span);
+            break;
         case layout::FrameItemKind::Tag:
             break;
         }
@@ -322,6 +338,17 @@ diag::SourceResult<std::vector<std::uint8_t>> finish_export(ConversionContext co
     const pdf::WriterError& error = bytes.error();
     if (error.kind == pdf::WriterError::Kind::Validation)
         return std::unexpected(convert_validation_errors(error.validation, context, context.options->validator));
+    if (error.kind == pdf::WriterError::Kind::EmbeddedPdf) {
+        const std::string_view target = pdf_version_name(context.options->version);
+        const std::string_view found = pdf_version_name(output_version(error.embedded_version));
+        const syntax::Span span = error.location != 0 ? syntax::Span::from_raw(error.location) : syntax::Span::detached();
+        return std::unexpected(export_error(
+            "the version of the PDF is too high",
+            {fmt::format("the current export target is {}, while the PDF has version {}", target, found),
+             fmt::format("raise the export target to {} or higher", found),
+             "or preprocess the PDF to convert it to a lower version"},
+            span));
+    }
     const text::Font* origin = nullptr;
     if (error.font) {
         const auto found = context.font_origins.find(&error.font->record());

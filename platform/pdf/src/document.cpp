@@ -46,6 +46,7 @@ std::string resources_dict(const Resources& resources)
     section("ExtGState", resources.ext_gstates);
     section("Pattern", resources.patterns);
     section("ColorSpace", resources.color_spaces);
+    section("XObject", resources.xobjects);
     out += " >>";
     return out;
 }
@@ -482,6 +483,14 @@ std::vector<std::uint8_t> bytes_of(const std::string& text)
 std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
 {
     DocumentState& doc = *m_state;
+    if (doc.embedded_too_new) {
+        WriterError error;
+        error.kind = WriterError::Kind::EmbeddedPdf;
+        error.message = "the version of the PDF is too high";
+        error.embedded_version = doc.embedded_too_new->first;
+        error.location = doc.embedded_too_new->second;
+        return std::unexpected(std::move(error));
+    }
     for (std::size_t i = 0; i < doc.pages.size(); ++i)
         if (!doc.pages[i].finished) {
             std::string body = "<< /Type /Page /Parent ";
@@ -508,6 +517,7 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     for (std::size_t i = 0; i < doc.fonts.size(); ++i)
         if (auto error = detail::embed_font(doc, doc.fonts[i]))
             return std::unexpected(std::move(*error));
+    detail::write_images(doc);
 
     std::string pages = "<< /Type /Pages /Kids [";
     for (std::size_t i = 0; i < doc.pages.size(); ++i) {

@@ -213,6 +213,10 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
     if (t.part == 1)
         for (const std::uint64_t location : doc.transparency)
             add(out, K::TransparencyUsed, located(location));
+    // ISO 19005-1 6.2.4, -2 and -3 6.2.8, -4 6.2.8: images are never interpolated.
+    if (t.archival)
+        for (const std::uint64_t location : doc.smooth_images)
+            add(out, K::SmoothImageScaling, located(location));
     // ISO 14289-1 7.18.1: every annotation has a description.
     if (standard == S::PdfUa1)
         for (const auto& page : doc.pages)

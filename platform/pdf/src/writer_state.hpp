@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/pdf/document.hpp"
+#include "platform/pdf/image.hpp"
 
 #include <map>
 #include <optional>
@@ -50,7 +51,7 @@ struct Object {
 };
 
 struct Resources {
-    std::map<std::string, std::uint32_t> fonts, ext_gstates, patterns, color_spaces;
+    std::map<std::string, std::uint32_t> fonts, ext_gstates, patterns, color_spaces, xobjects;
 };
 
 // What a document has drawn with one font.
@@ -59,6 +60,19 @@ struct FontUse {
     std::uint32_t ref = 0;
     std::map<std::uint16_t, std::string> glyph_text;  // each glyph's first text; "" when none
     std::map<std::uint16_t, std::uint64_t> glyph_location;  // where each glyph was first drawn; 0: unknown
+};
+
+// An image drawn somewhere in the document, and its object.
+struct ImageUse {
+    Image image;
+    std::uint32_t ref = 0;
+};
+
+// What has been copied from one source PDF file: its objects (by number and generation)
+// and its pages (by index) as forms, each to our object number.
+struct PdfSourceCopy {
+    std::map<std::pair<int, int>, std::uint32_t> objects;
+    std::map<std::uint64_t, std::uint32_t> pages;
 };
 
 struct StreamRecord {
@@ -96,6 +110,13 @@ struct DocumentState {
     std::optional<std::uint32_t> srgb_profile;  // the profile stream of srgb_space
     std::map<std::string, std::uint32_t> ext_gstates;  // by their dictionary
     std::vector<detail::StreamRecord> streams;          // tiling cells, drawn into patterns
+    // Images in the order first drawn, one per identity; where smooth ones were drawn.
+    std::vector<detail::ImageUse> images;
+    std::unordered_map<memo::Hash128, std::size_t, memo::Hash128Hasher> image_index;
+    std::vector<std::uint64_t> smooth_images;
+    std::unordered_map<memo::Hash128, detail::PdfSourceCopy, memo::Hash128Hasher> pdf_sources;
+    // The first page drawn from a file newer than the written version, and where.
+    std::optional<std::pair<Version, std::uint64_t>> embedded_too_new;
 
     [[nodiscard]] std::uint32_t alloc();
     void set(std::uint32_t id, detail::Object object);
@@ -107,6 +128,8 @@ struct DocumentState {
     [[nodiscard]] std::uint32_t grey_space_ref();
     [[nodiscard]] std::uint32_t srgb_space_ref();
     [[nodiscard]] std::uint32_t ext_gstate_ref(const std::string& dictionary);
+    // The index of the image's entry in `images`, made (with its object number) when new.
+    [[nodiscard]] std::size_t image_use(const Image& image);
 };
 
 struct SurfaceState {
@@ -127,6 +150,8 @@ void deflate(std::string_view data, std::string& out);
 [[nodiscard]] std::string resources_dict(const Resources& resources);
 // Writes the objects of a font drawn with (at finish): the subset, widths and text map.
 [[nodiscard]] std::optional<WriterError> embed_font(DocumentState& document, const FontUse& use);
+// Writes the objects of every image drawn (at finish).
+void write_images(DocumentState& document);
 }
 
 } // namespace platform::pdf

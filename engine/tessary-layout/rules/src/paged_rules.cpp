@@ -15,6 +15,7 @@
 #include "tessary/model/ref_elem.hpp"
 #include "tessary/model/reference.hpp"
 #include "tessary/text/raw_line_elem.hpp"
+#include "tessary/visualize/image/image_elem.hpp"
 
 namespace tessary::layout::rules {
 
@@ -122,6 +123,7 @@ void register_layout_rules(fnd::NativeRuleTable& table)
     fnd::native_rule_register(table, ColumnsElem::table, paged, &paged_columns_rule);
     fnd::native_rule_register(table, RepeatElem::table, paged, &paged_repeat_rule);
     fnd::native_rule_register(table, HideElem::table, paged, &paged_hide_rule);
+    fnd::native_rule_register(table, visualize::ImageElem::table, paged, &paged_image_rule);
 }
 
 } // namespace tessary::layout::rules

@@ -49,6 +49,8 @@ struct ConversionContext {
     std::size_t skipped_page_count = 0;
     // The raw spans of the images placed so far.
     std::unordered_set<std::uint64_t> placed_image_spans;
+    // The writer's raster images (by their identity hash) -> the raw span that first placed each.
+    std::unordered_map<platform::memo::Hash128, std::uint64_t, platform::memo::Hash128Hasher> image_origins;
     // One writer annotation per tagged link annotation, filled as pages are placed.
     std::vector<std::optional<std::size_t>> annotation_slots;
 };

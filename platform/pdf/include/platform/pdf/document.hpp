@@ -101,11 +101,14 @@ struct LinkAnnotation {
 };
 
 struct WriterError {
-    enum class Kind : std::uint8_t { Font, Validation };
+    // EmbeddedPdf: a page of a PDF file newer than the written version was drawn.
+    enum class Kind : std::uint8_t { Font, Validation, EmbeddedPdf };
     Kind kind = Kind::Font;
     std::optional<Font> font;
     std::string message;
     std::vector<ValidationError> validation;  // Kind::Validation: every violation, in order
+    Version embedded_version = Version::Pdf14;  // Kind::EmbeddedPdf: the file's version
+    std::uint64_t location = 0;                 // Kind::EmbeddedPdf: where it was drawn; 0: none
 };
 
 struct DocumentState;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/pdf/font.hpp"
+#include "platform/pdf/image.hpp"
 #include "platform/pdf/paint.hpp"
 #include "platform/pdf/path.hpp"
 
@@ -14,6 +15,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
+
+class QPDF;
 
 namespace platform::pdf {
 
@@ -43,6 +46,18 @@ public:
     // `text`, which copy and search as text. With `outline` the glyphs are only stroked.
     void draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font& font, std::string_view text, float size,
                      bool outline);
+
+    // Draws the image into the rectangle from the origin to (width, height); nothing for
+    // a side that is not positive and finite.
+    void draw_image(const Image& image, float width, float height);
+    // Draws page `index` of `source` as a form into the rectangle from the origin to
+    // (width, height), turned by the page's rotation. The caller holds what guards the
+    // source while this runs; `key` names the source file, whose objects and pages are
+    // copied once. False, drawing nothing, for a page that is not there or a size that
+    // is not positive and finite, and, when `check_version`, for a file newer than the
+    // version written (finishing then fails).
+    bool draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index, float width, float height,
+                       bool check_version = true);
 
     // A surface drawing into a new stream of the same document, for a tiling's cell.
     [[nodiscard]] Surface new_stream();

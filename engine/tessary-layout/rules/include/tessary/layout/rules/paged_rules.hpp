@@ -18,6 +18,8 @@
 #include "tessary/layout/frame.hpp"
 #include "tessary/layout/layout_regions.hpp"
 #include "tessary/layout/region.hpp"
+#include "tessary/visualize/image/image.hpp"
+#include "tessary/visualize/image/image_format.hpp"
 
 namespace tessary::layout::rules {
 
@@ -48,5 +50,24 @@ void register_layout_rules(foundations::NativeRuleTable& table);
                                                       introspection::LocationSplitter& locator,
                                                       const foundations::StyleChain& styles,
                                                       const LayoutRegions& regions);
+
+// An unbreakable block of the image's width and height around its layouter.
+[[nodiscard]] diag::SourceResult<foundations::Content> paged_image_rule(const foundations::Content& image,
+                                                                        foundations::EngineContext& engine,
+                                                                        const foundations::StyleChain& styles);
+
+// The decoded image sized into the region and fitted; errors are the decoding's.
+[[nodiscard]] diag::SourceResult<Frame> layout_image(const foundations::Content& element,
+                                                     foundations::EngineContext& engine,
+                                                     introspection::LocationSplitter& locator,
+                                                     const foundations::StyleChain& styles, const Region& region);
+
+// The size an image of `natural` size takes in the region: the region's size on the axes
+// that expand, else the natural size within the region, keeping the aspect ratio.
+[[nodiscard]] Size image_target_size(Size natural, Region region);
+// The frame of the target size showing the image fitted into it, centred, and clipped to
+// the frame when cover lets it overflow.
+[[nodiscard]] Frame image_frame(const visualize::Image& image, visualize::ImageFit fit, Region region,
+                                syntax::Span span);
 
 } // namespace tessary::layout::rules

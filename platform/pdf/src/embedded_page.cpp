@@ -1,0 +1,291 @@
+// embedded_page.cpp - pages of other PDF files drawn as form XObjects.
+//
+// Design notes:
+//  1. Every object a page reaches is copied once per source document: a map from the
+//     source's object numbers to ours is kept for the whole document, so pages of one
+//     file share their fonts and images, and reference cycles end at the first object
+//     met again. The copy runs over a work list, not by recursion through references.
+//  2. Streams are copied with their filters, never decoded. Only a page whose contents
+//     are an array of streams has them decoded and joined, since a form has one stream;
+//     a part that cannot be decoded is left out.
+//  3. A page of a file newer than the version written is not drawn: finishing fails
+//     with the file's version and where the first such page was drawn.
+//  4. The form keeps the page's own coordinates (its crop box as the bounding box); the
+//     drawing maps that box onto the item, turned by the page's rotation.
+#include "writer_state.hpp"
+
+#include "pdf_syntax.hpp"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+
+namespace platform::pdf {
+
+namespace {
+
+struct Copier {
+    DocumentState& doc;
+    detail::PdfSourceCopy& copy;
+    std::deque<QPDFObjectHandle> pending;
+
+    std::uint32_t ref_of(QPDFObjectHandle& h)
+    {
+        const auto key = std::pair{h.getObjectID(), h.getGeneration()};
+        const auto found = copy.objects.find(key);
+        if (found != copy.objects.end())
+            return found->second;
+        const std::uint32_t ref = doc.alloc();
+        copy.objects.emplace(key, ref);
+        pending.push_back(h);
+        return ref;
+    }
+
+    void write(std::string& out, QPDFObjectHandle h)
+    {
+        if (h.isIndirect()) {
+            detail::write_ref(out, ref_of(h));
+            return;
+        }
+        if (h.isArray()) {
+            out += '[';
+            bool first = true;
+            for (QPDFObjectHandle& item : h.getArrayAsVector()) {
+                out += first ? "" : " ";
+                write(out, item);
+                first = false;
+            }
+            out += ']';
+            return;
+        }
+        if (h.isDictionary()) {
+            write_dict(out, h, false);
+            out += " >>";
+            return;
+        }
+        if (h.isString()) {
+            out += h.unparseBinary();
+            return;
+        }
+        // Null, booleans, numbers, names and anything else qpdf writes as the file has it.
+        out += h.unparse();
+    }
+
+    // "<<" and the entries, without the closing ">>".
+    void write_dict(std::string& out, QPDFObjectHandle h, bool skip_length)
+    {
+        out += "<<";
+        for (auto& [key, value] : h.getDictAsMap()) {
+            if (value.isNull() || (skip_length && key == "/Length"))
+                continue;
+            out += ' ';
+            out += QPDFObjectHandle::newName(key).unparse();
+            out += ' ';
+            write(out, value);
+        }
+    }
+
+    void run()
+    {
+        while (!pending.empty()) {
+            QPDFObjectHandle h = pending.front();
+            pending.pop_front();
+            const std::uint32_t ref = copy.objects.at({h.getObjectID(), h.getGeneration()});
+            if (h.isStream()) {
+                std::string dict;
+                write_dict(dict, h.getDict(), true);
+                std::string data;
+                try {
+                    const auto raw = h.getRawStreamData();
+                    data.assign(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+                } catch (const std::exception&) {
+                    data.clear();
+                }
+                dict += fmt::format(" /Length {} >>", data.size());
+                doc.set(ref, {std::move(dict), std::move(data)});
+                continue;
+            }
+            std::string body;
+            if (h.isDictionary()) {
+                write_dict(body, h, false);
+                body += " >>";
+            } else {
+                QPDFObjectHandle direct = h;
+                // An indirect object's own value, written as a direct one.
+                if (direct.isArray()) {
+                    body += '[';
+                    bool first = true;
+                    for (QPDFObjectHandle& item : direct.getArrayAsVector()) {
+                        body += first ? "" : " ";
+                        write(body, item);
+                        first = false;
+                    }
+                    body += ']';
+                } else if (direct.isString()) {
+                    body += direct.unparseBinary();
+                } else {
+                    body += direct.unparse();
+                }
+            }
+            doc.set(ref, {std::move(body), std::nullopt});
+        }
+    }
+};
+
+// The rectangle as four numbers, lower left and upper right; none when not usable.
+std::optional<std::array<double, 4>> rect_of(QPDFObjectHandle box)
+{
+    if (!box.isRectangle())
+        return std::nullopt;
+    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+    std::array<double, 4> out{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
+                              std::max(r.lly, r.ury)};
+    for (const double v : out)
+        if (!std::isfinite(v))
+            return std::nullopt;
+    if (out[2] - out[0] <= 0 || out[3] - out[1] <= 0)
+        return std::nullopt;
+    return out;
+}
+
+// The version the file's header states (an extension level counts as its base).
+Version source_version(QPDF& source)
+{
+    const std::string v = source.getPDFVersion();
+    if (v >= "2.0")
+        return Version::Pdf20;
+    if (v >= "1.7")
+        return Version::Pdf17;
+    if (v >= "1.6")
+        return Version::Pdf16;
+    if (v >= "1.5")
+        return Version::Pdf15;
+    return Version::Pdf14;
+}
+
+} // namespace
+
+bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index, float width, float height,
+                            bool check_version)
+{
+    if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
+        return false;
+    SurfaceState& s = *m_state;
+    DocumentState& doc = m_document->state();
+    const Version version = source_version(source);
+    if (check_version && version > effective_version(doc.settings)) {
+        if (!doc.embedded_too_new)
+            doc.embedded_too_new = std::pair{version, s.location};
+        return false;
+    }
+    detail::PdfSourceCopy& copy = doc.pdf_sources[key];
+    std::uint32_t form = 0;
+    std::array<double, 4> box{0, 0, 595.28, 841.89};
+    int rotation = 0;
+    QPDFPageDocumentHelper pages(source);
+    const std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+    if (index >= all.size())
+        return false;
+    QPDFPageObjectHelper page = all[index];
+    const auto media = rect_of(page.getMediaBox());
+    const auto crop = rect_of(page.getCropBox());
+    if (media) {
+        box = *media;
+        if (crop)
+            box = {std::max(box[0], (*crop)[0]), std::max(box[1], (*crop)[1]), std::min(box[2], (*crop)[2]),
+                   std::min(box[3], (*crop)[3])};
+        if (box[2] - box[0] <= 0 || box[3] - box[1] <= 0)
+            box = *media;
+    }
+    if (QPDFObjectHandle rotate = page.getAttribute("/Rotate", false); rotate.isInteger()) {
+        const long long r = ((rotate.getIntValue() % 360) + 360) % 360;
+        rotation = r % 90 == 0 ? static_cast<int>(r) : 0;
+    }
+    if (const auto found = copy.pages.find(index); found != copy.pages.end()) {
+        form = found->second;
+    } else {
+        Copier copier{doc, copy, {}};
+        std::string dict = fmt::format("/Type /XObject /Subtype /Form /FormType 1 /BBox [{} {} {} {}]", box[0],
+                                       box[1], box[2], box[3]);
+        if (QPDFObjectHandle resources = page.getAttribute("/Resources", false); resources.isDictionary()) {
+            dict += " /Resources ";
+            copier.write(dict, resources);
+        }
+        if (QPDFObjectHandle group = page.getObjectHandle().getKey("/Group"); group.isDictionary()) {
+            dict += " /Group ";
+            copier.write(dict, group);
+        }
+        std::string data;
+        bool raw = false;
+        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+        if (contents.isStream()) {
+            // One stream: copied with its filters.
+            QPDFObjectHandle stream_dict = contents.getDict();
+            for (const char* entry : {"/Filter", "/DecodeParms"})
+                if (QPDFObjectHandle value = stream_dict.getKey(entry); !value.isNull()) {
+                    dict += ' ';
+                    dict += entry;
+                    dict += ' ';
+                    copier.write(dict, value);
+                }
+            try {
+                const auto bytes = contents.getRawStreamData();
+                data.assign(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+            } catch (const std::exception&) {
+                data.clear();
+            }
+            raw = true;
+        } else if (contents.isArray()) {
+            for (QPDFObjectHandle& part : contents.getArrayAsVector()) {
+                if (!part.isStream())
+                    continue;
+                try {
+                    const auto bytes = part.getStreamData(qpdf_dl_generalized);
+                    data.append(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+                    data += '\n';
+                } catch (const std::exception&) {
+                    continue;
+                }
+            }
+        }
+        form = doc.alloc();
+        copy.pages.emplace(index, form);
+        copier.run();
+        if (raw)
+            doc.set(form, {fmt::format("<< {} /Length {} >>", dict, data.size()), std::move(data)});
+        else
+            doc.set(form, doc.stream(std::move(dict), data, true));
+    }
+
+    const double bw = box[2] - box[0], bh = box[3] - box[1];
+    const double w = width, h = height;
+    // The box of the page onto the item (y down), turned clockwise by the rotation.
+    double m[6];
+    switch (rotation) {
+    case 90: m[0] = 0, m[1] = h / bw, m[2] = w / bh, m[3] = 0, m[4] = -box[1] * w / bh, m[5] = -box[0] * h / bw; break;
+    case 180: m[0] = -w / bw, m[1] = 0, m[2] = 0, m[3] = h / bh, m[4] = box[2] * w / bw, m[5] = -box[1] * h / bh; break;
+    case 270: m[0] = 0, m[1] = -h / bw, m[2] = -w / bh, m[3] = 0, m[4] = box[3] * w / bh, m[5] = box[2] * h / bw; break;
+    default: m[0] = w / bw, m[1] = 0, m[2] = 0, m[3] = -h / bh, m[4] = -box[0] * w / bw, m[5] = h + box[1] * h / bh; break;
+    }
+    const std::string name = fmt::format("Fm{}", form);
+    s.resources.xobjects[name] = form;
+    s.content += "q\n";
+    for (const double v : m) {
+        detail::write_number(s.content, v);
+        s.content += ' ';
+    }
+    s.content += "cm\n";
+    detail::write_name(s.content, name);
+    s.content += " Do\nQ\n";
+    return true;
+}
+
+} // namespace platform::pdf
