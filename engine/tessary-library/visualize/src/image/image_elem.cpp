@@ -18,6 +18,7 @@
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/lang_locale.hpp"
 #include "tessary/text/text_styles.hpp"
+#include "tessary/text/translations.hpp"
 
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
@@ -377,6 +378,15 @@ const void* image_capability(fnd::CapabilityId id)
     return nullptr;
 }
 
+// The local word for a figure, which figures of images (the default kind) take as their
+// supplement.
+fnd::Str local_name(std::string_view lang, std::optional<std::string_view> region)
+{
+    const text::Lang language = text::Lang::from_code(lang).value_or(text::Lang::english);
+    const std::optional<text::Region> area = region ? text::Region::from_code(*region) : std::nullopt;
+    return fnd::Str(text::local_name_lookup("figure", language, area));
+}
+
 constexpr fnd::ElementTable make_table()
 {
     fnd::ElementTable t = fnd::element_table<ImageElem>(
@@ -391,6 +401,7 @@ constexpr fnd::ElementTable make_table()
     t.element_set = &set;
     t.element_scope = &image_scope;
     t.element_capability = &image_capability;
+    t.element_local_name = &local_name;
     return t;
 }
 
