@@ -4,6 +4,7 @@
 #include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/utils/utf8_encode.hpp"
 
 #include <algorithm>
 
@@ -157,22 +158,7 @@ Symbol Symbol::from_variants(std::vector<OwnedSymbolVariant> variants)
 Symbol Symbol::from_char(char32_t c)
 {
     std::string text;
-    auto u = static_cast<std::uint32_t>(c);
-    if (u < 0x80) {
-        text += static_cast<char>(u);
-    } else if (u < 0x800) {
-        text += static_cast<char>(0xc0 | (u >> 6));
-        text += static_cast<char>(0x80 | (u & 0x3f));
-    } else if (u < 0x10000) {
-        text += static_cast<char>(0xe0 | (u >> 12));
-        text += static_cast<char>(0x80 | ((u >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (u & 0x3f));
-    } else {
-        text += static_cast<char>(0xf0 | (u >> 18));
-        text += static_cast<char>(0x80 | ((u >> 12) & 0x3f));
-        text += static_cast<char>(0x80 | ((u >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (u & 0x3f));
-    }
+    utils::append_utf8(text, c);
     return from_variants({OwnedSymbolVariant{{}, std::move(text)}});
 }
 
