@@ -22,7 +22,7 @@ namespace fnd = tessary::foundations;
 namespace tp = tessary::pdf;
 namespace pdf = platform::pdf;
 
-struct AttachSpec {
+struct AttachInput {
     const char* path = "data.csv";
     std::string data = "a,b\n1,2\n";
     std::optional<tp::AttachRelationship> relationship = std::nullopt;
@@ -30,32 +30,32 @@ struct AttachSpec {
     const char* description = nullptr;
 };
 
-fnd::Content attach_of(const AttachSpec& spec, std::uint64_t n)
+fnd::Content attach_of(const AttachInput& input, std::uint64_t n)
 {
     fnd::Settable<fnd::ChoiceOrNone<tp::AttachRelationship>> relationship;
-    if (spec.relationship)
-        relationship = fnd::ChoiceOrNone<tp::AttachRelationship>{spec.relationship};
+    if (input.relationship)
+        relationship = fnd::ChoiceOrNone<tp::AttachRelationship>{input.relationship};
     fnd::Settable<tp::MimeType> mime, description;
-    if (spec.mime)
-        mime = tp::MimeType{fnd::Str(spec.mime)};
-    if (spec.description)
-        description = tp::MimeType{fnd::Str(spec.description)};
+    if (input.mime)
+        mime = tp::MimeType{fnd::Str(input.mime)};
+    if (input.description)
+        description = tp::MimeType{fnd::Str(input.description)};
     fnd::Content c = fnd::content_new<tp::AttachElem>(
-        {tp::AttachPath{fnd::Str(spec.path), fnd::Str(spec.path)},
-         fnd::Bytes::from_vector(std::vector<std::uint8_t>(spec.data.begin(), spec.data.end())), relationship, mime,
+        {tp::AttachPath{fnd::Str(input.path), fnd::Str(input.path)},
+         fnd::Bytes::from_vector(std::vector<std::uint8_t>(input.data.begin(), input.data.end())), relationship, mime,
          description});
     fnd::content_set_location(c, fnd::Location{n, 0xa7});
     c.set_span(syntax::Span::from_raw(0x1000 + n * 2));
     return c;
 }
 
-compile::LaidOutDocument with_attachments(const std::vector<AttachSpec>& specs)
+compile::LaidOutDocument with_attachments(const std::vector<AttachInput>& inputs)
 {
     compile::Page p = page(100, 100);
     std::uint64_t n = 0;
-    for (const auto& spec : specs)
+    for (const auto& input : inputs)
         layout::frame_push(p.frame, {pt(0), pt(0)},
-                           layout::FrameItem::tag(introspection::Tag::start(attach_of(spec, ++n), true)));
+                           layout::FrameItem::tag(introspection::Tag::start(attach_of(input, ++n), true)));
     return document_of({std::move(p)});
 }
 
@@ -123,7 +123,7 @@ TEST(PdfExportAttachments, Refusals)
 {
     struct Case {
         const char* name;
-        std::vector<AttachSpec> specs;
+        std::vector<AttachInput> inputs;
         const char* message;  // none: success
         std::uint64_t span_of = 0;
     };
@@ -139,7 +139,7 @@ TEST(PdfExportAttachments, Refusals)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto document = with_attachments(c.specs);
+        const auto document = with_attachments(c.inputs);
         const auto options = pdf_options_default();
         pdf::Document writer({});
         const auto result = embed_attachments(context_of(document, options), writer);

@@ -24,7 +24,7 @@ using testing::page;
 using testing::pt;
 namespace fnd = tessary::foundations;
 
-struct HeadingSpec {
+struct HeadingInput {
     std::int64_t level = 1;
     const char* body = "H";
     std::size_t page = 0;  // 0-based
@@ -34,20 +34,20 @@ struct HeadingSpec {
     const char* numbers = nullptr;
 };
 
-compile::LaidOutDocument with_headings(const std::vector<HeadingSpec>& specs, std::size_t pages = 1)
+compile::LaidOutDocument with_headings(const std::vector<HeadingInput>& inputs, std::size_t pages = 1)
 {
     std::vector<compile::Page> out(pages, page(200, 300));
     std::uint64_t n = 0;
-    for (const auto& spec : specs) {
-        fnd::Content c = model::content_heading(spec.level, fnd::content_text(fnd::Str(spec.body)));
+    for (const auto& input : inputs) {
+        fnd::Content c = model::content_heading(input.level, fnd::content_text(fnd::Str(input.body)));
         auto& fields = fnd::content_fields_mut<model::HeadingElem>(c);
-        fields.outlined = spec.outlined;
-        if (spec.bookmarked)
-            fields.bookmarked = fnd::Smart<bool>(*spec.bookmarked);
-        if (spec.numbers)
-            fields.numbers = fnd::Str(spec.numbers);
+        fields.outlined = input.outlined;
+        if (input.bookmarked)
+            fields.bookmarked = fnd::Smart<bool>(*input.bookmarked);
+        if (input.numbers)
+            fields.numbers = fnd::Str(input.numbers);
         fnd::content_set_location(c, fnd::Location{++n, 0x0b00});
-        layout::frame_push(out[spec.page].frame, layout::Point{pt(30), pt(spec.y)},
+        layout::frame_push(out[input.page].frame, layout::Point{pt(30), pt(input.y)},
                            layout::FrameItem::tag(introspection::Tag::start(std::move(c), true)));
     }
     return document_of(std::move(out));
@@ -81,7 +81,7 @@ TEST(PdfExportOutline, Trees)
 {
     struct Case {
         const char* name;
-        std::vector<HeadingSpec> headings;
+        std::vector<HeadingInput> headings;
         std::vector<std::string> rows;
     };
     const Case cases[] = {

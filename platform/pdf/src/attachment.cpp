@@ -59,9 +59,9 @@ const char* relationship_name(Relationship r)
 
 std::vector<std::uint32_t> write_attachments(DocumentState& doc, std::string& names)
 {
-    std::vector<std::uint32_t> specs;
+    std::vector<std::uint32_t> filespecs;
     if (doc.attachments.empty())
-        return specs;
+        return filespecs;
     std::vector<std::pair<const std::string*, std::uint32_t>> entries;
     for (const Attachment& a : doc.attachments) {
         std::string entries_text = "/Type /EmbeddedFile";
@@ -79,22 +79,22 @@ std::vector<std::uint32_t> write_attachments(DocumentState& doc, std::string& na
         const std::uint32_t file = doc.add(doc.stream(entries_text, bytes, !a.store_uncompressed));
 
         const std::string file_name = attachment_file_name(a.name);
-        std::string spec = "<< /Type /Filespec /F ";
-        write_literal_string(spec, file_name);
-        spec += " /UF ";
-        write_text_string(spec, file_name);
-        spec += " /EF << /F ";
-        write_ref(spec, file);
-        spec += " /UF ";
-        write_ref(spec, file);
-        spec += " >>";
+        std::string filespec = "<< /Type /Filespec /F ";
+        write_literal_string(filespec, file_name);
+        filespec += " /UF ";
+        write_text_string(filespec, file_name);
+        filespec += " /EF << /F ";
+        write_ref(filespec, file);
+        filespec += " /UF ";
+        write_ref(filespec, file);
+        filespec += " >>";
         if (a.description) {
-            spec += " /Desc ";
-            write_text_string(spec, *a.description);
+            filespec += " /Desc ";
+            write_text_string(filespec, *a.description);
         }
-        spec += fmt::format(" /AFRelationship /{} >>", relationship_name(a.relationship));
-        const std::uint32_t ref = doc.add({std::move(spec), std::nullopt});
-        specs.push_back(ref);
+        filespec += fmt::format(" /AFRelationship /{} >>", relationship_name(a.relationship));
+        const std::uint32_t ref = doc.add({std::move(filespec), std::nullopt});
+        filespecs.push_back(ref);
         entries.emplace_back(&a.name, ref);
     }
     std::ranges::stable_sort(entries, [](const auto& x, const auto& y) { return *x.first < *y.first; });
@@ -106,7 +106,7 @@ std::vector<std::uint32_t> write_attachments(DocumentState& doc, std::string& na
         write_ref(names, ref);
     }
     names += " ] >>";
-    return specs;
+    return filespecs;
 }
 
 } // namespace detail

@@ -223,8 +223,8 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
             for (const auto& link : page.links)
                 if (!link.alt)
                     add(out, K::AnnotationAltTextMissing, located(link.location));
-    // Parts 1 and 2 allow no embedded files; parts 3 and 4 want each with its media type
-    // and modification date (ISO 19005-3 6.8).
+    // PDF/A-1 and PDF/A-2 allow no embedded files; PDF/A-3 and PDF/A-4 want each with its
+    // media type and modification date (ISO 19005-3 6.8).
     for (const Attachment& a : doc.attachments) {
         auto issue = [&](ValidationError::FileIssue kind) {
             ValidationError e;
