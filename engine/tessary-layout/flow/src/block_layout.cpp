@@ -129,12 +129,7 @@ diag::SourceResult<Frame> layout_single_block(const fnd::Content& element, fnd::
     }
     if (hard)
         frame.set_kind(FrameKind::Hard);
-    Size size = frame.size();
-    if (body_region.expand.x)
-        size.x = body_region.size.x;
-    if (body_region.expand.y)
-        size.y = body_region.size.y;
-    frame.set_size(size);
+    inline_::expand_to_region(frame, body_region);
     if (!is_zero(set.inset))
         grow_by_inset(frame, set.inset, styles);
     decorate(frame, element, styles, true);

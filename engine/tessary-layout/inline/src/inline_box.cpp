@@ -94,6 +94,16 @@ Region block_content_region(ContainerExtent width, ContainerExtent height, const
                                         !height.is_auto && std::isfinite(size.y.to_raw())}};
 }
 
+void expand_to_region(Frame& frame, const Region& region)
+{
+    Size size = frame.size();
+    if (region.expand.x)
+        size.x = region.size.x;
+    if (region.expand.y)
+        size.y = region.size.y;
+    frame.set_size(size);
+}
+
 void grow_by_inset(Frame& frame, const Sides<Rel>& inset, const fnd::StyleChain& styles)
 {
     const Size size = frame.size();
@@ -192,12 +202,7 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
         frame = frame_new_hard(Size{});
     }
     frame.set_kind(FrameKind::Hard);
-    Size size = frame.size();
-    if (body_region.expand.x)
-        size.x = body_region.size.x;
-    if (body_region.expand.y)
-        size.y = body_region.size.y;
-    frame.set_size(size);
+    expand_to_region(frame, body_region);
     if (!sides_are_zero(inset))
         grow_by_inset(frame, inset, styles);
 

@@ -46,6 +46,9 @@ struct ContainerExtent {
 [[nodiscard]] Sides<Rel> sides_or_zero(const RelSides& sides);
 [[nodiscard]] bool sides_are_zero(const Sides<Rel>& sides);
 
+// The frame takes the region's width and height along the axes the region expands.
+void expand_to_region(Frame& frame, const Region& region);
+
 // The frame grows so that the inset is relative to its final size; its content moves by
 // the left and top inset.
 void grow_by_inset(Frame& frame, const Sides<Rel>& inset, const foundations::StyleChain& styles);
