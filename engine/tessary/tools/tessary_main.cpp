@@ -5,8 +5,9 @@
 // The input is the main source at its path below the root (by default the input's own
 // folder); every file is read through a folder world confined to the root, so an input
 // or an included file outside it is refused as access denied. Fonts come from the
-// --font-path folders, else from the fonts folder beside the program (filled when the
-// program is built), else from the system's font directories.
+// --font-path folders, else from the program's fonts folder (the resource folder's, or
+// the one beside the program that the build fills), else from the system's font
+// directories.
 //
 // Diagnostics go to standard error as "path:line:col: error: message" with their hints.
 // Exit status: 0 when the PDF was written, 1 when the compile failed (or no PDF could be
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -87,19 +89,27 @@ std::optional<Command> parse(const std::vector<std::string_view>& args)
     return command;
 }
 
-// The fonts folder beside the program, when it holds any font.
+// The program's fonts folder, the first of these that holds any font: "fonts" of the
+// resource folder named by FOLVANE_RESOURCE_DIR, "fonts" beside the program (the build
+// tree), "share/folvane/fonts" beside the program's folder (an installed program).
 std::optional<fs::path> program_fonts_folder()
 {
+    std::vector<fs::path> candidates;
+    if (const char* resources = std::getenv("FOLVANE_RESOURCE_DIR"); resources && *resources)
+        candidates.push_back(fs::path(resources) / "fonts");
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return std::nullopt;
-    const fs::path folder = program.parent_path() / "fonts";
-    kit::FontDatabase database;
-    database.load_folder(folder);
-    if (database.files().empty())
-        return std::nullopt;
-    return folder;
+    if (!error) {
+        candidates.push_back(program.parent_path() / "fonts");
+        candidates.push_back(program.parent_path().parent_path() / "share" / "folvane" / "fonts");
+    }
+    for (const fs::path& folder : candidates) {
+        kit::FontDatabase database;
+        database.load_folder(folder);
+        if (!database.files().empty())
+            return folder;
+    }
+    return std::nullopt;
 }
 
 // Writes the bytes to a new file beside the target and renames it into place, so that a

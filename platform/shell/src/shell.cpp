@@ -25,7 +25,13 @@ AppPaths resolve_app_paths(std::string_view identifier, const std::optional<std:
         const char* home = std::getenv("HOME");
         data = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share" / identifier;
     }
-    return {.data_dir = data, .log_dir = data / "logs", .program = program ? *program : running_program_file()};
+    std::filesystem::path program_file = program ? *program : running_program_file();
+    std::optional<std::filesystem::path> resources;
+    if (const char* env = std::getenv("FOLVANE_RESOURCE_DIR"); env && *env)
+        resources = std::filesystem::path(env);
+    else if (!program_file.empty())
+        resources = program_file.parent_path().parent_path() / "share" / "folvane";
+    return {.data_dir = data, .log_dir = data / "logs", .program = std::move(program_file), .resource_dir = resources};
 }
 
 // --- Builder ---

@@ -190,3 +190,14 @@ TEST(Shell, DataFolderFollowsOverrideThenEnvironment)
     setenv("XDG_DATA_HOME", "/c", 1);
     EXPECT_EQ(resolve_app_paths("id.x", std::nullopt).data_dir, "/c/id.x");
 }
+
+TEST(Shell, ResourceFolderFollowsEnvironmentThenProgram)
+{
+    unsetenv("FOLVANE_RESOURCE_DIR");
+    EXPECT_EQ(resolve_app_paths("id.x", std::filesystem::path("/a"), std::filesystem::path("/opt/f/bin/folvane")).resource_dir,
+              std::filesystem::path("/opt/f/share/folvane"));
+    setenv("FOLVANE_RESOURCE_DIR", "/r", 1);
+    EXPECT_EQ(resolve_app_paths("id.x", std::filesystem::path("/a"), std::filesystem::path("/opt/f/bin/folvane")).resource_dir,
+              std::filesystem::path("/r"));
+    unsetenv("FOLVANE_RESOURCE_DIR");
+}

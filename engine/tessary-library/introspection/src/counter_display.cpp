@@ -35,10 +35,44 @@ diag::SourceResult<fnd::Value> apply(fnd::EngineContext& engine, const RefNumber
     return model::numbering_apply(inner, numbering, numbers.numbers());
 }
 
-// The numbering the styles give the counted element: headings, figures, equations and
-// footnotes are numbered by their `numbering` field, as set or by its default.
+std::optional<RefNumbering> numbering_of(std::optional<fnd::Value> value)
+{
+    if (!value || !fnd::Cast<model::Numbering>::is(*value))
+        return std::nullopt;
+    auto numbering = fnd::Cast<model::Numbering>::cast(std::move(*value));
+    if (!numbering)
+        return std::nullopt;
+    return std::move(*numbering);
+}
+
+// The numbering the styles give pages: the innermost `numbering` set on `page` (none
+// when no rule sets one, the field's default). The page element is defined by layout,
+// which builds on this library, so its table is recognised by its name.
+std::optional<RefNumbering> page_numbering_from_styles(const fnd::StyleChain& styles)
+{
+    for (const fnd::StyleChain* link = &styles; link != nullptr; link = link->outer()) {
+        const auto entries = link->entries();
+        for (std::size_t i = entries.size(); i-- > 0;) {
+            const fnd::StyleProperty* property = entries[i].entry.property();
+            if (property == nullptr || property->element == nullptr || property->element->name != "page" ||
+                property->element->element_field_id == nullptr)
+                continue;
+            const auto field = property->element->element_field_id("numbering");
+            if (!field || property->field != *field)
+                continue;
+            return numbering_of(fnd::style_chain_field_value(styles, *property->element, *field));
+        }
+    }
+    return std::nullopt;
+}
+
+// The numbering the styles give the counted element: pages by the page's numbering;
+// headings, figures, equations and footnotes by their `numbering` field, as set or by
+// its default.
 std::optional<RefNumbering> numbering_from_styles(const CounterSubject& subject, const fnd::StyleChain& styles)
 {
+    if (subject.kind() == CounterSubject::Kind::Page)
+        return page_numbering_from_styles(styles);
     if (subject.kind() != CounterSubject::Kind::Selector || subject.selector_value().kind() != fnd::Selector::Kind::Elem)
         return std::nullopt;
     const fnd::ElementTable& element = subject.selector_value().element();
@@ -52,12 +86,7 @@ std::optional<RefNumbering> numbering_from_styles(const CounterSubject& subject,
     std::optional<fnd::Value> value = fnd::style_chain_field_value(styles, element, *field);
     if (!value && *field < element.fields.size() && element.fields[*field].field_default)
         value = element.fields[*field].field_default();
-    if (!value || !fnd::Cast<model::Numbering>::is(*value))
-        return std::nullopt;
-    auto numbering = fnd::Cast<model::Numbering>::cast(std::move(*value));
-    if (!numbering)
-        return std::nullopt;
-    return std::move(*numbering);
+    return numbering_of(std::move(value));
 }
 
 const void* display_capabilities(fnd::CapabilityId id)

@@ -14,9 +14,12 @@ std::optional<std::string_view> font_stand_in_for(std::string_view lower_case_fa
 {
     // The engine's default text and math families are not packaged; these close
     // relatives are, and documents that name the defaults find them without a warning.
+    // The program's EB Garamond is its 12-point optical size, which names its family
+    // after that size.
     static constexpr std::pair<std::string_view, std::string_view> stand_ins[] = {
         {"linux libertine o", "libertinus serif"},
         {"latin modern math", "new computer modern math"},
+        {"eb garamond 12", "eb garamond"},
     };
     for (const auto& [stand_in, family] : stand_ins)
         if (stand_in == lower_case_family)

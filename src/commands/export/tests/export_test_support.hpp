@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 
 inline fs::path export_fixture(const std::string& name) { return fs::path(FOLVANE_EXPORT_FIXTURES) / name; }
 
+#ifdef FOLVANE_RESOURCES
+// Apps made after this call find the build's resource folder, whose fonts the PDF
+// exports set the book in, as an installed program finds its own.
+inline void use_build_resources() { ::setenv("FOLVANE_RESOURCE_DIR", FOLVANE_RESOURCES, 1); }
+#endif
+
 // The fixture book as the export tests know it: every front-matter subtype, two parts
 // (one without a title), chapters with and without text, sections stored as document
 // trees and as HTML, a page break, an illustration, a trashed section and an empty one.

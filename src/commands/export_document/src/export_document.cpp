@@ -12,6 +12,7 @@
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/html/html_to_markdown.hpp"
+#include "folvane/utils/tessary_converter/pdf_export.hpp"
 #include "folvane/utils/text_forms.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "platform/docx/writer.hpp"
@@ -151,7 +152,7 @@ std::expected<records::ExportResult, std::string> export_document_body(const pla
     auto pool = state.pool();
     if (!pool)
         return Failure(std::move(pool.error()));
-    // Read for every format: the writers still to come lay the section out by it.
+    // Read for every format; the PDF lays the section out by it.
     auto layout = book_layout(**pool, payload.book_id);
     if (!layout)
         return Failure(std::move(layout.error()));
@@ -202,7 +203,10 @@ std::expected<records::ExportResult, std::string> export_document_body(const pla
         } else if (format == "rtf") {
             written = write_rtf(target->path, document);
         } else {
-            return Failure(missing_content(format, " is not available yet"));
+            written = utils::map_export_error(
+                utils::ExportStep::DocumentPdf,
+                utils::tessary_converter::export_pdf_document(document, payload.section_title, payload.book_title,
+                                                              target->path, app.paths().resource_dir, *layout));
         }
         if (!written)
             return Failure(std::move(written.error()));

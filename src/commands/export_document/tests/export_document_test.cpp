@@ -100,6 +100,28 @@ TEST(ExportDocument, WritesEpubDocxAndRtf)
     EXPECT_NE(opf.find(">Unknown Author</dc:creator>"), std::string::npos) << opf;
 }
 
+TEST(ExportDocument, WritesAPdfByTheBooksSettings)
+{
+    use_build_resources();
+    DocumentApp s;
+    s.call("save_book_settings", {{"id", "b1"}, {"settingsJson", R"({"trimSize":"trade"})"}});
+    const Json tree = Json::parse(R"({"type":"doc","content":[
+        {"type":"paragraph","content":[{"type":"text","text":"The road ran on."}]},
+        {"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"The Crossing"}]},
+        {"type":"paragraph","content":[{"type":"text","text":"Caf\u00e9 at dusk.","marks":[{"type":"italic"}]}]}]})");
+    const auto target = s.out("section.pdf");
+    const auto answer = s.call("export_document", s.payload("pdf", {{"json", tree}}, target));
+    EXPECT_EQ(answer.dump(), Json({{"path", target}, {"format", "pdf"}}).dump());
+    utils::testing::expect_qpdf_clean(target);
+    EXPECT_NE(utils::testing::pdf_page_size(target).find(" 432 x 648 pts"), std::string::npos); // trade: 6 x 9 inches
+    const auto fonts = utils::testing::pdf_fonts(target);
+    EXPECT_NE(fonts.find("CrimsonPro"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font embedded:\n" << fonts;
+    const auto text = utils::testing::pdf_text(target);
+    for (const char* expected : {"Chapter One", "The Long Road", "The road ran on.", "The Crossing", "Caf\xC3\xA9 at dusk."})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
 TEST(ExportDocument, WithoutATargetIntoTheExportFolder)
 {
     DocumentApp s;
@@ -141,7 +163,8 @@ TEST(ExportDocument, RefusalsAndFailuresWithTheirLogLines)
          "RTF export failed: AST root must have a 'content' array", "rtf"},
         {"an RTF over a folder", s.payload("rtf", {{"json", tree}}, s.dir.path().string()),
          "Failed to write RTF output file: Is a directory (os error 21)", "rtf"},
-        {"PDF", s.payload("pdf", {{"json", tree}}, s.out("a.pdf")), "Export format \"pdf\" is not available yet",
+        {"a PDF over a folder", s.payload("pdf", {{"json", tree}}, s.dir.path().string()),
+         "PDF export failed: [pdf/write] Cannot write PDF to '" + s.dir.path().string() + "': Is a directory (os error 21)",
          "pdf"},
         {"a folder that cannot be made", s.payload("md", {{"md", "x"}}, (s.db_file() / "a.md").string()),
          "Cannot create output directory: Not a directory (os error 20)", "md"},

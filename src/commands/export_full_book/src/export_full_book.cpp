@@ -9,6 +9,7 @@
 #include "folvane/utils/epub_parser/epub_export.hpp"
 #include "folvane/utils/export_errors.hpp"
 #include "folvane/utils/export_folder.hpp"
+#include "folvane/utils/tessary_converter/pdf_export.hpp"
 #include "folvane/utils/text_forms.hpp"
 #include "platform/sql/pool.hpp"
 
@@ -137,7 +138,12 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
         if (!written)
             return Failure(std::move(written.error()));
     } else {
-        return Failure("Export format \"pdf\" is not available yet");
+        // "pdf", inside this task: its thread is busy until the file is written.
+        auto written = utils::map_export_error(
+            ExportStep::BookPdf, utils::tessary_converter::render_book_pdf(*nodes, title, author, target->text,
+                                                                           app.paths().resource_dir, layout, false));
+        if (!written)
+            return Failure(std::move(written.error()));
     }
     return records::ExportResult{std::move(target->text), format};
 }

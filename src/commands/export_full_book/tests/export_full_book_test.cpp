@@ -1,6 +1,7 @@
 // export_full_book on the fixture book, through the store's commands: its EPUB with
-// both covers through epubcheck, its DOCX read back by xmllint and pandoc, the default
-// target, and the failures with their log lines.
+// both covers through epubcheck, its DOCX read back by xmllint and pandoc, its PDF by
+// qpdf, pdffonts and pdftotext, the default target, and the failures with their log
+// lines.
 #include "export_test_support.hpp"
 
 #include "folvane/commands/cover/cover.hpp"
@@ -69,6 +70,26 @@ TEST(ExportFullBook, EpubAndDocxOfTheFixtureBook)
     EXPECT_FALSE(fs::exists(s.dir.path() / "logs" / "export_errors.log"));
 }
 
+TEST(ExportFullBook, PdfOfTheFixtureBook)
+{
+    use_build_resources();
+    FullBookApp s;
+    const auto book = load_fixture_book(s);
+    const auto pdf = s.out("book.pdf");
+    ::testing::internal::CaptureStderr();
+    const auto answer = s.call("export_full_book", {{"bookId", book.id}, {"format", "pdf"}, {"outputPath", pdf}});
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer.dump(), Json({{"path", pdf}, {"format", "pdf"}}).dump());
+    EXPECT_EQ(console.find(">>> FULL BOOK PDF ERROR"), std::string::npos) << console;
+    utils::testing::expect_qpdf_clean(pdf);
+    const auto fonts = utils::testing::pdf_fonts(pdf);
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font embedded:\n" << fonts;
+    const auto text = utils::testing::pdf_text(pdf);
+    for (const auto& title : book.chapter_titles)
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+    EXPECT_FALSE(fs::exists(s.dir.path() / "logs" / "export_errors.log"));
+}
+
 TEST(ExportFullBook, TheDefaultTargetAndABookWithoutNodes)
 {
     FullBookApp s;
@@ -103,8 +124,10 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
         {"capitals", {{"bookId", "b1"}, {"format", "PDF"}}, "export_full_book: unsupported format \"PDF\"", "PDF"},
         {"rtf", {{"bookId", "b1"}, {"format", "rtf"}}, "export_full_book: unsupported format \"rtf\"", "rtf"},
         {"no book", {{"bookId", "nobody"}, {"format", "epub"}}, "Book not found: nobody", "epub"},
-        {"pdf", {{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", s.out("a.pdf")}},
-         "Export format \"pdf\" is not available yet", "pdf"},
+        {"a PDF over a folder", {{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", s.dir.path().string()}},
+         "Full-book PDF export failed: [pdf/write] Cannot write PDF to '" + s.dir.path().string()
+             + "': Is a directory (os error 21)",
+         "pdf"},
         {"a folder that cannot be made", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (s.db_file() / "a.epub").string()}},
          "Cannot create output dir: Not a directory (os error 20)", "epub"},
         {"an EPUB over a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", s.dir.path().string()}},
@@ -114,7 +137,12 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(s.fail("export_full_book", c.args), c.error);
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        if (c.context == "pdf") // the renderer's text, on the console as well
+            EXPECT_NE(console.find(">>> FULL BOOK PDF ERROR: [pdf/write] Cannot write PDF to '"), std::string::npos)
+                << console;
         EXPECT_NE(export_log(s).find("] [export_full_book/" + c.context + "] " + c.error + "\n"), std::string::npos)
             << export_log(s);
     }

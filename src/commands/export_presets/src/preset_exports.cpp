@@ -6,6 +6,7 @@
 #include "folvane/commands/export_document/rtf_writer.hpp"
 #include "folvane/commands/export_full_book/book_source.hpp"
 #include "folvane/commands/export_presets.hpp"
+#include "folvane/commands/pdf_job.hpp"
 #include "folvane/commands/preset_layout.hpp"
 #include "folvane/lib/app_state.hpp"
 #include "folvane/lib/command.hpp"
@@ -14,6 +15,8 @@
 #include "folvane/utils/epub_parser/epub_export.hpp"
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/file_writer.hpp"
+#include "folvane/utils/tessary_converter/pdf_export.hpp"
+#include "platform/shell/shell.hpp"
 #include "platform/sql/pool.hpp"
 
 namespace folvane::commands::export_presets {
@@ -69,6 +72,18 @@ std::expected<void, std::string> write_book(const platform::shell::AppHandle& ap
     return export_full_book::write_docx_file(output_path, *document, "Cannot create DOCX file: ", "DOCX pack failed: ");
 }
 
+// The book's PDF, typeset on the blocking pool while the command waits; the job owns
+// copies of everything it reads.
+std::expected<void, std::string> write_book_pdf(const platform::shell::AppHandle& app, const BookExport& e,
+                                                const std::string& output_path)
+{
+    return run_pdf_job(app.runtime(), [nodes = e.nodes, title = e.title, author = e.book.author.value_or(""),
+                                       output_path, resources = app.paths().resource_dir, layout = e.layout.layout,
+                                       single = e.single_chapter] {
+        return utils::tessary_converter::render_book_pdf(nodes, title, author, output_path, resources, layout, single);
+    });
+}
+
 std::expected<const platform::sql::Pool*, std::string> pool_of(const lib::AppState& state)
 {
     auto pool = state.pool();
@@ -110,8 +125,11 @@ std::expected<std::string, std::string> export_with_preset_body(const platform::
         return Failure(std::move(made.error()));
 
     const auto& format = request.format;
-    if (format == "pdf")
-        return Failure("Export format \"pdf\" is not available yet");
+    if (format == "pdf") {
+        if (auto written = write_book_pdf(app, e, request.output_path); !written)
+            return Failure(std::move(written.error()));
+        return request.output_path;
+    }
     if (format != "epub" && format != "docx" && format != "rtf")
         return Failure("export_with_preset: unsupported format \"" + format + "\"");
     if (auto written = write_book(app, e, request.output_path, format); !written)
@@ -182,7 +200,7 @@ std::expected<void, std::string> export_chapter_body(const platform::shell::AppH
         return {};
     }
     if (format == "pdf")
-        return Failure("Export format \"pdf\" is not available yet");
+        return write_book_pdf(app, e, request.output_path);
     if (format != "epub" && format != "docx" && format != "rtf")
         return Failure("export_chapter: unsupported format \"" + format + "\"");
     return write_book(app, e, request.output_path, format);

@@ -5,7 +5,11 @@
 #include "export_test_support.hpp"
 
 #include "folvane/commands/export_presets.hpp"
+#include "folvane/commands/pdf_job.hpp"
 #include "folvane/utils/testing/output_checks.hpp"
+#include "platform/runtime/runtime.hpp"
+
+#include <stdexcept>
 
 namespace folvane::commands::export_presets {
 namespace {
@@ -44,6 +48,60 @@ TEST(ExportWithPreset, EpubDocxAndRtfOfTheFixtureBook)
     }
     const auto pdf = utils::testing::soffice_pdf(s.out("book.docx"), s.dir.path() / "out");
     EXPECT_NE(utils::testing::pdf_page_size(pdf).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches
+}
+
+TEST(ExportWithPreset, PdfAtThePresetsSize)
+{
+    use_build_resources();
+    PresetApp s;
+    const auto book = load_fixture_book(s);
+    const auto target = s.out("book.pdf");
+    EXPECT_EQ(s.call("export_with_preset", {{"bookId", book.id}, {"outputPath", target}, {"format", "pdf"},
+                                            {"presetId", "kdp-6x9"}, {"typography", "fiction"}}),
+              Json(target));
+    utils::testing::expect_qpdf_clean(target);
+    EXPECT_NE(utils::testing::pdf_page_size(target).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches
+    const auto fonts = utils::testing::pdf_fonts(target);
+    EXPECT_NE(fonts.find("EBGaramond12"), std::string::npos) << "the preset's face:\n" << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font embedded:\n" << fonts;
+    const auto text = utils::testing::pdf_text(target);
+    for (const auto& title : book.chapter_titles)
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+}
+
+TEST(ExportChapter, PdfOfOneChapterWithItsTitleInTheHeads)
+{
+    use_build_resources();
+    PresetApp s;
+    const auto book = load_fixture_book(s);
+    const auto chapter = s.pool().fetch_one("SELECT id, title FROM nodes WHERE book_id = ? AND type = 'chapter' "
+                                            "AND deleted_at IS NULL AND title = ?",
+                                            {book.id, book.chapter_titles.front()});
+    ASSERT_TRUE(chapter);
+    const auto target = s.out("chapter.pdf");
+    EXPECT_EQ(s.call("export_chapter", {{"chapterId", chapter->get<std::string>("id").value()},
+                                        {"outputPath", target}, {"format", "pdf"}}),
+              Json());
+    utils::testing::expect_qpdf_clean(target);
+    EXPECT_NE(utils::testing::pdf_page_size(target).find(" 396 x 612 pts"), std::string::npos); // kdp-5.5x8.5
+    const auto text = utils::testing::pdf_text(target);
+    EXPECT_NE(text.find(book.chapter_titles.front()), std::string::npos) << text;
+    EXPECT_EQ(text.find(book.chapter_titles.back()), std::string::npos) << "only the one chapter:\n" << text;
+    EXPECT_EQ(text.find(book.title), std::string::npos) << "the chapter's title stands for the book's:\n" << text;
+}
+
+TEST(PdfJob, ARendererThatThrowsOrNeverRunsIsReportedAsAPanic)
+{
+    using Outcome = std::expected<void, std::string>;
+    platform::runtime::Runtime runtime;
+    EXPECT_TRUE(run_pdf_job(runtime, [] { return Outcome(); }));
+    EXPECT_EQ(run_pdf_job(runtime, [] { return Outcome(std::unexpect, "[pdf/render] x"); }).error(),
+              "PDF export failed: [pdf/render] x");
+    EXPECT_EQ(run_pdf_job(runtime, []() -> Outcome { throw std::runtime_error("the renderer broke"); }).error(),
+              "PDF task panicked: the renderer broke");
+    runtime.shutdown();
+    EXPECT_EQ(run_pdf_job(runtime, [] { return Outcome(); }).error(),
+              "PDF task panicked: the job was cancelled before it ran");
 }
 
 TEST(ExportChapter, FiveFormatsOfOneChapter)
@@ -97,7 +155,9 @@ TEST(PresetExports, FailuresWithTheirLogLines)
         {"no book", "export_with_preset", preset("epub", "kdp-6x9", "nobody"), "Book not found: nobody", "epub"},
         {"capitals", "export_with_preset", preset("PDF"), "export_with_preset: unsupported format \"PDF\"", "PDF"},
         {"md is the book export's", "export_with_preset", preset("md"), "export_with_preset: unsupported format \"md\"", "md"},
-        {"pdf", "export_with_preset", preset("pdf"), "Export format \"pdf\" is not available yet", "pdf"},
+        {"a PDF over a folder", "export_with_preset", preset("pdf", "kdp-6x9", "b1", s.dir.path().string()),
+         "PDF export failed: [pdf/write] Cannot write PDF to '" + s.dir.path().string() + "': Is a directory (os error 21)",
+         "pdf"},
         {"a folder that cannot be made", "export_with_preset", preset("rtf", "kdp-6x9", "b1", (s.db_file() / "x.rtf").string()),
          "Cannot create output dir: Not a directory (os error 20)", "rtf"},
         {"an RTF over a folder", "export_with_preset", preset("rtf", "kdp-6x9", "b1", s.dir.path().string()),
@@ -107,7 +167,6 @@ TEST(PresetExports, FailuresWithTheirLogLines)
         {"no chapter", "export_chapter", chapter("epub", nullptr, "nothing"), "Chapter node not found: nothing", "epub"},
         {"an empty preset id is given", "export_chapter", chapter("epub", ""), "Unknown export preset: ", "epub"},
         {"chapter in capitals", "export_chapter", chapter("EPUB"), "export_chapter: unsupported format \"EPUB\"", "EPUB"},
-        {"chapter pdf", "export_chapter", chapter("pdf"), "Export format \"pdf\" is not available yet", "pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

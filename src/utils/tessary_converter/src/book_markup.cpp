@@ -104,7 +104,7 @@ private:
         const LayoutSettings& s = m_settings;
         const double leading = s.line_height - 1.0 > 0 ? s.line_height - 1.0 : 0.0;
         const std::string spacing = s.paragraph_spacing != 0 ? ", spacing: " + std::to_string(s.paragraph_spacing) + "pt" : "";
-        m_out += "#let is-chapter-start = state(\"chapter-start\", true)\n";
+        m_out += chapter_start_definitions;
         m_out += "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
         m_out += heading_show_rule(s, "22pt");
         m_out += "\n";
@@ -142,7 +142,7 @@ private:
         const bool has_markup = usable(node.content);
         const std::string no_footer = "#set page(header: none, footer: none)\n";
         if (subtype == "toc") {
-            m_out += "#pagebreak(to: \"odd\")\n";
+            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
             m_out += "#set page(footer: " + page_footer() + ")\n";
             m_out += "#text(24pt, weight: \"bold\")[Table of Contents]\n";
             m_out += "#v(0.5in)\n";
@@ -151,7 +151,7 @@ private:
             m_out += "\n";
         } else if (subtype == "half_title") {
             m_out += "\n";
-            m_out += "#pagebreak(to: \"odd\")\n";
+            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
             m_out += no_footer;
             m_out += "#v(3in)\n";
             m_out += "#align(center, text(24pt)[" + m_book_title + "])\n";
@@ -159,7 +159,7 @@ private:
             m_out += "// Verso blank\n";
         } else if (subtype == "title_page") {
             m_out += "\n";
-            m_out += "#pagebreak(to: \"odd\")\n";
+            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
             m_out += no_footer;
             m_out += "#v(2.5in)\n";
             m_out += "#align(center)[\n";
@@ -168,7 +168,7 @@ private:
             m_out += "  #text(18pt)[" + m_author + "]\n";
             m_out += "]\n";
         } else if (subtype == "copyright") {
-            m_out += "#pagebreak()\n";
+            m_out += "#pagebreak(weak: true)\n";
             m_out += no_footer;
             m_out += "#v(5in)\n";
             m_out += "#text(9pt)[\n";
@@ -181,7 +181,7 @@ private:
             m_out += "]\n";
             m_out += "\n";
         } else if (subtype == "dedication") {
-            m_out += "#pagebreak(to: \"odd\")\n";
+            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
             m_out += no_footer;
             m_out += "#v(3in)\n";
             if (has_markup)
@@ -190,7 +190,7 @@ private:
                 m_out += "#align(center, text(14pt, style: \"italic\")[" + title + "])\n";
             m_out += "\n";
         } else if (subtype == "epigraph") {
-            m_out += "#pagebreak(to: \"odd\")\n";
+            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
             m_out += no_footer;
             m_out += "#v(4in)\n";
             if (has_markup) {
@@ -198,7 +198,7 @@ private:
                 m_out += "\n";
             }
         } else {
-            m_out += "#pagebreak(to: \"odd\")\n";
+            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
             m_out += "= " + title + "\n";
             m_out += "#is-chapter-start.update(false)\n";
             m_out += "\n";
@@ -239,7 +239,7 @@ private:
     {
         const std::string left_title = m_single_chapter ? "#chapter-title-st.get()" : m_book_title;
         return "context {\n"
-               "    if is-chapter-start.get() {\n"
+               "    if chapter-page() {\n"
                "      none\n"
                "    } else {\n"
                "      let n = counter(page).get().first()\n"
@@ -275,7 +275,7 @@ private:
             footer = "none";
         } else {
             header = "context {\n"
-                     "    if is-chapter-start.get() {\n"
+                     "    if chapter-page() {\n"
                      "      none\n"
                      "    } else {\n"
                      "      "
@@ -284,7 +284,7 @@ private:
                      "    }\n"
                      "  }";
             footer = "context {\n"
-                     "      if is-chapter-start.get() {\n"
+                     "      if chapter-page() {\n"
                      "      none\n"
                      "    } else {\n"
                      "      align(center)[#text(10pt)[#counter(page).display()]]\n"
@@ -292,13 +292,17 @@ private:
                      "    }";
         }
         m_out += "\n";
+        // The body starts on a recto page of its own, still under the front matter's page
+        // style, and its first page is page 1: the counter is reset after the break, so
+        // the reset lands on that page and not on the last page before it.
+        m_out += "#pagebreak(weak: true, to: \"odd\")\n";
         m_out += rule_comment("Body: arabic page numbers, running headers") + "\n";
-        m_out += "#counter(page).update(1)\n";
         m_out += "#set page(\n";
         m_out += "  numbering: \"1\",\n";
         m_out += "  header: " + header + ",\n";
         m_out += "  footer: " + footer + ",\n";
         m_out += ")\n";
+        m_out += "#counter(page).update(1)\n";
         m_out += "\n";
     }
 
@@ -355,6 +359,7 @@ private:
         m_out += "\n";
         m_out += m_settings.recto_chapter_start ? "#pagebreak(weak: true, to: \"odd\")\n" : "#pagebreak(weak: true)\n";
         m_out += "#is-chapter-start.update(true)\n";
+        m_out += chapter_opening_marker;
         m_out += "#chapter-title-st.update(\"" + escape_markup_string(raw_title) + "\")\n";
         m_out += "#v(" + fixed_decimal(m_settings.chapter_drop, 3) + "in)\n";
         m_out += "= " + title + "\n";

@@ -1,5 +1,7 @@
 #include "folvane/utils/tessary_converter/document_markup.hpp"
 
+#include "page_setup.hpp"
+
 #include "folvane/utils/tessary_converter/image_type.hpp"
 #include "folvane/utils/tessary_converter/json_access.hpp"
 #include "markup_numbers.hpp"
@@ -163,6 +165,7 @@ void MarkupWriter::chapter_opening(const std::string& title, std::string& out)
     }
     out += m_context.recto_chapter_start ? "#pagebreak(weak: true, to: \"odd\")\n" : "#pagebreak(weak: true)\n";
     out += "#is-chapter-start.update(true)\n";
+    out += chapter_opening_marker;
     out += "#v(2in)\n";
     out += "= " + title + "\n";
     out += "#v(0.5in)\n";

@@ -24,7 +24,8 @@ std::string title_block(std::string_view section_title, const std::string& secti
          + "]\n"
            "]\n"
            "#v(0.5in)\n"
-           "#is-chapter-start.update(false)\n";
+         + std::string(chapter_opening_marker)
+         + "#is-chapter-start.update(false)\n";
 }
 
 } // namespace
@@ -36,12 +37,12 @@ std::string document_main_source(std::string_view body, std::string_view section
     const std::string book = escape_markup(book_title);
 
     std::string out;
-    out += "#let is-chapter-start = state(\"chapter-start\", true)\n";
+    out += chapter_start_definitions;
     out += heading_show_rule(settings, "24pt");
     out += "#set page(\n";
     out += page_size_arguments(settings);
     out += "  header: context {\n";
-    out += "    if is-chapter-start.get() {\n";
+    out += "    if chapter-page() {\n";
     out += "      none\n";
     out += "    } else {\n";
     out += "      let page_num = counter(page).get().first();\n";
@@ -57,7 +58,7 @@ std::string document_main_source(std::string_view body, std::string_view section
     out += "    }\n";
     out += "  },\n";
     out += "  footer: context {\n";
-    out += "      if is-chapter-start.get() {\n";
+    out += "      if chapter-page() {\n";
     out += "      none\n";
     out += "    } else {\n";
     out += "      align(center)[#text(10pt)[#counter(page).display()]]\n";

@@ -16,4 +16,14 @@ namespace folvane::utils::tessary_converter {
 // set rule, in inches with four decimals; three lines, each ending in a line feed.
 [[nodiscard]] std::string page_size_arguments(const records::LayoutSettings& settings);
 
+// Chapter openings. A running head or page number is laid out before its page's body, so
+// a state the opening sets on that page is not yet seen there; `chapter-page()` also
+// asks whether the page holds an opening's marker. Two lines, each ending in a line feed:
+// the state and the function.
+inline constexpr std::string_view chapter_start_definitions =
+    "#let is-chapter-start = state(\"chapter-start\", true)\n"
+    "#let chapter-page() = is-chapter-start.get() or query(<chapter-opening>).any(m => m.location().page() == here().page())\n";
+// The marker an opening puts on its page; one line.
+inline constexpr std::string_view chapter_opening_marker = "#metadata(none) <chapter-opening>\n";
+
 } // namespace folvane::utils::tessary_converter

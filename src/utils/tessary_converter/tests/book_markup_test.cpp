@@ -62,17 +62,18 @@ ExportNode chapter(std::string title, std::optional<std::string> content = "<p>x
 const char* const book_title = "Book \"B\" [1]";
 const char* const author = "Ann #2";
 
-// The body's set page rule around a header and a footer.
+// The body's set page rule around a header and a footer, after the break to its first
+// page and before the reset of its numbers.
 std::string body_page(std::string_view header, std::string_view footer)
 {
-    return "#counter(page).update(1)\n#set page(\n  numbering: \"1\",\n  header: " + std::string(header)
-         + ",\n  footer: " + std::string(footer) + ",\n)\n\n";
+    return "#set page(\n  numbering: \"1\",\n  header: " + std::string(header) + ",\n  footer: " + std::string(footer)
+         + ",\n)\n#counter(page).update(1)\n\n";
 }
 
 // The running head inside its test of the chapter's first page.
 std::string head_wrapper(std::string_view head)
 {
-    return "context {\n    if is-chapter-start.get() {\n      none\n    } else {\n      " + std::string(head)
+    return "context {\n    if chapter-page() {\n      none\n    } else {\n      " + std::string(head)
          + "\n    }\n  }";
 }
 
@@ -83,7 +84,7 @@ std::string even_odd(std::string_view even, std::string_view odd)
 }
 
 const std::string rule = "\n        #line(length: 100%, stroke: 0.4pt)";
-const std::string page_number_footer = "context {\n      if is-chapter-start.get() {\n      none\n    } else {\n"
+const std::string page_number_footer = "context {\n      if chapter-page() {\n      none\n    } else {\n"
                                        "      align(center)[#text(10pt)[#counter(page).display()]]\n    }\n    }";
 const std::string italic_book = "#align(center)[#text(9pt, style: \"italic\")[Book \"B\" \\[1\\]]]";
 const std::string italic_chapter = "#align(center)[#text(9pt, style: \"italic\")[#chapter-title-st.get()]]";
@@ -92,7 +93,7 @@ const std::string upper_chapter = "#align(center)[#text(9pt)[#upper(chapter-titl
 
 std::string outside_grid(std::string_view left_title)
 {
-    return "context {\n    if is-chapter-start.get() {\n      none\n    } else {\n"
+    return "context {\n    if chapter-page() {\n      none\n    } else {\n"
            "      let n = counter(page).get().first()\n      if calc.odd(n) [\n"
            "        #grid(columns: (1fr, auto))[\n          #text(9pt, style: \"italic\")[#chapter-title-st.get()]\n"
            "        ][\n          #text(9pt)[#counter(page).display()]\n        ]\n      ] else [\n"
@@ -153,30 +154,30 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = body_page(head_wrapper("none"), page_number_footer)},
         // front matter
         {.name = "half title", .nodes = {front("half_title", "ignored", "<p>ignored</p>")},
-         .expected = "\n#pagebreak(to: \"odd\")\n#set page(header: none, footer: none)\n#v(3in)\n"
+         .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#set page(header: none, footer: none)\n#v(3in)\n"
                      "#align(center, text(24pt)[Book \"B\" \\[1\\]])\n#pagebreak()\n// Verso blank\n",
          .absent = "ignored"},
         {.name = "title page", .nodes = {front("title_page", "ignored")},
-         .expected = "\n#pagebreak(to: \"odd\")\n#set page(header: none, footer: none)\n#v(2.5in)\n#align(center)[\n"
+         .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#set page(header: none, footer: none)\n#v(2.5in)\n#align(center)[\n"
                      "  #text(36pt, weight: \"bold\")[Book \"B\" \\[1\\]]\n  #v(0.4in)\n  #text(18pt)[Ann \\#2]\n]\n",
          .absent = "ignored"},
         {.name = "copyright by default", .nodes = {front("copyright", "Copyright", " null ")},
-         .expected = "#pagebreak()\n#set page(header: none, footer: none)\n#v(5in)\n#text(9pt)[\n"
+         .expected = "#pagebreak(weak: true)\n#set page(header: none, footer: none)\n#v(5in)\n#text(9pt)[\n"
                      "Copyright \\u{00A9} Ann \\#2\\\nAll rights reserved.\n]\n\n"},
         {.name = "copyright of its own", .nodes = {front("copyright", "Copyright", "<p>(c) 2025 me</p>")},
          .expected = "#v(5in)\n#text(9pt)[\n(c) 2025 me\n\n]\n\n", .absent = "All rights reserved."},
         {.name = "dedication", .nodes = {front("dedication", "To [x]", "<p>For you</p>")},
-         .expected = "#pagebreak(to: \"odd\")\n#set page(header: none, footer: none)\n#v(3in)\n"
+         .expected = "#pagebreak(weak: true, to: \"odd\")\n#set page(header: none, footer: none)\n#v(3in)\n"
                      "#align(center, text(14pt, style: \"italic\")[\nFor you\n\n])\n\n"},
         {.name = "dedication from its title", .nodes = {front("dedication", "To [x]")},
          .expected = "#v(3in)\n#align(center, text(14pt, style: \"italic\")[To \\[x\\]])\n\n"},
         {.name = "epigraph", .nodes = {front("epigraph", "Epigraph", "<p>Words</p>")},
-         .expected = "#pagebreak(to: \"odd\")\n#set page(header: none, footer: none)\n#v(4in)\n"
+         .expected = "#pagebreak(weak: true, to: \"odd\")\n#set page(header: none, footer: none)\n#v(4in)\n"
                      "#align(right)[#text(11pt, style: \"italic\")[\nWords\n\n]]\n\n"},
         {.name = "epigraph without words", .nodes = {front("epigraph", "Epigraph", ""), chapter("One")},
-         .expected = "#v(4in)\n\n// \u2500\u2500 Body"},
+         .expected = "#v(4in)\n\n#pagebreak(weak: true, to: \"odd\")\n// \u2500\u2500 Body"},
         {.name = "contents to chapters", .nodes = {front("toc", "Contents", "<p>ignored</p>")},
-         .expected = "#pagebreak(to: \"odd\")\n#set page(footer: context {\n"
+         .expected = "#pagebreak(weak: true, to: \"odd\")\n#set page(footer: context {\n"
                      "      align(center)[#text(10pt)[#counter(page).display()]]\n    })\n"
                      "#text(24pt, weight: \"bold\")[Table of Contents]\n#v(0.5in)\n#outline(title: none, depth: 1)\n\n",
          .absent = "ignored"},
@@ -184,9 +185,9 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .adjust = [](LayoutSettings& s) { s.toc_depth = "chapters_sections"; },
          .expected = "#outline(title: none, depth: 2)\n\n"},
         {.name = "another front page", .nodes = {front("preface", "Fore #word", "<p>f</p>")},
-         .expected = "#pagebreak(to: \"odd\")\n= Fore \\#word\n#is-chapter-start.update(false)\n\nf\n\n"},
+         .expected = "#pagebreak(weak: true, to: \"odd\")\n= Fore \\#word\n#is-chapter-start.update(false)\n\nf\n\n"},
         {.name = "a front page without title or subtype", .nodes = {front("", ""), export_node("front_matter", "section", "")},
-         .expected = "#pagebreak(to: \"odd\")\n= \n#is-chapter-start.update(false)\n\n#pagebreak(to: \"odd\")\n= \n"},
+         .expected = "#pagebreak(weak: true, to: \"odd\")\n= \n#is-chapter-start.update(false)\n\n#pagebreak(weak: true, to: \"odd\")\n= \n"},
         {.name = "front matter only: no body set-up", .nodes = {front("preface", "P")}, .absent = "// \u2500\u2500 Body"},
         // book matter
         {.name = "part page", .nodes = {export_node("body", "part", "Part [I]", "<p>never printed</p>")},
@@ -205,11 +206,11 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
                            R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
          .adjust = [](LayoutSettings& s) { s.chapter_drop = 1.25; },
          .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n"
-                     "#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#v(1.250in)\n= One \"1\" \\[a\\]\n#v(0.5in)\n"
+                     "#metadata(none) <chapter-opening>\n#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#v(1.250in)\n= One \"1\" \\[a\\]\n#v(0.5in)\n"
                      "#is-chapter-start.update(false)\n\nbody\n\n"},
         {.name = "chapters on any page", .nodes = {chapter("One")},
          .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
-         .expected = "\n#pagebreak(weak: true)\n#is-chapter-start.update(true)\n"},
+         .expected = "\n#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n"},
         {.name = "the document's own chapter heading is dropped",
          .nodes = {chapter("One", R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"One"}]},)"
                                   R"({"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
@@ -315,10 +316,10 @@ TEST(BookNodeMarkup, DropsOnlyALeadingLevelOneHeading)
         {R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},{"type":"paragraph","content":[{"type":"text","text":"p"}]}]})",
          "p\n\n"},
         {R"({"content":[{"type":"heading","attrs":{"level":1.0},"content":[{"type":"text","text":"H"}]}]})",
-         "#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#v(2in)\n= H\n#v(0.5in)\n"
+         "#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n"},
         {R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"p"}]},{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]}]})",
-         "p\n\n#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#v(2in)\n= H\n#v(0.5in)\n"
+         "p\n\n#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n"},
         {"<h1>H</h1><p>p</p>", "= H\n\np\n\n"},
     };

@@ -43,7 +43,7 @@ std::string run(std::string_view text, std::string_view marks_json)
     return R"({"type":"text","text":")" + std::string(text) + R"(","marks":)" + std::string(marks_json) + "}";
 }
 
-const char* const chapter_a = "#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#v(2in)\n= A\n"
+const char* const chapter_a = "#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= A\n"
                               "#v(0.5in)\n#is-chapter-start.update(false)\n\n";
 
 } // namespace
@@ -76,7 +76,7 @@ TEST(DocumentToMarkup, WritesEachBlockNode)
          "== a\\ b\n"},
         {"chapter from its title attribute, on any page",
          R"({"content":[{"type":"chapter","attrs":{"title":"Part #1"},"content":[{"type":"text","text":"ignored"}]}]})",
-         "#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#v(2in)\n= Part \\#1\n#v(0.5in)\n"
+         "#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= Part \\#1\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n",
          {.recto = false}},
         {"chapter without a title attribute takes its text",

@@ -151,7 +151,7 @@ TEST(ContentToMarkup, PassesTheSettingsToDocumentTrees)
         R"({"type":"image","attrs":{"src":"data:image/gif;base64,R0lGODlh"}}]})",
         images, false, "custom", "* * *");
     ASSERT_TRUE(markup.has_value()) << markup.error();
-    EXPECT_EQ(*markup, "#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#v(2in)\n= C\n#v(0.5in)\n"
+    EXPECT_EQ(*markup, "#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= C\n#v(0.5in)\n"
                        "#is-chapter-start.update(false)\n\n#v(1em)\n#align(center)[\\* \\* \\*]\n#v(1em)\n\n"
                        "#image(\"img_2.gif\", width: 80%)\n\n");
     EXPECT_EQ(images.back(), (MarkupImage{"img_2.gif", "GIF89a"}));

@@ -105,6 +105,10 @@ struct AppPaths {
     // The installed program file: what an update replaces and a restart runs. Taken
     // when the shell is made, before anything could have replaced the file.
     std::filesystem::path program;
+    // The installed resources (the "fonts" of the PDF exports): FOLVANE_RESOURCE_DIR when
+    // set, else "share/folvane" beside the program's folder; none when the program file
+    // is unknown.
+    std::optional<std::filesystem::path> resource_dir;
 };
 
 // Where the data folder is: FOLVANE_DATA_DIR when set, else $XDG_DATA_HOME (or

@@ -1,12 +1,12 @@
 // preset_exports.hpp - export_with_preset and export_chapter: a whole book, or one
 // chapter with its sections, laid out by a built-in preset and the book's settings.
 //
-// export_with_preset writes "epub", "docx" or "rtf" (and refuses other formats after
-// reading the book and making the output folder); export_chapter also writes "md" and
-// "html", and gives the chapter's title to the writers where the book's would stand.
-// "pdf" is known but its writer is not part of this program yet: it fails with
-// "Export format \"pdf\" is not available yet" after the same first steps. Files go
-// through the shared writer, so a failed export leaves an existing file as it was.
+// export_with_preset writes "pdf", "epub", "docx" or "rtf" (and refuses other formats
+// after reading the book and making the output folder); export_chapter also writes "md"
+// and "html", and gives the chapter's title to the writers where the book's would stand.
+// A PDF is typeset by Tessary as one job on the blocking pool while the command waits.
+// Files go through the shared writer, so a failed export leaves an existing file as it
+// was.
 // Every failure is added to "export_errors.log" under "<command>/<format as given>".
 #pragma once
 

@@ -1,15 +1,13 @@
 // export_document.hpp - export_document: the section open in the editor, as one file.
 //
 // The front-end sends the section in the forms the chosen format needs (Markdown and
-// HTML for "md", HTML for "html", the document tree for "epub", "docx" and "rtf"), the titles, the target file (or none, for the
-// default export folder) and the book, whose layout settings are read first. The file
-// goes through the shared writer, so a failed export leaves an existing file as it was.
-// Every failure is returned as a text for the user and added to "export_errors.log"
-// under "export_document/<format as received>".
-//
-// The format "pdf" is known but its writer is not part of this program yet: it fails
-// with "Export format \"pdf\" is not available yet", after the same first steps as the
-// others. A DOCX package is made whole in memory before the file is touched.
+// HTML for "md", HTML for "html", the document tree for "pdf", "epub", "docx" and
+// "rtf"), the titles, the target file (or none, for the default export folder) and the
+// book, whose layout settings are read first. The file goes through the shared writer,
+// so a failed export leaves an existing file as it was. Every failure is returned as a
+// text for the user and added to "export_errors.log" under "export_document/<format as
+// received>". A PDF is typeset by Tessary inside the command's task; a DOCX package is
+// made whole in memory before the file is touched.
 #pragma once
 
 #include "folvane/lib/command.hpp"

@@ -1,14 +1,13 @@
-// export_full_book.hpp - export_full_book: a whole book as one EPUB or DOCX file, laid
-// out by the book's own settings.
+// export_full_book.hpp - export_full_book: a whole book as one PDF, EPUB or DOCX file,
+// laid out by the book's own settings.
 //
 // The format is checked first ("pdf", "epub" or "docx", exactly); then the book, its
 // settings and its live nodes are read, the target settled (the given file with its
 // folder made, or "exports" in the data folder under the title's slug and today's
-// date), and the book's writer writes the file through the shared writer. "pdf" is
-// known but its writer is not part of this program yet: it fails with
-// "Export format \"pdf\" is not available yet" after the same first steps. Every
-// failure is returned as a text for the user and added to "export_errors.log" under
-// "export_full_book/<format as given>".
+// date), and the book's writer writes the file through the shared writer (a PDF is
+// typeset by Tessary inside the command's own task). Every failure is returned as a
+// text for the user and added to "export_errors.log" under "export_full_book/<format
+// as given>".
 #pragma once
 
 #include "folvane/lib/command.hpp"

@@ -81,4 +81,28 @@ inline std::string pdf_page_size(const std::filesystem::path& pdf)
     return result.output.substr(at, result.output.find('\n', at) - at);
 }
 
+// qpdf's structural check of `pdf`; the test fails with its report unless it passes.
+inline void expect_qpdf_clean(const std::filesystem::path& pdf)
+{
+    const auto result = checks_detail::run({"qpdf", "--check", pdf.string()}, "qpdf", std::chrono::seconds(120));
+    EXPECT_TRUE(result.succeeded()) << result.output << result.errors;
+}
+
+// pdftotext's text of `pdf` (pages split by form feeds), with further arguments before the
+// file ("-f", "3", "-l", "3" for page 3 alone).
+inline std::string pdf_text(const std::filesystem::path& pdf, const std::vector<std::string>& arguments = {})
+{
+    std::vector<std::string> argv{"pdftotext"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(pdf.string());
+    argv.push_back("-");
+    return checks_detail::run(argv, "poppler-utils", std::chrono::seconds(120)).output;
+}
+
+// pdffonts' table of `pdf`: a line for each font, its embedded column "yes" or "no".
+inline std::string pdf_fonts(const std::filesystem::path& pdf)
+{
+    return checks_detail::run({"pdffonts", pdf.string()}, "poppler-utils", std::chrono::seconds(60)).output;
+}
+
 } // namespace folvane::utils::testing

@@ -1,0 +1,53 @@
+// pdf_export.hpp - typeset PDF files of one section and of a whole book through Tessary.
+//
+// Each export builds its own engine around one generated markup source ("main.tsr"),
+// serves the images of the content beside it ("img_1.png", ...), gives the engine the
+// program's own fonts (the "fonts" folder of the resource folder) or, when that folder
+// holds none, the system's fonts, compiles, exports the pages as PDF and writes the file
+// through a temporary file renamed into place, so a failed export leaves an existing
+// file as it was. Exports share nothing but the engine's caches, which are keyed by
+// content, so any number may run at once.
+//
+// Console lines go to standard error, each tagged: "[folvane/fonts] ..." for the fonts
+// folder, "[pdf/tessary-compile] ..." for the warnings of a compile that succeeded.
+#pragma once
+
+#include "folvane/records/export_rows.hpp"
+#include "folvane/records/layout_settings.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folvane::utils::tessary_converter {
+
+// The whole content of each font file of `resource_dir`/fonts, in listing order: files
+// ending in .ttf, .otf, .woff or .woff2 (any letter case). No folder, or none there:
+// nothing, silently. A folder that cannot be listed, or an entry that cannot be read,
+// prints a "[folvane/fonts]" line and is passed over.
+[[nodiscard]] std::vector<std::vector<std::uint8_t>> load_fonts_dir(const std::optional<std::filesystem::path>& resource_dir);
+
+// The PDF of one section: its document tree under the one-section page set-up.
+// Fails with "[pdf/tessary-compile] Tessary compilation failed: ...", "[pdf/render] PDF
+// rendering failed: ..." or "[pdf/write] Cannot write PDF to '<path>': ...".
+[[nodiscard]] std::expected<void, std::string>
+export_pdf_document(const nlohmann::ordered_json& document, std::string_view section_title, std::string_view book_title,
+                    const std::filesystem::path& output, const std::optional<std::filesystem::path>& resource_dir,
+                    const records::LayoutSettings& settings);
+
+// The PDF of a whole book (nodes in print order), or of one chapter with
+// `single_chapter`. A node whose content cannot be converted fails with the converter's
+// text unchanged; then as export_pdf_document.
+[[nodiscard]] std::expected<void, std::string>
+render_book_pdf(std::span<const records::ExportNode> nodes, std::string_view title, std::string_view author,
+                std::string_view output_path, const std::optional<std::filesystem::path>& resource_dir,
+                const records::LayoutSettings& settings, bool single_chapter);
+
+} // namespace folvane::utils::tessary_converter

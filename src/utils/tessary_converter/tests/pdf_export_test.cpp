@@ -1,0 +1,379 @@
+// The PDF road: fonts folders, compile and write failures, and the fixture book's PDF
+// read back by qpdf, pdffonts and pdftotext.
+#include "book_fixture.hpp"
+
+#include "folvane/utils/base64.hpp"
+#include "folvane/utils/run_program.hpp"
+#include "folvane/utils/tessary_converter/book_markup.hpp"
+#include "folvane/utils/tessary_converter/pdf_export.hpp"
+#include "folvane/utils/testing/output_checks.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <functional>
+#include <future>
+#include <regex>
+#include <sstream>
+
+namespace folvane::utils::tessary_converter {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using markup_test::load_fixture_book;
+using markup_test::read_file;
+
+const fs::path resources = FOLVANE_RESOURCES; // the build's resource folder
+const fs::path system_font = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "folvane-pdf-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    [[nodiscard]] const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+void write_bytes(const fs::path& path, std::string_view bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Json paragraphs(std::initializer_list<std::string_view> texts)
+{
+    Json content = Json::array();
+    for (auto text : texts)
+        content.push_back({{"type", "paragraph"}, {"content", {{{"type", "text"}, {"text", text}}}}});
+    return {{"type", "doc"}, {"content", content}};
+}
+
+struct Captured {
+    std::expected<void, std::string> result;
+    std::string console;
+};
+
+Captured run_captured(const std::function<std::expected<void, std::string>()>& export_call)
+{
+    ::testing::internal::CaptureStderr();
+    auto result = export_call();
+    return {std::move(result), ::testing::internal::GetCapturedStderr()};
+}
+
+TEST(PdfFonts, FoldersAreReadInNameOrderWithTheirConsoleLines)
+{
+    struct Case {
+        const char* name;
+        std::function<std::optional<fs::path>(const fs::path&)> make; // the resource folder
+        std::vector<std::string> loaded;                                // the files' first bytes
+        std::string console;                                            // a regex over stderr
+    };
+    const Case cases[] = {
+        {"no resource folder", [](const fs::path&) { return std::nullopt; }, {}, "^$"},
+        {"no fonts folder", [](const fs::path& dir) { return dir; }, {}, "^$"},
+        {"an empty fonts folder",
+         [](const fs::path& dir) {
+             fs::create_directories(dir / "fonts");
+             return dir;
+         },
+         {}, "^$"},
+        {"extensions in any case, others passed over, a folder skipped",
+         [](const fs::path& dir) {
+             write_bytes(dir / "fonts" / "c.txt", "text");
+             write_bytes(dir / "fonts" / "b.woff2", "wOF2b");
+             write_bytes(dir / "fonts" / "A.TTF", "ttf-a");
+             write_bytes(dir / "fonts" / "noext", "none");
+             fs::create_directories(dir / "fonts" / "x.otf");
+             return dir;
+         },
+         {"ttf-a", "wOF2b"}, "^\\[folvane/fonts\\] Skipping '.*/fonts/x\\.otf': Is a directory.*\n$"},
+        {"fonts is a file",
+         [](const fs::path& dir) {
+             write_bytes(dir / "fonts", "not a folder");
+             return dir;
+         },
+         {}, "^\\[folvane/fonts\\] Cannot read fonts dir '.*/fonts': Not a directory.*\n$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto folder = c.make(dir.path());
+        ::testing::internal::CaptureStderr();
+        const auto files = load_fonts_dir(folder);
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        std::vector<std::string> loaded;
+        for (const auto& bytes : files)
+            loaded.emplace_back(bytes.begin(), bytes.end());
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_TRUE(std::regex_search(console, std::regex(c.console))) << console;
+    }
+}
+
+TEST(PdfDocument, ExportsAndFailuresWithTheirTextsAndConsoleLines)
+{
+    std::string damaged_png = "\x89PNG\r\n\x1a\n";
+    damaged_png += std::string(40, 'x');
+    const Json damaged{{"type", "doc"},
+                       {"content",
+                        {{{"type", "image"},
+                          {"attrs", {{"src", "data:image/png;base64," + base64_encode(damaged_png)}}}}}}};
+    const std::string serif = read_file(system_font);
+
+    struct Case {
+        const char* name;
+        std::function<std::optional<fs::path>(const fs::path&)> resources;
+        Json document;
+        const char* output;      // below the case's folder
+        const char* before;      // the output's content before the export; null: none
+        std::string error;       // a regex; empty: success
+        std::string console;     // a regex over stderr
+        const char* font;        // pdffonts names it, on success
+    };
+    const auto none = [](const fs::path&) { return std::optional<fs::path>(); };
+    const Case cases[] = {
+        {"system fonts without a resource folder", none, paragraphs({"Salt on the wind."}), "out.pdf", nullptr, "",
+         "^$", "DejaVu"},
+        {"one font restricts the engine to it",
+         [&](const fs::path& dir) {
+             write_bytes(dir / "res" / "fonts" / "DejaVuSerif.ttf", serif);
+             return dir / "res";
+         },
+         paragraphs({"Salt on the wind."}), "out.pdf", nullptr, "", "", "DejaVuSerif"},
+        {"a fonts folder with no usable face falls back to the system's",
+         [](const fs::path& dir) {
+             write_bytes(dir / "res" / "fonts" / "broken.ttf", "no font here");
+             return dir / "res";
+         },
+         paragraphs({"Salt on the wind."}), "out.pdf", nullptr, "",
+         "\\[folvane/fonts\\] No usable font in '.*/res/fonts'; using the system's fonts\n", "DejaVu"},
+        {"a damaged image fails the compile", none, damaged, "out.pdf", "old",
+         "^\\[pdf/tessary-compile\\] Tessary compilation failed: Tessary source error: ", "", nullptr},
+        {"a missing folder fails the write", none, paragraphs({"x"}), "missing/out.pdf", nullptr,
+         "^\\[pdf/write\\] Cannot write PDF to '.*/missing/out\\.pdf': No such file or directory", "", nullptr},
+        {"an existing file is replaced", none, paragraphs({"Salt on the wind."}), "out.pdf", "old", "", "", "DejaVu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto folder = c.resources(dir.path());
+        const fs::path output = dir.path() / c.output;
+        if (c.before)
+            write_bytes(output, c.before);
+        records::LayoutSettings settings;
+        settings.font_family = "DejaVu Serif";
+        const auto run = run_captured([&] {
+            return export_pdf_document(c.document, "Chapter One", "The Salt Road", output, folder, settings);
+        });
+        if (!c.console.empty())
+            EXPECT_TRUE(std::regex_search(run.console, std::regex(c.console))) << run.console;
+        if (!c.error.empty()) {
+            ASSERT_FALSE(run.result);
+            EXPECT_TRUE(std::regex_search(run.result.error(), std::regex(c.error))) << run.result.error();
+            if (c.before)
+                EXPECT_EQ(read_file(output), c.before); // a failed export leaves the file as it was
+            else
+                EXPECT_FALSE(fs::exists(output));
+            continue;
+        }
+        ASSERT_TRUE(run.result) << run.result.error();
+        testing::expect_qpdf_clean(output);
+        const std::string text = testing::pdf_text(output);
+        EXPECT_NE(text.find("Chapter One"), std::string::npos) << text;
+        EXPECT_NE(text.find("Salt on the wind."), std::string::npos) << text;
+        const std::string fonts = testing::pdf_fonts(output);
+        EXPECT_NE(fonts.find(c.font), std::string::npos) << fonts;
+        EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font embedded:\n" << fonts;
+    }
+}
+
+TEST(PdfDocument, WarningsOfASuccessfulCompileReachTheConsole)
+{
+    TempDir dir;
+    records::LayoutSettings settings;
+    settings.font_family = "No Such Face";
+    const auto run = run_captured([&] {
+        return export_pdf_document(paragraphs({"x"}), "A", "B", dir.path() / "out.pdf", resources, settings);
+    });
+    ASSERT_TRUE(run.result) << run.result.error();
+    EXPECT_NE(run.console.find("[pdf/tessary-compile] warning: unknown font family: no such face"), std::string::npos)
+        << run.console;
+}
+
+// The fixture book through the program's fonts: chapters, running heads, page labels.
+class BookPdf : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir;
+        s_book = new markup_test::FixtureBook(load_fixture_book());
+        const auto run = run_captured([] {
+            return render_book_pdf(s_book->nodes, s_book->title, s_book->author, pdf().string(), resources,
+                                   records::LayoutSettings{}, false);
+        });
+        s_console = new std::string(run.console);
+        s_error = new std::string(run.result ? "" : run.result.error());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        delete s_book;
+        delete s_console;
+        delete s_error;
+    }
+    static fs::path pdf() { return s_dir->path() / "book.pdf"; }
+
+    static inline TempDir* s_dir = nullptr;
+    static inline markup_test::FixtureBook* s_book = nullptr;
+    static inline std::string* s_console = nullptr;
+    static inline std::string* s_error = nullptr;
+};
+
+// The pages' texts, split at form feeds.
+std::vector<std::string> pages_of(const std::string& text)
+{
+    std::vector<std::string> pages;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find('\f', start)) != std::string::npos; start = at + 1)
+        pages.push_back(text.substr(start, at - start));
+    return pages;
+}
+
+TEST_F(BookPdf, IsSoundWithEmbeddedFontsAndEveryChapter)
+{
+    ASSERT_EQ(*s_error, "");
+    testing::expect_qpdf_clean(pdf());
+    const std::string fonts = testing::pdf_fonts(pdf());
+    EXPECT_NE(fonts.find("CrimsonPro"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font embedded:\n" << fonts;
+    const std::string text = testing::pdf_text(pdf());
+    for (const char* title : {"The Orchard", "Glass", "Acknowledgements", "Part One: Seeds", "The Glass Orchard"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+}
+
+// The lines of a page that hold something.
+std::vector<std::string> lines_of(const std::string& page)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(page);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+TEST_F(BookPdf, RunningHeadsShowTheBookTitleOnEvenPagesButNotOnAChaptersFirstPage)
+{
+    ASSERT_EQ(*s_error, "");
+    const auto pages = pages_of(testing::pdf_text(pdf()));
+    // Each chapter's opening page: its title first (no running head), no page number.
+    const std::pair<const char*, const char*> openings[] = {
+        {"The Orchard", "It began with"}, {"Glass", "An indented paragraph"}, {"Acknowledgements", "Thanks to every"}};
+    for (const auto& [title, words] : openings) {
+        SCOPED_TRACE(title);
+        const auto page = std::ranges::find_if(pages, [&](const std::string& p) { return p.find(words) != std::string::npos; });
+        ASSERT_NE(page, pages.end());
+        const auto lines = lines_of(*page);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), title) << *page;
+        EXPECT_EQ(lines.back().find_first_not_of("0123456789"), 0u) << "a page number on the opening:\n" << *page;
+    }
+    // Even pages of the body carry the book title in their head.
+    bool even_head = false;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const auto lines = lines_of(pages[i]);
+        if (lines.size() < 2 || lines.back().find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const int number = std::stoi(lines.back());
+        if (number % 2 == 0 && lines.front() == "The Glass Orchard")
+            even_head = true;
+    }
+    EXPECT_TRUE(even_head) << "no even page carries the book title in its head";
+}
+
+TEST_F(BookPdf, PageLabelsAreRomanInTheFrontMatterThenStartAtOne)
+{
+    ASSERT_EQ(*s_error, "");
+    const auto run = run_program({"qpdf", "--json", "--json-key=pagelabels", pdf().string()}, {});
+    ASSERT_TRUE(run.succeeded()) << run.errors;
+    const auto labels = Json::parse(run.output).at("pagelabels");
+    ASSERT_GE(labels.size(), 2u) << labels.dump();
+    EXPECT_EQ(labels.at(0).at("index"), 0);
+    EXPECT_EQ(labels.at(0).at("label").at("/S"), "/r");
+    bool arabic_from_one = false;
+    for (const auto& label : labels)
+        if (label.at("label").value("/S", "") == "/D" && label.at("label").value("/St", 1) == 1)
+            arabic_from_one = true;
+    EXPECT_TRUE(arabic_from_one) << labels.dump();
+}
+
+TEST_F(BookPdf, TheMarkupCompiledByTheCommandGivesTheSamePages)
+{
+    ASSERT_EQ(*s_error, "");
+    auto markup = book_layout_markup(s_book->nodes, s_book->title, s_book->author, records::LayoutSettings{}, false);
+    ASSERT_TRUE(markup) << markup.error();
+    const fs::path project = s_dir->path() / "project";
+    write_bytes(project / "main.tsr", markup->markup);
+    for (const auto& [name, bytes] : markup->images)
+        write_bytes(project / name, bytes);
+    const auto run = run_program({TESSARY_COMMAND, "compile", (project / "main.tsr").string(),
+                                  (project / "main.pdf").string(), "--root", project.string(), "--font-path",
+                                  (resources / "fonts").string()},
+                                 {});
+    ASSERT_TRUE(run.succeeded()) << run.errors;
+    EXPECT_EQ(testing::pdf_text(project / "main.pdf"), testing::pdf_text(pdf()));
+}
+
+TEST(BookPdfs, TwoBooksExportedAtOnceKeepTheirOwnText)
+{
+    TempDir dir;
+    auto make = [](std::string title, std::string words) {
+        markup_test::FixtureBook book{std::move(title), "Mara Quill", {}};
+        records::ExportNode chapter = markup_test::export_node("body", "chapter", book.title + " chapter",
+                                                               paragraphs({words}).dump());
+        chapter.id = "c";
+        book.nodes.push_back(std::move(chapter));
+        return book;
+    };
+    const auto first = make("Harbour", "Gulls over the harbour wall.");
+    const auto second = make("Orchard", "Apples under the orchard frost.");
+    auto export_book = [&](const markup_test::FixtureBook& book, fs::path out) {
+        return std::async(std::launch::async, [&book, out] {
+            return render_book_pdf(book.nodes, book.title, book.author, out.string(), resources,
+                                   records::LayoutSettings{}, false);
+        });
+    };
+    auto a = export_book(first, dir.path() / "a.pdf");
+    auto b = export_book(second, dir.path() / "b.pdf");
+    ASSERT_TRUE(a.get());
+    ASSERT_TRUE(b.get());
+    const std::string text_a = testing::pdf_text(dir.path() / "a.pdf");
+    const std::string text_b = testing::pdf_text(dir.path() / "b.pdf");
+    EXPECT_NE(text_a.find("Gulls over the harbour wall."), std::string::npos) << text_a;
+    EXPECT_EQ(text_a.find("Apples"), std::string::npos) << text_a;
+    EXPECT_NE(text_b.find("Apples under the orchard frost."), std::string::npos) << text_b;
+    EXPECT_EQ(text_b.find("Gulls"), std::string::npos) << text_b;
+}
+
+TEST(BookPdfs, AnUnconvertibleNodeFailsWithTheConvertersTextAndWritesNothing)
+{
+    TempDir dir;
+    std::vector<records::ExportNode> nodes{
+        markup_test::export_node("body", "chapter", "Broken", std::string("{\"type\":\"doc\",\"content\":[")),
+    };
+    const auto result = render_book_pdf(nodes, "T", "A", (dir.path() / "x.pdf").string(), resources,
+                                        records::LayoutSettings{}, false);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().find("[pdf/"), std::string::npos) << result.error();
+    EXPECT_FALSE(fs::exists(dir.path() / "x.pdf"));
+}
+
+} // namespace
+} // namespace folvane::utils::tessary_converter
