@@ -189,9 +189,12 @@ std::expected<void, std::string> run_pandoc(const PandocJob& job, std::chrono::m
         return std::unexpected(std::string(not_found));
     if (first.succeeded())
         return {};
-    // The default PDF engine asks for xelatex (a book in a script it cannot set): once
-    // more with that engine.
-    if (first.end != ProgramRun::End::TimedOut && job.to == "pdf" && first.errors.find("xelatex") != std::string::npos) {
+    // The default PDF engine asks for xelatex, or (in pandoc versions that do not name
+    // it) reports a character it cannot set, as for a book in another script: once more
+    // with that engine.
+    const bool wants_xelatex = first.errors.find("xelatex") != std::string::npos ||
+                               first.errors.find("not set up for use with LaTeX") != std::string::npos;
+    if (first.end != ProgramRun::End::TimedOut && job.to == "pdf" && wants_xelatex) {
         auto args = pandoc_arguments(job, false);
         args.emplace_back("--pdf-engine=xelatex");
         const auto second = utils::run_program(args, options);

@@ -6,6 +6,7 @@
 
 #include "folvane/commands/export/export_commands.hpp"
 #include "folvane/utils/export_folder.hpp"
+#include "folvane/utils/testing/output_checks.hpp"
 
 namespace folvane::commands::exports {
 namespace {
@@ -95,6 +96,30 @@ TEST(ExportBook, DocxAndEpubThroughPandoc)
         EXPECT_NE(plain.find("Salt Flats"), std::string::npos);
     }
     EXPECT_EQ(files_in(out), (std::vector<std::string>{"book.docx", "book.epub"})) << "nothing left beside them";
+}
+
+TEST(ExportBook, PdfThroughPandocAndARealLatexEngine)
+{
+    if (!pandoc_installed())
+        return;
+    ExportApp s;
+    const auto book = load_fixture_book(s);
+    const auto pdf = s.dir.path() / "out" / "book.pdf";
+    EXPECT_EQ(s.exported(book.id, "pdf", pdf.string()), pdf);
+    utils::testing::expect_qpdf_clean(pdf);
+    const auto text = utils::testing::pdf_text(pdf);
+    for (const auto& title : book.chapter_titles)
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+
+    // A paragraph the default engine cannot set is done again with xelatex.
+    s.create_book("cjk", "Snow", "");
+    s.call("add_node", {{"id", "snow1"}, {"nodeType", "chapter"}, {"title", "Snow"}, {"parentId", nullptr},
+                        {"position", 0}, {"bookId", "cjk"}, {"now", fixture_now}});
+    s.save("snow1", "<p>\xE9\x9B\xAA\xE3\x81\x8C\xE9\x99\x8D\xE3\x82\x8B\xE3\x80\x82 A quiet road.</p>", 10);
+    const auto cjk = s.dir.path() / "out" / "cjk.pdf";
+    EXPECT_EQ(s.exported("cjk", "pdf", cjk.string()), cjk);
+    utils::testing::expect_qpdf_clean(cjk);
+    EXPECT_NE(utils::testing::pdf_text(cjk).find("A quiet road."), std::string::npos);
 }
 
 TEST(ExportBook, ThePandocRouteWithAStandIn)

@@ -74,6 +74,10 @@ TEST(RunPandoc, OneArgumentEachAndTheExitStatus)
          "[ $n = 1 ] && { echo '! LaTeX Error: try xelatex' >&2; exit 43; }; exit 0\n", "pdf", std::nullopt, 2},
         {"a PDF that fails with xelatex too, reported with the first error",
          "echo \"failure $n: xelatex\" >&2; exit 43\n", "pdf", "Pandoc error: failure 1: xelatex", 2},
+        {"a PDF with a character the default engine cannot set",
+         "[ $n = 1 ] && { echo '! LaTeX Error: Unicode character X not set up for use with LaTeX.' >&2; exit 43; }; "
+         "exit 0\n",
+         "pdf", std::nullopt, 2},
         {"a PDF error without xelatex", "echo 'no pdflatex' >&2; exit 47\n", "pdf", "Pandoc error: no pdflatex", 1},
     };
     for (const auto& c : cases) {

@@ -4,7 +4,9 @@
 // sections in tree order, each group by position; zones play no part here), with the
 // text of chapters and sections from a content map. pandoc, found on the PATH and
 // started with an argument vector, converts it. It gets ten minutes; a run that fails
-// on a PDF with an error naming "xelatex" is tried once more with that engine.
+// on a PDF with an error naming "xelatex" (or a character "not set up for use with
+// LaTeX", which is what pandoc versions that do not name it report) is tried once more
+// with that engine.
 #pragma once
 
 #include "folvane/records/export_rows.hpp"
