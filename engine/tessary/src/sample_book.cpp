@@ -78,8 +78,20 @@ SampleBook sample_book(const SampleBookOptions& options)
                             std::to_string(chapter + 1);
         out += "#pagebreak(weak: true)\n= " + title + "\n\n";
         book.titles.push_back(std::move(title));
-        for (std::size_t paragraph = 0; paragraph < options.paragraphs_per_chapter; ++paragraph)
+        for (std::size_t paragraph = 0; paragraph < options.paragraphs_per_chapter; ++paragraph) {
+            if (options.notes && paragraph == 2)
+                out += "#figure([A figure of chapter " + std::to_string(chapter + 1) +
+                       "], placement: top, caption: [The figure's caption])\n\n";
             append_paragraph(out, random, options.words_per_paragraph);
+            if (options.notes && paragraph % 5 == 4) {
+                // The note follows the paragraph's last word.
+                out.resize(out.size() - 2);
+                out += "#footnote[";
+                append_paragraph(out, random, 12 + 8 * (paragraph % 3));
+                out.resize(out.size() - 2);
+                out += "]\n\n";
+            }
+        }
     }
     return book;
 }

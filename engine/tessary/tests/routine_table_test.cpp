@@ -7,8 +7,16 @@
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/frame.hpp"
+#include "tessary/layout/stack_elem.hpp"
+#include "tessary/layout/transform_elems.hpp"
+#include "tessary/model/list_elems.hpp"
+#include "tessary/model/quote_elem.hpp"
+#include "tessary/visualize/curve_elem.hpp"
+#include "tessary/visualize/shape_elems.hpp"
 #include "tessary/layout/region.hpp"
 #include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/figure.hpp"
+#include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/outline_elem.hpp"
 #include "tessary/model/title_elem.hpp"
@@ -66,6 +74,14 @@ TEST(RoutineTable, EntryPointsAndRules)
         {&model::HeadingElem::table, fnd::Target::Paged, true},   // the layout module's rules
         {&model::HeadingElem::table, fnd::Target::Html, false},
         {&layout::ColumnsElem::table, fnd::Target::Paged, true},
+        {&model::FigureElem::table, fnd::Target::Paged, true},
+        {&model::FootnoteEntryElem::table, fnd::Target::Paged, true},
+        {&layout::StackElem::table, fnd::Target::Paged, true},
+        {&layout::RotateElem::table, fnd::Target::Paged, true},
+        {&visualize::RectElem::table, fnd::Target::Paged, true},
+        {&visualize::CurveElem::table, fnd::Target::Paged, true},
+        {&model::TermsElem::table, fnd::Target::Paged, true},
+        {&model::QuoteElem::table, fnd::Target::Paged, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.element->name) + " " + std::string(fnd::target_name(c.target)));

@@ -213,6 +213,9 @@ diag::SourceResult<Fragment> layout_multi_block(const fnd::Content& element, fnd
             for (std::size_t i = 0; i < backlog.size(); ++i)
                 fragment.frames.push_back(frame_new_hard(Size{}));
     } else if (const auto* content = std::get_if<fnd::Content>(&body->body)) {
+        // A second layout at the widest width gives the content the locations of the
+        // first: the same state of the splitter, not the state the first left.
+        const introspection::LocationSplitter before(locator);
         auto laid = layout_fragment(engine, *content, locator, styles, pod);
         if (!laid)
             return std::unexpected(std::move(laid).error());
@@ -230,7 +233,7 @@ diag::SourceResult<Fragment> layout_multi_block(const fnd::Content& element, fnd
                 LayoutRegions again = pod;
                 again.size.x = widest;
                 again.expand.x = true;
-                introspection::LocationSplitter second(locator);
+                introspection::LocationSplitter second(before);
                 auto relaid = layout_fragment(engine, *content, second, styles, again);
                 if (!relaid)
                     return std::unexpected(std::move(relaid).error());

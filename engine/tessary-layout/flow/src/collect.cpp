@@ -208,6 +208,7 @@ public:
         auto fragment = il::layout_inline(m_engine, inline_children, m_locator, styles, Size{m_base, m_full}, m_expand);
         if (!fragment)
             return std::unexpected(std::move(fragment).error());
+        m_leading = resolve(model::get_par_leading(styles), styles);
         push_lines(std::move(*fragment), styles);
         return {};
     }

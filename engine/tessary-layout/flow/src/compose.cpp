@@ -1,6 +1,8 @@
-// compose.cpp - one region of a flow: its columns, the floats beside them, and the
-// restarts that a placed float asks for.
+// compose.cpp - one region of a flow: its columns, the floats and footnotes beside them,
+// the numbers of each column's numbered lines, and the restarts that a placed float asks
+// for.
 #include "tessary/layout/flow/compose.hpp"
+#include "tessary/layout/flow/line_numbers.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
 
@@ -36,7 +38,8 @@ bool contains(const std::vector<foundations::Location>& list, foundations::Locat
 
 // One column: distribution again and again until no new float or footnote was placed
 // into it.
-std::expected<Frame, FlowStop> compose_column(FlowComposer& composer, const LayoutRegions& regions)
+std::expected<Frame, FlowStop> compose_column(FlowComposer& composer, introspection::LocationSplitter& locator,
+                                              const LayoutRegions& regions)
 {
     composer.column_area = FlowInsertions{};
     if (auto continued = continue_footnote_remainder(composer, regions); !continued)
@@ -67,9 +70,15 @@ std::expected<Frame, FlowStop> compose_column(FlowComposer& composer, const Layo
                 work.footnote_remainder = std::move(composer.footnote_spill);
                 composer.footnote_spill.reset();
             }
-            return finalize_insertions(std::exchange(composer.column_area, FlowInsertions{}), work,
-                                       composer.config.footnote_clearance, composer.config.footnote_gap,
-                                       std::move(*frame));
+            Frame output = finalize_insertions(std::exchange(composer.column_area, FlowInsertions{}), work,
+                                               composer.config.footnote_clearance, composer.config.footnote_gap,
+                                               std::move(*frame));
+            if (composer.config.line_number_scope != LineNumberScope::None)
+                if (auto numbered = number_column_lines(composer.engine, composer.config, locator, composer.column,
+                                                        output);
+                    !numbered)
+                    return std::unexpected(FlowStop::error(std::move(numbered).error()));
+            return output;
         }
         if (frame.error().kind == FlowStop::Kind::Relayout && !frame.error().parent) {
             composer.work = checkpoint;
@@ -82,11 +91,14 @@ std::expected<Frame, FlowStop> compose_column(FlowComposer& composer, const Layo
 }
 
 // The columns of one attempt.
-std::expected<Frame, FlowStop> compose_columns(FlowComposer& composer, const LayoutRegions& regions)
+std::expected<Frame, FlowStop> compose_columns(FlowComposer& composer, introspection::LocationSplitter& locator,
+                                               const LayoutRegions& regions)
 {
     const FlowConfig& config = composer.config;
     if (config.column_count <= 1)
-        return compose_column(composer, regions);
+        return compose_column(composer, locator, regions);
+    // The same split in every attempt: a column gets the same locations each time.
+    introspection::LocationSplitter split(locator.next(empty_key()));
 
     const std::uint64_t n = config.column_count;
     const AbsLength h = regions.size.y;
@@ -107,7 +119,8 @@ std::expected<Frame, FlowStop> compose_columns(FlowComposer& composer, const Lay
             window.push_back(backlog.at(consumed + k));
         const LayoutRegions column{Size{config.column_width, current}, window, regions.last, full,
                                    foundations::Axes<bool>{true, regions.expand.y}};
-        auto frame = compose_column(composer, column);
+        introspection::LocationSplitter column_locator(split.next(empty_key()));
+        auto frame = compose_column(composer, column_locator, column);
         if (!frame)
             return frame;
         const Size size = frame->size();
@@ -281,14 +294,15 @@ std::expected<void, FlowStop> place_float(FlowComposer& composer, const PlacedIt
 }
 
 diag::SourceResult<Frame> compose_flow(foundations::EngineContext& engine, FlowWork& work, const FlowConfig& config,
-                                       introspection::LocationSplitter& /*locator*/, const LayoutRegions& regions)
+                                       introspection::LocationSplitter& locator, const LayoutRegions& regions)
 {
     FlowComposer composer{engine, work, config, {}, {}, 0, Size{regions.size.x, regions.full}};
     const FlowWork checkpoint = work;
     for (;;) {
         LayoutRegions attempt = regions;
         attempt.size.y = attempt.size.y - composer.page_area.height();
-        auto frame = compose_columns(composer, attempt);
+        introspection::LocationSplitter attempt_locator = locator;
+        auto frame = compose_columns(composer, attempt_locator, attempt);
         if (frame)
             return finalize_insertions(std::move(composer.page_area), work, config.footnote_clearance,
                                        config.footnote_gap, std::move(*frame));

@@ -15,6 +15,7 @@
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/model/footnote_elems.hpp"
+#include "tessary/model/par_line_elem.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realize.hpp"
@@ -88,10 +89,19 @@ FlowConfig flow_config(const fnd::StyleChain& styles, const LayoutRegions& regio
     config.column_count = std::isfinite(width) ? std::max<std::uint64_t>(column_count, 1) : 1;
     config.gutter = gutter_abs + finite_or_zero(gutter_ratio.value * width);
     const double count = static_cast<double>(config.column_count);
-    config.column_width = finite_or_zero((regions.size.x - config.gutter * (count - 1.0)).to_raw() / count);
+    // An unbounded width stays unbounded (its content takes its natural width); only a
+    // result that is not a number becomes 0.
+    const double column = (regions.size.x - config.gutter * (count - 1.0)).to_raw() / count;
+    config.column_width = std::isnan(column) ? AbsLength() : AbsLength::raw(column);
     config.direction = resolve_text_dir(styles);
     if (kind == FlowKind::Page) {
-        config.line_number_scope = LineNumberScope::Document;
+        const std::optional<std::uint8_t> scope = model::ParLineElem::table.element_field_id("numbering-scope");
+        config.line_number_scope =
+            scope && fnd::style_chain_get<model::LineNumberScope>(styles, model::ParLineElem::table, *scope,
+                                                                  model::LineNumberScope::Document) ==
+                         model::LineNumberScope::Page
+                ? LineNumberScope::Page
+                : LineNumberScope::Document;
         config.line_number_clearance = default_line_number_clearance(styles);
     }
     config.flow_styles = styles;

@@ -1,4 +1,5 @@
 #include "flow_fixture.hpp"
+#include "flow_run.hpp"
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -33,67 +34,6 @@ using namespace flow_fixture;
 namespace fnd = tessary::foundations;
 
 namespace {
-
-// A world with one face, the default serif's stand-in, so that paragraphs shape as in a
-// compile: lines are as tall as the face makes them.
-class FontWorld final : public fnd::World, public text::FontHost {
-public:
-    FontWorld()
-    {
-        const char* path = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            ADD_FAILURE() << path << " is missing: install the Debian package fonts-linuxlibertine";
-            return;
-        }
-        std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
-        auto description = text::describe_font_data(data, 0);
-        auto font = text::Font::load(fnd::Bytes::from_vector(std::move(data)), 0);
-        if (!description || !font) {
-            ADD_FAILURE() << path << " cannot be read";
-            return;
-        }
-        m_book.push(std::move(*description));
-        m_font = std::move(*font);
-    }
-    [[nodiscard]] std::expected<fnd::Bytes, diag::FileError> file(syntax::FileId) const override
-    {
-        return std::unexpected(diag::FileError::not_found(""));
-    }
-    [[nodiscard]] const text::FontIndex* font_book_or_none() const noexcept override { return &m_book; }
-    [[nodiscard]] const text::FontIndex& font_book() const override { return m_book; }
-    [[nodiscard]] std::optional<text::Font> font(text::FontId id) const override
-    {
-        return id.index == 0 ? m_font : std::nullopt;
-    }
-
-private:
-    text::FontIndex m_book;
-    std::optional<text::Font> m_font;
-};
-
-struct FlowRun {
-    FontWorld world;
-    fnd::Routines routines;
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext engine{sink, route};
-    fnd::Styles none;
-
-    FlowRun()
-    {
-        realize::realize_install(routines);
-        install_flow_layout(routines);
-        engine.routines = &routines;
-        engine.world = &world;
-    }
-
-    diag::SourceResult<Fragment> run(const fnd::Content& content, const LayoutRegions& regions)
-    {
-        introspection::LocationSplitter locator(introspection::LocationSource{});
-        return layout_fragment(engine, content, locator, fnd::StyleChain(none), regions);
-    }
-};
 
 fnd::Content paragraphs(int count);
 
@@ -437,5 +377,23 @@ TEST(LayoutFlow, LinkedTextReachesHalfTheLeadingAboveAndBelow)
         // 0.65em of 11 pt, half above and half below.
         for (const Size& size : links)
             EXPECT_NEAR(size.y.to_pt(), line + 7.15, 1e-6) << c.name;
+    }
+}
+
+TEST(LayoutFlow, InlineContentLinesAreLedLikeParagraphLines)
+{
+    // Inline content realization leaves unwrapped (a block's bare text) breaks into lines
+    // as far apart as a paragraph's: line height plus the 0.65em leading.
+    FlowRun run;
+    const fnd::Content words = fnd::content_text(fnd::Str("one two three four five six seven eight nine ten"));
+    for (const fnd::Content& content : {words, model::content_par(words)}) {
+        auto fragment = run.run(content, regions(60, 500));
+        ASSERT_TRUE(fragment.has_value());
+        std::vector<double> ys;
+        for (const FrameEntry& entry : fragment->frames.front().entries())
+            if (entry.item.kind() != FrameItemKind::Tag)
+                ys.push_back(entry.position.y.to_pt());
+        ASSERT_GE(ys.size(), 2u);
+        EXPECT_NEAR(ys[1] - ys[0], line_height() + 0.65 * 11, 1e-6) << content.is(model::ParElem::table);
     }
 }

@@ -107,14 +107,22 @@ void expand_to_region(Frame& frame, const Region& region)
 void grow_by_inset(Frame& frame, const Sides<Rel>& inset, const fnd::StyleChain& styles)
 {
     const Size size = frame.size();
+    // Ratios that take 100% or more of an axis leave nothing to grow back from: that axis
+    // keeps its extent and its content stays where it is, instead of dividing by zero or
+    // by a negative number.
+    const auto degenerate = [](const Rel& a, const Rel& b) { return 1.0 - (a.rel.value + b.rel.value) <= 0.0; };
+    const bool flat_x = degenerate(inset.left, inset.right);
+    const bool flat_y = degenerate(inset.top, inset.bottom);
     const auto grow = [&](AbsLength length, const Rel& a, const Rel& b) {
         const double ratios = a.rel.value + b.rel.value;
         const AbsLength abs = resolve_abs(a.abs, styles) + resolve_abs(b.abs, styles);
         return finite_or_zero((length + abs).to_raw() / (1.0 - (std::isnan(ratios) ? 0.0 : ratios)));
     };
-    const Size grown{grow(size.x, inset.left, inset.right), grow(size.y, inset.top, inset.bottom)};
+    const Size grown{flat_x ? size.x : grow(size.x, inset.left, inset.right),
+                     flat_y ? size.y : grow(size.y, inset.top, inset.bottom)};
     frame.set_size(grown);
-    frame_translate(frame, Point{resolve_rel(inset.left, grown.x, styles), resolve_rel(inset.top, grown.y, styles)});
+    frame_translate(frame, Point{flat_x ? AbsLength() : resolve_rel(inset.left, grown.x, styles),
+                                 flat_y ? AbsLength() : resolve_rel(inset.top, grown.y, styles)});
 }
 
 Curve box_clip_outline(Size size, const Corners<Rel>& radius, const Sides<Rel>& outset, const fnd::StyleChain& styles)

@@ -8,6 +8,7 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/curve.hpp"
 #include "tessary/layout/geometry.hpp"
+#include "tessary/layout/shapes/shape_layout.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 #include "tessary/visualize/image/image_elem.hpp"
 
@@ -45,18 +46,6 @@ double image_dpi(const vis::Image& image)
     if (std::holds_alternative<vis::ParsedSvg>(image.kind()))
         return 96.0;
     return 72.0;
-}
-
-// The outline of the rectangle from the origin to `size`.
-Curve rect_curve(Size size)
-{
-    Curve curve;
-    curve_move(curve, Point{});
-    curve_line(curve, Point{size.x, AbsLength{}});
-    curve_line(curve, Point{size.x, size.y});
-    curve_line(curve, Point{AbsLength{}, size.y});
-    curve_close(curve);
-    return curve;
 }
 
 // The element's own value of the field, else the chain's, else the default.
@@ -111,7 +100,7 @@ Frame image_frame(const vis::Image& image, vis::ImageFit fit, Region region, syn
     const bool fits = target.x.to_raw() + length_epsilon >= fitted.x.to_raw() &&
                       target.y.to_raw() + length_epsilon >= fitted.y.to_raw();
     if (fit == vis::ImageFit::Cover && !fits)
-        frame_group(frame, GroupItem{.frame = frame_new(target), .clip = rect_curve(target)});
+        frame_group(frame, GroupItem{.frame = frame_new(target), .clip = shapes::curve_from_rect(target)});
     return frame;
 }
 

@@ -39,16 +39,25 @@ diag::SourceResult<Fragment> layout_pad(const fnd::Content& element, fnd::Engine
     const auto vertical = [&](AbsLength height) {
         return inline_::resolve_rel(padding.top, height, styles) + inline_::resolve_rel(padding.bottom, height, styles);
     };
+    // Ratios that take 100% or more of an axis leave no room on it: the body gets none
+    // (instead of a negative extent), and grow_by_inset does not grow that axis back.
+    const bool flat_x = padding.left.rel.value + padding.right.rel.value >= 1.0;
+    const bool flat_y = padding.top.rel.value + padding.bottom.rel.value >= 1.0;
+    const auto shrunk = [](AbsLength extent, AbsLength by, bool flat) {
+        const AbsLength left = extent - by;
+        return flat && left.to_raw() < 0 ? AbsLength() : left;
+    };
     LayoutRegions pod = regions;
-    pod.size = Size{regions.size.x - horizontal(regions.size.x), regions.size.y - vertical(regions.size.y)};
-    pod.full = regions.full - vertical(regions.full);
+    pod.size = Size{shrunk(regions.size.x, horizontal(regions.size.x), flat_x),
+                    shrunk(regions.size.y, vertical(regions.size.y), flat_y)};
+    pod.full = shrunk(regions.full, vertical(regions.full), flat_y);
     std::vector<AbsLength> backlog;
     backlog.reserve(regions.backlog.size());
     for (AbsLength height : regions.backlog)
-        backlog.push_back(height - vertical(height));
+        backlog.push_back(shrunk(height, vertical(height), flat_y));
     pod.backlog = backlog;
     if (regions.last)
-        pod.last = *regions.last - vertical(*regions.last);
+        pod.last = shrunk(*regions.last, vertical(*regions.last), flat_y);
 
     auto fragment = flow::layout_fragment(engine, fields.body, locator, styles, pod);
     if (!fragment)

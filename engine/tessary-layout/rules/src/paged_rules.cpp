@@ -1,5 +1,7 @@
 // paged_rules.cpp - registration of the paged rules, and the rules that are one step.
 #include "tessary/layout/rules/paged_rules.hpp"
+#include "tessary/layout/rules/terms_quote_rules.hpp"
+#include "tessary/layout/rules/shape_rules.hpp"
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_styled.hpp"
@@ -11,7 +13,10 @@
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/transform_elems.hpp"
 #include "tessary/model/caption.hpp"
+#include "tessary/model/figure.hpp"
 #include "tessary/model/heading_elem.hpp"
+#include "tessary/model/list_elems.hpp"
+#include "tessary/model/quote_elem.hpp"
 #include "tessary/model/ref_elem.hpp"
 #include "tessary/model/reference.hpp"
 #include "tessary/text/raw_line_elem.hpp"
@@ -66,16 +71,6 @@ diag::SourceResult<fnd::Content> paged_repeat_rule(const fnd::Content& element, 
     return block;
 }
 
-// The caption's displayed content in a block of its own, set rules on `block` applying.
-diag::SourceResult<fnd::Content> paged_figure_caption_rule(const fnd::Content& caption, fnd::EngineContext& engine,
-                                                           const fnd::StyleChain& styles)
-{
-    auto shown = model::show_figure_caption(caption, engine, styles);
-    if (!shown)
-        return shown;
-    return content_block(BlockBody{std::move(*shown)});
-}
-
 diag::SourceResult<fnd::Content> paged_ref_rule(const fnd::Content& ref, fnd::EngineContext& engine,
                                                 const fnd::StyleChain& styles)
 {
@@ -115,6 +110,7 @@ void register_layout_rules(fnd::NativeRuleTable& table)
 {
     const fnd::Target paged = fnd::Target::Paged;
     fnd::native_rule_register(table, model::HeadingElem::table, paged, &paged_heading_rule);
+    fnd::native_rule_register(table, model::FigureElem::table, paged, &paged_figure_rule);
     fnd::native_rule_register(table, model::FigureCaptionElem::table, paged, &paged_figure_caption_rule);
     fnd::native_rule_register(table, model::RefElem::table, paged, &paged_ref_rule);
     fnd::native_rule_register(table, text::RawLineElem::table, paged, &paged_raw_line_rule);
@@ -124,6 +120,9 @@ void register_layout_rules(fnd::NativeRuleTable& table)
     fnd::native_rule_register(table, RepeatElem::table, paged, &paged_repeat_rule);
     fnd::native_rule_register(table, HideElem::table, paged, &paged_hide_rule);
     fnd::native_rule_register(table, visualize::ImageElem::table, paged, &paged_image_rule);
+    fnd::native_rule_register(table, model::TermsElem::table, paged, &paged_terms_rule);
+    fnd::native_rule_register(table, model::QuoteElem::table, paged, &paged_quote_rule);
+    register_shape_rules(table);
 }
 
 } // namespace tessary::layout::rules

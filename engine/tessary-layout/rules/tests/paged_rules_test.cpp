@@ -15,6 +15,7 @@
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/transform_elems.hpp"
 #include "tessary/model/caption.hpp"
+#include "tessary/model/figure.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/numbering_pattern.hpp"
 #include "tessary/model/numbering_setting.hpp"
@@ -68,6 +69,7 @@ TEST(PagedRules, ADuplicateRuleIsAnEngineFault)
     fnd::NativeRuleTable table;
     rules::register_layout_rules(table);
     EXPECT_NE(table.find(ColumnsElem::table, fnd::Target::Paged), nullptr);
+    EXPECT_NE(table.find(model::FigureElem::table, fnd::Target::Paged), nullptr);
     try {
         rules::register_layout_rules(table);
         FAIL() << "registered twice";
@@ -216,6 +218,11 @@ TEST(Pad, BodiesShrinkAndFramesGrowBack)
     const Case cases[] = {
         {"10% left and right in 100 pt", Rel{Ratio{0.1}, Length{}}, Rel{}, 80, 10, 100, 10, 10, 0},
         {"5 pt all round", Rel{Ratio{}, Length::from_pt(5)}, Rel{Ratio{}, Length::from_pt(5)}, 30, 10, 40, 20, 5, 5},
+        {"negative padding shrinks the frame", Rel{Ratio{}, Length::from_pt(-5)}, Rel{Ratio{}, Length::from_pt(-5)}, 30,
+         10, 20, 0, -5, -5},
+        // 120% of the width leaves nothing to grow back from: the axis keeps the body's extent
+        // (a divisor of 1 - 1.2 would make it negative).
+        {"ratios past 100% on an axis do not grow it", Rel{Ratio{0.6}, Length::from_pt(5)}, Rel{}, 10, 10, 0, 10, 0, 0},
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -233,6 +240,29 @@ TEST(Pad, BodiesShrinkAndFramesGrowBack)
         ASSERT_EQ(frame.entry_count(), 1u) << c.name;
         EXPECT_NEAR(frame.entries().front().position.x.to_pt(), c.x, 1e-6) << c.name;
         EXPECT_NEAR(frame.entries().front().position.y.to_pt(), c.y, 1e-6) << c.name;
+    }
+}
+
+TEST(Pad, EveryRegionGrowsByThePadding)
+{
+    // A breakable body of 250 pt in regions of 100 pt, padded 5 pt above and below: each of
+    // the three frames gets the full padding again.
+    Engine engine;
+    fnd::Styles none;
+    const Rel five{Ratio{}, Length::from_pt(5)};
+    fnd::Content body = sized_block(10, 250);
+    const fnd::Content element = fnd::content_new<PadElem>({Rel{}, five, Rel{}, five, body});
+    const std::vector<AbsLength> backlog{pt(100), pt(100)};
+    introspection::LocationSplitter locator(introspection::LocationSource{});
+    auto fragment = rules::layout_pad(element, engine.context, locator, fnd::StyleChain(none),
+                                      LayoutRegions{Size{pt(100), pt(100)}, backlog, std::nullopt, pt(100), {}});
+    ASSERT_TRUE(fragment.has_value());
+    ASSERT_EQ(fragment->frames.size(), 3u);
+    const double heights[] = {100, 100, 80};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(fragment->frames[i].size().y.to_pt(), heights[i], 1e-6) << "frame " << i;
+        ASSERT_EQ(fragment->frames[i].entry_count(), 1u);
+        EXPECT_NEAR(fragment->frames[i].entries().front().position.y.to_pt(), 5, 1e-6) << "frame " << i;
     }
 }
 

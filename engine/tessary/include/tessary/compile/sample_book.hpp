@@ -1,6 +1,7 @@
 // sample_book.hpp - a generated book for the end-to-end tests and the compile benchmark:
 // a title, a table of contents, and numbered chapters of justified, hyphenated
-// paragraphs, with the page number in every footer.
+// paragraphs, with the page number in every footer; on request with footnotes and
+// floating figures.
 //
 // The text is made from a fixed word list by a seeded generator, so the same options
 // always give the same markup. Chapter titles are distinct and none is a prefix of
@@ -21,6 +22,9 @@ struct SampleBookOptions {
     std::size_t paragraphs_per_chapter = 36;  // about ten A4 pages a chapter: 300 pages in all
     std::size_t words_per_paragraph = 120;
     std::uint64_t seed = 1;
+    // With notes: a footnote on every fifth paragraph and a figure floating at the top of
+    // each chapter's third paragraph.
+    bool notes = false;
 };
 
 struct SampleBook {

@@ -91,6 +91,8 @@ struct TermsElem {
     };
     static constexpr std::string_view debug_name = "TermsElem";
     static constexpr std::uint8_t tight_field = 0;
+    // The style-only flag that content stands inside a term list (a bool); no field of the table.
+    static constexpr std::uint8_t in_term_list_field = 6;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };

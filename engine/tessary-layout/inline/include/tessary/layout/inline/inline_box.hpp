@@ -50,7 +50,7 @@ struct ContainerExtent {
 void expand_to_region(Frame& frame, const Region& region);
 
 // The frame grows so that the inset is relative to its final size; its content moves by
-// the left and top inset.
+// the left and top inset. An axis whose two ratios sum to 100% or more does not grow.
 void grow_by_inset(Frame& frame, const Sides<Rel>& inset, const foundations::StyleChain& styles);
 
 // The decoration shared by boxes and blocks, read from the element's fields.

@@ -30,6 +30,15 @@ void register_layout_rules(foundations::NativeRuleTable& table);
 [[nodiscard]] diag::SourceResult<foundations::Content> paged_heading_rule(const foundations::Content& heading,
                                                                           foundations::EngineContext& engine,
                                                                           const foundations::StyleChain& styles);
+// A figure as a block of its body and caption (after a weak gap, below unless the
+// caption says top); a placed figure floats in a `place` element.
+[[nodiscard]] diag::SourceResult<foundations::Content> paged_figure_rule(const foundations::Content& figure,
+                                                                         foundations::EngineContext& engine,
+                                                                         const foundations::StyleChain& styles);
+// The caption's shown content in a block of its own.
+[[nodiscard]] diag::SourceResult<foundations::Content> paged_figure_caption_rule(const foundations::Content& caption,
+                                                                                 foundations::EngineContext& engine,
+                                                                                 const foundations::StyleChain& styles);
 [[nodiscard]] diag::SourceResult<foundations::Content> paged_align_rule(const foundations::Content& element,
                                                                         foundations::EngineContext& engine,
                                                                         const foundations::StyleChain& styles);

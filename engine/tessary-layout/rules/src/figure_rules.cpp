@@ -1,0 +1,84 @@
+// figure_rules.cpp - a figure as a block of its body and its caption, above or below
+// it after a weak gap; a placed figure floats. A caption is its shown text in a block.
+#include "tessary/layout/rules/paged_rules.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_space.hpp"
+#include "tessary/layout/block_elem.hpp"
+#include "tessary/layout/place_elem.hpp"
+#include "tessary/layout/v_elem.hpp"
+#include "tessary/model/caption.hpp"
+#include "tessary/model/figure.hpp"
+
+namespace tessary::layout::rules {
+
+namespace fnd = foundations;
+
+namespace {
+
+// A field given on the element, else by the innermost set rule, else its default.
+template <typename T>
+T field_in_force(const fnd::Settable<T>& own, const fnd::StyleChain& styles, const fnd::ElementTable& element,
+                 std::string_view name, T fallback)
+{
+    if (own)
+        return *own;
+    const std::optional<std::uint8_t> id = element.element_field_id(name);
+    return id ? fnd::style_chain_get<T>(styles, element, *id, std::move(fallback)) : fallback;
+}
+
+} // namespace
+
+diag::SourceResult<fnd::Content> paged_figure_rule(const fnd::Content& figure, fnd::EngineContext&,
+                                                   const fnd::StyleChain& styles)
+{
+    const auto& fields = fnd::content_fields<model::FigureElem>(figure);
+    fnd::Content realized = fields.body;
+
+    const introspection::CaptionSetting caption = field_in_force(fields.caption, styles, model::FigureElem::table, "caption", introspection::CaptionSetting{});
+    if (caption.caption) {
+        const Length gap = field_in_force(fields.gap, styles, model::FigureElem::table, "gap", Length{AbsLength(), Em(0.65)});
+        fnd::Content spacing = content_v(Spacing{Rel{Ratio{}, gap}}, true);
+        const bool on_top =
+            caption.caption->is(model::FigureCaptionElem::table) &&
+            field_in_force(fnd::content_fields<model::FigureCaptionElem>(*caption.caption).position, styles,
+                           model::FigureCaptionElem::table, "position", fnd::OuterVAlignment{VAlignment::Bottom})
+                    .value == VAlignment::Top;
+        realized = on_top ? fnd::content_sequence({*caption.caption, std::move(spacing), std::move(realized)})
+                          : fnd::content_sequence({std::move(realized), std::move(spacing), *caption.caption});
+    }
+    realized = fnd::content_sequence({std::move(realized), fnd::shared_parbreak().spanned(figure.span())});
+    fnd::Content block = content_block(BlockBody{std::move(realized)}).spanned(figure.span());
+
+    using Placement = std::optional<fnd::Smart<Alignment>>;
+    const Placement placement = 
+        field_in_force(fields.placement, styles, model::FigureElem::table, "placement", Placement{});
+    const PlacementScope scope = field_in_force(fields.scope, styles, model::FigureElem::table, "scope", PlacementScope::Column);
+    if (placement) {
+        fnd::Smart<Alignment> alignment;
+        if (!placement->is_auto()) {
+            const std::optional<VAlignment> y = placement->custom().y();
+            alignment = fnd::Smart<Alignment>(y ? Alignment::both(HAlignment::Center, *y) : Alignment::horizontal(HAlignment::Center));
+        }
+        fnd::Content place = fnd::content_new<PlaceElem>(
+            {alignment, scope, true, std::nullopt, std::nullopt, std::nullopt, std::move(block)});
+        place.set_span(figure.span());
+        return place;
+    }
+    if (scope == PlacementScope::Parent)
+        return std::unexpected(diag::hinted_error_at(
+            figure.span(), diag::HintedString("parent-scoped placement is only available for floating figures",
+                                              {"you can enable floating placement with `figure(placement: auto, ..)`"})));
+    return block;
+}
+
+diag::SourceResult<fnd::Content> paged_figure_caption_rule(const fnd::Content& caption, fnd::EngineContext& engine,
+                                                           const fnd::StyleChain& styles)
+{
+    fnd::Content shown = TESSARY_TRY(model::show_figure_caption(caption, engine, styles));
+    return content_block(BlockBody{std::move(shown)});
+}
+
+} // namespace tessary::layout::rules

@@ -1,0 +1,151 @@
+// terms_quote_rules.cpp - term lists as a stack of hanging items, and quotes with their
+// marks, block form and attribution.
+#include "tessary/layout/rules/terms_quote_rules.hpp"
+
+#include "tessary/foundations/element_pdf_marker.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/style_property.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/alignment_resolve.hpp"
+#include "tessary/layout/block_elem.hpp"
+#include "tessary/layout/direction.hpp"
+#include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/h_elem.hpp"
+#include "tessary/layout/stack_elem.hpp"
+#include "tessary/layout/v_elem.hpp"
+#include "tessary/model/cite_elems.hpp"
+#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/list_elems.hpp"
+#include "tessary/model/list_item_elems.hpp"
+#include "tessary/model/par_elem.hpp"
+#include "tessary/model/quote_elem.hpp"
+#include "tessary/pdf/artifact_element.hpp"
+
+#include <cmath>
+#include <variant>
+#include <vector>
+
+namespace tessary::layout::rules {
+
+namespace fnd = foundations;
+
+namespace {
+
+// The gap before a block quote's attribution.
+constexpr double attribution_gap_em = 0.9;
+
+// The element's own value of the field, else the chain's, else the default.
+template <typename T>
+T terms_field(const fnd::Settable<T>& own, const fnd::StyleChain& styles, std::string_view name, T fallback)
+{
+    if (own)
+        return *own;
+    const auto id = model::TermsElem::table.element_field_id(name);
+    return id ? fnd::style_chain_get<T>(styles, model::TermsElem::table, *id, std::move(fallback)) : fallback;
+}
+
+// Weak vertical spacing glued to what follows: what a tight list stands behind.
+fnd::Content glued_weak_v(Length amount)
+{
+    fnd::Content v = content_v(Spacing{Rel{Ratio{}, amount}}, true);
+    fnd::content_fields_mut<VElem>(v).attach = true;
+    return v;
+}
+
+double zero_if_nan(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
+
+} // namespace
+
+fnd::Content quote_attribution_content(const model::QuoteAttribution& attribution, syntax::Span span)
+{
+    std::vector<fnd::Content> parts{fnd::content_text(fnd::Str("\u2014")), fnd::shared_space()};
+    if (const auto* content = std::get_if<fnd::Content>(&attribution.value))
+        parts.push_back(*content);
+    else
+        parts.push_back(model::content_cite(std::get<fnd::Label>(attribution.value)).spanned(span));
+    return fnd::content_sequence(std::move(parts));
+}
+
+diag::SourceResult<fnd::Content> paged_terms_rule(const fnd::Content& element, fnd::EngineContext&,
+                                                  const fnd::StyleChain& styles)
+{
+    const auto& fields = fnd::content_fields<model::TermsElem>(element);
+    const bool tight = terms_field(fields.tight, styles, "tight", true);
+    const fnd::Content separator = terms_field(fields.separator, styles, "separator", model::default_term_separator());
+    const Length indent = terms_field(fields.indent, styles, "indent", Length{});
+    const Length hanging = terms_field(fields.hanging_indent, styles, "hanging-indent", Length{AbsLength(), Em(2.0)});
+    const fnd::Smart<Length> spacing = terms_field(fields.spacing, styles, "spacing", fnd::Smart<Length>());
+    const Length gutter = model::list_spacing(spacing, tight, styles);
+
+    std::optional<fnd::Content> unpad;
+    if (!(hanging.abs == AbsLength() && hanging.em == Em()))
+        unpad = content_h(Spacing{Rel{Ratio{}, -hanging}}).spanned(element.span());
+
+    std::vector<StackChild> children;
+    children.reserve(fields.children.size());
+    for (const fnd::Content& item : fields.children) {
+        const auto& term_item = fnd::content_fields<model::TermItemElem>(item);
+        std::vector<fnd::Content> seq;
+        if (unpad)
+            seq.push_back(*unpad);
+        seq.push_back(fnd::mark_terms_item_label(model::content_strong(term_item.term)));
+        seq.push_back(fnd::content_new<pdf::ArtifactElem>({pdf::ArtifactCategory::Other, separator}));
+        seq.push_back(term_item.description);
+        if (!tight)
+            seq.push_back(fnd::shared_parbreak());
+        children.push_back(StackChild{fnd::mark_terms_item_body(fnd::content_sequence(std::move(seq)).spanned(item.span()))});
+    }
+    fnd::Content stack =
+        fnd::content_new<StackElem>({std::nullopt, Spacing{Rel{Ratio{}, gutter}}, std::move(children)}).spanned(element.span());
+
+    const Length pad{AbsLength::raw(zero_if_nan(indent.abs.to_raw() + hanging.abs.to_raw())),
+                     Em(zero_if_nan(indent.em.get() + hanging.em.get()))};
+    const Rel start{Ratio{}, pad};
+    const Side side = direction_start_side(resolve_text_dir(styles));
+    fnd::Content padded = fnd::content_new<PadElem>({side == Side::Left ? start : Rel{}, side == Side::Top ? start : Rel{},
+                                                     side == Side::Right ? start : Rel{},
+                                                     side == Side::Bottom ? start : Rel{}, std::move(stack)})
+                              .spanned(element.span());
+    fnd::Content styled = fnd::content_styled(
+        std::move(padded), fnd::StyleProperty::make(model::TermsElem::table, model::TermsElem::in_term_list_field, true));
+    if (!tight)
+        return styled;
+    const Length amount = spacing.is_auto() ? model::get_par_leading(styles) : spacing.custom();
+    return fnd::content_sequence({glued_weak_v(amount), std::move(styled)});
+}
+
+diag::SourceResult<fnd::Content> paged_quote_rule(const fnd::Content& element, fnd::EngineContext&,
+                                                  const fnd::StyleChain& styles)
+{
+    const auto& fields = fnd::content_fields<model::QuoteElem>(element);
+    fnd::Content body = fields.body;
+    const bool block = model::quote_is_block(element, styles);
+    if (model::quote_has_marks(element, styles))
+        body = model::show_quote(fnd::content_sequence({shared_weak_zero_h(), std::move(body), shared_weak_zero_h()}),
+                                 styles);
+    const std::optional<model::QuoteAttribution> attribution = model::get_quote_attribution(element, styles);
+
+    if (block) {
+        fnd::Content realized = content_block(BlockBody{std::move(body)}).spanned(element.span());
+        if (attribution) {
+            fnd::Content by = content_block(BlockBody{quote_attribution_content(*attribution, element.span())});
+            by = fnd::content_styled(std::move(by), fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field,
+                                                                             Alignment::horizontal(HAlignment::End)));
+            realized = fnd::content_sequence(
+                {std::move(realized), content_v(Spacing{Rel{Ratio{}, Length{AbsLength(), Em(attribution_gap_em)}}}, true),
+                 std::move(by)});
+        }
+        return fnd::content_new<PadElem>({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::move(realized)});
+    }
+    if (attribution && std::holds_alternative<fnd::Label>(attribution->value))
+        return fnd::content_sequence(
+            {std::move(body), fnd::shared_space(),
+             model::content_cite(std::get<fnd::Label>(attribution->value)).spanned(element.span())});
+    return body;
+}
+
+} // namespace tessary::layout::rules

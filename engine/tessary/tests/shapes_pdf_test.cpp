@@ -1,0 +1,124 @@
+// Shapes, stacks, transforms and term lists end to end: compiled with the program's own
+// fonts, exported, and read back by qpdf, pdftotext and pdftoppm.
+#include "tessary/compile/compile.hpp"
+#include "tessary/pdf_export/export.hpp"
+
+#include "platform/pdf/testing/checkers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tessary::compile {
+namespace {
+
+namespace pdft = platform::pdf::testing;
+
+// One page rendered at 72 dpi (a pixel per point) in RGB.
+struct Rendered {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    [[nodiscard]] std::array<int, 3> at(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Rendered render_first_page(const std::filesystem::path& file)
+{
+    const std::string prefix = file.string() + "-page";
+    pdft::tool_output("pdftoppm", "poppler-utils", {"-r", "72", "-f", "1", "-l", "1", "-singlefile", file.string(), prefix});
+    std::ifstream in(prefix + ".ppm", std::ios::binary);
+    Rendered r;
+    std::string magic;
+    int max = 0;
+    in >> magic >> r.width >> r.height >> max;
+    in.get();
+    r.rgb.resize(static_cast<std::size_t>(r.width) * r.height * 3);
+    in.read(reinterpret_cast<char*>(r.rgb.data()), static_cast<std::streamsize>(r.rgb.size()));
+    EXPECT_EQ(magic, "P6");
+    return r;
+}
+
+// The bounds of the pixels that are pure blue.
+struct Bounds {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
+Bounds blue_bounds(const Rendered& page)
+{
+    Bounds b;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.at(x, y) == std::array<int, 3>{0, 0, 255}) {
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x);
+                b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+std::vector<std::uint8_t> compile_to_pdf(const std::string& markup)
+{
+    auto builder = as_lib::new_engine_builder(markup);
+    EXPECT_TRUE(builder.has_value());
+    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    const CompileResult result = compile(engine);
+    if (!result.output) {
+        const auto& diagnostics = result.output.error().diagnostics;
+        ADD_FAILURE() << (diagnostics.empty() ? std::string("the compile failed")
+                                              : std::string(diagnostics.front().message.view()));
+        return {};
+    }
+    EXPECT_TRUE(result.warnings.empty()) << std::string(result.warnings.front().message.view());
+    auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
+    EXPECT_TRUE(bytes.has_value());
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+}
+
+TEST(ShapesPdf, FillsRotationsAndTermLists)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        Bounds blue;  // of the blue fill, in points from the page's top-left corner (within 1)
+        const char* text;  // a word pdftotext finds
+    };
+    const std::string page = "#set page(width: 200pt, height: 200pt, margin: 10pt)\n";
+    const Case cases[] = {
+        {"a filled rectangle with its body", page + "#rect(width: 100pt, height: 40pt, fill: rgb(\"#0000ff\"))[Inside]",
+         {10, 10, 109, 49}, "Inside"},
+        {"a rotated block reflows to its turned size",
+         page + "#rotate(90deg, reflow: true, block(width: 60pt, height: 20pt, fill: rgb(\"#0000ff\")))",
+         {10, 10, 29, 69}, nullptr},
+        {"a horizontal stack spread by a fraction",
+         page + "#stack(dir: ltr, spacing: 1fr, rect(width: 20pt, height: 20pt, fill: rgb(\"#0000ff\")), [Right])",
+         {10, 10, 29, 29}, "Right"},
+        {"a term list", page + "/ Term: the description\n\n#square(size: 10pt, fill: rgb(\"#0000ff\"))", {}, "Term"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = compile_to_pdf(c.body);
+        ASSERT_FALSE(bytes.empty());
+        const auto file = pdft::write_temp_pdf(bytes);
+        pdft::expect_qpdf_clean(file);
+        if (c.text)
+            EXPECT_NE(pdft::pdftotext(file).find(c.text), std::string::npos);
+        if (c.blue.x1 < 0)
+            continue;
+        const Bounds got = blue_bounds(render_first_page(file));
+        EXPECT_NEAR(got.x0, c.blue.x0, 1);
+        EXPECT_NEAR(got.y0, c.blue.y0, 1);
+        EXPECT_NEAR(got.x1, c.blue.x1, 1);
+        EXPECT_NEAR(got.y1, c.blue.y1, 1);
+    }
+}
+
+} // namespace
+} // namespace tessary::compile
