@@ -2,6 +2,7 @@
 #include "tessary/layout/rules/paged_rules.hpp"
 #include "tessary/layout/rules/terms_quote_rules.hpp"
 #include "tessary/layout/rules/shape_rules.hpp"
+#include "tessary/layout/rules/text_rules.hpp"
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_styled.hpp"
@@ -19,7 +20,10 @@
 #include "tessary/model/quote_elem.hpp"
 #include "tessary/model/ref_elem.hpp"
 #include "tessary/model/reference.hpp"
+#include "tessary/text/decoration_elems.hpp"
+#include "tessary/text/raw_elem.hpp"
 #include "tessary/text/raw_line_elem.hpp"
+#include "tessary/text/script_elems.hpp"
 #include "tessary/visualize/image/image_elem.hpp"
 
 namespace tessary::layout::rules {
@@ -113,6 +117,14 @@ void register_layout_rules(fnd::NativeRuleTable& table)
     fnd::native_rule_register(table, model::FigureElem::table, paged, &paged_figure_rule);
     fnd::native_rule_register(table, model::FigureCaptionElem::table, paged, &paged_figure_caption_rule);
     fnd::native_rule_register(table, model::RefElem::table, paged, &paged_ref_rule);
+    fnd::native_rule_register(table, text::SubElem::table, paged, &paged_script_rule);
+    fnd::native_rule_register(table, text::SuperElem::table, paged, &paged_script_rule);
+    fnd::native_rule_register(table, text::UnderlineElem::table, paged, &paged_decoration_rule);
+    fnd::native_rule_register(table, text::OverlineElem::table, paged, &paged_decoration_rule);
+    fnd::native_rule_register(table, text::StrikeElem::table, paged, &paged_decoration_rule);
+    fnd::native_rule_register(table, text::HighlightElem::table, paged, &paged_decoration_rule);
+    fnd::native_rule_register(table, text::SmallcapsElem::table, paged, &paged_smallcaps_rule);
+    fnd::native_rule_register(table, text::RawElem::table, paged, &paged_raw_rule);
     fnd::native_rule_register(table, text::RawLineElem::table, paged, &paged_raw_line_rule);
     fnd::native_rule_register(table, AlignElem::table, paged, &paged_align_rule);
     fnd::native_rule_register(table, PadElem::table, paged, &paged_pad_rule);

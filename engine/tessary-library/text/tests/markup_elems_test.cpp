@@ -6,6 +6,7 @@
 
 #include "element_calls.hpp"
 
+#include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/style_chain.hpp"
@@ -23,7 +24,7 @@ using fnd::testing::ArgList;
 TEST(TextMarkupElements, FieldTables)
 {
     const fnd::testing::ElementTableCase cases[] = {
-        {&RawElem::table, "raw", "Raw Text / Code", {"text", "block", "lang"}},
+        {&RawElem::table, "raw", "Raw Text / Code", {"text", "block", "lang", "align", "theme", "tab-size", "lines"}},
         {&LinebreakElem::table, "linebreak", "Line Break", {"justify"}},
         {&SmartQuoteElem::table, "smartquote", "Smartquote", {"double", "enabled", "alternative", "quotes"}},
     };
@@ -58,6 +59,9 @@ TEST(TextMarkupElements, SharedLinebreakAndQuotes)
     EXPECT_EQ(fnd::value_repr(Value(content_smartquote(false))), "smartquote(double: false)");
 }
 
+Value horizontal(layout::HAlignment h) { return fnd::alignment_value(layout::Alignment::horizontal(h)); }
+Value vertical(layout::VAlignment v) { return fnd::alignment_value(layout::Alignment::vertical(v)); }
+
 TEST(TextMarkupElements, ConstructorsAndSetEntries)
 {
     const fnd::testing::ElementCallCase cases[] = {
@@ -66,6 +70,15 @@ TEST(TextMarkupElements, ConstructorsAndSetEntries)
         {&RawElem::table, ArgList().named("block", Value(true)), "error: missing argument: text",
          "Set(raw.block: true)"},
         {&RawElem::table, ArgList().pos(Value(1)), "error: expected string, found integer", "empty"},
+        {&RawElem::table, ArgList().pos(Value(Str("\tx"))).named("tab-size", Value(4)),
+         "raw(text: \"\\tx\", tab-size: 4)", "Set(raw.tab-size: 4)"},
+        {&RawElem::table, ArgList().pos(Value(Str("x"))).named("tab-size", Value(-1)),
+         "error: number must be at least zero", "error: number must be at least zero"},
+        {&RawElem::table, ArgList().pos(Value(Str("x"))).named("align", horizontal(layout::HAlignment::Center)),
+         "raw(text: \"x\", align: center)", "Set(raw.align: Center)"},
+        {&RawElem::table, ArgList().pos(Value(Str("x"))).named("align", vertical(layout::VAlignment::Top)),
+         "error: expected `start`, `left`, `center`, `right`, or `end`, found top",
+         "error: expected `start`, `left`, `center`, `right`, or `end`, found top"},
         {&LinebreakElem::table, ArgList().named("justify", Value(true)), "linebreak(justify: true)",
          "Set(linebreak.justify: true)"},
         {&LinebreakElem::table, ArgList().named("justify", Value(1)), "error: expected boolean, found integer",

@@ -1,0 +1,42 @@
+// raw_highlight.hpp - raw text coloured as source code: the engine's own languages by
+// their syntax tree under the built-in theme, everything else as plain lines.
+#pragma once
+
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/text/raw_elem.hpp"
+#include "tessary/text/raw_theme.hpp"
+
+#include "platform/memo/hash128.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tessary::text {
+
+// How the engine parses a language tag, lower-cased: "tsr" and "tessary" as markup,
+// "tsrc" as code, "tsrm" as math; none for any other language.
+enum class RawEngineLanguage : std::uint8_t { Markup, Code, Math };
+[[nodiscard]] std::optional<RawEngineLanguage> raw_engine_language(std::string_view lang) noexcept;
+
+// One highlighted piece: a text element of `text` at `span`, styled with its span offset
+// when that is not 0 and with a fill when its foreground is not the theme's, then wrapped
+// in strong, emph and underline by its font-style bits (underline outermost).
+[[nodiscard]] foundations::Content raw_styled_piece(std::string_view text, ThemeColor theme_foreground,
+                                                    const RawPieceStyle& style, syntax::Span span,
+                                                    std::uint64_t span_offset);
+
+// The `raw.line` elements of `lines` in the engine's language `language`, highlighted by
+// the syntax tree of their text joined by line feeds under `theme`, whose content
+// `theme_key` identifies. Memoised on the lines with their spans, the language and the
+// theme's key, so the attempts of a compilation and later compilations reuse them.
+[[nodiscard]] std::vector<foundations::Content> raw_engine_lines(const std::vector<RawLine>& lines,
+                                                                 RawEngineLanguage language, const RawTheme& theme,
+                                                                 platform::memo::Hash128 theme_key);
+
+// The key of the built-in theme for raw_engine_lines.
+[[nodiscard]] platform::memo::Hash128 builtin_raw_theme_key() noexcept;
+
+} // namespace tessary::text

@@ -1,0 +1,121 @@
+// raw_highlight.cpp - styled pieces and the engine route of raw highlighting.
+#include "tessary/text/raw_highlight.hpp"
+
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/style_property.hpp"
+#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/syntax/parser.hpp"
+#include "tessary/text/decoration_elems.hpp"
+#include "tessary/text/raw_markup_lines.hpp"
+#include "tessary/text/text_internal_props.hpp"
+#include "tessary/visualize/color.hpp"
+
+#include "platform/memo/cache.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
+#include <deque>
+#include <string>
+
+namespace tessary::text {
+
+namespace fnd = tessary::foundations;
+
+namespace {
+
+fnd::Content at_span(fnd::Content content, syntax::Span span)
+{
+    if (content.span().is_detached())
+        content.set_span(span);
+    return content;
+}
+
+} // namespace
+
+std::optional<RawEngineLanguage> raw_engine_language(std::string_view lang) noexcept
+{
+    if (lang == "tsr" || lang == "tessary")
+        return RawEngineLanguage::Markup;
+    if (lang == "tsrc")
+        return RawEngineLanguage::Code;
+    if (lang == "tsrm")
+        return RawEngineLanguage::Math;
+    return std::nullopt;
+}
+
+fnd::Content raw_styled_piece(std::string_view text, ThemeColor theme_foreground, const RawPieceStyle& style,
+                              syntax::Span span, std::uint64_t span_offset)
+{
+    fnd::Content body = fnd::content_text(fnd::Str(text));
+    body.set_span(span);
+    fnd::Styles styles;
+    // Positions inside the piece map back to its bytes of the source line.
+    if (span_offset > 0)
+        styles.push(fnd::StyleProperty::make(fnd::TextElem::table, fnd::field_id<fnd::TextElem, "#span-offset">,
+                                             SpanOffset{span_offset}));
+    if (style.foreground != theme_foreground) {
+        const ThemeColor c = style.foreground;
+        const visualize::Paint fill(visualize::Color::rgb(c.r / 255.0F, c.g / 255.0F, c.b / 255.0F, c.a / 255.0F));
+        styles.push(fnd::StyleProperty::make(fnd::TextElem::table, fnd::field_id<fnd::TextElem, "fill">, fill));
+    }
+    if (!styles.empty())
+        body = at_span(fnd::content_styled_with_map(std::move(body), std::move(styles)), span);
+    if (style.font_style & theme_bold)
+        body = at_span(model::content_strong(std::move(body)), span);
+    if (style.font_style & theme_italic)
+        body = at_span(model::content_emph(std::move(body)), span);
+    if (style.font_style & theme_underline)
+        body = at_span(fnd::content_new<UnderlineElem>({{}, {}, {}, {}, {}, std::move(body)}), span);
+    return body;
+}
+
+namespace {
+
+std::vector<fnd::Content> compute_engine_lines(const std::vector<RawLine>& lines, RawEngineLanguage language,
+                                               const RawTheme& theme)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i].text.view();
+    }
+    const syntax::SyntaxNode root = language == RawEngineLanguage::Code   ? syntax::parse_code(text)
+                                    : language == RawEngineLanguage::Math ? syntax::parse_math(text)
+                                                                          : syntax::parse(text);
+    // The walk hands styles around as addresses: each stack's style lives here until the
+    // lines are built.
+    std::deque<RawPieceStyle> styles;
+    const ThemeColor foreground = raw_theme_foreground(theme);
+    return raw_markup_lines(
+        text, lines, root, {"source.tessary"},
+        [&](std::span<const std::string_view> scopes) -> const void* {
+            return &styles.emplace_back(raw_theme_style(theme, scopes));
+        },
+        [&](std::string_view token, const void* style, syntax::Span span, std::size_t column) {
+            return raw_styled_piece(token, foreground, *static_cast<const RawPieceStyle*>(style), span, column);
+        });
+}
+
+} // namespace
+
+platform::memo::Hash128 builtin_raw_theme_key() noexcept { return platform::memo::hash128("builtin raw theme"); }
+
+std::vector<fnd::Content> raw_engine_lines(const std::vector<RawLine>& lines, RawEngineLanguage language,
+                                           const RawTheme& theme, platform::memo::Hash128 theme_key)
+{
+    static platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>> cache;
+    platform::memo::SipHasher h;
+    h.write_u64(lines.size());
+    for (const RawLine& line : lines) {
+        h.write_str(line.text.view());
+        h.write_u64(line.span.raw());
+    }
+    h.write_u8(static_cast<std::uint8_t>(language));
+    h.write_u64(theme_key.low);
+    h.write_u64(theme_key.high);
+    return cache.call(h.finish128(), [&] { return compute_engine_lines(lines, language, theme); });
+}
+
+} // namespace tessary::text
