@@ -1,9 +1,10 @@
 // compile_book.cpp - the generated book of about 300 pages, with footnotes and floating
-// figures, compiled and exported as the `tessary` command does: the markup written as a
-// .tsr file, read back through a folder world, compiled with the program's own fonts and
-// exported to PDF beside it. Prints the time of each stage (evaluation, realization, each
-// layout attempt, the page runs, the PDF export), the number of layout attempts and the
-// peak memory of the process.
+// figures, lists in every chapter and a table over many pages, compiled and exported as
+// the `tessary` command does: the markup written as a .tsr file, read back through a
+// folder world, compiled with the program's own fonts and exported to PDF beside it.
+// Prints the time of each stage (evaluation, realization, each layout attempt, the page
+// runs, the PDF export), the number of layout attempts and the peak memory of the
+// process.
 //
 //   cmake --preset bench && cmake --build --preset bench --target compile_book
 //   build/bench/bench/compile_book [--out DIR] [--chapters N]
@@ -87,6 +88,7 @@ int run(const fs::path& folder, std::size_t chapters)
     compile::SampleBookOptions options;
     options.chapters = chapters;
     options.notes = true;
+    options.lists_and_table = true;
     const compile::SampleBook book = compile::sample_book(options);
     std::error_code error;
     fs::create_directories(folder, error);

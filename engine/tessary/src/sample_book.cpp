@@ -92,6 +92,27 @@ SampleBook sample_book(const SampleBookOptions& options)
                 out += "]\n\n";
             }
         }
+        if (options.lists_and_table) {
+            for (const char* marker : {"- ", "+ "}) {
+                for (int item = 0; item < 4; ++item) {
+                    out += marker;
+                    append_paragraph(out, random, 12);
+                }
+            }
+        }
+    }
+    if (options.lists_and_table) {
+        std::string title = "An appendix of words";
+        out += "#pagebreak(weak: true)\n= " + title + "\n\n";
+        book.titles.push_back(std::move(title));
+        out += "#table(columns: (auto, 1fr, auto), fill: (x, y) => if y == 0 { luma(220) },\n"
+               "  table.header[*Row*][*Word*][*Length*],\n";
+        for (std::size_t row = 0; row < options.table_rows; ++row) {
+            const std::string_view word = words[random.next(words.size())];
+            out += "  [" + std::to_string(row + 1) + "], [" + std::string(word) + "], [" +
+                   std::to_string(word.size()) + "],\n";
+        }
+        out += ")\n";
     }
     return book;
 }

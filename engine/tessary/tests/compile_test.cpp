@@ -293,12 +293,12 @@ TEST(Compile, RealDocumentsSettle)
 // nothing by design (a measured outline prefix, metadata) is not.
 TEST(Compile, ContentWithoutALayoutIsReportedNotDroppedSilently)
 {
-    auto builder = as_lib::new_engine_builder("#metadata(1) <m>\n#outline()\n= Head\n- an item\n\nWords.");
+    auto builder = as_lib::new_engine_builder("#metadata(1) <m>\n#outline()\n= Head\n$x$\n\nWords.");
     ASSERT_TRUE(builder.has_value());
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine, CompileOptions{});
     ASSERT_TRUE(result.output.has_value()) << messages(result.output.error().diagnostics);
-    EXPECT_EQ(messages(result.warnings), "list cannot be laid out yet and was left out\n");
+    EXPECT_EQ(messages(result.warnings), "equation cannot be laid out yet and was left out\n");
 }
 
 TEST(Compile, ABookWithNumberedChaptersAndContents)

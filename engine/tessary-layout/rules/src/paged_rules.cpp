@@ -3,6 +3,8 @@
 #include "tessary/layout/rules/terms_quote_rules.hpp"
 #include "tessary/layout/rules/shape_rules.hpp"
 #include "tessary/layout/rules/text_rules.hpp"
+#include "tessary/layout/rules/grid_rules.hpp"
+#include "tessary/layout/rules/list_rules.hpp"
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_styled.hpp"
@@ -12,6 +14,7 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/transform_elems.hpp"
 #include "tessary/model/caption.hpp"
 #include "tessary/model/figure.hpp"
@@ -20,6 +23,7 @@
 #include "tessary/model/quote_elem.hpp"
 #include "tessary/model/ref_elem.hpp"
 #include "tessary/model/reference.hpp"
+#include "tessary/model/table_elems.hpp"
 #include "tessary/text/decoration_elems.hpp"
 #include "tessary/text/raw_elem.hpp"
 #include "tessary/text/raw_line_elem.hpp"
@@ -135,6 +139,12 @@ void register_layout_rules(fnd::NativeRuleTable& table)
     fnd::native_rule_register(table, model::TermsElem::table, paged, &paged_terms_rule);
     fnd::native_rule_register(table, model::QuoteElem::table, paged, &paged_quote_rule);
     register_shape_rules(table);
+    fnd::native_rule_register(table, model::TableElem::table, paged, &paged_table_rule);
+    fnd::native_rule_register(table, model::TableCell::table, paged, &paged_cell_rule);
+    fnd::native_rule_register(table, GridElem::table, paged, &paged_grid_rule);
+    fnd::native_rule_register(table, GridCell::table, paged, &paged_cell_rule);
+    fnd::native_rule_register(table, model::ListElem::table, paged, &paged_list_rule);
+    fnd::native_rule_register(table, model::EnumElem::table, paged, &paged_enum_rule);
 }
 
 } // namespace tessary::layout::rules

@@ -25,6 +25,10 @@ struct SampleBookOptions {
     // With notes: a footnote on every fifth paragraph and a figure floating at the top of
     // each chapter's third paragraph.
     bool notes = false;
+    // Each chapter also ends with a bullet list and a numbered list, and an appendix
+    // chapter holds a table of `table_rows` rows over many pages, its header repeated.
+    bool lists_and_table = false;
+    std::size_t table_rows = 800;
 };
 
 struct SampleBook {
