@@ -1,10 +1,10 @@
 // compile_book.cpp - the generated book of about 300 pages, with footnotes and floating
-// figures, lists in every chapter and a table over many pages, compiled and exported as
-// the `tessary` command does: the markup written as a .tsr file, read back through a
-// folder world, compiled with the program's own fonts and exported to PDF beside it.
-// Prints the time of each stage (evaluation, realization, each layout attempt, the page
-// runs, the PDF export), the number of layout attempts and the peak memory of the
-// process.
+// figures, lists and pictures in every chapter and a table over many pages, compiled and
+// exported as the `tessary` command does: the markup written as a .tsr file with its
+// pictures, read back through a folder world, compiled with the program's own fonts and
+// exported to PDF beside it. Prints the time of each stage (evaluation, realization, each
+// layout attempt, the page runs, the PDF export and, within it, the images), the number
+// of layout attempts and the peak memory of the process.
 //
 //   cmake --preset bench && cmake --build --preset bench --target compile_book
 //   build/bench/bench/compile_book [--out DIR] [--chapters N]
@@ -58,7 +58,7 @@ struct Stage {
 // The stages in the order printed; other scopes are left out.
 const std::vector<std::string_view> stage_order{
     "eval",       "layout (1)", "layout (2)", "layout (3)", "layout (4)", "layout (5)",
-    "realize",    "page run",   "introspect pages", "pdf"};
+    "realize",    "page run",   "introspect pages", "pdf", "handle image"};
 
 std::map<std::string_view, Stage> stages_of(const std::vector<utils::TimingEvent>& events)
 {
@@ -89,6 +89,7 @@ int run(const fs::path& folder, std::size_t chapters)
     options.chapters = chapters;
     options.notes = true;
     options.lists_and_table = true;
+    options.images = true;
     const compile::SampleBook book = compile::sample_book(options);
     std::error_code error;
     fs::create_directories(folder, error);

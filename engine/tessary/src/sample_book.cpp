@@ -1,5 +1,7 @@
 #include "tessary/compile/sample_book.hpp"
 
+#include <zlib.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -57,6 +59,58 @@ void append_paragraph(std::string& out, Words& random, std::size_t count)
     }
 }
 
+void append_u32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xff);
+}
+
+void append_chunk(std::string& out, std::string_view type, const std::string& data)
+{
+    append_u32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type) + data;
+    out += body;
+    append_u32(out, static_cast<std::uint32_t>(
+                        ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// An RGB picture of 240 x 160 pixels: a gradient whose colours `seed` varies, with grain,
+// so that every chapter's picture is an image of its own.
+std::string sample_png(Words& random, std::size_t seed)
+{
+    constexpr std::uint32_t width = 240, height = 160;
+    std::string rows;
+    rows.reserve((width * 3 + 1) * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        rows += '\0'; // no filter
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const auto grain = static_cast<std::uint32_t>(random.next(24));
+            rows += static_cast<char>((x + seed * 37 + grain) & 0xff);
+            rows += static_cast<char>((y + seed * 71 + grain) & 0xff);
+            rows += static_cast<char>(((x + y) / 2 + seed * 13) & 0xff);
+        }
+    }
+    uLongf size = ::compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(size, '\0');
+    ::compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                static_cast<uLong>(rows.size()), 6);
+    packed.resize(size);
+    std::string header;
+    append_u32(header, width);
+    append_u32(header, height);
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    append_chunk(png, "IHDR", header);
+    append_chunk(png, "IDAT", packed);
+    append_chunk(png, "IEND", {});
+    return png;
+}
+
+constexpr std::string_view sample_logo =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">"
+    "<circle cx=\"32\" cy=\"32\" r=\"28\" fill=\"#2a6f97\"/>"
+    "<path d=\"M16 40 L32 14 L48 40 Z\" fill=\"#f4d35e\"/></svg>\n";
+
 } // namespace
 
 SampleBook sample_book(const SampleBookOptions& options)
@@ -83,6 +137,11 @@ SampleBook sample_book(const SampleBookOptions& options)
                 out += "#figure([A figure of chapter " + std::to_string(chapter + 1) +
                        "], placement: top, caption: [The figure's caption])\n\n";
             append_paragraph(out, random, options.words_per_paragraph);
+            if (options.images && paragraph == 5) {
+                std::string name = "picture-" + std::to_string(chapter + 1) + ".png";
+                out += "#align(center)[#image(\"" + name + "\", width: 50%) #h(1em) #image(\"logo.svg\", width: 1.5cm)]\n\n";
+                book.files.emplace_back(std::move(name), sample_png(random, chapter));
+            }
             if (options.notes && paragraph % 5 == 4) {
                 // The note follows the paragraph's last word.
                 out.resize(out.size() - 2);
@@ -114,6 +173,8 @@ SampleBook sample_book(const SampleBookOptions& options)
         }
         out += ")\n";
     }
+    if (options.images)
+        book.files.emplace_back("logo.svg", std::string(sample_logo));
     return book;
 }
 
@@ -126,6 +187,13 @@ std::optional<std::string> write_sample_book(const SampleBook& book, const std::
     file.close();
     if (!file)
         return std::string("the write failed");
+    for (const auto& [name, bytes] : book.files) {
+        std::ofstream beside(path.parent_path() / name, std::ios::binary | std::ios::trunc);
+        beside.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        beside.close();
+        if (!beside)
+            return name + ": " + std::strerror(errno);
+    }
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -139,6 +140,48 @@ TEST(BookPdf, EveryContentsEntryNamesThePageOfItsChapter)
         // The footer carries the same label.
         EXPECT_NE(std::find(lines.begin(), lines.end(), entry.label), lines.end()) << pages[page->second];
     }
+}
+
+// The pictures of the book go in as one image each, in every chapter; the logo that
+// every chapter shows is vector content, drawn once.
+TEST(BookPdf, PicturesAreImagesAndTheLogoIsDrawn)
+{
+    const SampleBook book = sample_book({.chapters = 3, .paragraphs_per_chapter = 8, .images = true});
+    ASSERT_EQ(book.files.size(), 4U);
+    auto builder = as_lib::new_engine_builder(book.markup);
+    ASSERT_TRUE(builder.has_value());
+    std::vector<as_lib::StaticFile> files;
+    for (const auto& [name, bytes] : book.files)
+        files.push_back({name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}});
+    as_lib::StaticFileMap map;
+    ASSERT_TRUE(as_lib::collect_static_files(files, map).has_value());
+    builder = as_lib::add_static_file_provider(std::move(*builder), std::move(map));
+    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    const CompileResult result = compile(engine);
+    ASSERT_TRUE(result.output.has_value());
+    const auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
+    ASSERT_TRUE(bytes.has_value());
+    const auto file = pdft::write_temp_pdf(*bytes);
+    pdft::expect_qpdf_clean(file);
+    // "page num type width height color comp bpc enc ..." after two header lines: three
+    // pictures of three 8-bit components, no soft mask (the pictures are opaque).
+    const std::vector<std::string> rows =
+        split(pdft::tool_output("pdfimages", "poppler-utils", {"-list", file.string()}), '\n');
+    std::size_t images = 0;
+    for (std::size_t i = 2; i < rows.size(); ++i) {
+        std::istringstream row(rows[i]);
+        std::vector<std::string> columns{std::istream_iterator<std::string>(row), std::istream_iterator<std::string>()};
+        if (columns.empty())
+            continue;
+        ++images;
+        ASSERT_GE(columns.size(), 8U) << rows[i];
+        EXPECT_EQ(std::vector<std::string>(columns.begin() + 2, columns.begin() + 5),
+                  (std::vector<std::string>{"image", "240", "160"}))
+            << rows[i];
+        EXPECT_EQ(columns[6] + " " + columns[7], "3 8") << rows[i];
+    }
+    EXPECT_EQ(images, 3U);
 }
 
 } // namespace

@@ -50,23 +50,32 @@ TEST(ExportWithPreset, EpubDocxAndRtfOfTheFixtureBook)
     EXPECT_NE(utils::testing::pdf_page_size(pdf).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches
 }
 
-TEST(ExportWithPreset, PdfAtThePresetsSize)
+TEST(ExportWithPreset, PdfAtEachPresetsSize)
 {
     use_build_resources();
     PresetApp s;
     const auto book = load_fixture_book(s);
-    const auto target = s.out("book.pdf");
-    EXPECT_EQ(s.call("export_with_preset", {{"bookId", book.id}, {"outputPath", target}, {"format", "pdf"},
-                                            {"presetId", "kdp-6x9"}, {"typography", "fiction"}}),
-              Json(target));
-    utils::testing::expect_qpdf_clean(target);
-    EXPECT_NE(utils::testing::pdf_page_size(target).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches
-    const auto fonts = utils::testing::pdf_fonts(target);
-    EXPECT_NE(fonts.find("EBGaramond12"), std::string::npos) << "the preset's face:\n" << fonts;
-    EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font embedded:\n" << fonts;
-    const auto text = utils::testing::pdf_text(target);
-    for (const auto& title : book.chapter_titles)
-        EXPECT_NE(text.find(title), std::string::npos) << title;
+    // An EPUB preset lays a PDF out too: its format is not compared with the one asked for.
+    const std::pair<const char*, const char*> presets[] = {
+        {"kdp-5x8", " 360 x 576 pts"},        {"kdp-5.5x8.5", " 396 x 612 pts"}, {"kdp-6x9", " 432 x 648 pts"},
+        {"ingram-5.5x8.5", " 396 x 612 pts"}, {"ingram-6x9", " 432 x 648 pts"},  {"apple-epub", " 432 x 648 pts"},
+    };
+    for (const auto& [preset, size] : presets) {
+        SCOPED_TRACE(preset);
+        const auto target = s.out(std::string(preset) + ".pdf");
+        EXPECT_EQ(s.call("export_with_preset", {{"bookId", book.id}, {"outputPath", target}, {"format", "pdf"},
+                                                {"presetId", preset}, {"typography", "fiction"}}),
+                  Json(target));
+        utils::testing::expect_qpdf_clean(target);
+        EXPECT_NE(utils::testing::pdf_page_size(target).find(size), std::string::npos);
+        const auto fonts = utils::testing::pdf_fonts(target);
+        EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font embedded:\n" << fonts;
+        if (std::string_view(preset) != "apple-epub")
+            EXPECT_NE(fonts.find("EBGaramond12"), std::string::npos) << "the preset's face:\n" << fonts;
+        const auto text = utils::testing::pdf_text(target);
+        for (const auto& title : book.chapter_titles)
+            EXPECT_NE(text.find(title), std::string::npos) << title;
+    }
 }
 
 TEST(ExportChapter, PdfOfOneChapterWithItsTitleInTheHeads)
