@@ -259,6 +259,9 @@ struct Run {
         Collator coll(terms.lang());
         std::map<std::size_t, std::vector<std::string>> keys;
         for (auto idx : order) {
+            // A work cited twice in one cluster has its keys once.
+            if (keys.contains(idx))
+                continue;
             auto& k = keys[idx];
             for (const auto& key : sort->children) {
                 RenderRequest r = base(idx, st[idx]);

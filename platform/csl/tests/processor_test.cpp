@@ -599,6 +599,9 @@ TEST(CslCitations, LocatorsHiddenItemsAndPurposes)
     EXPECT_EQ(found[0]->locator_item, 0u);
     // A hidden item still enters the bibliography.
     EXPECT_EQ(r.entries, (std::vector<std::string>{"John Smith, Alpha", "Jane Doe, Gamma", "John Smith, Beta"}));
+    // One work twice in a cluster that the style sorts: its sort keys are made once.
+    auto twice = render(debian_style("apa"), items, {{CiteItem{0}, CiteItem{0}}});
+    EXPECT_EQ(twice.citations, (std::vector<std::string>{"(Smith, 2000, 2000)"}));
 }
 
 TEST(CslCitations, GeneratedLabels)

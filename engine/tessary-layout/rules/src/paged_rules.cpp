@@ -145,6 +145,7 @@ void register_layout_rules(fnd::NativeRuleTable& table)
     fnd::native_rule_register(table, GridCell::table, paged, &paged_cell_rule);
     fnd::native_rule_register(table, model::ListElem::table, paged, &paged_list_rule);
     fnd::native_rule_register(table, model::EnumElem::table, paged, &paged_enum_rule);
+    register_bibliography_rules(table);
 }
 
 } // namespace tessary::layout::rules

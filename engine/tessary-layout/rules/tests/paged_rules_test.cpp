@@ -14,13 +14,16 @@
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/transform_elems.hpp"
+#include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/caption.hpp"
+#include "tessary/model/cite_format.hpp"
 #include "tessary/model/figure.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/numbering_pattern.hpp"
 #include "tessary/model/numbering_setting.hpp"
 #include "tessary/model/ref_elem.hpp"
 #include "tessary/text/raw_line_elem.hpp"
+#include "tessary/text/text_internal_props.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/realize/realize.hpp"
@@ -283,6 +286,10 @@ TEST(PagedRules, BodiesShownAsTheyAreOrStyled)
          fnd::content_new<text::RawLineElem>({1, 1, fnd::Str("x"), body}), &fnd::TextElem::table},
         {"a caption not filled by its figure is a block of its body", &model::FigureCaptionElem::table,
          model::content_caption(body), &BlockElem::table},
+        {"light citation text is styled lighter", &model::CslLightElem::table, model::content_csl_light(body),
+         &fnd::StyledElem::table},
+        {"an indented citation block is a pad with no side given", &model::CslIndentElem::table,
+         model::content_csl_indent(body), &PadElem::table},
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -292,6 +299,18 @@ TEST(PagedRules, BodiesShownAsTheyAreOrStyled)
         auto shown = rule(c.content, engine.context, fnd::StyleChain(none));
         ASSERT_TRUE(shown.has_value()) << c.name;
         EXPECT_TRUE(shown->is(*c.shown)) << c.name;
+        if (shown->is(PadElem::table)) {
+            const auto& pad = fnd::content_fields<PadElem>(*shown);
+            EXPECT_FALSE(pad.left || pad.top || pad.right || pad.bottom) << c.name;
+        }
+        if (c.element == &model::CslLightElem::table) {
+            const fnd::StyleChain chain(fnd::styled_styles(*shown));
+            const auto* delta = fnd::style_chain_find<text::WeightDelta>(
+                chain, fnd::TextElem::table, fnd::field_id<fnd::TextElem, "#weight-delta">);
+            ASSERT_NE(delta, nullptr);
+            EXPECT_EQ(delta->delta, -100);
+            continue;
+        }
         if (shown->is(fnd::StyledElem::table)) {
             const fnd::Styles& styles = fnd::styled_styles(*shown);
             const fnd::StyleChain chain(styles);
@@ -299,4 +318,6 @@ TEST(PagedRules, BodiesShownAsTheyAreOrStyled)
         }
     }
     EXPECT_NE(table.find(model::RefElem::table, fnd::Target::Paged), nullptr);
+    EXPECT_NE(table.find(model::CiteGroup::table, fnd::Target::Paged), nullptr);
+    EXPECT_NE(table.find(model::BibliographyElem::table, fnd::Target::Paged), nullptr);
 }

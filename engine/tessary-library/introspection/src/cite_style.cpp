@@ -1,35 +1,62 @@
-// cite_style.cpp - the cite style setting and its default.
+// cite_style.cpp - style sources, the cite style setting and its default.
 #include "tessary/introspection/cite_style.hpp"
+
+#include "platform/csl/builtin.hpp"
+#include "tessary/loading/derived.hpp"
 
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
 
-CiteStyleSetting CiteStyleSetting::builtin(fnd::Str identifier)
+CitationStyleSource CitationStyleSource::builtin(std::uint8_t row, std::string_view deprecation) noexcept
 {
-    CiteStyleSetting s(State::Builtin);
-    s.m_identifier = std::move(identifier);
+    CitationStyleSource s;
+    s.m_row = row;
+    s.m_deprecation = deprecation;
     return s;
 }
 
-CiteStyleSetting CiteStyleSetting::source(loading::DataSource source)
+CitationStyleSource CitationStyleSource::data(loading::DataSource source)
 {
-    CiteStyleSetting s(State::Source);
+    CitationStyleSource s;
     s.m_source = std::move(source);
     return s;
 }
 
+fnd::Value CitationStyleSource::to_value() const
+{
+    if (m_source)
+        return loading::data_source_value(*m_source);
+    platform::csl::BuiltinStyleInfo info = platform::csl::builtin_style_info(m_row);
+    return fnd::Value(fnd::Str(info.alias.empty() ? info.name : info.alias));
+}
+
+bool operator==(const CitationStyleSource& a, const CitationStyleSource& b)
+{
+    if (a.is_builtin() != b.is_builtin())
+        return false;
+    if (a.is_builtin())
+        return a.m_row == b.m_row && a.m_deprecation == b.m_deprecation;
+    return a.m_source->input == b.m_source->input;
+}
+
+CiteStyleSetting CiteStyleSetting::style(CitationStyleSource source)
+{
+    CiteStyleSetting s;
+    s.m_source = std::move(source);
+    return s;
+}
+
+CiteStyleSetting::State CiteStyleSetting::state() const noexcept
+{
+    if (!m_source)
+        return State::Auto;
+    return m_source->is_builtin() ? State::Builtin : State::Source;
+}
+
 fnd::Value CiteStyleSetting::to_value() const
 {
-    switch (m_state) {
-    case State::Auto: return fnd::Value::auto_();
-    case State::Builtin: return fnd::Value(m_identifier);
-    case State::Source:
-        if (m_source->is_path())
-            return fnd::Value(std::get<fnd::Str>(m_source->input));
-        return fnd::Value(std::get<fnd::Bytes>(m_source->input));
-    }
-    return fnd::Value::auto_();
+    return m_source ? m_source->to_value() : fnd::Value::auto_();
 }
 
 CiteStyleSetting cite_style_default_init() { return CiteStyleSetting::auto_(); }

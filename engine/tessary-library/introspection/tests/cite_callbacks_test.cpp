@@ -90,12 +90,20 @@ TEST(CiteStyle, DefaultIsAuto)
     EXPECT_TRUE(d.to_value().is(fnd::ValueKind::Auto));
     EXPECT_EQ(&cite_style_or_default(std::nullopt), &d);
 
-    auto builtin = CiteStyleSetting::builtin(fnd::Str("ieee"));
+    // Built-in rows read back by their last name: the short alias where there is one.
+    auto builtin = CiteStyleSetting::style(CitationStyleSource::builtin(46));
     EXPECT_EQ(builtin.state_byte(), 0);
     EXPECT_EQ(cite_style_or_default(builtin).to_value().as_str().view(), "ieee");
-    auto path = CiteStyleSetting::source(loading::DataSource{fnd::Str("style.csl")});
+    EXPECT_EQ(CitationStyleSource::builtin(26).to_value().as_str().view(), "chicago-fullnotes");
+    EXPECT_EQ(CitationStyleSource::builtin(0).to_value().as_str().view(), "alphanumeric");
+    auto path = CiteStyleSetting::style(CitationStyleSource::data(loading::DataSource{fnd::Str("style.csl")}));
     EXPECT_EQ(path.state_byte(), 1);
     EXPECT_EQ(path.to_value().as_str().view(), "style.csl");
+    // Sources are equal by row and deprecation, or by their path or bytes.
+    EXPECT_EQ(CitationStyleSource::builtin(46), CitationStyleSource::builtin(46));
+    EXPECT_NE(CitationStyleSource::builtin(26), CitationStyleSource::builtin(26, "deprecated"));
+    EXPECT_NE(path, builtin);
+    EXPECT_EQ(path, CiteStyleSetting::style(CitationStyleSource::data(loading::DataSource{fnd::Str("style.csl")})));
 }
 
 } // namespace

@@ -62,6 +62,7 @@ public:
     std::expected<BibLibrary, YamlFailure> run(std::string_view text)
     {
         TESSARY_TRY(loading::yaml_walk({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, *this));
+        m_library.format = BibFormat::Yaml;
         return std::move(m_library);
     }
 

@@ -13,7 +13,7 @@ namespace tessary::model {
 
 namespace {
 
-enum class BibFormat { Yaml, Biblatex, Unknown };
+enum class FileFormat { Yaml, Biblatex, Unknown };
 
 // The part of the file name after its last dot, ASCII-lower-cased; empty without a dot
 // or when it is not UTF-8.
@@ -29,14 +29,14 @@ std::string file_extension(syntax::FileId id)
     return bib_ascii_lower(ext);
 }
 
-BibFormat format_of(syntax::FileId id)
+FileFormat format_of(syntax::FileId id)
 {
     std::string ext = file_extension(id);
     if (ext == "yaml" || ext == "yml")
-        return BibFormat::Yaml;
+        return FileFormat::Yaml;
     if (ext == "bib")
-        return BibFormat::Biblatex;
-    return BibFormat::Unknown;
+        return FileFormat::Biblatex;
+    return FileFormat::Unknown;
 }
 
 diag::Diagnostics yaml_error(const loading::LoadedData& data, const loading::YamlFailure& failure)
@@ -85,19 +85,19 @@ diag::SourceResult<BibLibrary> decode_bibliography_file(const loading::LoadedDat
     if (!data.file)
         return decode_unnamed(data, *text);
     switch (format_of(*data.file)) {
-    case BibFormat::Yaml: {
+    case FileFormat::Yaml: {
         auto library = yaml_bibliography_read(*text);
         if (!library)
             return std::unexpected(yaml_error(data, library.error()));
         return std::move(*library);
     }
-    case BibFormat::Biblatex: {
+    case FileFormat::Biblatex: {
         auto library = biblatex_read(*text);
         if (!library)
             return std::unexpected(biblatex_error(data, library.error()));
         return std::move(*library);
     }
-    case BibFormat::Unknown:
+    case FileFormat::Unknown:
         break;
     }
     return std::unexpected(diag::diagnostics_of_one(diag::diagnostic_error(

@@ -4,6 +4,8 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/text/text_styles.hpp"
 
 namespace tessary::model {
 
@@ -39,6 +41,7 @@ namespace {
 
 fnd::ContentOrNone supplement_default() { return {}; }
 CiteFormSetting form_default() { return {CiteForm::Normal}; }
+introspection::CiteStyleSetting style_default() { return introspection::cite_style_default(); }
 
 } // namespace
 
@@ -48,6 +51,8 @@ constexpr fnd::FieldTableEntry CiteElem::fields[] = {
     fnd::settable_field<CiteElem, &Fields::supplement, "supplement", &supplement_default>(
         "A supplement for the citation such as page or chapter number."),
     fnd::settable_field<CiteElem, &Fields::form, "form", &form_default>("The kind of citation to produce."),
+    fnd::settable_field<CiteElem, &Fields::style, "style", &style_default>(
+        "The citation style; auto takes the bibliography's style."),
 };
 
 constexpr fnd::FieldTableEntry CiteGroup::fields[] = {
@@ -57,23 +62,58 @@ constexpr fnd::FieldTableEntry CiteGroup::fields[] = {
 
 static_assert(fnd::field_id<CiteElem, "supplement"> == CiteElem::supplement_field);
 static_assert(fnd::field_id<CiteElem, "form"> == CiteElem::form_field);
+static_assert(fnd::field_id<CiteElem, "style"> == CiteElem::style_field);
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct_cite(fnd::EngineContext&, fnd::Arguments& args)
+// The named `style`, loaded at once so that a bad file fails at the call and a
+// deprecated name warns there.
+diag::SourceResult<std::optional<introspection::CiteStyleSetting>> style_argument(fnd::EngineContext& engine,
+                                                                                   fnd::Arguments& args)
+{
+    auto style = TESSARY_TRY(args.named<fnd::Spanned<introspection::CiteStyleSetting>>("style"));
+    if (!style)
+        return std::nullopt;
+    if (!style->value.is_auto())
+        TESSARY_TRY(load_citation_style(engine, style->value.source(), style->span));
+    return std::move(style->value);
+}
+
+diag::SourceResult<fnd::Content> construct_cite(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     auto key = TESSARY_TRY(args.expect<fnd::Label>("key"));
     auto supplement = TESSARY_TRY(args.named<fnd::ContentOrNone>("supplement"));
     auto form = TESSARY_TRY(args.named<CiteFormSetting>("form"));
-    return fnd::content_new<CiteElem>({key, std::move(supplement), form});
+    auto style = TESSARY_TRY(style_argument(engine, args));
+    return fnd::content_new<CiteElem>({key, std::move(supplement), form, std::move(style), std::nullopt});
 }
 
-diag::SourceResult<fnd::Styles> set_cite(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> set_cite(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<CiteElem, fnd::ContentOrNone, "supplement">(args, styles)));
     TESSARY_TRY((fnd::set_named_field<CiteElem, CiteFormSetting, "form">(args, styles)));
+    auto style = TESSARY_TRY(style_argument(engine, args));
+    if (style)
+        styles.push(fnd::StyleProperty::make(CiteElem::table, CiteElem::style_field, std::move(*style)));
     return styles;
+}
+
+diag::SourceResult<void> complete(fnd::Content& cite, fnd::EngineContext&, const fnd::StyleChain& styles)
+{
+    complete_cite(cite, styles);
+    return {};
+}
+
+const void* cite_capabilities(fnd::CapabilityId id)
+{
+    static constexpr fnd::MarkerOps marker{};
+    static constexpr fnd::FieldCompletionOps completion{&complete};
+    if (id == fnd::Locatable::id)
+        return &marker;
+    if (id == fnd::FieldCompletion::id)
+        return &completion;
+    return nullptr;
 }
 
 diag::SourceResult<fnd::Content> construct_group(fnd::EngineContext&, fnd::Arguments& args)
@@ -92,7 +132,7 @@ constexpr fnd::ElementTable make_cite_table()
                                                        CiteElem::fields);
     t.element_construct = &construct_cite;
     t.element_set = &set_cite;
-    t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
+    t.element_capability = &cite_capabilities;
     return t;
 }
 
@@ -110,7 +150,22 @@ constexpr fnd::ElementTable make_group_table()
 constinit const fnd::ElementTable CiteElem::table = make_cite_table();
 constinit const fnd::ElementTable CiteGroup::table = make_group_table();
 
-fnd::Content content_cite(fnd::Label key) { return fnd::content_new<CiteElem>({key, std::nullopt, std::nullopt}); }
+fnd::Content content_cite(fnd::Label key)
+{
+    return fnd::content_new<CiteElem>({key, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+}
+
+void complete_cite(fnd::Content& cite, const fnd::StyleChain& styles)
+{
+    fnd::content_fields_mut<CiteElem>(cite).locale = FigureLocale{text::get_text_lang(styles), text::get_text_region(styles)};
+}
+
+diag::HintedResult<fnd::Content> cast_cite_content(fnd::Value value)
+{
+    if (value.is(fnd::ValueKind::Content) && value.as_content().is(CiteElem::table))
+        return value.as_content();
+    return TESSARY_TRY(fnd::Cast<CitationArg>::cast(std::move(value))).cite;
+}
 
 fnd::Content content_cite_group(std::vector<fnd::Content> citations)
 {
@@ -118,3 +173,49 @@ fnd::Content content_cite_group(std::vector<fnd::Content> citations)
 }
 
 } // namespace tessary::model
+
+namespace tessary::foundations {
+
+void FieldTraits<introspection::CitationStyleSource>::hash(platform::memo::SipHasher& h,
+                                                          const introspection::CitationStyleSource& s)
+{
+    if (s.is_builtin()) {
+        h.write_u8(0);
+        h.write_u8(s.row());
+        h.write_str(s.deprecation());
+        return;
+    }
+    const loading::DataSource& source = s.data_source();
+    h.write_u8(source.is_path() ? 1 : 2);
+    if (source.is_path()) {
+        h.write_str(std::get<Str>(source.input).view());
+    } else {
+        const platform::memo::Hash128 bytes = std::get<Bytes>(source.input).hash128();
+        h.write_u64(bytes.low);
+        h.write_u64(bytes.high);
+    }
+}
+
+void FieldTraits<introspection::CitationStyleSource>::debug(std::string& out, const introspection::CitationStyleSource& s)
+{
+    Value v = s.to_value();
+    out += v.is(ValueKind::Str) ? "\"" + std::string(v.as_str().view()) + "\"" : std::string("bytes");
+}
+
+void FieldTraits<introspection::CiteStyleSetting>::hash(platform::memo::SipHasher& h,
+                                                       const introspection::CiteStyleSetting& s)
+{
+    h.write_u8(s.state_byte());
+    if (!s.is_auto())
+        FieldTraits<introspection::CitationStyleSource>::hash(h, s.source());
+}
+
+void FieldTraits<introspection::CiteStyleSetting>::debug(std::string& out, const introspection::CiteStyleSetting& s)
+{
+    if (s.is_auto())
+        out += "auto";
+    else
+        FieldTraits<introspection::CitationStyleSource>::debug(out, s.source());
+}
+
+} // namespace tessary::foundations

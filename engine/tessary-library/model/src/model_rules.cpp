@@ -2,6 +2,7 @@
 #include "tessary/model/model_rules.hpp"
 
 #include "tessary/diag/error_at.hpp"
+#include "tessary/model/bibliography_elem.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/element_styled.hpp"
@@ -84,12 +85,13 @@ void define_model(fnd::Scope& scope, const fnd::ElementTable& table)
     // Headings, figures and outlines count pages through the page counter, whose key is
     // the page element; introspection sits below the layout library and learns it here.
     introspection::register_page_element(layout::PageElem::table);
+    bibliography_register();
     scope.set_category(fnd::Category::Model);
     for (const fnd::ElementTable* element :
          {&DocumentElem::table, &ParElem::table, &fnd::ParbreakElem::table, &StrongElem::table, &EmphElem::table,
           &ListElem::table, &EnumElem::table, &TermsElem::table, &LinkElem::table, &TitleElem::table,
           &HeadingElem::table, &FigureElem::table, &QuoteElem::table, &FootnoteElem::table, &OutlineElem::table, &RefElem::table,
-          &CiteElem::table, &table})
+          &CiteElem::table, &BibliographyElem::table, &table})
         scope.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));
     scope.define_func(numbering_func);
     scope.set_category(fnd::Category::None);

@@ -222,7 +222,7 @@ TEST(ModelScope, BindsInItsOrder)
         names.emplace_back(scope.name_at(i).view());
     EXPECT_EQ(names, (std::vector<std::string>{"document", "par", "parbreak", "strong", "emph", "list", "enum",
                                                "terms", "link", "title", "heading", "figure", "quote", "footnote", "outline",
-                                               "ref", "cite", "table", "numbering", "after"}));
+                                               "ref", "cite", "bibliography", "table", "numbering", "after"}));
     for (const std::string& name : names) {
         if (name == "after")
             continue;

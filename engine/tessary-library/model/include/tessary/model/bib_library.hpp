@@ -70,8 +70,12 @@ struct BibEntry {
     friend bool operator==(const BibEntry&, const BibEntry&) = default;
 };
 
+// The format a library was read from: it decides how its texts and fields are read.
+enum class BibFormat : unsigned char { Biblatex, Yaml };
+
 struct BibLibrary {
     std::vector<BibEntry> entries;  // in source order; keys may repeat
+    BibFormat format = BibFormat::Biblatex;
     std::string preamble;           // the BibLaTeX preambles, joined in order
 
     [[nodiscard]] std::size_t size() const noexcept { return entries.size(); }

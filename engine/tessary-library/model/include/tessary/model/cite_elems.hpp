@@ -6,7 +6,10 @@
 #include "tessary/foundations/choice_or_none.hpp"
 #include "tessary/foundations/content_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/introspection/cite_style.hpp"
+#include "tessary/model/citation_style.hpp"
 #include "tessary/model/cite_form.hpp"
+#include "tessary/model/figure.hpp"
 #include "tessary/model/ref_elem.hpp"
 
 #include <vector>
@@ -21,13 +24,19 @@ struct CiteElem {
         foundations::Label key;
         foundations::Settable<foundations::ContentOrNone> supplement;
         foundations::Settable<CiteFormSetting> form;
+        foundations::Settable<introspection::CiteStyleSetting> style;
+        // Written by the completion; no field.
+        std::optional<FigureLocale> locale;
         static constexpr auto members = std::tuple{foundations::FieldMember{"key", &Fields::key},
                                                    foundations::FieldMember{"supplement", &Fields::supplement},
-                                                   foundations::FieldMember{"form", &Fields::form}};
+                                                   foundations::FieldMember{"form", &Fields::form},
+                                                   foundations::FieldMember{"style", &Fields::style},
+                                                   foundations::FieldMember{"locale", &Fields::locale}};
     };
     static constexpr std::string_view debug_name = "CiteElem";
     static constexpr std::uint8_t supplement_field = 1;
     static constexpr std::uint8_t form_field = 2;
+    static constexpr std::uint8_t style_field = 3;
     static const foundations::FieldTableEntry fields[];
     static const foundations::ElementTable table;
 };
@@ -44,7 +53,41 @@ struct CiteGroup {
 
 // A citation of `key`, its settable fields unset.
 [[nodiscard]] foundations::Content content_cite(foundations::Label key);
+// The completion: the text language ("en" without one) and region of the styles.
+void complete_cite(foundations::Content& cite, const foundations::StyleChain& styles);
+// A value as cite content: a citation as it is; other content, a string or a symbol
+// fails with "expected citation" (after the content cast's own error).
+[[nodiscard]] diag::HintedResult<foundations::Content> cast_cite_content(foundations::Value value);
 // A group of these citations.
 [[nodiscard]] foundations::Content content_cite_group(std::vector<foundations::Content> citations);
 
 } // namespace tessary::model
+
+namespace tessary::foundations {
+
+template <>
+struct FieldTraits<introspection::CiteStyleSetting> {
+    [[nodiscard]] static Value to_value(const introspection::CiteStyleSetting& s) { return s.to_value(); }
+    [[nodiscard]] static bool equal(const introspection::CiteStyleSetting& a, const introspection::CiteStyleSetting& b)
+    {
+        return a == b;
+    }
+    static void hash(platform::memo::SipHasher& h, const introspection::CiteStyleSetting& s);
+    static void debug(std::string& out, const introspection::CiteStyleSetting& s);
+    [[nodiscard]] static CastSpec describe() { return model::citation_style_input_info(true); }
+};
+
+template <>
+struct FieldTraits<introspection::CitationStyleSource> {
+    [[nodiscard]] static Value to_value(const introspection::CitationStyleSource& s) { return s.to_value(); }
+    [[nodiscard]] static bool equal(const introspection::CitationStyleSource& a,
+                                    const introspection::CitationStyleSource& b)
+    {
+        return a == b;
+    }
+    static void hash(platform::memo::SipHasher& h, const introspection::CitationStyleSource& s);
+    static void debug(std::string& out, const introspection::CitationStyleSource& s);
+    [[nodiscard]] static CastSpec describe() { return model::citation_style_input_info(false); }
+};
+
+} // namespace tessary::foundations

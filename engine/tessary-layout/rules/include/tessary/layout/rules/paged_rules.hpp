@@ -25,6 +25,11 @@ namespace tessary::layout::rules {
 
 // Inserts the rules for the paged target, in a fixed order.
 void register_layout_rules(foundations::NativeRuleTable& table);
+// The rules of citation groups, the bibliography, csl-light and csl-indent.
+void register_bibliography_rules(foundations::NativeRuleTable& table);
+[[nodiscard]] diag::SourceResult<foundations::Content> paged_bibliography_rule(const foundations::Content& bibliography,
+                                                                             foundations::EngineContext& engine,
+                                                                             const foundations::StyleChain& styles);
 
 // The rules, for tests.
 [[nodiscard]] diag::SourceResult<foundations::Content> paged_heading_rule(const foundations::Content& heading,

@@ -1,0 +1,145 @@
+// bibliography_rules.cpp - the paged rules of citation groups, the bibliography and the
+// two elements of formatted citations.
+//
+// The reference list lays out as one block per reference, with a hanging indent when
+// the style asks for one. References with a prefix (a number or a label) would form a
+// two-column grid; until the grid layouter is part of the build, such a list is laid out
+// as blocks whose prefix stands before the reference, 0.65em apart.
+#include "tessary/layout/rules/paged_rules.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/element_pdf_marker.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/target_elem.hpp"
+#include "tessary/layout/block_elem.hpp"
+#include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/h_elem.hpp"
+#include "tessary/model/bibliography_elem.hpp"
+#include "tessary/model/cite_elems.hpp"
+#include "tessary/model/cite_format.hpp"
+#include "tessary/text/lang_dir.hpp"
+#include "tessary/text/text_internal_props.hpp"
+#include "tessary/text/text_props.hpp"
+
+namespace tessary::layout::rules {
+
+namespace fnd = foundations;
+
+namespace {
+
+Length em(double amount) { return Length{AbsLength(), Em(amount)}; }
+Spacing spacing(Length length) { return Spacing{Rel{Ratio{}, length}}; }
+
+Direction text_dir(const fnd::StyleChain& styles)
+{
+    const auto* dir = fnd::style_chain_find<text::TextDir>(styles, fnd::TextElem::table, fnd::text_dir_field);
+    return text::resolve_text_dir_setting(dir ? dir->dir : fnd::Smart<Direction>(), styles);
+}
+
+// A block around `body`, its other fields unset, with the bibliography's span.
+fnd::Content reference_block(fnd::Content body, std::optional<RelSides> inset, syntax::Span span)
+{
+    fnd::Content block = content_block(BlockBody{std::move(body)});
+    if (inset)
+        fnd::content_fields_mut<BlockElem>(block).inset = std::move(*inset);
+    block.set_span(span);
+    return block;
+}
+
+fnd::Content located(fnd::Content content, fnd::Location location)
+{
+    fnd::content_set_location(content, location);
+    return content;
+}
+
+diag::SourceResult<fnd::Content> paged_cite_group_rule(const fnd::Content& group, fnd::EngineContext& engine,
+                                                       const fnd::StyleChain& styles)
+{
+    return model::show_cite_group(group, engine, styles);
+}
+
+diag::SourceResult<fnd::Content> paged_csl_light_rule(const fnd::Content& light, fnd::EngineContext&,
+                                                      const fnd::StyleChain&)
+{
+    fnd::Styles weight;
+    fnd::set_field<fnd::TextElem, "#weight-delta", text::WeightDelta>(weight, text::WeightDelta{-100});
+    return fnd::content_styled_with_map(fnd::content_fields<model::CslLightElem>(light).body, std::move(weight));
+}
+
+diag::SourceResult<fnd::Content> paged_csl_indent_rule(const fnd::Content& indent, fnd::EngineContext&,
+                                                       const fnd::StyleChain&)
+{
+    fnd::Content pad = fnd::content_new<PadElem>(
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, fnd::content_fields<model::CslIndentElem>(indent).body});
+    if (pad.span().is_detached())
+        pad.set_span(indent.span());
+    return pad;
+}
+
+} // namespace
+
+diag::SourceResult<fnd::Content> paged_bibliography_rule(const fnd::Content& bibliography, fnd::EngineContext& engine,
+                                                         const fnd::StyleChain& styles)
+{
+    std::vector<fnd::Content> seq;
+    if (auto title = model::bibliography_title(bibliography, styles))
+        seq.push_back(std::move(*title));
+    model::BibliographyOutputRef works = TESSARY_TRY(model::generate_bibliography_output(engine, bibliography.span()));
+    std::vector<model::FormattedReference> references =
+        TESSARY_TRY(model::show_bibliography(*works, bibliography, styles));
+    const syntax::Span span = bibliography.span();
+    bool prefixed = false;
+    for (const model::FormattedReference& reference : references)
+        prefixed = prefixed || reference.prefix.has_value();
+
+    std::vector<fnd::Content> blocks;
+    blocks.reserve(references.size());
+    if (!prefixed) {
+        std::optional<RelSides> inset;
+        if (works->hanging_indent) {
+            const Rel hang{Ratio{}, em(1.5)};
+            RelSides sides;
+            switch (text_dir(styles)) {
+            case Direction::Ltr: sides.left = hang; break;
+            case Direction::Rtl: sides.right = hang; break;
+            case Direction::Ttb: sides.top = hang; break;
+            case Direction::Btt: sides.bottom = hang; break;
+            }
+            inset = sides;
+        }
+        for (const model::FormattedReference& reference : references) {
+            fnd::Content entry = fnd::mark_bib_entry(located(reference.body, reference.backlink));
+            fnd::Content body = works->hanging_indent
+                                    ? fnd::content_sequence({content_h(spacing(-em(1.5)), false), std::move(entry)})
+                                    : std::move(entry);
+            blocks.push_back(reference_block(std::move(body), inset, span));
+        }
+        seq.push_back(fnd::mark_bibliography(fnd::content_sequence(std::move(blocks)), false));
+        return fnd::content_sequence(std::move(seq));
+    }
+
+    // The prefixed form, without the grid: the prefix (located), a gap, the reference.
+    for (const model::FormattedReference& reference : references) {
+        fnd::Content prefix = fnd::mark_list_item_label(
+            located(reference.prefix.value_or(fnd::content_empty()), reference.backlink));
+        fnd::Content body = fnd::content_sequence(
+            {std::move(prefix), content_h(spacing(em(0.65)), false), fnd::mark_bib_entry(reference.body)});
+        blocks.push_back(reference_block(std::move(body), std::nullopt, span));
+    }
+    seq.push_back(fnd::mark_bibliography(fnd::content_sequence(std::move(blocks)), true));
+    return fnd::content_sequence(std::move(seq));
+}
+
+void register_bibliography_rules(fnd::NativeRuleTable& table)
+{
+    const fnd::Target paged = fnd::Target::Paged;
+    fnd::native_rule_register(table, model::CiteGroup::table, paged, &paged_cite_group_rule);
+    fnd::native_rule_register(table, model::BibliographyElem::table, paged, &paged_bibliography_rule);
+    fnd::native_rule_register(table, model::CslLightElem::table, paged, &paged_csl_light_rule);
+    fnd::native_rule_register(table, model::CslIndentElem::table, paged, &paged_csl_indent_rule);
+}
+
+} // namespace tessary::layout::rules
