@@ -216,6 +216,30 @@ TEST(Citations, HangingIndentOnTheStartSide)
     }
 }
 
+// A numeric style sets its list as a grid: the labels in a column of their own, each
+// reference's lines aligned 0.65em (7.15pt at 11pt) after the widest label.
+TEST(Citations, NumberedReferencesFormAGrid)
+{
+    auto pdf = compiled_pdf("#set page(width: 9cm, margin: 1cm)\n@ng2021 @okafor2019\n"
+                            "#bibliography(\"works.bib\", title: none)",
+                            {{"works.bib", std::string(works)}});
+    ASSERT_TRUE(pdf.has_value()) << pdf.error();
+    const auto lines = line_ends(*pdf);
+    ASSERT_GE(lines.size(), 4u);  // the citations, then two references over several lines
+    const double label_left = lines[1].first;
+    // Lines that start right of the labels are continuations; all start at one edge.
+    std::optional<double> body_left;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (std::abs(lines[i].first - label_left) < 0.5)
+            continue;
+        if (!body_left)
+            body_left = lines[i].first;
+        EXPECT_NEAR(lines[i].first, *body_left, 0.5) << i;
+    }
+    ASSERT_TRUE(body_left.has_value()) << "no reference ran onto a second line";
+    EXPECT_GT(*body_left - label_left, 7.15);
+}
+
 TEST(Citations, UrlsOverTheLimitFail)
 {
     const std::string url = "https://example.org/" + std::string(8001 - 20, 'a');

@@ -2,9 +2,8 @@
 // two elements of formatted citations.
 //
 // The reference list lays out as one block per reference, with a hanging indent when
-// the style asks for one. References with a prefix (a number or a label) would form a
-// two-column grid; until the grid layouter is part of the build, such a list is laid out
-// as blocks whose prefix stands before the reference, 0.65em apart.
+// the style asks for one, or, when references have a prefix (a number or a label), as a
+// grid of two automatic columns: the prefixes, 0.65em apart from the references.
 #include "tessary/layout/rules/paged_rules.hpp"
 
 #include "tessary/diag/error_at.hpp"
@@ -16,7 +15,11 @@
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/grid/entries.hpp"
+#include "tessary/layout/grid_elems.hpp"
+#include "tessary/layout/grid_resolve.hpp"
 #include "tessary/layout/h_elem.hpp"
+#include "tessary/model/par_elem.hpp"
 #include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/cite_format.hpp"
@@ -53,6 +56,27 @@ fnd::Content located(fnd::Content content, fnd::Location location)
 {
     fnd::content_set_location(content, location);
     return content;
+}
+
+diag::SourceResult<Fragment> reference_grid_layouter(const BlockMultiCallback& self, fnd::EngineContext& engine,
+                                                     introspection::LocationSplitter& locator, fnd::StyleChain styles,
+                                                     const LayoutRegions& regions)
+{
+    return grid::layout_grid(self.captured, engine, locator, styles, regions);
+}
+
+fnd::Content grid_cell(fnd::Content body, syntax::Span span)
+{
+    fnd::Content cell = fnd::content_new<GridCell>(GridCell::Fields{std::move(body)});
+    cell.set_span(span);
+    return cell;
+}
+
+TrackSizings one_track(Sizing sizing)
+{
+    TrackSizings tracks;
+    tracks.tracks.push_back(std::move(sizing));
+    return tracks;
 }
 
 diag::SourceResult<fnd::Content> paged_cite_group_rule(const fnd::Content& group, fnd::EngineContext& engine,
@@ -95,9 +119,9 @@ diag::SourceResult<fnd::Content> paged_bibliography_rule(const fnd::Content& bib
     for (const model::FormattedReference& reference : references)
         prefixed = prefixed || reference.prefix.has_value();
 
-    std::vector<fnd::Content> blocks;
-    blocks.reserve(references.size());
     if (!prefixed) {
+        std::vector<fnd::Content> blocks;
+        blocks.reserve(references.size());
         std::optional<RelSides> inset;
         if (works->hanging_indent) {
             const Rel hang{Ratio{}, em(1.5)};
@@ -121,15 +145,30 @@ diag::SourceResult<fnd::Content> paged_bibliography_rule(const fnd::Content& bib
         return fnd::content_sequence(std::move(seq));
     }
 
-    // The prefixed form, without the grid: the prefix (located), a gap, the reference.
+    // The prefixed form: a grid of prefix and reference cells, the prefix located.
+    std::vector<GridChild> cells;
+    cells.reserve(2 * references.size());
     for (const model::FormattedReference& reference : references) {
         fnd::Content prefix = fnd::mark_list_item_label(
             located(reference.prefix.value_or(fnd::content_empty()), reference.backlink));
-        fnd::Content body = fnd::content_sequence(
-            {std::move(prefix), content_h(spacing(em(0.65)), false), fnd::mark_bib_entry(reference.body)});
-        blocks.push_back(reference_block(std::move(body), std::nullopt, span));
+        cells.push_back({GridChildKind::Cell, grid_cell(std::move(prefix), span)});
+        cells.push_back({GridChildKind::Cell, grid_cell(fnd::mark_bib_entry(reference.body), span)});
     }
-    seq.push_back(fnd::mark_bibliography(fnd::content_sequence(std::move(blocks)), true));
+    fnd::Content grid = fnd::content_new<GridElem>(GridElem::Fields{});
+    grid.set_span(span);
+    {
+        auto& fields = fnd::content_fields_mut<GridElem>(grid);
+        TrackSizings columns;
+        columns.tracks.push_back(Sizing{SizingAuto{}});
+        columns.tracks.push_back(Sizing{SizingAuto{}});
+        fields.columns = std::move(columns);
+        fields.column_gutter = one_track(Sizing{Rel{Ratio{}, em(0.65)}});
+        fields.row_gutter = one_track(Sizing{Rel{Ratio{}, model::get_par_spacing(styles)}});
+        fields.children = std::move(cells);
+    }
+    CellGrid resolved = TESSARY_TRY(grid_to_cellgrid(grid, engine, styles));
+    fnd::content_fields_mut<GridElem>(grid).grid = std::make_shared<const CellGrid>(std::move(resolved));
+    seq.push_back(fnd::mark_bibliography(content_block(BlockBody{BlockMultiCallback{grid, &reference_grid_layouter}}), true));
     return fnd::content_sequence(std::move(seq));
 }
 
