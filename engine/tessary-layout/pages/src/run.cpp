@@ -3,6 +3,8 @@
 
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/page_run_styles.hpp"
+#include "tessary/introspection/tag.hpp"
 #include "tessary/foundations/style_property.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_subject.hpp"
@@ -179,8 +181,17 @@ flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>>& page_run_cache()
 diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext& engine,
                                                               std::span<const realize::RealizedItem> children,
                                                               introspection::LocationSplitter& locator,
-                                                              const fnd::StyleChain& styles)
+                                                              const fnd::StyleChain& initial)
 {
+    // The page's own chain: what the run's children share and may set for the page (a
+    // top-level set rule after the break counts too), so the page, its marginals and the
+    // flow's footnote entries see the run's text settings, not only those of the break.
+    std::vector<std::pair<fnd::Content, fnd::StyleChain>> pairs;
+    pairs.reserve(children.size());
+    for (const realize::RealizedItem& child : children)
+        pairs.emplace_back(*child.content, child.styles);
+    const fnd::Styles page_styles = fnd::page_run_styles(pairs, initial, introspection::TagElem::table);
+    const fnd::StyleChain styles(page_styles);
     const PageSettings s = page_settings(styles);
 
     // Margins larger than the page leave no room, never a negative one.

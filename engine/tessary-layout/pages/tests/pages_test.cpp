@@ -116,6 +116,7 @@ TEST(PageRun, OversizedMarginsLeaveAnEmptyBodyArea)
     margin.sides.left = MarginSide(fnd::Smart<Rel>(Rel{Ratio{}, Length::from_pt(400)}));
     margin.sides.right = MarginSide(fnd::Smart<Rel>(Rel{Ratio{}, Length::from_pt(400)}));
     set_page(styles, "margin", margin);
+    styles.mark_from_outside(); // as a top-level set rule is
     auto pages = layout_page_run(engine.context, {}, introspection::LocationSource{}, fnd::StyleChain(styles));
     ASSERT_TRUE(pages.has_value());
     ASSERT_EQ(pages->size(), 1u);
