@@ -297,59 +297,110 @@ LayoutCache<diag::SourceResult<Fragment>>& multi_block_cache()
     return cache;
 }
 
+// The memoized block layouts, each inside the wrapper that puts the enclosing link over
+// the frames and hides them when asked.
+diag::SourceResult<Frame> layout_single_block_memoized(fnd::EngineContext& engine, const BlockLayoutInput& input,
+                                                       const Region& region)
+{
+    platform::memo::SipHasher hasher;
+    hash_content_and_styles(hasher, input.element, input.styles);
+    hash_region(hasher, region);
+    return memo_layout_call(single_block_cache(), hasher.finish128(), engine, input.locator,
+                            [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
+                                return inline_::with_link_and_hide(
+                                    input.styles, [&](const fnd::StyleChain& styles) {
+                                        return layout_single_block(input.element, inner, locator, styles, region);
+                                    });
+                            });
+}
+
+diag::SourceResult<Fragment> layout_multi_block_memoized(fnd::EngineContext& engine, const BlockLayoutInput& input,
+                                                         const LayoutRegions& regions)
+{
+    platform::memo::SipHasher hasher;
+    hash_content_and_styles(hasher, input.element, input.styles);
+    hash_regions(hasher, regions);
+    return memo_layout_call(multi_block_cache(), hasher.finish128(), engine, input.locator,
+                            [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
+                                return inline_::with_link_and_hide(
+                                    input.styles, [&](const fnd::StyleChain& styles) {
+                                        return layout_multi_block(input.element, inner, locator, styles, regions);
+                                    });
+                            });
+}
+
+bool holds_items(const Fragment& fragment)
+{
+    return std::any_of(fragment.frames.begin(), fragment.frames.end(), [](const Frame& f) { return !f.is_empty(); });
+}
+
 } // namespace
 
 diag::SourceResult<Frame> layout_single_block_item(fnd::EngineContext& engine, const SingleBlockItem& item,
                                                    const Region& region)
 {
     platform::memo::SipHasher hasher;
-    hash_content_and_styles(hasher, item.input.element, item.input.styles);
     hash_region(hasher, region);
-    return memo_layout_call(single_block_cache(), hasher.finish128(), engine, item.input.locator,
-                            [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
-                                return inline_::with_link_and_hide(
-                                    item.input.styles, [&](const fnd::StyleChain& styles) {
-                                        return layout_single_block(item.input.element, inner, locator, styles, region);
-                                    });
-                            });
+    return item.cache.get_or_compute(hasher.finish128(), [&] {
+        Region pod = region;
+        pod.expand.y = region.expand.y && item.only_child;
+        return layout_single_block_memoized(engine, item.input, pod);
+    });
+}
+
+diag::SourceResult<Fragment> layout_breakable_block_full(fnd::EngineContext& engine, const BreakableBlockItem& item,
+                                                         const LayoutRegions& regions)
+{
+    platform::memo::SipHasher hasher;
+    hash_regions(hasher, regions);
+    return item.cache.get_or_compute(hasher.finish128(), [&]() -> diag::SourceResult<Fragment> {
+        LayoutRegions pod = regions;
+        pod.expand.y = regions.expand.y && item.only_child;
+        auto fragment = layout_multi_block_memoized(engine, item.input, pod);
+        if (fragment && fragment->frames.empty())
+            throw utils::InternalFault("a block laid out into no frame");
+        return fragment;
+    });
 }
 
 diag::SourceResult<BreakableStart> layout_breakable_block_item(fnd::EngineContext& engine,
                                                                const BreakableBlockItem& item,
                                                                const LayoutRegions& regions)
 {
-    platform::memo::SipHasher hasher;
-    hash_content_and_styles(hasher, item.input.element, item.input.styles);
-    hash_regions(hasher, regions);
-    auto fragment = memo_layout_call(multi_block_cache(), hasher.finish128(), engine, item.input.locator,
-                                     [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
-                                         return inline_::with_link_and_hide(
-                                             item.input.styles, [&](const fnd::StyleChain& styles) {
-                                                 return layout_multi_block(item.input.element, inner, locator,
-                                                                           styles, regions);
-                                             });
-                                     });
+    auto fragment = layout_breakable_block_full(engine, item, regions);
     if (!fragment)
         return std::unexpected(std::move(fragment).error());
     BreakableStart start;
-    std::vector<Frame>& frames = fragment->frames;
-    if (frames.empty())
-        throw utils::InternalFault("a block laid out into no frame");
-    const bool content = std::any_of(frames.begin(), frames.end(), [](const Frame& f) { return !f.is_empty(); });
-    start.first = std::move(frames.front());
-    if (frames.size() > 1)
-        start.remainder = BlockRemainder{&item, std::vector<Frame>(std::make_move_iterator(frames.begin() + 1),
-                                                                   std::make_move_iterator(frames.end())),
-                                         content};
+    start.first = fragment->frames.front();
+    if (fragment->frames.size() > 1)
+        start.remainder = BlockRemainder{{}, &item, regions.size.y, regions.full, regions.backlog.size(),
+                                         holds_items(*fragment)};
     return start;
 }
 
-BreakableStart layout_block_remainder(BlockRemainder remainder)
+diag::SourceResult<BreakableStart> layout_block_remainder(fnd::EngineContext& engine, BlockRemainder remainder,
+                                                          const LayoutRegions& regions)
 {
+    remainder.committed.push_back(regions.size.y);
+    std::vector<AbsLength> heights = remainder.committed;
+    heights.insert(heights.end(), regions.backlog.begin(), regions.backlog.end());
+    // Trailing heights equal to the repeated one add nothing but a different input.
+    while (heights.size() > remainder.backlog_floor && regions.last && heights.back() == *regions.last)
+        heights.pop_back();
+    const LayoutRegions relayout{Size{regions.size.x, remainder.start_height}, heights, regions.last,
+                                 remainder.start_full, regions.expand};
+    auto fragment = layout_breakable_block_full(engine, *remainder.item, relayout);
+    if (!fragment)
+        return std::unexpected(std::move(fragment).error());
+    remainder.backlog_floor = std::max(remainder.backlog_floor, heights.size());
+    const std::size_t skip = remainder.committed.size();
+    // The block's layout gives one frame per region it is given, so the frames already
+    // placed come first; a layout that gives fewer depends on more than its regions.
+    if (fragment->frames.size() <= skip)
+        throw utils::InternalFault("a block laid out again gave fewer frames than it had placed");
     BreakableStart next;
-    next.first = std::move(remainder.frames.front());
-    remainder.frames.erase(remainder.frames.begin());
-    if (!remainder.frames.empty())
+    next.first = fragment->frames[skip];
+    if (fragment->frames.size() > skip + 1)
         next.remainder = std::move(remainder);
     return next;
 }
@@ -364,24 +415,32 @@ foundations::Location PlacedItem::location() const
 
 diag::SourceResult<Frame> layout_placed_item(fnd::EngineContext& engine, const PlacedItem& item, Size base)
 {
-    const Alignment align = item.alignment.is_auto() ? Alignment::horizontal(HAlignment::Center) : item.alignment.custom();
-    fnd::Styles aligned;
-    aligned.push(fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
-    const fnd::StyleChain styles = item.styles.chain(aligned);
-    introspection::LocationSplitter locator(item.locator);
-    auto laid = inline_::with_link_and_hide(styles, [&](const fnd::StyleChain& marked) -> diag::SourceResult<Frame> {
-        auto fragment = layout_fragment(engine, fnd::content_fields<PlaceElem>(item.element).body, locator, marked,
-                                        LayoutRegions{base, {}, std::nullopt, base.y, fnd::Axes<bool>{false, false}});
-        if (!fragment)
-            return std::unexpected(std::move(fragment).error());
-        return fragment_into_frame(std::move(*fragment));
+    platform::memo::SipHasher hasher;
+    hash_length(hasher, base.x);
+    hash_length(hasher, base.y);
+    return item.cache.get_or_compute(hasher.finish128(), [&]() -> diag::SourceResult<Frame> {
+        const Alignment align =
+            item.alignment.is_auto() ? Alignment::horizontal(HAlignment::Center) : item.alignment.custom();
+        fnd::Styles aligned;
+        aligned.push(fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
+        const fnd::StyleChain styles = item.styles.chain(aligned);
+        introspection::LocationSplitter locator(item.locator);
+        auto laid =
+            inline_::with_link_and_hide(styles, [&](const fnd::StyleChain& marked) -> diag::SourceResult<Frame> {
+                auto fragment =
+                    layout_fragment(engine, fnd::content_fields<PlaceElem>(item.element).body, locator, marked,
+                                    LayoutRegions{base, {}, std::nullopt, base.y, fnd::Axes<bool>{false, false}});
+                if (!fragment)
+                    return std::unexpected(std::move(fragment).error());
+                return fragment_into_frame(std::move(*fragment));
+            });
+        if (!laid)
+            return laid;
+        Frame frame = std::move(*laid);
+        if (item.floating)
+            frame_set_parent(frame, item.location(), 0);
+        return frame;
     });
-    if (!laid)
-        return laid;
-    Frame frame = std::move(*laid);
-    if (item.floating)
-        frame_set_parent(frame, item.location(), 0);
-    return frame;
 }
 
 } // namespace tessary::layout::flow

@@ -60,9 +60,11 @@ LayoutCache<diag::SourceResult<Fragment>>& par_cache()
     return cache;
 }
 
-diag::SourceResult<Fragment> layout_par_body(fnd::EngineContext& engine, const fnd::Content& par,
-                                             const fnd::StyleChain& styles, introspection::LocationSplitter& locator,
-                                             Size region, bool expand, il::ParagraphPosition position)
+// The body of `layout_par`: the paragraph's inline children realized, its settings read
+// from the element, else the styles, and its lines laid out.
+diag::SourceResult<Fragment> layout_par_inner(fnd::EngineContext& engine, const fnd::Content& par,
+                                              const fnd::StyleChain& styles, introspection::LocationSplitter& locator,
+                                              Size region, bool expand, il::ParagraphPosition position)
 {
     using model::ParElem;
     const auto& fields = fnd::content_fields<ParElem>(par);
@@ -105,7 +107,7 @@ diag::SourceResult<Fragment> layout_par(fnd::EngineContext& engine, const fnd::C
     hasher.write_u8(static_cast<std::uint8_t>(position));
     return memo_layout_call(par_cache(), hasher.finish128(), engine, source,
                             [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
-                                return layout_par_body(inner, par, styles, locator, region, expand, position);
+                                return layout_par_inner(inner, par, styles, locator, region, expand, position);
                             });
 }
 
@@ -116,9 +118,9 @@ namespace {
 class Collector {
 public:
     Collector(fnd::EngineContext& engine, FlowArena& arena, introspection::LocationSplitter& locator,
-              AbsLength base_width, AbsLength full_height, bool expand_x)
+              AbsLength base_width, AbsLength full_height, bool expand_x, bool only_child)
         : m_engine(engine), m_arena(arena), m_locator(locator), m_base(base_width), m_full(full_height),
-          m_expand(expand_x)
+          m_expand(expand_x), m_only_child(only_child)
     {
     }
 
@@ -279,13 +281,13 @@ private:
         const ResolvedAlignment align = flow_alignment(styles);
         BlockLayoutInput input{element, styles, m_locator.next(span_key(element))};  // NOLINT
         if (const Fr* fr = std::get_if<Fr>(&height.size)) {
-            m_arena.singles.push_back(SingleBlockItem{*fr, align, sticky, std::move(input)});
+            m_arena.singles.push_back(SingleBlockItem{*fr, align, sticky, std::move(input), m_only_child, {}});
             m_items.push_back(FlowItem{.kind = FlowItemKind::SingleBlock, .single = &m_arena.singles.back()});
         } else if (breakable) {
-            m_arena.breakables.push_back(BreakableBlockItem{align, sticky, std::move(input)});
+            m_arena.breakables.push_back(BreakableBlockItem{align, sticky, std::move(input), m_only_child, {}});
             m_items.push_back(FlowItem{.kind = FlowItemKind::BreakableBlock, .breakable = &m_arena.breakables.back()});
         } else {
-            m_arena.singles.push_back(SingleBlockItem{std::nullopt, align, sticky, std::move(input)});
+            m_arena.singles.push_back(SingleBlockItem{std::nullopt, align, sticky, std::move(input), m_only_child, {}});
             m_items.push_back(FlowItem{.kind = FlowItemKind::SingleBlock, .single = &m_arena.singles.back()});
         }
 
@@ -301,6 +303,7 @@ private:
     AbsLength m_base;
     AbsLength m_full;
     bool m_expand;
+    bool m_only_child;  // the flow has one child in all
     AbsLength m_leading;
     il::ParagraphPosition m_position = il::ParagraphPosition::Opening;
     std::vector<FlowItem> m_items;
@@ -331,7 +334,7 @@ diag::SourceResult<std::vector<FlowItem>> collect_flow(fnd::EngineContext& engin
                                                        introspection::LocationSplitter& locator, AbsLength base_width,
                                                        AbsLength full_height, bool expand_x, FlowKind kind)
 {
-    Collector collector(engine, arena, locator, base_width, full_height, expand_x);
+    Collector collector(engine, arena, locator, base_width, full_height, expand_x, children.size() == 1);
     if (kind == FlowKind::InlineFragment) {
         // The tags at either end stand before and after the lines; the lines are laid out
         // under the chain the middle's other children share (an aligned body inside a

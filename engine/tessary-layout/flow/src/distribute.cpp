@@ -116,7 +116,10 @@ private:
             }
             const BreakableBlockItem* item = remainder.item;
             BlockRemainder remainder_copy = remainder;
-            BreakableStart next = layout_block_remainder(std::move(remainder));
+            auto laid = layout_block_remainder(m_engine, std::move(remainder), m_regions);
+            if (!laid)
+                return std::unexpected(FlowStop::error(std::move(laid).error()));
+            BreakableStart next = std::move(*laid);
             if (auto stop = push_frame_entry(std::move(next.first), item->align, false, true); !stop) {
                 // The frame goes again with the next attempt.
                 m_work.block_remainder = std::move(remainder_copy);

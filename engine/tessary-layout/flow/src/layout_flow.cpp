@@ -69,14 +69,14 @@ AbsLength default_line_number_clearance(const fnd::StyleChain& styles)
 struct Progress {
     std::size_t remaining = 0;
     bool remainder = false;
-    std::size_t remainder_frames = 0;
+    std::size_t remainder_regions = 0;
     friend bool operator==(const Progress&, const Progress&) = default;
 };
 
 Progress progress_of(const FlowWork& work) noexcept
 {
     return {work.remaining.size(), work.block_remainder.has_value(),
-            work.block_remainder ? work.block_remainder->frames.size() : 0};
+            work.block_remainder ? work.block_remainder->committed.size() : 0};
 }
 
 } // namespace

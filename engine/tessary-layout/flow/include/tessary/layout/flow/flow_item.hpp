@@ -13,7 +13,9 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/alignment_fold.hpp"
+#include "tessary/layout/flow/last_result_cache.hpp"
 #include "tessary/layout/fr.hpp"
+#include "tessary/layout/fragment.hpp"
 #include "tessary/layout/frame.hpp"
 #include "tessary/layout/layout_regions.hpp"
 #include "tessary/layout/region.hpp"
@@ -44,26 +46,38 @@ struct BlockLayoutInput {
     introspection::LocationSource locator;
 };
 
-// An unbreakable block: one frame for one region.
+// An unbreakable block: one frame for one region. The cache keeps the last frame laid
+// out, for the region it was laid out in.
 struct SingleBlockItem {
     std::optional<Fr> fr;  // the block's height is a fraction of the free space
     ResolvedAlignment align{FixedAlignment::Start, FixedAlignment::Start};
     bool sticky = false;
     BlockLayoutInput input;
+    bool only_child = false;  // the flow's one child: the block may fill the region's height
+    mutable LastResultCache<diag::SourceResult<Frame>> cache;
 };
 
-// A breakable block: one frame per region it spans.
+// A breakable block: one frame per region it spans. The cache keeps the last fragment,
+// for the regions it was laid out in.
 struct BreakableBlockItem {
     ResolvedAlignment align{FixedAlignment::Start, FixedAlignment::Start};
     bool sticky = false;
     BlockLayoutInput input;
+    bool only_child = false;
+    mutable LastResultCache<diag::SourceResult<Fragment>> cache;
 };
 
-// The rest of a breakable block that did not fit into the regions it started in.
+// The rest of a breakable block that did not end in the region it started in. Each next
+// frame comes from laying the block out again from its start, with the heights of the
+// regions it was given so far: the frames already placed come out the same and are
+// skipped, and the one for the current region follows them.
 struct BlockRemainder {
+    std::vector<AbsLength> committed;  // the heights of the regions after the first it has frames in
     const BreakableBlockItem* item = nullptr;
-    std::vector<Frame> frames;  // the frames still to place, in region order
-    bool has_content = false;   // some frame of the block (the first included) holds items
+    AbsLength start_height;            // of the region it started in
+    AbsLength start_full;              // that region's full height
+    std::size_t backlog_floor = 0;     // the later heights are never cut below this many
+    bool has_content = false;          // some frame of the first layout holds items
 };
 
 // A placed element: laid out against a base size and put at its alignment, over the
@@ -81,6 +95,7 @@ struct PlacedItem {
     FixedAlignment y_align = FixedAlignment::Start;
     bool parent_scope = false;
     bool floating = false;
+    mutable LastResultCache<diag::SourceResult<Frame>> cache;  // the last frame, for its base size
 
     [[nodiscard]] foundations::Location location() const;
 };
@@ -133,8 +148,15 @@ struct BreakableStart {
 [[nodiscard]] diag::SourceResult<BreakableStart> layout_breakable_block_item(foundations::EngineContext& engine,
                                                                              const BreakableBlockItem& item,
                                                                              const LayoutRegions& regions);
-// The next frame of a remainder and what remains after it.
-[[nodiscard]] BreakableStart layout_block_remainder(BlockRemainder remainder);
+// The next frame of a block that broke, in the current region of `regions`, and what
+// remains after it; the remainder given is used up.
+[[nodiscard]] diag::SourceResult<BreakableStart> layout_block_remainder(foundations::EngineContext& engine,
+                                                                        BlockRemainder remainder,
+                                                                        const LayoutRegions& regions);
+// The whole fragment of a breakable block for `regions`, through the item's cache.
+[[nodiscard]] diag::SourceResult<Fragment> layout_breakable_block_full(foundations::EngineContext& engine,
+                                                                       const BreakableBlockItem& item,
+                                                                       const LayoutRegions& regions);
 
 [[nodiscard]] diag::SourceResult<Frame> layout_placed_item(foundations::EngineContext& engine, const PlacedItem& item,
                                                            Size base);
