@@ -260,8 +260,9 @@ struct RealizeRun {
 
 // A tag as "start(<element>[, indexed][, marked])" or "end(...)", any other item as its
 // repr; then " @" when it has a location, and " | " with the chain's entries when the
-// chain has any.
-inline std::string item_text(const RealizedItem& item)
+// chain has any, leaving out its first `outer_entries` (those of the chain a nested
+// realization started from).
+inline std::string item_text(const RealizedItem& item, std::size_t outer_entries = 0)
 {
     std::string out;
     const fnd::Content& c = *item.content;
@@ -287,9 +288,9 @@ inline std::string item_text(const RealizedItem& item)
     }
     // Entries re-applied from the top level (page runs may lift them) are marked "^".
     const fnd::Styles flat = fnd::style_stack_flatten(item.styles);
-    if (!flat.empty()) {
+    if (flat.size() > outer_entries) {
         out += " |";
-        for (std::size_t i = 0; i < flat.size(); ++i) {
+        for (std::size_t i = outer_entries; i < flat.size(); ++i) {
             const fnd::StyleEntry& entry = flat.entry(i);
             const bool lifted = (entry.property() && entry.property()->from_outside) ||
                                 (entry.show_rule() && entry.show_rule()->from_outside);

@@ -113,6 +113,8 @@ TEST(Lists, CallsAndSetRules)
         {&EnumElem::table, ArgList().named("start", Value(0)), "enum(start: 0, children: ())", "Set(enum.start: Custom(0))"},
         {&EnumElem::table, ArgList().named("start", Value(-1)), "error: number must be at least zero",
          "error: number must be at least zero"},
+        {&EnumElem::table, ArgList().named("start", Value(Str("x"))), "error: expected integer or auto, found string",
+         "error: expected integer or auto, found string"},
         {&EnumElem::table, ArgList().named("numbering", Value(Str("a)"))).named("reversed", Value(true)),
          "enum(numbering: \"a)\", reversed: true, children: ())",
          "Set(enum.numbering: \"a)\"); Set(enum.reversed: true)"},
