@@ -119,6 +119,10 @@ private:
                + "pt)\n";
         m_out += "#set par(justify: true, first-line-indent: " + fixed_decimal(s.first_line_indent, 3)
                + "in, leading: " + fixed_decimal(leading, 4) + "em" + spacing + ")\n";
+        // A line is 1em tall from its baseline, so the leading of line height - 1 puts the
+        // baselines the line height apart, as a line height means in every other format
+        // (by default lines reach only to the capitals, and 1.15 would nearly touch).
+        m_out += "#set text(top-edge: 1em, bottom-edge: 0pt)\n";
         m_out += "\n";
     }
 

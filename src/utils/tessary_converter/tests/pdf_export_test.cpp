@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -360,6 +362,34 @@ TEST(BookPdfs, TwoBooksExportedAtOnceKeepTheirOwnText)
     EXPECT_EQ(text_a.find("Apples"), std::string::npos) << text_a;
     EXPECT_NE(text_b.find("Apples under the orchard frost."), std::string::npos) << text_b;
     EXPECT_EQ(text_b.find("Gulls"), std::string::npos) << text_b;
+}
+
+// The layout's line height puts the baselines of a paragraph's lines that far apart: 1.5
+// at 12 points is 18 points, as in the other formats.
+TEST(BookPdfs, LinesAreTheLineHeightApart)
+{
+    TempDir dir;
+    std::string words;
+    for (int i = 0; i < 12; ++i)
+        words += "The lighthouse keeper counted the ships every night until the winter came. ";
+    std::vector<records::ExportNode> nodes{markup_test::export_node("body", "chapter", "One", paragraphs({words}).dump())};
+    records::LayoutSettings settings;
+    settings.line_height = 1.5;
+    const fs::path out = dir.path() / "lines.pdf";
+    ASSERT_TRUE(render_book_pdf(nodes, "T", "A", out.string(), resources, settings, false));
+    std::vector<double> tops; // of the lines that hold "keeper", one per line at most
+    std::istringstream in(testing::pdf_text(out, {"-bbox"}));
+    for (std::string line; std::getline(in, line);)
+        if (line.find(">keeper</word>") != std::string::npos)
+            tops.push_back(std::stod(line.substr(line.find("yMin=\"") + 6)));
+    ASSERT_GE(tops.size(), 3u);
+    std::sort(tops.begin(), tops.end());
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < tops.size(); ++i)
+        gaps.push_back(tops[i] - tops[i - 1]);
+    // Each gap is a whole number of lines of 18 points.
+    for (const double gap : gaps)
+        EXPECT_NEAR(std::fmod(gap + 1.0, 18.0), 1.0, 0.2) << gap;
 }
 
 TEST(BookPdfs, AnUnconvertibleNodeFailsWithTheConvertersTextAndWritesNothing)
