@@ -1,6 +1,8 @@
 // The generated book end to end: compiled with the program's own fonts, exported, and
 // read back by the independent checkers. Each contents entry names a page label; the
 // chapter's heading must be on the page that carries that label.
+#include "compiled_pdf.hpp"
+
 #include "tessary/compile/compile.hpp"
 #include "tessary/compile/sample_book.hpp"
 #include "tessary/pdf_export/export.hpp"
@@ -148,21 +150,11 @@ TEST(BookPdf, PicturesAreImagesAndTheLogoIsDrawn)
 {
     const SampleBook book = sample_book({.chapters = 3, .paragraphs_per_chapter = 8, .images = true});
     ASSERT_EQ(book.files.size(), 4U);
-    auto builder = as_lib::new_engine_builder(book.markup);
-    ASSERT_TRUE(builder.has_value());
     std::vector<as_lib::StaticFile> files;
     for (const auto& [name, bytes] : book.files)
         files.push_back({name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}});
-    as_lib::StaticFileMap map;
-    ASSERT_TRUE(as_lib::collect_static_files(files, map).has_value());
-    builder = as_lib::add_static_file_provider(std::move(*builder), std::move(map));
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
-    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
-    const CompileResult result = compile(engine);
-    ASSERT_TRUE(result.output.has_value());
-    const auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
-    ASSERT_TRUE(bytes.has_value());
-    const auto file = pdft::write_temp_pdf(*bytes);
+    const auto file = testing::compile_markup_file(book.markup, files, testing::Warnings::Fail);
+    ASSERT_FALSE(file.empty());
     pdft::expect_qpdf_clean(file);
     // "page num type width height color comp bpc enc ..." after two header lines: three
     // pictures of three 8-bit components, no soft mask (the pictures are opaque).

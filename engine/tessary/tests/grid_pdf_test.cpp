@@ -1,6 +1,8 @@
 // Tables and lists end to end: compiled with the program's own fonts, exported, and read
 // back by the independent checkers. A table broken across pages repeats its header; a
 // cell's fill lies beneath its text; list items show their markers and numbers.
+#include "compiled_pdf.hpp"
+
 #include "tessary/compile/compile.hpp"
 #include "tessary/compile/sample_book.hpp"
 #include "tessary/pdf_export/export.hpp"
@@ -20,22 +22,7 @@ namespace {
 
 namespace pdft = platform::pdf::testing;
 
-std::filesystem::path compiled(const std::string& source)
-{
-    auto builder = as_lib::new_engine_builder(source);
-    EXPECT_TRUE(builder.has_value());
-    if (!builder)
-        return {};
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
-    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
-    const CompileResult result = compile(engine);
-    EXPECT_TRUE(result.output.has_value());
-    if (!result.output)
-        return {};
-    const auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
-    EXPECT_TRUE(bytes.has_value());
-    return bytes ? pdft::write_temp_pdf(*bytes) : std::filesystem::path();
-}
+std::filesystem::path compiled(const std::string& source) { return testing::compile_markup_file(source); }
 
 // The first page rendered at 72 dpi: one RGB triple per point.
 struct Raster {

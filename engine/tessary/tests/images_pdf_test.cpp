@@ -2,6 +2,8 @@
 // compiled and exported, read back by pdfimages and pdftotext: the JPEG passes through as
 // JPEG data, the PNG carries a soft mask, the SVG logo is vector content, and the embedded
 // page's text is found.
+#include "compiled_pdf.hpp"
+
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
 
@@ -30,23 +32,7 @@ namespace fix = tessary::visualize::testing;
 
 std::vector<std::uint8_t> compile_pdf(const std::string& markup, std::span<const as_lib::StaticFile> files)
 {
-    auto builder = as_lib::new_engine_builder(markup);
-    EXPECT_TRUE(builder.has_value());
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
-    as_lib::StaticFileMap map;
-    EXPECT_TRUE(as_lib::collect_static_files(files, map).has_value());
-    const as_lib::EmbeddedEngine engine =
-        as_lib::build_engine(as_lib::add_static_file_provider(std::move(*builder), std::move(map)));
-    const CompileResult result = compile(engine);
-    if (!result.output) {
-        const auto& diagnostics = result.output.error().diagnostics;
-        ADD_FAILURE() << (diagnostics.empty() ? std::string("the compile failed")
-                                              : std::string(diagnostics.front().message.view()));
-        return {};
-    }
-    auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
-    EXPECT_TRUE(bytes.has_value());
-    return bytes ? *bytes : std::vector<std::uint8_t>{};
+    return testing::compile_markup_pdf(markup, files);
 }
 
 // The type column of every row of `pdfimages -list`.

@@ -1,5 +1,7 @@
 // Shapes, stacks, transforms and term lists end to end: compiled with the program's own
 // fonts, exported, and read back by qpdf, pdftotext and pdftoppm.
+#include "compiled_pdf.hpp"
+
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
 
@@ -65,21 +67,7 @@ Bounds blue_bounds(const Rendered& page)
 
 std::vector<std::uint8_t> compile_to_pdf(const std::string& markup)
 {
-    auto builder = as_lib::new_engine_builder(markup);
-    EXPECT_TRUE(builder.has_value());
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
-    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
-    const CompileResult result = compile(engine);
-    if (!result.output) {
-        const auto& diagnostics = result.output.error().diagnostics;
-        ADD_FAILURE() << (diagnostics.empty() ? std::string("the compile failed")
-                                              : std::string(diagnostics.front().message.view()));
-        return {};
-    }
-    EXPECT_TRUE(result.warnings.empty()) << std::string(result.warnings.front().message.view());
-    auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
-    EXPECT_TRUE(bytes.has_value());
-    return bytes ? *bytes : std::vector<std::uint8_t>{};
+    return testing::compile_markup_pdf(markup, {}, testing::Warnings::Fail);
 }
 
 TEST(ShapesPdf, FillsRotationsAndTermLists)

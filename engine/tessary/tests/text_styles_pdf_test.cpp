@@ -2,6 +2,8 @@
 // the program's own fonts, exported, and read back by pdftotext and from pdftoppm's
 // pixels: nothing is left out, the text reads as written, an underline is ink below the
 // words and a highlight is yellow behind them.
+#include "compiled_pdf.hpp"
+
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
 
@@ -24,21 +26,7 @@ namespace pdft = platform::pdf::testing;
 // The exported PDF of `markup`, set in the bundled fonts; no warning expected.
 std::filesystem::path compiled_pdf(const std::string& markup)
 {
-    auto builder = as_lib::new_engine_builder(markup);
-    EXPECT_TRUE(builder.has_value());
-    if (!builder)
-        return {};
-    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
-    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
-    const CompileResult result = compile(engine);
-    EXPECT_TRUE(result.output.has_value());
-    if (!result.output)
-        return {};
-    for (const auto& warning : result.warnings)
-        ADD_FAILURE() << "warning: " << std::string(warning.message.view());
-    const auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
-    EXPECT_TRUE(bytes.has_value());
-    return bytes ? pdft::write_temp_pdf(*bytes) : std::filesystem::path();
+    return testing::compile_markup_file(markup, {}, testing::Warnings::Fail);
 }
 
 // A page rendered by pdftoppm as a binary PPM: width × height pixels of three bytes.

@@ -3,6 +3,8 @@
 
 #include "bib_text.hpp"
 
+#include "tessary/utils/utf8_encode.hpp"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -17,25 +19,6 @@ namespace csl = platform::csl;
 namespace {
 
 // --- TeX text ------------------------------------------------------------------------
-
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -215,13 +198,13 @@ private:
         if (base.size() == 1)
             for (const Composed& row : composed_letters)
                 if (row.accent == mark && row.base == base[0]) {
-                    append_utf8(m_out, row.letter);
+                    utils::append_utf8(m_out, row.letter);
                     return;
                 }
         if (base.empty())
             return;
         m_out += base;
-        append_utf8(m_out, combining_mark(mark));
+        utils::append_utf8(m_out, combining_mark(mark));
     }
 
     void skip_spaces()

@@ -235,7 +235,8 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
         // page set-up
         {.name = "leading and paragraph spacing", .nodes = {},
          .adjust = [](LayoutSettings& s) { s.paragraph_spacing = 6; s.first_line_indent = 0.25; },
-         .expected = "#set par(justify: true, first-line-indent: 0.250in, leading: 0.3000em, spacing: 6pt)\n\n"},
+         .expected = "#set par(justify: true, first-line-indent: 0.250in, leading: 0.3000em, spacing: 6pt)\n"
+                     "#set text(top-edge: 1em, bottom-edge: 0pt)\n\n"},
         {.name = "no negative leading", .nodes = {}, .adjust = [](LayoutSettings& s) { s.line_height = 0.9; },
          .expected = "leading: 0.0000em)\n"},
         {.name = "page size and fonts, string-escaped", .nodes = {},

@@ -1,0 +1,64 @@
+// compiled_pdf.hpp - what the end-to-end tests share: markup compiled with the program's
+// own fonts, the files it names served beside it, and exported as PDF.
+#pragma once
+
+#include "tessary/as_lib/embedded_engine.hpp"
+#include "tessary/compile/compile.hpp"
+#include "tessary/pdf_export/export.hpp"
+
+#include "platform/pdf/testing/checkers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tessary::compile::testing {
+
+enum class Warnings { Allowed, Fail };
+
+// The PDF's bytes; empty, with a test failure naming the first error, when the compile
+// or the export fails. With Warnings::Fail each warning fails the test.
+inline std::vector<std::uint8_t> compile_markup_pdf(const std::string& markup,
+                                                    std::span<const as_lib::StaticFile> files = {},
+                                                    Warnings warnings = Warnings::Allowed)
+{
+    auto builder = as_lib::new_engine_builder(markup);
+    EXPECT_TRUE(builder.has_value());
+    if (!builder)
+        return {};
+    builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+    if (!files.empty()) {
+        as_lib::StaticFileMap map;
+        EXPECT_TRUE(as_lib::collect_static_files(files, map).has_value());
+        builder = as_lib::add_static_file_provider(std::move(*builder), std::move(map));
+    }
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+    const CompileResult result = compile(engine);
+    if (!result.output) {
+        const auto& diagnostics = result.output.error().diagnostics;
+        ADD_FAILURE() << (diagnostics.empty() ? std::string("the compile failed")
+                                              : std::string(diagnostics.front().message.view()));
+        return {};
+    }
+    if (warnings == Warnings::Fail)
+        for (const auto& warning : result.warnings)
+            ADD_FAILURE() << "warning: " << std::string(warning.message.view());
+    auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
+    EXPECT_TRUE(bytes.has_value());
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
+}
+
+// The same PDF in a temporary file; an empty path when there is none.
+inline std::filesystem::path compile_markup_file(const std::string& markup,
+                                                 std::span<const as_lib::StaticFile> files = {},
+                                                 Warnings warnings = Warnings::Allowed)
+{
+    const std::vector<std::uint8_t> bytes = compile_markup_pdf(markup, files, warnings);
+    return bytes.empty() ? std::filesystem::path() : platform::pdf::testing::write_temp_pdf(bytes);
+}
+
+} // namespace tessary::compile::testing
