@@ -176,6 +176,54 @@ TEST(BookPdf, PicturesAreImagesAndTheLogoIsDrawn)
     EXPECT_EQ(images, 3U);
 }
 
+// The generated book under PDF/A-2b passes our validator and carries the output intent
+// and the identification; with a file attached it fails, as PDF/A-2b allows none; under
+// PDF/A-3b the attachment goes in, named as given.
+TEST(BookPdf, ArchivalExportsOfTheBook)
+{
+    const SampleBook book = sample_book({.chapters = 3, .paragraphs_per_chapter = 6});
+    const std::string dated = "#set document(author: \"A. Writer\", date: datetime(year: 2026, month: 12, day: 17))\n";
+    const std::string attachment = "#pdf.attach(\"words.csv\", bytes(\"word,count\\nharbour,3\\n\"), mime-type: \"text/csv\")\n";
+    const auto export_as = [&](const std::string& markup, pdf_export::PdfValidator validator) {
+        auto builder = as_lib::new_engine_builder(markup);
+        EXPECT_TRUE(builder.has_value());
+        builder->font_search = as_lib::FontSearchSettings{{TESSARY_FONTS_DIR}, false};
+        const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+        const CompileResult result = compile(engine);
+        EXPECT_TRUE(result.output.has_value());
+        pdf_export::PdfExportOptions options = pdf_export::pdf_options_default();
+        options.validator = validator;
+        return pdf_export::export_pdf(*result.output, options);
+    };
+
+    const auto archival = export_as(dated + book.markup, pdf_export::PdfValidator::PdfA2b);
+    ASSERT_TRUE(archival.has_value()) << archival.error()[0].message.view();
+    const auto file = pdft::write_temp_pdf(*archival);
+    pdft::expect_qpdf_clean(file);
+    const auto catalog = pdft::qpdf_json(file, "qpdf")[1];
+    bool intent = false;
+    for (const auto& [key, object] : catalog.items())
+        intent = intent || (object.contains("value") && object["value"].contains("/OutputIntents"));
+    EXPECT_TRUE(intent) << "no output intent";
+    const std::string packet = pdft::tool_output("pdfinfo", "poppler-utils", {"-meta", file.string()});
+    EXPECT_NE(packet.find("<pdfaid:part>2</pdfaid:part>"), std::string::npos) << packet;
+    EXPECT_NE(packet.find("<pdfaid:conformance>B</pdfaid:conformance>"), std::string::npos) << packet;
+    const std::string info = pdft::tool_output("pdfinfo", "poppler-utils", {file.string()});
+    for (const char* line : {"Title:           The Generated Book", "Author:          A. Writer", "Creator:         Tessary 0.14.2"})
+        EXPECT_NE(info.find(line), std::string::npos) << info;
+
+    const auto attached = export_as(dated + attachment + book.markup, pdf_export::PdfValidator::PdfA2b);
+    ASSERT_FALSE(attached.has_value());
+    EXPECT_EQ(attached.error()[0].message.view(), "PDF/A-2b error: document contains an attached file");
+
+    const auto third = export_as(dated + attachment + book.markup, pdf_export::PdfValidator::PdfA3b);
+    ASSERT_TRUE(third.has_value()) << third.error()[0].message.view();
+    const auto with_file = pdft::write_temp_pdf(*third);
+    pdft::expect_qpdf_clean(with_file);
+    EXPECT_NE(pdft::tool_output("pdfdetach", "poppler-utils", {"-list", with_file.string()}).find("words.csv"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace tessary::compile
 
