@@ -228,6 +228,18 @@ bool get_bibliography_full(const fnd::Content& bibliography, const fnd::StyleCha
     return fnd::get_field_ref<BibliographyElem, "full">(bibliography, styles);
 }
 
+fnd::Smart<fnd::ContentOrNone> get_bibliography_title(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<BibliographyElem, "title", fnd::Smart<fnd::ContentOrNone>>(styles);
+}
+
+CitationStyleSource get_bibliography_style(const fnd::StyleChain& styles) { return get_bibliography_style_2(styles); }
+
+const CitationStyleSource& get_bibliography_style_2(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<BibliographyElem, "style", CitationStyleSource>(styles);
+}
+
 } // namespace tessary::model
 
 namespace tessary::foundations {

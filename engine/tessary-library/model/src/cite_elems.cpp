@@ -172,6 +172,13 @@ fnd::Content content_cite_group(std::vector<fnd::Content> citations)
     return fnd::content_new<CiteGroup>({std::move(citations)});
 }
 
+introspection::CiteStyleSetting get_cite_style(const fnd::StyleChain& styles) { return get_cite_style_2(styles); }
+
+const introspection::CiteStyleSetting& get_cite_style_2(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<CiteElem, "style", introspection::CiteStyleSetting>(styles);
+}
+
 } // namespace tessary::model
 
 namespace tessary::foundations {

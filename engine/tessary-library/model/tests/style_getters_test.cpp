@@ -5,6 +5,7 @@
 
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/element_text.hpp"
+#include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/caption.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/figure.hpp"
@@ -52,6 +53,15 @@ TEST(StyleGetters, ReadTheirFieldWithItsDefault)
          [](auto& s) { return shown(get_par_line_number_clearance(s)); }, "auto"},
         {"get_cite_supplement", &CiteElem::table, "supplement", 1,
          [](auto& s) { return shown(get_cite_supplement(s)); }, "none"},
+        {"get_cite_style", &CiteElem::table, "style", 3, [](auto& s) { return shown(get_cite_style(s)); }, "auto"},
+        {"get_cite_style_2", &CiteElem::table, "style", 3, [](auto& s) { return shown(get_cite_style_2(s)); },
+         "auto"},
+        {"get_bibliography_title", &BibliographyElem::table, "title", 1,
+         [](auto& s) { return shown(get_bibliography_title(s)); }, "auto"},
+        {"get_bibliography_style", &BibliographyElem::table, "style", 3,
+         [](auto& s) { return shown(get_bibliography_style(s)); }, "\"ieee\""},
+        {"get_bibliography_style_2", &BibliographyElem::table, "style", 3,
+         [](auto& s) { return shown(get_bibliography_style_2(s)); }, "\"ieee\""},
         {"get_list_marker", &ListElem::table, "marker", 1, [](auto& s) { return shown(get_list_marker(s)); },
          "([•], [‣], [–])"},
         {"get_list_spacing", &ListElem::table, "spacing", 4, [](auto& s) { return shown(get_list_spacing(s)); },
@@ -134,6 +144,8 @@ TEST(StyleGetters, ReadTheirFieldWithItsDefault)
     EXPECT_EQ(&get_heading_supplement_ref(empty), &get_heading_supplement_ref(StyleChain()));
     EXPECT_EQ(&get_footnote_numbering_ref(empty), &get_footnote_numbering_ref(StyleChain()));
     EXPECT_EQ(&get_outline_target(empty), &get_outline_target(StyleChain()));
+    EXPECT_EQ(&get_cite_style_2(empty), &get_cite_style_2(StyleChain()));
+    EXPECT_EQ(&get_bibliography_style_2(empty), &get_bibliography_style_2(StyleChain()));
 }
 
 fnd::Styles one(const fnd::ElementTable& element, std::uint8_t field, auto value)
@@ -156,6 +168,18 @@ TEST(StyleGetters, TakeTheInnermostValueOrFoldThemAll)
     const fnd::Styles outer_quote = one(QuoteElem::table, QuoteElem::depth_field, std::int64_t{1});
     const fnd::Styles inner_quote = one(QuoteElem::table, QuoteElem::depth_field, std::int64_t{2});
     const fnd::Styles other_field = one(HeadingElem::table, 2, std::int64_t{5});
+    using introspection::CitationStyleSource;
+    using introspection::CiteStyleSetting;
+    const fnd::Styles outer_cite_style =
+        one(CiteElem::table, 3, CiteStyleSetting::style(CitationStyleSource::builtin(0)));
+    const CiteStyleSetting inner_cite = CiteStyleSetting::style(CitationStyleSource::builtin(1));
+    const fnd::Styles inner_cite_style = one(CiteElem::table, 3, inner_cite);
+    const fnd::Styles outer_bib_style = one(BibliographyElem::table, 3, CitationStyleSource::builtin(0));
+    const CitationStyleSource inner_bib = CitationStyleSource::builtin(1);
+    const fnd::Styles inner_bib_style = one(BibliographyElem::table, 3, inner_bib);
+    const fnd::Styles outer_title = one(BibliographyElem::table, 1, fnd::Smart<fnd::ContentOrNone>());
+    const fnd::Styles inner_title =
+        one(BibliographyElem::table, 1, fnd::Smart<fnd::ContentOrNone>(fnd::ContentOrNone()));
 
     struct Case {
         const char* name;
@@ -170,7 +194,19 @@ TEST(StyleGetters, TakeTheInnermostValueOrFoldThemAll)
         {"fold", &outer_quote, &inner_quote, [](auto& s) { return std::to_string(get_quote_depth(s)); }, "3"},
         {"another field passed over", &outer_depth, &other_field, [](auto& s) { return shown(get_heading_depth(s)); },
          "2"},
+        {"a cite style", &outer_cite_style, &inner_cite_style, [](auto& s) { return shown(get_cite_style(s)); },
+         shown(inner_cite)},
+        {"a cite style by reference", &outer_cite_style, &inner_cite_style,
+         [](auto& s) { return shown(get_cite_style_2(s)); }, shown(inner_cite)},
+        {"a bibliography style", &outer_bib_style, &inner_bib_style,
+         [](auto& s) { return shown(get_bibliography_style(s)); }, shown(inner_bib)},
+        {"a bibliography style by reference", &outer_bib_style, &inner_bib_style,
+         [](auto& s) { return shown(get_bibliography_style_2(s)); }, shown(inner_bib)},
+        {"a bibliography title", &outer_title, &inner_title, [](auto& s) { return shown(get_bibliography_title(s)); },
+         "none"},
     };
+    // The two built-in styles read back apart, so that the outer one cannot pass for the inner.
+    ASSERT_NE(shown(CitationStyleSource::builtin(0)), shown(inner_bib));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Two entries in one list: the later one is the inner.

@@ -260,6 +260,125 @@ constexpr fnd::ElementTable make_table_table()
 
 constinit const fnd::ElementTable TableElem::table = make_table_table();
 
+// --- style getters ---
+
+fnd::Smart<GridIndex> get_table_hline_y(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableHLine, "y", fnd::Smart<GridIndex>>(styles);
+}
+GridIndex get_table_hline_start(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableHLine, "start", GridIndex>(styles);
+}
+std::optional<GridCount> get_table_hline_end(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableHLine, "end", std::optional<GridCount>>(styles);
+}
+HLinePosition get_table_hline_position(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableHLine, "position", HLinePosition>(styles);
+}
+fnd::Smart<GridIndex> get_table_vline_x(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableVLine, "x", fnd::Smart<GridIndex>>(styles);
+}
+GridIndex get_table_vline_start(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableVLine, "start", GridIndex>(styles);
+}
+std::optional<GridCount> get_table_vline_end(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableVLine, "end", std::optional<GridCount>>(styles);
+}
+VLinePosition get_table_vline_position(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableVLine, "position", VLinePosition>(styles);
+}
+bool get_table_footer_repeat(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableFooter, "repeat", bool>(styles);
+}
+bool get_table_header_repeat(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableHeader, "repeat", bool>(styles);
+}
+HeaderLevel get_table_header_level(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableHeader, "level", HeaderLevel>(styles);
+}
+fnd::Smart<GridIndex> get_table_cell_x(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "x", fnd::Smart<GridIndex>>(styles);
+}
+fnd::Smart<GridIndex> get_table_cell_y(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "y", fnd::Smart<GridIndex>>(styles);
+}
+GridCount get_table_cell_colspan(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "colspan", GridCount>(styles);
+}
+GridCount get_table_cell_rowspan(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "rowspan", GridCount>(styles);
+}
+fnd::Smart<RelSides> get_table_cell_inset(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "inset", fnd::Smart<RelSides>>(styles);
+}
+fnd::Smart<Alignment> get_table_cell_align(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "align", fnd::Smart<Alignment>>(styles);
+}
+fnd::Smart<std::optional<visualize::Paint>> get_table_cell_fill(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "fill", fnd::Smart<std::optional<visualize::Paint>>>(styles);
+}
+StrokeSides get_table_cell_stroke(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "stroke", StrokeSides>(styles);
+}
+fnd::Smart<bool> get_table_cell_breakable(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<TableCell, "breakable", fnd::Smart<bool>>(styles);
+}
+// The kind is internal, past the field table: it has no default entry, only auto.
+fnd::Smart<CellRole> get_table_cell_kind(const fnd::StyleChain& styles)
+{
+    const auto* found = fnd::style_chain_find<fnd::Smart<CellRole>>(styles, TableCell::table, TableCell::kind_field);
+    return found ? *found : fnd::Smart<CellRole>();
+}
+TrackSizings get_table_columns(const fnd::StyleChain& styles) { return get_table_columns_ref(styles); }
+TrackSizings get_table_rows(const fnd::StyleChain& styles) { return get_table_rows_ref(styles); }
+TrackSizings get_table_column_gutter(const fnd::StyleChain& styles) { return get_table_column_gutter_ref(styles); }
+TrackSizings get_table_row_gutter(const fnd::StyleChain& styles) { return get_table_row_gutter_ref(styles); }
+CellAlign get_table_align(const fnd::StyleChain& styles) { return get_table_align_2(styles); }
+CellFill get_table_fill_value(const fnd::StyleChain& styles) { return get_table_fill(styles); }
+const TrackSizings& get_table_columns_ref(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<TableElem, "columns", TrackSizings>(styles);
+}
+const TrackSizings& get_table_rows_ref(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<TableElem, "rows", TrackSizings>(styles);
+}
+const TrackSizings& get_table_column_gutter_ref(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<TableElem, "column-gutter", TrackSizings>(styles);
+}
+const TrackSizings& get_table_row_gutter_ref(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<TableElem, "row-gutter", TrackSizings>(styles);
+}
+const CellAlign& get_table_align_2(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<TableElem, "align", CellAlign>(styles);
+}
+const CellFill& get_table_fill(const fnd::StyleChain& styles)
+{
+    return fnd::get_style_ref<TableElem, "fill", CellFill>(styles);
+}
+
 diag::SourceResult<CellGrid> table_to_cellgrid(const fnd::Content& table, fnd::EngineContext& engine,
                                                const fnd::StyleChain& styles)
 {

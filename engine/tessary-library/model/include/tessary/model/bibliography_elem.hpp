@@ -70,6 +70,14 @@ void bibliography_register() noexcept;
 [[nodiscard]] bool get_bibliography_full(const foundations::Content& bibliography,
                                          const foundations::StyleChain& styles);
 
+// The title and style under these styles when no bibliography is at hand: the innermost
+// set value, else the default (auto; the built-in default style, built once). The `_2`
+// form gives a reference valid while the styles live.
+[[nodiscard]] foundations::Smart<foundations::ContentOrNone> get_bibliography_title(
+    const foundations::StyleChain& styles);
+[[nodiscard]] CitationStyleSource get_bibliography_style(const foundations::StyleChain& styles);
+[[nodiscard]] const CitationStyleSource& get_bibliography_style_2(const foundations::StyleChain& styles);
+
 } // namespace tessary::model
 
 namespace tessary::foundations {

@@ -61,6 +61,11 @@ void complete_cite(foundations::Content& cite, const foundations::StyleChain& st
 // A group of these citations.
 [[nodiscard]] foundations::Content content_cite_group(std::vector<foundations::Content> citations);
 
+// A citation's style under these styles when no citation is at hand: the innermost set
+// value, else auto. The `_2` form gives a reference valid while the styles live.
+[[nodiscard]] introspection::CiteStyleSetting get_cite_style(const foundations::StyleChain& styles);
+[[nodiscard]] const introspection::CiteStyleSetting& get_cite_style_2(const foundations::StyleChain& styles);
+
 } // namespace tessary::model
 
 namespace tessary::foundations {
