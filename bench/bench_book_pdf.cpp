@@ -8,6 +8,8 @@
 // the book's Markdown from export_book, and prints both times, both page counts and
 // their ratio. A missing program is named with its Debian package. Nothing here is a
 // test: the figures are printed, never judged.
+#include "bench_text.hpp"
+
 #include <fmt/format.h>
 
 #include <sys/wait.h>
@@ -71,16 +73,7 @@ Ran run(const std::vector<std::string>& argv, const char* package, const fs::pat
     return {seconds, text.str()};
 }
 
-std::string json_text(std::string_view text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
+using bench::json_text;
 
 // An editor document of `words` words in paragraphs of about 120; `seed` varies them.
 std::string editor_document(int words, unsigned seed)

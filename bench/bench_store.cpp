@@ -9,6 +9,8 @@
 // the peak memory (maximum resident set) of each process. Per-call figures are the
 // time of a batch of calls less that of a batch with none, divided by the calls.
 // Nothing here is a test: the figures are printed, never judged.
+#include "bench_text.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -117,16 +119,7 @@ std::string sql_text(std::string_view text)
     return quoted + "'";
 }
 
-std::string json_text(std::string_view text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
+using bench::json_text;
 
 // An editor document of `words` words in paragraphs of twenty; `seed` varies the words.
 std::string editor_document(int words, unsigned seed)
