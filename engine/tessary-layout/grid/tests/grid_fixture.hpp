@@ -1,6 +1,7 @@
 // grid_fixture.hpp - cell grids built by hand from blocks of known sizes.
 #pragma once
 
+#include "tessary/layout/flow/testing/test_engine.hpp"
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -29,18 +30,7 @@ inline Sizing rel(double v) { return Sizing{Rel{Ratio{}, Length::from_pt(v)}}; }
 inline Sizing automatic() { return Sizing{SizingAuto{}}; }
 inline Sizing fr(double v) { return Sizing{Fr{v}}; }
 
-struct Engine {
-    fnd::Routines routines;
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-    Engine()
-    {
-        realize::realize_install(routines);
-        flow::install_flow_layout(routines);
-        context.routines = &routines;
-    }
-};
+using Engine = tessary::layout::flow::testing::TestEngine;
 
 // A block of the given size; breakable blocks of a fixed height break across regions.
 inline fnd::Content sized_block(double width, double height, bool breakable = true, bool filled = false)

@@ -1,5 +1,6 @@
 #include "tessary/layout/pages/layout_pages.hpp"
 
+#include "tessary/layout/flow/testing/test_engine.hpp"
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_text.hpp"
@@ -42,18 +43,7 @@ void set_page(fnd::Styles& styles, std::string_view field, T value)
     styles.push(fnd::StyleProperty::make(PageElem::table, *PageElem::table.element_field_id(field), std::move(value)));
 }
 
-struct Engine {
-    fnd::Routines routines;
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-    Engine()
-    {
-        realize::realize_install(routines);
-        flow::install_flow_layout(routines);
-        context.routines = &routines;
-    }
-};
+using Engine = tessary::layout::flow::testing::TestEngine;
 
 RunPage run_page(double body_w, double body_h, Sides<AbsLength> margin, PageBinding binding, bool two_sided)
 {

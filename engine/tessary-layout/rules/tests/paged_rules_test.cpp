@@ -1,5 +1,6 @@
 #include "tessary/layout/rules/paged_rules.hpp"
 
+#include "tessary/layout/flow/testing/test_engine.hpp"
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -41,18 +42,7 @@ namespace fnd = tessary::foundations;
 
 AbsLength pt(double v) { return AbsLength::pt(v); }
 
-struct Engine {
-    fnd::Routines routines;
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-    Engine()
-    {
-        realize::realize_install(routines);
-        flow::install_flow_layout(routines);
-        context.routines = &routines;
-    }
-};
+using Engine = tessary::layout::flow::testing::TestEngine;
 
 // A block of the given size: a copy of it is what the repeat element repeats.
 fnd::Content sized_block(double width, double height)

@@ -2,6 +2,7 @@
 // realization and flow routines, sized blocks as bodies, and length shorthands.
 #pragma once
 
+#include "tessary/layout/flow/testing/test_engine.hpp"
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -27,18 +28,7 @@ inline AbsLength pt(double v) { return AbsLength::pt(v); }
 inline Rel rel_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
 inline Rel rel_ratio(double v) { return Rel{Ratio{v}, Length{}}; }
 
-struct Engine {
-    fnd::Routines routines;
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-    Engine()
-    {
-        realize::realize_install(routines);
-        flow::install_flow_layout(routines);
-        context.routines = &routines;
-    }
-};
+using Engine = tessary::layout::flow::testing::TestEngine;
 
 // An empty block of a fixed size: a body whose frame size is known.
 inline fnd::Content sized_block(double width, double height, bool breakable = true)
