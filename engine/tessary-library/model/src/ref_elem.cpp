@@ -51,7 +51,7 @@ const void* capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::FieldCompletionOps completion{&complete_reference};
-    if (id == fnd::Locatable::id)
+    if (id == fnd::Locatable::id || id == fnd::Taggable::id)
         return &marker;
     if (id == fnd::FieldCompletion::id)
         return &completion;

@@ -71,8 +71,8 @@ TEST(MarkupElements, FieldTables)
     for (const fnd::ElementTable* located :
          {&LinkElem::table, &HeadingElem::table, &RefElem::table, &StrongElem::table, &EmphElem::table})
         EXPECT_TRUE(fnd::element_can(*located, fnd::Locatable::id)) << located->name;
-    // Emphasis is also tagged, for the structure of the exported document.
-    for (const fnd::ElementTable* tagged : {&StrongElem::table, &EmphElem::table})
+    // Emphasis and references are also tagged, for the structure of the exported document.
+    for (const fnd::ElementTable* tagged : {&StrongElem::table, &EmphElem::table, &RefElem::table})
         EXPECT_TRUE(fnd::element_can(*tagged, fnd::Taggable::id)) << tagged->name;
 }
 
