@@ -1,6 +1,6 @@
 # The program's own fonts: copied from their packages, and the default book face Crimson
 # Pro made TrueType from the front-end's WOFF2 files (the engine reads TrueType and
-# OpenType faces). folvane_fonts_folder(<target> <folder>) fills <folder> with them.
+# OpenType faces). folvane_fonts_folder, at the end, fills a folder with them.
 set(folvane_package_fonts
   /usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf
   /usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf
@@ -22,9 +22,26 @@ set(folvane_package_fonts
   /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf
   /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf
   /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Bold.otf)
-set(folvane_crimson_pro_dir "${PROJECT_SOURCE_DIR}/frontend/node_modules/@fontsource/crimson-pro/files")
+set(folvane_fontsource_dir "${PROJECT_SOURCE_DIR}/frontend/node_modules/@fontsource")
+set(folvane_crimson_pro_dir "${folvane_fontsource_dir}/crimson-pro/files")
 
-foreach(font IN LISTS folvane_package_fonts)
+# The faces a writer may choose for book text besides the two above, for the program's own
+# folder only: the front-end's web fonts (Latin, regular and bold, upright and italic where
+# the family has them) and, for the three system fonts the editor offers, the faces made
+# to their metrics.
+set(folvane_book_fontsource_families cardo comic-neue fredoka inter jetbrains-mono libre-baskerville
+  libre-caslon-text lora montserrat oswald playfair-display raleway roboto)
+set(folvane_book_package_fonts
+  /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf
+  /usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf)
+
+foreach(font IN LISTS folvane_package_fonts folvane_book_package_fonts)
   if(NOT EXISTS "${font}")
     message(FATAL_ERROR "a bundled font is missing: ${font} (run scripts/install-deps)")
   endif()
@@ -34,12 +51,28 @@ if(NOT WOFF2_DECOMPRESS)
   message(FATAL_ERROR "woff2_decompress is missing (the package woff2; run scripts/install-deps)")
 endif()
 if(NOT EXISTS "${folvane_crimson_pro_dir}/crimson-pro-latin-400-normal.woff2")
-  message(FATAL_ERROR "the front-end's Crimson Pro files are missing: ${folvane_crimson_pro_dir} (run scripts/install-deps)")
+  message(FATAL_ERROR "the front-end's web fonts are missing: ${folvane_fontsource_dir} (run scripts/install-deps)")
 endif()
 
-function(folvane_fonts_folder target folder)
-  set(outputs "")
-  foreach(font IN LISTS folvane_package_fonts)
+# Appends to `outputs_var` the TrueType face `out` made from the WOFF2 file `woff2`.
+# woff2_decompress writes the TrueType file beside its input, so the input is first copied
+# into the work folder `work`.
+function(_folvane_woff2_face woff2 out work outputs_var)
+  get_filename_component(stem "${woff2}" NAME_WE)
+  get_filename_component(folder "${out}" DIRECTORY)
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${work}" "${folder}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${woff2}" "${work}/${stem}.woff2"
+    COMMAND ${WOFF2_DECOMPRESS} "${work}/${stem}.woff2"
+    COMMAND ${CMAKE_COMMAND} -E copy "${work}/${stem}.ttf" "${out}"
+    DEPENDS "${woff2}" VERBATIM)
+  set(${outputs_var} ${${outputs_var}} "${out}" PARENT_SCOPE)
+endfunction()
+
+# Appends to `outputs_var` the copy of each font file of `fonts` in `folder`.
+function(_folvane_copied_faces folder outputs_var)
+  set(outputs ${${outputs_var}})
+  foreach(font IN LISTS ARGN)
     get_filename_component(name "${font}" NAME)
     add_custom_command(OUTPUT "${folder}/${name}"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
@@ -47,21 +80,32 @@ function(folvane_fonts_folder target folder)
       DEPENDS "${font}" VERBATIM)
     list(APPEND outputs "${folder}/${name}")
   endforeach()
-  # woff2_decompress writes the TrueType file beside its input, so each input is first
-  # copied into a work folder of the target's own.
+  set(${outputs_var} ${outputs} PARENT_SCOPE)
+endfunction()
+
+# folvane_fonts_folder(<target> <folder> [BOOK_FACES]) fills <folder> with the program's
+# fonts; with BOOK_FACES also with every face the editor offers for book text.
+function(folvane_fonts_folder target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "BOOK_FACES" "" "")
+  set(outputs "")
+  _folvane_copied_faces("${folder}" outputs ${folvane_package_fonts})
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${target}_woff2")
   foreach(weight 200 300 400 500 600 700 800 900)
     foreach(style normal italic)
-      set(stem "crimson-pro-latin-${weight}-${style}")
-      set(out "${folder}/CrimsonPro-${weight}-${style}.ttf")
-      add_custom_command(OUTPUT "${out}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${work}" "${folder}"
-        COMMAND ${CMAKE_COMMAND} -E copy "${folvane_crimson_pro_dir}/${stem}.woff2" "${work}/${stem}.woff2"
-        COMMAND ${WOFF2_DECOMPRESS} "${work}/${stem}.woff2"
-        COMMAND ${CMAKE_COMMAND} -E copy "${work}/${stem}.ttf" "${out}"
-        DEPENDS "${folvane_crimson_pro_dir}/${stem}.woff2" VERBATIM)
-      list(APPEND outputs "${out}")
+      _folvane_woff2_face("${folvane_crimson_pro_dir}/crimson-pro-latin-${weight}-${style}.woff2"
+        "${folder}/CrimsonPro-${weight}-${style}.ttf" "${work}" outputs)
     endforeach()
   endforeach()
+  if(arg_BOOK_FACES)
+    _folvane_copied_faces("${folder}" outputs ${folvane_book_package_fonts})
+    foreach(family IN LISTS folvane_book_fontsource_families)
+      foreach(face 400-normal 400-italic 700-normal 700-italic)
+        set(woff2 "${folvane_fontsource_dir}/${family}/files/${family}-latin-${face}.woff2")
+        if(EXISTS "${woff2}")
+          _folvane_woff2_face("${woff2}" "${folder}/${family}-${face}.ttf" "${work}" outputs)
+        endif()
+      endforeach()
+    endforeach()
+  endif()
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()

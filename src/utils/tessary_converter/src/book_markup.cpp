@@ -115,7 +115,7 @@ private:
         m_out += "  header: none,\n";
         m_out += "  footer: " + page_footer() + ",\n";
         m_out += ")\n";
-        m_out += "#set text(font: \"" + escape_markup_string(s.font_family) + "\", size: " + std::to_string(s.font_size)
+        m_out += "#set text(font: " + font_family_literal(s.font_family) + ", size: " + std::to_string(s.font_size)
                + "pt)\n";
         m_out += "#set par(justify: true, first-line-indent: " + fixed_decimal(s.first_line_indent, 3)
                + "in, leading: " + fixed_decimal(leading, 4) + "em" + spacing + ")\n";

@@ -65,7 +65,7 @@ std::string document_main_source(std::string_view body, std::string_view section
     out += "    }\n";
     out += "    }\n";
     out += ")\n";
-    out += "#set text(font: \"" + escape_markup_string(settings.font_family) + "\", size: "
+    out += "#set text(font: " + font_family_literal(settings.font_family) + ", size: "
          + std::to_string(settings.font_size) + "pt)\n";
     out += "#set par(justify: true, first-line-indent: 0.20in)\n";
     out += "\n";

@@ -57,7 +57,7 @@ std::string text_style_arguments(const Json& mark)
     std::vector<std::string> arguments;
     const std::string_view family = trim_unicode_space(string_member(*attrs, "fontFamily"));
     if (!family.empty())
-        arguments.push_back("font: \"" + escape_markup_string(family) + "\"");
+        arguments.push_back("font: " + font_family_literal(family));
     if (const Json* size = member(*attrs, "fontSize"); size && size->is_string()) {
         const auto length = css_length_to_markup(size->get_ref<const std::string&>());
         if (length && positive_length(*length))

@@ -1,6 +1,10 @@
 #include "folvane/utils/tessary_converter/markup_escape.hpp"
 
+#include "ascii_text.hpp"
+
 #include <fmt/format.h>
+
+#include <utility>
 
 namespace folvane::utils::tessary_converter {
 
@@ -114,6 +118,20 @@ std::string escape_markup_string(std::string_view text)
         }
     }
     return out;
+}
+
+std::string font_family_literal(std::string_view family)
+{
+    static constexpr std::pair<std::string_view, std::string_view> stand_ins[] = {
+        {"arial", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+    };
+    const std::string key = ascii_lower(family);
+    for (const auto& [name, stand_in] : stand_ins)
+        if (key == name)
+            return "\"" + std::string(stand_in) + "\"";
+    return "\"" + escape_markup_string(family) + "\"";
 }
 
 } // namespace folvane::utils::tessary_converter

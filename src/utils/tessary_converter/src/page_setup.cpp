@@ -9,7 +9,7 @@ namespace folvane::utils::tessary_converter {
 std::string heading_show_rule(const records::LayoutSettings& settings, std::string_view size)
 {
     const std::string font
-        = settings.heading_font ? "font: \"" + escape_markup_string(*settings.heading_font) + "\", " : "";
+        = settings.heading_font ? "font: " + font_family_literal(*settings.heading_font) + ", " : "";
     return "#show heading.where(level: 1): it => block(width: 100%)[\n"
            "  #set align(center)\n"
            "  #set text("

@@ -209,6 +209,52 @@ TEST(PdfDocument, WarningsOfASuccessfulCompileReachTheConsole)
         << run.console;
 }
 
+// Every family the editor offers for book text is set in a face of its own, and in its
+// italic where it has one, without a warning; the system fonts take the faces made to
+// their metrics.
+TEST(PdfDocument, EveryBookFontOfTheEditorHasItsFaces)
+{
+    struct Case {
+        std::string_view family;
+        std::string_view face;  // the embedded font's name, after the subset tag
+        bool italic;
+    } cases[] = {
+        {"Crimson Pro", "CrimsonPro", true}, {"EB Garamond", "EBGaramond", true},
+        {"Libre Baskerville", "LibreBaskerville", true}, {"Libre Caslon Text", "LibreCaslonText", true},
+        {"Lora", "Lora", true}, {"Cardo", "Cardo", true}, {"Playfair Display", "PlayfairDisplay", true},
+        {"Inter", "Inter", true}, {"Roboto", "Roboto", true}, {"Raleway", "Raleway", true},
+        {"Montserrat", "Montserrat", true}, {"Oswald", "Oswald", false}, {"Fredoka", "Fredoka", false},
+        {"Comic Neue", "ComicNeue", true}, {"JetBrains Mono", "JetBrainsMono", true},
+        {"Arial", "LiberationSans", true}, {"helvetica", "LiberationSans", true},
+        {"Times New Roman", "LiberationSerif", true},
+    };
+    const Json document = Json::parse(R"({"type":"doc","content":[{"type":"paragraph","content":[
+        {"type":"text","text":"Plain and "},
+        {"type":"text","text":"slanted","marks":[{"type":"italic"}]}]}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family));
+        TempDir dir;
+        records::LayoutSettings settings;
+        settings.font_family = std::string(c.family);
+        const auto run = run_captured([&] {
+            return export_pdf_document(document, "A", "B", dir.path() / "out.pdf", resources, settings);
+        });
+        ASSERT_TRUE(run.result) << run.result.error();
+        EXPECT_EQ(run.console.find("unknown font family"), std::string::npos) << run.console;
+        const std::string fonts = testing::pdf_fonts(dir.path() / "out.pdf");
+        bool upright = false;
+        bool italic = false;
+        std::istringstream lines(fonts);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("+" + std::string(c.face)) == std::string::npos)
+                continue;
+            (line.find("Italic") != std::string::npos ? italic : upright) = true;
+        }
+        EXPECT_TRUE(upright) << fonts;
+        EXPECT_EQ(italic, c.italic) << fonts;
+    }
+}
+
 // The fixture book through the program's fonts: chapters, running heads, page labels.
 class BookPdf : public ::testing::Test {
 protected:

@@ -28,4 +28,10 @@ namespace folvane::utils::tessary_converter {
 // line breaks are written as escapes, so a literal never spans lines.
 [[nodiscard]] std::string escape_markup_string(std::string_view text);
 
+// The markup string literal, quotes included, of a font family the writer chose. The
+// system fonts the editor offers (Arial, Helvetica, Times New Roman, in any letter case)
+// are not on every machine; the program ships faces made to their metrics, Liberation
+// Sans and Liberation Serif, which stand in for them.
+[[nodiscard]] std::string font_family_literal(std::string_view family);
+
 } // namespace folvane::utils::tessary_converter
