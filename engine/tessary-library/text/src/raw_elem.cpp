@@ -39,6 +39,7 @@ bool block_default() { return false; }
 layout::HAlignment align_default() { return layout::HAlignment::Start; }
 RawTabSize tab_size_default() { return RawTabSize{2}; }
 RawThemeSetting theme_default() { return RawThemeSetting{}; }
+RawSyntaxes syntaxes_default() { return RawSyntaxes{}; }
 
 // The theme's value does not cast back from its read-back form (a source is loaded when
 // the argument is read), so realization stores the styles' setting as it is.
@@ -86,6 +87,8 @@ constexpr fnd::FieldTableEntry RawElem::fields[] = {
         "The language to syntax-highlight in."),
     fnd::settable_field<RawElem, &Fields::align, "align", &align_default>(
         "The horizontal alignment of each line of a raw block."),
+    fnd::settable_field<RawElem, &Fields::syntaxes, "syntaxes", &syntaxes_default>(
+        "Syntax definition files for languages besides the built-in ones."),
     theme_field(),
     fnd::settable_field<RawElem, &Fields::tab_size, "tab-size", &tab_size_default>(
         "The number of columns a tab advances to the next stop."),
@@ -93,6 +96,11 @@ constexpr fnd::FieldTableEntry RawElem::fields[] = {
 };
 
 bool get_raw_block(const fnd::StyleChain& styles) { return fnd::get_style<RawElem, "block", bool>(styles); }
+
+RawSyntaxes get_raw_syntaxes(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<RawElem, "syntaxes", RawSyntaxes>(styles);
+}
 
 namespace {
 
@@ -117,16 +125,26 @@ diag::SourceResult<std::optional<RawThemeSetting>> theme_arg(const fnd::EngineCo
     return std::optional<RawThemeSetting>(TESSARY_TRY(resolve_raw_theme(engine, given->value, given->span)));
 }
 
+// Given syntax files are loaded at once too.
+diag::SourceResult<std::optional<RawSyntaxes>> syntaxes_arg(const fnd::EngineContext& engine, fnd::Arguments& args)
+{
+    auto given = TESSARY_TRY(args.named<fnd::Spanned<RawSyntaxesArg>>("syntaxes"));
+    if (!given)
+        return std::optional<RawSyntaxes>();
+    return std::optional<RawSyntaxes>(TESSARY_TRY(resolve_raw_syntaxes(engine, given->value, given->span)));
+}
+
 diag::SourceResult<fnd::Content> construct(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     auto [text, span] = TESSARY_TRY(args.expect_spanned<fnd::Str>("text"));
     auto block = TESSARY_TRY(args.named<bool>("block"));
     auto lang = TESSARY_TRY(args.named<fnd::Str>("lang"));
     auto align = TESSARY_TRY(args.named<layout::HAlignment>("align"));
+    auto syntaxes = TESSARY_TRY(syntaxes_arg(engine, args));
     auto theme = TESSARY_TRY(theme_arg(engine, args));
     auto tab_size = TESSARY_TRY(args.named<RawTabSize>("tab-size"));
     return fnd::content_new<RawElem>({RawText{{RawLine{std::move(text), span}}, true}, block, std::move(lang), align,
-                                      std::move(theme), tab_size, {}});
+                                      std::move(syntaxes), std::move(theme), tab_size, {}});
 }
 
 diag::SourceResult<fnd::Styles> set(fnd::EngineContext& engine, fnd::Arguments& args)
@@ -135,6 +153,8 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext& engine, fnd::Arguments& 
     TESSARY_TRY((fnd::set_named_field<RawElem, bool, "block">(args, styles)));
     TESSARY_TRY((fnd::set_named_field<RawElem, fnd::Str, "lang">(args, styles)));
     TESSARY_TRY((fnd::set_named_field<RawElem, layout::HAlignment, "align">(args, styles)));
+    if (auto syntaxes = TESSARY_TRY(syntaxes_arg(engine, args)))
+        fnd::set_field<RawElem, "syntaxes", RawSyntaxes>(styles, std::move(*syntaxes));
     if (auto theme = TESSARY_TRY(theme_arg(engine, args)))
         fnd::set_field<RawElem, "theme", RawThemeSetting>(styles, std::move(*theme));
     TESSARY_TRY((fnd::set_named_field<RawElem, RawTabSize, "tab-size">(args, styles)));
@@ -208,7 +228,7 @@ constinit const fnd::ElementTable RawElem::table = make_table();
 
 fnd::Content content_raw(RawText text, bool block, std::optional<fnd::Str> lang)
 {
-    return fnd::content_new<RawElem>({std::move(text), block, std::move(lang), {}, {}, {}, {}});
+    return fnd::content_new<RawElem>({std::move(text), block, std::move(lang), {}, {}, {}, {}, {}});
 }
 
 bool raw_block_of(const fnd::Content& raw, const fnd::StyleChain& styles)
@@ -231,8 +251,8 @@ std::optional<fnd::Str> raw_lang_of(const fnd::Content& raw, const fnd::StyleCha
     return std::nullopt;
 }
 
-// The engine's own languages are coloured by their syntax tree under the built-in theme;
-// every other language is plain text until syntax definitions join the element.
+// The engine's own languages are coloured by their syntax tree; any other language by
+// the first syntax set that knows it, the element's own before the built-in one.
 std::vector<fnd::Content> raw_lines_of(const fnd::Content& raw, const fnd::StyleChain& styles)
 {
     const std::uint64_t tab_size = fnd::get_field<RawElem, "tab-size">(raw, styles).columns;
@@ -243,10 +263,17 @@ std::vector<fnd::Content> raw_lines_of(const fnd::Content& raw, const fnd::Style
         return raw_plain_lines(lines);
     const RawTheme& theme = setting.source ? *setting.source->theme : builtin_raw_theme();
     const platform::memo::Hash128 theme_key = setting.source ? setting.source->hash : builtin_raw_theme_key();
-    const std::optional<fnd::Str> lang = raw_lang_of(raw, styles);
-    if (lang)
-        if (const auto language = raw_engine_language(apply_case(Case::Lower, lang->view()).view()))
-            return raw_engine_lines(lines, *language, theme, theme_key);
+    const std::optional<fnd::Str> given = raw_lang_of(raw, styles);
+    const std::string lang = given ? std::string(apply_case(Case::Lower, given->view()).view()) : std::string("txt");
+    if (const auto language = raw_engine_language(lang))
+        return raw_engine_lines(lines, *language, theme, theme_key);
+    const RawSyntaxes syntaxes = fnd::get_field<RawElem, "syntaxes">(raw, styles);
+    for (const utils::Rc<RawSyntaxSet>& set : syntaxes.sets)
+        if (const auto syntax = set->set.find_by_token(lang))
+            return raw_syntax_lines(lines, set->set, set->hash, *syntax, theme, theme_key);
+    const platform::syntax::SyntaxSet& builtin = platform::syntax::builtin_syntax_set();
+    if (const auto syntax = builtin.find_by_token(lang))
+        return raw_syntax_lines(lines, builtin, builtin_raw_syntaxes_key(), *syntax, theme, theme_key);
     return raw_plain_lines(lines);
 }
 

@@ -2,6 +2,7 @@
 #include "tessary/text/raw_highlight.hpp"
 
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/style_property.hpp"
@@ -14,6 +15,7 @@
 
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/syntax/highlight.hpp"
 
 #include <deque>
 #include <string>
@@ -116,6 +118,55 @@ std::vector<fnd::Content> raw_engine_lines(const std::vector<RawLine>& lines, Ra
     h.write_u64(theme_key.low);
     h.write_u64(theme_key.high);
     return cache.call(h.finish128(), [&] { return compute_engine_lines(lines, language, theme); });
+}
+
+namespace {
+
+std::vector<fnd::Content> compute_syntax_lines(const std::vector<RawLine>& lines, const platform::syntax::SyntaxSet& set,
+                                               std::size_t syntax, const RawTheme& theme)
+{
+    const ThemeColor foreground = raw_theme_foreground(theme);
+    platform::syntax::LineHighlighter highlighter(set, syntax);
+    std::vector<fnd::Content> out;
+    out.reserve(lines.size());
+    const auto count = static_cast<std::int64_t>(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view text = lines[i].text.view();
+        const syntax::Span span = lines[i].span;
+        std::vector<fnd::Content> pieces;
+        if (auto scoped = highlighter.highlight(text))
+            for (const platform::syntax::ScopedPiece& piece : *scoped)
+                pieces.push_back(raw_styled_piece(text.substr(piece.start, piece.end - piece.start), foreground,
+                                                  raw_theme_style(theme, piece.scopes), span, piece.start));
+        fnd::Content line = fnd::content_new<RawLineElem>(
+            {static_cast<std::int64_t>(i) + 1, count, lines[i].text, fnd::content_sequence(std::move(pieces))});
+        line.set_span(span);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+} // namespace
+
+platform::memo::Hash128 builtin_raw_syntaxes_key() noexcept { return platform::memo::hash128("builtin raw syntaxes"); }
+
+std::vector<fnd::Content> raw_syntax_lines(const std::vector<RawLine>& lines, const platform::syntax::SyntaxSet& set,
+                                           platform::memo::Hash128 set_key, std::size_t syntax, const RawTheme& theme,
+                                           platform::memo::Hash128 theme_key)
+{
+    static platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>> cache;
+    platform::memo::SipHasher h;
+    h.write_u64(lines.size());
+    for (const RawLine& line : lines) {
+        h.write_str(line.text.view());
+        h.write_u64(line.span.raw());
+    }
+    h.write_u64(set_key.low);
+    h.write_u64(set_key.high);
+    h.write_u64(syntax);
+    h.write_u64(theme_key.low);
+    h.write_u64(theme_key.high);
+    return cache.call(h.finish128(), [&] { return compute_syntax_lines(lines, set, syntax, theme); });
 }
 
 } // namespace tessary::text

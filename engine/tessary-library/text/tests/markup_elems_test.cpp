@@ -24,7 +24,10 @@ using fnd::testing::ArgList;
 TEST(TextMarkupElements, FieldTables)
 {
     const fnd::testing::ElementTableCase cases[] = {
-        {&RawElem::table, "raw", "Raw Text / Code", {"text", "block", "lang", "align", "theme", "tab-size", "lines"}},
+        {&RawElem::table,
+         "raw",
+         "Raw Text / Code",
+         {"text", "block", "lang", "align", "syntaxes", "theme", "tab-size", "lines"}},
         {&LinebreakElem::table, "linebreak", "Line Break", {"justify"}},
         {&SmartQuoteElem::table, "smartquote", "Smartquote", {"double", "enabled", "alternative", "quotes"}},
     };

@@ -11,6 +11,7 @@
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/layout/alignment.hpp"
 #include "tessary/syntax/span.hpp"
+#include "tessary/text/raw_syntaxes.hpp"
 #include "tessary/text/raw_theme_source.hpp"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ struct RawElem {
         foundations::Settable<bool> block;
         foundations::Settable<foundations::Str> lang;  // unset or given: a language tag
         foundations::Settable<layout::HAlignment> align;  // of the lines of a block
+        foundations::Settable<RawSyntaxes> syntaxes;      // definitions besides the built-in ones
         foundations::Settable<RawThemeSetting> theme;     // auto: the built-in theme
         foundations::Settable<RawTabSize> tab_size;       // columns per tab stop
         // Filled when the element is shown: one raw.line per line, from 1.
@@ -57,6 +59,7 @@ struct RawElem {
                                                    foundations::FieldMember{"block", &Fields::block},
                                                    foundations::FieldMember{"lang", &Fields::lang},
                                                    foundations::FieldMember{"align", &Fields::align},
+                                                   foundations::FieldMember{"syntaxes", &Fields::syntaxes},
                                                    foundations::FieldMember{"theme", &Fields::theme},
                                                    foundations::FieldMember{"tab_size", &Fields::tab_size},
                                                    foundations::FieldMember{"lines", &Fields::lines}};
@@ -69,6 +72,9 @@ struct RawElem {
 // Whether raw text is a block, from the style chain alone; false when no rule says.
 [[nodiscard]] bool get_raw_block(const foundations::StyleChain& styles);
 
+// The syntax definitions of the set rules in force, outer rules first.
+[[nodiscard]] RawSyntaxes get_raw_syntaxes(const foundations::StyleChain& styles);
+
 // The element's `block` and `align`: its own value, else the styles', else false and start.
 [[nodiscard]] bool raw_block_of(const foundations::Content& raw, const foundations::StyleChain& styles);
 [[nodiscard]] layout::HAlignment raw_align_of(const foundations::Content& raw, const foundations::StyleChain& styles);
@@ -78,9 +84,11 @@ struct RawElem {
 
 // The line elements of a raw element shown under `styles`: its text split into lines,
 // tabs expanded by its tab size (its own, else the styles', else 2); text in the
-// engine's own languages highlighted under its theme (the built-in one for auto); any
-// other language, and every language under the theme none, plain. This is what the
-// element's field completion stores in `lines`.
+// engine's own languages highlighted by their syntax tree under its theme (the built-in
+// one for auto); another language (lower-cased, "txt" when none is given) by the first
+// syntax that knows it, in the element's `syntaxes` in order and then in the built-in
+// set; a language no syntax knows, and every language under the theme none, plain.
+// This is what the element's field completion stores in `lines`.
 [[nodiscard]] std::vector<foundations::Content> raw_lines_of(const foundations::Content& raw,
                                                              const foundations::StyleChain& styles);
 

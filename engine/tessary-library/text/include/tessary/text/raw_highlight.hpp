@@ -1,5 +1,5 @@
 // raw_highlight.hpp - raw text coloured as source code: the engine's own languages by
-// their syntax tree under the built-in theme, everything else as plain lines.
+// their syntax tree, other languages by syntax definitions, under a theme.
 #pragma once
 
 #include "tessary/foundations/content.hpp"
@@ -8,6 +8,7 @@
 #include "tessary/text/raw_theme.hpp"
 
 #include "platform/memo/hash128.hpp"
+#include "platform/syntax/syntax_set.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -38,5 +39,19 @@ enum class RawEngineLanguage : std::uint8_t { Markup, Code, Math };
 
 // The key of the built-in theme for raw_engine_lines.
 [[nodiscard]] platform::memo::Hash128 builtin_raw_theme_key() noexcept;
+
+// The `raw.line` elements of `lines` highlighted one after another by syntax `syntax` of
+// `set` (whose content `set_key` identifies) under `theme`: the context stack carries
+// from line to line, each piece is styled by its scope stack and knows its byte offset
+// in its line. A line the highlighter gives up on has an empty body. Memoised like
+// raw_engine_lines.
+[[nodiscard]] std::vector<foundations::Content> raw_syntax_lines(const std::vector<RawLine>& lines,
+                                                                 const platform::syntax::SyntaxSet& set,
+                                                                 platform::memo::Hash128 set_key, std::size_t syntax,
+                                                                 const RawTheme& theme,
+                                                                 platform::memo::Hash128 theme_key);
+
+// The key of the built-in syntax set for raw_syntax_lines.
+[[nodiscard]] platform::memo::Hash128 builtin_raw_syntaxes_key() noexcept;
 
 } // namespace tessary::text

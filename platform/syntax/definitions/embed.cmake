@@ -1,0 +1,18 @@
+# Writes OUT, a C++ source holding the definition files FILES as text, in the order
+# given. Run as a build step: cmake -DOUT=... -DFILES=a;b -P embed.cmake
+set(body "// Made by definitions/embed.cmake from the files beside it: do not edit.\n")
+string(APPEND body "#include <string_view>\n#include <vector>\n\nnamespace platform::syntax::detail {\n\n")
+string(APPEND body "const std::vector<std::string_view>& builtin_definitions()\n{\n")
+string(APPEND body "    static const std::vector<std::string_view> list = {\n")
+foreach(file IN LISTS FILES)
+  file(READ "${file}" text)
+  string(FIND "${text}" ")def\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} holds the raw string's closing mark")
+  endif()
+  string(APPEND body "        R\"def(${text})def\",\n")
+endforeach()
+string(APPEND body "    };\n    return list;\n}\n\n} // namespace platform::syntax::detail\n")
+file(WRITE "${OUT}.new" "${body}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")
