@@ -54,4 +54,9 @@ std::optional<text::Font> EmbeddedHost::font(std::uint32_t index) const
     return m_parts.fonts[index].get();
 }
 
+std::optional<std::string_view> EmbeddedHost::font_file_or_none(std::uint32_t index) const noexcept
+{
+    return slot_file(m_parts.fonts, index);
+}
+
 } // namespace tessary::as_lib

@@ -149,9 +149,15 @@ TEST(BuildEngine, GivenFontsComeBeforeTheSearchedOnes)
         EXPECT_EQ(listed, c.expected);
         EXPECT_EQ(engine.font_book().descriptions().size(), engine.fonts().size());
         const EmbeddedHost host(engine, std::chrono::system_clock::now());
-        auto last = host.font(static_cast<std::uint32_t>(engine.fonts().size() - 1));
+        const auto count = static_cast<std::uint32_t>(engine.fonts().size());
+        auto last = host.font(count - 1);
         ASSERT_TRUE(last.has_value());
         EXPECT_EQ(last->description().family, "DejaVu Serif");
+        // The host tells the file of a searched face, none for a given one or past the end.
+        ASSERT_TRUE(host.font_file_or_none(count - 1).has_value());
+        EXPECT_EQ(*host.font_file_or_none(count - 1), (folder / "DejaVuSerif.ttf").native());
+        EXPECT_EQ(host.font_file_or_none(0).has_value(), !c.given);
+        EXPECT_FALSE(host.font_file_or_none(count).has_value());
     }
     fs::remove_all(folder);
 }

@@ -1,24 +1,31 @@
 // The image element called from scripts: its fields as built and read back, its casts
 // and errors, its set rule, `image.decode`, the completion of its locale, and the loading
 // of its data into an image (format by field, extension or content; raster, raw pixels
-// and PDF pages with their errors).
+// and PDF pages with their errors; SVG text set from the files of the world's fonts).
 #include "pdf_fixtures.hpp"
 #include "raster_fixtures.hpp"
 #include "script_cases.hpp"
 
+#include "tessary/as_lib/world_host.hpp"
 #include "tessary/foundations/element.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/kit/font_search.hpp"
 #include "tessary/syntax/file_interner.hpp"
 #include "tessary/visualize/image/image_elem.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <filesystem>
+#include <span>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 // Pango loses a few kilobytes inside fontconfig whenever a font map over a private font
 // set loads a face (a small program that only makes such a map, loads one font and frees
@@ -375,6 +382,91 @@ TEST(ImageElement, SetsSvgTextInTheDocumentFamilies)
     ASSERT_NE(fonts.find("name"), std::string::npos) << "pdffonts is missing (Debian package poppler-utils): " << fonts;
     EXPECT_NE(fonts.find("DejaVuSans "), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LinLibertine"), std::string::npos) << fonts;
+}
+
+// Font files copied into a folder of the test's own, searched into a book with one file
+// slot per face; the folder goes with the value.
+struct FontFolder {
+    std::filesystem::path folder;
+    kit::FontSearch search;
+
+    explicit FontFolder(const std::vector<std::string>& files)
+    {
+        static int made = 0;
+        folder = std::filesystem::temp_directory_path() /
+                 ("image-book-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+        std::filesystem::create_directories(folder);
+        for (const std::string& file : files)
+            std::filesystem::copy_file(file, folder / std::filesystem::path(file).filename());
+        kit::FontDatabase database;
+        search = kit::search_fonts(database, std::span(&folder, 1), false);
+    }
+    FontFolder(const FontFolder&) = delete;
+    FontFolder& operator=(const FontFolder&) = delete;
+    ~FontFolder() { std::filesystem::remove_all(folder); }
+};
+
+// With a book read from font files, SVG text is set from those files only: the families
+// the drawing names that the book has, and the document's families, which stand in for
+// the rest; all the book's files when neither has a file. A book of faces without files
+// leaves the text to the system's fonts. The drawing is rendered again for other files.
+TEST(ImageElement, SetsSvgTextFromTheBooksFontFiles)
+{
+    const std::string garamond = "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf";
+    const std::string libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+    ASSERT_TRUE(std::filesystem::exists(garamond) && std::filesystem::exists(libertine))
+        << "the fonts are missing (Debian packages fonts-ebgaramond and fonts-linuxlibertine)";
+    const std::string both = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='60'>"
+                             "<style>.g { font-family: \"EB Garamond\", serif; }</style>"
+                             "<text x='0' y='20' class='g'>Named</text>"
+                             "<text x='0' y='50' font-family='DejaVu Sans'>Missing</text></svg>";
+    const std::string missing = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='30'>"
+                                "<text x='0' y='20' style='font-family:DejaVu Sans'>Missing</text></svg>";
+    struct Case {
+        const char* name;
+        std::vector<std::string> book;
+        bool file_slots;
+        const char* main;
+        const std::string& svg;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {"a named family of the book, and the default family for a missing one", {garamond, libertine}, true,
+         "#let b = image(\"t.svg\")", both, {"EBGaramond12-Regular", "LinLibertine"}, {"DejaVu"}},
+        {"the document's family stands in", {garamond, libertine}, true,
+         "#set text(font: \"EB Garamond 12\")\n#let b = image(\"t.svg\")", missing, {"EBGaramond12-Regular"},
+         {"LinLibertine", "DejaVu"}},
+        {"no family with a file: all the book's files", {garamond}, true, "#let b = image(\"t.svg\")", missing,
+         {"EBGaramond12-Regular"}, {"LinLibertine", "DejaVu"}},
+        {"the same drawing over other files", {libertine}, true, "#let b = image(\"t.svg\")", missing,
+         {"LinLibertine"}, {"EBGaramond", "DejaVu"}},
+        {"faces without files: the system's fonts", {garamond}, false, "#let b = image(\"t.svg\")", missing,
+         {"DejaVuSans "}, {"EBGaramond"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FontFolder fonts(c.book);
+        ASSERT_EQ(fonts.search.slots.size(), c.book.size());
+        Loaded l = evaluate(c.main, {{"/t.svg", c.svg}});
+        ASSERT_TRUE(l.element) << l.run->errors_text();
+        const as_lib::WorldHost host(
+            {&l.run->world, &global_library(), &fonts.search.book,
+             c.file_slots ? std::span<const kit::LazyFont>(fonts.search.slots) : std::span<const kit::LazyFont>(),
+             eval::testing::file_at("/main.tsr")},
+            std::chrono::system_clock::now());
+        diag::RecursionTrack route;
+        foundations::EngineContext engine{l.run->sink, route, &host};
+        auto image = image_from_element(*l.element, engine, l.chains.back());
+        ASSERT_TRUE(image.has_value());
+        const std::string used =
+            fixtures::pdffonts_of(std::get<ParsedSvg>(image->kind()).page().document().data().view());
+        ASSERT_NE(used.find("name"), std::string::npos) << "pdffonts is missing (Debian package poppler-utils): " << used;
+        for (const char* font : c.present)
+            EXPECT_NE(used.find(font), std::string::npos) << font << "\n" << used;
+        for (const char* font : c.absent)
+            EXPECT_EQ(used.find(font), std::string::npos) << font << "\n" << used;
+    }
 }
 
 // The drawing is remembered only while the files its links read stay as they were.

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace tessary::as_lib {
 
@@ -39,6 +40,17 @@ public:
     // The UTC date of the compile's start instant, shifted by `offset_hours`; none when
     // the shifted date lies outside the years -9999 to 9999. No local time zone applies.
     [[nodiscard]] std::optional<foundations::Datetime> today(std::optional<std::int64_t> offset_hours) const;
+
+protected:
+    // The file of a host's slot, as font_file_or_none answers it: none for a given font
+    // and past the last slot.
+    [[nodiscard]] static std::optional<std::string_view> slot_file(std::span<const kit::LazyFont> slots,
+                                                                   std::uint32_t index) noexcept
+    {
+        if (index >= slots.size() || slots[index].file_path() == nullptr)
+            return std::nullopt;
+        return std::string_view(slots[index].file_path()->native());
+    }
 };
 
 class EmbeddedEngine;
@@ -68,6 +80,8 @@ public:
     [[nodiscard]] std::expected<syntax::Source, diag::FileError> source(syntax::FileId id) const override;
     [[nodiscard]] std::expected<foundations::Bytes, diag::FileError> file(syntax::FileId id) const override;
     [[nodiscard]] std::optional<text::Font> font(std::uint32_t index) const override;
+    // The file of the entry's slot; none for a given font.
+    [[nodiscard]] std::optional<std::string_view> font_file_or_none(std::uint32_t index) const noexcept override;
     [[nodiscard]] std::chrono::system_clock::time_point compilation_instant() const override { return m_started; }
 
 private:

@@ -40,6 +40,10 @@ public:
     {
         return index < m_parts.fonts.size() ? m_parts.fonts[index].get() : std::nullopt;
     }
+    [[nodiscard]] std::optional<std::string_view> font_file_or_none(std::uint32_t index) const noexcept override
+    {
+        return slot_file(m_parts.fonts, index);
+    }
     [[nodiscard]] std::chrono::system_clock::time_point compilation_instant() const override { return m_started; }
 
 private:

@@ -15,6 +15,7 @@
 #include "tessary/loading/data_error.hpp"
 #include "tessary/syntax/file_interner.hpp"
 #include "tessary/loading/derived.hpp"
+#include "tessary/text/font_family_key.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/lang_locale.hpp"
 #include "tessary/text/text_styles.hpp"
@@ -24,6 +25,10 @@
 #include "platform/memo/sip_hasher.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_set>
 
 namespace tessary::foundations {
 
@@ -614,15 +619,128 @@ bool contains(std::span<const std::uint8_t> data, std::string_view needle)
 
 using SvgResult = std::expected<ParsedSvg, loading::DataError>;
 
-// The drawing of SVG data, checked and rendered once per data, base file and families
-// while the files its links read stay the same (the world's answers are tracked).
+// The files of the world's book, entry by entry (none for a face given as data); empty
+// when the world has no book or no face of it is read from a file.
+struct BookFiles {
+    const text::FontIndex* book = nullptr;
+    std::vector<std::optional<std::string_view>> by_entry;
+};
+
+BookFiles book_files(const fnd::World& world)
+{
+    BookFiles out;
+    out.book = world.font_book_or_none();
+    if (out.book == nullptr)
+        return out;
+    bool any = false;
+    const auto count = static_cast<std::uint32_t>(out.book->descriptions().size());
+    out.by_entry.reserve(count);
+    for (std::uint32_t index = 0; index < count; ++index) {
+        out.by_entry.push_back(world.font_file_or_none(index));
+        any = any || out.by_entry.back().has_value();
+    }
+    if (!any)
+        out.by_entry.clear();
+    return out;
+}
+
+bool name_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+std::size_t skip_space(std::string_view document, std::size_t i)
+{
+    while (i < document.size() && std::string_view(" \t\n\r").find(document[i]) != std::string_view::npos)
+        ++i;
+    return i;
+}
+
+// The values the drawing gives its fonts, in lower case, each distinct one once and
+// each on its own line: `font-family` and `font` attributes (up to their closing quote)
+// and the same properties in style sheets and style attributes (up to the end of the
+// declaration, or of the tag). A value may reach past the declaration into text
+// around it; a name found there only adds a font file.
+std::string font_values(std::string_view document)
+{
+    std::unordered_set<std::string_view> seen;
+    std::string out;
+    for (std::size_t at = document.find("font"); at != std::string_view::npos; at = document.find("font", at + 4)) {
+        if (at > 0 && name_char(document[at - 1]))
+            continue;
+        std::size_t i = at + 4;
+        if (document.substr(i).starts_with("-family"))
+            i += 7;
+        i = skip_space(document, i);
+        if (i >= document.size() || (document[i] != '=' && document[i] != ':'))
+            continue;
+        const bool attribute = document[i] == '=';
+        i = skip_space(document, i + 1);
+        std::size_t end = std::string_view::npos;
+        if (attribute) {
+            if (i >= document.size() || (document[i] != '"' && document[i] != '\''))
+                continue;
+            end = document.find(document[i], i + 1);
+            ++i;
+        } else {
+            end = document.find_first_of(";{}<>\n", i);
+        }
+        const std::string_view value = document.substr(i, end == std::string_view::npos ? end : end - i);
+        if (seen.insert(value).second) {
+            out += text::font_family_key(value);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+// The font files the drawing's text may be set with: those of the document's families
+// and of every book family that the drawing names (or that stands in for a name it
+// gives), each file once; all the book's files
+// when that leaves none.
+std::vector<std::string> svg_font_files(const BookFiles& files, std::string_view document,
+                                        const std::vector<std::string>& families)
+{
+    std::vector<std::string> out;
+    std::unordered_set<std::string> taken;
+    const auto take = [&](std::span<const text::FontId> faces) {
+        for (const text::FontId face : faces)
+            if (const std::optional<std::string_view> file = files.by_entry.at(face.index))
+                if (taken.emplace(*file).second)
+                    out.emplace_back(*file);
+    };
+    for (const std::string& family : families)
+        take(files.book->family(family));
+    const std::string named = font_values(document);
+    for (const auto& [family, faces] : files.book->families()) {
+        if (family.empty())
+            continue;
+        // A stand-in family serves the name it stands in for too ("eb garamond 12").
+        const std::optional<std::string_view> stands_for = text::font_stand_in_for(family);
+        if (named.find(family) != std::string::npos || (stands_for && named.find(*stands_for) != std::string::npos))
+            take(faces);
+    }
+    if (out.empty())
+        for (const std::optional<std::string_view> file : files.by_entry)
+            if (file && taken.emplace(*file).second)
+                out.emplace_back(*file);
+    return out;
+}
+
+// The drawing of SVG data, checked and rendered once per data, base file, families and
+// the files of the book while the files its links read stay the same (the world's
+// answers are tracked). The text is set from the files of the world's book, or from the
+// system's fonts when no face of the book is read from a file.
 SvgResult load_svg_data(fnd::EngineContext& engine, const fnd::Bytes& data, std::optional<syntax::FileId> base,
                         const std::vector<std::string>& families)
 {
-    const auto load = [&](fnd::EngineContext& files) -> SvgResult {
-        const SvgLinkResolver resolver = [&](std::string_view href) { return resolve_link(files, base, href); };
+    const BookFiles files = engine.world == nullptr ? BookFiles{} : book_files(*engine.world);
+    const auto load = [&](fnd::EngineContext& context) -> SvgResult {
+        const SvgLinkResolver resolver = [&](std::string_view href) { return resolve_link(context, base, href); };
         PreparedSvg prepared = TESSARY_TRY(prepare_svg(data.view(), resolver));
-        return render_prepared_svg(prepared, SvgFonts{{}, families});
+        if (files.by_entry.empty())
+            return render_prepared_svg(prepared, SvgFonts{{}, families});
+        return render_prepared_svg(prepared, SvgFonts{svg_font_files(files, prepared.text, families), families});
     };
     if (engine.world == nullptr)
         return load(engine);
@@ -635,13 +753,25 @@ SvgResult load_svg_data(fnd::EngineContext& engine, const fnd::Bytes& data, std:
     h.write_u64(families.size());
     for (const std::string& family : families)
         h.write_str(family);
+    // The files chosen follow from the drawing, the families, the book and its files.
+    h.write_u64(files.by_entry.size());
+    if (!files.by_entry.empty()) {
+        const platform::memo::Hash128 book = files.book->families_hash();
+        h.write_u64(book.low);
+        h.write_u64(book.high);
+        for (const std::optional<std::string_view> file : files.by_entry) {
+            h.write_u8(file ? 1 : 0);
+            if (file)
+                h.write_str(*file);
+        }
+    }
     // Never destroyed: its drawings hold documents of the PDF reader (pdf_document.cpp).
     static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, SvgResult, fnd::WorldTracking>();
     return cache.call(h.finish128(), platform::memo::Tracked<fnd::WorldTracking>(*engine.world, engine.world_constraint),
                       [&](platform::memo::Tracked<fnd::WorldTracking> world) {
-                          fnd::EngineContext files{engine.sink, engine.route, &world.input(), engine.routines};
-                          files.world_constraint = world.constraint();
-                          return load(files);
+                          fnd::EngineContext context{engine.sink, engine.route, &world.input(), engine.routines};
+                          context.world_constraint = world.constraint();
+                          return load(context);
                       });
 }
 

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <expected>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace tessary::text {
@@ -56,6 +58,15 @@ public:
     // the families they name; none for a world without fonts (the default), where
     // nothing is checked.
     [[nodiscard]] virtual const text::FontIndex* font_book_or_none() const noexcept { return nullptr; }
+
+    // The path of the file the face of the book's entry `index` is read from (valid while
+    // the world lives), for readers that take font files rather than fonts; none for a
+    // face given as data, past the last entry, and for a world without font files (the
+    // default).
+    [[nodiscard]] virtual std::optional<std::string_view> font_file_or_none(std::uint32_t /*index*/) const noexcept
+    {
+        return std::nullopt;
+    }
 
 private:
     struct KeptSource {
