@@ -1,6 +1,7 @@
 // raster_test.cpp - decoding raster images made by the codecs themselves: raw pixels and
-// their checks, PNG (16 bits, iCCP, pHYs before and after the data, a huge header), JPEG
-// with EXIF orientation and resolutions, a two-frame GIF, WebP, and the memoized record.
+// their checks, PNG (16 bits, iCCP, pHYs before and after the data, a huge header, a chunk
+// longer than the file), JPEG with EXIF orientation and resolutions, a two-frame GIF, WebP,
+// and the memoized record.
 #include "tessary/visualize/image/raster.hpp"
 
 #include "raster_fixtures.hpp"
@@ -9,6 +10,7 @@
 
 #include <sys/resource.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,35 @@ TEST(RasterPng, HugeHeaderFailsBeforeAllocating)
     const auto broken = decode(ByteVec{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, EncodedRasterFormat::Png);
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().rfind("failed to decode image (", 0), 0U) << broken.error();
+}
+
+// The most address space the process has held, from /proc: it counts memory mapped and
+// never touched, which the resident peak does not.
+long peak_virtual_kib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmPeak:" && status >> value)
+            return value;
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+TEST(RasterPng, ChunkLongerThanTheFileFailsBeforeAllocating)
+{
+    // The signature and header of a 2 x 2 image, then an eXIf chunk claiming 2 GiB of
+    // which the file holds four bytes.
+    const ByteVec header = testing::png_header_only(2, 2);
+    ByteVec data(header.begin(), header.begin() + 8 + 25);
+    data.insert(data.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'e', 'X', 'I', 'f', 'M', 'M', 0, 42});
+    const long before = peak_virtual_kib();
+    const auto r = decode(data, EncodedRasterFormat::Png);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "failed to decode image (unexpected end of file)");
+    EXPECT_LT(peak_virtual_kib() - before, 256 * 1024);
 }
 
 TEST(RasterJpeg, ExifTurnsThePixelsAndGivesTheDensity)

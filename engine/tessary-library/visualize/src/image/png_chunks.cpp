@@ -2,7 +2,9 @@
 // image data (the pHYs density, the eXIf block) and the JFIF density of JPEG files.
 //
 // The walk reads only chunk headers: it stops at a truncated chunk, at a length that
-// passes the end, and at IEND; the pHYs chunk counts only before the first IDAT.
+// passes the end, and at IEND; the pHYs chunk counts only before the first IDAT. A
+// separate check finds a length that passes the end before the first IDAT, on which the
+// decode fails at once.
 #include "raster_codecs.hpp"
 
 #include <algorithm>
@@ -70,6 +72,27 @@ std::optional<std::span<const std::uint8_t>> png_exif_chunk(std::span<const std:
         return false;
     });
     return found;
+}
+
+bool png_header_chunk_past_end(std::span<const std::uint8_t> data) noexcept
+{
+    if (data.size() < 8 || std::memcmp(data.data(), png_signature, 8) != 0)
+        return false;
+    std::size_t at = 8;
+    // The length and type; the body and CRC after them.
+    while (data.size() - at >= 8) {
+        const std::uint32_t length = be32(data.data() + at);
+        const std::string_view type(reinterpret_cast<const char*>(data.data() + at + 4), 4);
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        if (length > data.size() - at - 8)
+            return true;
+        at += 8 + std::size_t{length};
+        if (data.size() - at < 4)
+            return false;
+        at += 4;
+    }
+    return false;
 }
 
 std::optional<std::optional<double>> jfif_density(std::span<const std::uint8_t> d) noexcept

@@ -48,11 +48,13 @@ struct PngInput {
     bool too_large = false;
 };
 
+constexpr const char* png_truncated = "unexpected end of file";
+
 extern "C" void png_read_input(png_structp png, png_bytep out, png_size_t n)
 {
     auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
     if (n > in->data.size() - in->at)
-        png_error(png, "unexpected end of file");
+        png_error(png, png_truncated);
     if (n != 0)  // an empty file has no data pointer to copy from
         std::memcpy(out, in->data.data() + in->at, n);
     in->at += n;
@@ -431,6 +433,10 @@ std::vector<std::uint8_t> with_exif_header(std::span<const std::uint8_t> block)
 
 DecodeResult decode_png(std::span<const std::uint8_t> data, std::uint64_t buffers)
 {
+    // The codec would allocate what the chunk claims, up to 2 GiB, and then find the file
+    // ends: it fails the same way here, before allocating.
+    if (png_header_chunk_past_end(data))
+        return std::unexpected(failed(png_truncated));
     PngInput in{data};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, &png_fail, &png_ignore_warning);
     if (png == nullptr)

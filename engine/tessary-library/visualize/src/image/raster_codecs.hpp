@@ -54,6 +54,9 @@ struct ExifFacts {
 [[nodiscard]] std::optional<double> png_physical_density(std::span<const std::uint8_t> data) noexcept;
 // The body of a PNG's eXIf chunk.
 [[nodiscard]] std::optional<std::span<const std::uint8_t>> png_exif_chunk(std::span<const std::uint8_t> data) noexcept;
+// Whether a chunk before a PNG's image data claims more bytes than the file holds: the
+// PNG codec allocates what such a chunk claims before it reads the chunk.
+[[nodiscard]] bool png_header_chunk_past_end(std::span<const std::uint8_t> data) noexcept;
 // The density of a JPEG's JFIF header, in pixels per inch: none when the data has no JFIF
 // header in inches or centimetres; an empty density when it has one that states zero.
 [[nodiscard]] std::optional<std::optional<double>> jfif_density(std::span<const std::uint8_t> data) noexcept;
