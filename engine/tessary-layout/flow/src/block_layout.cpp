@@ -32,13 +32,6 @@ namespace {
 
 constexpr double tolerance = 0.0001;  // stored units
 
-AbsLength finite_or_zero(double raw) noexcept { return std::isfinite(raw) ? AbsLength::raw(raw) : AbsLength(); }
-
-AbsLength resolve_abs(Length length, const fnd::StyleChain& styles)
-{
-    return length_resolve(length, [&] { return text::get_text_size(styles).abs; });
-}
-
 using inline_::grow_by_inset;
 using inline_::resolve_rel;
 

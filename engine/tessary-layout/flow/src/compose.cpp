@@ -3,6 +3,7 @@
 // for.
 #include "tessary/layout/flow/compose.hpp"
 #include "tessary/layout/flow/line_numbers.hpp"
+#include "tessary/layout/length_resolve.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
 
@@ -24,12 +25,6 @@ constexpr std::uint64_t column_window = 256;
 constexpr double fit_tolerance = 0.0001;  // stored units
 
 platform::memo::Hash128 empty_key() { return platform::memo::SipHasher().finish128(); }
-
-AbsLength ratio_of(double ratio, AbsLength whole) noexcept
-{
-    const double product = ratio * whole.to_raw();
-    return std::isfinite(product) ? AbsLength::raw(product) : AbsLength();
-}
 
 bool contains(const std::vector<foundations::Location>& list, foundations::Location location)
 {
@@ -205,8 +200,7 @@ Frame finalize_insertions(FlowInsertions area, FlowWork& work, AbsLength clearan
         return AbsLength();
     };
     const auto delta = [&](const PlacedItem& placed) {
-        return Point{ratio_of(placed.delta.x.rel.value, size.x) + placed.delta.x.abs.abs,
-                     ratio_of(placed.delta.y.rel.value, size.y) + placed.delta.y.abs.abs};
+        return rel_axes_resolve(placed.delta, size);
     };
     AbsLength top;
     for (auto& [placed, frame] : area.top) {

@@ -2,6 +2,7 @@
 #include "tessary/layout/flow/compose.hpp"
 
 #include "tessary/layout/fr_share.hpp"
+#include "tessary/layout/length_resolve.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <algorithm>
@@ -428,8 +429,9 @@ private:
                 AbsLength x = position(placed.x_align, size.x - fsize.x);
                 AbsLength y = placed.vertical == PlacedItem::Vertical::Fixed ? position(placed.y_align, size.y - fsize.y)
                                                                              : offset + position(ruler, free_space);
-                x = x + ratio_of(placed.delta.x.rel.value, size.x) + placed.delta.x.abs.abs;
-                y = y + ratio_of(placed.delta.y.rel.value, size.y) + placed.delta.y.abs.abs;
+                const Point delta = rel_axes_resolve(placed.delta, size);
+                x = x + delta.x;
+                y = y + delta.y;
                 frame_push_frame(output, Point{x, y}, std::move(entry.frame));
                 break;
             }

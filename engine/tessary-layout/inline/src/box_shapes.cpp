@@ -7,6 +7,7 @@
 #include "tessary/layout/inline/box_shapes.hpp"
 
 #include "tessary/layout/inline/sides_corners.hpp"
+#include "tessary/layout/length_resolve.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -292,10 +293,7 @@ void add_box_background(Frame& frame, const std::optional<visualize::Paint>& fil
                         const Sides<Rel>& outset, const Corners<Rel>& radius, syntax::Span span)
 {
     const Size own = frame.size();
-    auto resolve = [](const Rel& rel, AbsLength whole) {
-        const double part = rel.rel.value * whole.to_raw();
-        return AbsLength::raw(std::isfinite(part) ? part : 0.0) + rel.abs.abs;
-    };
+    const auto resolve = [](const Rel& rel, AbsLength whole) { return rel_resolve(rel, whole); };
     const AbsLength left = resolve(outset.left, own.x);
     const AbsLength top = resolve(outset.top, own.y);
     const Size grown{own.x + left + resolve(outset.right, own.x), own.y + top + resolve(outset.bottom, own.y)};

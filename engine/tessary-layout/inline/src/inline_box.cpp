@@ -62,7 +62,7 @@ Corners<Rel> absolute_corners(const Corners<Rel>& corners, const fnd::StyleChain
 
 AbsLength resolve_rel(Rel rel, AbsLength whole, const fnd::StyleChain& styles)
 {
-    return resolve_abs(rel.abs, styles) + finite_or_zero(rel.rel.value * whole.to_raw());
+    return rel_resolve(rel, whole, [&] { return text::get_text_size(styles).abs; });
 }
 
 Sides<Rel> sides_or_zero(const RelSides& sides)

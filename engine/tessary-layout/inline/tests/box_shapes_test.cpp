@@ -1,6 +1,8 @@
 // box_shapes_test.cpp - boxes as shapes: plain rectangles, rounded fills, stroked and
-// filled side runs with their corner points and caps, and backgrounds behind frames.
+// filled side runs with their corner points and caps, backgrounds behind frames, and the
+// zero test of a box's relative sides.
 #include "tessary/layout/inline/box_shapes.hpp"
+#include "tessary/layout/inline/inline_box.hpp"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +267,26 @@ TEST(BoxBackground, GoesBehindTheContentGrownByTheOutset)
     EXPECT_EQ(rounded.entries()[0].item.as<Shape>()->fill, yellow);
     EXPECT_EQ(rounded.entries()[1].item.as<Shape>()->stroke, solid(1));
     EXPECT_EQ(rounded.entries()[1].item.as<Shape>()->span, span);
+}
+
+// Zero only when every side has a zero ratio and a zero length, em part included.
+TEST(SidesAreZero, EverySideRatioAndLength)
+{
+    const Rel zero{};
+    const struct {
+        const char* name;
+        Sides<Rel> sides;
+        bool want;
+    } cases[] = {
+        {"all zero", Sides<Rel>::splat(zero), true},
+        {"negative zeros", Sides<Rel>::splat(Rel{Ratio{-0.0}, Length{AbsLength::raw(-0.0), Em(-0.0)}}), true},
+        {"a ratio on the left", {Rel{Ratio{0.1}, {}}, zero, zero, zero}, false},
+        {"a length on top", {zero, radius_pt(1), zero, zero}, false},
+        {"an em part on the right", {zero, zero, Rel{Ratio{}, Length{AbsLength(), Em(0.5)}}, zero}, false},
+        {"a negative length at the bottom", {zero, zero, zero, radius_pt(-2)}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sides_are_zero(c.sides), c.want) << c.name;
 }
 
 } // namespace

@@ -43,8 +43,6 @@ T page_get(const fnd::StyleChain& styles, std::string_view name, T fallback)
     return fnd::style_chain_get<T>(styles, PageElem::table, *id, std::move(fallback));
 }
 
-AbsLength finite_or_zero(double raw) { return std::isfinite(raw) ? AbsLength::raw(raw) : AbsLength(); }
-
 AbsLength resolve(Length length, const fnd::StyleChain& styles)
 {
     return length_resolve(length, [&] { return text::get_text_size(styles).abs; });
@@ -52,7 +50,7 @@ AbsLength resolve(Length length, const fnd::StyleChain& styles)
 
 AbsLength resolve_rel(Rel rel, AbsLength whole, const fnd::StyleChain& styles)
 {
-    return resolve(rel.abs, styles) + finite_or_zero(rel.rel.value * whole.to_raw());
+    return rel_resolve(rel, whole, [&] { return text::get_text_size(styles).abs; });
 }
 
 AbsLength extent(const fnd::StyleChain& styles, std::string_view name, AbsLength fallback)

@@ -32,17 +32,9 @@ Point add(Point a, Point b) noexcept { return Point{a.x + b.x, a.y + b.y}; }
 Point sub(Point a, Point b) noexcept { return Point{a.x - b.x, a.y - b.y}; }
 Point scaled(double k, Point p) noexcept { return Point{k * p.x, k * p.y}; }
 
-// ratio × whole plus the length resolved at the text size; a product that is not finite counts 0.
-AbsLength resolve_coordinate(const Rel& rel, AbsLength whole, const fnd::StyleChain& styles)
-{
-    const double product = rel.rel.value * whole.to_raw();
-    return length_resolve(rel.abs, [&] { return text::get_text_size(styles).abs; }) +
-           AbsLength::raw(std::isfinite(product) ? product : 0.0);
-}
-
 Point resolve_point(const RelPoint& point, const Region& region, const fnd::StyleChain& styles)
 {
-    return Point{resolve_coordinate(point.x, region.size.x, styles), resolve_coordinate(point.y, region.size.y, styles)};
+    return rel_axes_resolve(point, region.size, [&] { return text::get_text_size(styles).abs; });
 }
 
 RelPoint negated(const RelPoint& p) { return RelPoint{Rel{Ratio{-p.x.rel.value}, -p.x.abs}, Rel{Ratio{-p.y.rel.value}, -p.y.abs}}; }

@@ -52,13 +52,6 @@ std::optional<AbsLength> forced_side(Size size, fnd::Axes<bool> expand)
     return std::nullopt;
 }
 
-// ratio × whole + length (whose parts are absolute already); a product that is not finite counts 0.
-AbsLength resolve_abs_rel(Rel rel, AbsLength whole)
-{
-    const double product = rel.rel.value * whole.to_raw();
-    return rel.abs.abs + AbsLength::raw(std::isfinite(product) ? product : 0.0);
-}
-
 bool rel_is_zero(Rel r) noexcept { return r.rel.value == 0.0 && r.abs.abs == AbsLength() && r.abs.em == Em(); }
 
 // Lengths made absolute at the chain's text size; ratios kept.
@@ -193,7 +186,7 @@ diag::SourceResult<Frame> layout_boxed_shape(fnd::EngineContext& engine, introsp
         // Ratios that take 100% or more of an axis leave the body no room on it (instead of
         // a negative extent), and grow_by_inset does not grow that axis back.
         const auto shrunk = [](AbsLength extent, Rel a, Rel b) {
-            const AbsLength left = extent - (resolve_abs_rel(a, extent) + resolve_abs_rel(b, extent));
+            const AbsLength left = extent - (rel_resolve(a, extent) + rel_resolve(b, extent));
             return a.rel.value + b.rel.value >= 1.0 && left.to_raw() < 0 ? AbsLength() : left;
         };
         Region pod = region;
@@ -235,10 +228,10 @@ diag::SourceResult<Frame> layout_boxed_shape(fnd::EngineContext& engine, introsp
     const Sides<Rel> outset = inline_::sides_or_zero(shape.outset);
     if (shape_form_is_curved(shape.form)) {
         const Size size = frame.size();
-        const AbsLength left = resolve_abs_rel(outset.left, size.x);
-        const AbsLength right = resolve_abs_rel(outset.right, size.x);
-        const AbsLength top = resolve_abs_rel(outset.top, size.y);
-        const AbsLength bottom = resolve_abs_rel(outset.bottom, size.y);
+        const AbsLength left = rel_resolve(outset.left, size.x);
+        const AbsLength right = rel_resolve(outset.right, size.x);
+        const AbsLength top = rel_resolve(outset.top, size.y);
+        const AbsLength bottom = rel_resolve(outset.bottom, size.y);
         const Size drawn{size.x + left + right, size.y + top + bottom};
         vis::Shape ellipse{curve_from_ellipse(drawn), shape.fill, vis::FillRule::NonZero, strokes.left, shape.span};
         frame_push_front(frame, Point{-left, -top}, frame_item_of(std::move(ellipse)));

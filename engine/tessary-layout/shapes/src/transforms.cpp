@@ -6,7 +6,6 @@
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/fragment.hpp"
-#include "tessary/layout/inline/inline_box.hpp"
 #include "tessary/layout/layout_regions.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/layout/transform_elems.hpp"
@@ -148,8 +147,8 @@ diag::SourceResult<Frame> layout_move(const fnd::Content& element, fnd::EngineCo
         return frame;
     const Rel dx = detail::own_or_plain(fields.dx, styles, MoveElem::table, "dx");
     const Rel dy = detail::own_or_plain(fields.dy, styles, MoveElem::table, "dy");
-    frame_translate(*frame, Point{inline_::resolve_rel(dx, region.size.x, styles),
-                                  inline_::resolve_rel(dy, region.size.y, styles)});
+    frame_translate(*frame, rel_axes_resolve(fnd::Axes<Rel>{dx, dy}, region.size,
+                                             [&] { return text::get_text_size(styles).abs; }));
     return frame;
 }
 

@@ -1,4 +1,6 @@
-// geometry_helpers_test.cpp - point subtraction and regular polygon vertices.
+// geometry_helpers_test.cpp - point subtraction, relative lengths against a size and
+// regular polygon vertices.
+#include "tessary/layout/length_resolve.hpp"
 #include "tessary/layout/point.hpp"
 #include "tessary/layout/regular_polygon.hpp"
 
@@ -46,6 +48,41 @@ TEST(PointSubAssign, GuardsTheOffsetAndTheSum)
         EXPECT_DOUBLE_EQ(p.x.to_pt(), c.want_x);
         EXPECT_DOUBLE_EQ(p.y.to_pt(), c.want_y);
     }
+}
+
+// Each axis: the length (em parts at a 20pt text size) plus the ratio of that axis' extent;
+// a ratio of an infinite extent counts 0.
+TEST(RelAxesResolve, EachAxisAgainstItsExtent)
+{
+    struct Case {
+        const char* name;
+        double ratio_x, pt_x, em_x;  // x: ratio, points, ems
+        double ratio_y, pt_y;        // y: ratio, points
+        double width, height;        // in points
+        double want_x, want_y;       // in points
+    };
+    const Case cases[] = {
+        {"50% + 10pt of 200pt", 0.5, 10, 0, 0, 0, 200, 100, 110, 0},
+        {"50% + 10pt of an infinite width", 0.5, 10, 0, 0.25, 0, inf, 100, 10, 25},
+        {"0% of an infinite width", 0, 10, 0, 0, 0, inf, inf, 10, 0},
+        {"negative ratio of an infinite height", 0, 0, 0, -1, 5, 100, inf, 0, 5},
+        {"em part at the text size", 0.1, 0, 1.5, 1, -10, 100, 50, 40, 40},
+        {"an infinite length stays", 0, inf, 0, 0, 0, 100, 100, inf, 0},
+        {"an infinite length over an infinite extent", 1, -inf, 0, 0, 0, inf, 100, -inf, 0},
+        {"axes kept apart", 1, 0, 0, 0.5, 0, 30, 80, 30, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const foundations::Axes<Rel> rel{Rel{Ratio{c.ratio_x}, Length{AbsLength::pt(c.pt_x), Em(c.em_x)}},
+                                         Rel{Ratio{c.ratio_y}, Length::from_pt(c.pt_y)}};
+        const Point p = rel_axes_resolve(rel, Size{AbsLength::pt(c.width), AbsLength::pt(c.height)},
+                                         [] { return AbsLength::pt(20); });
+        EXPECT_DOUBLE_EQ(p.x.to_pt(), c.want_x);
+        EXPECT_DOUBLE_EQ(p.y.to_pt(), c.want_y);
+    }
+    // Absolute pairs never ask for the text size.
+    EXPECT_EQ(rel_axes_resolve({Rel{Ratio{0.5}, Length::from_pt(1)}, Rel{}}, Size{AbsLength::pt(4), AbsLength()}),
+              (Point{AbsLength::pt(3), AbsLength()}));
 }
 
 // The vertex without offsets, as a point relative to the centre, gives its angle back.

@@ -74,7 +74,43 @@ Paint paint_for_decoration(const Paint& paint)
     return paint;
 }
 
-bool operator==(const Paint& a, const Paint& b) { return F::ops_equal(a.m_value, b.m_value); }
+namespace {
+
+bool gradient_geometry_eq(const GradientData& a, const GradientData& b) noexcept
+{
+    switch (a.kind) {
+    case GradientKind::Linear: return a.angle == b.angle;
+    case GradientKind::Radial:
+        return a.center == b.center && a.radius == b.radius && a.focal_center == b.focal_center &&
+               a.focal_radius == b.focal_radius;
+    case GradientKind::Conic: return a.angle == b.angle && a.center == b.center;
+    }
+    return false;
+}
+
+bool gradient_eq(const GradientData& a, const GradientData& b) noexcept
+{
+    if (&a == &b)
+        return true;
+    return a.kind == b.kind && a.stops == b.stops && gradient_geometry_eq(a, b) && a.space == b.space &&
+           a.anti_alias == b.anti_alias && a.relative == b.relative;
+}
+
+} // namespace
+
+bool paint_eq(const Paint& a, const Paint& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case Paint::Kind::Solid: return color_eq(*a.color(), *b.color());
+    case Paint::Kind::Gradient: return gradient_eq(*value_gradient(a.value()), *value_gradient(b.value()));
+    case Paint::Kind::Tiling: return tiling_equal(*value_tiling(a.value()), *value_tiling(b.value()));
+    }
+    return false;
+}
+
+bool operator==(const Paint& a, const Paint& b) { return paint_eq(a, b); }
 
 std::string repr_paint(const Paint& paint) { return F::value_repr(paint.value()); }
 

@@ -136,6 +136,46 @@ TEST(TableElems, AGivenRoleStays)
     EXPECT_EQ(kind.custom(), (layout::CellRole{layout::CellRole::Kind::Header, 2, layout::HeaderCellScope::Row}));
 }
 
+// A cell given outside every group takes the data role only when neither the cell nor the
+// styles give it a kind; the styles' kind is read through the kind's getter.
+TEST(TableElems, TheRoleFillsOnlyAKindLeftOpen)
+{
+    using layout::CellRole;
+    const CellRole header{CellRole::Kind::Header, 2, layout::HeaderCellScope::Row};
+    const CellRole footer = CellRole::footer();
+    auto run = tessary::eval::testing::run_files_with(tessary::library::testing::global_library(), "#let c = [x]");
+    ASSERT_TRUE(run->module) << run->errors_text();
+    const struct {
+        const char* name;
+        std::optional<CellRole> own;     // the cell's own kind
+        std::optional<CellRole> styled;  // the kind the styles give
+        CellRole want;
+    } cases[] = {
+        {"neither", std::nullopt, std::nullopt, CellRole::data()},
+        {"the styles'", std::nullopt, header, header},
+        {"the cell's over the styles'", footer, header, footer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fnd::Content cell = model::table_family().new_cell(run->module->scope().get("c")->value.as_content());
+        if (c.own)
+            fnd::content_fields_mut<model::TableCell>(cell).kind = fnd::Smart<CellRole>(*c.own);
+        fnd::Content table = fnd::content_new<model::TableElem>(
+            model::TableElem::Fields{.children = {model::TableChild{layout::GridChildKind::Cell, cell}}});
+        fnd::Styles styles;
+        if (c.styled)
+            styles.push(fnd::StyleProperty::make(model::TableCell::table, model::TableCell::kind_field,
+                                                 fnd::Smart<CellRole>(*c.styled)));
+        tessary::diag::RecursionTrack route;
+        fnd::EngineContext engine{run->sink, route, &run->world, &tessary::eval::eval_routines()};
+        auto grid = model::table_to_cellgrid(table, engine, fnd::StyleChain(styles));
+        ASSERT_TRUE(grid);
+        const auto& kind = fnd::content_fields<model::TableCell>(grid->cell_at(0, 0)->body).kind;
+        ASSERT_FALSE(kind.is_auto());
+        EXPECT_TRUE(kind.custom() == c.want);
+    }
+}
+
 // The scope a header cell labels, as tagged exports give it.
 TEST(TableElems, HeaderCellScopeCast)
 {

@@ -177,6 +177,34 @@ struct TableKinds {
     static constexpr const char* timing = "table_to_cellgrid";
     static constexpr const char* trace = "table";
     static const GridFamily& family() { return table_family(); }
+
+    static constexpr auto columns = &get_table_columns_ref;
+    static constexpr auto rows = &get_table_rows_ref;
+    static constexpr auto column_gutter = &get_table_column_gutter_ref;
+    static constexpr auto row_gutter = &get_table_row_gutter_ref;
+    static constexpr auto align = &get_table_align_2;
+    static constexpr auto fill = &get_table_fill;
+    static constexpr auto cell_x = &get_table_cell_x;
+    static constexpr auto cell_y = &get_table_cell_y;
+    static constexpr auto cell_colspan = &get_table_cell_colspan;
+    static constexpr auto cell_rowspan = &get_table_cell_rowspan;
+    static constexpr auto cell_inset = &get_table_cell_inset;
+    static constexpr auto cell_align = &get_table_cell_align;
+    static constexpr auto cell_fill = &get_table_cell_fill;
+    static constexpr auto cell_stroke = &get_table_cell_stroke;
+    static constexpr auto cell_breakable = &get_table_cell_breakable;
+    static constexpr auto cell_kind = &get_table_cell_kind;
+    static constexpr auto header_repeat = &get_table_header_repeat;
+    static constexpr auto header_level = &get_table_header_level;
+    static constexpr auto footer_repeat = &get_table_footer_repeat;
+    static constexpr auto hline_y = &get_table_hline_y;
+    static constexpr auto hline_start = &get_table_hline_start;
+    static constexpr auto hline_end = &get_table_hline_end;
+    static constexpr auto hline_position = &get_table_hline_position;
+    static constexpr auto vline_x = &get_table_vline_x;
+    static constexpr auto vline_start = &get_table_vline_start;
+    static constexpr auto vline_end = &get_table_vline_end;
+    static constexpr auto vline_position = &get_table_vline_position;
 };
 
 fnd::CastSpec tracks_info() { return fnd::FieldTraits<TrackSizings>::describe(); }

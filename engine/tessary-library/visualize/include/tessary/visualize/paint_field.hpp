@@ -1,6 +1,5 @@
 // paint_field.hpp - paints as element fields and style values: read back as the colour,
-// gradient or tiling they came from; two paints are equal when their kinds match and
-// their colours, gradient records or tiling records compare equal.
+// gradient or tiling they came from; two paints compare by paint_eq.
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"

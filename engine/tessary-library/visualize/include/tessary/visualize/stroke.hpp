@@ -41,12 +41,21 @@ public:
     // glyphs drawn with the text's paint take it this way.
     [[nodiscard]] Paint relative_to_parent() const;
 
+    // The same as paint_eq.
     friend bool operator==(const Paint& a, const Paint& b);
 
 private:
     explicit Paint(foundations::Value value) noexcept : m_value(std::move(value)) {}
     foundations::Value m_value;  // a colour, a gradient or a tiling
 };
+
+// Equal paints are of the same kind and: colours in the same space with equal components;
+// gradients on one record, or of one kind with equal stops, equal geometry of that kind
+// (the angle of a linear one; centre, radius, focal centre and focal radius of a radial
+// one; angle and centre of a conic one), space, anti-aliasing and placement; tilings on
+// one record, or with equal frame hashes, size, spacing and placement. Fields a kind does
+// not use are not compared. Strokes and the paint fields of elements compare by it.
+[[nodiscard]] bool paint_eq(const Paint& a, const Paint& b);
 
 // The paint as a text decoration line draws with it: a gradient or tiling laid over the
 // parent's box is laid over the line itself; other paints as they are.
