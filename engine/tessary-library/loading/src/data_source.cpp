@@ -6,6 +6,8 @@
 #include "tessary/foundations/world.hpp"
 #include "tessary/syntax/file_interner.hpp"
 
+#include <algorithm>
+
 namespace tessary::foundations {
 
 diag::HintedResult<loading::DataSource> Cast<loading::DataSource>::cast(Value v)
@@ -30,6 +32,16 @@ foundations::Value data_source_value(const DataSource& source)
     if (source.is_path())
         return foundations::Value(std::get<foundations::Str>(source.input));
     return foundations::Value(std::get<foundations::Bytes>(source.input));
+}
+
+bool data_source_equal(const DataSource& a, const DataSource& b) noexcept
+{
+    if (a.is_path() != b.is_path())
+        return false;
+    if (a.is_path())
+        return std::get<foundations::Str>(a.input) == std::get<foundations::Str>(b.input);
+    return std::ranges::equal(std::get<foundations::Bytes>(a.input).view(),
+                              std::get<foundations::Bytes>(b.input).view());
 }
 
 diag::SourceResult<LoadedData> data_source_load(const foundations::EngineContext& engine, const DataSource& source,

@@ -1,6 +1,7 @@
 // raw_syntaxes.cpp - syntax definition files loaded for raw text, and the field's value.
 #include "tessary/text/raw_syntaxes.hpp"
 
+#include "tessary/loading/derived.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/memo/cache.hpp"
@@ -61,32 +62,11 @@ diag::SourceResult<RawSyntaxes> resolve_raw_syntaxes(const fnd::EngineContext& e
 
 namespace tessary::foundations {
 
-namespace {
-
-Value source_value(const loading::DataSource& source)
-{
-    return source.is_path() ? Value(std::get<Str>(source.input)) : Value(std::get<Bytes>(source.input));
-}
-
-// Paths by their text, data by its bytes.
-bool source_equal(const loading::DataSource& a, const loading::DataSource& b)
-{
-    if (a.input.index() != b.input.index())
-        return false;
-    if (a.is_path())
-        return std::get<Str>(a.input) == std::get<Str>(b.input);
-    const auto x = std::get<Bytes>(a.input).view();
-    const auto y = std::get<Bytes>(b.input).view();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end());
-}
-
-} // namespace
-
 Value FieldTraits<text::RawSyntaxes>::to_value(const text::RawSyntaxes& v)
 {
     Array out;
     for (const loading::DataSource& source : v.sources)
-        out.push(source_value(source));
+        out.push(loading::data_source_value(source));
     return Value(std::move(out));
 }
 
@@ -95,7 +75,7 @@ bool FieldTraits<text::RawSyntaxes>::equal(const text::RawSyntaxes& a, const tex
     if (a.sources.size() != b.sources.size() || a.sets.size() != b.sets.size())
         return false;
     for (std::size_t i = 0; i < a.sources.size(); ++i)
-        if (!source_equal(a.sources[i], b.sources[i]))
+        if (!loading::data_source_equal(a.sources[i], b.sources[i]))
             return false;
     for (std::size_t i = 0; i < a.sets.size(); ++i)
         if (a.sets[i].get() != b.sets[i].get() && a.sets[i]->hash != b.sets[i]->hash)

@@ -2,6 +2,7 @@
 #include "tessary/text/raw_theme_source.hpp"
 
 #include "tessary/foundations/cast_description.hpp"
+#include "tessary/loading/derived.hpp"
 #include "tessary/loading/formats.hpp"
 #include "tessary/visualize/color.hpp"
 
@@ -240,27 +241,6 @@ CastSpec Cast<text::RawThemeArg>::describe()
                            Cast<loading::DataSource>::describe());
 }
 
-namespace {
-
-Value source_value(const loading::DataSource& source)
-{
-    return source.is_path() ? Value(std::get<Str>(source.input)) : Value(std::get<Bytes>(source.input));
-}
-
-// Paths by their text, data by its bytes.
-bool source_equal(const loading::DataSource& a, const loading::DataSource& b)
-{
-    if (a.input.index() != b.input.index())
-        return false;
-    if (a.is_path())
-        return std::get<Str>(a.input) == std::get<Str>(b.input);
-    const auto x = std::get<Bytes>(a.input).view();
-    const auto y = std::get<Bytes>(b.input).view();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end());
-}
-
-} // namespace
-
 Value FieldTraits<text::RawThemeSetting>::to_value(const text::RawThemeSetting& v)
 {
     using Kind = text::RawThemeSetting::Kind;
@@ -268,7 +248,7 @@ Value FieldTraits<text::RawThemeSetting>::to_value(const text::RawThemeSetting& 
         return Value::auto_();
     if (v.kind == Kind::None || !v.source)
         return Value::none();
-    return source_value(v.source->source);
+    return loading::data_source_value(v.source->source);
 }
 
 bool FieldTraits<text::RawThemeSetting>::equal(const text::RawThemeSetting& a, const text::RawThemeSetting& b)
@@ -277,7 +257,7 @@ bool FieldTraits<text::RawThemeSetting>::equal(const text::RawThemeSetting& a, c
         return false;
     if (!a.source)
         return true;
-    if (!source_equal(a.source->source, b.source->source))
+    if (!loading::data_source_equal(a.source->source, b.source->source))
         return false;
     return a.source->theme.get() == b.source->theme.get() || a.source->hash == b.source->hash;
 }

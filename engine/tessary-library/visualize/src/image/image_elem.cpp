@@ -46,15 +46,6 @@ void hash_source(platform::memo::SipHasher& h, const loading::DataSource& s)
     h.write(bytes.view());
 }
 
-bool same_source(const loading::DataSource& a, const loading::DataSource& b)
-{
-    if (a.is_path() != b.is_path())
-        return false;
-    if (a.is_path())
-        return std::get<Str>(a.input) == std::get<Str>(b.input);
-    return std::ranges::equal(std::get<Bytes>(a.input).view(), std::get<Bytes>(b.input).view());
-}
-
 void debug_source(std::string& out, const loading::DataSource& s)
 {
     if (s.is_path())
@@ -72,7 +63,7 @@ Value FieldTraits<visualize::ImageData>::to_value(const visualize::ImageData& d)
 
 bool FieldTraits<visualize::ImageData>::equal(const visualize::ImageData& a, const visualize::ImageData& b)
 {
-    return same_source(a.source, b.source) && a.loaded.file == b.loaded.file &&
+    return loading::data_source_equal(a.source, b.source) && a.loaded.file == b.loaded.file &&
            std::ranges::equal(a.loaded.bytes.view(), b.loaded.bytes.view());
 }
 

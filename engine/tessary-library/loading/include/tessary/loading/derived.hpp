@@ -21,6 +21,9 @@ struct Derived {
 // A source as scripts wrote it: the path as a string, or the bytes.
 [[nodiscard]] foundations::Value data_source_value(const DataSource& source);
 
+// Two sources are equal as scripts wrote them: paths by their text, data by its bytes.
+[[nodiscard]] bool data_source_equal(const DataSource& a, const DataSource& b) noexcept;
+
 // The field as scripts see it: an array of its sources, in order; the loaded data is
 // released.
 template <typename D>
