@@ -102,6 +102,20 @@ std::vector<fnd::Content> compute_engine_lines(const std::vector<RawLine>& lines
 
 } // namespace
 
+namespace {
+
+// The lines as the highlighting caches key them: their text and their places.
+void hash_lines(platform::memo::SipHasher& h, const std::vector<RawLine>& lines)
+{
+    h.write_u64(lines.size());
+    for (const RawLine& line : lines) {
+        h.write_str(line.text.view());
+        h.write_u64(line.span.raw());
+    }
+}
+
+} // namespace
+
 platform::memo::Hash128 builtin_raw_theme_key() noexcept { return platform::memo::hash128("builtin raw theme"); }
 
 std::vector<fnd::Content> raw_engine_lines(const std::vector<RawLine>& lines, RawEngineLanguage language,
@@ -109,11 +123,7 @@ std::vector<fnd::Content> raw_engine_lines(const std::vector<RawLine>& lines, Ra
 {
     static platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>> cache;
     platform::memo::SipHasher h;
-    h.write_u64(lines.size());
-    for (const RawLine& line : lines) {
-        h.write_str(line.text.view());
-        h.write_u64(line.span.raw());
-    }
+    hash_lines(h, lines);
     h.write_u8(static_cast<std::uint8_t>(language));
     h.write_u64(theme_key.low);
     h.write_u64(theme_key.high);
@@ -156,11 +166,7 @@ std::vector<fnd::Content> raw_syntax_lines(const std::vector<RawLine>& lines, co
 {
     static platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>> cache;
     platform::memo::SipHasher h;
-    h.write_u64(lines.size());
-    for (const RawLine& line : lines) {
-        h.write_str(line.text.view());
-        h.write_u64(line.span.raw());
-    }
+    hash_lines(h, lines);
     h.write_u64(set_key.low);
     h.write_u64(set_key.high);
     h.write_u64(syntax);
