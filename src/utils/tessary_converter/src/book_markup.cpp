@@ -96,7 +96,7 @@ public:
 private:
     std::string page_footer() const
     {
-        return "context {\n      align(center)[#text(10pt)[#counter(page).display()]]\n    }";
+        return "context {\n      if blank-page() {\n        none\n      } else {\n        align(center)[#text(10pt)[#counter(page).display()]]\n      }\n    }";
     }
 
     void page_setup()
@@ -146,7 +146,7 @@ private:
         const bool has_markup = usable(node.content);
         const std::string no_footer = "#set page(header: none, footer: none)\n";
         if (subtype == "toc") {
-            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+            m_out += recto_page_break;
             m_out += "#set page(footer: " + page_footer() + ")\n";
             m_out += "#text(24pt, weight: \"bold\")[Table of Contents]\n";
             m_out += "#v(0.5in)\n";
@@ -155,7 +155,7 @@ private:
             m_out += "\n";
         } else if (subtype == "half_title") {
             m_out += "\n";
-            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+            m_out += recto_page_break;
             m_out += no_footer;
             m_out += "#v(3in)\n";
             m_out += "#align(center, text(24pt)[" + m_book_title + "])\n";
@@ -163,7 +163,7 @@ private:
             m_out += "// Verso blank\n";
         } else if (subtype == "title_page") {
             m_out += "\n";
-            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+            m_out += recto_page_break;
             m_out += no_footer;
             m_out += "#v(2.5in)\n";
             m_out += "#align(center)[\n";
@@ -185,7 +185,7 @@ private:
             m_out += "]\n";
             m_out += "\n";
         } else if (subtype == "dedication") {
-            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+            m_out += recto_page_break;
             m_out += no_footer;
             m_out += "#v(3in)\n";
             if (has_markup)
@@ -194,7 +194,7 @@ private:
                 m_out += "#align(center, text(14pt, style: \"italic\")[" + title + "])\n";
             m_out += "\n";
         } else if (subtype == "epigraph") {
-            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+            m_out += recto_page_break;
             m_out += no_footer;
             m_out += "#v(4in)\n";
             if (has_markup) {
@@ -202,7 +202,7 @@ private:
                 m_out += "\n";
             }
         } else {
-            m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+            m_out += recto_page_break;
             m_out += "= " + title + "\n";
             m_out += "#is-chapter-start.update(false)\n";
             m_out += "\n";
@@ -243,7 +243,7 @@ private:
     {
         const std::string left_title = m_single_chapter ? "#chapter-title-st.get()" : m_book_title;
         return "context {\n"
-               "    if chapter-page() {\n"
+               "    if chapter-page() or blank-page() {\n"
                "      none\n"
                "    } else {\n"
                "      let n = counter(page).get().first()\n"
@@ -279,7 +279,7 @@ private:
             footer = "none";
         } else {
             header = "context {\n"
-                     "    if chapter-page() {\n"
+                     "    if chapter-page() or blank-page() {\n"
                      "      none\n"
                      "    } else {\n"
                      "      "
@@ -288,7 +288,7 @@ private:
                      "    }\n"
                      "  }";
             footer = "context {\n"
-                     "      if chapter-page() {\n"
+                     "      if chapter-page() or blank-page() {\n"
                      "      none\n"
                      "    } else {\n"
                      "      align(center)[#text(10pt)[#counter(page).display()]]\n"
@@ -299,7 +299,7 @@ private:
         // The body starts on a recto page of its own, still under the front matter's page
         // style, and its first page is page 1: the counter is reset after the break, so
         // the reset lands on that page and not on the last page before it.
-        m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+        m_out += recto_page_break;
         m_out += rule_comment("Body: arabic page numbers, running headers") + "\n";
         m_out += "#set page(\n";
         m_out += "  numbering: \"1\",\n";
@@ -318,15 +318,17 @@ private:
                 return {};
             if (!blank(node.title)) {
                 m_out += "\n";
-                m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+                m_out += recto_page_break;
                 m_out += "#page(header: none, footer: none)[\n";
                 m_out += "  #v(2.5in)\n";
                 m_out += "  #align(center)[\n";
                 m_out += "    #text(24pt, weight: \"bold\")[" + title + "]\n";
                 m_out += "  ]\n";
+                m_out += "  ";
+                m_out += recto_break_before_marker;
                 m_out += "]\n";
             } else {
-                m_out += "#pagebreak(weak: true, to: \"odd\")\n";
+                m_out += recto_page_break;
                 m_out += "\n";
             }
             return {};
@@ -361,7 +363,7 @@ private:
     void chapter_opening(std::string_view raw_title, const std::string& title)
     {
         m_out += "\n";
-        m_out += m_settings.recto_chapter_start ? "#pagebreak(weak: true, to: \"odd\")\n" : "#pagebreak(weak: true)\n";
+        m_out += m_settings.recto_chapter_start ? recto_page_break : std::string_view("#pagebreak(weak: true)\n");
         m_out += "#is-chapter-start.update(true)\n";
         m_out += chapter_opening_marker;
         m_out += "#chapter-title-st.update(\"" + escape_markup_string(raw_title) + "\")\n";

@@ -163,7 +163,7 @@ void MarkupWriter::chapter_opening(const std::string& title, std::string& out)
         out += "= " + title + "\n";
         return;
     }
-    out += m_context.recto_chapter_start ? "#pagebreak(weak: true, to: \"odd\")\n" : "#pagebreak(weak: true)\n";
+    out += m_context.recto_chapter_start ? recto_page_break : std::string_view("#pagebreak(weak: true)\n");
     out += "#is-chapter-start.update(true)\n";
     out += chapter_opening_marker;
     out += "#v(2in)\n";

@@ -42,7 +42,7 @@ std::string document_main_source(std::string_view body, std::string_view section
     out += "#set page(\n";
     out += page_size_arguments(settings);
     out += "  header: context {\n";
-    out += "    if chapter-page() {\n";
+    out += "    if chapter-page() or blank-page() {\n";
     out += "      none\n";
     out += "    } else {\n";
     out += "      let page_num = counter(page).get().first();\n";
@@ -58,7 +58,7 @@ std::string document_main_source(std::string_view body, std::string_view section
     out += "    }\n";
     out += "  },\n";
     out += "  footer: context {\n";
-    out += "      if chapter-page() {\n";
+    out += "      if chapter-page() or blank-page() {\n";
     out += "      none\n";
     out += "    } else {\n";
     out += "      align(center)[#text(10pt)[#counter(page).display()]]\n";

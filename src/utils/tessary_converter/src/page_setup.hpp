@@ -18,12 +18,39 @@ namespace folvane::utils::tessary_converter {
 
 // Chapter openings. A running head or page number is laid out before its page's body, so
 // a state the opening sets on that page is not yet seen there; `chapter-page()` also
-// asks whether the page holds an opening's marker. Two lines, each ending in a line feed:
-// the state and the function.
+// asks whether the page holds an opening's marker.
+//
+// Blank pages. A break to a recto page leaves the verso before it empty; such a page
+// takes no running head and no page number. The break sits between two markers, and
+// `blank-page()` asks whether the page lies after a "before" marker and before the
+// "after" marker that closes it; a page of its own (a part's title page) ends with a
+// "before" marker too, so the verso behind it counts as blank.
+//
+// The state and the two functions, each definition ending in a line feed.
 inline constexpr std::string_view chapter_start_definitions =
     "#let is-chapter-start = state(\"chapter-start\", true)\n"
-    "#let chapter-page() = is-chapter-start.get() or query(<chapter-opening>).any(m => m.location().page() == here().page())\n";
+    "#let chapter-page() = is-chapter-start.get() or query(<chapter-opening>).any(m => m.location().page() == here().page())\n"
+    "#let blank-page() = {\n"
+    "  let p = here().page()\n"
+    "  let open = none\n"
+    "  for m in query(selector.or(<recto-break-before>, <recto-break-after>)) {\n"
+    "    if m.label == <recto-break-before> {\n"
+    "      if open == none { open = m.location().page() }\n"
+    "    } else {\n"
+    "      if open != none and open < p and p < m.location().page() { return true }\n"
+    "      open = none\n"
+    "    }\n"
+    "  }\n"
+    "  false\n"
+    "}\n";
 // The marker an opening puts on its page; one line.
 inline constexpr std::string_view chapter_opening_marker = "#metadata(none) <chapter-opening>\n";
+// The marker at the end of a page of its own, whose verso a recto break leaves blank.
+inline constexpr std::string_view recto_break_before_marker = "#metadata(none) <recto-break-before>\n";
+// A break to the next recto page, between the markers that `blank-page()` reads (the
+// markers take no room, so a weak break stays weak); three lines.
+inline constexpr std::string_view recto_page_break = "#metadata(none) <recto-break-before>\n"
+                                                    "#pagebreak(weak: true, to: \"odd\")\n"
+                                                    "#metadata(none) <recto-break-after>\n";
 
 } // namespace folvane::utils::tessary_converter

@@ -73,7 +73,7 @@ std::string body_page(std::string_view header, std::string_view footer)
 // The running head inside its test of the chapter's first page.
 std::string head_wrapper(std::string_view head)
 {
-    return "context {\n    if chapter-page() {\n      none\n    } else {\n      " + std::string(head)
+    return "context {\n    if chapter-page() or blank-page() {\n      none\n    } else {\n      " + std::string(head)
          + "\n    }\n  }";
 }
 
@@ -84,7 +84,7 @@ std::string even_odd(std::string_view even, std::string_view odd)
 }
 
 const std::string rule = "\n        #line(length: 100%, stroke: 0.4pt)";
-const std::string page_number_footer = "context {\n      if chapter-page() {\n      none\n    } else {\n"
+const std::string page_number_footer = "context {\n      if chapter-page() or blank-page() {\n      none\n    } else {\n"
                                        "      align(center)[#text(10pt)[#counter(page).display()]]\n    }\n    }";
 const std::string italic_book = "#align(center)[#text(9pt, style: \"italic\")[Book \"B\" \\[1\\]]]";
 const std::string italic_chapter = "#align(center)[#text(9pt, style: \"italic\")[#chapter-title-st.get()]]";
@@ -93,7 +93,7 @@ const std::string upper_chapter = "#align(center)[#text(9pt)[#upper(chapter-titl
 
 std::string outside_grid(std::string_view left_title)
 {
-    return "context {\n    if chapter-page() {\n      none\n    } else {\n"
+    return "context {\n    if chapter-page() or blank-page() {\n      none\n    } else {\n"
            "      let n = counter(page).get().first()\n      if calc.odd(n) [\n"
            "        #grid(columns: (1fr, auto))[\n          #text(9pt, style: \"italic\")[#chapter-title-st.get()]\n"
            "        ][\n          #text(9pt)[#counter(page).display()]\n        ]\n      ] else [\n"
@@ -154,11 +154,11 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = body_page(head_wrapper("none"), page_number_footer)},
         // front matter
         {.name = "half title", .nodes = {front("half_title", "ignored", "<p>ignored</p>")},
-         .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#set page(header: none, footer: none)\n#v(3in)\n"
+         .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(3in)\n"
                      "#align(center, text(24pt)[Book \"B\" \\[1\\]])\n#pagebreak()\n// Verso blank\n",
          .absent = "ignored"},
         {.name = "title page", .nodes = {front("title_page", "ignored")},
-         .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#set page(header: none, footer: none)\n#v(2.5in)\n#align(center)[\n"
+         .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(2.5in)\n#align(center)[\n"
                      "  #text(36pt, weight: \"bold\")[Book \"B\" \\[1\\]]\n  #v(0.4in)\n  #text(18pt)[Ann \\#2]\n]\n",
          .absent = "ignored"},
         {.name = "copyright by default", .nodes = {front("copyright", "Copyright", " null ")},
@@ -167,36 +167,37 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
         {.name = "copyright of its own", .nodes = {front("copyright", "Copyright", "<p>(c) 2025 me</p>")},
          .expected = "#v(5in)\n#text(9pt)[\n(c) 2025 me\n\n]\n\n", .absent = "All rights reserved."},
         {.name = "dedication", .nodes = {front("dedication", "To [x]", "<p>For you</p>")},
-         .expected = "#pagebreak(weak: true, to: \"odd\")\n#set page(header: none, footer: none)\n#v(3in)\n"
+         .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(3in)\n"
                      "#align(center, text(14pt, style: \"italic\")[\nFor you\n\n])\n\n"},
         {.name = "dedication from its title", .nodes = {front("dedication", "To [x]")},
          .expected = "#v(3in)\n#align(center, text(14pt, style: \"italic\")[To \\[x\\]])\n\n"},
         {.name = "epigraph", .nodes = {front("epigraph", "Epigraph", "<p>Words</p>")},
-         .expected = "#pagebreak(weak: true, to: \"odd\")\n#set page(header: none, footer: none)\n#v(4in)\n"
+         .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(4in)\n"
                      "#align(right)[#text(11pt, style: \"italic\")[\nWords\n\n]]\n\n"},
         {.name = "epigraph without words", .nodes = {front("epigraph", "Epigraph", ""), chapter("One")},
-         .expected = "#v(4in)\n\n#pagebreak(weak: true, to: \"odd\")\n// \u2500\u2500 Body"},
+         .expected = "#v(4in)\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n// \u2500\u2500 Body"},
         {.name = "contents to chapters", .nodes = {front("toc", "Contents", "<p>ignored</p>")},
-         .expected = "#pagebreak(weak: true, to: \"odd\")\n#set page(footer: context {\n"
-                     "      align(center)[#text(10pt)[#counter(page).display()]]\n    })\n"
+         .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(footer: context {\n"
+                     "      if blank-page() {\n        none\n      } else {\n        align(center)[#text(10pt)[#counter(page).display()]]\n      }\n    })\n"
                      "#text(24pt, weight: \"bold\")[Table of Contents]\n#v(0.5in)\n#outline(title: none, depth: 1)\n\n",
          .absent = "ignored"},
         {.name = "contents to sections", .nodes = {front("toc", "Contents")},
          .adjust = [](LayoutSettings& s) { s.toc_depth = "chapters_sections"; },
          .expected = "#outline(title: none, depth: 2)\n\n"},
         {.name = "another front page", .nodes = {front("preface", "Fore #word", "<p>f</p>")},
-         .expected = "#pagebreak(weak: true, to: \"odd\")\n= Fore \\#word\n#is-chapter-start.update(false)\n\nf\n\n"},
+         .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n= Fore \\#word\n#is-chapter-start.update(false)\n\nf\n\n"},
         {.name = "a front page without title or subtype", .nodes = {front("", ""), export_node("front_matter", "section", "")},
-         .expected = "#pagebreak(weak: true, to: \"odd\")\n= \n#is-chapter-start.update(false)\n\n#pagebreak(weak: true, to: \"odd\")\n= \n"},
+         .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n= \n#is-chapter-start.update(false)\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n= \n"},
         {.name = "front matter only: no body set-up", .nodes = {front("preface", "P")}, .absent = "// \u2500\u2500 Body"},
         // book matter
         {.name = "part page", .nodes = {export_node("body", "part", "Part [I]", "<p>never printed</p>")},
-         .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#page(header: none, footer: none)[\n  #v(2.5in)\n"
-                     "  #align(center)[\n    #text(24pt, weight: \"bold\")[Part \\[I\\]]\n  ]\n]\n",
+         .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#page(header: none, footer: none)[\n  #v(2.5in)\n"
+                     "  #align(center)[\n    #text(24pt, weight: \"bold\")[Part \\[I\\]]\n  ]\n"
+                     "  #metadata(none) <recto-break-before>\n]\n",
          .absent = "never printed"},
         {.name = "part without a title, always on an odd page", .nodes = {export_node("body", "part", " ")},
          .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
-         .expected = ")\n\n#pagebreak(weak: true, to: \"odd\")\n\n"},
+         .expected = ")\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n\n"},
         {.name = "no parts in a chapter_section book", .nodes = {export_node("body", "part", "Part I")},
          .adjust = [](LayoutSettings& s) { s.structure = "chapter_section"; },
          .expected = body_page(head_wrapper(even_odd(italic_book + rule, italic_chapter + rule)), page_number_footer),
@@ -205,7 +206,7 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .nodes = {chapter("One \"1\" [a]",
                            R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
          .adjust = [](LayoutSettings& s) { s.chapter_drop = 1.25; },
-         .expected = "\n#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n"
+         .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n"
                      "#metadata(none) <chapter-opening>\n#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#v(1.250in)\n= One \"1\" \\[a\\]\n#v(0.5in)\n"
                      "#is-chapter-start.update(false)\n\nbody\n\n"},
         {.name = "chapters on any page", .nodes = {chapter("One")},
@@ -317,10 +318,10 @@ TEST(BookNodeMarkup, DropsOnlyALeadingLevelOneHeading)
         {R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},{"type":"paragraph","content":[{"type":"text","text":"p"}]}]})",
          "p\n\n"},
         {R"({"content":[{"type":"heading","attrs":{"level":1.0},"content":[{"type":"text","text":"H"}]}]})",
-         "#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
+         "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n"},
         {R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"p"}]},{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]}]})",
-         "p\n\n#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
+         "p\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n"},
         {"<h1>H</h1><p>p</p>", "= H\n\np\n\n"},
     };

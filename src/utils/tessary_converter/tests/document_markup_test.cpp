@@ -43,7 +43,7 @@ std::string run(std::string_view text, std::string_view marks_json)
     return R"({"type":"text","text":")" + std::string(text) + R"(","marks":)" + std::string(marks_json) + "}";
 }
 
-const char* const chapter_a = "#pagebreak(weak: true, to: \"odd\")\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= A\n"
+const char* const chapter_a = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= A\n"
                               "#v(0.5in)\n#is-chapter-start.update(false)\n\n";
 
 } // namespace

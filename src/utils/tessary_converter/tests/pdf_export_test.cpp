@@ -317,6 +317,30 @@ std::vector<std::string> lines_of(const std::string& page)
     return lines;
 }
 
+// A verso that a recto start leaves empty (before a part, a chapter or the body) stays
+// empty: no running head, no page number.
+TEST_F(BookPdf, VersosLeftEmptyByARectoStartHaveNoHeadOrPageNumber)
+{
+    ASSERT_EQ(*s_error, "");
+    const auto pages = pages_of(testing::pdf_text(pdf()));
+    const std::vector<int> pictures = testing::pdf_image_pages(pdf());
+    ASSERT_FALSE(pictures.empty()) << "the fixture's illustrations";
+    std::size_t empty = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (std::ranges::find(pictures, static_cast<int>(i) + 1) != pictures.end())
+            continue;  // a page of its picture with head and number
+        const auto lines = lines_of(pages[i]);
+        if (lines.empty()) {
+            ++empty;
+            continue;
+        }
+        const bool folio_last = lines.back().find_first_not_of("0123456789ivxlc ") == std::string::npos;
+        EXPECT_FALSE(folio_last && lines.size() <= 2) << "page " << i + 1 << " holds only a head and a number:\n"
+                                                      << pages[i];
+    }
+    EXPECT_GE(empty, 4u) << "the fixture's recto starts leave versos empty";
+}
+
 TEST_F(BookPdf, RunningHeadsShowTheBookTitleOnEvenPagesButNotOnAChaptersFirstPage)
 {
     ASSERT_EQ(*s_error, "");

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,22 @@ inline std::string pdf_text(const std::filesystem::path& pdf, const std::vector<
 inline std::string pdf_fonts(const std::filesystem::path& pdf)
 {
     return checks_detail::run({"pdffonts", pdf.string()}, "poppler-utils", std::chrono::seconds(60)).output;
+}
+
+// The pages of `pdf` that show an image, numbered from 1 (pdfimages' list).
+inline std::vector<int> pdf_image_pages(const std::filesystem::path& pdf)
+{
+    const std::string list =
+        checks_detail::run({"pdfimages", "-list", pdf.string()}, "poppler-utils", std::chrono::seconds(60)).output;
+    std::vector<int> pages;
+    std::istringstream lines(list);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    std::getline(lines, line);  // its rule
+    for (int page = 0; lines >> page; std::getline(lines, line))
+        if (pages.empty() || pages.back() != page)
+            pages.push_back(page);
+    return pages;
 }
 
 } // namespace folvane::utils::testing
