@@ -1,6 +1,8 @@
 // Figures as blocks of body and caption, placed figures as floats, and captions.
 #include "tessary/layout/rules/paged_rules.hpp"
 
+#include "rule_engine.hpp"
+
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_text.hpp"
@@ -23,11 +25,7 @@ namespace fnd = tessary::foundations;
 
 fnd::Content plain(std::string_view s) { return fnd::content_text(fnd::Str(s)); }
 
-struct Engine {
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-};
+using Engine = rules::testing::RuleEngine;
 
 fnd::Content caption(std::optional<VAlignment> position)
 {

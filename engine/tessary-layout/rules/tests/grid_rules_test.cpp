@@ -1,6 +1,8 @@
 #include "tessary/layout/rules/grid_rules.hpp"
 #include "tessary/layout/rules/paged_rules.hpp"
 
+#include "rule_engine.hpp"
+
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -22,11 +24,7 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 
-struct Engine {
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-};
+using Engine = rules::testing::RuleEngine;
 
 Rel rel_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
 

@@ -1,5 +1,7 @@
 #include "tessary/layout/rules/list_rules.hpp"
 
+#include "rule_engine.hpp"
+
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -17,11 +19,7 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 
-struct Engine {
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-};
+using Engine = rules::testing::RuleEngine;
 
 } // namespace
 

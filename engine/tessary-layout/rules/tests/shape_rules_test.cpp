@@ -1,5 +1,7 @@
 #include "tessary/layout/rules/shape_rules.hpp"
 
+#include "rule_engine.hpp"
+
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -24,11 +26,7 @@ using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 namespace vis = tessary::visualize;
 
-struct Engine {
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-};
+using Engine = rules::testing::RuleEngine;
 
 Rel rel_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
 

@@ -1,5 +1,7 @@
 #include "tessary/layout/rules/terms_quote_rules.hpp"
 
+#include "rule_engine.hpp"
+
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_pdf_marker.hpp"
 #include "tessary/foundations/element_record.hpp"
@@ -29,11 +31,7 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 
-struct Engine {
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-};
+using Engine = rules::testing::RuleEngine;
 
 fnd::Content txt(const char* s) { return fnd::content_text(fnd::Str(s)); }
 

@@ -3,6 +3,8 @@
 // text shows its lines separated by line breaks, in an aligned block when it is a block.
 #include "tessary/layout/rules/paged_rules.hpp"
 
+#include "rule_engine.hpp"
+
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -32,11 +34,7 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 
-struct Engine {
-    fnd::Sink sink;
-    diag::RecursionTrack route;
-    fnd::EngineContext context{sink, route};
-};
+using Engine = rules::testing::RuleEngine;
 
 fnd::Content shown(const fnd::Content& element, const fnd::Styles& outer = {})
 {
