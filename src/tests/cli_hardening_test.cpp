@@ -2,6 +2,8 @@
 // refusal answers clearly, and the library stays as it was.
 #include "cli_run.hpp"
 
+#include "platform/sql/testing/sqlite3_process.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,17 @@ struct Library {
         }
         return out;
     }
+    // The library's rows as sqlite3 dumps them, but the start-up's own record of its
+    // migrations, which every start writes anew.
+    std::string rows() const
+    {
+        std::istringstream dump(sqlite(".dump"));
+        std::string kept;
+        for (std::string line; std::getline(dump, line);)
+            if (!line.starts_with("INSERT INTO _migrations "))
+                kept += line + "\n";
+        return kept;
+    }
     std::string sqlite(const std::string& sql) const
     {
         EXPECT_TRUE(platform::sql::testing::sqlite3_tool_available()) << "the sqlite3 tool is missing (package sqlite3)";
@@ -122,7 +135,7 @@ TEST(CliHardening, ExportsNeverReplaceTheProgramsOwnFiles)
         {"export_with_preset", {"pdf", "epub", "docx", "rtf"}},
         {"export_chapter", {"md", "html", "pdf", "epub", "docx", "rtf"}},
     };
-    const auto dump = lib.sqlite(".dump");
+    const auto dump = lib.rows();
     const auto files = lib.files();
     ASSERT_TRUE(files.contains(fs::relative(lib.backup, d).string()));
     for (const auto& [what, target] : targets) {
@@ -141,11 +154,12 @@ TEST(CliHardening, ExportsNeverReplaceTheProgramsOwnFiles)
                 const auto run = lib.call(command, args);
                 EXPECT_EQ(run.code, 1);
                 EXPECT_EQ(run.err, target.string() + " is one of the program's own files\n");
-                EXPECT_EQ(lib.sqlite("PRAGMA integrity_check"), "ok\n");
-                EXPECT_EQ(lib.sqlite(".dump"), dump);
-                EXPECT_EQ(lib.files(), files);
             }
         }
+        SCOPED_TRACE(what);
+        EXPECT_EQ(lib.sqlite("PRAGMA integrity_check"), "ok\n");
+        EXPECT_EQ(lib.rows(), dump);
+        EXPECT_EQ(lib.files(), files);
     }
     // The exports folder is meant for exports.
     const auto fine = d / "exports" / "road.md";
@@ -167,7 +181,7 @@ TEST(CliHardening, ArgumentsNestAtMostTheBound)
             text += "]";
         return text;
     };
-    const auto dump = lib.sqlite(".dump");
+    const auto dump = lib.rows();
     const struct {
         std::size_t levels; // of the payload; the arguments' own object is one more
         bool refused;
@@ -197,7 +211,7 @@ TEST(CliHardening, ArgumentsNestAtMostTheBound)
     const auto run = run_cli({"--data-dir", lib.data.path().string(), "confirm_import", "-"},
                              scratch_file(lib, confirm.dump()), lib.scratch);
     EXPECT_EQ(run.err, "Invalid hierarchy: a section cannot be placed here\n");
-    EXPECT_EQ(lib.sqlite(".dump"), dump);
+    EXPECT_EQ(lib.rows(), dump);
 }
 
 // Each answer reaches a pipe as soon as its command has finished, while the batch

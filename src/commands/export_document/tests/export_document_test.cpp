@@ -137,6 +137,8 @@ TEST(ExportDocument, RefusalsAndFailuresWithTheirLogLines)
     DocumentApp s;
     const Json tree = {{"type", "doc"}, {"content", Json::array()}};
     const auto in_new_folder = s.out("new/section.pdf");
+    const auto a_file = s.outside.path() / "notes.txt";
+    std::ofstream(a_file) << "a file, not a folder";
     const struct {
         const char* name;
         Json args;
@@ -166,8 +168,10 @@ TEST(ExportDocument, RefusalsAndFailuresWithTheirLogLines)
         {"a PDF over a folder", s.payload("pdf", {{"json", tree}}, s.outside.path().string()),
          "PDF export failed: [pdf/write] Cannot write PDF to '" + s.outside.path().string() + "': Is a directory (os error 21)",
          "pdf"},
-        {"a folder that cannot be made", s.payload("md", {{"md", "x"}}, (s.db_file() / "a.md").string()),
+        {"a folder that cannot be made", s.payload("md", {{"md", "x"}}, (a_file / "a.md").string()),
          "Cannot create output directory: Not a directory (os error 20)", "md"},
+        {"the database taken for a folder", s.payload("md", {{"md", "x"}}, (s.db_file() / "a.md").string()),
+         (s.db_file() / "a.md").string() + " is one of the program's own files", "md"},
         {"a target that is a folder", s.payload("html", {{"html", "<p>x</p>"}}, s.outside.path().string()),
          "Failed to write HTML file: Is a directory (os error 21)", "html"},
     };

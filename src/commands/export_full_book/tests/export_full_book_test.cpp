@@ -115,6 +115,8 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
     const auto kept = s.out("kept.docx");
     fs::create_directories(fs::path(kept).parent_path());
     std::ofstream(kept) << "an earlier export";
+    const auto a_file = s.outside.path() / "notes.txt";
+    std::ofstream(a_file) << "a file, not a folder";
     const struct {
         const char* name;
         Json args;
@@ -128,8 +130,10 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
          "Full-book PDF export failed: [pdf/write] Cannot write PDF to '" + s.outside.path().string()
              + "': Is a directory (os error 21)",
          "pdf"},
-        {"a folder that cannot be made", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (s.db_file() / "a.epub").string()}},
+        {"a folder that cannot be made", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (a_file / "a.epub").string()}},
          "Cannot create output dir: Not a directory (os error 20)", "epub"},
+        {"the database taken for a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (s.db_file() / "a.epub").string()}},
+         (s.db_file() / "a.epub").string() + " is one of the program's own files", "epub"},
         {"an EPUB over a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", s.outside.path().string()}},
          "Full-book EPUB export failed: Cannot create EPUB file: Is a directory (os error 21)", "epub"},
         {"a page without room for text", {{"bookId", "b1"}, {"format", "docx"}, {"outputPath", kept}},

@@ -153,6 +153,8 @@ TEST(PresetExports, FailuresWithTheirLogLines)
     const auto chapter = [&](const std::string& format, Json preset_id = nullptr, const std::string& id = "c1") {
         return Json{{"chapterId", id}, {"outputPath", s.out("c." + format)}, {"format", format}, {"presetId", preset_id}};
     };
+    const auto a_file = s.outside.path() / "notes.txt";
+    std::ofstream(a_file) << "a file, not a folder";
     const struct {
         const char* name;
         const char* command;
@@ -167,8 +169,10 @@ TEST(PresetExports, FailuresWithTheirLogLines)
         {"a PDF over a folder", "export_with_preset", preset("pdf", "kdp-6x9", "b1", s.outside.path().string()),
          "PDF export failed: [pdf/write] Cannot write PDF to '" + s.outside.path().string() + "': Is a directory (os error 21)",
          "pdf"},
-        {"a folder that cannot be made", "export_with_preset", preset("rtf", "kdp-6x9", "b1", (s.db_file() / "x.rtf").string()),
+        {"a folder that cannot be made", "export_with_preset", preset("rtf", "kdp-6x9", "b1", (a_file / "x.rtf").string()),
          "Cannot create output dir: Not a directory (os error 20)", "rtf"},
+        {"the database taken for a folder", "export_with_preset", preset("rtf", "kdp-6x9", "b1", (s.db_file() / "x.rtf").string()),
+         (s.db_file() / "x.rtf").string() + " is one of the program's own files", "rtf"},
         {"an RTF over a folder", "export_with_preset", preset("rtf", "kdp-6x9", "b1", s.outside.path().string()),
          "Cannot write RTF file: Is a directory (os error 21)", "rtf"},
         {"a DOCX over a folder", "export_with_preset", preset("docx", "kdp-6x9", "b1", s.outside.path().string()),
