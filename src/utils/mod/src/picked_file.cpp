@@ -190,7 +190,7 @@ std::optional<std::string> write_target_refusal(const fs::path& path, const fs::
     // As far as it exists, with its links resolved: a link to the database is the database.
     const auto resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
     if (ec)
-        return own_file(shown); // a target that cannot be resolved cannot be shown to lie elsewhere
+        return shown + ": " + lib::os_error_text(ec); // no place that can be judged
     ReadableFolders folders;
     folders.data = resolved_folder(data_dir);
     if (folders.data) {

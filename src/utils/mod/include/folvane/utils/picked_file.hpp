@@ -69,7 +69,8 @@ inline constexpr std::string_view private_data_folders[] = {"logs", "webview"};
 // there), or below one of `kept_folders` (a backup folder kept elsewhere), or it is a
 // hard link of the database or a log. One text for every refusal, the one of
 // own_file_refusal; nothing when the file may be written. A path that does not exist
-// yet is judged by the folder it would be made in.
+// yet is judged by the folder it would be made in; one that cannot be resolved at all
+// is refused with the system's text.
 [[nodiscard]] std::optional<std::string>
 write_target_refusal(const std::filesystem::path& path, const std::filesystem::path& data_dir,
                      const std::vector<std::filesystem::path>& kept_folders = {});
