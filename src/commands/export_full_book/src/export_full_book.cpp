@@ -59,11 +59,12 @@ struct Target {
 };
 
 std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
-                                                 const FullBookRequest& request, std::string_view title)
+                                                 const platform::sql::Pool& pool, const FullBookRequest& request,
+                                                 std::string_view title)
 {
     if (request.output_path) {
         const fs::path path(*request.output_path);
-        if (auto made = create_parent_folder(path); !made)
+        if (auto made = prepare_output_path(app, pool, path); !made)
             return Failure(std::move(made.error()));
         return Target{path, utils::valid_utf8(path.string())};
     }
@@ -106,7 +107,7 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
     if (!nodes)
         return Failure(std::move(nodes.error()));
 
-    auto target = output_target(app, request, title);
+    auto target = output_target(app, pool, request, title);
     if (!target)
         return Failure(std::move(target.error()));
 

@@ -26,7 +26,7 @@ struct FullBookApp : StoreApp {
         : StoreApp(true, {export_full_book::commands(), cover::commands()})
     {
     }
-    std::string out(const std::string& name) const { return (dir.path() / "out" / name).string(); }
+    std::string out(const std::string& name) const { return (outside.path() / "out" / name).string(); }
     void add_covers(const std::string& book)
     {
         call("save_cover_image", {{"bookId", book}, {"side", "front"}, {"path", pictures.put("front.png", pixel_png).string()}});
@@ -115,6 +115,8 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
     const auto kept = s.out("kept.docx");
     fs::create_directories(fs::path(kept).parent_path());
     std::ofstream(kept) << "an earlier export";
+    const auto a_file = s.outside.path() / "notes.txt";
+    std::ofstream(a_file) << "a file, not a folder";
     const struct {
         const char* name;
         Json args;
@@ -124,13 +126,15 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
         {"capitals", {{"bookId", "b1"}, {"format", "PDF"}}, "export_full_book: unsupported format \"PDF\"", "PDF"},
         {"rtf", {{"bookId", "b1"}, {"format", "rtf"}}, "export_full_book: unsupported format \"rtf\"", "rtf"},
         {"no book", {{"bookId", "nobody"}, {"format", "epub"}}, "Book not found: nobody", "epub"},
-        {"a PDF over a folder", {{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", s.dir.path().string()}},
-         "Full-book PDF export failed: [pdf/write] Cannot write PDF to '" + s.dir.path().string()
+        {"a PDF over a folder", {{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", s.outside.path().string()}},
+         "Full-book PDF export failed: [pdf/write] Cannot write PDF to '" + s.outside.path().string()
              + "': Is a directory (os error 21)",
          "pdf"},
-        {"a folder that cannot be made", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (s.db_file() / "a.epub").string()}},
+        {"a folder that cannot be made", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (a_file / "a.epub").string()}},
          "Cannot create output dir: Not a directory (os error 20)", "epub"},
-        {"an EPUB over a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", s.dir.path().string()}},
+        {"the database taken for a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (s.db_file() / "a.epub").string()}},
+         (s.db_file() / "a.epub").string() + " is one of the program's own files", "epub"},
+        {"an EPUB over a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", s.outside.path().string()}},
          "Full-book EPUB export failed: Cannot create EPUB file: Is a directory (os error 21)", "epub"},
         {"a page without room for text", {{"bookId", "b1"}, {"format", "docx"}, {"outputPath", kept}},
          "Full-book DOCX export failed: the page of 1440 x 12240 twips leaves no room for text inside its margins", "docx"},

@@ -121,7 +121,7 @@ std::expected<std::string, std::string> export_with_preset_body(const platform::
     if (!nodes)
         return Failure(std::move(nodes.error()));
     e.nodes = std::move(*nodes);
-    if (auto made = export_full_book::create_parent_folder(request.output_path); !made)
+    if (auto made = export_full_book::prepare_output_path(app, **pool, request.output_path); !made)
         return Failure(std::move(made.error()));
 
     const auto& format = request.format;
@@ -181,7 +181,7 @@ std::expected<void, std::string> export_chapter_body(const platform::shell::AppH
         return Failure(std::move(preset.error()));
     e.layout = apply_book_settings(layout_from_preset(*preset, request.typography.value_or("fiction")),
                                    e.book.settings_json);
-    if (auto made = export_full_book::create_parent_folder(request.output_path); !made)
+    if (auto made = export_full_book::prepare_output_path(app, db, request.output_path); !made)
         return Failure(std::move(made.error()));
 
     const auto& format = request.format;
