@@ -224,6 +224,12 @@ struct Run {
     const Terms& terms(const Style& style, const std::string& locale)
     {
         std::string lang = locale.empty() ? style.default_locale() : locale;
+        // A language without a region takes the style's region for it: "en" in a style
+        // written for "en-GB" is British English.
+        const std::string& own = style.default_locale();
+        if (!locale.empty() && locale.find('-') == std::string::npos && own.size() > locale.size()
+            && own.starts_with(locale) && own[locale.size()] == '-')
+            lang = own;
         if (lang.empty())
             lang = "en-US";
         auto key = std::make_pair(&style.data(), lang);
@@ -275,12 +281,18 @@ struct Run {
                     r.sort_names_use_last = *v == "true";
                 k.push_back(detail::sort_value(style.data(), terms, key, r));
             }
+            // Works that tie on every key of the bibliography go by title, so that their
+            // year suffixes follow their titles.
+            if (bibliography) {
+                auto title = in.items[idx].variables.find("title");
+                k.push_back(title == in.items[idx].variables.end() ? std::string() : detail::markup_plain(title->second));
+            }
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             const auto& ka = keys[a];
             const auto& kb = keys[b];
             for (std::size_t i = 0; i < ka.size(); ++i) {
-                bool desc = sort->children[i].attr_or("sort", "ascending") == "descending";
+                bool desc = i < sort->children.size() && sort->children[i].attr_or("sort", "ascending") == "descending";
                 // Empty values go last in either direction.
                 if (ka[i].empty() != kb[i].empty())
                     return kb[i].empty();

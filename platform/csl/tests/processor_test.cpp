@@ -312,6 +312,13 @@ TEST(CslDisambiguation, NamesGivenNamesAndYearSuffixes)
     EXPECT_EQ(render(cond, same, each_alone(2)).citations, (std::vector<std::string>{"Smith One 2000", "Smith Two 2000"}));
     std::vector<Item> same_title = {work("a", {person("Smith", "J")}, 2000, "One"), work("b", {person("Smith", "J")}, 2000, "One")};
     EXPECT_EQ(render(cond, same_title, each_alone(2)).citations, (std::vector<std::string>{"Smith One 2000 /a", "Smith One 2000 /b"}));
+    // Works that tie on every key of the bibliography's sort are listed, and lettered, by title.
+    Style sorted = inline_style(R"(disambiguate-add-year-suffix="true")", author_year, {},
+                                R"(<bibliography><sort><key variable="author"/><key variable="issued"/></sort><layout><text variable="title"/></layout></bibliography>)");
+    std::vector<Item> tie = {work("z", {person("Smith", "J")}, 2000, "Zeta"), work("a", {person("Smith", "J")}, 2000, "Alpha")};
+    auto tied = render(sorted, tie, each_alone(2));
+    EXPECT_EQ(tied.citations, (std::vector<std::string>{"Smith 2000b", "Smith 2000a"}));
+    EXPECT_EQ(tied.entries, (std::vector<std::string>{"Alpha", "Zeta"}));
 }
 
 TEST(CslNames, EtAlAndDelimiters)
@@ -370,15 +377,33 @@ TEST(CslNames, EtAlAndDelimiters)
 
 TEST(CslNames, SubstituteStandsInOnce)
 {
-    Style style = inline_style("", R"(<group delimiter=". "><names variable="author"><name/><substitute><names variable="editor"/><text variable="title"/></substitute></names><names variable="editor"><label form="short" prefix=", "/></names><text variable="title" font-style="italic"/></group>)");
-    std::vector<Item> items(2);
+    std::vector<Item> items(3);
     items[0].id = "e";
     items[0].names["editor"] = {person("Eddy", "Ed")};
     items[0].variables["title"] = "Edited";
     items[1].id = "t";
     items[1].variables["title"] = "Anonymous";
-    auto r = render(style, items, each_alone(2));
-    EXPECT_EQ(r.citations, (std::vector<std::string>{"Ed Eddy. Edited", "Anonymous"}));
+    items[2].id = "b";
+    items[2].names["editor"] = {person("Bland", "Kalman")};
+    items[2].names["translator"] = {person("Bland", "Kalman")};
+    items[2].variables["title"] = "Epistle";
+    const struct {
+        std::string_view layout;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {R"(<group delimiter=". "><names variable="author"><name/><substitute><names variable="editor"/><text variable="title"/></substitute></names><names variable="editor"><label form="short" prefix=", "/></names><text variable="title" font-style="italic"/></group>)",
+         {"Ed Eddy. Edited", "Anonymous", "Kalman Bland. Epistle"}},
+        // What a choice or a macro inside the substitute printed is not printed again.
+        {R"(<group delimiter=". "><names variable="author"><substitute><choose><if variable="title"><text macro="title"/></if></choose></substitute></names><text variable="title"/></group>)",
+         {"Edited", "Anonymous", "Epistle"}},
+        // The same people as editor and translator: once, with the term for both.
+        {R"(<names variable="editor translator" delimiter="; "><name/><label form="short" prefix=", "/></names>)",
+         {"Ed Eddy, ed.", "", "Kalman Bland, ed. & tran."}},
+    };
+    for (const auto& c : cases) {
+        Style style = inline_style("", c.layout, R"(<macro name="title"><text variable="title"/></macro>)");
+        EXPECT_EQ(render(style, items, each_alone(3)).citations, c.expected) << c.layout;
+    }
 }
 
 TEST(CslSorting, CollationAndDirections)
@@ -481,8 +506,24 @@ TEST(CslText, CasesQuotesAndPunctuation)
         std::string title;
         std::string locale;
         std::string expected;
+        std::string language = {}; // the work's
     } cases[] = {
         {R"(<text variable="title" text-case="title"/>)", "the art of war and peace", "en-US", "The Art of War and Peace"},
+        {R"(<text variable="title" text-case="title"/>)", "the art of war: a study", "en-US", "The Art of War: A Study"},
+        // Title case is for English works: the work's language decides before the locale's.
+        {R"(<text variable="title" text-case="title"/>)", "die kunst des krieges", "en-US", "die kunst des krieges", "de-DE"},
+        {R"(<text variable="title" text-case="title"/>)", "the art of war", "de-DE", "The Art of War", "en-GB"},
+        // Markup: protected case, entities, quotations flipped inside quotes.
+        {R"(<text variable="title" text-case="title"/>)", R"(the <span class="nocase">von</span> family of the <span class="nocase">usa</span>)",
+         "en-US", "The von Family of the usa"},
+        {R"(<text variable="title" text-case="uppercase"/>)", R"(an <span class="nocase">iPod</span>)", "en-US", "AN iPod"},
+        {R"(<text variable="title"/>)", "Allen &amp; Unwin &lt;3 &c. <unknown>", "en-US", "Allen & Unwin <3 &c. <unknown>"},
+        {R"(<text variable="title"/>)", "On <q>Small</q> Numbers", "en-US", "On “Small” Numbers"},
+        {R"(<text variable="title" quotes="true"/>)", "On <q>Small <q>and</q></q> Numbers", "en-US", "“On ‘Small “and”’ Numbers”"},
+        {R"(<text variable="title" quotes="true"/>)", "On <q>Small</q> Numbers", "en-GB", "‘On “Small” Numbers’"},
+        // A choice's elements stand between the delimiters of the group around it.
+        {R"(<group delimiter=" "><choose><if variable="title"><text term="issue" form="short"/><text variable="title"/></if></choose></group>)",
+         "99-02", "en-US", "no. 99-02"},
         {R"(<text variable="title" text-case="title"/>)", "a history of the USA", "en-US", "A History of the USA"},
         {R"(<text variable="title" text-case="title"/>)", "die kunst des krieges", "de-DE", "die kunst des krieges"},
         {R"(<text variable="title" text-case="sentence"/>)", "THE ART OF WAR", "en-US", "The art of war"},
@@ -504,7 +545,9 @@ TEST(CslText, CasesQuotesAndPunctuation)
         item.id = "t";
         if (!c.title.empty())
             item.variables["title"] = c.title;
-        EXPECT_EQ(render(style, std::span(&item, 1), {{{0}}}, c.locale).citations.at(0), c.expected) << c.layout;
+        if (!c.language.empty())
+            item.variables["language"] = c.language;
+        EXPECT_EQ(render(style, std::span(&item, 1), {{{0}}}, c.locale).citations.at(0), c.expected) << c.layout << " " << c.title;
     }
 }
 
@@ -749,6 +792,12 @@ TEST(CslLocales, FallbackChain)
     };
     for (const auto& c : cases)
         EXPECT_EQ(render(style, std::span(&item, 1), {{{0}}}, c.locale).citations.at(0), c.expected) << c.locale;
+
+    // A language without a region takes the region the style is written for.
+    Style british = inline_style("", R"(<text variable="title" quotes="true"/>)", {}, {}, R"(default-locale="en-GB")");
+    item.variables["title"] = "Q";
+    for (auto [locale, expected] : {std::pair{"en", "‘Q’"}, std::pair{"en-US", "“Q”"}, std::pair{"", "‘Q’"}, std::pair{"de", "„Q“"}})
+        EXPECT_EQ(render(british, std::span(&item, 1), {{{0}}}, locale).citations.at(0), expected) << locale;
 }
 
 } // namespace
