@@ -104,13 +104,13 @@ void convert(const Outs& outs, const Formatting& outer, std::vector<Node>& into)
     }
 }
 
-void leaves(std::vector<Node>& nodes, std::vector<Node*>& out)
+void leaves(Outs& outs, std::vector<Out*>& into)
 {
-    for (auto& n : nodes) {
-        if (n.kind == Node::Kind::Element)
-            leaves(n.children, out);
+    for (auto& o : outs) {
+        if (o.kind == Node::Kind::Element)
+            leaves(o.kids, into);
         else
-            out.push_back(&n);
+            into.push_back(&o);
     }
 }
 
@@ -123,17 +123,17 @@ bool ends_with_any(std::string_view s, std::initializer_list<std::string_view> l
 }
 
 // Doubled punctuation where two pieces meet, and commas and periods moved inside a
-// closing quotation mark where the locale asks it.
-void tidy_punctuation(std::vector<Node>& nodes, const Terms& terms)
+// closing quotation mark of the style's where the locale asks it. Quotation marks that a
+// work's own text holds keep what follows them outside.
+void tidy_punctuation(Outs& outs, const Terms& terms)
 {
-    std::vector<Node*> ls;
-    leaves(nodes, ls);
-    std::string close = terms.term("close-quote");
-    std::string close_inner = terms.term("close-inner-quote");
-    Node* prev = nullptr;
-    for (Node* n : ls) {
+    std::vector<Out*> ls;
+    leaves(outs, ls);
+    Out* prev = nullptr;
+    Out* before_prev = nullptr; // the text before `prev`
+    for (Out* n : ls) {
         if (n->kind == Node::Kind::Locator) {
-            prev = nullptr;
+            prev = before_prev = nullptr;
             continue;
         }
         if (n->text.empty())
@@ -149,20 +149,18 @@ void tidy_punctuation(std::vector<Node>& nodes, const Terms& terms)
                 b.erase(0, 1);
             else if (b.front() == ',' && ends_with_any(a, {","}))
                 b.erase(0, 1);
-            if (!b.empty() && (b.front() == ',' || b.front() == '.') && terms.punctuation_in_quote()) {
-                for (const auto& q : {close, close_inner}) {
-                    if (!q.empty() && a.ends_with(q)) {
-                        std::string before = a.substr(0, a.size() - q.size());
-                        if (!ends_with_any(before, {".", ",", "?", "!"}))
-                            a = before + b.front() + q;
-                        b.erase(0, 1);
-                        break;
-                    }
-                }
+            if (!b.empty() && (b.front() == ',' || b.front() == '.') && terms.punctuation_in_quote() && prev->takes_punctuation) {
+                if (!before_prev)
+                    a.insert(a.begin(), b.front());
+                else if (!ends_with_any(before_prev->text, {".", ",", "?", "!"}))
+                    before_prev->text += b.front();
+                b.erase(0, 1);
             }
         }
-        if (!n->text.empty())
+        if (!n->text.empty()) {
+            before_prev = prev;
             prev = n;
+        }
     }
 }
 
@@ -184,11 +182,11 @@ void merge_texts(std::vector<Node>& nodes)
     nodes = std::move(out);
 }
 
-std::vector<Node> finish(const Outs& outs, const Terms& terms)
+std::vector<Node> finish(Outs outs, const Terms& terms)
 {
+    tidy_punctuation(outs, terms);
     std::vector<Node> nodes;
     convert(outs, Formatting{}, nodes);
-    tidy_punctuation(nodes, terms);
     merge_texts(nodes);
     return nodes;
 }

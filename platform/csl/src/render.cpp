@@ -951,17 +951,21 @@ private:
 
     // ---- text
 
-    Outs finish(const XmlNode& n, Outs inner)
+    // `of_item`: whether the text is the work's own, whose language decides title case,
+    // rather than a term of the locale.
+    Outs finish(const XmlNode& n, Outs inner, bool of_item = true)
     {
         if (blank(inner))
             return {};
         if (n.attr_or("strip-periods", "") == "true")
             strip_periods(inner);
-        apply_case(inner, n.attr_or("text-case", ""), t, english);
+        apply_case(inner, n.attr_or("text-case", ""), t, english || !of_item);
         if (n.attr_or("quotes", "") == "true") {
             level_quotes(inner, t, 1);
             inner.insert(inner.begin(), text_out(t.term("open-quote")));
-            inner.push_back(text_out(t.term("close-quote")));
+            Out close = text_out(t.term("close-quote"));
+            close.takes_punctuation = true;
+            inner.push_back(std::move(close));
         }
         return decorate(n, std::move(inner), t);
     }
@@ -1011,7 +1015,7 @@ private:
         } else if (const auto* value = n.attr("value")) {
             inner.push_back(text_out(*value));
         }
-        return finish(n, std::move(inner));
+        return finish(n, std::move(inner), n.attr("variable") || n.attr("macro"));
     }
 
     Outs group(const XmlNode& n)
@@ -1154,6 +1158,9 @@ private:
     // A label of a variable; with `count` set, of a name list of that many names.
     Outs label(const XmlNode& n, const std::pair<std::string, std::size_t>* count)
     {
+        // A sort key holds the work's data, not the locale's words for it.
+        if (r.sort_mode)
+            return {};
         std::string_view var = count ? std::string_view(count->first) : n.attr_or("variable", "");
         std::string term_name(var);
         bool many = false;
@@ -1187,7 +1194,7 @@ private:
             return {};
         Outs inner;
         inner.push_back(text_out(std::move(text)));
-        return finish(n, std::move(inner));
+        return finish(n, std::move(inner), false);
     }
 
     // ---- dates
@@ -1203,7 +1210,8 @@ private:
         return out;
     }
 
-    Outs date_part(const XmlNode& p, const XmlNode* over, const DateParts& d, bool drop_suffix)
+    // `suffix_here`: whether this year may take the year suffix (the end of a range of years does).
+    Outs date_part(const XmlNode& p, const XmlNode* over, const DateParts& d, bool drop_suffix, bool suffix_here = true)
     {
         std::string_view name = p.attr_or("name", "");
         auto get = [&](std::string_view a, std::string_view fb) -> std::string {
@@ -1264,7 +1272,7 @@ private:
             out.insert(out.begin(), text_out(prefix));
         if (!suffix.empty() && !drop_suffix)
             out.push_back(text_out(suffix));
-        if (name == "year" && r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
+        if (name == "year" && suffix_here && r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
             // placed before the suffix
             Out ys = text_out(year_suffix_text(r.state->year_suffix));
             auto at = out.end();
@@ -1353,7 +1361,7 @@ private:
                         range_delimiter = *rd;
             Outs begin, end;
             for (std::size_t k = i; k < j; ++k)
-                join_into(begin, date_part(*parts[k].first, parts[k].second, d.begin, k + 1 == j && differs < 3), delimiter);
+                join_into(begin, date_part(*parts[k].first, parts[k].second, d.begin, k + 1 == j && differs < 3, differs != 0), delimiter);
             if (differs < 3)
                 for (std::size_t k = i; k < j; ++k)
                     join_into(end, date_part(*parts[k].first, parts[k].second, *d.end, false), delimiter);

@@ -402,9 +402,8 @@ public:
     // A title, made sentence case in an English work.
     [[nodiscard]] std::string title(std::string_view name) const
     {
-        if (auto key = localisation_key(raw(name)))
-            return markup_escape(*key);
-        TexRuns runs = tex_runs(raw(name));
+        auto key = localisation_key(raw(name));
+        TexRuns runs = key ? TexRuns{{TexRun::Kind::Text, std::string(*key), false}} : tex_runs(raw(name));
         if (m_english)
             sentence_case(runs);
         return tex_runs_markup(runs);

@@ -434,17 +434,20 @@ std::string tex_runs_markup(const TexRuns& runs)
 void sentence_case(TexRuns& runs)
 {
     std::vector<Letter> letters;
+    int quotations = 0;  // open around the run: a quotation keeps its words as quoted
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        // A quotation starts afresh, as a sentence does.
-        if (runs[r].kind == TexRun::Kind::Open && runs[r].text == "q")
-            letters.push_back({quotation_start, r, true});
-        if (runs[r].kind != TexRun::Kind::Text)
+        if (runs[r].kind != TexRun::Kind::Text) {
+            if (runs[r].text == "q")
+                quotations += runs[r].kind == TexRun::Kind::Open ? 1 : (quotations > 0 ? -1 : 0);
+            if (runs[r].kind == TexRun::Kind::Open && runs[r].text == "q")
+                letters.push_back({quotation_start, r, true});
             continue;
+        }
         const std::string& t = runs[r].text;
         for (int32_t i = 0; i < static_cast<int32_t>(t.size());) {
             UChar32 c;
             U8_NEXT(t.data(), i, static_cast<int32_t>(t.size()), c);
-            letters.push_back({c < 0 ? 0xFFFD : c, r, runs[r].nocase});
+            letters.push_back({c < 0 ? 0xFFFD : c, r, runs[r].nocase || quotations > 0});
         }
     }
     bool sentence_start = true;  // the next word begins a sentence
@@ -478,9 +481,11 @@ void sentence_case(TexRuns& runs)
             else if (u_isupper(letters[k].c) || u_istitle(letters[k].c))
                 capitals_after = true;
         }
-        if (!sentence_start && first != end && !letters[first].nocase && u_isupper(letters[first].c) && !capitals_after) {
-            letters[first].c = u_tolower(letters[first].c);
-            changed = true;
+        // A sentence starts with a capital; elsewhere a capitalised word loses its capital.
+        if (first != end && !letters[first].nocase && !capitals_after) {
+            UChar32 c = sentence_start ? u_toupper(letters[first].c) : u_tolower(letters[first].c);
+            changed = changed || c != letters[first].c;
+            letters[first].c = c;
         }
         sentence_start = false;
         after_stop = ends_sentence(letters[end - 1].c);

@@ -36,9 +36,9 @@ using TexRuns = std::vector<TexRun>;
 [[nodiscard]] std::string tex_runs_markup(const TexRuns& runs);
 
 // Title Case made sentence case, as the style language stores English titles: a word
-// whose first letter alone is a capital loses it, except at the start and after a colon
-// or the end of a sentence. Protected texts, words with other capitals (acronyms,
-// "iPhone") and words that start lower-case are left as they are.
+// whose first letter alone is a capital loses it, and the first word of a sentence (at
+// the start, after a colon or a full stop) gains one. Protected texts, quotations and
+// words with other capitals (acronyms, "iPhone") are left as they are.
 void sentence_case(TexRuns& runs);
 
 // A text of the processor's markup from plain text: `&`, `<` and `>` as entities.

@@ -205,6 +205,9 @@ TEST(BibCslItemTest, BiblatexFieldsAsTheStylesReadThem)
         // English Title Case becomes sentence case, but for braces, acronyms, the start and after a colon or a stop.
         {"@article{a, title = {Higher-Dimensional Algebra {V}: 2-Groups and the {NASA} Way. A Study}}", "title",
          "Higher-dimensional algebra <span class=\"nocase\">V</span>: 2-groups and the <span class=\"nocase\">NASA</span> way. A study"},
+        {"@article{a, title = {bond strain: efficient catalysts for the {Heck} reaction}}", "title",
+         "Bond strain: Efficient catalysts for the <span class=\"nocase\">Heck</span> reaction"},
+        {"@book{a, title = {Aristotle's \\mkbibquote{De Motu Animalium} Again}}", "title", "Aristotle’s <q>De Motu Animalium</q> again"},
         {"@book{a, title = {The USA, an iPhone and {\\\"O}sterreich}}", "title", "The USA, an iPhone and <span class=\"nocase\">Ö</span>sterreich"},
         {"@book{a, title = {On \\mkbibquote{Small} and \\emph{Large} \\textsc{Caps} \\& {\\em Old}}}", "title",
          "On <q>Small</q> and <i>large</i> <sc>caps</sc> &amp; <i><span class=\"nocase\">Old</span></i>"},
@@ -222,7 +225,7 @@ TEST(BibCslItemTest, BiblatexFieldsAsTheStylesReadThem)
         {"@report{a, type = {resreport}}", "genre", "research report"},
         {"@thesis{a, type = {phdthesis}}", "genre", "PhD thesis"},
         {"@mastersthesis{a}", "genre", "Master’s thesis"},
-        {"@article{a, series = {newseries}}", "collection-title", "new series"},
+        {"@article{a, series = {newseries}}", "collection-title", "New series"},
         {"@article{a, series = 3}", "collection-title", "3rd series"},
         {"@article{a, series = 12}", "collection-title", "12th series"},
         {"@patent{a, location = {countryfr and countryuk}}", "jurisdiction", "France; United Kingdom"},
