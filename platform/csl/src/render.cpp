@@ -1012,6 +1012,13 @@ private:
             inner = children(macro);
         } else if (const auto* term = n.attr("term")) {
             inner.push_back(text_out(t.term(*term, n.attr_or("form", "long"), n.attr_or("plural", "false") == "true")));
+            // "n.d." stands for the date, and takes its year suffix where the style
+            // prints none itself: "n.d.a", "n.d.b".
+            if (*term == "no date" && r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
+                inner.push_back(text_out(year_suffix_text(r.state->year_suffix)));
+                year_suffix_done = true;
+                note_call(true);
+            }
         } else if (const auto* value = n.attr("value")) {
             inner.push_back(text_out(*value));
         }
@@ -1715,6 +1722,15 @@ private:
             Outs list = name_list(it->second, o, et_al);
             if (o.form == "count")
                 total += static_cast<std::size_t>(std::atol(plain(list).c_str()));
+            if (o.form != "count") {
+                // Marked, so that a repeated author can be replaced without the label.
+                Out marked;
+                marked.kind = Node::Kind::Element;
+                marked.name_list = true;
+                marked.kids = std::move(list);
+                list.clear();
+                list.push_back(std::move(marked));
+            }
             if (name)
                 list = wrap(std::move(list), read_fmt(*name), Display::Inline);
             if (name && o.form != "count") {
@@ -1768,19 +1784,46 @@ public:
     bool author_captured = false;
 
 private:
+    static void name_lists(Outs& outs, std::vector<Out*>& into)
+    {
+        for (auto& o : outs) {
+            if (o.name_list)
+                into.push_back(&o);
+            else if (o.kind == Node::Kind::Element)
+                name_lists(o.kids, into);
+        }
+    }
+
     // The first names of an item: suppressed, captured or replaced as the request asks.
     Outs author_hook(Outs out)
     {
         if (author_seen || blank(out))
             return out;
         author_seen = true;
+        // The names compared with the entry before are the names alone: an editor's
+        // label does not make the same person another author.
+        std::vector<Out*> lists;
+        name_lists(out, lists);
+        std::string names_text;
+        for (const Out* l : lists)
+            names_text += plain(l->kids);
+        if (lists.empty())
+            names_text = plain(out);
         if (r.author_text)
-            *r.author_text = plain(out);
+            *r.author_text = names_text;
         const std::string* sub = s.bibliography ? s.bibliography->attr("subsequent-author-substitute") : nullptr;
-        if (sub && r.previous_author && !r.previous_author->empty() && *r.previous_author == plain(out)) {
-            Outs replaced;
-            replaced.push_back(text_out(*sub));
-            return replaced;
+        if (sub && r.previous_author && !r.previous_author->empty() && *r.previous_author == names_text) {
+            if (lists.empty()) {
+                Outs replaced;
+                replaced.push_back(text_out(*sub));
+                return replaced;
+            }
+            // The names give way to the substitute; their label stays.
+            lists.front()->kids.clear();
+            lists.front()->kids.push_back(text_out(*sub));
+            for (std::size_t k = 1; k < lists.size(); ++k)
+                lists[k]->kids.clear();
+            return out;
         }
         if (r.author == AuthorMode::Suppress)
             return {};

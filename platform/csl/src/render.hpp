@@ -30,6 +30,7 @@ struct Out {
     std::optional<std::size_t> entry;
     std::size_t locator_item = 0;
     bool nocase = false; // an element whose text keeps its case
+    bool name_list = false; // an element holding the names of one name variable
     bool takes_punctuation = false; // a closing quotation mark of the style's, which a following comma or period may move inside
     int quote = 0;       // an element in quotation marks: 1 outer, 2 inner; its first and last kids are the marks
     std::vector<Out> kids;
