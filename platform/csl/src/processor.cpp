@@ -423,12 +423,28 @@ std::expected<RunOutput, Error> run(const RunInput& in)
             }
             return true;
         };
+        // Works of the very same people cannot be told apart by their names: only the
+        // year suffix can (an edited book and a chapter of it by its editor).
+        auto people = [&](std::size_t idx) {
+            std::string key;
+            for (const char* role : {"author", "editor", "translator"})
+                if (auto it = in.items[idx].names.find(role); it != in.items[idx].names.end() && !it->second.empty()) {
+                    for (const Name& n : it->second)
+                        key += n.family + '\x1f' + n.given + '\x1f' + n.literal + '\x1e';
+                    break;
+                }
+            return key;
+        };
+        auto same_people = [&](const std::vector<std::size_t>& g) {
+            return std::all_of(g.begin(), g.end(), [&](std::size_t idx) { return people(idx) == people(g.front()); });
+        };
         // Each round shows one more name; never more rounds than names cited.
         if (add_names) {
             for (std::size_t round = 0; round < max_names; ++round) {
                 bool changed = false;
                 for (const auto& g : ambiguous_groups())
-                    changed = try_step(g, [](ItemState& s) { ++s.extra_names; }, [](ItemState& s) { --s.extra_names; }) || changed;
+                    if (!same_people(g))
+                        changed = try_step(g, [](ItemState& s) { ++s.extra_names; }, [](ItemState& s) { --s.extra_names; }) || changed;
                 if (!changed)
                     break;
             }
@@ -436,7 +452,8 @@ std::expected<RunOutput, Error> run(const RunInput& in)
         if (add_given) {
             for (int level = 1; level <= 2; ++level)
                 for (const auto& g : ambiguous_groups())
-                    try_step(g, [level](ItemState& s) { s.given_level = level; }, [level](ItemState& s) { s.given_level = level - 1; });
+                    if (!same_people(g))
+                        try_step(g, [level](ItemState& s) { s.given_level = level; }, [level](ItemState& s) { s.given_level = level - 1; });
         }
         {
             auto groups = ambiguous_groups();

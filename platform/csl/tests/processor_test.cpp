@@ -312,6 +312,14 @@ TEST(CslDisambiguation, NamesGivenNamesAndYearSuffixes)
     EXPECT_EQ(render(cond, same, each_alone(2)).citations, (std::vector<std::string>{"Smith One 2000", "Smith Two 2000"}));
     std::vector<Item> same_title = {work("a", {person("Smith", "J")}, 2000, "One"), work("b", {person("Smith", "J")}, 2000, "One")};
     EXPECT_EQ(render(cond, same_title, each_alone(2)).citations, (std::vector<std::string>{"Smith One 2000 /a", "Smith One 2000 /b"}));
+    // One person, author of one work and editor of the other: the year suffix tells
+    // them apart, never initials that both share.
+    Style edited = inline_style(R"(disambiguate-add-names="true" disambiguate-add-givenname="true" disambiguate-add-year-suffix="true")",
+                                R"(<group delimiter=" "><names variable="author"><name form="short" initialize-with=". "/><substitute><names variable="editor"/></substitute></names><date variable="issued"><date-part name="year"/></date></group>)");
+    std::vector<Item> roles = {work("c", {person("Westfahl", "Gary")}, 2000), work("b", {}, 2000)};
+    roles[1].names.erase("author");
+    roles[1].names["editor"] = {person("Westfahl", "Gary")};
+    EXPECT_EQ(render(edited, roles, each_alone(2)).citations, (std::vector<std::string>{"Westfahl 2000a", "Westfahl 2000b"}));
     // Works that tie on every key of the bibliography's sort are listed, and lettered, by title.
     Style sorted = inline_style(R"(disambiguate-add-year-suffix="true")", author_year, {},
                                 R"(<bibliography><sort><key variable="author"/><key variable="issued"/></sort><layout><text variable="title"/></layout></bibliography>)");
