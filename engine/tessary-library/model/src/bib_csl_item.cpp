@@ -220,20 +220,12 @@ void set_date(csl::Item& item, std::string_view name, std::string_view text)
 
 // --- BibLaTeX ------------------------------------------------------------------------
 
-// The types whose `booktitle` and `maintitle` name the book they are part of.
-bool is_part_of_book(std::string_view type)
-{
-    static constexpr std::string_view types[] = {"inbook", "bookinbook", "suppbook", "incollection",
-                                                 "suppcollection", "inreference", "inproceedings", "conference"};
-    return std::find(std::begin(types), std::end(types), type) != std::end(types);
-}
-
 // The types whose `number` is the number in their series.
 bool is_numbered_in_series(std::string_view type)
 {
     static constexpr std::string_view types[] = {"book", "mvbook", "collection", "mvcollection", "proceedings",
                                                  "mvproceedings", "reference", "mvreference", "manual"};
-    return is_part_of_book(type) || std::find(std::begin(types), std::end(types), type) != std::end(types);
+    return biblatex_part_of_book(type) || std::find(std::begin(types), std::end(types), type) != std::end(types);
 }
 
 bool is_periodical_part(std::string_view type) { return type == "article" || type == "suppperiodical" || type == "periodical"; }
@@ -249,11 +241,7 @@ std::string biblatex_type(const BibEntry& entry)
             return "article-newspaper";
         return "article-journal";
     }
-    struct Row {
-        std::string_view biblatex;
-        std::string_view csl;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"book", "book"}, {"mvbook", "book"}, {"booklet", "pamphlet"}, {"collection", "book"},
         {"mvcollection", "book"}, {"proceedings", "book"}, {"mvproceedings", "book"},
         {"reference", "book"}, {"mvreference", "book"}, {"inbook", "chapter"},
@@ -269,20 +257,13 @@ std::string biblatex_type(const BibEntry& entry)
         {"jurisdiction", "legal_case"}, {"legislation", "legislation"}, {"legal", "legislation"},
         {"standard", "standard"}, {"performance", "performance"}, {"misc", "document"},
     };
-    for (const Row& row : rows)
-        if (row.biblatex == t)
-            return std::string(row.csl);
-    return "document";
+    return std::string(bib_word(rows, t).value_or("document"));
 }
 
 // The language tag of a BibLaTeX language name (`langid`, `language`), "" when unknown.
 std::string language_tag(std::string_view name, std::string_view variant)
 {
-    struct Row {
-        std::string_view name;
-        std::string_view tag;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"english", "en-US"}, {"american", "en-US"}, {"usenglish", "en-US"}, {"british", "en-GB"},
         {"ukenglish", "en-GB"}, {"canadian", "en-CA"}, {"australian", "en-AU"}, {"newzealand", "en-NZ"},
         {"german", "de-DE"}, {"ngerman", "de-DE"}, {"austrian", "de-AT"}, {"naustrian", "de-AT"},
@@ -310,21 +291,14 @@ std::string language_tag(std::string_view name, std::string_view variant)
         if (v.find("canadian") != std::string::npos)
             return "en-CA";
     }
-    for (const Row& row : rows)
-        if (row.name == lower)
-            return std::string(row.tag);
-    return {};
+    return std::string(bib_word(rows, lower).value_or(""));
 }
 
 // The English text of a BibLaTeX localisation key: report and patent types, series,
 // countries, publication states. Nothing for a text that is no key.
 std::optional<std::string_view> localisation_key(std::string_view key)
 {
-    struct Row {
-        std::string_view key;
-        std::string_view text;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"techreport", "technical report"}, {"resreport", "research report"}, {"phdthesis", "PhD thesis"},
         {"mathesis", "Master’s thesis"}, {"candthesis", "Candidate thesis"}, {"software", "computer software"},
         {"datacd", "CD-ROM"}, {"audiocd", "audio CD"}, {"patent", "patent"}, {"patentde", "German patent"},
@@ -338,11 +312,7 @@ std::optional<std::string_view> localisation_key(std::string_view key)
         {"submitted", "submitted"}, {"forthcoming", "forthcoming"}, {"inpress", "in press"},
         {"prepublished", "pre-published"},
     };
-    std::string lower = bib_ascii_lower(trim(key));
-    for (const Row& row : rows)
-        if (row.key == lower)
-            return row.text;
-    return std::nullopt;
+    return bib_word(rows, bib_ascii_lower(trim(key)));
 }
 
 std::string english_ordinal(std::string_view digits)
@@ -511,7 +481,7 @@ csl::Item biblatex_item(const BibEntry& entry)
     item.type = biblatex_type(entry);
     const BiblatexFields f(entry);
     const std::string& t = entry.entry_type;
-    const bool part_of_book = is_part_of_book(t);
+    const bool part_of_book = biblatex_part_of_book(t);
     const bool periodical = t == "periodical";
 
     // Titles. A periodical's issue is the work, the periodical its container.
@@ -743,11 +713,7 @@ std::string yaml_type(const BibEntry& entry)
             return "chapter";
         return type == "entry" ? "entry" : "article";
     }
-    struct Row {
-        std::string_view yaml;
-        std::string_view csl;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"book", "book"}, {"anthology", "book"}, {"proceedings", "book"}, {"reference", "book"},
         {"report", "report"}, {"thesis", "thesis"}, {"web", "webpage"}, {"blog", "post-weblog"},
         {"post", "post"}, {"thread", "post"}, {"patent", "patent"}, {"case", "legal_case"},
@@ -757,10 +723,7 @@ std::string yaml_type(const BibEntry& entry)
         {"conference", "event"}, {"exhibition", "event"}, {"anthos", "chapter"}, {"scene", "chapter"},
         {"original", "document"}, {"misc", "document"},
     };
-    for (const Row& row : rows)
-        if (row.yaml == type)
-            return std::string(row.csl);
-    return "document";
+    return std::string(bib_word(rows, type).value_or("document"));
 }
 
 // The publisher, as a text or as a group of its name and location.
@@ -864,6 +827,13 @@ csl::Item yaml_item(const BibEntry& entry)
 }
 
 } // namespace
+
+bool biblatex_part_of_book(std::string_view entry_type)
+{
+    static constexpr std::string_view types[] = {"inbook", "bookinbook", "suppbook", "incollection",
+                                                 "suppcollection", "inreference", "inproceedings", "conference"};
+    return std::find(std::begin(types), std::end(types), entry_type) != std::end(types);
+}
 
 std::string biblatex_plain_text(std::string_view tex)
 {

@@ -9,6 +9,8 @@
 // - Quotes become typographic as TeX typesets them: `` and '' double, ` and ' single.
 #include "bib_tex.hpp"
 
+#include "bib_text.hpp"
+
 #include "tessary/utils/utf8_encode.hpp"
 
 #include <unicode/uchar.h>
@@ -78,11 +80,7 @@ bool is_accent_command(std::string_view name) { return name.size() == 1 && combi
 // Letters, symbols and spacing written as commands.
 std::optional<std::string_view> command_text(std::string_view name)
 {
-    struct Row {
-        std::string_view name;
-        std::string_view text;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"ss", "ß"}, {"o", "ø"}, {"O", "Ø"}, {"ae", "æ"}, {"AE", "Æ"}, {"oe", "œ"}, {"OE", "Œ"},
         {"aa", "å"}, {"AA", "Å"}, {"l", "ł"}, {"L", "Ł"}, {"i", "ı"}, {"j", "ȷ"},
         {"textendash", "–"}, {"textemdash", "—"}, {"textquoteleft", "‘"}, {"textquoteright", "’"},
@@ -95,45 +93,28 @@ std::optional<std::string_view> command_text(std::string_view name)
         {"addcomma", ","}, {"addcolon", ":"}, {"addsemicolon", ";"}, {"addperiod", "."},
         {"textbar", "|"}, {"textless", "<"}, {"textgreater", ">"}, {"textdollar", "$"},
     };
-    for (const Row& row : rows)
-        if (row.name == name)
-            return row.text;
-    return std::nullopt;
+    return bib_word(rows, name);
 }
 
 // Commands whose argument is formatted, and declarations that format the rest of their group.
 std::optional<std::string_view> formatting_command(std::string_view name)
 {
-    struct Row {
-        std::string_view name;
-        std::string_view tag;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"emph", "i"}, {"textit", "i"}, {"textsl", "i"}, {"mkbibemph", "i"}, {"mkbibitalic", "i"},
         {"textbf", "b"}, {"mkbibbold", "b"}, {"textsc", "sc"}, {"textsuperscript", "sup"},
         {"mkbibsuperscript", "sup"}, {"textsubscript", "sub"}, {"mkbibsubscript", "sub"},
         {"mkbibquote", "q"}, {"enquote", "q"}, {"textquote", "q"},
     };
-    for (const Row& row : rows)
-        if (row.name == name)
-            return row.tag;
-    return std::nullopt;
+    return bib_word(rows, name);
 }
 
 std::optional<std::string_view> formatting_declaration(std::string_view name)
 {
-    struct Row {
-        std::string_view name;
-        std::string_view tag;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"em", "i"}, {"it", "i"}, {"itshape", "i"}, {"sl", "i"}, {"slshape", "i"},
         {"bf", "b"}, {"bfseries", "b"}, {"sc", "sc"}, {"scshape", "sc"},
     };
-    for (const Row& row : rows)
-        if (row.name == name)
-            return row.tag;
-    return std::nullopt;
+    return bib_word(rows, name);
 }
 
 // Commands whose argument keeps its case.

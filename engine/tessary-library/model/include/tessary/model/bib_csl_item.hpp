@@ -34,6 +34,9 @@ namespace tessary::model {
 // "~" or "?" after it for an approximate date; anything else is kept as a literal.
 [[nodiscard]] platform::csl::Date bib_date(std::string_view text);
 
+// Whether entries of this BibLaTeX type are part of a book, which their `booktitle` names.
+[[nodiscard]] bool biblatex_part_of_book(std::string_view entry_type);
+
 // The entry as an item whose id is the entry's key.
 [[nodiscard]] platform::csl::Item bib_entry_to_csl_item(const BibEntry& entry, BibFormat format);
 
