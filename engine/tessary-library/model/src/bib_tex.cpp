@@ -190,39 +190,28 @@ private:
             command();
             return;
         case '-':
-            if (m_tex.substr(m_pos, 3) == "---") {
-                text("—");
-                m_pos += 3;
-            } else if (m_tex.substr(m_pos, 2) == "--") {
-                text("–");
-                m_pos += 2;
-            } else {
-                text("-");
-                ++m_pos;
-            }
-            return;
         case '`':
-            if (m_tex.substr(m_pos, 2) == "``") {
-                text("“");
-                m_pos += 2;
-            } else {
-                text("‘");
-                ++m_pos;
-            }
-            return;
         case '\'':
-            if (m_tex.substr(m_pos, 2) == "''") {
-                text("”");
-                m_pos += 2;
-            } else {
-                text("’");
-                ++m_pos;
-            }
+            ligature();
             return;
         default:
             text(m_tex.substr(m_pos, 1));
             ++m_pos;
         }
+    }
+
+    // Dashes and quotes as TeX sets them, the longest spelling first.
+    void ligature()
+    {
+        static constexpr BibWord ligatures[] = {
+            {"---", "—"}, {"--", "–"}, {"``", "“"}, {"''", "”"}, {"`", "‘"}, {"'", "’"}, {"-", "-"},
+        };
+        for (const BibWord& l : ligatures)
+            if (m_tex.substr(m_pos).starts_with(l.name)) {
+                text(l.word);
+                m_pos += l.name.size();
+                return;
+            }
     }
 
     void command()
