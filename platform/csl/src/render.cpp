@@ -588,7 +588,9 @@ Outs markup_outs(std::string_view text, const Terms& terms)
         if (auto tag = markup_tag_at(text, i, len)) {
             i += len;
             if (*tag < 100) {
-                stack.push_back({*tag, {}});
+                // Deeper formatting than any work's text needs is dropped, tags and all.
+                if (stack.size() < max_markup_depth)
+                    stack.push_back({*tag, {}});
                 continue;
             }
             // A closing tag ends the innermost open one of its kind; a stray one is dropped.

@@ -529,6 +529,17 @@ TEST(CslText, CasesQuotesAndPunctuation)
         {R"(<text variable="title"/>)", "On <q>Small</q> Numbers", "en-US", "On “Small” Numbers"},
         {R"(<text variable="title" quotes="true"/>)", "On <q>Small <q>and</q></q> Numbers", "en-US", "“On ‘Small “and”’ Numbers”"},
         {R"(<text variable="title" quotes="true"/>)", "On <q>Small</q> Numbers", "en-GB", "‘On “Small” Numbers’"},
+        // Formatting nested beyond any title's: the text stays, the deepest tags go.
+        {R"(<text variable="title"/>)", [] {
+             std::string deep;
+             for (int i = 0; i < 1000; ++i)
+                 deep += "<i>";
+             deep += "deep</b>";
+             for (int i = 0; i < 1000; ++i)
+                 deep += "</i>";
+             return deep;
+         }(),
+         "en-US", "deep"},
         // A choice's elements stand between the delimiters of the group around it.
         {R"(<group delimiter=" "><choose><if variable="title"><text term="issue" form="short"/><text variable="title"/></if></choose></group>)",
          "99-02", "en-US", "no. 99-02"},
@@ -775,6 +786,23 @@ TEST(CslOutput, FormattingAndDisplays)
         EXPECT_EQ(n.display, blocks[i].display);
         EXPECT_EQ(plain_text(n.children), blocks[i].text);
         EXPECT_EQ(n.children.at(0).formatting.font_weight, blocks[i].weight);
+    }
+
+    // A variable's markup formats its text within the element's own formatting.
+    Style plain_style = inline_style("", R"(<text variable="title" font-weight="bold"/>)");
+    item.variables["title"] = "a <i>b <sc>c</sc></i> <sup>d</sup><sub>e</sub>";
+    auto marked = render(plain_style, std::span(&item, 1), {{{0}}});
+    const auto& parts = marked.raw.citations.at(0).content.at(0).children;
+    Formatting b = bold, bi = bold, bisc = bold, bsup = bold, bsub = bold;
+    bi.font_style = bisc.font_style = FontStyle::Italic;
+    bisc.font_variant = FontVariant::SmallCaps;
+    bsup.vertical_align = VerticalAlign::Superscript;
+    bsub.vertical_align = VerticalAlign::Subscript;
+    const std::pair<std::string, Formatting> expected[] = {{"a ", b}, {"b ", bi}, {"c", bisc}, {" ", b}, {"d", bsup}, {"e", bsub}};
+    ASSERT_EQ(parts.size(), std::size(expected));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].text, expected[i].first);
+        EXPECT_TRUE(parts[i].formatting == expected[i].second) << parts[i].text;
     }
 }
 
