@@ -962,7 +962,8 @@ private:
         if (n.attr_or("strip-periods", "") == "true")
             strip_periods(inner);
         apply_case(inner, n.attr_or("text-case", ""), t, english || !of_item);
-        if (n.attr_or("quotes", "") == "true") {
+        // Quotation marks are formatting, as italics are: a sort key is the text alone.
+        if (n.attr_or("quotes", "") == "true" && !r.sort_mode) {
             level_quotes(inner, t, 1);
             inner.insert(inner.begin(), text_out(t.term("open-quote")));
             Out close = text_out(t.term("close-quote"));

@@ -433,6 +433,10 @@ TEST(CslSorting, CollationAndDirections)
         {R"(<key macro="title"/>)", "en-US",
          {work("b", {}, 0, "Beta"), work("none", {}, 0), work("a", {}, 0, "alpha")},
          {"alpha", "Beta", ""}},
+        // A title standing in for the author sorts by its words, not by its quotation marks.
+        {R"(<key macro="author"/>)", "en-US",
+         {work("Mill", {person("Mill", "X")}, 0, "M"), work("z", {}, 0, "Zeta"), work("Adams", {person("Adams", "X")}, 0, "A")},
+         {"Adams A", "Mill M", "Zeta"}},
         {R"(<key variable="issued" sort="descending"/><key variable="title"/>)", "en-US",
          {work("x", {}, 1999, "X"), work("y", {}, 2005, "Y"), work("z", {}, 2005, "A"), work("w", {}, -50, "W")},
          {"A", "Y", "X", "W"}},
@@ -440,7 +444,10 @@ TEST(CslSorting, CollationAndDirections)
     for (const auto& c : cases) {
         std::string bib = std::string("<bibliography><sort>") + std::string(c.keys)
                           + "</sort><layout><group delimiter=\" \"><names variable=\"author\"><name form=\"short\"/></names><text variable=\"title\"/></group></layout></bibliography>";
-        Style style = inline_style("", "<text variable=\"title\"/>", R"(<macro name="title"><text variable="title"/></macro>)", bib);
+        Style style = inline_style("", "<text variable=\"title\"/>",
+                                   R"(<macro name="title"><text variable="title"/></macro>)"
+                                   R"(<macro name="author"><names variable="author"><substitute><text variable="title" quotes="true"/></substitute></names></macro>)",
+                                   bib);
         auto r = render(style, c.items, each_alone(c.items.size()), c.locale);
         EXPECT_EQ(r.entries, c.expected) << c.keys;
     }
