@@ -263,7 +263,7 @@ std::string read_fixture(const std::string& name)
 // under braces, a German title, localisation keys and lists, an arXiv eprint and
 // formatting commands, an editor who is the translator, a first edition's year, and a
 // book and a chapter of it by one person in one year. Each list was read against the
-// style and found identical to pandoc's citeproc with the same CSL file.
+// style and checked once against an independent processor with the same CSL file.
 TEST(Citations, BiblatexEntriesReadAsTheirStyles)
 {
     struct Case {
