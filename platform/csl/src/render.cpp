@@ -1312,6 +1312,13 @@ private:
         }
         Outs inner;
         if (!d.literal.empty()) {
+            // A literal stands for the whole date: where the year would stand, once, and
+            // not again where only a month or a day would.
+            bool year = n.attr("form") != nullptr;
+            for (const auto& p : n.children)
+                year = year || (p.tag == "date-part" && p.attr_or("name", "") == "year");
+            if (!year && std::any_of(n.children.begin(), n.children.end(), [](const XmlNode& p) { return p.tag == "date-part"; }))
+                return {};
             inner.push_back(text_out(d.literal));
             return finish(n, std::move(inner));
         }

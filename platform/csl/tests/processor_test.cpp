@@ -599,6 +599,8 @@ TEST(CslDates, FormsRangesAndSeasons)
         {R"(<date variable="issued"><date-part name="day" form="ordinal" suffix=" "/><date-part name="month" form="short"/></date>)", {{2000, 1, 1}, {}, false, {}}, "fr-FR", "1ᵉʳ janv."},
         {R"(<date variable="issued"><date-part name="day" form="ordinal" suffix=" "/><date-part name="month" form="short"/></date>)", {{2000, 1, 2}, {}, false, {}}, "fr-FR", "2 janv."},
         {R"(<date variable="issued" form="text"/>)", {{0, 0, 0}, {}, false, "Spring of the first year"}, "en-US", "Spring of the first year"},
+        {R"(<group delimiter=" "><date variable="issued"><date-part name="year"/></date><date variable="issued"><date-part name="month"/></date></group>)",
+         {{0, 0, 0}, {}, false, "late 2020"}, "en-US", "late 2020"},
         {R"(<choose><if is-uncertain-date="issued"><text value="ca. "/></if></choose><date variable="issued"><date-part name="year"/></date>)", {{1500, 0, 0}, {}, true, {}}, "en-US", "ca. 1500"},
     };
     for (const auto& c : cases) {

@@ -179,6 +179,9 @@ std::optional<csl::DateParts> parse_date_parts(std::string_view text)
     parts.year = negative ? -*year : *year;
     if (fields.size() > 1) {
         auto month = parse_int(fields[1]);
+        // 13 to 16 are the seasons as the processor counts them, 21 to 24 as the files write them.
+        if (month && *month >= 21 && *month <= 24)
+            *month -= 8;
         if (!month || *month < 1 || *month > 16 || fields[1].size() != 2)
             return std::nullopt;
         parts.month = *month;
