@@ -84,8 +84,8 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
          R"("ab\u0000\u0000\u0000\u0000\u0000cd")"},
         {"six zero bytes", files.put("six.md", std::string("ab\0\0\0\0\0\0cd", 10)), binary, binary},
         {"zero bytes after the first 512", files.put("late.md", late_zeros),
-         R"({"file_path":"$FILE","title":"late","part_count":0,"chapter_count":0,"section_count":1,"word_count":2,)"
-         R"("structure":[{"level":"section","title":"Notes","content":"<p>kept</p><p>)"
+         R"({"file_path":"$FILE","title":"late","part_count":0,"chapter_count":1,"section_count":0,"word_count":2,)"
+         R"("structure":[{"level":"chapter","title":"Notes","content":"<p>kept</p><p>)"
              + std::string(600, 'x') + zeros_in_json + R"(</p>","word_count":2,"children":[]}]})",
          Json(late_zeros).dump()},
         {"UTF-16 text", files.put("wide.txt", utf16), binary, binary},
