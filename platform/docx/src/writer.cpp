@@ -182,7 +182,7 @@ void section_properties(xml_node parent, const wml::SectionProperties& s, const 
         child(sect, "w:titlePg");
 }
 
-void paragraph(xml_node parent, const wml::Paragraph& p)
+void paragraph(xml_node parent, const wml::Paragraph& p, const HeaderFooterRefs* refs = nullptr)
 {
     xml_node node = child(parent, "w:p");
     const auto& pp = p.properties;
@@ -215,8 +215,10 @@ void paragraph(xml_node parent, const wml::Paragraph& p)
         valued(ppr, "w:outlineLvl", number(std::min<std::uint32_t>(*pp.outline_level, 9)));
     if (pp.mark)
         run_properties(ppr, *pp.mark);
+    // Every section names the headers and footers: a word processor gives a section
+    // without references none at all.
     if (pp.section)
-        section_properties(ppr, *pp.section, nullptr);
+        section_properties(ppr, *pp.section, refs);
     if (!ppr.first_child())
         node.remove_child(ppr);
     for (const auto& r : p.runs)
@@ -242,7 +244,22 @@ std::string styles_part(const wml::Document& d)
     xml_node rpr = child(child(defaults, "w:rPrDefault"), "w:rPr");
     if (d.default_fonts)
         fonts(rpr, *d.default_fonts);
-    child(child(defaults, "w:pPrDefault"), "w:pPr");
+    if (d.default_size) {
+        const std::string size = number(clamp(*d.default_size, min_font_size, max_font_size));
+        valued(rpr, "w:sz", size);
+        valued(rpr, "w:szCs", size);
+    }
+    xml_node ppr = child(child(defaults, "w:pPrDefault"), "w:pPr");
+    if (d.default_line || d.default_after) {
+        xml_node spacing = child(ppr, "w:spacing");
+        set(spacing, "w:before", "0");
+        if (d.default_after)
+            set(spacing, "w:after", number(clamp(*d.default_after, 0, max_page_side)));
+        if (d.default_line) {
+            set(spacing, "w:line", number(clamp(*d.default_line, min_line, max_line)));
+            set(spacing, "w:lineRule", "auto");
+        }
+    }
     xml_node normal = child(root, "w:style");
     normal.append_attribute("w:type") = "paragraph";
     normal.append_attribute("w:default") = "1";
@@ -374,7 +391,7 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     xml_node root = part_root(document, "w:document");
     xml_node body = child(root, "w:body");
     for (const auto& p : d.body)
-        paragraph(body, p);
+        paragraph(body, p, &refs);
     wml::SectionProperties final_section = d.section;
     if (d.first_header)
         final_section.title_page = true;

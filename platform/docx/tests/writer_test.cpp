@@ -87,7 +87,9 @@ TEST(DocxWriter, MakesValuesValid)
         {"w:val=\"red\"", false},                                         // not six hex digits: left out
         {"<w:t xml:space=\"preserve\">abc</w:t>", true},                  // characters XML forbids removed
         {"<w:instrText xml:space=\"preserve\"> PAGE </w:instrText>", true},
-        {"<w:sectPr><w:type w:val=\"oddPage\"/>", true},
+        // every section, not only the last, names the headers and footers
+        {"<w:sectPr><w:headerReference w:type=\"even\" r:id=\"rId4\"/>", true},
+        {"r:id=\"rId6\"/><w:type w:val=\"oddPage\"/>", true},
         {"<w:pgNumType w:start=\"1\"/>", true},
         {"<w:pgSz w:w=\"144\" w:h=\"31680\"/>", true},                    // page sides held to range
         {"<w:headerReference w:type=\"even\" r:id=\"rId4\"/>", true},

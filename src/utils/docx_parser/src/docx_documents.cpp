@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <limits>
 
 namespace folvane::utils::docx_parser {
@@ -95,7 +96,7 @@ void stored_content(DocxBody& body, const records::ExportNode& node, bool html, 
     auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         if (html)
-            html_to_docx_paragraphs(body, trimmed);
+            html_to_docx(body, trimmed);
         return;
     }
     if (!parsed.is_object())
@@ -124,6 +125,14 @@ void stored_content(DocxBody& body, const records::ExportNode& node, bool html, 
     }
 }
 
+bool has_content(const records::ExportNode& node)
+{
+    if (!node.content)
+        return false;
+    const std::string_view trimmed = trim_unicode_space(*node.content);
+    return !trimmed.empty() && trimmed != "null";
+}
+
 void front_matter(DocxBody& body, const records::ExportNode& node, std::string_view book_title,
                   std::string_view author, const records::LayoutSettings& layout)
 {
@@ -140,9 +149,14 @@ void front_matter(DocxBody& body, const records::ExportNode& node, std::string_v
                              {.italic = true, .color = "888888"}));
         body.append(std::move(toc));
     } else if (subtype == "copyright") {
-        body.append({{.page_break_before = true}, {wml::Run::text("Copyright \xC2\xA9 " + std::string(author), {.size = 20})}});
-        body.append({{}, {wml::Run::text("All rights reserved.", {.size = 20})}});
-        stored_content(body, node, false);
+        // The writer's own notice; the program's only for a page left empty.
+        body.append({{.page_break_before = true}, {}});
+        if (has_content(node)) {
+            stored_content(body, node, true);
+        } else {
+            body.append({{}, {wml::Run::text("Copyright \xC2\xA9 " + std::string(author), {.size = 20})}});
+            body.append({{}, {wml::Run::text("All rights reserved.", {.size = 20})}});
+        }
     } else if (subtype == "half_title") {
         body.append({{.style = "Heading1", .page_break_before = true, .justification = "center"},
                      {wml::Run::text(std::string(book_title))}});
@@ -162,7 +176,7 @@ void front_matter(DocxBody& body, const records::ExportNode& node, std::string_v
         if (trimmed.empty() || trimmed == "null")
             return;
         body.append({{.page_break_before = true, .justification = "center"}, {wml::Run::text("", {.size = 24})}});
-        stored_content(body, node, false);
+        stored_content(body, node, true, false, true);
     } else {
         heading(node.title);
         stored_content(body, node, true);
@@ -203,8 +217,19 @@ export_book_docx(std::span<const records::ExportNode> nodes, std::string_view bo
         return Failure(std::move(page.error()));
     wml::Document out;
     add_list_numbering(out);
-    out.default_fonts = std::string(body_font);
-    add_styles(out, std::string(heading_font));
+    // Word processors look fonts up by name: a generic family ("serif") finds none.
+    const std::string font = records::book_font_family(layout, body_font);
+    records::LayoutSettings heading_layout = layout;
+    heading_layout.font_family = font;
+    const std::string headings = records::book_font_family(
+        heading_layout, heading_font == "serif" || heading_font.empty() ? layout.heading_font.value_or("") : heading_font);
+    out.default_fonts = font;
+    add_styles(out, headings);
+    // The size, line spacing and paragraph spacing of the PDF; 20 twips to the point.
+    out.default_size = static_cast<std::int64_t>(layout.font_size) * 2;
+    if (std::isfinite(layout.line_height) && layout.line_height > 0)
+        out.default_line = static_cast<std::int64_t>(std::lround(std::min(layout.line_height, 10.0) * 240));
+    out.default_after = static_cast<std::int64_t>(layout.paragraph_spacing) * 20;
     out.section.size = page->size;
     out.section.margins = page->margins;
     out.default_header = std::vector<wml::Paragraph>{running_head()};
@@ -216,10 +241,12 @@ export_book_docx(std::span<const records::ExportNode> nodes, std::string_view bo
     out.first_header = std::vector<wml::Paragraph>{{}};
     wml::Paragraph page_number{{.justification = "center"}, {}};
     field(page_number, " PAGE ", wml::Run::text("1"));
+    // A chapter's first page has no running head, but its folio.
+    out.first_footer = std::vector<wml::Paragraph>{page_number};
     out.default_footer = std::vector<wml::Paragraph>{std::move(page_number)};
-    out.first_footer = std::vector<wml::Paragraph>{{}};
 
     DocxBody body(out);
+    body.set_scene_break({{.justification = "center"}, {wml::Run::text(records::scene_break_mark(layout))}});
     bool first_section = true;
     for (const auto& node : nodes) {
         if (node.zone == "front_matter") {
@@ -228,6 +255,8 @@ export_book_docx(std::span<const records::ExportNode> nodes, std::string_view bo
         }
         if (node.zone != "body" && node.zone != "back_matter")
             continue;
+        // Running text is indented from the body on; the front matter's pages are set flush.
+        body.set_text_indent(inches_to_twips(layout.first_line_indent, 0, 1440 * 4));
         if (node.type == "part") {
             if (layout.structure != "chapter_section") {
                 body.append(section_break(*page, first_section));

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <sstream>
 
 namespace folvane::utils::docx_parser {
 namespace {
@@ -73,7 +74,8 @@ TEST(DocxBlocks, GoldenBodies)
         {"quotation", R"({"type":"blockquote","content":[{"type":"paragraph","attrs":{"textAlign":"center"},"content":[{"type":"text","text":"q"}]},{"type":"heading","attrs":{"level":2}}]})",
          "<w:p><w:pPr><w:ind w:left=\"720\"/><w:rPr><w:i/><w:iCs/></w:rPr></w:pPr><w:r>" T("q") "</w:r></w:p>"
          "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/><w:jc w:val=\"left\"/><w:outlineLvl w:val=\"1\"/></w:pPr></w:p>"},
-        {"scene break", R"({"type":"horizontalRule"})", "<w:p><w:r>" T(" ") "</w:r></w:p>"},
+        {"scene break", R"({"type":"horizontalRule"})",
+         "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>" T("*\xE2\x80\x83*\xE2\x80\x83*") "</w:r></w:p>"},
         {"page break", R"({"type":"pageBreak"})", "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"},
         {"image", R"({"type":"image","attrs":{"src":"data:image/png;base64,AAAA"}})", ""},
         {"unknown with text", R"({"type":"callout","content":[{"type":"text","text":"x"},{"type":"paragraph","content":[{"type":"text","text":"y"}]}]})",
@@ -117,11 +119,15 @@ TEST(DocxBlocks, DeepTreesAndStoredHtml)
         node = R"({"type":"blockquote","content":[)" + node + "]}";
     EXPECT_EQ(one_block(node), "<w:p><w:r>" T("deep") "</w:r></w:p>");
 
+    // Stored HTML keeps its marks, breaks and scene breaks.
     wml::Document document;
     DocxBody body(document);
-    html_to_docx_paragraphs(body, "<p>First</p><p>Second</p><p>One<br>Two</p>");
-    EXPECT_EQ(body_xml(document), "<w:p><w:r>" T("First") "</w:r></w:p><w:p><w:r>" T("Second")
-                                  "</w:r></w:p><w:p><w:r>" T("One\nTwo") "</w:r></w:p>");
+    html_to_docx(body, "<p>First <em>it</em></p><hr><p>One<br>Two</p>");
+    EXPECT_EQ(body_xml(document),
+              "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r>" T("First ") "</w:r><w:r><w:rPr><w:i/><w:iCs/></w:rPr>" T("it")
+              "</w:r></w:p><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>" T("*\xE2\x80\x83*\xE2\x80\x83*") "</w:r></w:p>"
+              "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r>" T("One") "</w:r><w:r><w:br w:type=\"textWrapping\"/></w:r><w:r>"
+              T("Two") "</w:r></w:p>");
 }
 
 TEST(DocxDocument, TitlesNumberingAndErrors)
@@ -162,7 +168,7 @@ std::vector<records::ExportNode> sample_book()
 {
     return {node("section", "Half", "front_matter", "half_title"),
             node("section", "Title", "front_matter", "title_page"),
-            node("section", "C", "front_matter", "copyright", "<p>dropped html</p>"),
+            node("section", "C", "front_matter", "copyright", "<p>Copyright &copy; 2026 Mara Quill.</p>"),
             node("section", "To Anna", "front_matter", "dedication"),
             node("section", "Contents", "front_matter", "toc"),
             node("section", "Preface", "front_matter", "preface", "<p>Stored preface</p>"),
@@ -185,15 +191,18 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
         int count;
     } cases[] = {
         {"<w:pStyle w:val=\"Title\"/><w:pageBreakBefore/><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"72\"/>", 1},
-        {T("Copyright \xC2\xA9 Mara Quill"), 1},
-        {"dropped html", 0},
+        {T("Copyright \xC2\xA9 2026 Mara Quill."), 1}, // the writer's notice, not the program's
+        {"All rights reserved.", 0},
         {"<w:instrText xml:space=\"preserve\">TOC \\o \"1-1\" \\h \\u \\z</w:instrText>", 1},
         {T("Stored preface"), 1},
         {T("Dropped"), 0},
         {"<w:pStyle w:val=\"Heading1\"/></w:pPr><w:r>" T("Chapter One"), 1},
         {"<w:pgNumType w:start=\"1\"/>", 1},                           // only the first section break
-        {"<w:sectPr><w:type w:val=\"oddPage\"/><w:pgSz w:w=\"7920\" w:h=\"12240\"/><w:pgMar w:top=\"1080\" "
+        {"<w:type w:val=\"oddPage\"/><w:pgSz w:w=\"7920\" w:h=\"12240\"/><w:pgMar w:top=\"1080\" "
          "w:right=\"864\" w:bottom=\"1080\" w:left=\"1080\" w:header=\"720\" w:footer=\"720\" w:gutter=\"187\"/>", 4},
+        // every section names the headers and footers, the folio of a first page too
+        {"<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>", 5},
+        {"<w:footerReference w:type=\"first\" r:id=\"rId8\"/>", 5},
         {"<w:jc w:val=\"center\"/></w:pPr><w:r>" T("centred"), 1},      // an illustration is centred
         {T("Map"), 0},                                                  // and has no heading
         {T("Lost"), 0},
@@ -212,6 +221,7 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
               std::string::npos);
     EXPECT_NE(part(package, "word/footer1.xml").find("<w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" T("1")),
               std::string::npos);
+    EXPECT_NE(part(package, "word/footer2.xml").find("> PAGE </w:instrText>"), std::string::npos);
     EXPECT_NE(part(package, "word/settings.xml").find("<w:evenAndOddHeaders/>"), std::string::npos);
     EXPECT_NE(part(package, "word/styles.xml").find("w:styleId=\"Subtitle\"><w:name w:val=\"Subtitle\"/><w:rPr><w:rFonts w:ascii=\"Lora\""),
               std::string::npos);
@@ -224,6 +234,74 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
     const std::string chapter_xml = part(chapter_package, "word/document.xml");
     EXPECT_EQ(chapter_xml.find("Part One"), std::string::npos);
     EXPECT_NE(chapter_xml.find("TOC \\o \"1-2\""), std::string::npos);
+}
+
+// Running text as in the PDF: the book's font and size, its line spacing, first-line
+// indents after a paragraph only, the scene break as the book's ornament.
+TEST(BookDocx, TextIsSetAsInThePdf)
+{
+    records::LayoutSettings layout;
+    layout.scene_break_style = "fleuron";
+    layout.paragraph_spacing = 6;
+    const std::vector<records::ExportNode> nodes = {
+        node("section", "C", "front_matter", "copyright", "<p>First.</p><p>Second.</p>"),
+        node("chapter", "One", "body", {}, "<p>a <em>b</em></p><p>c</p><hr><p>d</p><blockquote><p>q</p></blockquote><p>e</p>"),
+    };
+    auto document = export_book_docx(nodes, "B", "A", "serif", "serif", layout, false);
+    ASSERT_TRUE(document) << document.error();
+    const std::string package = package_of(*document);
+    const std::string styles = part(package, "word/styles.xml");
+    EXPECT_NE(styles.find("<w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Crimson Pro\" w:hAnsi=\"Crimson Pro\" w:cs=\"Crimson Pro\"/>"
+                          "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
+                          "<w:spacing w:before=\"0\" w:after=\"120\" w:line=\"312\" w:lineRule=\"auto\"/>"),
+              std::string::npos)
+        << styles;
+    EXPECT_EQ(styles.find("serif"), std::string::npos);
+    const std::string xml = part(package, "word/document.xml");
+    const auto indented = [&](const char* text) {
+        const auto at = xml.find("<w:t xml:space=\"preserve\">" + std::string(text) + "</w:t>");
+        const auto start = xml.rfind("<w:p>", at);
+        return xml.substr(start, at - start).find("<w:ind w:firstLine=\"288\"/>") != std::string::npos;
+    };
+    const struct {
+        const char* text;
+        bool indented;
+    } cases[] = {{"a ", false}, {"c", true}, {"d", false}, {"e", false}, {"Second.", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(indented(c.text), c.indented) << c.text;
+    EXPECT_NE(xml.find("<w:jc w:val=\"center\"/></w:pPr><w:r>" T("\xE2\x9D\xA7")), std::string::npos);
+}
+
+// Chapters opened by LibreOffice have their folios on every page of text.
+TEST(BookDocx, EveryChapterHasNumberedPagesInAWordProcessor)
+{
+    const fs::path dir = fs::temp_directory_path() / ("folvane-docx-folios-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<records::ExportNode> nodes;
+    for (const char* title : {"First Chapter", "Second Chapter", "Third Chapter"})
+        nodes.push_back(node("chapter", title, "body", {}, std::string("<p>Text of the ") + title + ".</p>"));
+    auto document = export_book_docx(nodes, "B", "A", "", "", records::LayoutSettings{}, false);
+    ASSERT_TRUE(document);
+    const fs::path file = dir / "folios.docx";
+    std::ofstream(file, std::ios::binary) << package_of(*document);
+    const std::string text = utils::testing::pdf_text(utils::testing::soffice_pdf(file, dir));
+    std::size_t start = 0;
+    int chapters = 0;
+    for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1) {
+        const std::string page = text.substr(start, end - start);
+        if (page.find("Text of the") == std::string::npos)
+            continue;
+        ++chapters;
+        // The folio: a line of digits alone.
+        bool folio = false;
+        std::istringstream lines(page);
+        for (std::string line; std::getline(lines, line);)
+            folio = folio || (!line.empty() && line.find_first_not_of("0123456789 ") == std::string::npos
+                              && line.find_first_of("0123456789") != std::string::npos);
+        EXPECT_TRUE(folio) << page;
+    }
+    EXPECT_EQ(chapters, 3);
+    fs::remove_all(dir);
 }
 
 TEST(BookDocx, PageSizesAndPagesWithoutRoomForText)
