@@ -146,13 +146,25 @@ void run(xml_node parent, const wml::Run& r)
 struct HeaderFooterRefs {
     std::vector<std::pair<std::string, std::string>> headers; // type, relationship id
     std::vector<std::pair<std::string, std::string>> footers;
+    // The parts of sections with headers of their own, in the order of the sections.
+    std::vector<std::pair<const wml::SectionProperties*, std::pair<std::string, std::string>>> own; // type, id
 };
 
 void section_properties(xml_node parent, const wml::SectionProperties& s, const HeaderFooterRefs* refs)
 {
     xml_node sect = child(parent, "w:sectPr");
     if (refs) {
-        for (const auto& [type, id] : refs->headers) {
+        std::vector<std::pair<std::string, std::string>> headers = refs->headers;
+        for (const auto& [section, part] : refs->own) {
+            if (section != &s)
+                continue;
+            const auto same = std::ranges::find(headers, part.first, &std::pair<std::string, std::string>::first);
+            if (same != headers.end())
+                same->second = part.second;
+            else
+                headers.push_back(part);
+        }
+        for (const auto& [type, id] : headers) {
             xml_node h = child(sect, "w:headerReference");
             set(h, "w:type", type);
             set(h, "r:id", id);
@@ -176,8 +188,13 @@ void section_properties(xml_node parent, const wml::SectionProperties& s, const 
     set(margins, "w:header", number(clamp(s.margins.header, 0, max_page_side)));
     set(margins, "w:footer", number(clamp(s.margins.footer, 0, max_page_side)));
     set(margins, "w:gutter", number(clamp(s.margins.gutter, 0, max_page_side)));
-    if (s.page_number_start)
-        child(sect, "w:pgNumType").append_attribute("w:start") = number(clamp(*s.page_number_start, 0, 32767)).c_str();
+    if (s.page_number_start || s.page_number_format) {
+        xml_node numbers = child(sect, "w:pgNumType");
+        if (s.page_number_format)
+            set(numbers, "w:fmt", *s.page_number_format);
+        if (s.page_number_start)
+            set(numbers, "w:start", number(clamp(*s.page_number_start, 0, 32767)));
+    }
     if (s.title_page)
         child(sect, "w:titlePg");
 }
@@ -330,6 +347,7 @@ struct PartEntry {
     std::string type;     // "default", "even", "first"
     bool header = true;
     const std::vector<wml::Paragraph>* paragraphs = nullptr;
+    const wml::SectionProperties* section = nullptr; // a section's own header
 };
 
 } // namespace
@@ -350,7 +368,22 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     add(d.even_header, "even", true);
     add(d.first_header, "first", true);
     add(d.default_footer, "default", false);
+    add(d.even_footer, "even", false);
     add(d.first_footer, "first", false);
+    wml::SectionProperties final_section = d.section;
+    if (d.first_header)
+        final_section.title_page = true;
+    const auto add_own = [&](const wml::SectionProperties& section) {
+        const std::size_t from = parts.size();
+        add(section.default_header, "default", true);
+        add(section.even_header, "even", true);
+        for (std::size_t i = from; i < parts.size(); ++i)
+            parts[i].section = &section;
+    };
+    for (const auto& p : d.body)
+        if (p.properties.section)
+            add_own(*p.properties.section);
+    add_own(final_section);
 
     std::string content_types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -379,7 +412,10 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
         const std::string id = "rId" + std::to_string(i + 4);
         const auto& part = parts[i];
         relationship(id, part.header ? "header" : "footer", part.name);
-        (part.header ? refs.headers : refs.footers).emplace_back(part.type, id);
+        if (part.section)
+            refs.own.push_back({part.section, {part.type, id}});
+        else
+            (part.header ? refs.headers : refs.footers).emplace_back(part.type, id);
         content_types += "<Override PartName=\"/word/" + part.name
             + "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml."
             + (part.header ? "header" : "footer") + "+xml\"/>";
@@ -392,9 +428,6 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     xml_node body = child(root, "w:body");
     for (const auto& p : d.body)
         paragraph(body, p, &refs);
-    wml::SectionProperties final_section = d.section;
-    if (d.first_header)
-        final_section.title_page = true;
     section_properties(body, final_section, &refs);
 
     zip::Writer zip;

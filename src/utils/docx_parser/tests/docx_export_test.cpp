@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -200,9 +201,10 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
         {"<w:pgNumType w:start=\"1\"/>", 1},                           // only the first section break
         {"<w:type w:val=\"oddPage\"/><w:pgSz w:w=\"7920\" w:h=\"12240\"/><w:pgMar w:top=\"1080\" "
          "w:right=\"864\" w:bottom=\"1080\" w:left=\"1080\" w:header=\"720\" w:footer=\"720\" w:gutter=\"187\"/>", 4},
-        // every section names the headers and footers, the folio of a first page too
-        {"<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>", 5},
-        {"<w:footerReference w:type=\"first\" r:id=\"rId8\"/>", 5},
+        {"<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/>", 1}, // the front matter's, in roman numerals
+        // every section names the footers, the folios of even and first pages too
+        {"<w:footerReference w:type=\"default\" r:id=\"rId7\"/><w:footerReference w:type=\"even\" r:id=\"rId8\"/>"
+         "<w:footerReference w:type=\"first\" r:id=\"rId9\"/>", 5},
         {"<w:jc w:val=\"center\"/></w:pPr><w:r>" T("centred"), 1},      // an illustration is centred
         {T("Map"), 0},                                                  // and has no heading
         {T("Lost"), 0},
@@ -222,6 +224,18 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
     EXPECT_NE(part(package, "word/footer1.xml").find("<w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" T("1")),
               std::string::npos);
     EXPECT_NE(part(package, "word/footer2.xml").find("> PAGE </w:instrText>"), std::string::npos);
+    EXPECT_NE(part(package, "word/footer3.xml").find("> PAGE </w:instrText>"), std::string::npos);
+    // Each chapter's odd pages have a head of their own with its title (the map's pages
+    // keep the chapter's, a part's page has none).
+    std::string heads;
+    for (int n = 4; n < 40; ++n)
+        heads += part(package, "word/header" + std::to_string(n) + ".xml");
+    for (const auto& [title, count] : {std::pair{T("Chapter One"), 2}, {T("Afterword"), 1}, {T("Map"), 0}, {T("Part One"), 0}}) {
+        int found = 0;
+        for (auto at = heads.find(title); at != std::string::npos; at = heads.find(title, at + 1))
+            ++found;
+        EXPECT_EQ(found, count) << title;
+    }
     EXPECT_NE(part(package, "word/settings.xml").find("<w:evenAndOddHeaders/>"), std::string::npos);
     EXPECT_NE(part(package, "word/styles.xml").find("w:styleId=\"Subtitle\"><w:name w:val=\"Subtitle\"/><w:rPr><w:rFonts w:ascii=\"Lora\""),
               std::string::npos);
@@ -273,35 +287,65 @@ TEST(BookDocx, TextIsSetAsInThePdf)
 }
 
 // Chapters opened by LibreOffice have their folios on every page of text.
+// Chapters opened by LibreOffice have their folios on every page of text, the first
+// counting from 1, and a running head on their pages but the first: the chapter's
+// title on odd pages, the book's on even ones. (LibreOffice leaves out the head of the
+// page after the first of a section that starts on a recto; the even head every
+// section names is checked in the document's XML.)
 TEST(BookDocx, EveryChapterHasNumberedPagesInAWordProcessor)
 {
     const fs::path dir = fs::temp_directory_path() / ("folvane-docx-folios-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::vector<records::ExportNode> nodes;
-    for (const char* title : {"First Chapter", "Second Chapter", "Third Chapter"})
-        nodes.push_back(node("chapter", title, "body", {}, std::string("<p>Text of the ") + title + ".</p>"));
-    auto document = export_book_docx(nodes, "B", "A", "", "", records::LayoutSettings{}, false);
+    std::vector<records::ExportNode> nodes = {node("section", "Title", "front_matter", "title_page")};
+    std::string words;
+    for (int i = 0; i < 12; ++i)
+        words += " and the river went on under the grey sky past the mill";
+    for (const char* title : {"First Chapter", "Second Chapter", "Third Chapter"}) {
+        std::string html;
+        for (int n = 1; n <= 12; ++n)
+            html += "<p>Text " + std::to_string(n) + " of the " + title + words + ".</p>";
+        nodes.push_back(node("chapter", title, "body", {}, html));
+    }
+    auto document = export_book_docx(nodes, "Salt Book", "A", "", "", records::LayoutSettings{}, false);
     ASSERT_TRUE(document);
     const fs::path file = dir / "folios.docx";
     std::ofstream(file, std::ios::binary) << package_of(*document);
     const std::string text = utils::testing::pdf_text(utils::testing::soffice_pdf(file, dir));
     std::size_t start = 0;
-    int chapters = 0;
+    int text_pages = 0, openings = 0;
+    bool after_opening = false;
     for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1) {
         const std::string page = text.substr(start, end - start);
-        if (page.find("Text of the") == std::string::npos)
+        if (page.find("Text ") == std::string::npos)
             continue;
-        ++chapters;
-        // The folio: a line of digits alone.
-        bool folio = false;
-        std::istringstream lines(page);
-        for (std::string line; std::getline(lines, line);)
-            folio = folio || (!line.empty() && line.find_first_not_of("0123456789 ") == std::string::npos
-                              && line.find_first_of("0123456789") != std::string::npos);
-        EXPECT_TRUE(folio) << page;
+        ++text_pages;
+        SCOPED_TRACE(page.substr(0, 200));
+        std::vector<std::string> lines;
+        std::istringstream in(page);
+        for (std::string line; std::getline(in, line);)
+            if (line.find_first_not_of(' ') != std::string::npos)
+                lines.push_back(line);
+        ASSERT_GE(lines.size(), 2u);
+        // The folio: the last line, digits alone.
+        const std::string& folio = lines.back();
+        EXPECT_EQ(folio.find_first_not_of("0123456789 "), std::string::npos);
+        const bool opening = page.find("Text 1 of") != std::string::npos;
+        if (opening && ++openings == 1)
+            EXPECT_EQ(folio.substr(folio.find_first_not_of(' ')), "1");
+        const int number = std::atoi(folio.c_str());
+        const std::string& head = lines.front();
+        if (opening) // its title, and no head above it
+            EXPECT_TRUE(head.ends_with(" Chapter") && lines[1].find("Text 1 of") != std::string::npos) << lines[1];
+        else if (number % 2 == 1)
+            EXPECT_NE(head.find(" Chapter"), std::string::npos);
+        else if (!after_opening)
+            EXPECT_EQ(head, "Salt Book");
+        after_opening = opening;
     }
-    EXPECT_EQ(chapters, 3);
-    fs::remove_all(dir);
+    EXPECT_EQ(openings, 3);
+    EXPECT_GE(text_pages, 9);
+    if (!HasFailure())
+        fs::remove_all(dir); // kept to look at when the test fails
 }
 
 TEST(BookDocx, PageSizesAndPagesWithoutRoomForText)

@@ -63,12 +63,18 @@ struct PageMargins {
     std::int64_t gutter = 0;
 };
 
+struct Paragraph;
+
 struct SectionProperties {
     PageSize size;
     PageMargins margins;
     bool title_page = false;                     // a first page of its own
     std::optional<std::string> type;             // "oddPage", "nextPage" ...
     std::optional<std::int64_t> page_number_start;
+    std::optional<std::string> page_number_format; // "lowerRoman" ...; decimal when unset
+    // The section's own headers, in place of the document's: those of odd pages (and of
+    // all pages when even ones have none of their own) and of even pages.
+    std::optional<std::vector<Paragraph>> default_header, even_header;
 };
 
 struct Numbering {
@@ -135,7 +141,7 @@ struct Document {
     std::vector<Paragraph> body;
     SectionProperties section; // the final section
     std::optional<std::vector<Paragraph>> default_header, even_header, first_header;
-    std::optional<std::vector<Paragraph>> default_footer, first_footer;
+    std::optional<std::vector<Paragraph>> default_footer, even_footer, first_footer;
 };
 
 } // namespace platform::docx::wml
