@@ -36,6 +36,8 @@ struct RtfText {
     int after = 0;
     std::string scene_break;      // empty: a rule
     bool after_text = false;      // the last block was a paragraph of text
+    std::string_view align;       // every paragraph's ("\\qc"); empty: each its own
+    bool italic = false;
 
     [[nodiscard]] std::string paragraph_format(bool indent) const
     {
@@ -46,6 +48,8 @@ struct RtfText {
             out += "\\sl" + std::to_string(line) + "\\slmult1";
         if (after > 0)
             out += "\\sa" + std::to_string(after);
+        if (italic)
+            out += "\\i";
         return out + " ";
     }
 };
@@ -101,7 +105,8 @@ void text_paragraph(const Json& node, std::string& out)
 
 void paragraph(const Json& node, std::string& out, RtfText& text)
 {
-    out += "{\\pard" + std::string(rtf_alignment(node)) + text.paragraph_format(text.after_text);
+    out += "{\\pard" + std::string(text.align.empty() ? rtf_alignment(node) : text.align)
+        + text.paragraph_format(text.after_text);
     inline_to_rtf(node, out);
     out += paragraph_end;
     text.after_text = true;
@@ -237,12 +242,12 @@ void content_to_rtf(const std::optional<std::string>& content, std::string& out,
 }
 
 // A page group around content that writes its own paragraph groups inside it.
-void page_group(std::string_view opening, const std::optional<std::string>& content, std::string& out, RtfText text)
+// A page of its own, its text `space` twips down.
+void page_group(int space, const std::optional<std::string>& content, std::string& out, RtfText text)
 {
-    out += "\\page ";
-    out += opening;
-    content_to_rtf(content, out, text);
+    out += "\\page {\\pard\\sb" + std::to_string(space) + "\\fs" + std::to_string(text.size) + " ";
     out += paragraph_end;
+    content_to_rtf(content, out, text);
 }
 
 // A chapter's page: its title as a level-1 outline entry, so a contents field finds it.
@@ -431,9 +436,14 @@ std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::str
             out += paragraph_end;
             contents(nodes, out);
         } else if (subtype == "copyright") {
-            page_group("{\\pard\\sb8000\\fs20 ", node.content, out, flush);
+            RtfText small = flush; // 10pt at the 12pt book size
+            small.size = std::max(2, flush.size * 5 / 6);
+            page_group(8000, node.content, out, small);
         } else if (subtype == "dedication" || subtype == "epigraph") {
-            page_group("{\\pard\\qc\\sb4000\\i\\fs24 ", node.content, out, flush);
+            RtfText centred = flush;
+            centred.align = "\\qc";
+            centred.italic = true;
+            page_group(4000, node.content, out, centred);
         } else if (subtype != "half_title" && subtype != "title_page") {
             heading_page(node.title, node.content, out, flush);
         }
