@@ -86,6 +86,24 @@ LineGrid line_grid(const LayoutSettings& s)
 
 std::string em(double value) { return fixed_decimal(value, 4) + "em"; }
 
+// The settings with the bottom margin grown by what is left below the text area's last
+// whole line, so that a full page of text reaches its foot on the grid and no page
+// stretches to fill a part of a line. A little is kept for the rounding of the margin.
+LayoutSettings on_line_grid(LayoutSettings s, const LineGrid& grid)
+{
+    constexpr double points_per_inch = 72.0;
+    constexpr double rounding = 0.02; // points
+    const double body = (s.trim_height - s.margin_top - s.margin_bottom) * points_per_inch;
+    const double pitch = grid.pitch() * grid.size;
+    if (!std::isfinite(body) || body <= grid.size || pitch <= 0)
+        return s;
+    const double lines = std::floor((body - grid.size) / pitch + 1e-9);
+    const double left = body - grid.size - lines * pitch - rounding;
+    if (left > 0)
+        s.margin_bottom += left / points_per_inch;
+    return s;
+}
+
 // A language tag the text element reads: "cs" or "pt-BR" give lang and region; anything
 // else gives nothing.
 std::string language_arguments(std::string_view tag)
@@ -185,7 +203,7 @@ private:
         m_out += "\n";
         m_out += rule_comment("Front matter: roman numerals, no running headers") + "\n";
         m_out += "#set page(\n";
-        m_out += page_size_arguments(s);
+        m_out += page_size_arguments(on_line_grid(s, grid));
         m_out += "  numbering: \"i\",\n";
         m_out += "  header: none,\n";
         m_out += "  footer: " + page_footer() + ",\n";

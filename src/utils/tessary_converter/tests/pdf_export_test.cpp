@@ -576,17 +576,21 @@ TEST(BookPdfs, AnImportedNovelIsSetAsABook)
             const bool running_head = std::ranges::any_of(words, [&](const PlacedWord& w) { return w.y_max < head; });
             EXPECT_EQ(running_head, !opening);
             // Where the page's text ends, and whether the chapter goes on after it.
-            double last = 0;
+            double first = foot, last = 0; // lines of words, not a scene break's mark
             for (const auto& w : words)
-                if (w.y_min > head && w.y_max < foot)
-                    last = std::max(last, w.y_max);
+                if (w.y_min > head && w.y_max < foot && w.text.find_first_of("aeiou") != std::string::npos)
+                    first = std::min(first, w.y_max), last = std::max(last, w.y_max);
             const bool chapter_goes_on = i + 1 < pages.size()
                 && std::ranges::any_of(pages[i + 1], [](const PlacedWord& w) { return w.text == "mill"; })
                 && !std::ranges::any_of(pages[i + 1], [](const PlacedWord& w) {
                        return w.text == "Chapter" && w.y_max - w.y_min > 18;
                    });
-            if (chapter_goes_on && !opening)
+            if (chapter_goes_on && !opening) {
                 full_feet.push_back(last);
+                // The grid: the last line a whole number of lines below the first.
+                const double lines = (last - first) / pitch;
+                EXPECT_NEAR(lines, std::round(lines), 0.05) << first << " " << last;
+            }
             double flush_x = 1e9;
             for (const auto& w : words)
                 if (w.y_min > head && w.y_max < foot)
@@ -603,7 +607,7 @@ TEST(BookPdfs, AnImportedNovelIsSetAsABook)
         ASSERT_GE(full_feet.size(), 4u);
         for (const double f : full_feet)
             EXPECT_NEAR(f, full_feet.front(), 0.5);
-        // The grid: the foot is a whole number of lines below the first line.
+        // And less than a line above the text block's foot.
         EXPECT_LT(foot - full_feet.front(), pitch);
         // First-line indents: 0.2in in a paragraph after a paragraph, none after a break.
         ASSERT_TRUE(afterbreak_x && indented_x);
