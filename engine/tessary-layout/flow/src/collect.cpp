@@ -136,7 +136,7 @@ public:
             const bool weak = fields.weak ? *fields.weak
                                           : fnd::style_chain_get<bool>(styles, VElem::table, VElem::weak_field, false);
             if (const auto* fr = std::get_if<Fr>(&fields.amount.amount)) {
-                m_items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .fr = *fr});
+                m_items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .weak = weak, .fr = *fr});
             } else {
                 const Rel rel = std::get<Rel>(fields.amount.amount);
                 push_rel(Rel{rel.rel, Length{resolve(rel.abs, styles), Em()}}, weak ? 1 : 0);

@@ -100,8 +100,9 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
     const BookSource& book = **source;
     const std::string title = book.title.value_or("Untitled");
     const std::string author = book.author.value_or("");
-    const auto layout = book.settings_json ? records::read_layout_settings(*book.settings_json)
-                                           : records::default_layout_settings();
+    auto layout = book.settings_json ? records::read_layout_settings(*book.settings_json)
+                                     : records::default_layout_settings();
+    layout.language = book.language.value_or("");
     const BookStyle style = style_of(book.settings_json);
     auto nodes = exports::book_export_nodes(pool, request.book_id, "DB error reading nodes: ");
     if (!nodes)
