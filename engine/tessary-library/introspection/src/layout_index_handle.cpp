@@ -97,6 +97,8 @@ LayoutIndexCall make(LayoutIndexCall::Kind kind, const fnd::Selector* selector =
 
 Hash128 layout_index_replay_call(const LayoutIndex& index, const LayoutIndexCall& call)
 {
+    if (call.kind == LayoutIndexCall::Kind::Query)
+        return index.query_hash(*call.selector);  // hashed once per index, not per replay
     return dispatch(index, call, [](const auto& answer) { return answer_hash(answer); });
 }
 
@@ -131,7 +133,10 @@ using K = LayoutIndexCall::Kind;
 
 QueryResult LayoutIndexHandle::query(const fnd::Selector& selector) const
 {
-    return recorded(m_tracked, make(K::Query, &selector), index().query(selector));
+    QueryResult answer = index().query(selector);
+    if (m_tracked.recording())
+        m_tracked.record(make(K::Query, &selector), index().query_hash(selector));
+    return answer;
 }
 
 std::optional<fnd::Content> LayoutIndexHandle::query_first(const fnd::Selector& selector) const

@@ -87,6 +87,26 @@ QueryResult LayoutIndex::query(const Selector& selector) const
     return result;
 }
 
+platform::memo::Hash128 LayoutIndex::query_hash(const Selector& selector) const
+{
+    const platform::memo::Hash128 key = selector_key(selector);
+    {
+        std::shared_lock lock(m_cache_lock);
+        auto it = m_query_hash_cache.find(key);
+        if (it != m_query_hash_cache.end())
+            return it->second;
+    }
+    const QueryResult result = query(selector);
+    platform::memo::SipHasher h;
+    h.write_u64(result.size());
+    for (const fnd::Content& c : result)
+        fnd::content_hash(h, c);
+    const platform::memo::Hash128 hash = h.finish128();
+    std::unique_lock lock(m_cache_lock);
+    m_query_hash_cache.insert_or_assign(key, hash);
+    return hash;
+}
+
 QueryResult LayoutIndex::compute(const Selector& selector) const
 {
     switch (selector.kind()) {
