@@ -82,6 +82,17 @@ public:
     [[nodiscard]] std::uint64_t query_count_before(const foundations::Selector& selector,
                                                    foundations::Location end) const;
 
+    // The key of a selector in the query cache: its structural hash.
+    [[nodiscard]] static platform::memo::Hash128 selector_key(const foundations::Selector& selector);
+    // As query, query_hash and query_count_before, with the selector's key known: a
+    // recorded call keeps it, so that replaying the call hashes no selector again.
+    [[nodiscard]] QueryResult query_keyed(platform::memo::Hash128 key, const foundations::Selector& selector) const;
+    [[nodiscard]] platform::memo::Hash128 query_hash_keyed(platform::memo::Hash128 key,
+                                                           const foundations::Selector& selector) const;
+    [[nodiscard]] std::uint64_t query_count_before_keyed(platform::memo::Hash128 key,
+                                                         const foundations::Selector& selector,
+                                                         foundations::Location end) const;
+
     // --- places ---
     [[nodiscard]] std::uint64_t pages() const noexcept { return m_page_count == 0 ? 1 : m_page_count; }
     [[nodiscard]] std::uint64_t page(foundations::Location location) const;
