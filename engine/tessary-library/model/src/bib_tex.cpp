@@ -23,7 +23,7 @@ namespace tessary::model {
 
 namespace {
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool bib_tex_is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Accented letters that exist precomposed, by accent command and base letter.
 struct Composed {
@@ -220,14 +220,14 @@ private:
         if (m_pos >= m_tex.size())
             return;
         std::size_t start = m_pos;
-        if (is_letter(m_tex[m_pos])) {
-            while (m_pos < m_tex.size() && is_letter(m_tex[m_pos]))
+        if (bib_tex_is_letter(m_tex[m_pos])) {
+            while (m_pos < m_tex.size() && bib_tex_is_letter(m_tex[m_pos]))
                 ++m_pos;
         } else {
             ++m_pos;
         }
         std::string_view name = m_tex.substr(start, m_pos - start);
-        bool letters = is_letter(name[0]);
+        bool letters = bib_tex_is_letter(name[0]);
         if (letters)
             skip_spaces();
         if (is_accent_command(name)) {
