@@ -198,19 +198,6 @@ inline diag::SourceResult<fnd::Content> show_body(const fnd::Content& element, f
 
 // --- the library and the routines ---
 
-inline const fnd::StandardLibrary& realize_library()
-{
-    static const fnd::StandardLibrary library = [] {
-        fnd::StandardLibrary standard = library::build_global_module({});
-        fnd::Scope global = standard.global.scope();
-        for (const fnd::ElementTable* element : {&LocatedElem::table, &MarkedElem::table, &FilledElem::table,
-                                                 &TintElem::table, &DressedElem::table, &MathyElem::table})
-            global.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));
-        return fnd::standard_library_new(fnd::module_new("global", std::move(global)), standard.math);
-    }();
-    return library;
-}
-
 inline const fnd::Routines& realize_routines()
 {
     static const fnd::Routines routines = [] {
@@ -223,6 +210,19 @@ inline const fnd::Routines& realize_routines()
         return table;
     }();
     return routines;
+}
+
+inline const fnd::StandardLibrary& realize_library()
+{
+    static const fnd::StandardLibrary library = [] {
+        fnd::StandardLibrary standard = library::build_global_module(library::library_builder_new(realize_routines()));
+        fnd::Scope global = standard.global.scope();
+        for (const fnd::ElementTable* element : {&LocatedElem::table, &MarkedElem::table, &FilledElem::table,
+                                                 &TintElem::table, &DressedElem::table, &MathyElem::table})
+            global.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));
+        return fnd::standard_library_new(fnd::module_new("global", std::move(global)), standard.math);
+    }();
+    return library;
 }
 
 // --- one run ---
