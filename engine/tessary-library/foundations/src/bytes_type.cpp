@@ -165,7 +165,7 @@ const FuncTable bytes_constructor{"bytes", "Construct", "Converts a value to byt
 const Scope& bytes_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&len_fn, &at_fn, &slice_fn})
             s.define_func(*f);
         return s;

@@ -79,7 +79,7 @@ const FuncTable deg_fn{"deg", "Degrees", "Converts this angle to degrees.", {}, 
 const Scope& length_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&pt_fn, &mm_fn, &cm_fn, &inches_fn})
             s.define_func(*f);
         return s;
@@ -90,7 +90,7 @@ const Scope& length_scope()
 const Scope& angle_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define_func(rad_fn);
         s.define_func(deg_fn);
         return s;

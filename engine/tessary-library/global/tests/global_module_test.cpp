@@ -1,11 +1,12 @@
 // The global module: the order of its names and their categories for each feature set
-// (against a golden list), the html module, sys and std.
+// (against a golden list), the html module, sys, std, and the library flag of scopes.
 #include "tessary/library/global_module.hpp"
 
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope_stack.hpp"
+#include "tessary/foundations/value_scope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,51 @@ TEST(GlobalModule, HtmlIsBoundOnlyWithItsFeatureAndABuilder)
         auto list = names(scope);
         EXPECT_EQ(position(list, "html"), position(list, "pdf") + 1);
     }
+}
+
+// The scopes the library's builders fill carry the library flag; calc, the symbol and
+// colour-map modules and the shared scope of elements without members do not.
+TEST(GlobalModule, LibraryFlagOfEachKindOfScope)
+{
+    library::LibraryBuilder builder = library::library_builder_new(html_routines());
+    builder.features.insert(library::feature_html);
+    const auto built = library::build_global_module(builder);
+    const auto& global = built.global.scope();
+    const auto member = [&](std::string_view name) -> const foundations::Scope& {
+        return *foundations::value_scope(global.get(name)->value);
+    };
+    const auto module = [&](std::string_view name) -> const foundations::Scope& {
+        return global.get(name)->value.as_module().scope();
+    };
+    struct Case {
+        const char* name;
+        const foundations::Scope& scope;
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"the global module", global, true},
+        {"math", built.math.scope(), true},
+        {"sys", module("sys"), true},
+        {"pdf", module("pdf"), true},
+        {"calc", module("calc"), false},
+        {"sym", module("sym"), false},
+        {"emoji", module("emoji"), false},
+        {"color.map", member("color").get("map")->value.as_module().scope(), false},
+        {"a type with members (str)", member("str"), true},
+        {"a type without members (decimal)", member("decimal"), true},
+        {"a native function with members (assert)", member("assert"), true},
+        {"a native function with members (json)", member("json"), true},
+        {"an element with members (figure)", member("figure"), true},
+        {"an element without members (strong)", member("strong"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.scope.library(), c.flagged) << c.name;
+    // The flag takes part in the hash: an empty scope hashes apart from a flagged one.
+    platform::memo::SipHasher plain;
+    platform::memo::SipHasher flagged;
+    foundations::scope_hash(plain, foundations::Scope());
+    foundations::scope_hash(flagged, foundations::Scope::flagged());
+    EXPECT_NE(plain.finish128(), flagged.finish128());
 }
 
 } // namespace

@@ -303,7 +303,7 @@ const fnd::FuncTable update_fn{"update", "Update",
 const fnd::Scope& state_scope()
 {
     static const fnd::Scope scope = [] {
-        fnd::Scope s;
+        fnd::Scope s = fnd::Scope::flagged();
         s.define_func(get_fn);
         s.define_func(at_fn);
         s.define_func(final_fn);

@@ -50,7 +50,7 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
 
 fnd::Scope polygon_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define_func(polygon_regular_function);
     return scope;
 }
