@@ -57,6 +57,7 @@
 #include "tessary/text/raw_elem.hpp"
 #include "tessary/text/script_elems.hpp"
 #include "tessary/text/smartquote_elem.hpp"
+#include "tessary/text/text_styles.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/pdf/attach_element.hpp"
 #include "tessary/syntax/package.hpp"
@@ -107,6 +108,7 @@ void define_text(Scope& scope)
     define_elem(scope, text::SmallcapsElem::table);
     define_elem(scope, text::RawElem::table);
     foundations::value_display_provide_code(&text::content_raw_code);
+    text::install_em_resolution();
     scope.define_func(text::lower_function);
     scope.define_func(text::upper_function);
     scope.define_func(foundations::lorem_function);
