@@ -68,7 +68,7 @@ TEST(LengthType, UnitMethods)
 
 // The text library's resolution stands in as 10 pt to the em, whatever the styles; the
 // test puts back what was installed before it.
-layout::AbsLength ten_points_an_em(Em em, const StyleChain&) { return AbsLength::pt(10.0 * em.get()); }
+layout::AbsLength ten_points_an_em(Em length_em, const StyleChain&) { return AbsLength::pt(10.0 * length_em.get()); }
 
 struct TenPointEms {
     EmResolution before = length_provide_em_resolution(&ten_points_an_em);
@@ -91,14 +91,14 @@ TEST(LengthType, ToAbsoluteResolvesTheEmPartInContext)
         bool in_context;
         std::string expected;
     } cases[] = {
-        {"ems and points", ArgList().pos(Value(em(1) + pt(2))), true, "ok: 12pt"},
+        {"ems and points", ArgList().pos(Value(length_em(1) + length_pt(2))), true, "ok: 12pt"},
         {"an absolute length stays as it is", ArgList().pos(Value(cm(1))), true, "ok: 28.35pt"},
-        {"negative ems", ArgList().pos(Value(em(-0.5))), true, "ok: -5pt"},
+        {"negative ems", ArgList().pos(Value(length_em(-0.5))), true, "ok: -5pt"},
         // An infinite part plus the opposite infinity is no number.
         {"a sum that is not a number", ArgList().pos(Value(Length{AbsLength::raw(inf), Em(-inf)})), true, "ok: 0pt"},
-        {"outside a context", ArgList().pos(Value(em(1) + pt(2))), false, unknown},
-        {"outside a context without ems", ArgList().pos(Value(pt(2))), false, unknown},
-        {"a second argument, before the context", ArgList().pos(Value(pt(2))).pos(Value(1)), false,
+        {"outside a context", ArgList().pos(Value(length_em(1) + length_pt(2))), false, unknown},
+        {"outside a context without ems", ArgList().pos(Value(length_pt(2))), false, unknown},
+        {"a second argument, before the context", ArgList().pos(Value(length_pt(2))).pos(Value(1)), false,
          "error: unexpected argument"},
     };
     for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST(LengthType, ToAbsoluteResolvesTheEmPartInContext)
     Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
-    auto outside = func_call(method(length_scope(), "to-absolute"), engine, ArgList().pos(Value(em(1))).build());
+    auto outside = func_call(method(length_scope(), "to-absolute"), engine, ArgList().pos(Value(length_em(1))).build());
     ASSERT_FALSE(outside);
     EXPECT_EQ(outside.error()[0].span, call_span);
     ASSERT_EQ(outside.error()[0].hints.size(), 2u);
