@@ -575,7 +575,12 @@ void Surface::draw_path(const Path& path)
 
 namespace {
 
-void write_glyph_id(std::string& out, std::uint16_t id) { fmt::format_to(std::back_inserter(out), "<{:04X}>", id); }
+void write_glyph_id(std::string& out, std::uint16_t id)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const char text[6] = {'<', hex[(id >> 12) & 0xF], hex[(id >> 8) & 0xF], hex[(id >> 4) & 0xF], hex[id & 0xF], '>'};
+    out.append(text, sizeof text);
+}
 
 void write_actual_text(std::string& out, std::string_view text)
 {
