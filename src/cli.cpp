@@ -261,10 +261,15 @@ int run_cli(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const int code = run_cli(argc, argv);
+#ifdef NDEBUG
     // What is left are the engine's caches of the compiles the run made: their statics'
     // destructors would free them entry by entry, which after a book's export takes a
     // good part of a second. Everything written is flushed and the database closed, so
-    // the process ends here and the system takes the memory back at once.
+    // an optimised build ends here and the system takes the memory back at once; debug
+    // builds go the whole way, so that the leak checks of the sanitizers see it.
     std::fflush(nullptr);
     std::_Exit(code);
+#else
+    return code;
+#endif
 }
