@@ -118,11 +118,9 @@ private:
     std::size_t m_line = 0;
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// The whole run; the shell, and with it the database, is closed when this returns.
+int run_cli(int argc, char** argv)
 {
-
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::string> batch;
     std::vector<std::string> rest;
@@ -256,4 +254,22 @@ int main(int argc, char** argv)
         return 1;
     }
     return *result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int code = run_cli(argc, argv);
+#ifdef NDEBUG
+    // What is left are the engine's caches of the compiles the run made: their statics'
+    // destructors would free them entry by entry, which after a book's export takes a
+    // good part of a second. Everything written is flushed and the database closed, so
+    // an optimised build ends here and the system takes the memory back at once; debug
+    // builds go the whole way, so that the leak checks of the sanitizers see it.
+    std::fflush(nullptr);
+    std::_Exit(code);
+#else
+    return code;
+#endif
 }

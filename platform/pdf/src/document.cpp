@@ -16,8 +16,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace platform::pdf {
 
@@ -174,7 +180,10 @@ void Document::finish_page(Surface&& surface)
         surface.pop();
     DocumentState& doc = *m_state;
     auto& page = doc.pages[*s.page];
-    const std::uint32_t contents = doc.add(doc.stream("", s.content, true));
+    // Deflated at finish, with the other pages' contents on all the cores.
+    const std::uint32_t contents = doc.settings.compress
+                                       ? doc.add(detail::Object{{}, std::move(s.content), true})
+                                       : doc.add(doc.stream("", s.content, false));
     std::string body = "<< /Type /Page /Parent ";
     detail::write_ref(body, doc.pages_ref);
     body += " /MediaBox [0 0 ";
@@ -480,6 +489,62 @@ std::vector<std::uint8_t> bytes_of(const std::string& text)
 
 } // namespace
 
+namespace {
+
+// Deflates the page contents finish_page kept, several at once: each is deflated on its
+// own, so the bytes are those one thread would write.
+void deflate_pending_streams(DocumentState& doc)
+{
+    std::vector<detail::Object*> pending;
+    for (auto& object : doc.objects)
+        if (object && object->deflate_pending)
+            pending.push_back(&*object);
+    if (pending.empty())
+        return;
+    const auto finish_one = [&doc](detail::Object& object) {
+        const std::string drawn = std::move(object.data).value_or(std::string());
+        object = doc.stream("", drawn, true);
+    };
+    // Below a few pages threads would cost more than they save.
+    constexpr std::size_t per_thread = 8;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>({cores, 8, (pending.size() + per_thread - 1) / per_thread});
+    if (workers <= 1) {
+        for (detail::Object* object : pending)
+            finish_one(*object);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_lock;
+    const auto work = [&] {
+        try {
+            for (std::size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1))
+                finish_one(*pending[i]);
+        } catch (...) {
+            const std::lock_guard guard(failure_lock);
+            if (!failure)
+                failure = std::current_exception();
+            next.store(pending.size());
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    try {
+        for (std::size_t i = 1; i < workers; ++i)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the ones that started and this one do the work.
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace
+
 std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
 {
     DocumentState& doc = *m_state;
@@ -603,6 +668,8 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     }
     catalog += " >>";
     doc.set(doc.catalog_ref, {catalog, std::nullopt});
+
+    deflate_pending_streams(doc);
 
     // The file: header, then the objects.
     const Version version = effective_version(doc.settings);

@@ -1,8 +1,11 @@
 // pdf_syntax.cpp - numbers, names and strings in their PDF forms.
 #include "pdf_syntax.hpp"
 
-#include <cmath>
+#include <fmt/compile.h>
 #include <fmt/format.h>
+
+#include <cmath>
+#include <string_view>
 
 namespace platform::pdf::detail {
 
@@ -15,17 +18,26 @@ void write_number(std::string& out, double value)
         write_int(out, static_cast<std::int64_t>(rounded));
         return;
     }
-    std::string text = fmt::format("{:.5f}", value);
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    if (text == "-0")
-        text = "0";
-    out += text;
+    // Content streams are mostly numbers: formatted in a buffer on the stack, not a string
+    // of their own each.
+    fmt::memory_buffer text;
+    fmt::format_to(std::back_inserter(text), FMT_COMPILE("{:.5f}"), value);
+    std::size_t size = text.size();
+    while (text[size - 1] == '0')
+        --size;
+    if (text[size - 1] == '.')
+        --size;
+    std::string_view digits(text.data(), size);
+    if (digits == "-0")
+        digits = "0";
+    out += digits;
 }
 
-void write_int(std::string& out, std::int64_t value) { fmt::format_to(std::back_inserter(out), "{}", value); }
+void write_int(std::string& out, std::int64_t value)
+{
+    const fmt::format_int digits(value);
+    out.append(digits.data(), digits.size());
+}
 
 void write_name(std::string& out, std::string_view name)
 {

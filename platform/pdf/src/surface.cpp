@@ -575,7 +575,12 @@ void Surface::draw_path(const Path& path)
 
 namespace {
 
-void write_glyph_id(std::string& out, std::uint16_t id) { fmt::format_to(std::back_inserter(out), "<{:04X}>", id); }
+void write_glyph_id(std::string& out, std::uint16_t id)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const char text[6] = {'<', hex[(id >> 12) & 0xF], hex[(id >> 8) & 0xF], hex[(id >> 4) & 0xF], hex[id & 0xF], '>'};
+    out.append(text, sizeof text);
+}
 
 void write_actual_text(std::string& out, std::string_view text)
 {
@@ -597,6 +602,10 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     const std::size_t index = doc.font_use(font);
     detail::FontUse& use = doc.fonts[index];
     const Font::Record& record = font.record();
+    if (use.known.size() < record.glyph_count) {
+        use.known.resize(record.glyph_count);
+        use.known_text.resize(record.glyph_count);
+    }
 
     float width = 0;
     for (const Glyph& g : glyphs)
@@ -646,11 +655,16 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         const std::string_view cluster = slice(glyphs[i]);
         bool actual = end - i > 1 && !cluster.empty();
         if (!actual && glyphs[i].id < record.glyph_count) {
-            auto [it, inserted] = use.glyph_text.try_emplace(glyphs[i].id, std::string(cluster));
-            if (!inserted && it->second.empty() && !cluster.empty())
-                it->second = std::string(cluster);
+            const std::uint16_t id = glyphs[i].id;
+            std::string& known = use.known_text[id];
+            if (!use.known[id] || (known.empty() && !cluster.empty())) {
+                auto [it, inserted] = use.glyph_text.try_emplace(id, std::string(cluster));
+                if (!inserted && it->second.empty() && !cluster.empty())
+                    it->second = std::string(cluster);
+                known = it->second;
+            }
             // A glyph already standing for other text keeps it; this use says its own.
-            actual = !cluster.empty() && it->second != cluster;
+            actual = !cluster.empty() && known != cluster;
         }
         if (actual) {
             close_array();
@@ -658,9 +672,10 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         }
         for (std::size_t k = i; k < end; ++k) {
             const Glyph& g = glyphs[k];
-            if (g.id < record.glyph_count) {
+            if (g.id < record.glyph_count && !use.known[g.id]) {
                 use.glyph_text.try_emplace(g.id, std::string());
                 use.glyph_location.try_emplace(g.id, g.location != 0 ? g.location : s.location);
+                use.known[g.id] = true;
             }
             const float x = pen_x + g.x_offset * size;
             const float y = pen_y - g.y_offset * size;

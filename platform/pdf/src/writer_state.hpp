@@ -48,6 +48,9 @@ namespace detail {
 struct Object {
     std::string body;                  // a dictionary or any other object; a stream's dictionary
     std::optional<std::string> data;   // a stream's bytes, already encoded
+    // A page's content stream, kept as it was drawn until finish deflates it together
+    // with the others (then body is its dictionary and data its encoded bytes).
+    bool deflate_pending = false;
 };
 
 struct Resources {
@@ -60,6 +63,10 @@ struct FontUse {
     std::uint32_t ref = 0;
     std::map<std::uint16_t, std::string> glyph_text;  // each glyph's first text; "" when none
     std::map<std::uint16_t, std::uint64_t> glyph_location;  // where each glyph was first drawn; 0: unknown
+    // By glyph id, for drawing, which looks every glyph up: its text as glyph_text holds
+    // it, and whether both maps hold it already.
+    std::vector<std::string> known_text;
+    std::vector<bool> known;
 };
 
 // An image drawn somewhere in the document, and its object.

@@ -314,6 +314,42 @@ TEST(PdfDocument, VersionsIdentifiersAndDeterminism)
     EXPECT_EQ(id(plain).substr(39), id(named).substr(39));          // the second from the content
 }
 
+// A book's worth of pages, each with its own line: their contents are deflated together
+// at the end, on several threads when there are enough of them.
+std::vector<std::uint8_t> many_pages_document(std::size_t pages, bool compress)
+{
+    const Font sans = load_font(dejavu);
+    Document document(Settings{Version::Pdf17, compress, std::nullopt});
+    for (std::size_t n = 1; n <= pages; ++n) {
+        Surface page = document.start_page(*PageSettings::make(200, 100));
+        page.set_fill(Fill{Color{Grey{0}}});
+        const std::string line = "page " + std::to_string(n) + " of the book";
+        page.draw_glyphs({10, 30}, shape(dejavu, line), sans, line, 12, false);
+        document.finish_page(std::move(page));
+    }
+    return finish(std::move(document));
+}
+
+TEST(PdfDocument, ManyPagesKeepTheirOwnContents)
+{
+    for (const std::size_t pages : {std::size_t{3}, std::size_t{90}}) {
+        SCOPED_TRACE(pages);
+        const auto deflated = many_pages_document(pages, true);
+        EXPECT_EQ(deflated, many_pages_document(pages, true));  // whichever thread deflated what
+        const auto file = write_temp_pdf(deflated);
+        expect_qpdf_clean(file);
+        const std::string text = pdftotext(file);
+        std::size_t at = 0;
+        for (std::size_t n = 1; n <= pages; ++n) {
+            const std::string line = "page " + std::to_string(n) + " of the book";
+            at = text.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << text;
+        }
+        // Stored as drawn, the pages read the same.
+        EXPECT_EQ(pdftotext(write_temp_pdf(many_pages_document(pages, false))), text);
+    }
+}
+
 TEST(PdfDocument, ClipsAndTransformsStayBalanced)
 {
     Document document({});

@@ -34,6 +34,7 @@
 #include "tessary/layout/size.hpp"
 #include "tessary/layout/transform.hpp"
 #include "tessary/utils/rc.hpp"
+#include "tessary/utils/ref_count.hpp"
 
 #include "platform/memo/hash128.hpp"
 #include "platform/memo/sip_hasher.hpp"
@@ -77,8 +78,8 @@ struct FrameItemOps {
     void (*debug)(std::string& out, const void* payload);
 };
 
-// One item of a frame: a group, a tag or a payload of another library. Owns its payload;
-// a copy clones it (shared parts of the payload gain a reference).
+// One item of a frame: a group, a tag or a payload of another library. Owns its group or
+// tag, and a copy clones it; the payload of another library is shared by the copies.
 class FrameItem {
 public:
     [[nodiscard]] static FrameItem group(GroupItem group);
@@ -138,26 +139,48 @@ private:
     const FrameItemOps* m_ops;
 };
 
+// A payload of another library, shared by the copies of its item: nothing changes such
+// a payload once it is made, and frames are copied wholesale (a page takes the lines of
+// a cached paragraph, a cache hands out its stored frames), so a copy only counts one
+// more holder instead of copying a glyph run with all its glyphs.
+template <typename T>
+struct SharedFramePayload {
+    utils::RefCount count;
+    T value;
+};
+
 template <typename T>
 inline constexpr FrameItemOps frame_item_ops_of{
     FrameItemPayload<T>::kind,
-    [](void* p) noexcept { delete static_cast<T*>(p); },
-    [](const void* p) -> void* { return new T(*static_cast<const T*>(p)); },
-    [](platform::memo::SipHasher& h, const void* p) { FrameItemPayload<T>::hash(h, *static_cast<const T*>(p)); },
-    [](std::string& out, const void* p) { FrameItemPayload<T>::debug(out, *static_cast<const T*>(p)); },
+    [](void* p) noexcept {
+        auto* shared = static_cast<SharedFramePayload<T>*>(p);
+        if (shared->count.release())
+            delete shared;
+    },
+    [](const void* p) -> void* {
+        auto* shared = static_cast<SharedFramePayload<T>*>(const_cast<void*>(p));
+        shared->count.retain();
+        return shared;
+    },
+    [](platform::memo::SipHasher& h, const void* p) {
+        FrameItemPayload<T>::hash(h, static_cast<const SharedFramePayload<T>*>(p)->value);
+    },
+    [](std::string& out, const void* p) {
+        FrameItemPayload<T>::debug(out, static_cast<const SharedFramePayload<T>*>(p)->value);
+    },
 };
 
 template <typename T>
 [[nodiscard]] FrameItem frame_item_of(T payload)
 {
     static_assert(FrameItemPayload<T>::kind != FrameItemKind::Group && FrameItemPayload<T>::kind != FrameItemKind::Tag);
-    return FrameItem::adopt(new T(std::move(payload)), frame_item_ops_of<T>);
+    return FrameItem::adopt(new SharedFramePayload<T>{{}, std::move(payload)}, frame_item_ops_of<T>);
 }
 
 template <typename T>
 const T* FrameItem::as() const noexcept
 {
-    return m_ops == &frame_item_ops_of<T> ? static_cast<const T*>(m_payload) : nullptr;
+    return m_ops == &frame_item_ops_of<T> ? &static_cast<const SharedFramePayload<T>*>(m_payload)->value : nullptr;
 }
 
 // An item at its position in the frame (from the frame's top-left corner, y downwards).
