@@ -308,7 +308,8 @@ void GtkShellWindow::on_message(WebKitJavascriptResult* result)
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     G_GNUC_END_IGNORE_DEPRECATIONS
-    char* text = jsc_value_to_json(value, 0);
+    // The bridge posts each call as JSON text; an object posted by other means is read too.
+    char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
     Json message = text ? Json::parse(text, nullptr, false) : Json();
     g_free(text);
 
