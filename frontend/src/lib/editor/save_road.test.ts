@@ -274,6 +274,34 @@ describe('the save road', () => {
 	});
 });
 
+describe('restoring a backup', () => {
+	it('stores the typed text first, then shows the restored text of the open section', async () => {
+		await openBook();
+		editorContent.set('typed just now');
+		shell.on('restore_from_backup', () => {
+			// The restore backs the book up as it stands: the typed text must be in it.
+			expect(stored.s1).toBe('typed just now');
+			stored.s1 = 'from the backup';
+			return null;
+		});
+		await road.restoreBackup('/backups/b1.zip');
+		expect(shell.callsOf('restore_from_backup')).toEqual([{ backupPath: '/backups/b1.zip', bookId: 'b1' }]);
+		expect(get(editorContent)).toBe('from the backup');
+		expect(get(activeNodeId)).toBe('s1');
+		expect(get(sectionLoading)).toBe(false);
+	});
+
+	it('restores nothing while a text could not be stored', async () => {
+		await openBook();
+		failSaves = true;
+		await type('unstored words');
+		shell.on('restore_from_backup', null);
+		await expect(road.restoreBackup('/backups/b1.zip')).rejects.toThrow('The open section could not be saved, so nothing was restored.');
+		expect(shell.callsOf('restore_from_backup')).toEqual([]);
+		expect(get(editorContent)).toBe('unstored words');
+	});
+});
+
 describe('oversized documents', () => {
 	it('refuses to show them and never writes over them', async () => {
 		const tooLarge = vi.fn();

@@ -462,6 +462,38 @@ export class SaveRoad {
 		}
 	}
 
+	/**
+	 * Puts the texts of the backup at `backupPath` back into the loaded book. What the
+	 * writer typed is stored first, so the book's own backup, taken by the restore before
+	 * it writes, holds it; nothing is restored while any text could not be stored. Then the
+	 * outline and the open section are read anew, the restored text in the editor.
+	 */
+	async restoreBackup(backupPath: string): Promise<void> {
+		const bookId = this.loadedBookId;
+		if (!bookId) return;
+		if (this.openNodeId) await this.saveSection(this.openNodeId, bookId);
+		if (this.waiting.size > 0) throw new Error(tr('backup.unsaved'));
+		// No key reaches the old text while the new one is on its way.
+		sectionLoading.set(true);
+		try {
+			await call('restore_from_backup', { backupPath, bookId });
+		} finally {
+			const open = this.openNodeId;
+			try {
+				nodes.set(await call('get_nodes', { bookId }));
+			} catch (error) {
+				console.error('Failed to load nodes:', error);
+			}
+			// The open section is opened as a new one: the editor's text is the old one.
+			this.openNodeId = null;
+			this.queueOpen(open);
+			await this.settled();
+		}
+		getBookWordCount(bookId)
+			.then((total) => refreshProgress(bookId, total, get(currentBook)?.daily_word_goal ?? 0))
+			.catch((error) => console.error('Failed to refresh progress:', error));
+	}
+
 	/** The window is about to close: save what is open unless the editor is already gone. */
 	async forceSave(): Promise<void> {
 		clearTimeout(this.debounce);
