@@ -23,6 +23,7 @@ import { tr } from '$lib/i18n';
 import { nowIso } from '$lib/ids';
 import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
+import { UNLOCKED_KEY } from '$lib/start/lock_gate';
 import { challengeIssues } from '$lib/ai/challenge';
 import { aiHighlights } from './editor_stores';
 import { refreshProgress } from './progress';
@@ -138,7 +139,8 @@ export class SaveRoad {
 			if (typeof created === 'string') this.hooks.lastBackup?.(created);
 		});
 		this.listen('force-save-before-close', () => void this.forceSave());
-		fireAndForget('refresh_recent_books');
+		// Behind the lock screen the menu names no book; the gate names them once it opens.
+		if (session.get(UNLOCKED_KEY) !== null) fireAndForget('refresh_recent_books');
 	}
 
 	/** Ends everything `start` began and saves what is open, without waiting. */
