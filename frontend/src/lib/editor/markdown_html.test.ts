@@ -4,12 +4,12 @@ import { markdownToHtml } from './markdown_html';
 describe('a Markdown file taken into a section', () => {
 	it.each([
 		// Blocks
-		['# Title\nThe first line\nwent on.', '<h1>Title</h1><p>The first line went on.</p>'],
+		['# Title\nThe first line\nand the next.', '<h1>Title</h1><p>The first line<br>and the next.</p>'],
 		['Text\n## Next\nMore', '<p>Text</p><h2>Next</h2><p>More</p>'],
 		['##### Deep ##', '<h4>Deep</h4>'],
 		['#no space', '<p>#no space</p>'],
 		['One\n\n* * *\n\nTwo', '<p>One</p><hr><p>Two</p>'],
-		['> She said\n> no.', '<blockquote><p>She said no.</p></blockquote>'],
+		['> She said\n> no.', '<blockquote><p>She said<br>no.</p></blockquote>'],
 		['- one\n- two\n  wrapped', '<ul><li><p>one</p></li><li><p>two wrapped</p></li></ul>'],
 		['1. first\n2) second', '<ol><li><p>first</p></li><li><p>second</p></li></ol>'],
 		['```\nlet *a* = <b>;\n```', '<pre><code>let *a* = &lt;b&gt;;</code></pre>'],

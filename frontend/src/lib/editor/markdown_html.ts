@@ -34,19 +34,21 @@ function inline(text: string): string {
 		.replace(/\*(?=\S)([\s\S]*?\S)\*/g, '<em>$1</em>')
 		.replace(/(^|[^\p{L}\p{N}_])_(?=\S)([\s\S]*?\S)_(?![\p{L}\p{N}_])/gu, '$1<em>$2</em>')
 		.replace(/~~(?=\S)([\s\S]*?\S)~~/g, '<s>$1</s>');
-	// A hard break: two spaces or a backslash at the end of a line.
-	out = out.replace(/(?: {2,}|\\)\n/g, '<br>').replace(/\n/g, ' ');
+	// A line of the file stays a line of the section (a writer's text file breaks its lines
+	// where they are meant); a hard break's two spaces or backslash go.
+	out = out.replace(/(?: {2,}|\\)?\n/g, '<br>');
 	return out.replace(/\u0000(\d+)\u0000/g, (_all, i: string) => kept[Number(i)]);
 }
 
-// The lines of a list: each item starts at its marker; lines that follow it belong to it.
+// The lines of a list: each item starts at its marker; lines that follow it belong to it,
+// as its words go on.
 function listItems(lines: string[], marker: RegExp, mark: Inline): string {
 	const items: string[][] = [];
 	for (const line of lines) {
 		if (marker.test(line)) items.push([line.replace(marker, '')]);
 		else items[items.length - 1].push(line.trim());
 	}
-	return items.map((item) => `<li><p>${mark(item.join('\n'))}</p></li>`).join('');
+	return items.map((item) => `<li><p>${mark(item.join(' '))}</p></li>`).join('');
 }
 
 /** The HTML blocks of a Markdown text; empty for a blank text. */
