@@ -147,9 +147,9 @@ test('exports and prints from the editor say what the back-end did', async () =>
 			// A section prints at once, without the scope dialog: its title and its text alone.
 			await treeRow(page, 'Night').click();
 			await page.waitForFunction(() => document.querySelector('.section-bar .title-field')?.value === 'Night');
-			const before = await page.evaluate(() => window.__printed.length);
+			const printsBefore = await page.evaluate(() => window.__printed.length);
 			await page.keyboard.press('Control+p');
-			await page.waitForFunction((n) => window.__printed.length > n, before);
+			await page.waitForFunction((n) => window.__printed.length > n, printsBefore);
 			assert.equal(await page.getByRole('dialog').count(), 0);
 			assert.equal(await page.evaluate(() => window.__printed.at(-1).html), '<h3>Night</h3><p>A lamp burned late.</p>');
 		});
