@@ -8,8 +8,9 @@
 //
 // Design notes:
 //   - Without a window manager nothing gives a window the keyboard: each run gives it to
-//     the main window once, as a manager would when the window appears, and a file
-//     chooser gets it while it is open.
+//     the main window as soon as it shows, as a manager would, and a file chooser gets
+//     it while it is open. (A field the page focuses before its window has the keyboard
+//     takes no typed text until a click: the web view's input method is not switched on.)
 //   - Page coordinates become window coordinates below the menu bar: the web view fills
 //     the window's width and its lower part, so the bar's height is the window's height
 //     less the page's.
@@ -162,11 +163,23 @@ inline std::string xdotool(std::vector<std::string> args)
     return ran.out;
 }
 
-// The first visible window whose whole title is `title`, once there is one.
+// The first visible window whose whole title is `title`, once there is one. The search
+// ignores case, and the toolkit's hidden leader window is named like the program in small
+// letters: only the exact title counts.
 inline std::string window_named(const std::string& title)
 {
-    auto ids = xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
-    return ids.substr(0, ids.find('\n'));
+    const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < end_by) {
+        const auto ids = run_program({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out;
+        for (std::size_t at = 0, end; (end = ids.find('\n', at)) != std::string::npos; at = end + 1) {
+            const auto id = ids.substr(at, end - at);
+            if (!id.empty() && xdotool({"getwindowname", id}) == title)
+                return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "no window is named " << title;
+    return {};
 }
 
 inline void require_tools(std::initializer_list<std::pair<const char*, const char*>> tools)
@@ -242,6 +255,9 @@ public:
         std::lock_guard lock(m_mutex);
         return m_error;
     }
+    // What a window manager does when the window appears: it gets the keyboard.
+    void give_keyboard() { main_window(); }
+
     bool finished() const
     {
         std::lock_guard lock(m_mutex);
@@ -251,9 +267,11 @@ public:
 private:
     std::string main_window()
     {
+        std::lock_guard lock(m_window_mutex);
         if (m_window.empty()) {
             m_window = window_named("Folvane");
-            xdotool({"windowfocus", "--sync", m_window});
+            if (!m_window.empty())
+                xdotool({"windowfocus", "--sync", m_window});
         }
         return m_window;
     }
@@ -322,6 +340,7 @@ private:
     std::string m_phase;
     std::filesystem::path m_out_dir;
     std::string m_window;
+    std::mutex m_window_mutex;
     mutable std::mutex m_mutex;
     Json m_report = Json::object();
     std::string m_error;
@@ -342,6 +361,7 @@ inline Walked walk_program(const std::filesystem::path& data_dir, std::string wa
     auto hands = std::make_unique<Hands>(std::move(walk), phase, out_dir);
     Hands& h = *hands;
     std::shared_ptr<platform::shell::GtkShell> shell;
+    std::thread manager([&h] { h.give_keyboard(); });
     const int code = run_window({.data_dir = data_dir,
                                  .plugin = std::move(hands),
                                  .plugin_commands = Hands::commands(),
@@ -349,6 +369,7 @@ inline Walked walk_program(const std::filesystem::path& data_dir, std::string wa
                                  .window = [](platform::shell::WindowConfig& window) { window.width = 1200, window.height = 760; },
                                  .limit = limit},
                                 shell);
+    manager.join();
     EXPECT_EQ(code, 0) << phase << ": 2 means the walk never reached its end";
     EXPECT_TRUE(h.finished()) << phase << ": the walk did not finish";
     return {h.report(), h.error()};

@@ -26,10 +26,11 @@ constexpr std::string_view import_walk = R"JS(
         await w.click(await w.find(() => w.byText(".new-book [role=tab]", "Import File"), "the Import File tab"));
         await w.click(await w.find(() => w.shown(w.$(".new-book .dropzone")) && w.$(".new-book .dropzone"), "the drop zone"));
         await w.chooseFile(path);
+        // The preview, and the setup's author offered.
         const create = await w.find(() => {
           const button = w.byText(".new-book button.primary", "Create Book");
-          return button && !button.disabled && button;
-        }, "the preview of " + name);
+          return button && !button.disabled && w.$("#ni-author").value !== "" && button;
+        }, "the preview of " + name + " with an author");
         w.report[name] = { title: w.$("#ni-title").value, author: w.$("#ni-author").value };
         await w.shot("import_" + name + "_1_preview");
         await w.click(create);

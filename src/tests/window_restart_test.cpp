@@ -37,8 +37,9 @@ constexpr std::string_view restart_walk = R"JS(
         await w.shot("restart_1_locked");
         await w.type("harbour");
         await w.keys("Return");
-        await w.find(() => !w.$(".lock-screen") && w.$('.ProseMirror[contenteditable="true"]') && w.editorText().includes("gamma"),
-                     "the book behind the lock");
+        await w.find(() => !w.$(".lock-screen") && document.activeElement?.closest('.ProseMirror[contenteditable="true"]') &&
+                             w.editorText().includes("gamma"),
+                     "the book behind the lock, with the focus");
         // No click: the next keys are the writer's words at the caret.
         await w.type("big ");
         await w.find(() => w.saved("big "), "the typed words saved");

@@ -20,10 +20,12 @@ constexpr std::string_view day_walk = R"JS(
       await w.newBook("Harbour Lights", { goal: "50000", picture: "day_1_new_book" });
       await w.type("The lamp was lit at dusk. A second lamp glowed on the quay.");
       await w.find(() => w.saved("quay."), "the saved text");
-      w.report.footer = w.$("footer .words").textContent;
-      // The book's bar, its figures without the separators of the screen's locale.
-      const bar = await w.find(() => w.$(".progress-footer [data-bar=book] .numbers"), "the book's goal bar");
-      w.report.goal = bar.textContent.replace(/[^\d/ ]/g, "");
+      w.report.footer = (await w.find(() => w.byText("footer .words", "13"), "the footer's count")).textContent;
+      // The book's bar, once it counts the saved words; its figures without the separators
+      // of the screen's locale.
+      const figures = () => (w.$(".progress-footer [data-bar=book] .numbers")?.textContent ?? "").replace(/[^\d/ ]/g, "");
+      await w.find(() => figures().startsWith("13 "), "the book's goal bar with the saved words");
+      w.report.goal = figures();
 
       // A right click where the page has no menu shows none; one on the section's row shows
       // the outline's own menu, and no window of the web view's.
