@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace folvane::records {
 
 namespace {
 
-using Json = nlohmann::json;
+using UnorderedJson = nlohmann::json;
 
 constexpr double mm_per_inch = 25.4;
 
@@ -32,19 +33,19 @@ constexpr std::array<TrimPreset, 4> trim_presets = {{
 // Typed lookups in the settings object: nothing when the key is absent or of another kind.
 class Settings {
 public:
-    explicit Settings(const Json& object)
+    explicit Settings(const UnorderedJson& object)
         : m_object(object)
     {
     }
 
-    [[nodiscard]] const Json* find(std::string_view key) const
+    [[nodiscard]] const UnorderedJson* find(std::string_view key) const
     {
         const auto it = m_object.find(key);
         return it == m_object.end() ? nullptr : &*it;
     }
     [[nodiscard]] std::optional<double> number(std::string_view key) const
     {
-        const Json* v = find(key);
+        const UnorderedJson* v = find(key);
         return v && v->is_number() ? std::optional(v->get<double>()) : std::nullopt;
     }
     [[nodiscard]] std::optional<double> millimetres(std::string_view key) const
@@ -54,19 +55,19 @@ public:
     }
     [[nodiscard]] std::optional<std::string> text(std::string_view key) const
     {
-        const Json* v = find(key);
+        const UnorderedJson* v = find(key);
         return v && v->is_string() ? std::optional(v->get<std::string>()) : std::nullopt;
     }
     [[nodiscard]] std::optional<bool> boolean(std::string_view key) const
     {
-        const Json* v = find(key);
+        const UnorderedJson* v = find(key);
         return v && v->is_boolean() ? std::optional(v->get<bool>()) : std::nullopt;
     }
     // A non-negative JSON integer that fits 32 bits; a larger one is passed over rather
     // than cut to its low bits.
     [[nodiscard]] std::optional<std::uint32_t> count(std::string_view key) const
     {
-        const Json* v = find(key);
+        const UnorderedJson* v = find(key);
         if (!v || !v->is_number_integer())
             return std::nullopt;
         if (v->is_number_unsigned()) {
@@ -81,7 +82,7 @@ public:
     }
 
 private:
-    const Json& m_object;
+    const UnorderedJson& m_object;
 };
 
 template <class T>
@@ -143,7 +144,7 @@ std::optional<double> decimal_from_text(std::string_view text)
 LayoutSettings read_layout_settings(std::string_view settings_json)
 {
     LayoutSettings out;
-    const auto parsed = Json::parse(settings_json, nullptr, /*allow_exceptions=*/false);
+    const auto parsed = UnorderedJson::parse(settings_json, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object())
         return out;
     const Settings s(parsed);
@@ -179,6 +180,43 @@ LayoutSettings read_layout_settings(std::string_view settings_json)
     set(out.structure, s.text("structure"));
     set(out.toc_depth, s.text("toc_depth"));
     return out;
+}
+
+namespace {
+
+bool names_a_font(std::string_view family)
+{
+    while (!family.empty() && (family.front() == ' ' || family.front() == '\t'))
+        family.remove_prefix(1);
+    while (!family.empty() && (family.back() == ' ' || family.back() == '\t'))
+        family.remove_suffix(1);
+    constexpr std::string_view generic[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"};
+    return !family.empty() && std::find(std::begin(generic), std::end(generic), family) == std::end(generic);
+}
+
+} // namespace
+
+std::string book_font_family(const LayoutSettings& layout, std::string_view preferred)
+{
+    if (names_a_font(preferred))
+        return std::string(preferred);
+    if (names_a_font(layout.font_family))
+        return layout.font_family;
+    return LayoutSettings{}.font_family;
+}
+
+std::string scene_break_mark(const LayoutSettings& layout)
+{
+    const std::string& style = layout.scene_break_style;
+    if (style == "line")
+        return "\u2014\u2014\u2014";
+    if (style == "fleuron")
+        return "\u2767";
+    if (style == "blank")
+        return " ";
+    if (style == "custom" && layout.scene_break_custom.find_first_not_of(" \t\n") != std::string::npos)
+        return layout.scene_break_custom;
+    return "*\u2003*\u2003*";
 }
 
 } // namespace folvane::records

@@ -2,11 +2,15 @@
 // and dash resolution.
 #include "tessary/foundations/length_type.hpp"
 
+#include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/scalar.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -14,14 +18,14 @@ namespace tessary::foundations {
 
 namespace {
 
-CastSpec float_spec() { return CastSpec::of_kind(ValueKind::Float); }
+CastSpec length_float_spec() { return CastSpec::of_kind(ValueKind::Float); }
 CastSpec length_spec() { return CastSpec::of_kind(ValueKind::Length); }
-CastSpec angle_spec() { return CastSpec::of_kind(ValueKind::Angle); }
+CastSpec angle_kind_spec() { return CastSpec::of_kind(ValueKind::Angle); }
 
 // The absolute part in raw units per unit; lengths with an em part are refused, with the
 // two ways out as hints.
 template <const char* Unit, double Divisor>
-diag::SourceResult<Value> in_unit(EngineContext&, Arguments& args)
+diag::SourceResult<Value> length_in_unit(EngineContext&, Arguments& args)
 {
     layout::Length self = TESSARY_TRY(args.expect<layout::Length>("self"));
     if (self.em.get() != 0.0) {
@@ -41,7 +45,7 @@ constexpr char cm_name[] = "cm";
 constexpr char inches_name[] = "inches";
 
 constexpr ParamSpec length_self[] = {{"self", "", &length_spec, nullptr, true, false, false, true, false}};
-constexpr ParamSpec angle_self[] = {{"self", "", &angle_spec, nullptr, true, false, false, true, false}};
+constexpr ParamSpec angle_self[] = {{"self", "", &angle_kind_spec, nullptr, true, false, false, true, false}};
 
 #define TESSARY_UNIT_DOCS(unit) \
     "Converts this length to " unit ". Fails with an error if this length has non-zero `em` units."
@@ -49,18 +53,43 @@ constexpr ParamSpec angle_self[] = {{"self", "", &angle_spec, nullptr, true, fal
 constexpr FuncTable unit_fn(std::string_view name, std::string_view title, std::string_view docs,
                             diag::SourceResult<Value> (*call)(EngineContext&, Arguments&))
 {
-    return {name, title, docs, {}, length_self, &float_spec, call};
+    return {name, title, docs, {}, length_self, &length_float_spec, call};
 }
 
 const FuncTable pt_fn = unit_fn("pt", "Points",
                                 TESSARY_UNIT_DOCS("points") " `(5em + 2pt).abs.pt()` ignores the `em` component of "
                                                             "the length.",
-                                &in_unit<pt_name, 127.0>);
-const FuncTable mm_fn = unit_fn("mm", "Millimeters", TESSARY_UNIT_DOCS("millimeters"), &in_unit<mm_name, 360.0>);
-const FuncTable cm_fn = unit_fn("cm", "Centimeters", TESSARY_UNIT_DOCS("centimeters"), &in_unit<cm_name, 3600.0>);
-const FuncTable inches_fn = unit_fn("inches", "Inches", TESSARY_UNIT_DOCS("inches"), &in_unit<inches_name, 9144.0>);
+                                &length_in_unit<pt_name, 127.0>);
+const FuncTable mm_fn = unit_fn("mm", "Millimeters", TESSARY_UNIT_DOCS("millimeters"), &length_in_unit<mm_name, 360.0>);
+const FuncTable cm_fn = unit_fn("cm", "Centimeters", TESSARY_UNIT_DOCS("centimeters"), &length_in_unit<cm_name, 3600.0>);
+const FuncTable inches_fn = unit_fn("inches", "Inches", TESSARY_UNIT_DOCS("inches"), &length_in_unit<inches_name, 9144.0>);
 
 #undef TESSARY_UNIT_DOCS
+
+std::atomic<EmResolution> em_resolution{nullptr};
+
+// The styles are asked for even when the length has no em part: the method is
+// contextual whatever its input, so a document does not work by luck of its values.
+diag::SourceResult<Value> to_absolute(EngineContext& engine, Arguments& args)
+{
+    layout::Length self = TESSARY_TRY(args.expect<layout::Length>("self"));
+    TESSARY_TRY(args.finish());
+    const StyleChain styles = TESSARY_TRY(diag::result_at(context_styles(context_of(engine)), args.span()));
+    layout::AbsLength resolved;
+    if (self.em.get() != 0.0) {
+        const EmResolution resolve = em_resolution.load(std::memory_order_acquire);
+        if (resolve == nullptr)
+            throw utils::InternalFault("length.to-absolute: the text library installed no em resolution");
+        resolved = resolve(self.em, styles);
+    }
+    // AbsLength keeps a sum that is not a number as zero.
+    return Value(layout::Length{self.abs + resolved, layout::Em()});
+}
+
+const FuncTable to_absolute_fn{"to-absolute", "To Absolute",
+                               "Resolve this length to an absolute length.\n\nThe em part is resolved against the "
+                               "text size in effect where the call runs, so the call needs context.",
+                               {}, length_self, &length_spec, &to_absolute};
 
 template <bool Degrees>
 diag::SourceResult<Value> angle_in(EngineContext&, Arguments& args)
@@ -69,9 +98,9 @@ diag::SourceResult<Value> angle_in(EngineContext&, Arguments& args)
     return Value(Degrees ? self.to_degrees() : self.radians);
 }
 
-const FuncTable rad_fn{"rad", "Radians", "Converts this angle to radians.", {}, angle_self, &float_spec,
+const FuncTable rad_fn{"rad", "Radians", "Converts this angle to radians.", {}, angle_self, &length_float_spec,
                        &angle_in<false>};
-const FuncTable deg_fn{"deg", "Degrees", "Converts this angle to degrees.", {}, angle_self, &float_spec,
+const FuncTable deg_fn{"deg", "Degrees", "Converts this angle to degrees.", {}, angle_self, &length_float_spec,
                        &angle_in<true>};
 
 } // namespace
@@ -79,8 +108,8 @@ const FuncTable deg_fn{"deg", "Degrees", "Converts this angle to degrees.", {}, 
 const Scope& length_scope()
 {
     static const Scope scope = [] {
-        Scope s;
-        for (const FuncTable* f : {&pt_fn, &mm_fn, &cm_fn, &inches_fn})
+        Scope s = Scope::flagged();
+        for (const FuncTable* f : {&pt_fn, &mm_fn, &cm_fn, &inches_fn, &to_absolute_fn})
             s.define_func(*f);
         return s;
     }();
@@ -90,12 +119,17 @@ const Scope& length_scope()
 const Scope& angle_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define_func(rad_fn);
         s.define_func(deg_fn);
         return s;
     }();
     return scope;
+}
+
+EmResolution length_provide_em_resolution(EmResolution resolve) noexcept
+{
+    return em_resolution.exchange(resolve, std::memory_order_acq_rel);
 }
 
 std::optional<std::strong_ordering> length_partial_order(layout::Length a, layout::Length b) noexcept

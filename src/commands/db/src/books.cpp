@@ -41,7 +41,10 @@ lib::CommandResult create_book(lib::CommandCall& call)
     TRY_ARG(cover_color, call.arg<std::string>("coverColor"));
     TRY_ARG(word_goal, call.optional_arg<std::int64_t>("wordGoal"));
     TRY_ARG(daily_word_goal, call.optional_arg<std::int64_t>("dailyWordGoal"));
+    TRY_CHECK(check_book_id(id));
     TRY_CHECK(check_time(now));
+    TRY_CHECK(check_word_goal(word_goal));
+    TRY_CHECK(check_word_goal(daily_word_goal));
     TRY_POOL(pool, call);
     TRY_SQL(taken, row_exists(pool, "books", id));
     if (taken) {
@@ -98,7 +101,7 @@ lib::CommandResult update_master_context(lib::CommandCall& call)
     return null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec books_specs[] = {
     {"create_book", lib::RunsOn::Task, create_book, "create the book"},
     {"delete_book", lib::RunsOn::Task, delete_book, "move the book to the trash"},
     {"touch_book", lib::RunsOn::Task, touch_book, "mark the book as changed"},
@@ -108,6 +111,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> book_commands() { return specs; }
+std::span<const lib::CommandSpec> book_commands() { return books_specs; }
 
 } // namespace folvane::commands::db

@@ -139,6 +139,11 @@ std::expected<std::optional<Counted>, std::string> save(const platform::sql::Poo
     if (!tx)
         return sql(tx.error());
     Connection& db = **tx;
+    // Only chapters and sections hold text: an export or a backup never reads a part's.
+    if (auto type = db.fetch_optional("SELECT type FROM nodes WHERE id = ?", {node_id}); !type)
+        return sql(type.error());
+    else if (*type && (**type).get<std::string>("type").value_or("") == "part")
+        return std::unexpected("Only chapters and sections hold text: " + node_id + " is a part");
     if (is_blank_document(content)) {
         if (auto length = guarded_length(db, node_id)) {
             fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,
@@ -206,7 +211,7 @@ lib::CommandResult clear_section_content(lib::CommandCall& call)
     return null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec contents_specs[] = {
     {"get_content", lib::RunsOn::Task, get_content, "read the section"},
     {"save_content", lib::RunsOn::Task, save_content, "save the section"},
     {"clear_section_content", lib::RunsOn::Task, clear_section_content, "empty the section"},
@@ -214,6 +219,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> content_commands() { return specs; }
+std::span<const lib::CommandSpec> content_commands() { return contents_specs; }
 
 } // namespace folvane::commands::db

@@ -182,6 +182,7 @@ lib::CommandResult duplicate_book(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(new_id, call.arg<std::string>("newId"));
     TRY_ARG(now, call.arg<std::string>("now"));
+    TRY_CHECK(check_book_id(new_id));
     TRY_CHECK(check_time(now));
     TRY_POOL(pool, call);
     auto book = copy_book(call.app(), pool, id, new_id, now);
@@ -190,13 +191,13 @@ lib::CommandResult duplicate_book(lib::CommandCall& call)
     return records::book_to_json(*book);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec node_duplication_specs[] = {
     {"duplicate_node", lib::RunsOn::Task, duplicate_node, "duplicate the node"},
     {"duplicate_book", lib::RunsOn::Task, duplicate_book, "duplicate the book"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> duplication_commands() { return specs; }
+std::span<const lib::CommandSpec> duplication_commands() { return node_duplication_specs; }
 
 } // namespace folvane::commands::db

@@ -51,6 +51,7 @@ lib::CommandResult create_journal_book(lib::CommandCall& call)
     TRY_ARG(now, call.arg<std::string>("now"));
     TRY_ARG(cover_color, call.arg<std::string>("coverColor"));
     TRY_ARG(password, call.optional_arg<std::string>("password"));
+    TRY_CHECK(db::check_book_id(id)); // it names the book's folders, as create_book's does
     auto day = day_of(now);
     if (!day)
         return std::unexpected(day.error());
@@ -103,13 +104,13 @@ lib::CommandResult ensure_journal_today(lib::CommandCall& call)
     return lib::Json(entry);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec journal_books_specs[] = {
     {"create_journal_book", lib::RunsOn::Task, create_journal_book, "create the journal"},
     {"ensure_journal_today", lib::RunsOn::Task, ensure_journal_today, "find today's journal entry"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> journal_commands() { return specs; }
+std::span<const lib::CommandSpec> journal_commands() { return journal_books_specs; }
 
 } // namespace folvane::commands::security
