@@ -35,6 +35,8 @@ beforeEach(() => {
 	shell.on('set_analytics_enabled', null);
 	shell.on('seed_demo_book', 'guide-id');
 	shell.on('get_book', ({ id }) => (id === 'demo_book' ? demoBook : null));
+	shell.on('get_setting', null);
+	shell.on('get_nodes', [demoSection()]);
 	shell.on('delete_book_permanent', null);
 });
 
@@ -46,7 +48,22 @@ const demoBook = bookRecord({
 	created_at: '2026-03-24T00:00:00.000Z',
 	updated_at: '2026-03-24T00:00:00.000Z'
 });
-const RETIRE = ['get_book id=demo_book', 'delete_book_permanent id=demo_book confirmedTitle=Getting Started with Folvane'];
+// One row of its outline.
+const demoSection = (updated_at = demoBook.created_at) => ({
+	id: 'demo_sec_1',
+	type: 'section',
+	title: 'Privacy First & Local Data',
+	parent_id: 'demo_ch_1',
+	position: 0,
+	collapsed: 0,
+	word_goal: 0,
+	created_at: demoBook.created_at,
+	updated_at,
+	book_id: 'demo_book',
+	word_count: 60
+});
+const LOOK = ['get_book id=demo_book', 'get_setting key=save_counter_demo_book', 'get_nodes bookId=demo_book'];
+const RETIRE = [...LOOK, 'delete_book_permanent id=demo_book confirmedTitle=Getting Started with Folvane'];
 afterEach(() => setBridge(null));
 
 describe('the finish steps of the setup wizard', () => {
@@ -83,11 +100,25 @@ describe('the finish steps of the setup wizard', () => {
 			sent: ['save_setting key=default_author value=Ada', ...RETIRE, 'seed_demo_book']
 		},
 		{
-			name: 'a first start book the writer has changed stays',
+			name: 'a first start book the writer has renamed stays',
 			entries: { ...blank },
 			arrange: () => shell.on('get_book', () => ({ ...demoBook, updated_at: '2026-04-01T09:00:00.000Z' })),
 			outcome: { ok: true, keyNotice: null },
-			sent: ['get_book id=demo_book', 'save_setting key=setup_complete value=true']
+			sent: [LOOK[0], 'save_setting key=setup_complete value=true']
+		},
+		{
+			name: 'a first start book with a section the writer has saved stays',
+			entries: { ...blank },
+			arrange: () => shell.on('get_setting', ({ key }) => (key === 'save_counter_demo_book' ? '1' : null)),
+			outcome: { ok: true, keyNotice: null },
+			sent: [...LOOK.slice(0, 2), 'save_setting key=setup_complete value=true']
+		},
+		{
+			name: 'a first start book whose outline the writer has changed stays',
+			entries: { ...blank },
+			arrange: () => shell.on('get_nodes', [demoSection(), demoSection('2026-04-01T09:00:00.000Z')]),
+			outcome: { ok: true, keyNotice: null },
+			sent: [...LOOK, 'save_setting key=setup_complete value=true']
 		},
 		{
 			name: 'a first start book that cannot be removed keeps no writer from finishing',
