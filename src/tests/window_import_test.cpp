@@ -68,15 +68,17 @@ TEST(Window, AMarkdownAndAWordFileImportedFromTheImportTabOpenInTheEditor)
     EXPECT_EQ(run.error, "");
 
     const auto& report = run.report;
+    // What the walk reported of one file; nothing when the walk ended before it.
+    const auto of = [&report](const char* file) { return report.value(file, Json::object()); };
     // The tab offers the setup's author, and a readable title: the file's own heading, or
     // its name without the underscores.
-    EXPECT_EQ(report["markdown"].value("author", ""), "Ada Byron");
-    EXPECT_EQ(report["markdown"].value("title", ""), "Harbour Lights");
-    EXPECT_EQ(report["word"].value("author", ""), "Ada Byron");
-    EXPECT_EQ(report["word"].value("title", ""), "the quiet shore");
-    EXPECT_EQ(report["markdown"].value("header", ""), "Harbour Lights");
-    EXPECT_EQ(report["markdown"].value("sections", 0), 2);
-    EXPECT_EQ(report["word"].value("sections", 0), 2);
+    EXPECT_EQ(of("markdown").value("author", ""), "Ada Byron");
+    EXPECT_EQ(of("markdown").value("title", ""), "Harbour Lights");
+    EXPECT_EQ(of("word").value("author", ""), "Ada Byron");
+    EXPECT_EQ(of("word").value("title", ""), "the quiet shore");
+    EXPECT_EQ(of("markdown").value("header", ""), "Harbour Lights");
+    EXPECT_EQ(of("markdown").value("sections", 0), 2);
+    EXPECT_EQ(of("word").value("sections", 0), 2);
     // The library holds the two books and no sample book that was not asked for.
     EXPECT_EQ(report.value("cards", Json::array()), Json::parse(R"(["the quiet shore","Harbour Lights"])"));
 

@@ -35,6 +35,9 @@ constexpr std::string_view restart_walk = R"JS(
         // The lock screen covers the resumed book; its field has the keys.
         await w.find(() => document.activeElement?.id === "app-lock-password", "the lock screen's field");
         await w.shot("restart_1_locked");
+        // A click in the field first: a field the page focused before the window had the
+        // keyboard (there is no window manager here to give it at once) takes no typed text.
+        await w.click(w.$("#app-lock-password"));
         await w.type("harbour");
         await w.keys("Return");
         await w.find(() => !w.$(".lock-screen") && document.activeElement?.closest('.ProseMirror[contenteditable="true"]') &&
