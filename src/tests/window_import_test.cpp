@@ -38,7 +38,9 @@ constexpr std::string_view import_walk = R"JS(
         await w.find(() => location.pathname.startsWith("/editor/") && w.editorText().includes(text),
                      "the editor of the book made from the " + name + " file", 30000);
         w.report[name].header = w.$(".book-title")?.textContent.trim();
-        w.report[name].sections = w.$$(".tree-list .node-outer[data-node-type=section]").length;
+        // The outline's rows, and the one open in the editor.
+        w.report[name].rows = w.$$(".tree-list .node-outer").map((el) => el.dataset.nodeType + " " + el.querySelector(".row").title);
+        w.report[name].open = w.$(".tree-list .row.active")?.title ?? "";
         await w.shot("import_" + name + "_2_editor");
         await w.click(w.byText("header button.crumb", "Books"));
         await w.find(() => w.$(".library-page .card"), "the library again");
@@ -77,8 +79,12 @@ TEST(Window, AMarkdownAndAWordFileImportedFromTheImportTabOpenInTheEditor)
     EXPECT_EQ(of("word").value("author", ""), "Ada Byron");
     EXPECT_EQ(of("word").value("title", ""), "the quiet shore");
     EXPECT_EQ(of("markdown").value("header", ""), "Harbour Lights");
-    EXPECT_EQ(of("markdown").value("sections", 0), 2);
-    EXPECT_EQ(of("word").value("sections", 0), 2);
+    // Headings of one level with text under them are the chapters, and the first one is
+    // open in the editor.
+    EXPECT_EQ(of("markdown").value("rows", Json::array()), Json::parse(R"(["chapter The Quay","chapter The Storm"])"));
+    EXPECT_EQ(of("word").value("rows", Json::array()), Json::parse(R"(["chapter Low Water","chapter High Water"])"));
+    EXPECT_EQ(of("markdown").value("open", ""), "The Quay");
+    EXPECT_EQ(of("word").value("open", ""), "Low Water");
     // The library holds the two books and no sample book that was not asked for.
     EXPECT_EQ(report.value("cards", Json::array()), Json::parse(R"(["the quiet shore","Harbour Lights"])"));
 

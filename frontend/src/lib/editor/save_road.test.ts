@@ -6,7 +6,7 @@ import { activeNodeId, editorContent, editorTitle, nodes, saveStatus, saveTrigge
 import { toasts } from '$lib/stores/toasts';
 import { treeBookId, treeNodesRead } from '$lib/stores/tree';
 import { unlockedBooks } from '$lib/stores/locks';
-import { MAX_CONTENT_CHARS, SaveRoad, firstSection, type RoadHooks } from './save_road';
+import { MAX_CONTENT_CHARS, SaveRoad, firstSection, firstWritten, type RoadHooks } from './save_road';
 import { bookTotalWords, streakDays, todayWords } from './editor_stores';
 import { pomodoro, resetPomodoro, startPomodoro } from '$lib/stores/pomodoro';
 
@@ -89,6 +89,17 @@ async function openBook() {
 	await road.switchBook('b1');
 	await flush();
 }
+
+describe('the node a book opens on', () => {
+	const worded = (n: ReturnType<typeof node>, words: number) => ({ ...n, word_count: words });
+	it.each([
+		['its first section, chapters with words or not', [worded(node('c1', 'chapter', 0), 9), node('s1', 'section', 0, 'c1')], 's1'],
+		['without sections, the first chapter with words', [node('c0', 'chapter', 0), worded(node('c2', 'chapter', 2), 4), worded(node('c1', 'chapter', 1), 3)], 'c1'],
+		['nothing when no chapter holds words', [node('p1', 'part', 0), node('c1', 'chapter', 0, 'p1')], null]
+	])('is %s', (_name, list, id) => {
+		expect(firstWritten(list as Parameters<typeof firstWritten>[0])?.id ?? null).toBe(id);
+	});
+});
 
 describe('loading a book', () => {
 	it('opens the first section by position, not by list order', async () => {

@@ -86,10 +86,24 @@ export function isEmptyDocument(text: string): boolean {
 	return text === '' || text === '<p></p>' || text === '<p></p>\n';
 }
 
+// The first node of `type` in position order (stable for equal positions) that passes `keep`.
+function firstOfType(list: readonly OutlineNode[], type: OutlineNode['type'], keep = (_: OutlineNode) => true): OutlineNode | null {
+	const found = list.filter((n) => n.type === type && keep(n));
+	return found.map((n, i) => ({ n, i })).sort((a, b) => a.n.position - b.n.position || a.i - b.i)[0]?.n ?? null;
+}
+
 /** The first section in position order (stable for equal positions), or null. */
 export function firstSection(list: readonly OutlineNode[]): OutlineNode | null {
-	const sections = list.filter((n) => n.type === 'section');
-	return sections.map((n, i) => ({ n, i })).sort((a, b) => a.n.position - b.n.position || a.i - b.i)[0]?.n ?? null;
+	return firstOfType(list, 'section');
+}
+
+/**
+ * The node a book opens on: its first section; in a book without sections whose chapters
+ * hold the text (an imported file whose headings were all of one level), the first
+ * chapter with words; else null.
+ */
+export function firstWritten(list: readonly OutlineNode[]): OutlineNode | null {
+	return firstSection(list) ?? firstOfType(list, 'chapter', (n) => n.word_count > 0);
 }
 
 export class SaveRoad {
@@ -302,7 +316,7 @@ export class SaveRoad {
 			this.queueOpen(active);
 			return;
 		}
-		const first = firstSection(list);
+		const first = firstWritten(list);
 		if (!first) {
 			activeNodeId.set(null);
 			return;
