@@ -165,7 +165,8 @@ inline std::string xdotool(std::vector<std::string> args)
 
 // The first visible window whose whole title is `title`, once there is one. The search
 // ignores case, and the toolkit's hidden leader window is named like the program in small
-// letters: only the exact title counts.
+// letters: only the exact title counts. A window found can be gone when its name is read
+// (the toolkit makes and drops windows of its own while the program starts): it is skipped.
 inline std::string window_named(const std::string& title)
 {
     const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -173,7 +174,10 @@ inline std::string window_named(const std::string& title)
         const auto ids = run_program({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out;
         for (std::size_t at = 0, end; (end = ids.find('\n', at)) != std::string::npos; at = end + 1) {
             const auto id = ids.substr(at, end - at);
-            if (!id.empty() && xdotool({"getwindowname", id}) == title)
+            if (id.empty())
+                continue;
+            const auto name = run_program({"xdotool", "getwindowname", id});
+            if (name.status == 0 && name.out == title + "\n")
                 return id;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
