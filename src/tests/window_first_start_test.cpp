@@ -187,8 +187,8 @@ TEST(Window, AFreshDataFolderShowsTheWizardThenTheLibrary)
     const auto db = data_dir / "folvane.db";
     EXPECT_EQ(sqlite(db, "SELECT value FROM settings WHERE key = 'setup_complete'"), "true");
     EXPECT_EQ(sqlite(db, "SELECT value FROM settings WHERE key = 'default_author'"), "Ada Byron");
-    // The ticked sample book: the guide, beside the demo book every new database has.
-    EXPECT_EQ(sqlite(db, "SELECT COUNT(*) FROM books WHERE id != 'demo_book'"), "1");
+    // The ticked sample book: the guide, and no second book of the same name.
+    EXPECT_EQ(sqlite(db, "SELECT COUNT(*) FROM books"), "1");
 
     // The next start opens on the library; the wizard is never shown again.
     const auto next = run_program(data_dir, [&](const Seen& seen) {

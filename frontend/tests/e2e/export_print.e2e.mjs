@@ -144,19 +144,14 @@ test('exports and prints from the editor say what the back-end did', async () =>
 			assert.equal(await printed('heading'), '<h3>Chapter One</h3>');
 			assert.equal(await printed('Selected sections', ['Night']), '<h3>Chapter One</h3><h4>Night</h4><p>A lamp burned late.</p>');
 
-			// A section is printed by the back-end, without the scope dialog.
+			// A section prints at once, without the scope dialog: its title and its text alone.
 			await treeRow(page, 'Night').click();
 			await page.waitForFunction(() => document.querySelector('.section-bar .title-field')?.value === 'Night');
+			const printsBefore = await page.evaluate(() => window.__printed.length);
 			await page.keyboard.press('Control+p');
-			await page.waitForFunction(() => window.__sent.some((c) => c.cmd === 'print_section' && c.ok));
+			await page.waitForFunction((n) => window.__printed.length > n, printsBefore);
 			assert.equal(await page.getByRole('dialog').count(), 0);
-			// What the web view prints of the page: the section's text, none of the page around it.
-			await page.emulateMedia({ media: 'print' });
-			assert.equal(await page.locator('.ProseMirror', { hasText: 'A lamp burned late.' }).isVisible(), true);
-			for (const chrome of ['.editor-page > header', 'aside.left', 'aside.right', '.editor-page > footer', '.section-bar'])
-				assert.equal(await page.locator(chrome).first().isVisible(), false, `${chrome} is not printed`);
-			await screenshot(page, 'section-print.png');
-			await page.emulateMedia({ media: 'screen' });
+			assert.equal(await page.evaluate(() => window.__printed.at(-1).html), '<h3>Night</h3><p>A lamp burned late.</p>');
 		});
 	} finally {
 		rmSync(outDir, { recursive: true, force: true });

@@ -9,9 +9,10 @@ import { join } from 'node:path';
 import { NO_KEY_STORE, goThroughTheWizard, onFreshDataFolder, screenshot, setting } from './writer.mjs';
 
 const KEY = 'sk-ant-e2e-wizard-key-0815';
-// Every new database holds a small demo book; the wizard's sample book is the full guide.
-const GUIDE = '.card:not([data-book-id="demo_book"])';
-const guides = (db) => db("SELECT COUNT(*) FROM books WHERE title = 'Getting Started with Folvane' AND id != 'demo_book'")[0][0];
+// The wizard's sample book is the guide; the small book a new database is made with goes
+// when the wizard finishes, so a first start has one guide at most.
+const GUIDE = '.library-page .card';
+const guides = (db) => db("SELECT COUNT(*) FROM books WHERE title = 'Getting Started with Folvane'")[0][0];
 
 test('a fresh data folder goes through the wizard to the library', () =>
 	onFreshDataFolder('first-start', async ({ page, base, dataDir, db, restart, pageErrors }) => {
@@ -81,10 +82,10 @@ test('a wizard left half-way starts again from its first screen', () =>
 		await page.reload();
 		await page.locator('[data-screen="1"]').waitFor({ timeout: 30000 });
 		await goThroughTheWizard(page, { author: '   ' });
-		// Blank author, boxes unticked: only the flag is written, and no guide is made.
+		// Blank author, boxes unticked: only the flag is written, and the library is empty.
 		assert.equal(setting(db, 'default_author'), undefined);
 		assert.equal(setting(db, 'analytics_enabled'), '0');
 		assert.equal(setting(db, 'setup_complete'), 'true');
-		assert.equal(guides(db), '0');
-		await page.locator('.library-page .card[data-book-id="demo_book"]').waitFor();
+		await page.locator('.library-page .empty').waitFor();
+		assert.deepEqual(db('SELECT COUNT(*) FROM books'), [['0']]);
 	}));

@@ -36,7 +36,8 @@ test('the footer tracks goals, backups and a pomodoro', () =>
 		assert.equal(await daily.locator('.numbers').textContent(), '12 / 10');
 		assert.match(await daily.locator('.bar-fill').getAttribute('class'), /goal-met/);
 		assert.equal(await daily.locator('.streak').textContent(), '★ 1');
-		assert.equal(await page.locator('footer .words').textContent(), '📝 12 / 1,000 words');
+		// The footer counts the open section; the book's goal is the bar's.
+		assert.equal(await page.locator('footer .words').textContent(), '📝 12 words');
 
 		// Backups: none yet, then one made from the footer's menu.
 		const backup = page.locator('.backup-btn');

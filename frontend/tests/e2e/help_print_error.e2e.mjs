@@ -12,12 +12,14 @@ test('the help, print and error pages show', async () => {
 	await onFreshDataFolder('help-print-error', async ({ page, base }) => {
 		await goThroughTheWizard(page);
 
-		// Help from the menu: three sections, the first shown.
+		// Keyboard Shortcuts from the menu: the help's three sections, the shortcuts shown.
 		await chooseMenu(page, 'help.shortcuts');
-		await page.waitForURL(/\/help$/);
+		await page.waitForURL(/\/help\?section=shortcuts$/);
 		const nav = page.locator('.help-page nav button');
 		await nav.nth(2).waitFor();
 		assert.deepEqual(await nav.allInnerTexts(), ['Getting Started', 'Shortcuts', 'Writing Modes']);
+		assert.equal(await page.locator('.help-page nav button.selected').innerText(), 'Shortcuts');
+		await nav.nth(0).click();
 		assert.match(await page.locator('.help-content').innerText(), /^Welcome to Folvane/);
 		await nav.nth(1).click();
 		const rows = page.locator('.help-content tbody tr');

@@ -55,7 +55,8 @@ test('the lorebook, front matter and trash keep their changes', async () => {
 		await page.locator('.ProseMirror', { hasText: `Copyright © ${year} Ann Lee. All rights reserved.` }).waitFor();
 		const pages = () => db(`SELECT n.subtype, n.position, n.collapsed, n.deleted_at IS NULL, c.word_count FROM nodes n LEFT JOIN contents c ON c.node_id = n.id WHERE n.book_id = '${id}' AND n.zone = 'front_matter' ORDER BY n.position`);
 		await waitFor(() => pages().length === 1);
-		assert.deepEqual(pages(), [['copyright', '2', '0', '1', '34']]);
+		// The starting text counts no words of the writer's.
+		assert.deepEqual(pages(), [['copyright', '2', '0', '1', '0']]);
 
 		// Asked again, from the menu and twice at once, a kind gets no second page.
 		await chooseMenu(page, 'insert.front_matter.copyright');

@@ -48,7 +48,7 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 
 		// Right after a section opens there is nothing to undo, and the font is the book's.
 		const bar = page.locator('.format-bar');
-		const undo = bar.getByTitle('Undo (Cmd+Z)');
+		const undo = bar.getByTitle('Undo (Ctrl+Z)');
 		assert.equal(await undo.isDisabled(), true);
 		await bar.getByTitle('Font Family').dispatchEvent('mousedown');
 		const fonts = page.locator('[data-popover="font"]');
@@ -62,7 +62,7 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 
 		// Bold from the bar, italic from the keys, a heading from the bar.
 		await selectWord(page, 'keeper');
-		await bar.getByTitle('Bold (Cmd+B)').dispatchEvent('mousedown');
+		await bar.getByTitle('Bold (Ctrl+B)').dispatchEvent('mousedown');
 		await selectWord(page, 'stairs');
 		await page.keyboard.press('Control+i');
 		await selectWord(page, 'Storm');

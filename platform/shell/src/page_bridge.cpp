@@ -64,12 +64,20 @@ namespace {
 // - the token lives only in this closure;
 // - the API object is frozen and the property is neither writable nor configurable, so
 //   no later script swaps the bridge for its own;
+// - a call travels as JSON text, made by the JSON writer taken at document start from an
+//   object without a prototype (no inherited toJSON sees the token): the web view's own
+//   copy of a posted object refuses the page's reactive proxies, and text carries
+//   whatever JSON can;
+// - arguments that JSON cannot carry, or a post the web view refuses, reject the call at
+//   once: no call is left waiting for an answer that cannot come;
 // - listeners receive {event, payload} and a failing listener does not stop the others.
 constexpr std::string_view bridge_template = R"JS((() => {
   if (Object.prototype.hasOwnProperty.call(window, "__FOLVANE__")) return;
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.@HANDLER@;
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
+  const stringify = JSON.stringify;
+  const reason = (e) => (e && e.message ? e.message : String(e));
   const token = "@TOKEN@";
   const pending = new Map();
   const listeners = new Map();
@@ -78,12 +86,24 @@ constexpr std::string_view bridge_template = R"JS((() => {
     invoke(cmd, args) {
       return new Promise((resolve, reject) => {
         const id = next++;
+        const call = Object.create(null);
+        call.id = id;
+        call.cmd = String(cmd);
+        call.args = args === undefined ? {} : args;
+        call.token = token;
+        let text;
+        try {
+          text = stringify(call);
+        } catch (e) {
+          reject("invalid call: the arguments cannot be sent (" + reason(e) + ")");
+          return;
+        }
         pending.set(id, { resolve, reject });
         try {
-          post({ id, cmd: String(cmd), args: args === undefined ? {} : args, token });
+          post(text);
         } catch (e) {
           pending.delete(id);
-          reject(e && e.message ? e.message : String(e));
+          reject(reason(e));
         }
       });
     },

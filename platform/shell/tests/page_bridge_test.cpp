@@ -186,7 +186,11 @@ TEST(PageBridge, BridgeScriptBehavesInAScriptEngine)
     const char* harness = R"JS(
 const posted = [];
 globalThis.window = globalThis;
-window.webkit = { messageHandlers: { folvane: { postMessage(m) { posted.push(JSON.parse(JSON.stringify(m))); } } } };
+let refuse = false;
+window.webkit = { messageHandlers: { folvane: { postMessage(m) {
+  if (refuse) throw new Error("the view refused the post");
+  posted.push(typeof m === "string" ? JSON.parse(m) : { notText: typeof m });
+} } } };
 )JS";
     const char* checks = R"JS(
 const out = {};
@@ -197,6 +201,14 @@ out.frozen = Object.isFrozen(bridge);
 out.plugin = window.pluginRan === true;
 const p1 = bridge.invoke("greet", { name: "x" });
 const p2 = bridge.invoke("fail");
+// A page's reactive state is a proxy: it goes as the plain values it shows.
+const live = new Proxy({ preview: { title: "Dawn", parts: [1, 2] } }, {});
+const p3 = bridge.invoke("live", live);
+// What JSON cannot carry, and a post the view refuses, fail at once.
+const p4 = bridge.invoke("big", { n: 1n });
+refuse = true;
+const p5 = bridge.invoke("refused", {});
+refuse = false;
 out.posted = posted;
 const seen = [];
 const unlisten = bridge.listen("tick", (e) => seen.push(e));
@@ -206,7 +218,8 @@ bridge._emit("tick", 2);
 bridge._settle(1, true, { hello: "x" });
 bridge._settle(2, false, "it failed");
 bridge._settle(99, true, null); // unknown ids are ignored
-Promise.allSettled([p1, p2]).then((r) => {
+bridge._settle(3, true, "took it");
+Promise.allSettled([p1, p2, p3, p4, p5]).then((r) => {
   out.results = r;
   out.seen = seen;
   console.log(JSON.stringify(out));
@@ -223,9 +236,18 @@ Promise.allSettled([p1, p2]).then((r) => {
     EXPECT_TRUE(result["kept"].get<bool>());
     EXPECT_TRUE(result["frozen"].get<bool>());
     EXPECT_TRUE(result["plugin"].get<bool>()); // plugin scripts follow the bridge
-    EXPECT_EQ(result["posted"], Json::parse(R"([{"id":1,"cmd":"greet","args":{"name":"x"},"token":")" + token
-                                            + R"("},{"id":2,"cmd":"fail","args":{},"token":")" + token + R"("}])"));
+    EXPECT_EQ(result["posted"],
+              Json::parse(R"([{"id":1,"cmd":"greet","args":{"name":"x"},"token":")" + token
+                          + R"("},{"id":2,"cmd":"fail","args":{},"token":")" + token
+                          + R"("},{"id":3,"cmd":"live","args":{"preview":{"title":"Dawn","parts":[1,2]}},"token":")"
+                          + token + R"("}])"));
     EXPECT_EQ(result["seen"], Json::parse("[1]")); // listeners get the payload alone
     EXPECT_EQ(result["results"][0], Json::parse(R"({"status":"fulfilled","value":{"hello":"x"}})"));
     EXPECT_EQ(result["results"][1], Json::parse(R"({"status":"rejected","reason":"it failed"})"));
+    EXPECT_EQ(result["results"][2], Json::parse(R"({"status":"fulfilled","value":"took it"})"));
+    EXPECT_EQ(result["results"][3]["status"], "rejected");
+    EXPECT_TRUE(result["results"][3]["reason"].get<std::string>().starts_with(
+        "invalid call: the arguments cannot be sent ("))
+        << result["results"][3];
+    EXPECT_EQ(result["results"][4], Json::parse(R"({"status":"rejected","reason":"the view refused the post"})"));
 }

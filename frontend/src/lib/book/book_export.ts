@@ -5,12 +5,12 @@ import { get, writable } from 'svelte/store';
 import { call, errorMessage, type OutlineNode } from '$lib/commands';
 import { tr } from '$lib/i18n';
 import { saveDialog } from '$lib/shell/shell';
-import { activeNodeId, currentBook, nodes } from '$lib/stores/books';
+import { activeNodeId, currentBook, editorHtmlContent, nodes } from '$lib/stores/books';
 import { showToast } from '$lib/stores/toasts';
 import { exportChapterTitle } from '$lib/stores/tree';
 import { postUsageEvent } from '$lib/usage';
 import { DEFAULT_PRESET_ID, DEFAULT_TYPOGRAPHY, exportCall, fileStem, formatFilters } from './export_rules';
-import { printHtml, printThroughOverlay, printedIds, type PrintScope } from './print_node';
+import { printHtml, printThroughOverlay, printedIds, sectionPrintHtml, type PrintScope } from './print_node';
 
 export const SUCCESS_TOAST_MS = 5000;
 export const FAILURE_TOAST_MS = 15000;
@@ -70,15 +70,16 @@ function openFolder(path: string): void {
 }
 
 /**
- * Prints the active node: a section through the back-end (the page's print style shows
- * the section alone), a part or a chapter after its scope was asked with `askScope`.
+ * Prints the active node: a section as the editor shows it now (its title and its text,
+ * unsaved words included, and nothing of the page around it), a part or a chapter after
+ * its scope was asked with `askScope`.
  */
 export function printActiveNode(askScope: (node: OutlineNode) => void): void {
 	const id = get(activeNodeId);
 	const node = id ? get(nodes).find((n) => n.id === id) : undefined;
 	if (!node) return;
 	if (node.type === 'section') {
-		call('print_section').catch((error) => console.error('print_section failed:', error));
+		printThroughOverlay(sectionPrintHtml(node.title, get(editorHtmlContent)));
 		return;
 	}
 	askScope(node);

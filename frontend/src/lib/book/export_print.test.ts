@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { ExportPreset } from '$lib/commands';
 import { outlineNode as node } from '$lib/testing/outline_nodes';
 import { exportCall, fileStem, formatFilters, inchText, presetSummary, selectedPreset } from './export_rules';
-import { printHtml, printedIds, sectionsBelow } from './print_node';
+import { printHtml, printedIds, sectionPrintHtml, sectionsBelow } from './print_node';
 
 const t = (key: string) => ({ 'export_modal.header_none': 'none', 'export_modal.typography_fiction_preview': '1.15 leading · no spacing' })[key] ?? key;
 
@@ -124,6 +124,12 @@ describe('printing a part or a chapter', () => {
 		expect(html).not.toMatch(/script|onerror|javascript:/);
 		expect(doc.querySelector('b')?.textContent).toBe('text');
 		expect(doc.querySelector('em')?.textContent).toBe('Marked');
+	});
+
+	it('prints a section as the editor holds it, under its escaped title', () => {
+		const html = sectionPrintHtml('Fish & <Chips>', '<p>Typed <em>now</em></p><img src="x" onerror="window.ran = 1">');
+		expect(html).toMatch(/^<h3>Fish &amp; &lt;Chips&gt;<\/h3><p>Typed <em>now<\/em><\/p>/);
+		expect(html).not.toMatch(/onerror/);
 	});
 
 	it('prints a part heading as h2 and a chapter heading-only as its h3 alone', async () => {

@@ -87,6 +87,11 @@ export async function printHtml(
 	return html;
 }
 
+/** The print of one section: its title, then its text as the editor holds it. */
+export function sectionPrintHtml(title: string, editorHtml: string): string {
+	return `<h3>${escapeText(title)}</h3>${sanitizeHtml(editorHtml)}`;
+}
+
 export const PRINT_OVERLAY_STYLE = `@media print {
   body > *:not(#${PRINT_OVERLAY_ID}) { display: none !important; }
   #${PRINT_OVERLAY_ID} { display: block !important; font-family: 'Crimson Pro', Georgia, serif; font-size: 12pt; line-height: 1.7; color: #000; padding: 2cm; }

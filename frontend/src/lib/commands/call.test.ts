@@ -1,28 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setBridge } from '$lib/shell/bridge';
+import { bookRecord } from '$lib/testing/book_record';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { call, CommandError, fireAndForget } from './index';
 
-const book = {
+const book = bookRecord({
 	id: 'b1',
 	title: 'Dune',
 	author: 'F. H.',
-	created_at: '2026-01-01T00:00:00Z',
 	updated_at: '2026-01-02T00:00:00Z',
 	word_goal: 80000,
-	daily_word_goal: null,
-	cover_color: '#c8a96e',
-	master_context: '',
-	settings_json: null,
-	cover_front_path: null,
-	cover_back_path: null,
-	blurb: null,
-	author_bio: null,
-	spine_color: null,
-	language: null,
-	book_type: 'novel',
-	is_locked: false
-};
+	daily_word_goal: null
+});
 
 let shell: FakeShell;
 beforeEach(() => (shell = installFakeShell()));

@@ -124,6 +124,7 @@ export const commandTable = {
 	get_backup_list: command<{ bookId: string }>()(z.array(BackupEntry)),
 	create_backup: command<{ bookId: string; triggeredBy: string }>()(z.string()),
 	open_backup_folder: command<{ bookId: string }>()(Nothing),
+	restore_from_backup: command<{ backupPath: string; bookId: string }>()(Nothing),
 	search_book: command<{ bookId: string; query: string }>()(z.array(SearchHit)),
 
 	// Writing progress and the pomodoro's sessions.

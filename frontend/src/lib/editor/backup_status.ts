@@ -19,3 +19,15 @@ export async function backupNow(bookId: string): Promise<void> {
 export function openBackupFolder(bookId: string): void {
 	fireAndForget('open_backup_folder', { bookId });
 }
+
+const TRIGGER_KEYS: Record<string, string> = {
+	manual: 'backup.trigger_manual',
+	auto: 'backup.trigger_auto',
+	shutdown: 'backup.trigger_shutdown',
+	'before-restore': 'backup.trigger_before_restore'
+};
+
+/** The label key that says what made a backup; a trigger of a later version reads as automatic. */
+export function backupTriggerKey(trigger: string): string {
+	return TRIGGER_KEYS[trigger] ?? 'backup.trigger_auto';
+}

@@ -50,6 +50,10 @@ describe('the page’s keys', () => {
 		['Meta+Shift+F', false, 'toggleFocus'],
 		['Mod+f', false, null],
 		['Mod+Shift+Space', false, 'toggleBookSearch'],
+		['Mod+Shift+H', false, 'backups'],
+		['Mod+h', false, null], // find and replace, the bars'
+		['Mod+e', false, 'export'],
+		['Mod+Shift+E', false, null],
 		['Escape', true, 'leaveFocus'],
 		['Escape', false, null]
 	];

@@ -1,5 +1,6 @@
 // editor_keys.ts - the editor page's window keys: the page's own (focus mode, book
-// search) and those of the bars above the editor (save, print, find and replace).
+// search, the backups, export) and those of the bars above the editor (save, print,
+// find and replace).
 // "Mod" is Ctrl, or Cmd on a Mac keyboard.
 
 export interface KeyPress {
@@ -11,7 +12,7 @@ export interface KeyPress {
 	altKey?: boolean;
 }
 
-export type PageKeyAction = 'toggleFocus' | 'toggleBookSearch' | 'leaveFocus';
+export type PageKeyAction = 'toggleFocus' | 'toggleBookSearch' | 'leaveFocus' | 'backups' | 'export';
 export type BarKeyAction = 'save' | 'print' | 'find' | 'replace' | 'next' | 'prev' | 'close';
 
 const mod = (e: KeyPress) => e.ctrlKey || e.metaKey;
@@ -21,6 +22,8 @@ const letter = (e: KeyPress) => e.key.toLowerCase();
 export function pageKeyAction(e: KeyPress, focusModeOn: boolean): PageKeyAction | null {
 	if (mod(e) && e.shiftKey && letter(e) === 'f') return 'toggleFocus';
 	if (mod(e) && e.shiftKey && (e.key === ' ' || e.code === 'Space')) return 'toggleBookSearch';
+	if (mod(e) && e.shiftKey && !e.altKey && letter(e) === 'h') return 'backups';
+	if (mod(e) && !e.shiftKey && !e.altKey && letter(e) === 'e') return 'export';
 	if (e.key === 'Escape' && focusModeOn) return 'leaveFocus';
 	return null;
 }

@@ -19,7 +19,7 @@ const UNTRANSLATED: Record<string, string> = {
 };
 const untranslated: Label = (key) => UNTRANSLATED[key] ?? key;
 
-/** "📝 1,234 / 50,000 words" (the goal only when the book has one). */
+/** "📝 1,234 / 2,000 words": the open section's words, and its own goal when it has one. */
 export function wordCountText(words: number, goal: number | null | undefined): string {
 	const target = goal && goal > 0 ? ` / ${goal.toLocaleString()}` : '';
 	return `📝 ${words.toLocaleString()}${target} words`;

@@ -6,7 +6,7 @@ import { activeNodeId, editorContent, editorTitle, nodes, saveStatus, saveTrigge
 import { toasts } from '$lib/stores/toasts';
 import { treeBookId, treeNodesRead } from '$lib/stores/tree';
 import { unlockedBooks } from '$lib/stores/locks';
-import { MAX_CONTENT_CHARS, SaveRoad, firstSection, type RoadHooks } from './save_road';
+import { MAX_CONTENT_CHARS, SaveRoad, firstSection, firstWritten, type RoadHooks } from './save_road';
 import { bookTotalWords, streakDays, todayWords } from './editor_stores';
 import { pomodoro, resetPomodoro, startPomodoro } from '$lib/stores/pomodoro';
 
@@ -89,6 +89,17 @@ async function openBook() {
 	await road.switchBook('b1');
 	await flush();
 }
+
+describe('the node a book opens on', () => {
+	const worded = (n: ReturnType<typeof node>, words: number) => ({ ...n, word_count: words });
+	it.each([
+		['its first section, chapters with words or not', [worded(node('c1', 'chapter', 0), 9), node('s1', 'section', 0, 'c1')], 's1'],
+		['without sections, the first chapter with words', [node('c0', 'chapter', 0), worded(node('c2', 'chapter', 2), 4), worded(node('c1', 'chapter', 1), 3)], 'c1'],
+		['nothing when no chapter holds words', [node('p1', 'part', 0), node('c1', 'chapter', 0, 'p1')], null]
+	])('is %s', (_name, list, id) => {
+		expect(firstWritten(list as Parameters<typeof firstWritten>[0])?.id ?? null).toBe(id);
+	});
+});
 
 describe('loading a book', () => {
 	it('opens the first section by position, not by list order', async () => {
@@ -271,6 +282,34 @@ describe('the save road', () => {
 		await type('typed under a part');
 		expect(shell.callsOf('save_content')).toHaveLength(before);
 		expect(get(saveStatus)).toBe('unsaved');
+	});
+});
+
+describe('restoring a backup', () => {
+	it('stores the typed text first, then shows the restored text of the open section', async () => {
+		await openBook();
+		editorContent.set('typed just now');
+		shell.on('restore_from_backup', () => {
+			// The restore backs the book up as it stands: the typed text must be in it.
+			expect(stored.s1).toBe('typed just now');
+			stored.s1 = 'from the backup';
+			return null;
+		});
+		await road.restoreBackup('/backups/b1.zip');
+		expect(shell.callsOf('restore_from_backup')).toEqual([{ backupPath: '/backups/b1.zip', bookId: 'b1' }]);
+		expect(get(editorContent)).toBe('from the backup');
+		expect(get(activeNodeId)).toBe('s1');
+		expect(get(sectionLoading)).toBe(false);
+	});
+
+	it('restores nothing while a text could not be stored', async () => {
+		await openBook();
+		failSaves = true;
+		await type('unstored words');
+		shell.on('restore_from_backup', null);
+		await expect(road.restoreBackup('/backups/b1.zip')).rejects.toThrow('The open section could not be saved, so nothing was restored.');
+		expect(shell.callsOf('restore_from_backup')).toEqual([]);
+		expect(get(editorContent)).toBe('unstored words');
 	});
 });
 

@@ -23,6 +23,7 @@ import { tr } from '$lib/i18n';
 import { nowIso } from '$lib/ids';
 import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
+import { UNLOCKED_KEY } from '$lib/start/lock_gate';
 import { challengeIssues } from '$lib/ai/challenge';
 import { aiHighlights } from './editor_stores';
 import { refreshProgress } from './progress';
@@ -85,10 +86,24 @@ export function isEmptyDocument(text: string): boolean {
 	return text === '' || text === '<p></p>' || text === '<p></p>\n';
 }
 
+// The first node of `type` in position order (stable for equal positions) that passes `keep`.
+function firstOfType(list: readonly OutlineNode[], type: OutlineNode['type'], keep = (_: OutlineNode) => true): OutlineNode | null {
+	const found = list.filter((n) => n.type === type && keep(n));
+	return found.map((n, i) => ({ n, i })).sort((a, b) => a.n.position - b.n.position || a.i - b.i)[0]?.n ?? null;
+}
+
 /** The first section in position order (stable for equal positions), or null. */
 export function firstSection(list: readonly OutlineNode[]): OutlineNode | null {
-	const sections = list.filter((n) => n.type === 'section');
-	return sections.map((n, i) => ({ n, i })).sort((a, b) => a.n.position - b.n.position || a.i - b.i)[0]?.n ?? null;
+	return firstOfType(list, 'section');
+}
+
+/**
+ * The node a book opens on: its first section; in a book without sections whose chapters
+ * hold the text (an imported file whose headings were all of one level), the first
+ * chapter with words; else null.
+ */
+export function firstWritten(list: readonly OutlineNode[]): OutlineNode | null {
+	return firstSection(list) ?? firstOfType(list, 'chapter', (n) => n.word_count > 0);
 }
 
 export class SaveRoad {
@@ -138,7 +153,8 @@ export class SaveRoad {
 			if (typeof created === 'string') this.hooks.lastBackup?.(created);
 		});
 		this.listen('force-save-before-close', () => void this.forceSave());
-		fireAndForget('refresh_recent_books');
+		// Behind the lock screen the menu names no book; the gate names them once it opens.
+		if (session.get(UNLOCKED_KEY) !== null) fireAndForget('refresh_recent_books');
 	}
 
 	/** Ends everything `start` began and saves what is open, without waiting. */
@@ -300,7 +316,7 @@ export class SaveRoad {
 			this.queueOpen(active);
 			return;
 		}
-		const first = firstSection(list);
+		const first = firstWritten(list);
 		if (!first) {
 			activeNodeId.set(null);
 			return;
@@ -460,6 +476,38 @@ export class SaveRoad {
 			console.error('Save failed:', error);
 			return false;
 		}
+	}
+
+	/**
+	 * Puts the texts of the backup at `backupPath` back into the loaded book. What the
+	 * writer typed is stored first, so the book's own backup, taken by the restore before
+	 * it writes, holds it; nothing is restored while any text could not be stored. Then the
+	 * outline and the open section are read anew, the restored text in the editor.
+	 */
+	async restoreBackup(backupPath: string): Promise<void> {
+		const bookId = this.loadedBookId;
+		if (!bookId) return;
+		if (this.openNodeId) await this.saveSection(this.openNodeId, bookId);
+		if (this.waiting.size > 0) throw new Error(tr('backup.unsaved'));
+		// No key reaches the old text while the new one is on its way.
+		sectionLoading.set(true);
+		try {
+			await call('restore_from_backup', { backupPath, bookId });
+		} finally {
+			const open = this.openNodeId;
+			try {
+				nodes.set(await call('get_nodes', { bookId }));
+			} catch (error) {
+				console.error('Failed to load nodes:', error);
+			}
+			// The open section is opened as a new one: the editor's text is the old one.
+			this.openNodeId = null;
+			this.queueOpen(open);
+			await this.settled();
+		}
+		getBookWordCount(bookId)
+			.then((total) => refreshProgress(bookId, total, get(currentBook)?.daily_word_goal ?? 0))
+			.catch((error) => console.error('Failed to refresh progress:', error));
 	}
 
 	/** The window is about to close: save what is open unless the editor is already gone. */

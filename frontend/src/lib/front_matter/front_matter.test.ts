@@ -6,22 +6,21 @@ import { tr } from '$lib/i18n';
 import { activeNodeId, currentBook, nodes } from '$lib/stores/books';
 import { treeBookId } from '$lib/stores/tree';
 import type { Book } from '$lib/commands';
-import { addFrontMatterPage, frontMatterPages, startingText, startingWordCount, tocDepth } from './front_matter';
+import { addFrontMatterPage, frontMatterPages, startingText, tocDepth } from './front_matter';
 
 const book = (fields: Partial<Book>) => ({ title: 'Book', author: null, settings_json: null, book_type: 'novel', ...fields }) as Book;
 
 describe('front matter texts', () => {
 	it.each([
-		['copyright', book({ author: 'Ann Lee' }), '<p>Copyright &copy; 2026 Ann Lee. All rights reserved.</p><p>No part of this publication may be reproduced, distributed, or transmitted in any form or by any means without the prior written permission of the author.</p>', 34],
-		['title_page', book({ title: 'Sea', author: 'A & B <i>' }), '<h1>Sea</h1><p>A &amp; B &lt;i&gt;</p>', 5],
-		['title_page', book({ title: '' }), '<h1>Title</h1>', 1],
-		['title_page', book({ title: '<script>x</script>' }), '<h1>&lt;script&gt;x&lt;/script&gt;</h1>', 1],
-		['toc', book({ book_type: 'nonfiction' }), '<p><em>Table of contents is auto-generated at export (Chapters + Sections). Change this in Book Settings &rarr; Print.</em></p>', 17],
-		['toc', book({ settings_json: '{"toc_depth":"chapters"}', book_type: 'nonfiction' }), '<p><em>Table of contents is auto-generated at export (Chapters only). Change this in Book Settings &rarr; Print.</em></p>', 16],
-		['dedication', book({}), '', 0]
-	])('%s of %j', (kind, b, html, words) => {
+		['copyright', book({ author: 'Ann Lee' }), '<p>Copyright &copy; 2026 Ann Lee. All rights reserved.</p><p>No part of this publication may be reproduced, distributed, or transmitted in any form or by any means without the prior written permission of the author.</p>'],
+		['title_page', book({ title: 'Sea', author: 'A & B <i>' }), '<h1>Sea</h1><p>A &amp; B &lt;i&gt;</p>'],
+		['title_page', book({ title: '' }), '<h1>Title</h1>'],
+		['title_page', book({ title: '<script>x</script>' }), '<h1>&lt;script&gt;x&lt;/script&gt;</h1>'],
+		['toc', book({ book_type: 'nonfiction' }), '<p><em>Table of contents is auto-generated at export (Chapters + Sections). Change this in Book Settings &rarr; Print.</em></p>'],
+		['toc', book({ settings_json: '{"toc_depth":"chapters"}', book_type: 'nonfiction' }), '<p><em>Table of contents is auto-generated at export (Chapters only). Change this in Book Settings &rarr; Print.</em></p>'],
+		['dedication', book({}), '']
+	])('%s of %j', (kind, b, html) => {
 		expect(startingText(kind, b, 2026, tr)).toBe(html);
-		expect(startingWordCount(html)).toBe(words);
 	});
 
 	it('counts an unreadable settings text as chapters only', () => {
@@ -64,6 +63,8 @@ describe('adding a front matter page', () => {
 		const save = shell.callsOf('save_content')[0];
 		expect(save.nodeId).toBe(stored[0].id);
 		expect(save.today).toBe(String(save.now).slice(0, 10));
+		// The starting text is the program's: no words of the writer's.
+		expect(save.wordCount).toBe(0);
 		expect(get(activeNodeId)).toBe(stored[0].id);
 	});
 

@@ -68,11 +68,6 @@ export function startingText(
 	}
 }
 
-/** The words of a starting text: whitespace-separated pieces once every tag is a space. */
-export function startingWordCount(html: string): number {
-	return html.replace(/<[^>]*>/g, ' ').split(/\s+/).filter((p) => p !== '').length;
-}
-
 // Kinds being added now: a second add of a kind waits for none and makes nothing.
 const adding = new Set<string>();
 
@@ -89,7 +84,9 @@ export async function addFrontMatterPage(kind: FrontMatterKind): Promise<void> {
 		const position = frontMatterKinds.indexOf(kind);
 		await call('add_front_matter_node', { id, bookId, subtype: kind, title: tr(`front_matter.labels.${kind}`), position, now });
 		const content = startingText(kind, get(currentBook), new Date().getFullYear(), tr);
-		await call('save_content', { nodeId: id, content, wordCount: startingWordCount(content), now, today: now.slice(0, 10) });
+		// The starting text is the program's, not the writer's: it counts no words, in the
+		// book or in the day's progress, until the writer changes the page.
+		await call('save_content', { nodeId: id, content, wordCount: 0, now, today: now.slice(0, 10) });
 		nodes.set(await call('get_nodes', { bookId }));
 		activeNodeId.set(id);
 	} catch (error) {

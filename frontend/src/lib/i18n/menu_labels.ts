@@ -1,7 +1,7 @@
 // menu_labels.ts - the native menu bar's texts in the current language.
 
 import { get } from 'svelte/store';
-import { fireAndForget } from '$lib/commands';
+import { call } from '$lib/commands';
 import { activeLanguage } from './active_language';
 import { translate } from './translate';
 
@@ -47,7 +47,10 @@ export function menuLabels(language: string): Record<string, string> {
 	return labels;
 }
 
-/** Relabels the native menu; a failure leaves it in its previous language. */
+/**
+ * Relabels the native menu; a failure leaves it in its previous language. Resolves once
+ * the new menu is in place, so what is set in it afterwards lands in the new one.
+ */
 export async function sendMenuLocale(): Promise<void> {
-	fireAndForget('set_menu_locale', { labels: menuLabels(get(activeLanguage)) });
+	await call('set_menu_locale', { labels: menuLabels(get(activeLanguage)) }).catch(() => null);
 }

@@ -3,13 +3,26 @@ import { get } from 'svelte/store';
 import { setBridge } from '$lib/shell/bridge';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { labelTables, type LabelTree } from './labels';
-import { activeLanguage, chooseStartLanguage, lookup, menuLabels, MENU_IDS, setLanguage, t, translate } from './index';
+import { activeLanguage, chooseStartLanguage, lookup, menuLabels, MENU_IDS, setLanguage, t, translate, withPlatformKeys } from './index';
 
 function leaves(tree: LabelTree, prefix = ''): string[] {
 	return Object.entries(tree).flatMap(([name, value]) =>
 		typeof value === 'string' ? [prefix + name] : leaves(value, `${prefix}${name}.`)
 	);
 }
+
+describe('key names of the keyboard in use', () => {
+	it.each([
+		['Save (Cmd+S)', false, 'Save (Ctrl+S)'],
+		['Redo (Cmd+Shift+Z / Ctrl+Y)', false, 'Redo (Ctrl+Shift+Z / Ctrl+Y)'],
+		['Save (Cmd+S)', true, 'Save (Cmd+S)'],
+		['Cmdlet', false, 'Cmdlet']
+	])('%j on a Mac: %j', (text, mac, shown) => expect(withPlatformKeys(text, mac)).toBe(shown));
+
+	it('the label function names the keys of this keyboard', () => {
+		expect(get(t)('editor.tooltips.save')).toBe('Save (Ctrl+S)');
+	});
+});
 
 describe('lookup', () => {
 	it.each([
@@ -59,9 +72,9 @@ describe('translate', () => {
 });
 
 describe('the label table', () => {
-	it('holds the 725 texts, none of them empty', () => {
+	it('holds the 743 texts, none of them empty', () => {
 		const keys = leaves(labelTables.en);
-		expect(keys).toHaveLength(725);
+		expect(keys).toHaveLength(743);
 		for (const key of keys) expect(translate('en', key), key).not.toBe('');
 	});
 

@@ -37,6 +37,14 @@ export function fill(text: string, params?: LabelParams): string {
 }
 
 /**
+ * A text's key names for the keyboard in use: the labels name the primary modifier
+ * "Cmd", which is Ctrl on every keyboard but a Mac's.
+ */
+export function withPlatformKeys(text: string, mac: boolean): string {
+	return mac ? text : text.replace(/\bCmd\+/g, 'Ctrl+');
+}
+
+/**
  * The text of `key` in `language`, else in English, else the key itself, so a missing
  * text shows and is never empty. A language without a tree counts as one in which every
  * key is missing.

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { translate, type LabelParams } from '$lib/i18n';
 import { goalPercent, oldTrashCount, relativeTime, wrongPasswordMessage } from './library_rules';
-import { categories, checkFresh, checkJournal, countTemplate, goalValue, isPdf, proposedTitle } from './new_book_rules';
+import { categories, checkFresh, checkJournal, countTemplate, goalValue, importTitle, isPdf, proposedTitle } from './new_book_rules';
 
 const t = (key: string, params?: LabelParams) => translate('en', key, params);
 const NOW = Date.parse('2025-03-10T12:00:00Z');
@@ -75,6 +75,16 @@ describe('new book checks', () => {
 		expect(isPdf('BOOK.PDF')).toBe(true);
 		expect(isPdf('book.pdf.md')).toBe(false);
 	});
+
+	it.each([
+		// The preview's title is the file's name: offered readable.
+		['the_quiet_shore', 'the_quiet_shore.docx', 'the quiet shore'],
+		['', 'my__first_book.md', 'my first book'],
+		['', '___.md', '___'],
+		// The file's own title stays as it is, underscores and all.
+		['Harbour Lights', 'harbour_lights.md', 'Harbour Lights'],
+		['snake_case_title', 'draft.md', 'snake_case_title']
+	])('the import of preview %j from %s is titled %j', (preview, name, title) => expect(importTitle(preview, name)).toBe(title));
 
 	it.each([
 		['  ', false, '', '', 'Journal title is required.'],

@@ -53,8 +53,26 @@ export function fileName(path: string): string {
 	return path.split(/[/\\]/).pop() ?? path;
 }
 
+/** The file name without its extension, underscores read as the spaces they stand for. */
 export function proposedTitle(name: string): string {
-	return name.replace(/\.(md|markdown|txt|docx)$/i, '');
+	const stem = name.replace(/\.(md|markdown|txt|docx)$/i, '');
+	const readable = stem.replace(/_+/g, ' ').replace(/\s+/g, ' ').trim();
+	return readable === '' ? stem : readable;
+}
+
+/**
+ * The title a preview offers: its own, unless that is only the file's name, which is
+ * offered in its readable form.
+ */
+export function importTitle(previewTitle: string, name: string): string {
+	const title = previewTitle.trim();
+	if (title === '' || title === fileStem(name)) return proposedTitle(name);
+	return title;
+}
+
+function fileStem(name: string): string {
+	const dot = name.lastIndexOf('.');
+	return dot > 0 ? name.slice(0, dot) : name;
 }
 
 export function isPdf(name: string): boolean {

@@ -30,7 +30,7 @@ describe('built-in menu actions', () => {
 		['settings', '/settings?tab=general'],
 		['file.open', '/'],
 		['file.close', '/'],
-		['help.shortcuts', '/help']
+		['help.shortcuts', '/help?section=shortcuts']
 	])('%s navigates to %s', (id, path) => {
 		dispatchMenuAction(id, env);
 		expect(env.visited).toEqual([path]);

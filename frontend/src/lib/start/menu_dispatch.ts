@@ -82,7 +82,7 @@ function builtIn(id: string, env: MenuEnvironment): boolean {
 			setUiScale(1);
 			return true;
 		case 'help.shortcuts':
-			env.navigate('/help');
+			env.navigate('/help?section=shortcuts');
 			return true;
 		case 'help.documentation':
 			openUrl(DOCUMENTATION_URL).catch(() => {});

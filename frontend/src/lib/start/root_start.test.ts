@@ -39,6 +39,8 @@ beforeEach(async () => {
 	shell.on('get_app_lock_status', { locked: false, has_password: false, lockout_remaining_secs: 0 });
 	shell.on('get_os_language', 'de');
 	shell.on('set_menu_locale', null);
+	shell.on('set_menu_checkbox', null);
+	shell.on('refresh_recent_books', null);
 });
 afterEach(() => setBridge(null));
 
@@ -58,6 +60,13 @@ describe('the root start sequence', () => {
 		// The menu is labelled after the language is known.
 		const order = shell.calls.map(([name]) => name);
 		expect(order.indexOf('get_os_language')).toBeLessThan(order.indexOf('set_menu_locale'));
+		// The check items say what the window shows, and the recent books come after the labels.
+		expect(shell.callsOf('set_menu_checkbox')).toEqual([
+			{ id: 'view.toggle_sidebar', checked: true },
+			{ id: 'view.focus_mode', checked: false },
+			{ id: 'view.typewriter_mode', checked: false }
+		]);
+		expect(order.indexOf('set_menu_locale')).toBeLessThan(order.indexOf('refresh_recent_books'));
 	});
 
 	it('installs its listeners once per document', async () => {
@@ -71,7 +80,7 @@ describe('the root start sequence', () => {
 		await runRootStart(h);
 		shell.emit('menu-action', 'help.shortcuts');
 		shell.emit('force-save-before-close');
-		expect(h.log).toEqual(['gate unlocked', 'navigate /help', 'closing']);
+		expect(h.log).toEqual(['gate unlocked', 'navigate /help?section=shortcuts', 'closing']);
 	});
 
 	it('shows the lock screen and no release notes while a password protects the program', async () => {
@@ -81,6 +90,8 @@ describe('the root start sequence', () => {
 		await runRootStart(h);
 		await flush();
 		expect(h.log).toEqual(['gate locked']);
+		// File > Open Recent names no book behind the lock screen.
+		expect(shell.callsOf('refresh_recent_books')).toEqual([]);
 	});
 
 	it('keeps the window usable when every command fails', async () => {

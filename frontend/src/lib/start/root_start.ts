@@ -1,10 +1,16 @@
 // root_start.ts - what the root layout brings up when the window's document starts.
 //
 // Order: window preferences (in the background), the lock gate, the menu and close
-// listeners, the language, the menu labels. The gate and the language are awaited
-// before the next step; no failure here stops the window from showing.
+// listeners, the language, the menu labels, then the menu's check items as the stores
+// have them. The gate and the language are awaited before the next step; no failure
+// here stops the window from showing.
 
+import { get } from 'svelte/store';
 import { bridge, type Unlisten } from '$lib/shell/bridge';
+import { fireAndForget } from '$lib/commands';
+import { sidebarHidden } from '$lib/stores/books';
+import { syncMenuCheckbox } from '$lib/stores/menu';
+import { focusMode } from '$lib/stores/tree';
 import { chooseStartLanguage, sendMenuLocale } from '$lib/i18n';
 import { loadApiKeys } from '$lib/stores/provider_keys';
 import { aiStateKnown, loadOllamaConfigured } from '$lib/ai/ai_availability';
@@ -15,7 +21,8 @@ import {
 	loadRuler,
 	loadTheme,
 	loadTypewriterMode,
-	loadUiScale
+	loadUiScale,
+	typewriterMode
 } from '$lib/stores/window_settings';
 import { runLockGate, type GateResult } from './lock_gate';
 import { dispatchMenuAction, type MenuEnvironment } from './menu_dispatch';
@@ -33,14 +40,34 @@ export interface RootHooks extends MenuEnvironment {
 	closing(): void;
 }
 
-function loadWindowPreferences(): void {
+/** Reads the window's preferences; resolves once typewriter mode is known. */
+function loadWindowPreferences(): Promise<void> {
 	void Promise.allSettled([loadApiKeys(), loadAiEnabled(), loadOllamaConfigured()]).then(() => aiStateKnown.set(true));
-	loadTypewriterMode().catch(() => {});
+	const typewriter = loadTypewriterMode().catch(() => {});
 	loadEditorBackground().catch(() => {});
 	loadTheme();
 	loadUiScale();
 	loadEditorSpacing();
 	loadRuler().catch(() => {});
+	return typewriter;
+}
+
+/**
+ * The menu's check items start unticked; they are set to what the window shows (the
+ * sidebar visible, typewriter mode as stored). Each is kept by the menu's later builds.
+ */
+function syncMenuChecks(): void {
+	syncMenuCheckbox('view.toggle_sidebar', !get(sidebarHidden));
+	syncMenuCheckbox('view.focus_mode', get(focusMode));
+	syncMenuCheckbox('view.typewriter_mode', get(typewriterMode));
+}
+
+/**
+ * The gate is open: the menu may name the recent books now (while the lock screen shows,
+ * File > Open Recent names none).
+ */
+export function gateOpened(): void {
+	fireAndForget('refresh_recent_books');
 }
 
 /** After the gate opens: the release notes of a new version, if any. */
@@ -75,7 +102,7 @@ export async function resetRootListeners(): Promise<void> {
 }
 
 export async function runRootStart(hooks: RootHooks): Promise<void> {
-	loadWindowPreferences();
+	const preferences = loadWindowPreferences();
 
 	const gate = await runLockGate();
 	hooks.gate(gate);
@@ -84,4 +111,8 @@ export async function runRootStart(hooks: RootHooks): Promise<void> {
 	await listenOnce(hooks);
 	await chooseStartLanguage();
 	await sendMenuLocale();
+	await preferences;
+	syncMenuChecks();
+	// After the labels: both rebuild the menu, and the later build keeps the earlier one's.
+	if (gate === 'unlocked') gateOpened();
 }

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { get } from 'svelte/store';
 import { setBridge } from '$lib/shell/bridge';
+import { bookRecord } from '$lib/testing/book_record';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { apiKeys, keyStoreProblem } from '$lib/stores/provider_keys';
 import { finishSetup, setupGate, type SetupEntries } from './setup_finish';
@@ -33,7 +34,36 @@ beforeEach(() => {
 	shell.on('write_provider_key', null);
 	shell.on('set_analytics_enabled', null);
 	shell.on('seed_demo_book', 'guide-id');
+	shell.on('get_book', ({ id }) => (id === 'demo_book' ? demoBook : null));
+	shell.on('get_setting', null);
+	shell.on('get_nodes', [demoSection()]);
+	shell.on('delete_book_permanent', null);
 });
+
+// The book a new database is made with, as the first start finds it.
+const demoBook = bookRecord({
+	id: 'demo_book',
+	title: 'Getting Started with Folvane',
+	author: 'Folvane Team',
+	created_at: '2026-03-24T00:00:00.000Z',
+	updated_at: '2026-03-24T00:00:00.000Z'
+});
+// One row of its outline.
+const demoSection = (updated_at = demoBook.created_at) => ({
+	id: 'demo_sec_1',
+	type: 'section',
+	title: 'Privacy First & Local Data',
+	parent_id: 'demo_ch_1',
+	position: 0,
+	collapsed: 0,
+	word_goal: 0,
+	created_at: demoBook.created_at,
+	updated_at,
+	book_id: 'demo_book',
+	word_count: 60
+});
+const LOOK = ['get_book id=demo_book', 'get_setting key=save_counter_demo_book', 'get_nodes bookId=demo_book'];
+const RETIRE = [...LOOK, 'delete_book_permanent id=demo_book confirmedTitle=Getting Started with Folvane'];
 afterEach(() => setBridge(null));
 
 describe('the finish steps of the setup wizard', () => {
@@ -43,7 +73,7 @@ describe('the finish steps of the setup wizard', () => {
 			entries: { ...blank, author: '   ' },
 			arrange: () => {},
 			outcome: { ok: true, keyNotice: null },
-			sent: ['save_setting key=setup_complete value=true']
+			sent: [...RETIRE, 'save_setting key=setup_complete value=true']
 		},
 		{
 			name: 'every entry is stored in order, trimmed, setup_complete last',
@@ -55,6 +85,7 @@ describe('the finish steps of the setup wizard', () => {
 				'write_provider_key name=fv_key_claude value=sk-claude',
 				'write_provider_key name=fv_key_gemini value=AIza-g',
 				'set_analytics_enabled enabled=true',
+				...RETIRE,
 				'seed_demo_book',
 				'save_setting key=setup_complete value=true'
 			]
@@ -66,7 +97,37 @@ describe('the finish steps of the setup wizard', () => {
 				throw 'database is locked';
 			}),
 			outcome: { ok: false, error: 'database is locked' },
-			sent: ['save_setting key=default_author value=Ada', 'seed_demo_book']
+			sent: ['save_setting key=default_author value=Ada', ...RETIRE, 'seed_demo_book']
+		},
+		{
+			name: 'a first start book the writer has renamed stays',
+			entries: { ...blank },
+			arrange: () => shell.on('get_book', () => ({ ...demoBook, updated_at: '2026-04-01T09:00:00.000Z' })),
+			outcome: { ok: true, keyNotice: null },
+			sent: [LOOK[0], 'save_setting key=setup_complete value=true']
+		},
+		{
+			name: 'a first start book with a section the writer has saved stays',
+			entries: { ...blank },
+			arrange: () => shell.on('get_setting', ({ key }) => (key === 'save_counter_demo_book' ? '1' : null)),
+			outcome: { ok: true, keyNotice: null },
+			sent: [...LOOK.slice(0, 2), 'save_setting key=setup_complete value=true']
+		},
+		{
+			name: 'a first start book whose outline the writer has changed stays',
+			entries: { ...blank },
+			arrange: () => shell.on('get_nodes', [demoSection(), demoSection('2026-04-01T09:00:00.000Z')]),
+			outcome: { ok: true, keyNotice: null },
+			sent: [...LOOK, 'save_setting key=setup_complete value=true']
+		},
+		{
+			name: 'a first start book that cannot be removed keeps no writer from finishing',
+			entries: { ...blank },
+			arrange: () => shell.on('delete_book_permanent', () => {
+				throw 'database is locked';
+			}),
+			outcome: { ok: true, keyNotice: null },
+			sent: [...RETIRE, 'save_setting key=setup_complete value=true']
 		},
 		{
 			name: 'a key the protected store cannot keep is kept for the run, and the finish goes on',
@@ -78,6 +139,7 @@ describe('the finish steps of the setup wizard', () => {
 			sent: [
 				'write_provider_key name=fv_key_claude value=sk-claude',
 				'set_analytics_enabled enabled=true',
+				...RETIRE,
 				'save_setting key=setup_complete value=true'
 			]
 		}

@@ -56,6 +56,27 @@ async function keepKey(provider: Provider, typed: string): Promise<string | null
 	}
 }
 
+/** The small book every new database is made with; the wizard's sample book is the full guide. */
+export const FIRST_START_BOOK_ID = 'demo_book';
+
+// The first start's book goes, whatever the sample box says: unticked, the writer asked
+// for no sample; ticked, the guide is the sample and a second book of the same title
+// would only confuse. A book the writer has changed since (its record, its outline, or
+// a section's text: any save is counted) is theirs and stays. Its removal is no step of
+// its own: a failure leaves one book too many, nothing worse.
+async function retireFirstStartBook(): Promise<void> {
+	try {
+		const book = await call('get_book', { id: FIRST_START_BOOK_ID });
+		if (!book || book.updated_at !== book.created_at) return;
+		if ((await getSetting(`save_counter_${book.id}`)) !== null) return;
+		const nodes = await call('get_nodes', { bookId: book.id });
+		if (nodes.some((node) => node.updated_at !== book.created_at)) return;
+		await call('delete_book_permanent', { id: book.id, confirmedTitle: book.title });
+	} catch (error) {
+		console.error('Failed to remove the first start book:', error);
+	}
+}
+
 /**
  * Runs the finish steps in order, each after the one before succeeded: the author,
  * the two keys, the usage-events opt-in, the sample book, and last `setup_complete`.
@@ -68,6 +89,7 @@ export async function finishSetup(entries: SetupEntries): Promise<FinishOutcome>
 		const claude = await keepKey('claude', entries.claudeKey);
 		const gemini = await keepKey('gemini', entries.geminiKey);
 		if (entries.usageEvents) await call('set_analytics_enabled', { enabled: true });
+		await retireFirstStartBook();
 		if (entries.sampleBook) await call('seed_demo_book');
 		await saveSetting('setup_complete', 'true');
 		return { ok: true, keyNotice: claude ?? gemini };

@@ -105,7 +105,7 @@ function removeBook(id: string): void {
 }
 
 // The record the back-end would answer for a book it has just created.
-function freshBook(fields: Partial<Book> & Pick<Book, 'id' | 'title'>, now: string): Book {
+export function freshBook(fields: Partial<Book> & Pick<Book, 'id' | 'title'>, now: string): Book {
 	return {
 		author: null,
 		created_at: now,

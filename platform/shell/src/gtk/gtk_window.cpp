@@ -139,8 +139,12 @@ void GtkShellWindow::build(const WindowConfig& config, const std::string& defaul
     g_signal_connect(m_view, "script-dialog", G_CALLBACK(on_script_dialog), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    g_signal_connect(m_view, "context-menu", G_CALLBACK(on_context_menu), this);
 
     gtk_widget_show_all(m_window);
+    // The page has the keys from the start: a window whose focus is on no widget sends the
+    // first keys nowhere until a click, and a resumed book's caret would wait for one.
+    gtk_widget_grab_focus(GTK_WIDGET(m_view));
     webkit_web_view_load_uri(m_view, m_start_url.c_str());
 }
 
@@ -308,7 +312,8 @@ void GtkShellWindow::on_message(WebKitJavascriptResult* result)
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     G_GNUC_END_IGNORE_DEPRECATIONS
-    char* text = jsc_value_to_json(value, 0);
+    // The bridge posts each call as JSON text; an object posted by other means is read too.
+    char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
     Json message = text ? Json::parse(text, nullptr, false) : Json();
     g_free(text);
 
@@ -426,6 +431,14 @@ void GtkShellWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebPro
     // A crashed page would leave an empty window; the start page comes back instead.
     std::fprintf(stderr, "shell: the page of window %s ended unexpectedly; loading it again\n", self->m_label.c_str());
     webkit_web_view_load_uri(view, self->m_start_url.c_str());
+}
+
+// The web view's own menu offers Back, Forward, Stop and Reload of the program's page:
+// each would leave the page, and with it the text the editor has not saved yet. The page
+// opens menus of its own where it has them; elsewhere a right click shows nothing.
+gboolean GtkShellWindow::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer)
+{
+    return TRUE;
 }
 
 void GtkShellWindow::on_menu_activate(GtkMenuItem* item, gpointer data)

@@ -1,18 +1,39 @@
-// keys.ts - the program's own keys: the link prompt, Ctrl-Y redo and Tab indents.
+// keys.ts - the program's own keys: the link dialog, Ctrl-Y redo, Tab indents, and the
+// page's keys that the editor must leave alone.
 
 import { Extension, type Editor } from '@tiptap/core';
-import { tr } from '$lib/i18n';
+import { writable } from 'svelte/store';
 import { linkAddress } from '../text_forms';
 
-/** The link prompt: the answer becomes the link over the whole link range; empty removes it. */
+export interface LinkRequest {
+	/** The address of the link at the selection, or empty. */
+	current: string;
+	/** The dialog's answer: an address (empty removes the link), or null when cancelled. */
+	answer(text: string | null): void;
+}
+
+/** The link the editor asks for; the editor's link dialog shows while it is set. */
+export const linkRequest = writable<LinkRequest | null>(null);
+
+/**
+ * Asks for a link address in the program's own dialog (the web view's script prompt is
+ * no part of the program): the answer becomes the link over the whole link range; an
+ * empty answer removes it.
+ */
 export function promptLink(editor: Editor): void {
 	const current = (editor.getAttributes('link').href as string | undefined) ?? '';
-	const label = tr('editor.enter_url');
-	const answer = window.prompt(label === 'editor.enter_url' ? 'Enter URL:' : label, current);
-	if (answer === null) return;
-	const chain = editor.chain().focus().extendMarkRange('link');
-	if (answer.trim() === '') chain.unsetLink().run();
-	else chain.setLink({ href: linkAddress(answer) }).run();
+	// The selection as it is now: the dialog takes the focus, the link goes where the caret was.
+	const { from, to } = editor.state.selection;
+	linkRequest.set({
+		current,
+		answer(text) {
+			linkRequest.set(null);
+			const chain = editor.chain().focus().setTextSelection({ from, to });
+			if (text === null) return void chain.run();
+			if (text.trim() === '') chain.extendMarkRange('link').unsetLink().run();
+			else chain.extendMarkRange('link').setLink({ href: linkAddress(text) }).run();
+		}
+	});
 }
 
 export const LinkShortcut = Extension.create({
@@ -24,6 +45,15 @@ export const LinkShortcut = Extension.create({
 				return true;
 			}
 		};
+	}
+});
+
+// Mod-E opens the page's export dialog: the inline-code mark does not take it first.
+export const PageKeys = Extension.create({
+	name: 'page-keys',
+	priority: 1000,
+	addKeyboardShortcuts() {
+		return { 'Mod-e': () => true };
 	}
 });
 
