@@ -4,7 +4,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/layout/column_count.hpp"
 
 #include "element_helpers.hpp"
@@ -15,12 +15,10 @@ namespace fnd = tessary::foundations;
 
 namespace {
 
-bool flow_elems_false_default() { return false; }
-bool true_default() { return true; }
 Rel zero_default() { return Rel{}; }
-Rel gutter_default() { return Rel{Ratio{0.04}, Length{}}; }
-std::int64_t count_default() { return 2; }
-Length gap_default() { return Length{}; }
+
+
+
 
 constexpr std::uint64_t positional_required = fnd::FieldFlag::Positional | fnd::FieldFlag::Required;
 
@@ -29,10 +27,7 @@ std::optional<fnd::Value> zero_value() { return fnd::Value(Rel{}); }
 
 } // namespace
 
-constexpr fnd::FieldTableEntry ColbreakElem::fields[] = {
-    fnd::settable_field<ColbreakElem, &Fields::weak, "weak", &flow_elems_false_default>(
-        "If true, the column break is skipped if the current column is already empty."),
-};
+constexpr fnd::FieldTableOf<ColbreakElem::Fields> ColbreakElem::fields = fnd::field_table<ColbreakElem>();
 
 constexpr fnd::FieldTableEntry PadElem::fields[] = {
     fnd::settable_field<PadElem, &Fields::left, "left", &zero_default>("The padding at the left side."),
@@ -45,38 +40,19 @@ constexpr fnd::FieldTableEntry PadElem::fields[] = {
     fnd::stored_field<PadElem, &Fields::body>("body", "The content to pad at the sides.", positional_required),
 };
 
-constexpr fnd::FieldTableEntry ColumnsElem::fields[] = {
-    fnd::settable_field<ColumnsElem, &Fields::count, "count", &count_default>(
-        "The number of columns.", static_cast<std::uint64_t>(fnd::FieldFlag::Positional)),
-    fnd::settable_field<ColumnsElem, &Fields::gutter, "gutter", &gutter_default>("The size of the gutter space between "
-                                                                                 "each column."),
-    fnd::stored_field<ColumnsElem, &Fields::body>("body", "The content that should be layouted into the columns.",
-                                                  positional_required),
-};
+constexpr fnd::FieldTableOf<ColumnsElem::Fields> ColumnsElem::fields = fnd::field_table<ColumnsElem>();
 
-constexpr fnd::FieldTableEntry RepeatElem::fields[] = {
-    fnd::stored_field<RepeatElem, &Fields::body>("body", "The content to repeat.", positional_required),
-    fnd::settable_field<RepeatElem, &Fields::gap, "gap", &gap_default>("The gap between each instance of the body."),
-    fnd::settable_field<RepeatElem, &Fields::justify, "justify", &true_default>(
-        "Whether to increase the gaps between instances to completely fill the available space."),
-};
+diag::SourceResult<std::optional<std::int64_t>> ColumnsElem::read_count(fnd::Arguments& args)
+{
+    auto count = TESSARY_TRY(args.find<ColumnCount>());
+    return count ? std::optional<std::int64_t>(count->value) : std::nullopt;
+}
+
+constexpr fnd::FieldTableOf<RepeatElem::Fields> RepeatElem::fields = fnd::field_table<RepeatElem>();
 
 namespace {
 
 // --- colbreak ---
-
-diag::SourceResult<fnd::Content> colbreak_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto weak = TESSARY_TRY(args.named<bool>("weak"));
-    return fnd::content_new<ColbreakElem>({weak});
-}
-
-diag::SourceResult<fnd::Styles> colbreak_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<ColbreakElem, bool, "weak">(args, styles)));
-    return styles;
-}
 
 // --- pad ---
 
@@ -134,54 +110,13 @@ std::optional<std::uint8_t> pad_field_id(std::string_view name)
 
 // --- columns ---
 
-diag::SourceResult<std::optional<std::int64_t>> find_count(fnd::Arguments& args)
-{
-    auto count = TESSARY_TRY(args.find<ColumnCount>());
-    return count ? std::optional<std::int64_t>(count->value) : std::nullopt;
-}
-
-diag::SourceResult<fnd::Content> columns_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto count = TESSARY_TRY(find_count(args));
-    auto gutter = TESSARY_TRY(args.named<Rel>("gutter"));
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    return fnd::content_new<ColumnsElem>({count, gutter, std::move(body)});
-}
-
-diag::SourceResult<fnd::Styles> columns_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    if (auto count = TESSARY_TRY(find_count(args)))
-        fnd::set_field<ColumnsElem, "count">(styles, *count);
-    TESSARY_TRY((fnd::set_named_field<ColumnsElem, Rel, "gutter">(args, styles)));
-    return styles;
-}
 
 // --- repeat ---
 
-// The body comes first: a missing body is reported before a wrong named argument.
-diag::SourceResult<fnd::Content> repeat_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    auto gap = TESSARY_TRY(args.named<Length>("gap"));
-    auto justify = TESSARY_TRY(args.named<bool>("justify"));
-    return fnd::content_new<RepeatElem>({std::move(body), gap, justify});
-}
-
-diag::SourceResult<fnd::Styles> repeat_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<RepeatElem, Length, "gap">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<RepeatElem, bool, "justify">(args, styles)));
-    return styles;
-}
-
 constexpr fnd::ElementTable colbreak_table()
 {
-    fnd::ElementTable t = fnd::element_table<ColbreakElem>("colbreak", "Column Break", "Forces a column break.",
-                                                           ColbreakElem::fields);
-    t.element_construct = &colbreak_construct;
-    t.element_set = &colbreak_set;
+    fnd::ElementTable t = fnd::declared_element_table<ColbreakElem>(
+        "colbreak", "Column Break", "Forces a column break.");
     return t;
 }
 
@@ -196,19 +131,15 @@ constexpr fnd::ElementTable pad_table()
 
 constexpr fnd::ElementTable columns_table()
 {
-    fnd::ElementTable t = fnd::element_table<ColumnsElem>(
-        "columns", "Columns", "Separates a region into multiple equally sized columns.", ColumnsElem::fields);
-    t.element_construct = &columns_construct;
-    t.element_set = &columns_set;
+    fnd::ElementTable t = fnd::declared_element_table<ColumnsElem>(
+        "columns", "Columns", "Separates a region into multiple equally sized columns.");
     return t;
 }
 
 constexpr fnd::ElementTable repeat_table()
 {
-    fnd::ElementTable t = fnd::element_table<RepeatElem>(
-        "repeat", "Repeat", "Repeats content to the available space.", RepeatElem::fields);
-    t.element_construct = &repeat_construct;
-    t.element_set = &repeat_set;
+    fnd::ElementTable t = fnd::declared_element_table<RepeatElem>(
+        "repeat", "Repeat", "Repeats content to the available space.");
     // Realization gives every repeat a location, though it is not locatable.
     t.element_capability = &markers<fnd::Taggable>;
     return t;

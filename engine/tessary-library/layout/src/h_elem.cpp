@@ -3,7 +3,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/utils/immortal.hpp"
 
 #include <bit>
@@ -45,43 +45,16 @@ namespace tessary::layout {
 
 namespace fnd = tessary::foundations;
 
-namespace {
-
-bool weak_default() { return false; }
-
-} // namespace
-
-constexpr fnd::FieldTableEntry HElem::fields[] = {
-    fnd::stored_field<HElem, &Fields::amount>("amount", "How much spacing to insert.",
-                                              fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<HElem, &Fields::weak, "weak", &weak_default>(
-        "Whether the spacing collapses at the start or end of a paragraph and next to other weak spacing."),
-};
+constexpr fnd::FieldTableOf<HElem::Fields> HElem::fields = fnd::field_table<HElem>();
 
 static_assert(fnd::field_id<HElem, "weak"> == HElem::weak_field);
 
 namespace {
 
-diag::SourceResult<fnd::Content> h_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto amount = TESSARY_TRY(args.expect<Spacing>("amount"));
-    auto weak = TESSARY_TRY(args.named<bool>("weak"));
-    return content_h(amount, weak);
-}
-
-diag::SourceResult<fnd::Styles> h_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<HElem, bool, "weak">(args, styles)));
-    return styles;
-}
-
 constexpr fnd::ElementTable h_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<HElem>("h", "Spacing (H)", "Inserts horizontal spacing into a paragraph.",
-                                                    HElem::fields);
-    t.element_construct = &h_construct;
-    t.element_set = &h_set;
+    fnd::ElementTable t = fnd::declared_element_table<HElem>(
+        "h", "Spacing (H)", "Inserts horizontal spacing into a paragraph.");
     return t;
 }
 

@@ -1,6 +1,7 @@
 // measure_layout.cpp - the measure and layout functions and the internal layout element.
 #include "tessary/layout/measure_layout.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
@@ -21,24 +22,14 @@ namespace tessary::layout {
 
 namespace fnd = tessary::foundations;
 
-constexpr fnd::FieldTableEntry LayoutElem::fields[] = {
-    fnd::stored_field<LayoutElem, &Fields::func>("func", "The function to call with the container's size.",
-                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<LayoutElem::Fields> LayoutElem::fields = fnd::field_table<LayoutElem>();
 
 namespace {
 
-diag::SourceResult<fnd::Content> layout_elem_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto func = TESSARY_TRY(args.expect<fnd::Func>("func"));
-    return fnd::content_new<LayoutElem>({std::move(func)});
-}
-
 constexpr fnd::ElementTable layout_elem_table()
 {
-    fnd::ElementTable t = fnd::element_table<LayoutElem>(
-        "layout", "Layout", "Provides access to the current outer container's size.", LayoutElem::fields);
-    t.element_construct = &layout_elem_construct;
+    fnd::ElementTable t = fnd::declared_element_table<LayoutElem>(
+        "layout", "Layout", "Provides access to the current outer container's size.");
     t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;
 }

@@ -4,7 +4,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/named_choice.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/utils/immortal.hpp"
 
 #include "record_equal.hpp"
@@ -13,47 +13,17 @@ namespace tessary::layout {
 
 namespace fnd = tessary::foundations;
 
-namespace {
-
-bool pagebreak_weak_default() { return false; }
-PageBreakTarget to_default() { return {}; }
-
-} // namespace
-
-constexpr fnd::FieldTableEntry PagebreakElem::fields[] = {
-    fnd::settable_field<PagebreakElem, &Fields::weak, "weak", &pagebreak_weak_default>(
-        "If true, the page break is skipped if the current page is already empty."),
-    fnd::settable_field<PagebreakElem, &Fields::to, "to", &to_default>(
-        "If given, ensures that the next page will be an even or odd page, with an empty page in between if "
-        "necessary."),
-};
+constexpr fnd::FieldTableOf<PagebreakElem::Fields> PagebreakElem::fields = fnd::field_table<PagebreakElem>();
 
 static_assert(fnd::field_id<PagebreakElem, "weak"> == PagebreakElem::weak_field);
 static_assert(fnd::field_id<PagebreakElem, "to"> == PagebreakElem::to_field);
 
 namespace {
 
-diag::SourceResult<fnd::Content> pagebreak_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto weak = TESSARY_TRY(args.named<bool>("weak"));
-    auto to = TESSARY_TRY(args.named<PageBreakTarget>("to"));
-    return fnd::content_new<PagebreakElem>({weak, to, std::nullopt});
-}
-
-diag::SourceResult<fnd::Styles> pagebreak_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<PagebreakElem, bool, "weak">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<PagebreakElem, PageBreakTarget, "to">(args, styles)));
-    return styles;
-}
-
 constexpr fnd::ElementTable pagebreak_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<PagebreakElem>("pagebreak", "Page Break", "A manual page break.",
-                                                            PagebreakElem::fields);
-    t.element_construct = &pagebreak_construct;
-    t.element_set = &pagebreak_set;
+    fnd::ElementTable t = fnd::declared_element_table<PagebreakElem>(
+        "pagebreak", "Page Break", "A manual page break.");
     t.element_eq = &record_members_equal<PagebreakElem>;  // the boundary flag counts too
     return t;
 }

@@ -3,7 +3,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 
 namespace tessary::foundations {
 
@@ -74,46 +74,14 @@ namespace tessary::layout {
 
 namespace fnd = tessary::foundations;
 
-namespace {
-
-Direction ttb_default() { return Direction::Ttb; }
-std::optional<Spacing> no_spacing() { return std::nullopt; }
-
-} // namespace
-
-constexpr fnd::FieldTableEntry StackElem::fields[] = {
-    fnd::settable_field<StackElem, &Fields::dir, "dir", &ttb_default>("The direction along which the items are stacked."),
-    fnd::settable_field<StackElem, &Fields::spacing, "spacing", &no_spacing>(
-        "Spacing to insert between items where no explicit spacing was provided."),
-    fnd::stored_field<StackElem, &Fields::children>(
-        "children", "The children to stack along the axis.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<StackElem::Fields> StackElem::fields = fnd::field_table<StackElem>();
 
 namespace {
-
-diag::SourceResult<fnd::Content> stack_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto dir = TESSARY_TRY(args.named<Direction>("dir"));
-    auto spacing = TESSARY_TRY(args.named<std::optional<Spacing>>("spacing"));
-    auto children = TESSARY_TRY(args.all<StackChild>());
-    return fnd::content_new<StackElem>({dir, std::move(spacing), std::move(children)});
-}
-
-diag::SourceResult<fnd::Styles> stack_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<StackElem, Direction, "dir">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<StackElem, std::optional<Spacing>, "spacing">(args, styles)));
-    return styles;
-}
 
 constexpr fnd::ElementTable stack_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<StackElem>(
-        "stack", "Stack", "Arranges content and spacing horizontally or vertically.", StackElem::fields);
-    t.element_construct = &stack_construct;
-    t.element_set = &stack_set;
+    fnd::ElementTable t = fnd::declared_element_table<StackElem>(
+        "stack", "Stack", "Arranges content and spacing horizontally or vertically.");
     return t;
 }
 

@@ -4,7 +4,7 @@
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/fallback_field.hpp"
 #include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 
 namespace tessary::math {
 
@@ -27,10 +27,13 @@ constexpr fnd::FieldTableEntry AttachElem::fields[] = {
     place<&Fields::br, "br">("The bottom-right attachment (after the base)."),
 };
 
-constexpr fnd::FieldTableEntry PrimesElem::fields[] = {
-    fnd::stored_field<PrimesElem, &Fields::count>("count", "The number of grouped primes.",
-                                                  fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<PrimesElem::Fields> PrimesElem::fields = fnd::field_table<PrimesElem>();
+
+diag::SourceResult<std::int64_t> PrimesElem::read_count(fnd::Arguments& args)
+{
+    auto count = TESSARY_TRY(args.expect<fnd::PositiveCount>("count"));
+    return static_cast<std::int64_t>(count.value);
+}
 
 namespace {
 
@@ -65,12 +68,6 @@ diag::SourceResult<fnd::Styles> set_attach(fnd::EngineContext&, fnd::Arguments& 
     return styles;
 }
 
-diag::SourceResult<fnd::Content> construct_primes(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto count = TESSARY_TRY(args.expect<fnd::PositiveCount>("count"));
-    return content_primes(static_cast<std::int64_t>(count.value));
-}
-
 constexpr fnd::ElementTable make_attach_table()
 {
     fnd::ElementTable t = fnd::element_table<AttachElem>("attach", "Attach",
@@ -82,8 +79,8 @@ constexpr fnd::ElementTable make_attach_table()
 
 constexpr fnd::ElementTable make_primes_table()
 {
-    fnd::ElementTable t = fnd::element_table<PrimesElem>("primes", "Primes", "Grouped primes.", PrimesElem::fields);
-    t.element_construct = &construct_primes;
+    fnd::ElementTable t = fnd::declared_element_table<PrimesElem>(
+        "primes", "Primes", "Grouped primes.");
     return t;
 }
 

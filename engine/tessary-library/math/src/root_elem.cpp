@@ -3,18 +3,13 @@
 
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/fallback_field.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 
 namespace tessary::math {
 
 namespace fnd = tessary::foundations;
 
-constexpr fnd::FieldTableEntry RootElem::fields[] = {
-    fnd::fallback_field<RootElem, &Fields::index, "index", &fnd::fallback_none>(
-        "Which root of the radicand to take.", static_cast<std::uint64_t>(fnd::FieldFlag::Positional)),
-    fnd::stored_field<RootElem, &Fields::radicand>("radicand", "The expression to take the root of.",
-                                                   fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<RootElem::Fields> RootElem::fields = fnd::field_table<RootElem>();
 
 namespace {
 
@@ -38,7 +33,8 @@ diag::SourceResult<fnd::Styles> root_set(fnd::EngineContext&, fnd::Arguments& ar
 
 constexpr fnd::ElementTable root_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<RootElem>("root", "Root", "A general root.", RootElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<RootElem, fnd::Constructor::Own>(
+        "root", "Root", "A general root.");
     t.element_construct = &root_construct;
     t.element_set = &root_set;
     return t;

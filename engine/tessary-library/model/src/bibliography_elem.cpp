@@ -4,7 +4,7 @@
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
@@ -21,23 +21,13 @@ namespace intro = tessary::introspection;
 
 namespace {
 
-fnd::Smart<fnd::ContentOrNone> bibliography_title_default() { return {}; }
-bool full_default() { return false; }
-CitationStyleSource bibliography_style_default() { return default_bibliography_style().source(); }
+
+
+
 
 } // namespace
 
-constexpr fnd::FieldTableEntry BibliographyElem::fields[] = {
-    fnd::stored_field<BibliographyElem, &Fields::sources>(
-        "sources", "One or several paths to bibliography files, or their contents as bytes.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<BibliographyElem, &Fields::title, "title", &bibliography_title_default>(
-        "The title of the bibliography; auto: the local word for a bibliography."),
-    fnd::settable_field<BibliographyElem, &Fields::full, "full", &full_default>(
-        "Whether to list every work of the sources, also those that are not cited."),
-    fnd::settable_field<BibliographyElem, &Fields::style, "style", &bibliography_style_default>(
-        "The citation style: a built-in style's name, or the path of a CSL file or its bytes."),
-};
+constexpr fnd::FieldTableOf<BibliographyElem::Fields> BibliographyElem::fields = fnd::field_table<BibliographyElem>();
 
 static_assert(fnd::field_id<BibliographyElem, "style"> == BibliographyElem::style_field);
 
@@ -153,13 +143,12 @@ bool bibliography_key_check(const intro::LayoutIndexHandle& index, fnd::Label ke
 
 constexpr fnd::ElementTable bibliography_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<BibliographyElem>(
+    fnd::ElementTable t = fnd::declared_element_table<BibliographyElem, fnd::Constructor::Own>(
         "bibliography", "Bibliography",
         "A list of the works cited, from BibLaTeX (.bib) or YAML (.yml, .yaml) bibliography files: each entry "
         "is a key with a type and fields such as author, title and date. Choose a style that fits the "
         "discipline: \"ieee\" or \"vancouver\" for engineering and medicine, \"apa\" or \"chicago-author-date\" "
-        "for the social sciences, \"mla\" or \"chicago-notes\" for the humanities.",
-        BibliographyElem::fields);
+        "for the social sciences, \"mla\" or \"chicago-notes\" for the humanities.");
     t.element_construct = &bibliography_construct;
     t.element_set = &set_rule;
     t.element_local_name = &local_name;

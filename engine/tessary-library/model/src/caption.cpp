@@ -2,6 +2,7 @@
 // it shows.
 #include "tessary/model/caption.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_text.hpp"
@@ -20,57 +21,16 @@ namespace {
 
 using CaptionFields = FigureCaptionElem::Fields;
 
-fnd::OuterVAlignment position_default() { return fnd::OuterVAlignment{layout::VAlignment::Bottom}; }
-fnd::Smart<fnd::Content> caption_separator_default() { return {}; }
 
 } // namespace
 
-constexpr fnd::FieldTableEntry FigureCaptionElem::fields[] = {
-    fnd::settable_field<FigureCaptionElem, &CaptionFields::position, "position", &position_default>(
-        "The caption's position in the figure: above the body (top) or below it (bottom)."),
-    fnd::settable_field<FigureCaptionElem, &CaptionFields::separator, "separator", &caption_separator_default>(
-        "The separator between the figure's number and the caption; auto: the one of the text language."),
-    fnd::stored_field<FigureCaptionElem, &CaptionFields::body>("body", "The caption's text.",
-                                                        fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    synthesized_field<FigureCaptionElem, &CaptionFields::kind>("kind", "The figure's kind."),
-    synthesized_field<FigureCaptionElem, &CaptionFields::supplement>("supplement", "The figure's supplement."),
-    synthesized_field<FigureCaptionElem, &CaptionFields::numbering>("numbering", "How the figure is numbered."),
-    synthesized_field<FigureCaptionElem, &CaptionFields::counter>("counter", "The counter of the figure."),
-};
+constexpr fnd::FieldTableOf<FigureCaptionElem::Fields> FigureCaptionElem::fields = fnd::field_table<FigureCaptionElem>();
+
+fnd::OuterVAlignment FigureCaptionElem::position_default() { return fnd::OuterVAlignment{layout::VAlignment::Bottom}; }
+fnd::Smart<fnd::Content> FigureCaptionElem::caption_separator_default() { return {}; }
+
 
 namespace {
-
-struct CaptionArgs {
-    fnd::Settable<fnd::OuterVAlignment> position;
-    fnd::Settable<fnd::Smart<fnd::Content>> separator;
-};
-
-diag::SourceResult<CaptionArgs> read_caption(fnd::Arguments& args)
-{
-    CaptionArgs a;
-    a.position = TESSARY_TRY(args.named<fnd::OuterVAlignment>("position"));
-    a.separator = TESSARY_TRY(args.named<fnd::Smart<fnd::Content>>("separator"));
-    return a;
-}
-
-diag::SourceResult<fnd::Content> caption_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    CaptionArgs a = TESSARY_TRY(read_caption(args));
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    return fnd::content_new<FigureCaptionElem>({a.position, std::move(a.separator), std::move(body), std::nullopt,
-                                                std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-}
-
-diag::SourceResult<fnd::Styles> caption_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    CaptionArgs a = TESSARY_TRY(read_caption(args));
-    fnd::Styles styles;
-    if (a.position)
-        fnd::set_field<FigureCaptionElem, "position">(styles, *a.position);
-    if (a.separator)
-        fnd::set_field<FigureCaptionElem, "separator">(styles, std::move(*a.separator));
-    return styles;
-}
 
 diag::SourceResult<void> caption_complete(fnd::Content& caption, fnd::EngineContext&, const fnd::StyleChain& styles)
 {
@@ -91,10 +51,8 @@ const void* caption_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable caption_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<FigureCaptionElem>("caption", "Caption", "A figure's caption.",
-                                                                FigureCaptionElem::fields);
-    t.element_construct = &caption_construct;
-    t.element_set = &caption_set;
+    fnd::ElementTable t = fnd::declared_element_table<FigureCaptionElem>(
+        "caption", "Caption", "A figure's caption.");
     t.element_scope = &fnd::element_entries::empty_scope;
     t.element_capability = &caption_capabilities;
     return t;

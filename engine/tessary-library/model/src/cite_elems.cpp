@@ -3,7 +3,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/text/text_styles.hpp"
 
@@ -39,26 +39,15 @@ namespace tessary::model {
 
 namespace {
 
-fnd::ContentOrNone cite_elems_supplement_default() { return {}; }
-CiteFormSetting cite_elems_form_default() { return {CiteForm::Normal}; }
-introspection::CiteStyleSetting style_default() { return introspection::cite_style_default(); }
+
+
+
 
 } // namespace
 
-constexpr fnd::FieldTableEntry CiteElem::fields[] = {
-    fnd::stored_field<CiteElem, &Fields::key>("key", "The citation key that identifies the entry to cite.",
-                                              fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<CiteElem, &Fields::supplement, "supplement", &cite_elems_supplement_default>(
-        "A supplement for the citation such as page or chapter number."),
-    fnd::settable_field<CiteElem, &Fields::form, "form", &cite_elems_form_default>("The kind of citation to produce."),
-    fnd::settable_field<CiteElem, &Fields::style, "style", &style_default>(
-        "The citation style; auto takes the bibliography's style."),
-};
+constexpr fnd::FieldTableOf<CiteElem::Fields> CiteElem::fields = fnd::field_table<CiteElem>();
 
-constexpr fnd::FieldTableEntry CiteGroup::fields[] = {
-    fnd::stored_field<CiteGroup, &Fields::children>("children", "The citations.",
-                                                    fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<CiteGroup::Fields> CiteGroup::fields = fnd::field_table<CiteGroup>();
 
 static_assert(fnd::field_id<CiteElem, "supplement"> == CiteElem::supplement_field);
 static_assert(fnd::field_id<CiteElem, "form"> == CiteElem::form_field);
@@ -128,8 +117,8 @@ diag::SourceResult<fnd::Content> construct_group(fnd::EngineContext&, fnd::Argum
 
 constexpr fnd::ElementTable make_cite_table()
 {
-    fnd::ElementTable t = fnd::element_table<CiteElem>("cite", "Cite", "Cite a work from the bibliography.",
-                                                       CiteElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<CiteElem, fnd::Constructor::Own>(
+        "cite", "Cite", "Cite a work from the bibliography.");
     t.element_construct = &construct_cite;
     t.element_set = &set_cite;
     t.element_capability = &cite_capabilities;
@@ -138,8 +127,8 @@ constexpr fnd::ElementTable make_cite_table()
 
 constexpr fnd::ElementTable make_group_table()
 {
-    fnd::ElementTable t = fnd::element_table<CiteGroup>("cite-group", "Cite Group",
-                                                        "Citations that are formatted together.", CiteGroup::fields);
+    fnd::ElementTable t = fnd::declared_element_table<CiteGroup, fnd::Constructor::Own>(
+        "cite-group", "Cite Group", "Citations that are formatted together.");
     t.element_construct = &construct_group;
     t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;

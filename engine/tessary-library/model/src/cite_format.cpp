@@ -2,6 +2,7 @@
 // content.
 #include "tessary/model/cite_format.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "platform/csl/builtin.hpp"
 #include "platform/csl/processor.hpp"
 #include "platform/memo/cache.hpp"
@@ -38,39 +39,23 @@ namespace csl = platform::csl;
 
 // --- csl-indent and csl-light ---
 
-constexpr fnd::FieldTableEntry CslIndentElem::fields[] = {
-    fnd::stored_field<CslIndentElem, &Fields::body>("body", "The content to indent.",
-                                                    fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<CslIndentElem::Fields> CslIndentElem::fields = fnd::field_table<CslIndentElem>();
 
-constexpr fnd::FieldTableEntry CslLightElem::fields[] = {
-    fnd::stored_field<CslLightElem, &Fields::body>("body", "The content to set in a light weight.",
-                                                   fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<CslLightElem::Fields> CslLightElem::fields = fnd::field_table<CslLightElem>();
 
 namespace {
 
-template <typename E>
-diag::SourceResult<fnd::Content> construct_body(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    return fnd::content_new<E>({std::move(body)});
-}
-
 constexpr fnd::ElementTable make_indent_table()
 {
-    fnd::ElementTable t = fnd::element_table<CslIndentElem>(
-        "csl-indent", "Csl Indent", "Content that a citation style displays as an indented block.",
-        CslIndentElem::fields);
-    t.element_construct = &construct_body<CslIndentElem>;
+    fnd::ElementTable t = fnd::declared_element_table<CslIndentElem>(
+        "csl-indent", "Csl Indent", "Content that a citation style displays as an indented block.");
     return t;
 }
 
 constexpr fnd::ElementTable make_light_table()
 {
-    fnd::ElementTable t = fnd::element_table<CslLightElem>(
-        "csl-light", "Csl Light", "Text that a citation style sets in a light weight.", CslLightElem::fields);
-    t.element_construct = &construct_body<CslLightElem>;
+    fnd::ElementTable t = fnd::declared_element_table<CslLightElem>(
+        "csl-light", "Csl Light", "Text that a citation style sets in a light weight.");
     return t;
 }
 

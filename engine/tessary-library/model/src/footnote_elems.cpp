@@ -9,7 +9,7 @@
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/value_debug.hpp"
 #include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/model/par_elem.hpp"
 #include "tessary/text/text_styles.hpp"
@@ -24,55 +24,29 @@ namespace {
 
 layout::Length footnote_elems_em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
 
-Numbering footnote_elems_numbering_default()
-{
+
+
+} // namespace
+
+constexpr fnd::FieldTableOf<FootnoteElem::Fields> FootnoteElem::fields = fnd::field_table<FootnoteElem>();
+
+Numbering FootnoteElem::footnote_elems_numbering_default() {
     auto pattern = parse_numbering_pattern("1");
     if (!pattern)
         throw utils::InternalFault("the footnote's default pattern does not parse");
     return Numbering(std::move(*pattern));
 }
 
-fnd::Content footnote_elems_separator_default() { return default_footnote_separator(); }
-layout::Length clearance_default() { return footnote_elems_em(1.0); }
-layout::Length gap_default() { return footnote_elems_em(0.5); }
-layout::Length footnote_elems_indent_default() { return footnote_elems_em(1.0); }
 
-} // namespace
+constexpr fnd::FieldTableOf<FootnoteEntryElem::Fields> FootnoteEntryElem::fields = fnd::field_table<FootnoteEntryElem>();
 
-constexpr fnd::FieldTableEntry FootnoteElem::fields[] = {
-    fnd::settable_field<FootnoteElem, &Fields::numbering, "numbering", &footnote_elems_numbering_default>(
-        "How to number the footnotes."),
-    fnd::stored_field<FootnoteElem, &Fields::body>(
-        "body", "The note's content, or the label of the footnote whose number this one repeats.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+fnd::Content FootnoteEntryElem::footnote_elems_separator_default() { return default_footnote_separator(); }
+layout::Length FootnoteEntryElem::clearance_default() { return footnote_elems_em(1.0); }
+layout::Length FootnoteEntryElem::gap_default() { return footnote_elems_em(0.5); }
+layout::Length FootnoteEntryElem::footnote_elems_indent_default() { return footnote_elems_em(1.0); }
 
-constexpr fnd::FieldTableEntry FootnoteEntryElem::fields[] = {
-    fnd::stored_field<FootnoteEntryElem, &Fields::note>("note", "The footnote the entry shows.",
-                                                        fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<FootnoteEntryElem, &Fields::separator, "separator", &footnote_elems_separator_default>(
-        "What separates the entries from the text above them."),
-    fnd::settable_field<FootnoteEntryElem, &Fields::clearance, "clearance", &clearance_default>(
-        "The space between the text and the separator."),
-    fnd::settable_field<FootnoteEntryElem, &Fields::gap, "gap", &gap_default>("The space between the entries."),
-    fnd::settable_field<FootnoteEntryElem, &Fields::indent, "indent", &footnote_elems_indent_default>("The indent of each entry."),
-};
 
 namespace {
-
-diag::SourceResult<fnd::Content> construct_footnote(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto numbering = TESSARY_TRY(args.named<Numbering>("numbering"));
-    auto body = TESSARY_TRY(args.expect<FootnoteSource>("body"));
-    return fnd::content_new<FootnoteElem>({std::move(numbering), std::move(body)});
-}
-
-diag::SourceResult<fnd::Styles> set_footnote(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<FootnoteElem, Numbering, "numbering">(args, styles)));
-    return styles;
-}
 
 // The note must be a footnote.
 struct FootnoteNote {
@@ -102,47 +76,14 @@ struct Cast<model::FootnoteNote> {
 } // namespace tessary::foundations
 
 namespace tessary::model {
-namespace {
 
-struct EntrySettings {
-    fnd::Settable<fnd::Content> separator;
-    fnd::Settable<layout::Length> clearance;
-    fnd::Settable<layout::Length> gap;
-    fnd::Settable<layout::Length> indent;
-};
-
-diag::SourceResult<EntrySettings> read_entry_settings(fnd::Arguments& args)
-{
-    EntrySettings f;
-    f.separator = TESSARY_TRY(args.named<fnd::Content>("separator"));
-    f.clearance = TESSARY_TRY(args.named<layout::Length>("clearance"));
-    f.gap = TESSARY_TRY(args.named<layout::Length>("gap"));
-    f.indent = TESSARY_TRY(args.named<layout::Length>("indent"));
-    return f;
-}
-
-diag::SourceResult<fnd::Content> footnote_elems_construct_entry(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> FootnoteEntryElem::read_note(fnd::Arguments& args)
 {
     FootnoteNote note = TESSARY_TRY(args.expect<FootnoteNote>("note"));
-    EntrySettings f = TESSARY_TRY(read_entry_settings(args));
-    return fnd::content_new<FootnoteEntryElem>(
-        {std::move(note.note), std::move(f.separator), f.clearance, f.gap, f.indent});
+    return std::move(note.note);
 }
 
-diag::SourceResult<fnd::Styles> footnote_elems_set_entry(fnd::EngineContext&, fnd::Arguments& args)
-{
-    EntrySettings f = TESSARY_TRY(read_entry_settings(args));
-    fnd::Styles styles;
-    if (f.separator)
-        fnd::set_field<FootnoteEntryElem, "separator">(styles, std::move(*f.separator));
-    if (f.clearance)
-        fnd::set_field<FootnoteEntryElem, "clearance">(styles, *f.clearance);
-    if (f.gap)
-        fnd::set_field<FootnoteEntryElem, "gap">(styles, *f.gap);
-    if (f.indent)
-        fnd::set_field<FootnoteEntryElem, "indent">(styles, *f.indent);
-    return styles;
-}
+namespace {
 
 fnd::Scope footnote_scope()
 {
@@ -189,11 +130,8 @@ diag::SourceResult<fnd::Content> construct_marker(fnd::EngineContext&, fnd::Argu
 
 constexpr fnd::ElementTable make_footnote_table()
 {
-    fnd::ElementTable t = fnd::element_table<FootnoteElem>(
-        "footnote", "Footnote", "A footnote: a numbered mark here, its note at the bottom of the page.",
-        FootnoteElem::fields);
-    t.element_construct = &construct_footnote;
-    t.element_set = &set_footnote;
+    fnd::ElementTable t = fnd::declared_element_table<FootnoteElem>(
+        "footnote", "Footnote", "A footnote: a numbered mark here, its note at the bottom of the page.");
     t.element_scope = &footnote_scope;
     t.element_capability = &footnote_capabilities;
     return t;
@@ -201,11 +139,8 @@ constexpr fnd::ElementTable make_footnote_table()
 
 constexpr fnd::ElementTable footnote_elems_make_entry_table()
 {
-    fnd::ElementTable t = fnd::element_table<FootnoteEntryElem>(
-        "entry", "Footnote Entry", "A footnote's note as it is listed at the bottom of the page.",
-        FootnoteEntryElem::fields);
-    t.element_construct = &footnote_elems_construct_entry;
-    t.element_set = &footnote_elems_set_entry;
+    fnd::ElementTable t = fnd::declared_element_table<FootnoteEntryElem>(
+        "entry", "Footnote Entry", "A footnote's note as it is listed at the bottom of the page.");
     t.element_scope = &fnd::element_entries::empty_scope;
     t.element_capability = &footnote_elems_entry_capabilities;
     return t;

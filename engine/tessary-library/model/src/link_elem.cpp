@@ -1,6 +1,7 @@
 // link_elem.cpp - the URL check, the link's table and its constructor.
 #include "tessary/model/link_elem.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_text.hpp"
@@ -34,12 +35,7 @@ diag::StrResult<fnd::Str> link_url_check(fnd::Str text)
     return text;
 }
 
-constexpr fnd::FieldTableEntry LinkElem::fields[] = {
-    fnd::stored_field<LinkElem, &Fields::dest>("dest", "The destination the link points to.",
-                                               fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::stored_field<LinkElem, &Fields::body>("body", "The content that should become a link.",
-                                               fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<LinkElem::Fields> LinkElem::fields = fnd::field_table<LinkElem>();
 
 namespace {
 
@@ -58,8 +54,8 @@ diag::SourceResult<fnd::Content> link_construct(fnd::EngineContext&, fnd::Argume
 
 constexpr fnd::ElementTable link_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<LinkElem>("link", "Link", "Links to a URL or a location in the document.",
-                                                       LinkElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<LinkElem, fnd::Constructor::Own>(
+        "link", "Link", "Links to a URL or a location in the document.");
     t.element_construct = &link_construct;
     t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;

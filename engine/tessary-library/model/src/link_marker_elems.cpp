@@ -1,31 +1,23 @@
 // link_marker_elems.cpp - the tables of direct-link and link-marker.
 #include "tessary/model/link_marker_elems.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
 namespace tessary::model {
 
 namespace fnd = tessary::foundations;
 
-constexpr auto required = static_cast<std::uint64_t>(fnd::FieldFlag::Required);
+constexpr fnd::FieldTableOf<DirectLinkElem::Fields> DirectLinkElem::fields = fnd::field_table<DirectLinkElem>();
 
-constexpr fnd::FieldTableEntry DirectLinkElem::fields[] = {
-    fnd::stored_field<DirectLinkElem, &Fields::loc>("loc", "Where the link leads.", required),
-    fnd::stored_field<DirectLinkElem, &Fields::body>("body", "The linked content.", required),
-    fnd::stored_field<DirectLinkElem, &Fields::alt>("alt", "A description of where the link leads.", 0),
-};
-
-constexpr fnd::FieldTableEntry LinkMarkerElem::fields[] = {
-    fnd::stored_field<LinkMarkerElem, &Fields::body>("body", "The linked content.", required),
-    fnd::stored_field<LinkMarkerElem, &Fields::alt>("alt", "A description of where the link leads.", 0),
-};
+constexpr fnd::FieldTableOf<LinkMarkerElem::Fields> LinkMarkerElem::fields = fnd::field_table<LinkMarkerElem>();
 
 namespace {
 
 constexpr fnd::ElementTable make_direct_link_table()
 {
-    fnd::ElementTable t = fnd::element_table<DirectLinkElem>("direct-link", "Direct Link",
-                                                             "A link straight to a location.", DirectLinkElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<DirectLinkElem, fnd::Constructor::Own>(
+        "direct-link", "Direct Link", "A link straight to a location.");
     t.element_construct = &introspection::construct_forbidden;
     // Neither located nor tagged: it stands inside content that is (a footnote entry's
     // number, say) and is drawn as a plain link.
@@ -35,8 +27,8 @@ constexpr fnd::ElementTable make_direct_link_table()
 
 constexpr fnd::ElementTable make_link_marker_table()
 {
-    fnd::ElementTable t = fnd::element_table<LinkMarkerElem>(
-        "link-marker", "Link Marker", "A link's body with its alternative text.", LinkMarkerElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<LinkMarkerElem, fnd::Constructor::Own>(
+        "link-marker", "Link Marker", "A link's body with its alternative text.");
     t.element_construct = &introspection::construct_forbidden;
     // Tagged, so that the exported structure holds the link around its body.
     t.element_capability = &fnd::element_entries::only_marker<fnd::Taggable>;

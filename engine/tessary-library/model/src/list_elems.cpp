@@ -8,7 +8,7 @@
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
@@ -103,24 +103,7 @@ namespace {
 
 namespace lay = tessary::layout;
 
-bool tight_default() { return true; }
-bool false_default() { return false; }
-BulletMarker marker_default() { return default_bullet_marker(); }
-lay::Length zero_default() { return {}; }
-lay::Length half_em_default() { return lay::Length{lay::AbsLength(), lay::Em(0.5)}; }
-lay::Length two_em_default() { return lay::Length{lay::AbsLength(), lay::Em(2.0)}; }
-fnd::Smart<lay::Length> spacing_default() { return {}; }
-fnd::Smart<std::int64_t> start_default() { return {}; }
-lay::Alignment number_align_default() { return lay::Alignment::both(lay::HAlignment::End, lay::VAlignment::Top); }
-fnd::Content separator_default() { return default_term_separator(); }
 
-Numbering list_elems_numbering_default()
-{
-    auto pattern = parse_numbering_pattern("1.");
-    if (!pattern)
-        throw utils::InternalFault("the numbered list's default pattern does not parse");
-    return Numbering(std::move(*pattern));
-}
 
 constexpr auto children_flags = fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required;
 
@@ -132,43 +115,33 @@ constexpr std::string_view spacing_docs =
 
 } // namespace
 
-constexpr fnd::FieldTableEntry ListElem::fields[] = {
-    fnd::settable_field<ListElem, &Fields::tight, "tight", &tight_default>(tight_docs),
-    fnd::settable_field<ListElem, &Fields::marker, "marker", &marker_default>(
-        "The marker before each item: one content, an array cycled by nesting depth, or a function of the depth."),
-    fnd::settable_field<ListElem, &Fields::indent, "indent", &zero_default>(indent_docs),
-    fnd::settable_field<ListElem, &Fields::body_indent, "body-indent", &half_em_default>(body_indent_docs),
-    fnd::settable_field<ListElem, &Fields::spacing, "spacing", &spacing_default>(spacing_docs),
-    fnd::stored_field<ListElem, &Fields::children>("children", "The bullet list's items.", children_flags),
-};
+constexpr fnd::FieldTableOf<ListElem::Fields> ListElem::fields = fnd::field_table<ListElem>();
 
-constexpr fnd::FieldTableEntry EnumElem::fields[] = {
-    fnd::settable_field<EnumElem, &Fields::tight, "tight", &tight_default>(tight_docs),
-    fnd::settable_field<EnumElem, &Fields::numbering, "numbering", &list_elems_numbering_default>(
-        "How to number the items: a pattern or a function of the numbers."),
-    fnd::settable_field<EnumElem, &Fields::start, "start", &start_default>(
-        "The number of the first item; auto: 1, or the number of items when reversed."),
-    fnd::settable_field<EnumElem, &Fields::full, "full", &false_default>(
-        "Whether an item's label shows the numbers of the items it is nested in."),
-    fnd::settable_field<EnumElem, &Fields::reversed, "reversed", &false_default>("Whether the items count down."),
-    fnd::settable_field<EnumElem, &Fields::indent, "indent", &zero_default>(indent_docs),
-    fnd::settable_field<EnumElem, &Fields::body_indent, "body-indent", &half_em_default>(body_indent_docs),
-    fnd::settable_field<EnumElem, &Fields::spacing, "spacing", &spacing_default>(spacing_docs),
-    fnd::settable_field<EnumElem, &Fields::number_align, "number-align", &number_align_default>(
-        "How the labels are aligned in their column."),
-    fnd::stored_field<EnumElem, &Fields::children>("children", "The numbered list's items.", children_flags),
-};
+bool ListElem::tight_default() { return true; }
+BulletMarker ListElem::marker_default() { return default_bullet_marker(); }
+lay::Length ListElem::zero_default() { return {}; }
+lay::Length ListElem::half_em_default() { return lay::Length{lay::AbsLength(), lay::Em(0.5)}; }
+fnd::Smart<lay::Length> ListElem::spacing_default() { return {}; }
 
-constexpr fnd::FieldTableEntry TermsElem::fields[] = {
-    fnd::settable_field<TermsElem, &Fields::tight, "tight", &tight_default>(tight_docs),
-    fnd::settable_field<TermsElem, &Fields::separator, "separator", &separator_default>(
-        "What stands between a term and its description."),
-    fnd::settable_field<TermsElem, &Fields::indent, "indent", &zero_default>(indent_docs),
-    fnd::settable_field<TermsElem, &Fields::hanging_indent, "hanging-indent", &two_em_default>(
-        "The indent of the lines of an item after its first."),
-    fnd::settable_field<TermsElem, &Fields::spacing, "spacing", &spacing_default>(spacing_docs),
-    fnd::stored_field<TermsElem, &Fields::children>("children", "The term list's items.", children_flags),
-};
+
+constexpr fnd::FieldTableOf<EnumElem::Fields> EnumElem::fields = fnd::field_table<EnumElem>();
+
+Numbering EnumElem::list_elems_numbering_default() {
+    auto pattern = parse_numbering_pattern("1.");
+    if (!pattern)
+        throw utils::InternalFault("the numbered list's default pattern does not parse");
+    return Numbering(std::move(*pattern));
+}
+fnd::Smart<std::int64_t> EnumElem::start_default() { return {}; }
+bool EnumElem::false_default() { return false; }
+lay::Alignment EnumElem::number_align_default() { return lay::Alignment::both(lay::HAlignment::End, lay::VAlignment::Top); }
+
+
+constexpr fnd::FieldTableOf<TermsElem::Fields> TermsElem::fields = fnd::field_table<TermsElem>();
+
+fnd::Content TermsElem::separator_default() { return default_term_separator(); }
+lay::Length TermsElem::two_em_default() { return lay::Length{lay::AbsLength(), lay::Em(2.0)}; }
+
 
 static_assert(fnd::field_id<ListElem, "tight"> == ListElem::tight_field);
 static_assert(fnd::field_id<EnumElem, "tight"> == EnumElem::tight_field);
@@ -178,20 +151,8 @@ static_assert(std::size(EnumElem::fields) == EnumElem::parent_numbers_field);
 
 namespace {
 
-// A start or an item number: an unsigned count kept as an integer.
-diag::SourceResult<fnd::Settable<fnd::Smart<std::int64_t>>> read_start(fnd::Arguments& args)
-{
-    auto given = TESSARY_TRY(args.named<fnd::Smart<std::uint64_t>>("start"));
-    if (!given)
-        return fnd::Settable<fnd::Smart<std::int64_t>>();
-    if (given->is_auto())
-        return fnd::Settable<fnd::Smart<std::int64_t>>(fnd::Smart<std::int64_t>());
-    return fnd::Settable<fnd::Smart<std::int64_t>>(
-        fnd::Smart<std::int64_t>(static_cast<std::int64_t>(given->custom())));
-}
-
 template <typename Item>
-diag::SourceResult<std::vector<fnd::Content>> read_children(fnd::Arguments& args)
+diag::SourceResult<std::vector<fnd::Content>> list_elems_read_children(fnd::Arguments& args)
 {
     auto children = TESSARY_TRY(args.all<ItemArg<Item>>());
     std::vector<fnd::Content> items;
@@ -199,111 +160,6 @@ diag::SourceResult<std::vector<fnd::Content>> read_children(fnd::Arguments& args
     for (auto& child : children)
         items.push_back(std::move(child.item));
     return items;
-}
-
-diag::SourceResult<ListElem::Fields> read_list(fnd::Arguments& args)
-{
-    ListElem::Fields f;
-    f.tight = TESSARY_TRY(args.named<bool>("tight"));
-    f.marker = TESSARY_TRY(args.named<BulletMarker>("marker"));
-    f.indent = TESSARY_TRY(args.named<lay::Length>("indent"));
-    f.body_indent = TESSARY_TRY(args.named<lay::Length>("body-indent"));
-    f.spacing = TESSARY_TRY(args.named<fnd::Smart<lay::Length>>("spacing"));
-    return f;
-}
-
-diag::SourceResult<EnumElem::Fields> read_enum(fnd::Arguments& args)
-{
-    EnumElem::Fields f;
-    f.tight = TESSARY_TRY(args.named<bool>("tight"));
-    f.numbering = TESSARY_TRY(args.named<Numbering>("numbering"));
-    f.start = TESSARY_TRY(read_start(args));
-    f.full = TESSARY_TRY(args.named<bool>("full"));
-    f.reversed = TESSARY_TRY(args.named<bool>("reversed"));
-    f.indent = TESSARY_TRY(args.named<lay::Length>("indent"));
-    f.body_indent = TESSARY_TRY(args.named<lay::Length>("body-indent"));
-    f.spacing = TESSARY_TRY(args.named<fnd::Smart<lay::Length>>("spacing"));
-    f.number_align = TESSARY_TRY(args.named<lay::Alignment>("number-align"));
-    return f;
-}
-
-diag::SourceResult<TermsElem::Fields> read_terms(fnd::Arguments& args)
-{
-    TermsElem::Fields f;
-    f.tight = TESSARY_TRY(args.named<bool>("tight"));
-    f.separator = TESSARY_TRY(args.named<fnd::Content>("separator"));
-    f.indent = TESSARY_TRY(args.named<lay::Length>("indent"));
-    f.hanging_indent = TESSARY_TRY(args.named<lay::Length>("hanging-indent"));
-    f.spacing = TESSARY_TRY(args.named<fnd::Smart<lay::Length>>("spacing"));
-    return f;
-}
-
-template <typename E, fnd::FieldName Name, typename T>
-void list_elems_push_given(fnd::Styles& styles, fnd::Settable<T>& given)
-{
-    if (given)
-        fnd::set_field<E, Name>(styles, std::move(*given));
-}
-
-diag::SourceResult<fnd::Content> construct_list(fnd::EngineContext&, fnd::Arguments& args)
-{
-    ListElem::Fields f = TESSARY_TRY(read_list(args));
-    f.children = TESSARY_TRY(read_children<ListItemElem>(args));
-    return fnd::content_new<ListElem>(std::move(f));
-}
-
-diag::SourceResult<fnd::Styles> set_list(fnd::EngineContext&, fnd::Arguments& args)
-{
-    ListElem::Fields f = TESSARY_TRY(read_list(args));
-    fnd::Styles styles;
-    list_elems_push_given<ListElem, "tight">(styles, f.tight);
-    list_elems_push_given<ListElem, "marker">(styles, f.marker);
-    list_elems_push_given<ListElem, "indent">(styles, f.indent);
-    list_elems_push_given<ListElem, "body-indent">(styles, f.body_indent);
-    list_elems_push_given<ListElem, "spacing">(styles, f.spacing);
-    return styles;
-}
-
-diag::SourceResult<fnd::Content> construct_enum(fnd::EngineContext&, fnd::Arguments& args)
-{
-    EnumElem::Fields f = TESSARY_TRY(read_enum(args));
-    f.children = TESSARY_TRY(read_children<EnumItemElem>(args));
-    return fnd::content_new<EnumElem>(std::move(f));
-}
-
-diag::SourceResult<fnd::Styles> set_enum(fnd::EngineContext&, fnd::Arguments& args)
-{
-    EnumElem::Fields f = TESSARY_TRY(read_enum(args));
-    fnd::Styles styles;
-    list_elems_push_given<EnumElem, "tight">(styles, f.tight);
-    list_elems_push_given<EnumElem, "numbering">(styles, f.numbering);
-    list_elems_push_given<EnumElem, "start">(styles, f.start);
-    list_elems_push_given<EnumElem, "full">(styles, f.full);
-    list_elems_push_given<EnumElem, "reversed">(styles, f.reversed);
-    list_elems_push_given<EnumElem, "indent">(styles, f.indent);
-    list_elems_push_given<EnumElem, "body-indent">(styles, f.body_indent);
-    list_elems_push_given<EnumElem, "spacing">(styles, f.spacing);
-    list_elems_push_given<EnumElem, "number-align">(styles, f.number_align);
-    return styles;
-}
-
-diag::SourceResult<fnd::Content> construct_terms(fnd::EngineContext&, fnd::Arguments& args)
-{
-    TermsElem::Fields f = TESSARY_TRY(read_terms(args));
-    f.children = TESSARY_TRY(read_children<TermItemElem>(args));
-    return fnd::content_new<TermsElem>(std::move(f));
-}
-
-diag::SourceResult<fnd::Styles> set_terms(fnd::EngineContext&, fnd::Arguments& args)
-{
-    TermsElem::Fields f = TESSARY_TRY(read_terms(args));
-    fnd::Styles styles;
-    list_elems_push_given<TermsElem, "tight">(styles, f.tight);
-    list_elems_push_given<TermsElem, "separator">(styles, f.separator);
-    list_elems_push_given<TermsElem, "indent">(styles, f.indent);
-    list_elems_push_given<TermsElem, "hanging-indent">(styles, f.hanging_indent);
-    list_elems_push_given<TermsElem, "spacing">(styles, f.spacing);
-    return styles;
 }
 
 // Located, so that queries find a list, and tagged, so that the exported structure holds it.
@@ -325,13 +181,9 @@ fnd::Scope item_scope()
 }
 
 template <typename List, typename Item>
-constexpr fnd::ElementTable list_elems_make_table(std::string_view name, std::string_view title, std::string_view docs,
-                                       diag::SourceResult<fnd::Content> (*construct)(fnd::EngineContext&, fnd::Arguments&),
-                                       diag::SourceResult<fnd::Styles> (*set)(fnd::EngineContext&, fnd::Arguments&))
+constexpr fnd::ElementTable list_elems_make_table(std::string_view name, std::string_view title, std::string_view docs)
 {
-    fnd::ElementTable t = fnd::element_table<List>(name, title, docs, List::fields);
-    t.element_construct = construct;
-    t.element_set = set;
+    fnd::ElementTable t = fnd::declared_element_table<List>(name, title, docs);
     t.element_scope = &item_scope<Item>;
     t.element_capability = &list_capabilities;
     return t;
@@ -339,12 +191,38 @@ constexpr fnd::ElementTable list_elems_make_table(std::string_view name, std::st
 
 } // namespace
 
+diag::SourceResult<std::vector<fnd::Content>> ListElem::read_children(fnd::Arguments& args)
+{
+    return list_elems_read_children<ListItemElem>(args);
+}
+
+diag::SourceResult<std::vector<fnd::Content>> EnumElem::read_children(fnd::Arguments& args)
+{
+    return list_elems_read_children<EnumItemElem>(args);
+}
+
+diag::SourceResult<std::vector<fnd::Content>> TermsElem::read_children(fnd::Arguments& args)
+{
+    return list_elems_read_children<TermItemElem>(args);
+}
+
+// A start or an item number: an unsigned count kept as an integer.
+diag::SourceResult<std::optional<fnd::Smart<std::int64_t>>> EnumElem::read_start(fnd::Arguments& args)
+{
+    auto given = TESSARY_TRY(args.named<fnd::Smart<std::uint64_t>>("start"));
+    if (!given)
+        return std::nullopt;
+    if (given->is_auto())
+        return fnd::Smart<std::int64_t>();
+    return fnd::Smart<std::int64_t>(static_cast<std::int64_t>(given->custom()));
+}
+
 constinit const fnd::ElementTable ListElem::table = list_elems_make_table<ListElem, ListItemElem>(
-    "list", "Bullet List", "A bullet list.", &construct_list, &set_list);
+    "list", "Bullet List", "A bullet list.");
 constinit const fnd::ElementTable EnumElem::table = list_elems_make_table<EnumElem, EnumItemElem>(
-    "enum", "Numbered List", "A numbered list.", &construct_enum, &set_enum);
+    "enum", "Numbered List", "A numbered list.");
 constinit const fnd::ElementTable TermsElem::table = list_elems_make_table<TermsElem, TermItemElem>(
-    "terms", "Term List", "A list of terms and their descriptions.", &construct_terms, &set_terms);
+    "terms", "Term List", "A list of terms and their descriptions.");
 
 fnd::Content content_list(std::vector<fnd::Content> items, bool tight)
 {

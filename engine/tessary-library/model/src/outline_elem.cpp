@@ -10,7 +10,7 @@
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/selector_value.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/outline_entries.hpp"
@@ -85,90 +85,45 @@ namespace intro = tessary::introspection;
 
 namespace {
 
-fnd::Smart<fnd::ContentOrNone> title_default() { return {}; }
-fnd::LocatableSelector target_default() { return {fnd::Selector::elem(HeadingElem::table)}; }
-std::optional<std::int64_t> outline_depth_default() { return std::nullopt; }
-fnd::Smart<OutlineIndent> indent_default() { return {}; }
-
 // A dot repeated with a little room between the dots.
-fnd::ContentOrNone fill_default()
-{
+
+} // namespace
+
+constexpr fnd::FieldTableOf<OutlineElem::Fields> OutlineElem::fields = fnd::field_table<OutlineElem>();
+
+fnd::Smart<fnd::ContentOrNone> OutlineElem::title_default() { return {}; }
+fnd::LocatableSelector OutlineElem::target_default() { return {fnd::Selector::elem(HeadingElem::table)}; }
+std::optional<std::int64_t> OutlineElem::outline_depth_default() { return std::nullopt; }
+fnd::Smart<OutlineIndent> OutlineElem::indent_default() { return {}; }
+
+
+constexpr fnd::FieldTableOf<OutlineEntryElem::Fields> OutlineEntryElem::fields = fnd::field_table<OutlineEntryElem>();
+
+fnd::ContentOrNone OutlineEntryElem::fill_default() {
     return fnd::ContentOrNone{fnd::content_new<layout::RepeatElem>(
         {fnd::content_text(fnd::Str(".")), layout::Length{layout::AbsLength(), layout::Em(0.15)}, std::nullopt})};
 }
 
-} // namespace
 
-constexpr fnd::FieldTableEntry OutlineElem::fields[] = {
-    fnd::settable_field<OutlineElem, &Fields::title, "title", &title_default>(
-        "The title of the outline; auto: the local word for a table of contents."),
-    fnd::settable_field<OutlineElem, &Fields::target, "target", &target_default>(
-        "The kind of element to include in the outline."),
-    fnd::settable_field<OutlineElem, &Fields::depth, "depth", &outline_depth_default>(
-        "The maximum level up to which elements are included; none: every level."),
-    fnd::settable_field<OutlineElem, &Fields::indent, "indent", &indent_default>(
-        "How to indent the entries of the outline."),
-};
+constexpr fnd::FieldTableOf<PrefixInfoElem::Fields> PrefixInfoElem::fields = fnd::field_table<PrefixInfoElem>();
 
-constexpr fnd::FieldTableEntry OutlineEntryElem::fields[] = {
-    fnd::stored_field<OutlineEntryElem, &Fields::level>("level", "The nesting level of this entry, starting at one.",
-                                                        fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::stored_field<OutlineEntryElem, &Fields::element>("element", "The element this entry refers to.",
-                                                          fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<OutlineEntryElem, &Fields::fill, "fill", &fill_default>(
-        "The content that fills the space between the title and the page number; none: no fill."),
-};
+diag::SourceResult<std::optional<std::optional<std::int64_t>>> OutlineElem::read_depth(fnd::Arguments& args)
+{
+    auto depth = TESSARY_TRY(args.named<std::optional<fnd::PositiveCount>>("depth"));
+    if (!depth)
+        return std::nullopt;
+    return *depth ? std::optional<std::int64_t>(static_cast<std::int64_t>((*depth)->value)) : std::nullopt;
+}
 
-constexpr fnd::FieldTableEntry PrefixInfoElem::fields[] = {
-    fnd::stored_field<PrefixInfoElem, &Fields::key>("key", "The location of the outline the prefix belongs to.",
-                                                    fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+diag::SourceResult<std::int64_t> OutlineEntryElem::read_level(fnd::Arguments& args)
+{
+    const NestingLevel level = TESSARY_TRY(args.expect<NestingLevel>("level"));
+    return level.value;
+}
 
 namespace {
 
 // --- outline ---
-
-struct OutlineArgs {
-    fnd::Settable<fnd::Smart<fnd::ContentOrNone>> title;
-    fnd::Settable<fnd::LocatableSelector> target;
-    fnd::Settable<std::optional<std::int64_t>> depth;
-    fnd::Settable<fnd::Smart<OutlineIndent>> indent;
-};
-
-diag::SourceResult<OutlineArgs> read_outline(fnd::Arguments& args)
-{
-    OutlineArgs a;
-    a.title = TESSARY_TRY(args.named<fnd::Smart<fnd::ContentOrNone>>("title"));
-    a.target = TESSARY_TRY(args.named<fnd::LocatableSelector>("target"));
-    if (auto depth = TESSARY_TRY(args.named<std::optional<fnd::PositiveCount>>("depth")))
-        a.depth = *depth ? std::optional<std::int64_t>(static_cast<std::int64_t>((*depth)->value)) : std::nullopt;
-    a.indent = TESSARY_TRY(args.named<fnd::Smart<OutlineIndent>>("indent"));
-    return a;
-}
-
-diag::SourceResult<fnd::Content> construct_outline(fnd::EngineContext&, fnd::Arguments& args)
-{
-    OutlineArgs a = TESSARY_TRY(read_outline(args));
-    return fnd::content_new<OutlineElem>({std::move(a.title), std::move(a.target), a.depth, std::move(a.indent)});
-}
-
-template <fnd::FieldName Name, typename T>
-void outline_push_given(fnd::Styles& styles, fnd::Settable<T>& given)
-{
-    if (given)
-        fnd::set_field<OutlineElem, Name>(styles, std::move(*given));
-}
-
-diag::SourceResult<fnd::Styles> set_outline(fnd::EngineContext&, fnd::Arguments& args)
-{
-    OutlineArgs a = TESSARY_TRY(read_outline(args));
-    fnd::Styles styles;
-    outline_push_given<"title">(styles, a.title);
-    outline_push_given<"target">(styles, a.target);
-    outline_push_given<"depth">(styles, a.depth);
-    outline_push_given<"indent">(styles, a.indent);
-    return styles;
-}
 
 // A property of an element whose fields are defined elsewhere, by field name.
 template <typename T>
@@ -220,11 +175,9 @@ constexpr std::string_view outline_keywords[] = {"Table of Contents", "toc"};
 
 constexpr fnd::ElementTable make_outline_table()
 {
-    fnd::ElementTable t = fnd::element_table<OutlineElem>(
-        "outline", "Outline", "A table of contents, figures, or other elements.", OutlineElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<OutlineElem>(
+        "outline", "Outline", "A table of contents, figures, or other elements.");
     t.keywords = outline_keywords;
-    t.element_construct = &construct_outline;
-    t.element_set = &set_outline;
     t.element_local_name = &outline_local_name;
     t.element_scope = &outline_scope;
     t.element_capability = &outline_capabilities;
@@ -232,21 +185,6 @@ constexpr fnd::ElementTable make_outline_table()
 }
 
 // --- outline.entry ---
-
-diag::SourceResult<fnd::Content> construct_entry(fnd::EngineContext&, fnd::Arguments& args)
-{
-    const NestingLevel level = TESSARY_TRY(args.expect<NestingLevel>("level"));
-    auto element = TESSARY_TRY(args.expect<fnd::Content>("element"));
-    auto fill = TESSARY_TRY(args.named<fnd::ContentOrNone>("fill"));
-    return fnd::content_new<OutlineEntryElem>({level.value, std::move(element), std::move(fill)});
-}
-
-diag::SourceResult<fnd::Styles> set_entry(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<OutlineEntryElem, fnd::ContentOrNone, "fill">(args, styles)));
-    return styles;
-}
 
 const void* entry_capabilities(fnd::CapabilityId id)
 {
@@ -258,10 +196,8 @@ const void* entry_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable make_entry_table()
 {
-    fnd::ElementTable t = fnd::element_table<OutlineEntryElem>("entry", "Outline Entry",
-                                                               "One entry of an outline.", OutlineEntryElem::fields);
-    t.element_construct = &construct_entry;
-    t.element_set = &set_entry;
+    fnd::ElementTable t = fnd::declared_element_table<OutlineEntryElem>(
+        "entry", "Outline Entry", "One entry of an outline.");
     t.element_scope = &outline_entry_scope;
     t.element_capability = &entry_capabilities;
     return t;
@@ -280,9 +216,8 @@ const void* prefix_info_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable make_prefix_info_table()
 {
-    fnd::ElementTable t = fnd::element_table<PrefixInfoElem>("prefix-info", "Prefix Info",
-                                                             "The measured prefix of an outline entry.",
-                                                             PrefixInfoElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<PrefixInfoElem, fnd::Constructor::Own>(
+        "prefix-info", "Prefix Info", "The measured prefix of an outline entry.");
     t.element_construct = &fnd::construct_refused;
     t.element_capability = &prefix_info_capabilities;
     return t;

@@ -2,7 +2,7 @@
 #include "tessary/model/par_line_elem.hpp"
 
 #include "tessary/foundations/element_function.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 
 namespace tessary::foundations {
@@ -19,52 +19,18 @@ namespace tessary::model {
 
 namespace fnd = tessary::foundations;
 
-namespace {
-
-NumberingSetting numbering_default() { return {}; }
-fnd::Smart<layout::HAlignment> align_default() { return {}; }
-fnd::OuterHAlignment margin_default() { return {layout::HAlignment::Start}; }
-fnd::Smart<layout::Length> clearance_default() { return {}; }
-LineNumberScope scope_default() { return LineNumberScope::Document; }
-
-} // namespace
-
-constexpr fnd::FieldTableEntry ParLineElem::fields[] = {
-    fnd::style_only_field<ParLineElem, NumberingSetting, "numbering", &numbering_default>(
-        "How to number each line."),
-    fnd::style_only_field<ParLineElem, fnd::Smart<layout::HAlignment>, "number-align", &align_default>(
-        "How to align the line numbers in their margin."),
-    fnd::style_only_field<ParLineElem, fnd::OuterHAlignment, "number-margin", &margin_default>(
-        "The margin the line numbers are placed in."),
-    fnd::style_only_field<ParLineElem, fnd::Smart<layout::Length>, "number-clearance", &clearance_default>(
-        "The distance between the line numbers and the text."),
-    fnd::style_only_field<ParLineElem, LineNumberScope, "numbering-scope", &scope_default>(
-        "Whether line numbers run through the document or start again on every page."),
-};
+constexpr fnd::FieldTableOf<ParLineElem::Fields> ParLineElem::fields = fnd::field_table<ParLineElem>();
 
 namespace {
-
-diag::SourceResult<fnd::Styles> par_line_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<ParLineElem, NumberingSetting, "numbering">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<ParLineElem, fnd::Smart<layout::HAlignment>, "number-align">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<ParLineElem, fnd::OuterHAlignment, "number-margin">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<ParLineElem, fnd::Smart<layout::Length>, "number-clearance">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<ParLineElem, LineNumberScope, "numbering-scope">(args, styles)));
-    return styles;
-}
 
 constexpr std::string_view line_keywords[] = {"line numbering"};
 
 constexpr fnd::ElementTable make_line_table()
 {
-    fnd::ElementTable t = fnd::element_table<ParLineElem>("line", "Paragraph Line",
-                                                          "Customizes the numbering of the lines of paragraphs.",
-                                                          ParLineElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<ParLineElem, fnd::Constructor::Own>(
+        "line", "Paragraph Line", "Customizes the numbering of the lines of paragraphs.");
     t.keywords = line_keywords;
     t.element_construct = &fnd::construct_refused;
-    t.element_set = &par_line_set;
     t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;
 }

@@ -1,6 +1,7 @@
 // quote_elem.cpp - the quote's table, constructor, set entry, default styles and marks.
 #include "tessary/model/quote_elem.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/cast_description.hpp"
 #include "tessary/foundations/content_cast.hpp"
@@ -21,63 +22,15 @@ namespace fnd = tessary::foundations;
 
 namespace {
 
-bool block_default() { return false; }
-fnd::Smart<bool> quotes_default() { return {}; }
-std::optional<QuoteAttribution> attribution_default() { return std::nullopt; }
-
 layout::Length quote_em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
 
 } // namespace
 
-constexpr fnd::FieldTableEntry QuoteElem::fields[] = {
-    fnd::settable_field<QuoteElem, &Fields::block, "block", &block_default>(
-        "Whether this is a block quote, set apart from the text."),
-    fnd::settable_field<QuoteElem, &Fields::quotes, "quotes", &quotes_default>(
-        "Whether to add quotation marks; auto: for an inline quote only."),
-    fnd::settable_field<QuoteElem, &Fields::attribution, "attribution", &attribution_default>(
-        "Who or what is quoted: content, or a label to cite."),
-    fnd::stored_field<QuoteElem, &Fields::body>("body", "The quoted content.",
-                                                fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<QuoteElem::Fields> QuoteElem::fields = fnd::field_table<QuoteElem>();
 
 static_assert(std::size(QuoteElem::fields) == QuoteElem::depth_field);
 
 namespace {
-
-struct QuoteSettings {
-    fnd::Settable<bool> block;
-    fnd::Settable<fnd::Smart<bool>> quotes;
-    fnd::Settable<std::optional<QuoteAttribution>> attribution;
-};
-
-diag::SourceResult<QuoteSettings> read(fnd::Arguments& args)
-{
-    QuoteSettings s;
-    s.block = TESSARY_TRY(args.named<bool>("block"));
-    s.quotes = TESSARY_TRY(args.named<fnd::Smart<bool>>("quotes"));
-    s.attribution = TESSARY_TRY(args.named<std::optional<QuoteAttribution>>("attribution"));
-    return s;
-}
-
-diag::SourceResult<fnd::Content> quote_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    QuoteSettings s = TESSARY_TRY(read(args));
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    return fnd::content_new<QuoteElem>({s.block, s.quotes, std::move(s.attribution), std::move(body)});
-}
-
-diag::SourceResult<fnd::Styles> quote_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    QuoteSettings s = TESSARY_TRY(read(args));
-    fnd::Styles styles;
-    if (s.block)
-        fnd::set_field<QuoteElem, "block">(styles, *s.block);
-    if (s.quotes)
-        fnd::set_field<QuoteElem, "quotes">(styles, *s.quotes);
-    if (s.attribution)
-        fnd::set_field<QuoteElem, "attribution">(styles, std::move(*s.attribution));
-    return styles;
-}
 
 template <typename T>
 void push(fnd::Styles& styles, const fnd::ElementTable& element, std::string_view field, T value)
@@ -114,10 +67,8 @@ const void* quote_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable quote_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<QuoteElem>("quote", "Quote", "A quotation, inline or as a block.",
-                                                        QuoteElem::fields);
-    t.element_construct = &quote_construct;
-    t.element_set = &quote_set;
+    fnd::ElementTable t =
+        fnd::declared_element_table<QuoteElem>("quote", "Quote", "A quotation, inline or as a block.");
     t.element_capability = &quote_capabilities;
     return t;
 }

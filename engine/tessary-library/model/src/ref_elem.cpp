@@ -2,7 +2,7 @@
 #include "tessary/model/ref_elem.hpp"
 
 #include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/model/reference.hpp"
 #include "tessary/model/synthesized_field.hpp"
 
@@ -14,38 +14,16 @@ namespace {
 
 using RefFields = RefElem::Fields;
 
-SupplementSetting ref_supplement_default() { return SupplementSetting{}; }
-ReferenceForm form_default() { return ReferenceForm::Normal; }
 
 } // namespace
 
-constexpr fnd::FieldTableEntry RefElem::fields[] = {
-    fnd::stored_field<RefElem, &RefFields::target>("target", "The target label that should be referenced.",
-                                                fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<RefElem, &RefFields::supplement, "supplement", &ref_supplement_default>(
-        "A supplement for the reference."),
-    fnd::settable_field<RefElem, &RefFields::form, "form", &form_default>("The kind of reference to produce."),
-    synthesized_field<RefElem, &RefFields::citation>("citation", "The citation a bibliography key stands for."),
-    synthesized_field<RefElem, &RefFields::element>("element", "The referenced element."),
-};
+constexpr fnd::FieldTableOf<RefElem::Fields> RefElem::fields = fnd::field_table<RefElem>();
+
+SupplementSetting RefElem::ref_supplement_default() { return SupplementSetting{}; }
+ReferenceForm RefElem::form_default() { return ReferenceForm::Normal; }
+
 
 namespace {
-
-diag::SourceResult<fnd::Content> ref_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto target = TESSARY_TRY(args.expect<fnd::Label>("target"));
-    auto supplement = TESSARY_TRY(args.named<SupplementSetting>("supplement"));
-    auto form = TESSARY_TRY(args.named<ReferenceForm>("form"));
-    return fnd::content_new<RefElem>({target, std::move(supplement), form, std::nullopt, std::nullopt});
-}
-
-diag::SourceResult<fnd::Styles> ref_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<RefElem, SupplementSetting, "supplement">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<RefElem, ReferenceForm, "form">(args, styles)));
-    return styles;
-}
 
 const void* ref_capabilities(fnd::CapabilityId id)
 {
@@ -60,10 +38,8 @@ const void* ref_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable ref_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<RefElem>(
-        "ref", "Reference", "A reference to a label or bibliography.", RefElem::fields);
-    t.element_construct = &ref_construct;
-    t.element_set = &ref_set;
+    fnd::ElementTable t = fnd::declared_element_table<RefElem>(
+        "ref", "Reference", "A reference to a label or bibliography.");
     t.element_capability = &ref_capabilities;
     return t;
 }

@@ -3,7 +3,7 @@
 
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/model/document_elem.hpp"
@@ -13,33 +13,9 @@ namespace tessary::model {
 
 namespace fnd = tessary::foundations;
 
-namespace {
-
-fnd::Smart<fnd::Content> body_default() { return {}; }
-
-} // namespace
-
-constexpr fnd::FieldTableEntry TitleElem::fields[] = {
-    fnd::settable_field<TitleElem, &Fields::body, "body", &body_default>(
-        "The content of the title; auto: the document's title.",
-        static_cast<std::uint64_t>(fnd::FieldFlag::Positional)),
-};
+constexpr fnd::FieldTableOf<TitleElem::Fields> TitleElem::fields = fnd::field_table<TitleElem>();
 
 namespace {
-
-diag::SourceResult<fnd::Content> title_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto body = TESSARY_TRY(args.find<fnd::Smart<fnd::Content>>());
-    return fnd::content_new<TitleElem>({std::move(body)});
-}
-
-diag::SourceResult<fnd::Styles> title_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    if (auto body = TESSARY_TRY(args.find<fnd::Smart<fnd::Content>>()))
-        fnd::set_field<TitleElem, "body">(styles, std::move(*body));
-    return styles;
-}
 
 layout::Length title_em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
 
@@ -79,9 +55,8 @@ const void* title_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable title_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<TitleElem>("title", "Title", "A document title.", TitleElem::fields);
-    t.element_construct = &title_construct;
-    t.element_set = &title_set;
+    fnd::ElementTable t = fnd::declared_element_table<TitleElem>(
+        "title", "Title", "A document title.");
     t.element_capability = &title_capabilities;
     return t;
 }

@@ -1,6 +1,7 @@
 // raw_line_elem.cpp - the raw line's table, and the assembly of lines from tokens.
 #include "tessary/text/raw_line_elem.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -18,25 +19,9 @@ constexpr auto positional_required = fnd::FieldFlag::Positional | fnd::FieldFlag
 
 } // namespace
 
-constexpr fnd::FieldTableEntry RawLineElem::fields[] = {
-    fnd::stored_field<RawLineElem, &Fields::number>("number", "The line's number, counted from one.",
-                                                    positional_required),
-    fnd::stored_field<RawLineElem, &Fields::count>("count", "The number of lines of the raw text.",
-                                                   positional_required),
-    fnd::stored_field<RawLineElem, &Fields::text>("text", "The line's text.", positional_required),
-    fnd::stored_field<RawLineElem, &Fields::body>("body", "The highlighted line.", positional_required),
-};
+constexpr fnd::FieldTableOf<RawLineElem::Fields> RawLineElem::fields = fnd::field_table<RawLineElem>();
 
 namespace {
-
-diag::SourceResult<fnd::Content> raw_line_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto number = TESSARY_TRY(args.expect<std::int64_t>("number"));
-    auto count = TESSARY_TRY(args.expect<std::int64_t>("count"));
-    auto text = TESSARY_TRY(args.expect<fnd::Str>("text"));
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    return fnd::content_new<RawLineElem>({number, count, std::move(text), std::move(body)});
-}
 
 void raw_line_plain_text(const fnd::Content& content, std::string& out)
 {
@@ -55,9 +40,8 @@ const void* raw_line_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable raw_line_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<RawLineElem>("line", "Raw Text / Code Line",
-                                                          "A highlighted line of raw text.", RawLineElem::fields);
-    t.element_construct = &raw_line_construct;
+    fnd::ElementTable t = fnd::declared_element_table<RawLineElem>(
+        "line", "Raw Text / Code Line", "A highlighted line of raw text.");
     t.element_capability = &raw_line_capabilities;
     return t;
 }

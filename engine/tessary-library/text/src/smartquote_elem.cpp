@@ -2,7 +2,7 @@
 #include "tessary/text/smartquote_elem.hpp"
 
 #include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/text/lang_text_fields.hpp"
 #include "tessary/text/smart_quotes_lang.hpp"
@@ -14,46 +14,15 @@ namespace fnd = tessary::foundations;
 namespace {
 
 bool double_default() { return true; }
-bool enabled_default() { return true; }
-bool alternative_default() { return false; }
-fnd::Smart<SmartQuoteDict> quotes_default() { return {}; }
+
+
+
 
 } // namespace
 
-constexpr fnd::FieldTableEntry SmartQuoteElem::fields[] = {
-    fnd::settable_field<SmartQuoteElem, &Fields::double_, "double", &double_default>(
-        "Whether this should be a double quote."),
-    fnd::settable_field<SmartQuoteElem, &Fields::enabled, "enabled", &enabled_default>(
-        "Whether smart quotes are enabled. To disable smartness for a single quote, you can also escape it with a "
-        "backslash."),
-    fnd::settable_field<SmartQuoteElem, &Fields::alternative, "alternative", &alternative_default>(
-        "Whether to use alternative quotes. Does nothing for languages that don't have alternative quotes, or if "
-        "explicit quotes were set."),
-    fnd::settable_field<SmartQuoteElem, &Fields::quotes, "quotes", &quotes_default>(
-        "The quotes to use: a string or an array of two for the double quotes, or a dictionary of `double` and "
-        "`single`. `auto` takes them from the language and region."),
-};
+constexpr fnd::FieldTableOf<SmartQuoteElem::Fields> SmartQuoteElem::fields = fnd::field_table<SmartQuoteElem>();
 
 namespace {
-
-diag::SourceResult<fnd::Content> smartquote_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto is_double = TESSARY_TRY(args.named<bool>("double"));
-    auto enabled = TESSARY_TRY(args.named<bool>("enabled"));
-    auto alternative = TESSARY_TRY(args.named<bool>("alternative"));
-    auto quotes = TESSARY_TRY(args.named<fnd::Smart<SmartQuoteDict>>("quotes"));
-    return fnd::content_new<SmartQuoteElem>({is_double, enabled, alternative, std::move(quotes)});
-}
-
-diag::SourceResult<fnd::Styles> smartquote_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<SmartQuoteElem, bool, "double">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<SmartQuoteElem, bool, "enabled">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<SmartQuoteElem, bool, "alternative">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<SmartQuoteElem, fnd::Smart<SmartQuoteDict>, "quotes">(args, styles)));
-    return styles;
-}
 
 // The mark as typed: without the styles in force, an unset `double` is its default.
 void smartquote_plain_text(const fnd::Content& content, std::string& out)
@@ -69,10 +38,8 @@ const void* smartquote_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable smartquote_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<SmartQuoteElem>(
-        "smartquote", "Smartquote", "A language-aware quote that reacts to its context.", SmartQuoteElem::fields);
-    t.element_construct = &smartquote_construct;
-    t.element_set = &smartquote_set;
+    fnd::ElementTable t = fnd::declared_element_table<SmartQuoteElem>(
+        "smartquote", "Smartquote", "A language-aware quote that reacts to its context.");
     t.element_capability = &smartquote_capabilities;
     return t;
 }

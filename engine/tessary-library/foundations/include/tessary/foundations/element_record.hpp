@@ -48,12 +48,40 @@
 
 namespace tessary::foundations {
 
-// One stored field of a Fields struct: its debug name and its member.
+// One stored field of a Fields struct: its debug name and its member. (The declarations
+// of element_fields.hpp are members too, and say the rest of the field once.)
 template <typename F, typename T>
 struct FieldMember {
+    static constexpr bool stored = true;
     std::string_view name;
     T F::*member;
 };
+
+// Calls f(m) for each entry of a members tuple that the record stores, in order.
+template <typename Members, typename F>
+constexpr void for_each_stored(const Members& members, F&& f)
+{
+    std::apply(
+        [&](const auto&... m) {
+            (
+                [&](const auto& one) {
+                    if constexpr (std::remove_cvref_t<decltype(one)>::stored)
+                        f(one);
+                }(m),
+                ...);
+        },
+        members);
+}
+
+// How many entries of a members tuple the record stores.
+template <typename Members>
+struct StoredMemberCount;
+template <typename... M>
+struct StoredMemberCount<std::tuple<M...>> {
+    static constexpr std::size_t value = (std::size_t{0} + ... + (M::stored ? 1 : 0));
+};
+template <typename Members>
+inline constexpr std::size_t stored_member_count = StoredMemberCount<Members>::value;
 
 // A settable field: unset until given at construction or stored by realization.
 template <typename T>
@@ -481,7 +509,7 @@ private:
     // member is moved out into a temporary that dies at once.
     void release_in_order() noexcept
     {
-        std::apply([this](const auto&... m) { (release_one(fields.*(m.member)), ...); }, Fields::members);
+        for_each_stored(Fields::members, [this](const auto& m) { release_one(fields.*(m.member)); });
     }
     template <typename T>
     static void release_one(T& field) noexcept
@@ -553,11 +581,9 @@ template <typename E>
 template <typename Fields>
 void hash_members(platform::memo::SipHasher& h, const Fields& fields)
 {
-    std::apply(
-        [&](const auto&... m) {
-            (FieldTraits<std::remove_cvref_t<decltype(fields.*(m.member))>>::hash(h, fields.*(m.member)), ...);
-        },
-        Fields::members);
+    for_each_stored(Fields::members, [&](const auto& m) {
+        FieldTraits<std::remove_cvref_t<decltype(fields.*(m.member))>>::hash(h, fields.*(m.member));
+    });
 }
 
 template <typename E>
@@ -572,11 +598,9 @@ template <typename E>
 void children(const Content& content, std::vector<const Content*>& out)
 {
     const auto& fields = content_fields<E>(content);
-    std::apply(
-        [&](const auto&... m) {
-            (ChildContents<std::remove_cvref_t<decltype(fields.*(m.member))>>::add(fields.*(m.member), out), ...);
-        },
-        FieldsOf<E>::members);
+    for_each_stored(FieldsOf<E>::members, [&](const auto& m) {
+        ChildContents<std::remove_cvref_t<decltype(fields.*(m.member))>>::add(fields.*(m.member), out);
+    });
 }
 
 // "Name { field: value, .. }", or just the name for a record without fields.
@@ -585,18 +609,18 @@ void debug(const Content& content, std::string& out)
 {
     const auto& fields = content_fields<E>(content);
     out += E::debug_name;
-    if constexpr (std::tuple_size_v<std::remove_cvref_t<decltype(FieldsOf<E>::members)>> == 0) {
+    if constexpr (stored_member_count<std::remove_cvref_t<decltype(FieldsOf<E>::members)>> == 0) {
         return;
     } else {
         out += " { ";
         bool first = true;
-        std::apply(
-            [&](const auto&... m) {
-                ((out += first ? "" : ", ", first = false, out += m.name, out += ": ",
-                  FieldTraits<std::remove_cvref_t<decltype(fields.*(m.member))>>::debug(out, fields.*(m.member))),
-                 ...);
-            },
-            FieldsOf<E>::members);
+        for_each_stored(FieldsOf<E>::members, [&](const auto& m) {
+            out += first ? "" : ", ";
+            first = false;
+            out += m.name;
+            out += ": ";
+            FieldTraits<std::remove_cvref_t<decltype(fields.*(m.member))>>::debug(out, fields.*(m.member));
+        });
         out += " }";
     }
 }
@@ -710,7 +734,8 @@ template <typename E, auto Member>
 template <typename E, typename T, FieldName Name, auto Default>
 [[nodiscard]] const void* shared_default()
 {
-    static const T& value = E::table.element_store().template field_default<T>(field_id<E, Name>, Default);
+    static const T& value =
+        E::table.element_store().template field_default<T>(field_id<E, Name>, std::remove_cvref_t<decltype(Default)>(Default));
     return &value;
 }
 
@@ -923,8 +948,13 @@ template <typename E, FieldName Name>
 inline constexpr std::size_t member_index = [] {
     std::size_t found = std::numeric_limits<std::size_t>::max();
     std::size_t i = 0;
-    std::apply([&](const auto&... m) { ((same_field_name(m.name, Name.view()) ? (found = i, ++i) : ++i), ...); },
-               FieldsOf<E>::members);
+    std::apply(
+        [&](const auto&... m) {
+            ((std::remove_cvref_t<decltype(m)>::stored && same_field_name(m.name, Name.view()) ? (found = i, ++i)
+                                                                                                : ++i),
+             ...);
+        },
+        FieldsOf<E>::members);
     return found;
 }();
 
@@ -1005,6 +1035,119 @@ template <typename E, FieldName Name>
         return get_field_ref<E, Name>(content, styles);
     }
 }
+
+// --- declaring each field once ---
+//
+// A `members` tuple may hold, in place of FieldMember entries, one declaration per field in
+// field order; the field table, the constructor and the set rule are then generated from it
+// (element_fields.hpp), and the element writes nothing else per field:
+//
+//     struct Fields {
+//         Settable<std::int64_t> delta;
+//         Content body;
+//         static constexpr auto members = std::tuple{
+//             settable<&Fields::delta, "delta", [] { return std::int64_t{300}; }>("The delta to apply."),
+//             field<&Fields::body, "body">("The content.", FieldFlag::Positional | FieldFlag::Required)};
+//     };
+//
+//   field<&Fields::m, "name">(docs, flags)              held by every record; read from the
+//       arguments by its flags: positional and required: expect; positional: find (the
+//       member is an optional); variadic: all; named: named (an optional); synthesized:
+//       not read, filled by the element's completion.
+//   settable<&Fields::m, "name", Default>(docs, flags)  a Settable<T> member; the record's
+//       value, else the style chain's, else Default(); named (positional: find) in the
+//       constructor and in set rules.
+//   style_only<T, "name", Default>(docs, flags)         a settable field no record holds.
+//   internal<&Fields::m, "name">()                      held by the record, no field at all.
+//
+// Each may end in a read hook, `Read`, for the arguments its Cast<T> alone cannot read (a
+// bounded number, a second accepted form): a function `SourceResult<T>(Arguments&)` for a
+// held field, `SourceResult<std::optional<T>>(Arguments&)` for a settable one, used by the
+// constructor and the set rule alike. Declarations are in the record's member order, which
+// is also the order of the field table and of argument reading.
+
+enum class FieldRole : std::uint8_t { Stored, Settable, StyleOnly, Internal };
+
+// The flags of a declaration: one flag, or several joined with |.
+struct FieldFlags {
+    std::uint64_t bits = 0;
+    constexpr FieldFlags() noexcept = default;
+    constexpr FieldFlags(std::uint64_t b) noexcept : bits(b) {}                          // NOLINT: a flags word
+    constexpr FieldFlags(FieldFlag f) noexcept : bits(static_cast<std::uint64_t>(f)) {}  // NOLINT: one flag
+};
+
+// The name as the record's debug text writes it: "-" becomes "_".
+template <FieldName Name>
+inline constexpr auto debug_field_name = [] {
+    auto out = Name;
+    for (char& c : out.text)
+        c = c == '-' ? '_' : c;
+    return out;
+}();
+
+// One declared field; `Value` is the stored type (a held field) or the values' type (a
+// settable or style-only field).
+template <FieldRole Role, auto Member, FieldName Name, auto Default, auto Read, typename Value>
+struct FieldDeclaration {
+    static constexpr bool stored = Role != FieldRole::StyleOnly;
+    static constexpr FieldRole role = Role;
+    static constexpr auto field_name = Name;
+    static constexpr auto default_value = Default;
+    static constexpr auto read = Read;
+    static constexpr auto member_ptr = Member;
+    static constexpr bool has_read = !std::is_null_pointer_v<decltype(Read)>;
+    using value_type = Value;
+
+    std::string_view name = debug_field_name<Name>.view();
+    decltype(Member) member = Member;
+    std::string_view docs;
+    std::uint64_t flags = 0;
+};
+
+template <auto Member, FieldName Name, auto Read = nullptr>
+[[nodiscard]] consteval auto field(std::string_view docs, FieldFlags flags = {})
+{
+    using T = typename field_entries::MemberOf<Member>::Type;
+    return FieldDeclaration<FieldRole::Stored, Member, Name, nullptr, Read, T>{.docs = docs, .flags = flags.bits};
+}
+
+template <auto Member, FieldName Name, auto Default, auto Read = nullptr>
+[[nodiscard]] consteval auto settable(std::string_view docs, FieldFlags flags = {})
+{
+    using T = typename field_entries::MemberOf<Member>::Type::value_type;
+    return FieldDeclaration<FieldRole::Settable, Member, Name, Default, Read, T>{
+        .docs = docs, .flags = flags.bits | FieldFlag::Settable};
+}
+
+template <typename T, FieldName Name, auto Default, auto Read = nullptr>
+[[nodiscard]] consteval auto style_only(std::string_view docs, FieldFlags flags = {})
+{
+    return FieldDeclaration<FieldRole::StyleOnly, nullptr, Name, Default, Read, T>{
+        .docs = docs, .flags = flags.bits | FieldFlag::Settable};
+}
+
+template <auto Member, FieldName Name>
+[[nodiscard]] consteval auto internal()
+{
+    using T = typename field_entries::MemberOf<Member>::Type;
+    return FieldDeclaration<FieldRole::Internal, Member, Name, nullptr, nullptr, T>{.name = Name.view()};
+}
+
+namespace field_entries {
+
+template <typename Members>
+struct TableFieldCount;
+template <typename... M>
+struct TableFieldCount<std::tuple<M...>> {
+    static constexpr std::size_t value = (std::size_t{0} + ... + (M::role != FieldRole::Internal ? 1 : 0));
+};
+
+} // namespace field_entries
+
+// The field table of a Fields struct whose members are declarations.
+template <typename Fields>
+using FieldTableOf =
+    std::array<FieldTableEntry, field_entries::TableFieldCount<std::remove_cvref_t<decltype(Fields::members)>>::value>;
 
 // Adds a property of E's field `Name` to `styles`; the value has the field's type.
 template <typename E, FieldName Name, typename T>

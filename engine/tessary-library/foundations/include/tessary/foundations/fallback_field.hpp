@@ -68,6 +68,26 @@ template <typename E, auto Member, FieldName Name, Value (*Fallback)()>
 }
 
 // The fallbacks.
+// The declaration of such a field (see element_record.hpp): a Settable<T> member read like
+// any settable field, whose table entry is the one above.
+template <Value (*Fallback)()>
+struct FallbackEntry {
+    using MakesFieldEntry = void;
+    template <typename E, auto Member, FieldName Name>
+    [[nodiscard]] static constexpr FieldTableEntry entry(std::string_view docs, std::uint64_t flags)
+    {
+        return fallback_field<E, Member, Name, Fallback>(docs, flags & ~static_cast<std::uint64_t>(FieldFlag::Settable));
+    }
+};
+
+template <auto Member, FieldName Name, Value (*Fallback)(), auto Read = nullptr>
+[[nodiscard]] consteval auto fallback(std::string_view docs, FieldFlags flags = {})
+{
+    using T = typename field_entries::MemberOf<Member>::Type::value_type;
+    return FieldDeclaration<FieldRole::Settable, Member, Name, FallbackEntry<Fallback>{}, Read, T>{
+        .docs = docs, .flags = flags.bits | FieldFlag::Settable};
+}
+
 [[nodiscard]] inline Value fallback_none() { return Value::none(); }
 [[nodiscard]] inline Value fallback_auto() { return Value::auto_(); }
 

@@ -11,12 +11,16 @@ struct AlignElem {
     struct Fields {
         foundations::Settable<Alignment> alignment;
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"alignment", &Fields::alignment},
-                                                   foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::alignment, "alignment", 
+                []() -> Alignment { return Alignment::both(HAlignment::Start, VAlignment::Top); }>(
+                "The alignment along both axes.", foundations::FieldFlag::Positional),
+            foundations::field<&Fields::body, "body">(
+                "The content to align.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "AlignElem";
     static constexpr std::uint8_t alignment_field = 0;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -12,10 +12,12 @@ namespace tessary::layout {
 struct ColbreakElem {
     struct Fields {
         foundations::Settable<bool> weak;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"weak", &Fields::weak}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::weak, "weak", []() -> bool { return false; }>(
+                "If true, the column break is skipped if the current column is already empty.")};
     };
     static constexpr std::string_view debug_name = "ColbreakElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -37,16 +39,23 @@ struct PadElem {
 };
 
 struct ColumnsElem {
+    // The count is a positive number; this reads it.
+    static diag::SourceResult<std::optional<std::int64_t>> read_count(foundations::Arguments& args);
     struct Fields {
         foundations::Settable<std::int64_t> count;  // at least one
         foundations::Settable<Rel> gutter;
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"count", &Fields::count},
-                                                   foundations::FieldMember{"gutter", &Fields::gutter},
-                                                   foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::count, "count", [] { return std::int64_t{2}; }, &read_count>(
+                "The number of columns.", foundations::FieldFlag::Positional),
+            foundations::settable<&Fields::gutter, "gutter", []() -> Rel { return Rel{Ratio{0.04}, Length{}}; }>(
+                "The size of the gutter space between each column."),
+            foundations::field<&Fields::body, "body">(
+                "The content that should be layouted into the columns.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "ColumnsElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -55,12 +64,16 @@ struct RepeatElem {
         foundations::Content body;
         foundations::Settable<Length> gap;
         foundations::Settable<bool> justify;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body},
-                                                   foundations::FieldMember{"gap", &Fields::gap},
-                                                   foundations::FieldMember{"justify", &Fields::justify}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::body, "body">(
+                "The content to repeat.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::gap, "gap", []() -> Length { return Length{}; }>(
+                "The gap between each instance of the body."),
+            foundations::settable<&Fields::justify, "justify", []() -> bool { return true; }>(
+                "Whether to increase the gaps between instances to completely fill the available space.")};
     };
     static constexpr std::string_view debug_name = "RepeatElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -24,12 +24,15 @@ struct HElem {
     struct Fields {
         Spacing amount;
         foundations::Settable<bool> weak;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"amount", &Fields::amount},
-                                                   foundations::FieldMember{"weak", &Fields::weak}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::amount, "amount">(
+                "How much spacing to insert.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::weak, "weak", []() -> bool { return false; }>(
+                "Whether the spacing collapses at the start or end of a paragraph and next to other weak spacing.")};
     };
     static constexpr std::string_view debug_name = "HElem";
     static constexpr std::uint8_t weak_field = 1;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -15,10 +15,13 @@ namespace tessary::layout {
 struct LayoutElem {
     struct Fields {
         foundations::Func func;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"func", &Fields::func}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::func, "func">(
+                "The function to call with the container's size.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "LayoutElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -22,14 +22,18 @@ struct PagebreakElem {
         foundations::Settable<bool> weak;
         foundations::Settable<PageBreakTarget> to;
         foundations::Settable<bool> boundary;  // no field name: the engine sets it
-        static constexpr auto members = std::tuple{foundations::FieldMember{"weak", &Fields::weak},
-                                                   foundations::FieldMember{"to", &Fields::to},
-                                                   foundations::FieldMember{"boundary", &Fields::boundary}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::weak, "weak", []() -> bool { return false; }>(
+                "If true, the page break is skipped if the current page is already empty."),
+            foundations::settable<&Fields::to, "to", [] { return PageBreakTarget{}; }>(
+                "If given, ensures that the next page will be an even or odd page, with an empty page in between if "
+        "necessary."),
+            foundations::internal<&Fields::boundary, "boundary">()};
     };
     static constexpr std::string_view debug_name = "PagebreakElem";
     static constexpr std::uint8_t weak_field = 0;
     static constexpr std::uint8_t to_field = 1;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -24,13 +24,26 @@ struct PlaceElem {
         foundations::Settable<Rel> dy;
         foundations::Content body;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"alignment", &Fields::alignment}, foundations::FieldMember{"scope", &Fields::scope},
-            foundations::FieldMember{"float", &Fields::float_},        foundations::FieldMember{"clearance", &Fields::clearance},
-            foundations::FieldMember{"dx", &Fields::dx},               foundations::FieldMember{"dy", &Fields::dy},
-            foundations::FieldMember{"body", &Fields::body}};
+            foundations::settable<&Fields::alignment, "alignment",
+                                  [] { return foundations::Smart<Alignment>(Alignment::horizontal(HAlignment::Start)); }>(
+                "Relative to which position in the parent container to place the content.",
+                foundations::FieldFlag::Positional),
+            foundations::settable<&Fields::scope, "scope", []() -> PlacementScope { return PlacementScope::Column; }>(
+                "Relative to which containing scope something is placed."),
+            foundations::settable<&Fields::float_, "float", []() -> bool { return false; }>(
+                "Whether the placed content floats to the top or bottom of its parent."),
+            foundations::settable<&Fields::clearance, "clearance", 
+                []() -> Length { return Length{AbsLength(), Em(1.5)}; }>(
+                "The spacing between floating content and the other content."),
+            foundations::settable<&Fields::dx, "dx", []() -> Rel { return Rel{}; }>(
+                "The horizontal displacement of the placed content."),
+            foundations::settable<&Fields::dy, "dy", []() -> Rel { return Rel{}; }>(
+                "The vertical displacement of the placed content."),
+            foundations::field<&Fields::body, "body">(
+                "The content to place.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "PlaceElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -22,12 +22,18 @@ struct StackElem {
         foundations::Settable<Direction> dir;
         foundations::Settable<std::optional<Spacing>> spacing;  // none: no spacing
         std::vector<StackChild> children;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"dir", &Fields::dir},
-                                                   foundations::FieldMember{"spacing", &Fields::spacing},
-                                                   foundations::FieldMember{"children", &Fields::children}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::dir, "dir", []() -> Direction { return Direction::Ttb; }>(
+                "The direction along which the items are stacked."),
+            foundations::settable<&Fields::spacing, "spacing", []() -> std::optional<Spacing> { return std::nullopt; }>(
+                "Spacing to insert between items where no explicit spacing was provided."),
+            foundations::field<&Fields::children, "children">(
+                "The children to stack along the axis.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic |
+                    foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "StackElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

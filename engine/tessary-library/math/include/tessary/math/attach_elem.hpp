@@ -29,12 +29,17 @@ struct AttachElem {
 };
 
 struct PrimesElem {
+    // The count is positive; this reads it.
+    static diag::SourceResult<std::int64_t> read_count(foundations::Arguments& args);
     struct Fields {
         std::int64_t count;  // how many primes, at least 1
-        static constexpr auto members = std::tuple{foundations::FieldMember{"count", &Fields::count}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::count, "count", &read_count>(
+                "The number of grouped primes.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "PrimesElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

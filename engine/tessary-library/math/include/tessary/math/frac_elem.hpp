@@ -22,13 +22,17 @@ struct FracElem {
         bool num_deparenthesized = false;    // not a registered field
         bool denom_deparenthesized = false;  // not a registered field
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"num", &Fields::num}, foundations::FieldMember{"denom", &Fields::denom},
-            foundations::FieldMember{"style", &Fields::style},
-            foundations::FieldMember{"num_deparenthesized", &Fields::num_deparenthesized},
-            foundations::FieldMember{"denom_deparenthesized", &Fields::denom_deparenthesized}};
+            foundations::field<&Fields::num, "num">(
+                "The fraction's numerator.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::denom, "denom">(
+                "The fraction's denominator.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::style, "style", []() -> FracStyle { return FracStyle::Vertical; }>(
+                "How the fraction should be laid out."),
+            foundations::internal<&Fields::num_deparenthesized, "num_deparenthesized">(),
+            foundations::internal<&Fields::denom_deparenthesized, "denom_deparenthesized">()};
     };
     static constexpr std::string_view debug_name = "FracElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/fallback_field.hpp"
 
 namespace tessary::math {
 
@@ -12,11 +13,15 @@ struct RootElem {
     struct Fields {
         foundations::Settable<foundations::Content> index;  // none by default: a square root
         foundations::Content radicand;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"index", &Fields::index},
-                                                   foundations::FieldMember{"radicand", &Fields::radicand}};
+        static constexpr auto members = std::tuple{
+            foundations::fallback<&Fields::index, "index", &foundations::fallback_none>(
+                "Which root of the radicand to take.", foundations::FieldFlag::Positional),
+            foundations::field<&Fields::radicand, "radicand">(
+                "The expression to take the root of.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "RootElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -36,13 +36,22 @@ struct BibliographyElem {
         // Written by the completion; no field.
         std::optional<FigureLocale> locale;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"sources", &Fields::sources}, foundations::FieldMember{"title", &Fields::title},
-            foundations::FieldMember{"full", &Fields::full}, foundations::FieldMember{"style", &Fields::style},
-            foundations::FieldMember{"locale", &Fields::locale}};
+            foundations::field<&Fields::sources, "sources">(
+                "One or several paths to bibliography files, or their contents as bytes.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::title, "title", 
+                [] { return foundations::Smart<foundations::ContentOrNone>{}; }>(
+                "The title of the bibliography; auto: the local word for a bibliography."),
+            foundations::settable<&Fields::full, "full", []() -> bool { return false; }>(
+                "Whether to list every work of the sources, also those that are not cited."),
+            foundations::settable<&Fields::style, "style", 
+                []() -> CitationStyleSource { return default_bibliography_style().source(); }>(
+                "The citation style: a built-in style's name, or the path of a CSL file or its bytes."),
+            foundations::internal<&Fields::locale, "locale">()};
     };
     static constexpr std::string_view debug_name = "BibliographyElem";
     static constexpr std::uint8_t style_field = 3;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

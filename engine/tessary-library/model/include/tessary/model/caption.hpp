@@ -8,6 +8,7 @@
 
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/model/synthesized_field.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/location.hpp"
 #include "tessary/introspection/ref_settings.hpp"
@@ -18,6 +19,9 @@
 namespace tessary::model {
 
 struct FigureCaptionElem {
+    // The defaults of its settable fields.
+    static foundations::OuterVAlignment position_default();
+    static foundations::Smart<foundations::Content> caption_separator_default();
     struct Fields {
         foundations::Settable<foundations::OuterVAlignment> position;
         foundations::Settable<foundations::Smart<foundations::Content>> separator;
@@ -30,17 +34,20 @@ struct FigureCaptionElem {
         // The figure that holds the caption; no field.
         std::optional<foundations::Location> figure_location;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"position", &Fields::position},
-            foundations::FieldMember{"separator", &Fields::separator},
-            foundations::FieldMember{"body", &Fields::body},
-            foundations::FieldMember{"kind", &Fields::kind},
-            foundations::FieldMember{"supplement", &Fields::supplement},
-            foundations::FieldMember{"numbering", &Fields::numbering},
-            foundations::FieldMember{"counter", &Fields::counter},
-            foundations::FieldMember{"figure_location", &Fields::figure_location}};
+            foundations::settable<&Fields::position, "position", &position_default>(
+                "The caption's position in the figure: above the body (top) or below it (bottom)."),
+            foundations::settable<&Fields::separator, "separator", &caption_separator_default>(
+                "The separator between the figure's number and the caption; auto: the one of the text language."),
+            foundations::field<&Fields::body, "body">(
+                "The caption's text.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            synthesized<&Fields::kind, "kind">("The figure's kind."),
+            synthesized<&Fields::supplement, "supplement">("The figure's supplement."),
+            synthesized<&Fields::numbering, "numbering">("How the figure is numbered."),
+            synthesized<&Fields::counter, "counter">("The counter of the figure."),
+            foundations::internal<&Fields::figure_location, "figure_location">()};
     };
     static constexpr std::string_view debug_name = "FigureCaption";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -27,27 +27,36 @@ struct CiteElem {
         foundations::Settable<introspection::CiteStyleSetting> style;
         // Written by the completion; no field.
         std::optional<FigureLocale> locale;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"key", &Fields::key},
-                                                   foundations::FieldMember{"supplement", &Fields::supplement},
-                                                   foundations::FieldMember{"form", &Fields::form},
-                                                   foundations::FieldMember{"style", &Fields::style},
-                                                   foundations::FieldMember{"locale", &Fields::locale}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::key, "key">(
+                "The citation key that identifies the entry to cite.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::supplement, "supplement", [] { return foundations::ContentOrNone{}; }>(
+                "A supplement for the citation such as page or chapter number."),
+            foundations::settable<&Fields::form, "form", [] { return CiteFormSetting{CiteForm::Normal}; }>(
+                "The kind of citation to produce."),
+            foundations::settable<&Fields::style, "style", 
+                []() -> introspection::CiteStyleSetting { return introspection::cite_style_default(); }>(
+                "The citation style; auto takes the bibliography's style."),
+            foundations::internal<&Fields::locale, "locale">()};
     };
     static constexpr std::string_view debug_name = "CiteElem";
     static constexpr std::uint8_t supplement_field = 1;
     static constexpr std::uint8_t form_field = 2;
     static constexpr std::uint8_t style_field = 3;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct CiteGroup {
     struct Fields {
         std::vector<foundations::Content> children;  // cite contents, in document order
-        static constexpr auto members = std::tuple{foundations::FieldMember{"children", &Fields::children}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::children, "children">(
+                "The citations.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "CiteGroup";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -29,20 +29,25 @@ namespace tessary::model {
 struct CslIndentElem {
     struct Fields {
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::body, "body">(
+                "The content to indent.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "CslIndentElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct CslLightElem {
     struct Fields {
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::body, "body">(
+                "The content to set in a light weight.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "CslLightElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

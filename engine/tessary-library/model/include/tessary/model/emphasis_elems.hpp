@@ -12,21 +12,27 @@ struct StrongElem {
     struct Fields {
         foundations::Settable<std::int64_t> delta;  // added to the font weight
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"delta", &Fields::delta},
-                                                   foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            // The weight a regular font gains: from 400 to 700.
+            foundations::settable<&Fields::delta, "delta", [] { return std::int64_t{300}; }>(
+                "The delta to apply on the font weight."),
+            foundations::field<&Fields::body, "body">("The content to strongly emphasize.",
+                                                      foundations::FieldFlag::Positional |
+                                                          foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "StrongElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct EmphElem {
     struct Fields {
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{foundations::field<&Fields::body, "body">(
+            "The content to emphasize.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "EmphElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

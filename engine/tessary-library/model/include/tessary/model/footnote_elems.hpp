@@ -32,18 +32,31 @@ struct FootnoteSource {
 };
 
 struct FootnoteElem {
+    // The defaults of its settable fields.
+    static Numbering footnote_elems_numbering_default();
     struct Fields {
         foundations::Settable<Numbering> numbering;
         FootnoteSource body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"numbering", &Fields::numbering},
-                                                   foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::numbering, "numbering", &footnote_elems_numbering_default>(
+                "How to number the footnotes."),
+            foundations::field<&Fields::body, "body">(
+                "The note's content, or the label of the footnote whose number this one repeats.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "FootnoteElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct FootnoteEntryElem {
+    // The defaults of its settable fields.
+    static foundations::Content footnote_elems_separator_default();
+    static layout::Length clearance_default();
+    static layout::Length gap_default();
+    static layout::Length footnote_elems_indent_default();
+    // The note must be a footnote; this reads it.
+    static diag::SourceResult<foundations::Content> read_note(foundations::Arguments& args);
     struct Fields {
         foundations::Content note;  // a footnote
         foundations::Settable<foundations::Content> separator;
@@ -51,12 +64,18 @@ struct FootnoteEntryElem {
         foundations::Settable<layout::Length> gap;
         foundations::Settable<layout::Length> indent;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"note", &Fields::note}, foundations::FieldMember{"separator", &Fields::separator},
-            foundations::FieldMember{"clearance", &Fields::clearance}, foundations::FieldMember{"gap", &Fields::gap},
-            foundations::FieldMember{"indent", &Fields::indent}};
+            foundations::field<&Fields::note, "note", &read_note>(
+                "The footnote the entry shows.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::separator, "separator", &footnote_elems_separator_default>(
+                "What separates the entries from the text above them."),
+            foundations::settable<&Fields::clearance, "clearance", &clearance_default>(
+                "The space between the text and the separator."),
+            foundations::settable<&Fields::gap, "gap", &gap_default>("The space between the entries."),
+            foundations::settable<&Fields::indent, "indent", &footnote_elems_indent_default>(
+                "The indent of each entry.")};
     };
     static constexpr std::string_view debug_name = "FootnoteEntry";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

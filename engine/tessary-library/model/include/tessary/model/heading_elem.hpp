@@ -13,6 +13,11 @@
 namespace tessary::model {
 
 struct HeadingElem {
+    // Levels and offsets are bounded; these read them.
+    static diag::SourceResult<std::optional<foundations::Smart<std::int64_t>>> read_level(foundations::Arguments& args);
+    static diag::SourceResult<std::optional<std::int64_t>> read_depth(foundations::Arguments& args);
+    static diag::SourceResult<std::optional<std::int64_t>> read_offset(foundations::Arguments& args);
+
     struct Fields {
         foundations::Settable<foundations::Smart<std::int64_t>> level;  // auto: offset + depth
         foundations::Settable<std::int64_t> depth;                       // at least 1
@@ -26,19 +31,30 @@ struct HeadingElem {
         // The displayed number as plain text, written by the completion; no field.
         std::optional<foundations::Str> numbers;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"level", &Fields::level},
-            foundations::FieldMember{"depth", &Fields::depth},
-            foundations::FieldMember{"offset", &Fields::offset},
-            foundations::FieldMember{"numbering", &Fields::numbering},
-            foundations::FieldMember{"supplement", &Fields::supplement},
-            foundations::FieldMember{"outlined", &Fields::outlined},
-            foundations::FieldMember{"bookmarked", &Fields::bookmarked},
-            foundations::FieldMember{"hanging_indent", &Fields::hanging_indent},
-            foundations::FieldMember{"body", &Fields::body},
-            foundations::FieldMember{"numbers", &Fields::numbers}};
+            foundations::settable<&Fields::level, "level", [] { return foundations::Smart<std::int64_t>(); },
+                                  &read_level>(
+                "The absolute nesting depth of the heading, starting from one; auto: offset plus depth."),
+            foundations::settable<&Fields::depth, "depth", [] { return std::int64_t{1}; }, &read_depth>(
+                "The relative nesting depth of the heading, starting from one."),
+            foundations::settable<&Fields::offset, "offset", [] { return std::int64_t{0}; }, &read_offset>(
+                "The starting offset of each heading's level, used to turn its relative depth into its level."),
+            foundations::settable<&Fields::numbering, "numbering", [] { return NumberingSetting{}; }>(
+                "How to number the heading."),
+            foundations::settable<&Fields::supplement, "supplement", [] { return SupplementSetting{}; }>(
+                "A supplement for the heading, shown before its number in references."),
+            foundations::settable<&Fields::outlined, "outlined", [] { return true; }>(
+                "Whether the heading should appear in outlines."),
+            foundations::settable<&Fields::bookmarked, "bookmarked", [] { return foundations::Smart<bool>(); }>(
+                "Whether the heading should appear as a bookmark in the exported PDF; auto: as outlined."),
+            foundations::settable<&Fields::hanging_indent, "hanging-indent",
+                                  [] { return foundations::Smart<layout::Length>(); }>(
+                "The indent of all but the first line of the heading; auto: the width of its number."),
+            foundations::field<&Fields::body, "body">(
+                "The heading's title.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::internal<&Fields::numbers, "numbers">()};
     };
     static constexpr std::string_view debug_name = "HeadingElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

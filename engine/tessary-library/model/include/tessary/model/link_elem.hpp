@@ -41,14 +41,19 @@ struct LinkElem {
     struct Fields {
         LinkDest dest;
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"dest", &Fields::dest},
-                                                   foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::dest, "dest">(
+                "The destination the link points to.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::body, "body">(
+                "The content that should become a link.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "LinkElem";
     // The style-only destination of the enclosing link (none outside any link); no field
     // of the table.
     static constexpr std::uint8_t current_destination_field = 2;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -16,12 +16,13 @@ struct DirectLinkElem {
         foundations::Location loc;
         foundations::Content body;
         std::optional<foundations::Str> alt;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"loc", &Fields::loc},
-                                                   foundations::FieldMember{"body", &Fields::body},
-                                                   foundations::FieldMember{"alt", &Fields::alt}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::loc, "loc">("Where the link leads.", foundations::FieldFlag::Required),
+            foundations::field<&Fields::body, "body">("The linked content.", foundations::FieldFlag::Required),
+            foundations::field<&Fields::alt, "alt">("A description of where the link leads.")};
     };
     static constexpr std::string_view debug_name = "DirectLinkElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -29,11 +30,12 @@ struct LinkMarkerElem {
     struct Fields {
         foundations::Content body;
         std::optional<foundations::Str> alt;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body},
-                                                   foundations::FieldMember{"alt", &Fields::alt}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::body, "body">("The linked content.", foundations::FieldFlag::Required),
+            foundations::field<&Fields::alt, "alt">("A description of where the link leads.")};
     };
     static constexpr std::string_view debug_name = "LinkMarker";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -20,6 +20,14 @@
 namespace tessary::model {
 
 struct ListElem {
+    // The items, each given as content or as an item of this list.
+    static diag::SourceResult<std::vector<foundations::Content>> read_children(foundations::Arguments& args);
+    // The defaults of its settable fields.
+    static bool tight_default();
+    static BulletMarker marker_default();
+    static layout::Length zero_default();
+    static layout::Length half_em_default();
+    static foundations::Smart<layout::Length> spacing_default();
     struct Fields {
         foundations::Settable<bool> tight;
         foundations::Settable<BulletMarker> marker;
@@ -28,21 +36,38 @@ struct ListElem {
         foundations::Settable<foundations::Smart<layout::Length>> spacing;
         std::vector<foundations::Content> children;  // list.item contents
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"tight", &Fields::tight}, foundations::FieldMember{"marker", &Fields::marker},
-            foundations::FieldMember{"indent", &Fields::indent},
-            foundations::FieldMember{"body_indent", &Fields::body_indent},
-            foundations::FieldMember{"spacing", &Fields::spacing},
-            foundations::FieldMember{"children", &Fields::children}};
+            foundations::settable<&Fields::tight, "tight", &tight_default>(
+                "Whether the items are close together, without paragraph spacing between them."),
+            foundations::settable<&Fields::marker, "marker", &marker_default>(
+                "The marker before each item: one content, an array cycled by nesting depth, or a function of the depth."),
+            foundations::settable<&Fields::indent, "indent", &zero_default>("The indent of each item."),
+            foundations::settable<&Fields::body_indent, "body-indent", &half_em_default>(
+                "The space between the marker and the body of each item."),
+            foundations::settable<&Fields::spacing, "spacing", &spacing_default>(
+                "The spacing between the items; auto: the paragraph leading when tight, else the paragraph spacing."),
+            foundations::field<&Fields::children, "children", &read_children>(
+                "The bullet list's items.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic |
+                    foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "ListElem";
     static constexpr std::uint8_t tight_field = 0;
     // The style-only nesting depth, summed along the chain; no field of the table.
     static constexpr std::uint8_t depth_field = 6;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct EnumElem {
+    // The items, each given as content or as an item of this list.
+    static diag::SourceResult<std::vector<foundations::Content>> read_children(foundations::Arguments& args);
+    // The start is an unsigned count.
+    static diag::SourceResult<std::optional<foundations::Smart<std::int64_t>>> read_start(foundations::Arguments& args);
+    // The defaults of its settable fields.
+    static Numbering list_elems_numbering_default();
+    static foundations::Smart<std::int64_t> start_default();
+    static bool false_default();
+    static layout::Alignment number_align_default();
     struct Fields {
         foundations::Settable<bool> tight;
         foundations::Settable<Numbering> numbering;
@@ -55,25 +80,43 @@ struct EnumElem {
         foundations::Settable<layout::Alignment> number_align;
         std::vector<foundations::Content> children;  // enum.item contents
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"tight", &Fields::tight},
-            foundations::FieldMember{"numbering", &Fields::numbering},
-            foundations::FieldMember{"start", &Fields::start}, foundations::FieldMember{"full", &Fields::full},
-            foundations::FieldMember{"reversed", &Fields::reversed},
-            foundations::FieldMember{"indent", &Fields::indent},
-            foundations::FieldMember{"body_indent", &Fields::body_indent},
-            foundations::FieldMember{"spacing", &Fields::spacing},
-            foundations::FieldMember{"number_align", &Fields::number_align},
-            foundations::FieldMember{"children", &Fields::children}};
+            foundations::settable<&Fields::tight, "tight", &ListElem::tight_default>(
+                "Whether the items are close together, without paragraph spacing between them."),
+            foundations::settable<&Fields::numbering, "numbering", &list_elems_numbering_default>(
+                "How to number the items: a pattern or a function of the numbers."),
+            foundations::settable<&Fields::start, "start", &start_default, &read_start>(
+                "The number of the first item; auto: 1, or the number of items when reversed."),
+            foundations::settable<&Fields::full, "full", &false_default>(
+                "Whether an item's label shows the numbers of the items it is nested in."),
+            foundations::settable<&Fields::reversed, "reversed", &false_default>(
+                "Whether the items count down."),
+            foundations::settable<&Fields::indent, "indent", &ListElem::zero_default>(
+                "The indent of each item."),
+            foundations::settable<&Fields::body_indent, "body-indent", &ListElem::half_em_default>(
+                "The space between the marker and the body of each item."),
+            foundations::settable<&Fields::spacing, "spacing", &ListElem::spacing_default>(
+                "The spacing between the items; auto: the paragraph leading when tight, else the paragraph spacing."),
+            foundations::settable<&Fields::number_align, "number-align", &number_align_default>(
+                "How the labels are aligned in their column."),
+            foundations::field<&Fields::children, "children", &read_children>(
+                "The numbered list's items.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic |
+                    foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "EnumElem";
     static constexpr std::uint8_t tight_field = 0;
     // The style-only numbers of the enclosing items, joined along the chain.
     static constexpr std::uint8_t parent_numbers_field = 10;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct TermsElem {
+    // The items, each given as content or as an item of this list.
+    static diag::SourceResult<std::vector<foundations::Content>> read_children(foundations::Arguments& args);
+    // The defaults of its settable fields.
+    static foundations::Content separator_default();
+    static layout::Length two_em_default();
     struct Fields {
         foundations::Settable<bool> tight;
         foundations::Settable<foundations::Content> separator;
@@ -82,18 +125,26 @@ struct TermsElem {
         foundations::Settable<foundations::Smart<layout::Length>> spacing;
         std::vector<foundations::Content> children;  // terms.item contents
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"tight", &Fields::tight},
-            foundations::FieldMember{"separator", &Fields::separator},
-            foundations::FieldMember{"indent", &Fields::indent},
-            foundations::FieldMember{"hanging_indent", &Fields::hanging_indent},
-            foundations::FieldMember{"spacing", &Fields::spacing},
-            foundations::FieldMember{"children", &Fields::children}};
+            foundations::settable<&Fields::tight, "tight", &ListElem::tight_default>(
+                "Whether the items are close together, without paragraph spacing between them."),
+            foundations::settable<&Fields::separator, "separator", &separator_default>(
+                "What stands between a term and its description."),
+            foundations::settable<&Fields::indent, "indent", &ListElem::zero_default>(
+                "The indent of each item."),
+            foundations::settable<&Fields::hanging_indent, "hanging-indent", &two_em_default>(
+                "The indent of the lines of an item after its first."),
+            foundations::settable<&Fields::spacing, "spacing", &ListElem::spacing_default>(
+                "The spacing between the items; auto: the paragraph leading when tight, else the paragraph spacing."),
+            foundations::field<&Fields::children, "children", &read_children>(
+                "The term list's items.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic |
+                    foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "TermsElem";
     static constexpr std::uint8_t tight_field = 0;
     // The style-only flag that content stands inside a term list (a bool); no field of the table.
     static constexpr std::uint8_t in_term_list_field = 6;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -6,31 +6,41 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/fallback_field.hpp"
 
 namespace tessary::model {
 
 struct ListItemElem {
     struct Fields {
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::body, "body">(
+                "The item's body.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "ListItem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct EnumItemElem {
+    // The number: the first positional argument that is an integer (unsigned) or auto,
+    // wherever it stands.
+    static diag::SourceResult<std::optional<foundations::Smart<std::int64_t>>> read_number(foundations::Arguments& args);
     struct Fields {
         // Unset: the number of the innermost set rule on items, else the count goes on;
         // auto: the count goes on, whatever a set rule says.
         foundations::Settable<foundations::Smart<std::int64_t>> number;
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"number", &Fields::number},
-                                                   foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            // Auto by default: the item continues the numbering of the one before.
+            foundations::fallback<&Fields::number, "number", &foundations::fallback_auto, &read_number>(
+                "The item's number.", foundations::FieldFlag::Positional),
+            foundations::field<&Fields::body, "body">(
+                "The item's body.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "EnumItem";
     static constexpr std::uint8_t number_field = 0;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -38,11 +48,15 @@ struct TermItemElem {
     struct Fields {
         foundations::Content term;
         foundations::Content description;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"term", &Fields::term},
-                                                   foundations::FieldMember{"description", &Fields::description}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::term, "term">(
+                "The term described by the list item.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::description, "description">(
+                "The description of the term.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "TermItem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

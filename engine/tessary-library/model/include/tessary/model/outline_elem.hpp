@@ -26,33 +26,56 @@ class LayoutIndexHandle;
 namespace tessary::model {
 
 struct OutlineElem {
+    // The defaults of its settable fields.
+    static foundations::Smart<foundations::ContentOrNone> title_default();
+    static foundations::LocatableSelector target_default();
+    static std::optional<std::int64_t> outline_depth_default();
+    // The depth is none or a positive count; this reads it.
+    static diag::SourceResult<std::optional<std::optional<std::int64_t>>> read_depth(foundations::Arguments& args);
+    static foundations::Smart<OutlineIndent> indent_default();
     struct Fields {
         foundations::Settable<foundations::Smart<foundations::ContentOrNone>> title;
         foundations::Settable<foundations::LocatableSelector> target;
         foundations::Settable<std::optional<std::int64_t>> depth;  // none: every level
         foundations::Settable<foundations::Smart<OutlineIndent>> indent;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"title", &Fields::title}, foundations::FieldMember{"target", &Fields::target},
-            foundations::FieldMember{"depth", &Fields::depth}, foundations::FieldMember{"indent", &Fields::indent}};
+            foundations::settable<&Fields::title, "title", &title_default>(
+                "The title of the outline; auto: the local word for a table of contents."),
+            foundations::settable<&Fields::target, "target", &target_default>(
+                "The kind of element to include in the outline."),
+            foundations::settable<&Fields::depth, "depth", &outline_depth_default, &read_depth>(
+                "The maximum level up to which elements are included; none: every level."),
+            foundations::settable<&Fields::indent, "indent", &indent_default>(
+                "How to indent the entries of the outline.")};
     };
     static constexpr std::string_view debug_name = "OutlineElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct OutlineEntryElem {
+    // The defaults of its settable fields.
+    static foundations::ContentOrNone fill_default();
+    // The level is a nesting level; this reads it.
+    static diag::SourceResult<std::int64_t> read_level(foundations::Arguments& args);
     struct Fields {
         std::int64_t level = 1;  // 1 to max_nesting_level
         foundations::Content element;
         foundations::Settable<foundations::ContentOrNone> fill;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"level", &Fields::level},
-                                                   foundations::FieldMember{"element", &Fields::element},
-                                                   foundations::FieldMember{"fill", &Fields::fill}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::level, "level", &read_level>(
+                "The nesting level of this entry, starting at one.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::element, "element">(
+                "The element this entry refers to.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::fill, "fill", &fill_default>(
+                "The content that fills the space between the title and the page number; none: no fill.")};
     };
     static constexpr std::string_view debug_name = "OutlineEntry";
     // The style-only place of the outline an entry is shown in; no field of the table.
     static constexpr std::uint8_t enclosing_outline_field = 3;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -63,12 +86,15 @@ struct PrefixInfoElem {
         foundations::Location key;
         layout::AbsLength width;
         std::int64_t level = 1;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"key", &Fields::key},
-                                                   foundations::FieldMember{"width", &Fields::width},
-                                                   foundations::FieldMember{"level", &Fields::level}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::key, "key">(
+                "The location of the outline the prefix belongs to.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::internal<&Fields::width, "width">(),
+            foundations::internal<&Fields::level, "level">()};
     };
     static constexpr std::string_view debug_name = "PrefixInfo";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

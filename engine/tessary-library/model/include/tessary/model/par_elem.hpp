@@ -23,6 +23,13 @@ struct FirstLineIndent {
 };
 
 struct ParElem {
+    // The defaults of its settable fields.
+    static layout::Length leading_default();
+    static layout::Length spacing_default();
+    static bool justify_default();
+    static foundations::Smart<LineBreakMode> linebreaks_default();
+    static FirstLineIndent first_line_indent_default();
+    static layout::Length hanging_indent_default();
     struct Fields {
         foundations::Settable<layout::Length> leading;
         foundations::Settable<layout::Length> spacing;
@@ -33,19 +40,27 @@ struct ParElem {
         foundations::Settable<layout::Length> hanging_indent;
         foundations::Content body;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"leading", &Fields::leading},
-            foundations::FieldMember{"spacing", &Fields::spacing},
-            foundations::FieldMember{"justify", &Fields::justify},
-            foundations::FieldMember{"justification_limits", &Fields::justification_limits},
-            foundations::FieldMember{"linebreaks", &Fields::linebreaks},
-            foundations::FieldMember{"first_line_indent", &Fields::first_line_indent},
-            foundations::FieldMember{"hanging_indent", &Fields::hanging_indent},
-            foundations::FieldMember{"body", &Fields::body}};
+            foundations::settable<&Fields::leading, "leading", &leading_default>("The spacing between lines."),
+            foundations::settable<&Fields::spacing, "spacing", &spacing_default>(
+                "The spacing between paragraphs."),
+            foundations::settable<&Fields::justify, "justify", &justify_default>(
+                "Whether to justify the lines of the paragraph."),
+            foundations::settable<&Fields::justification_limits, "justification-limits", &justification_limits_default>(
+                "How far the spaces between words and the letters may shrink or stretch when justifying."),
+            foundations::settable<&Fields::linebreaks, "linebreaks", &linebreaks_default>(
+                "How to determine the line breaks."),
+            foundations::settable<&Fields::first_line_indent, "first-line-indent", &first_line_indent_default>(
+                "The indent of the first line of a paragraph."),
+            foundations::settable<&Fields::hanging_indent, "hanging-indent", &hanging_indent_default>(
+                "The indent of all but the first line of a paragraph."),
+            foundations::field<&Fields::body, "body">(
+                "The contents of the paragraph.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "ParElem";
     // The ids of the fields that code outside the element reads.
     static constexpr std::uint8_t justify_field = 2;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -18,10 +18,24 @@ enum class LineNumberScope : std::uint8_t { Document = 0, Page = 1 };
 
 struct ParLineElem {
     struct Fields {
-        static constexpr auto members = std::tuple<>{};
+        static constexpr auto members = std::tuple{
+            foundations::style_only<NumberingSetting, "numbering", [] { return NumberingSetting{}; }>(
+                "How to number each line."),
+            foundations::style_only<foundations::Smart<layout::HAlignment>, "number-align", 
+                [] { return foundations::Smart<layout::HAlignment>{}; }>(
+                "How to align the line numbers in their margin."),
+            foundations::style_only<foundations::OuterHAlignment, "number-margin", 
+                [] { return foundations::OuterHAlignment{layout::HAlignment::Start}; }>(
+                "The margin the line numbers are placed in."),
+            foundations::style_only<foundations::Smart<layout::Length>, "number-clearance", 
+                [] { return foundations::Smart<layout::Length>{}; }>(
+                "The distance between the line numbers and the text."),
+            foundations::style_only<LineNumberScope, "numbering-scope", 
+                []() -> LineNumberScope { return LineNumberScope::Document; }>(
+                "Whether line numbers run through the document or start again on every page.")};
     };
     static constexpr std::string_view debug_name = "ParLine";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -26,14 +26,20 @@ struct QuoteElem {
         foundations::Settable<std::optional<QuoteAttribution>> attribution;
         foundations::Content body;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"block", &Fields::block}, foundations::FieldMember{"quotes", &Fields::quotes},
-            foundations::FieldMember{"attribution", &Fields::attribution},
-            foundations::FieldMember{"body", &Fields::body}};
+            foundations::settable<&Fields::block, "block", []() -> bool { return false; }>(
+                "Whether this is a block quote, set apart from the text."),
+            foundations::settable<&Fields::quotes, "quotes", [] { return foundations::Smart<bool>{}; }>(
+                "Whether to add quotation marks; auto: for an inline quote only."),
+            foundations::settable<&Fields::attribution, "attribution", 
+                []() -> std::optional<QuoteAttribution> { return std::nullopt; }>(
+                "Who or what is quoted: content, or a label to cite."),
+            foundations::field<&Fields::body, "body">(
+                "The quoted content.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "QuoteElem";
     // The style-only nesting depth, summed along the chain; no field of the table.
     static constexpr std::uint8_t depth_field = 4;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

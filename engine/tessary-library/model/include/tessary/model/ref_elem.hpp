@@ -7,6 +7,7 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/model/synthesized_field.hpp"
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/named_choice.hpp"
 #include "tessary/model/numbering_setting.hpp"
@@ -18,20 +19,27 @@ namespace tessary::model {
 enum class ReferenceForm : std::uint8_t { Normal, Page };
 
 struct RefElem {
+    // The defaults of its settable fields.
+    static SupplementSetting ref_supplement_default();
+    static ReferenceForm form_default();
     struct Fields {
         foundations::Label target;
         foundations::Settable<SupplementSetting> supplement;
         foundations::Settable<ReferenceForm> form;
         foundations::Settable<std::optional<foundations::Content>> citation;
         foundations::Settable<std::optional<foundations::Content>> element;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"target", &Fields::target},
-                                                   foundations::FieldMember{"supplement", &Fields::supplement},
-                                                   foundations::FieldMember{"form", &Fields::form},
-                                                   foundations::FieldMember{"citation", &Fields::citation},
-                                                   foundations::FieldMember{"element", &Fields::element}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::target, "target">(
+                "The target label that should be referenced.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::supplement, "supplement", &ref_supplement_default>(
+                "A supplement for the reference."),
+            foundations::settable<&Fields::form, "form", &form_default>("The kind of reference to produce."),
+            synthesized<&Fields::citation, "citation">("The citation a bibliography key stands for."),
+            synthesized<&Fields::element, "element">("The referenced element.")};
     };
     static constexpr std::string_view debug_name = "RefElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -37,4 +37,23 @@ template <typename E, auto Member>
     return f;
 }
 
+// The declaration of such a field (see element_record.hpp): a Settable<T> member that no
+// argument or set rule reads.
+struct SynthesizedEntry {
+    using MakesFieldEntry = void;
+    template <typename E, auto Member, foundations::FieldName Name>
+    [[nodiscard]] static constexpr foundations::FieldTableEntry entry(std::string_view docs, std::uint64_t)
+    {
+        return synthesized_field<E, Member>(Name.view(), docs);
+    }
+};
+
+template <auto Member, foundations::FieldName Name>
+[[nodiscard]] consteval auto synthesized(std::string_view docs)
+{
+    using T = typename foundations::field_entries::MemberOf<Member>::Type;
+    return foundations::FieldDeclaration<foundations::FieldRole::Stored, Member, Name, SynthesizedEntry{}, nullptr, T>{
+        .docs = docs, .flags = static_cast<std::uint64_t>(foundations::FieldFlag::Synthesized)};
+}
+
 } // namespace tessary::model

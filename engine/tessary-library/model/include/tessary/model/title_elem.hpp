@@ -11,10 +11,12 @@ namespace tessary::model {
 struct TitleElem {
     struct Fields {
         foundations::Settable<foundations::Smart<foundations::Content>> body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::body, "body", [] { return foundations::Smart<foundations::Content>{}; }>(
+                "The content of the title; auto: the document's title.", foundations::FieldFlag::Positional)};
     };
     static constexpr std::string_view debug_name = "TitleElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

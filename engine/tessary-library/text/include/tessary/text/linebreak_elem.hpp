@@ -11,10 +11,12 @@ namespace tessary::text {
 struct LinebreakElem {
     struct Fields {
         foundations::Settable<bool> justify;  // whether the line before is justified
-        static constexpr auto members = std::tuple{foundations::FieldMember{"justify", &Fields::justify}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::justify, "justify", []() -> bool { return false; }>(
+                "Whether to justify the line before the break.")};
     };
     static constexpr std::string_view debug_name = "LinebreakElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -23,13 +23,20 @@ struct RawLineElem {
         std::int64_t count;   // the lines of the raw text
         foundations::Str text;
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"number", &Fields::number},
-                                                   foundations::FieldMember{"count", &Fields::count},
-                                                   foundations::FieldMember{"text", &Fields::text},
-                                                   foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::number, "number">(
+                "The line's number, counted from one.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::count, "count">(
+                "The number of lines of the raw text.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::text, "text">(
+                "The line's text.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::body, "body">(
+                "The highlighted line.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "RawLine";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -17,14 +17,20 @@ struct SmartQuoteElem {
         foundations::Settable<bool> alternative;  // the language's alternative marks
         foundations::Settable<foundations::Smart<SmartQuoteDict>> quotes;  // custom marks
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"double", &Fields::double_},
-            foundations::FieldMember{"enabled", &Fields::enabled},
-            foundations::FieldMember{"alternative", &Fields::alternative},
-            foundations::FieldMember{"quotes", &Fields::quotes},
-        };
+            foundations::settable<&Fields::double_, "double", []() -> bool { return true; }>(
+                "Whether this should be a double quote."),
+            foundations::settable<&Fields::enabled, "enabled", []() -> bool { return true; }>(
+                "Whether smart quotes are enabled. To disable smartness for a single quote, you can also escape it with a "
+        "backslash."),
+            foundations::settable<&Fields::alternative, "alternative", []() -> bool { return false; }>(
+                "Whether to use alternative quotes. Does nothing for languages that don't have alternative quotes, or if "
+        "explicit quotes were set."),
+            foundations::settable<&Fields::quotes, "quotes", [] { return foundations::Smart<SmartQuoteDict>{}; }>(
+                "The quotes to use: a string or an array of two for the double quotes, or a dictionary of `double` and "
+        "`single`. `auto` takes them from the language and region.")};
     };
     static constexpr std::string_view debug_name = "SmartQuoteElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

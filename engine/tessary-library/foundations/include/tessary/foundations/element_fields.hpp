@@ -1,0 +1,282 @@
+// element_fields.hpp - the field table, constructor and set rule of an element, generated
+// from the field declarations of its `members` tuple (see element_record.hpp).
+//
+// Included by the element's own source, which defines
+//
+//     constexpr fnd::FieldTableOf<StrongElem::Fields> StrongElem::fields = fnd::field_table<StrongElem>();
+//     ... fnd::declared_element_table<StrongElem>("strong", "Strong Emphasis", "docs") ...
+//
+// The constructor reads every declared field's argument in field order with the field's
+// Cast<T> (or its read hook) and stops at the first failure; the set rule reads the settable
+// fields the same way and adds a style property for each one given. An element with more
+// to do than that (positional forms no cast describes, checks across fields) writes its own
+// constructor from read_field_arguments and its own set rule from read_field_styles.
+#pragma once
+
+#include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/fallback_field.hpp"
+#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/styles.hpp"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace tessary::foundations {
+
+namespace field_entries {
+
+template <typename T>
+struct OptionalValue;
+template <typename T>
+struct OptionalValue<std::optional<T>> {
+    using Type = T;
+};
+template <typename T>
+struct VectorValue;
+template <typename T>
+struct VectorValue<std::vector<T>> {
+    using Type = T;
+};
+
+// A declaration whose table entry is of a kind of its own carries, in place of a default,
+// a maker of that entry (see fallback_field.hpp).
+template <typename T>
+concept FieldEntryMaker = requires { typename T::MakesFieldEntry; };
+
+template <typename E, typename D>
+[[nodiscard]] constexpr FieldTableEntry declared_entry(const D& d)
+{
+    using Default = std::remove_cvref_t<decltype(D::default_value)>;
+    if constexpr (FieldEntryMaker<Default>)
+        return Default::template entry<E, D::member_ptr, D::field_name>(d.docs, d.flags);
+    else if constexpr (D::role == FieldRole::Stored)
+        return stored_field<E, D::member_ptr>(D::field_name.view(), d.docs, d.flags);
+    else if constexpr (D::role == FieldRole::Settable)
+        return settable_field<E, D::member_ptr, D::field_name, D::default_value>(d.docs, d.flags);
+    else
+        return style_only_field<E, typename D::value_type, D::field_name, D::default_value>(d.docs, d.flags);
+}
+
+template <typename E>
+using MembersOf = std::remove_cvref_t<decltype(FieldsOf<E>::members)>;
+template <typename E, std::size_t J>
+using DeclOf = std::tuple_element_t<J, MembersOf<E>>;
+
+template <typename E, std::size_t J>
+[[nodiscard]] constexpr bool decl_has(FieldFlag flag) noexcept
+{
+    return (std::get<J>(FieldsOf<E>::members).flags & static_cast<std::uint64_t>(flag)) != 0;
+}
+
+// A held field's argument, by its flags or its hook.
+template <typename E, std::size_t J>
+[[nodiscard]] diag::SourceResult<typename DeclOf<E, J>::value_type> read_held(Arguments& args)
+{
+    using Decl = DeclOf<E, J>;
+    using T = typename Decl::value_type;
+    if constexpr (Decl::has_read) {
+        return Decl::read(args);
+    } else if constexpr (decl_has<E, J>(FieldFlag::Synthesized)) {
+        return T{};
+    } else if constexpr (decl_has<E, J>(FieldFlag::Variadic)) {
+        return args.all<typename VectorValue<T>::Type>();
+    } else if constexpr (decl_has<E, J>(FieldFlag::Positional) && decl_has<E, J>(FieldFlag::Required)) {
+        return args.expect<T>(Decl::field_name.view());
+    } else if constexpr (decl_has<E, J>(FieldFlag::Positional)) {
+        return args.find<typename OptionalValue<T>::Type>();
+    } else {
+        static_assert(!decl_has<E, J>(FieldFlag::Required), "a required named field needs a read hook");
+        return args.named<typename OptionalValue<T>::Type>(Decl::field_name.view());
+    }
+}
+
+// A settable or style-only field's argument: none when not given.
+template <typename E, std::size_t J>
+[[nodiscard]] diag::SourceResult<std::optional<typename DeclOf<E, J>::value_type>> read_settable(Arguments& args)
+{
+    using Decl = DeclOf<E, J>;
+    using T = typename Decl::value_type;
+    if constexpr (Decl::has_read)
+        return Decl::read(args);
+    else if constexpr (decl_has<E, J>(FieldFlag::Positional))
+        return args.find<T>();
+    else
+        return args.named<T>(Decl::field_name.view());
+}
+
+// What the record stores for a declaration; nothing for a style-only field.
+struct NotStored {};
+template <typename D, bool Stored = D::stored>
+struct SlotOf {
+    using Type = typename MemberOf<D::member_ptr>::Type;
+};
+template <typename D>
+struct SlotOf<D, false> {
+    using Type = NotStored;
+};
+
+// The value a record stores for declaration J, read from the arguments.
+template <typename E, std::size_t J>
+[[nodiscard]] diag::SourceResult<typename SlotOf<DeclOf<E, J>>::Type> read_member(Arguments& args)
+{
+    using Decl = DeclOf<E, J>;
+    if constexpr (Decl::role == FieldRole::Settable)
+        return read_settable<E, J>(args);
+    else if constexpr (Decl::role == FieldRole::Internal)
+        return typename Decl::value_type{};
+    else
+        return read_held<E, J>(args);
+}
+
+// The places of the stored declarations, for the record's aggregate initialisation.
+template <typename E>
+inline constexpr auto stored_places = [] {
+    std::array<std::size_t, stored_member_count<MembersOf<E>>> out{};
+    std::size_t k = 0;
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+        ((DeclOf<E, J>::stored ? (out[k++] = J, 0) : 0), ...);
+    }(std::make_index_sequence<std::tuple_size_v<MembersOf<E>>>{});
+    return out;
+}();
+
+template <typename E, typename Slots, std::size_t... K>
+[[nodiscard]] FieldsOf<E> fields_from_slots(Slots& slots, std::index_sequence<K...>)
+{
+    return FieldsOf<E>{std::move(*std::get<stored_places<E>[K]>(slots))...};
+}
+
+template <typename E, std::size_t... J>
+[[nodiscard]] diag::SourceResult<FieldsOf<E>> read_fields_in_order(Arguments& args, std::index_sequence<J...>)
+{
+    std::tuple<std::optional<typename SlotOf<DeclOf<E, J>>::Type>...> slots;
+    std::optional<diag::SourceResult<FieldsOf<E>>> failure;
+    auto read_one = [&]<std::size_t I>() {
+        if constexpr (DeclOf<E, I>::stored) {
+            auto value = read_member<E, I>(args);
+            if (!value) {
+                failure.emplace(std::unexpected(std::move(value.error())));
+                return false;
+            }
+            std::get<I>(slots).emplace(std::move(*value));
+        }
+        return true;
+    };
+    if (!(read_one.template operator()<J>() && ...))
+        return std::move(*failure);
+    return fields_from_slots<E>(slots, std::make_index_sequence<stored_member_count<MembersOf<E>>>{});
+}
+
+template <typename E, std::size_t... J>
+[[nodiscard]] diag::SourceResult<void> read_styles_in_order(Arguments& args, Styles& styles,
+                                                            std::index_sequence<J...>)
+{
+    diag::SourceResult<void> status;
+    auto read_one = [&]<std::size_t I>() {
+        using Decl = DeclOf<E, I>;
+        if constexpr (Decl::role == FieldRole::Settable || Decl::role == FieldRole::StyleOnly) {
+            auto value = read_settable<E, I>(args);
+            if (!value) {
+                status = std::unexpected(std::move(value.error()));
+                return false;
+            }
+            if (*value)
+                styles.push(StyleProperty::make(E::table, field_id<E, Decl::field_name>, std::move(**value)));
+        }
+        return true;
+    };
+    (read_one.template operator()<J>() && ...);
+    return status;
+}
+
+template <typename Members>
+struct SettableCount;
+template <typename... M>
+struct SettableCount<std::tuple<M...>> {
+    static constexpr std::size_t value =
+        (std::size_t{0} + ... + (M::role == FieldRole::Settable || M::role == FieldRole::StyleOnly ? 1 : 0));
+};
+
+} // namespace field_entries
+
+// The field table of E: one entry per declared field that is not internal, in order.
+template <typename E>
+[[nodiscard]] constexpr FieldTableOf<FieldsOf<E>> field_table()
+{
+    FieldTableOf<FieldsOf<E>> out{};
+    std::size_t i = 0;
+    std::apply(
+        [&](const auto&... d) {
+            (
+                [&](const auto& one) {
+                    if constexpr (std::remove_cvref_t<decltype(one)>::role != FieldRole::Internal)
+                        out[i++] = field_entries::declared_entry<E>(one);
+                }(d),
+                ...);
+        },
+        FieldsOf<E>::members);
+    return out;
+}
+
+// Reads E's stored fields from the arguments in field order and makes the record's fields;
+// the first failure ends the reading.
+template <typename E>
+[[nodiscard]] diag::SourceResult<FieldsOf<E>> read_field_arguments(Arguments& args)
+{
+    return field_entries::read_fields_in_order<E>(
+        args, std::make_index_sequence<std::tuple_size_v<field_entries::MembersOf<E>>>{});
+}
+
+// Reads E's settable fields from the arguments in field order, adding a property to
+// `styles` for each one given; the first failure ends the reading.
+template <typename E>
+[[nodiscard]] diag::SourceResult<void> read_field_styles(Arguments& args, Styles& styles)
+{
+    return field_entries::read_styles_in_order<E>(
+        args, styles, std::make_index_sequence<std::tuple_size_v<field_entries::MembersOf<E>>>{});
+}
+
+namespace element_entries {
+
+template <typename E>
+[[nodiscard]] diag::SourceResult<Content> declared_construct(EngineContext&, Arguments& args)
+{
+    return content_new<E>(TESSARY_TRY(read_field_arguments<E>(args)));
+}
+
+template <typename E>
+[[nodiscard]] diag::SourceResult<Styles> declared_set(EngineContext&, Arguments& args)
+{
+    Styles styles;
+    TESSARY_TRY(read_field_styles<E>(args, styles));
+    return styles;
+}
+
+} // namespace element_entries
+
+// Who builds an element's content from call arguments: the generated constructor, or the
+// element itself (one that scripts may not build, or one with a form of its own).
+enum class Constructor : std::uint8_t { FromFields, Own };
+
+// The table of an element whose fields are declared: the generated entries, the field
+// table E::fields, the constructor (generated unless the element brings its own) and,
+// where a field is settable, the generated set rule.
+template <typename E, Constructor Make = Constructor::FromFields>
+[[nodiscard]] constexpr ElementTable declared_element_table(std::string_view name, std::string_view title,
+                                                            std::string_view docs)
+{
+    ElementTable t = element_table<E>(name, title, docs, E::fields);
+    if constexpr (Make == Constructor::FromFields)
+        t.element_construct = &element_entries::declared_construct<E>;
+    if constexpr (field_entries::SettableCount<field_entries::MembersOf<E>>::value > 0)
+        t.element_set = &element_entries::declared_set<E>;
+    return t;
+}
+
+} // namespace tessary::foundations
