@@ -2,6 +2,7 @@
 // PDF pages converted to SVG, the Base64 padding, and one encoding for equal images.
 #include "tessary/svg/image_data_url.hpp"
 
+#include "pdf_fixtures.hpp"
 #include "raster_fixtures.hpp"
 
 #include "tessary/utils/base64.hpp"
@@ -55,22 +56,7 @@ std::string pdf_with_text_pages(int count)
         objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
-    std::string out = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        out += entry;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return visualize::testing::pdf_of_objects(objects);
 }
 
 TEST(ImageDataUrl, ExchangeFormatsKeepTheirBytes)

@@ -66,7 +66,6 @@ std::string html_tree_anchor(fnd::Location location)
 // one after the other share the element after them, under the name of the last.
 struct HtmlTreeWriter {
     fnd::EngineContext& engine;
-    const introspection::LayoutIndex& index;
     std::string out;
     std::vector<introspection::Tag> tags;
     std::vector<std::pair<fnd::Location, std::string>> anchors;
@@ -246,7 +245,7 @@ HtmlTreeResult html_tree(const as_lib::EngineHost& host)
         fnd::EngineContext engine{sink, route, &host, &routines};
         engine.introspector = &handle;
         engine.library = &host.library();
-        HtmlTreeWriter writer{engine, index};
+        HtmlTreeWriter writer{engine};
         realize::DocumentProperties properties;
         realize::RealizeArenas arenas;
         introspection::LocationSplitter locator(introspection::LocationSource{});
