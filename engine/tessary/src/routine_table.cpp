@@ -2,6 +2,8 @@
 #include "tessary/compile/routine_table.hpp"
 
 #include "tessary/eval/eval.hpp"
+#include "tessary/html/html_module.hpp"
+#include "tessary/html/html_rules.hpp"
 #include "tessary/foundations/native_rules.hpp"
 #include "tessary/introspection/native_rules.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
@@ -29,8 +31,11 @@ foundations::Routines build_routine_table()
     model::native_rules_register(table.native_rules);
     pdf::pdf_rules_register(table.native_rules);
     layout::rules::register_layout_rules(table.native_rules);
+    html::register_html_rules(table.native_rules);
     realize::realize_install(table);
     layout::flow::install_flow_layout(table);
+    table.build_html_module = &html::build_html_module;
+    table.html_styled_span = &html::html_styled_span;
     return table;
 }
 

@@ -22,6 +22,11 @@
 #include "tessary/model/title_elem.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/pdf/attach_element.hpp"
+#include "tessary/html/elem.hpp"
+#include "tessary/html/html_rules.hpp"
+#include "tessary/model/table_elems.hpp"
+#include "tessary/text/raw_elem.hpp"
+#include "tessary/visualize/image/image_elem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,8 @@ TEST(RoutineTable, EntryPointsAndRules)
     EXPECT_NE(table.realize, nullptr);
     EXPECT_NE(table.layout_single_frame, nullptr);
     EXPECT_NE(table.text_set, nullptr);
+    EXPECT_NE(table.build_html_module, nullptr);
+    EXPECT_NE(table.html_styled_span, nullptr);
     struct Case {
         const fnd::ElementTable* element;
         fnd::Target target;
@@ -72,7 +79,18 @@ TEST(RoutineTable, EntryPointsAndRules)
         {&model::TitleElem::table, fnd::Target::Paged, true},
         {&model::OutlineEntryElem::table, fnd::Target::Html, true},
         {&model::HeadingElem::table, fnd::Target::Paged, true},   // the layout module's rules
-        {&model::HeadingElem::table, fnd::Target::Html, false},
+        {&model::HeadingElem::table, fnd::Target::Html, true},    // the HTML target's rules
+        {&model::TableElem::table, fnd::Target::Html, true},
+        {&text::RawElem::table, fnd::Target::Html, true},
+        {&visualize::ImageElem::table, fnd::Target::Html, true},
+        {&model::FootnoteElem::table, fnd::Target::Html, true},
+        {&html::FootnoteContainerElem::table, fnd::Target::Html, true},
+        {&html::FootnoteContainerElem::table, fnd::Target::Paged, false},
+        {&html::FrameElem::table, fnd::Target::Paged, true},
+        {&html::FrameElem::table, fnd::Target::Html, false},
+        {&html::HtmlElem::table, fnd::Target::Paged, false},
+        {&html::HtmlElem::table, fnd::Target::Html, false},
+        {&visualize::RectElem::table, fnd::Target::Html, false},
         {&layout::ColumnsElem::table, fnd::Target::Paged, true},
         {&model::FigureElem::table, fnd::Target::Paged, true},
         {&model::FootnoteEntryElem::table, fnd::Target::Paged, true},
@@ -86,6 +104,29 @@ TEST(RoutineTable, EntryPointsAndRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.element->name) + " " + std::string(fnd::target_name(c.target)));
         EXPECT_EQ(table.native_rules.find(*c.element, c.target) != nullptr, c.present);
+    }
+    // The model's rules of these elements are for paged output; the HTML target's differ.
+    for (const fnd::ElementTable* element : {&model::StrongElem::table, &model::EmphElem::table,
+                                             &model::TitleElem::table, &model::OutlineElem::table,
+                                             &model::OutlineEntryElem::table})
+        EXPECT_NE(table.native_rules.find(*element, fnd::Target::Paged),
+                  table.native_rules.find(*element, fnd::Target::Html))
+            << element->name;
+}
+
+TEST(RoutineTable, EveryRuleOfBothTargetsRegisteredOnce)
+{
+    // A second registration of any (element, target) stops the build with the duplicate
+    // message, so a whole table built again shows that none is registered twice.
+    EXPECT_NO_THROW({ [[maybe_unused]] auto again = build_routine_table(); });
+    fnd::Routines again = build_routine_table();
+    try {
+        html::register_html_rules(again.native_rules);
+        ADD_FAILURE() << "registering the HTML rules twice went through";
+    } catch (const std::exception& fault) {
+        EXPECT_NE(std::string(fault.what()).find("duplicate native show rule for `par` on Html target"),
+                  std::string::npos)
+            << fault.what();
     }
 }
 

@@ -5,7 +5,9 @@
 # file and that `qpdf --check` accepts it; with PDF_TEXT as well, that the text pdftotext
 # reads from it is that file's text (both without their surrounding white space). With
 # PDF_FONTS (a list of font names without their subset tags), that `pdffonts` lists
-# exactly those fonts, each embedded, subset and with a Unicode map.
+# exactly those fonts, each embedded, subset and with a Unicode map. With TREE and
+# TREE_EXPECTED, that the command wrote TREE with exactly the text of TREE_EXPECTED, and
+# that every data URL of an SVG document in it decodes to XML that `xmllint` accepts.
 if(LINK AND LINK_TARGET)
   get_filename_component(link_folder "${LINK}" DIRECTORY)
   file(MAKE_DIRECTORY "${link_folder}")
@@ -14,6 +16,9 @@ if(LINK AND LINK_TARGET)
 endif()
 if(PDF)
   file(REMOVE "${PDF}")
+endif()
+if(TREE)
+  file(REMOVE "${TREE}")
 endif()
 execute_process(COMMAND "${COMMAND}" ${ARGS}
   WORKING_DIRECTORY "${WORKING_DIRECTORY}"
@@ -83,5 +88,37 @@ if(PDF AND PDF_FONTS)
   list(SORT wanted)
   if(NOT found STREQUAL wanted)
     message(FATAL_ERROR "the fonts of ${PDF} are ${found}, expected ${wanted}:\n${listing}")
+  endif()
+endif()
+if(TREE AND TREE_EXPECTED)
+  if(NOT EXISTS "${TREE}")
+    message(FATAL_ERROR "the command wrote no ${TREE}")
+  endif()
+  file(READ "${TREE}" tree)
+  file(READ "${TREE_EXPECTED}" expected_tree)
+  if(NOT tree STREQUAL expected_tree)
+    message(FATAL_ERROR "${TREE} differs from ${TREE_EXPECTED}")
+  endif()
+  find_program(XMLLINT xmllint)
+  find_program(BASE64 base64)
+  if(NOT XMLLINT OR NOT BASE64)
+    message(FATAL_ERROR "xmllint or base64 is missing: install the Debian packages libxml2-utils and coreutils")
+  endif()
+  # A semicolon would split the list of matches, so it goes first.
+  string(REPLACE "data:image/svg+xml;base64," "svg-payload:" marked "${tree}")
+  string(REGEX MATCHALL "svg-payload:[A-Za-z0-9+/=]+" urls "${marked}")
+  set(n 0)
+  foreach(url IN LISTS urls)
+    string(REGEX REPLACE "^svg-payload:" "" payload "${url}")
+    file(WRITE "${TREE}.${n}.b64" "${payload}")
+    execute_process(COMMAND "${BASE64}" -d "${TREE}.${n}.b64" OUTPUT_FILE "${TREE}.${n}.svg" RESULT_VARIABLE decoded)
+    execute_process(COMMAND "${XMLLINT}" --noout "${TREE}.${n}.svg" ERROR_VARIABLE lint RESULT_VARIABLE linted)
+    if(NOT decoded EQUAL 0 OR NOT linted EQUAL 0)
+      message(FATAL_ERROR "the SVG data URL ${n} of ${TREE} is not well-formed XML:\n${lint}")
+    endif()
+    math(EXPR n "${n} + 1")
+  endforeach()
+  if(n EQUAL 0)
+    message(FATAL_ERROR "${TREE} holds no SVG data URL")
   endif()
 endif()

@@ -1,6 +1,10 @@
 // tessary_main.cpp - the `tessary` command: compiles a markup file of a project folder.
 //
 //   tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...
+//   tessary html-tree IN.tsr OUT.txt [--root DIR] [--font-path DIR]...
+//
+// html-tree evaluates the input with the library's HTML module, realizes the document for
+// the HTML target and writes the text of its tree of html.elem nodes.
 //
 // The input is the main source at its path below the root (by default the input's own
 // folder); every file is read through a folder world confined to the root, so an input
@@ -10,12 +14,13 @@
 // directories.
 //
 // Diagnostics go to standard error as "path:line:col: error: message" with their hints.
-// Exit status: 0 when the PDF was written, 1 when the compile failed (or no PDF could be
-// written), 2 for a bad command line.
+// Exit status: 0 when the output was written, 1 when the compile failed (or no output
+// could be written), 2 for a bad command line.
 #include "tessary/as_lib/embedded_engine.hpp"
 #include "tessary/as_lib/world_host.hpp"
 #include "tessary/compile/compile.hpp"
 #include "tessary/compile/diagnostic_text.hpp"
+#include "tessary/compile/html_tree.hpp"
 #include "tessary/kit/font_search.hpp"
 #include "tessary/loading/folder_world.hpp"
 #include "tessary/pdf_export/export.hpp"
@@ -48,9 +53,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t compile_stack_bytes = std::size_t{256} << 20;
 
 constexpr std::string_view usage_text =
-    "usage: tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...\n";
+    "usage: tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...\n"
+    "       tessary html-tree IN.tsr OUT.txt [--root DIR] [--font-path DIR]...\n";
 
 struct Command {
+    bool html_tree = false;
     fs::path input;
     fs::path output;
     std::optional<fs::path> root;
@@ -59,9 +66,10 @@ struct Command {
 
 std::optional<Command> parse(const std::vector<std::string_view>& args)
 {
-    if (args.empty() || args[0] != "compile")
+    if (args.empty() || (args[0] != "compile" && args[0] != "html-tree"))
         return std::nullopt;
     Command command;
+    command.html_tree = args[0] == "html-tree";
     std::vector<std::string_view> positional;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -204,8 +212,30 @@ int run(const Command& command)
     kit::FontDatabase database;
     const kit::FontSearch fonts = kit::search_fonts(database, font_folders, system_fonts);
     const loading::FolderWorld world(root);
-    const as_lib::WorldHost host({&world, &as_lib::embedded_library(), &fonts.book, fonts.slots, *main},
-                                 std::chrono::system_clock::now());
+    const foundations::StandardLibrary& library =
+        command.html_tree ? compile::html_library() : as_lib::embedded_library();
+    const as_lib::WorldHost host({&world, &library, &fonts.book, fonts.slots, *main}, std::chrono::system_clock::now());
+
+    if (command.html_tree) {
+        std::optional<compile::HtmlTreeResult> tree;
+        auto started = platform::runtime::run_on_thread_with_stack(
+            "tessary html-tree", compile_stack_bytes, [&] { tree = compile::html_tree(host); });
+        if (!started || !tree) {
+            std::cerr << "tessary: cannot run the compile\n";
+            return 1;
+        }
+        print_diagnostics(host, tree->warnings);
+        if (!tree->tree) {
+            print_diagnostics(host, tree->tree.error());
+            return 1;
+        }
+        const std::string& text = *tree->tree;
+        if (auto failure = write_replacing(command.output, std::vector<std::uint8_t>(text.begin(), text.end()))) {
+            std::cerr << "tessary: cannot write " << command.output.string() << ": " << *failure << "\n";
+            return 1;
+        }
+        return 0;
+    }
 
     std::optional<compile::CompileResult> result;
     auto started = platform::runtime::run_on_thread_with_stack(

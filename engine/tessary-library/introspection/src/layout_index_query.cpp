@@ -299,6 +299,11 @@ fnd::Content LayoutIndex::page_supplement(fnd::Location location) const
     return fnd::content_empty();
 }
 
+void LayoutIndex::set_anchor(fnd::Location location, std::string anchor)
+{
+    m_anchor_by_location[location] = std::move(anchor);
+}
+
 std::optional<std::string> LayoutIndex::find_anchor(fnd::Location location) const
 {
     auto it = m_anchor_by_location.find(location);

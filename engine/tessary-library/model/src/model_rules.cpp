@@ -69,14 +69,14 @@ diag::SourceResult<fnd::Content> show_nothing(const fnd::Content&, fnd::EngineCo
 
 void native_rules_register(fnd::NativeRuleTable& table)
 {
-    for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
-        fnd::native_rule_register(table, StrongElem::table, target, &show_strong);
-        fnd::native_rule_register(table, EmphElem::table, target, &show_emph);
-        fnd::native_rule_register(table, TitleElem::table, target, &show_title_rule);
-        fnd::native_rule_register(table, OutlineElem::table, target, &show_outline);
-        fnd::native_rule_register(table, OutlineEntryElem::table, target, &show_outline_entry);
+    // The HTML target has rules of its own for these (the HTML library's).
+    fnd::native_rule_register(table, StrongElem::table, fnd::Target::Paged, &show_strong);
+    fnd::native_rule_register(table, EmphElem::table, fnd::Target::Paged, &show_emph);
+    fnd::native_rule_register(table, TitleElem::table, fnd::Target::Paged, &show_title_rule);
+    fnd::native_rule_register(table, OutlineElem::table, fnd::Target::Paged, &show_outline);
+    fnd::native_rule_register(table, OutlineEntryElem::table, fnd::Target::Paged, &show_outline_entry);
+    for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html})
         fnd::native_rule_register(table, PrefixInfoElem::table, target, &show_nothing);
-    }
     link_rules_register(table);
 }
 

@@ -15,6 +15,28 @@
 
 namespace tessary::visualize::testing {
 
+// A PDF of the objects, numbered from 1 in order, the first being the catalog; offsets
+// and the cross-reference table are written correctly.
+inline std::string pdf_of_objects(const std::vector<std::string>& objects)
+{
+    std::string out = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        out += entry;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
 // A PDF whose pages have the given page dictionary entries (each "/MediaBox [...] ..."),
 // with `catalog_extra` added to the catalog and `tree_extra` to the page tree (whose
 // entries the pages inherit); offsets and the cross-reference table are
@@ -32,22 +54,7 @@ inline std::string make_pdf(const std::vector<std::string>& pages, const std::st
     for (const std::string& page : pages)
         objects.push_back("<< /Type /Page /Parent 2 0 R " + page + " >>");
 
-    std::string out = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        out += entry;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return pdf_of_objects(objects);
 }
 
 // `pdf` encrypted by the qpdf tool with AES-256, the given user password (empty: the file

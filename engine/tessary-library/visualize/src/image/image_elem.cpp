@@ -729,9 +729,13 @@ SvgResult load_svg_data(fnd::EngineContext& engine, const fnd::Bytes& data, std:
     const auto load = [&](fnd::EngineContext& context) -> SvgResult {
         const SvgLinkResolver resolver = [&](std::string_view href) { return resolve_link(context, base, href); };
         PreparedSvg prepared = TESSARY_TRY(prepare_svg(data.view(), resolver));
-        if (files.by_entry.empty())
-            return render_prepared_svg(prepared, SvgFonts{{}, families});
-        return render_prepared_svg(prepared, SvgFonts{svg_font_files(files, prepared.text, families), families});
+        ParsedSvg parsed =
+            TESSARY_TRY(files.by_entry.empty()
+                            ? render_prepared_svg(prepared, SvgFonts{{}, families})
+                            : render_prepared_svg(prepared,
+                                                  SvgFonts{svg_font_files(files, prepared.text, families), families}));
+        parsed.set_source(data);
+        return parsed;
     };
     if (engine.world == nullptr)
         return load(engine);

@@ -11,6 +11,7 @@
 //    reference cycle or an expansion past the element limit is refused.
 //  - An `<image>` keeps only a raster data URL: a link is resolved by the caller and
 //    inlined; both must decode within the raster limits. Other data URLs are dropped.
+#include "tessary/utils/base64.hpp"
 #include "tessary/visualize/image/svg.hpp"
 
 #include "tessary/loading/xml_error.hpp"
@@ -80,56 +81,6 @@ std::expected<std::string, loading::DataError> inflate_gzip(std::span<const std:
     return out;
 }
 
-// --- base64 ---
-
-constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string base64_encode(std::span<const std::uint8_t> data)
-{
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
-        const std::uint32_t v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        for (int shift : {18, 12, 6, 0})
-            out += alphabet[(v >> shift) & 63];
-    }
-    if (i < data.size()) {
-        std::uint32_t v = data[i] << 16;
-        if (i + 1 < data.size())
-            v |= data[i + 1] << 8;
-        out += alphabet[(v >> 18) & 63];
-        out += alphabet[(v >> 12) & 63];
-        out += i + 1 < data.size() ? alphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-// Whitespace is skipped; any other character outside the alphabet fails.
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text)
-{
-    std::vector<std::uint8_t> out;
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-            continue;
-        if (c == '=')
-            break;
-        const std::size_t v = alphabet.find(c);
-        if (v == std::string_view::npos)
-            return std::nullopt;
-        bits = (bits << 6) | static_cast<std::uint32_t>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(static_cast<std::uint8_t>((bits >> count) & 0xFF));
-        }
-    }
-    return out;
-}
-
 std::string_view mime_of(EncodedRasterFormat format)
 {
     switch (format) {
@@ -175,7 +126,7 @@ std::optional<SvgLinkedImage> raster_data_url(std::string_view url)
     const auto format = format_of_mime(mime);
     if (!format || header.find(";base64") == std::string::npos)
         return std::nullopt;
-    auto bytes = base64_decode(url.substr(comma + 1));
+    auto bytes = utils::base64_decode(url.substr(comma + 1));
     if (!bytes)
         return std::nullopt;
     return SvgLinkedImage{foundations::Bytes::from_vector(std::move(*bytes)), *format};
@@ -359,7 +310,7 @@ private:
             stop(link_error(href, decoded.error()));
             return std::nullopt;
         }
-        return "data:" + std::string(mime_of(image->format)) + ";base64," + base64_encode(image->data.view());
+        return "data:" + std::string(mime_of(image->format)) + ";base64," + utils::base64_encode(image->data.view());
     }
 
     static loading::DataError link_error(const std::string& href, std::string_view reason)

@@ -17,6 +17,8 @@
 namespace tessary::introspection { class LocationSplitter; }
 namespace tessary::realize { struct RealizeMode; struct RealizedItem; class RealizeArenas; }
 
+namespace tessary::visualize { struct Color; }
+
 namespace tessary::layout {
 class Frame;
 struct Region;
@@ -63,6 +65,8 @@ struct Routines {
     // Builds the module "html" that the global library binds when it is built with the
     // HTML feature; the HTML library's. Without it no `html` is bound.
     Module (*build_html_module)() = nullptr;
+    // Wraps content in an HTML "span" whose style gives the colour; the HTML library's.
+    Content (*html_styled_span)(Content content, visualize::Color color) = nullptr;
 };
 
 } // namespace tessary::foundations

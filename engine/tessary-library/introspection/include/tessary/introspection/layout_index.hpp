@@ -100,6 +100,9 @@ public:
     [[nodiscard]] std::optional<RefNumbering> page_numbering(foundations::Location location) const;
     [[nodiscard]] foundations::Content page_supplement(foundations::Location location) const;
     [[nodiscard]] std::optional<std::string> find_anchor(foundations::Location location) const;
+    // Gives the element at `location` the anchor that links to it answer; an HTML
+    // document writer names the elements it writes.
+    void set_anchor(foundations::Location location, std::string anchor);
     // The location that an element with `key` has nearest at or after `base`.
     [[nodiscard]] std::optional<foundations::Location> resolve_key(platform::memo::Hash128 key,
                                                                    foundations::Location base) const;
@@ -130,7 +133,7 @@ private:
         m_locations_by_key;
     std::unordered_map<foundations::Location, std::uint64_t, LocationHasher> m_index_by_location;
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_indices_by_label;  // by interned name
-    std::unordered_map<foundations::Location, std::string, LocationHasher> m_anchor_by_location;  // never filled
+    std::unordered_map<foundations::Location, std::string, LocationHasher> m_anchor_by_location;  // filled by set_anchor
     std::uint64_t m_page_count = 0;
 
     mutable std::shared_mutex m_cache_lock;

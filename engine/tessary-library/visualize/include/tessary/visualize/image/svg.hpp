@@ -63,12 +63,16 @@ public:
     [[nodiscard]] double height() const noexcept { return m_height; }
     // A hash of the font files and the families the text was set with.
     [[nodiscard]] platform::memo::Hash128 font_hash() const noexcept { return m_font_hash; }
+    // The SVG bytes the drawing was read from, as they were given (empty until set).
+    [[nodiscard]] const foundations::Bytes& source() const noexcept { return m_source; }
+    void set_source(foundations::Bytes source) { m_source = std::move(source); }
 
 private:
     PdfPageImage m_page;
     double m_width;
     double m_height;
     platform::memo::Hash128 m_font_hash;
+    foundations::Bytes m_source;
 };
 
 // The fonts SVG text may use: font files (none: the system's fonts), and the document's

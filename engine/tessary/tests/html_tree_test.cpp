@@ -1,0 +1,174 @@
+// html_tree_test.cpp - the HTML show rules, seen through the tree of small documents.
+#include "tessary/as_lib/world_host.hpp"
+#include "tessary/compile/html_tree.hpp"
+#include "tessary/kit/font_search.hpp"
+#include "tessary/loading/folder_world.hpp"
+#include "tessary/syntax/file_interner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tessary::compile {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HtmlTreeOutcome {
+    std::string tree;                   // empty when there is none
+    std::vector<std::string> errors;    // messages
+    std::vector<std::string> warnings;  // messages
+};
+
+// The markup as the main file of a folder of its own, with the program's fonts.
+HtmlTreeOutcome html_tree_of(const std::string& markup)
+{
+    const fs::path root = fs::temp_directory_path() / ("html-tree-test-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "main.tsr", std::ios::binary) << markup;
+    auto main = syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/main.tsr"));
+    EXPECT_TRUE(main.has_value());
+    kit::FontDatabase database;
+    const std::vector<fs::path> folders{TESSARY_FONTS_DIR};
+    const kit::FontSearch fonts = kit::search_fonts(database, folders, false);
+    const loading::FolderWorld world(root);
+    const as_lib::WorldHost host({&world, &html_library(), &fonts.book, fonts.slots, *main},
+                                 std::chrono::system_clock::now());
+    const HtmlTreeResult result = html_tree(host);
+    HtmlTreeOutcome outcome;
+    for (const auto& w : result.warnings)
+        outcome.warnings.emplace_back(w.message.view());
+    if (result.tree)
+        outcome.tree = *result.tree;
+    else
+        for (const auto& e : result.tree.error())
+            outcome.errors.emplace_back(e.message.view());
+    return outcome;
+}
+
+TEST(HtmlTree, HeadingLevelsAndTheirWarning)
+{
+    const HtmlTreeOutcome out = html_tree_of("= One\n===== Five\n====== Six\n");
+    EXPECT_EQ(out.tree, "<h2>\n  \"One\"\n<h6>\n  \"Five\"\n<div role=\"heading\" aria-level=\"7\">\n  \"Six\"\n");
+    ASSERT_EQ(out.warnings.size(), 1U);
+    EXPECT_EQ(out.warnings[0], "heading of level 6 was transformed to <div role=\"heading\" aria-level=\"7\">, which "
+                               "is not supported by all assistive technology");
+}
+
+TEST(HtmlTree, NumberedHeadingsAndLinksToThem)
+{
+    const HtmlTreeOutcome out = html_tree_of("#set heading(numbering: \"1.a\")\n= A <a>\n== B\nSee @a.\n");
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    EXPECT_NE(out.tree.find("<h2 id=\"loc-"), std::string::npos) << out.tree;
+    EXPECT_NE(out.tree.find("<h3>\n  \"1.a\"\n  space\n  \"B\"\n"), std::string::npos) << out.tree;
+    const auto id = out.tree.find("id=\"loc-");
+    const auto href = out.tree.find("href=\"#loc-");
+    ASSERT_NE(id, std::string::npos);
+    ASSERT_NE(href, std::string::npos);
+    EXPECT_EQ(out.tree.substr(id + 4, 13), out.tree.substr(href + 7, 13));
+}
+
+TEST(HtmlTree, LinkToAnElementWithItsOwnId)
+{
+    const HtmlTreeOutcome out =
+        html_tree_of("#html.elem(\"div\", attrs: (id: \"here\"))[x] <t>\n#link(<t>)[there]\n");
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    EXPECT_NE(out.tree.find("<div id=\"here\">"), std::string::npos) << out.tree;
+    EXPECT_NE(out.tree.find("<a href=\"#here\">"), std::string::npos) << out.tree;
+}
+
+TEST(HtmlTree, PositionalLinkIsDropped)
+{
+    const HtmlTreeOutcome out = html_tree_of("#link((page: 1, x: 0pt, y: 0pt))[top]\n");
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    EXPECT_EQ(out.tree, "<p>\n  <a>\n    \"top\"\n");
+    ASSERT_EQ(out.warnings.size(), 1U);
+    EXPECT_EQ(out.warnings[0], "positional link was ignored during HTML export");
+}
+
+TEST(HtmlTree, ListsTightAndWide)
+{
+    const HtmlTreeOutcome tight = html_tree_of("- a\n- b\n");
+    EXPECT_EQ(tight.tree, "<ul>\n  <li>\n    \"a\"\n  <li>\n    \"b\"\n");
+    const HtmlTreeOutcome wide = html_tree_of("- a\n\n- b\n");
+    EXPECT_EQ(wide.tree, "<ul>\n  <li>\n    <p>\n      \"a\"\n  <li>\n    <p>\n      \"b\"\n");
+    const HtmlTreeOutcome numbered = html_tree_of("#enum(start: 3, reversed: true)[x][y]\n");
+    EXPECT_EQ(numbered.tree, "<ol reversed=\"reversed\" start=\"3\">\n  <li>\n    \"x\"\n  <li>\n    \"y\"\n");
+}
+
+TEST(HtmlTree, TablesWithAndWithoutHeaders)
+{
+    const HtmlTreeOutcome plain = html_tree_of("#table(columns: 2)[a][b]\n");
+    EXPECT_EQ(plain.tree, "<table>\n  <tr>\n    <td>\n      \"a\"\n    <td>\n      \"b\"\n");
+    const HtmlTreeOutcome footer = html_tree_of("#table(columns: 1, [a], table.footer[f])\n");
+    EXPECT_EQ(footer.tree,
+              "<table>\n  <tbody>\n    <tr>\n      <td>\n        \"a\"\n  <tfoot>\n    <tr>\n      <td>\n        \"f\"\n");
+    const HtmlTreeOutcome spans = html_tree_of("#table(columns: 2, table.cell(rowspan: 2)[a], [b], [c])\n");
+    EXPECT_NE(spans.tree.find("<td rowspan=\"2\">"), std::string::npos) << spans.tree;
+}
+
+// Whole trees of small documents, one rule or edge case each.
+TEST(HtmlTree, SmallDocuments)
+{
+    struct Case {
+        const char* markup;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"#quote[q]",
+         "<p>\n  \"“\"\n  \"q\"\n  \"”\"\n"},
+        {"#quote(block: true, attribution: [A])[q]",
+         "<blockquote>\n  \"q\"\n<p>\n  \"—\"\n  space\n  \"A\"\n"},
+        {"#figure(caption: [C], kind: \"k\", supplement: [K])[x]",
+         "<figure>\n  <p>\n    \"x\"\n  <figcaption>\n    \"K\"\n    \"\\u{a0}\"\n    \"1\"\n    \": \"\n    \"C\"\n"},
+        {"#set figure.caption(position: top)\n#figure(caption: [C])[x]",
+         "<figure>\n  <figcaption>\n    \"Figure\"\n    \"\\u{a0}\"\n    \"1\"\n    \": \"\n    \"C\"\n  <p>\n    \"x\"\n"},
+        {"`a b`",
+         "<p>\n  <code>\n    \"a b\"\n"},
+        {"```\nx\ny\n```",
+         "<pre>\n  <code>\n    \"x\"\n    LinebreakElem { justify: None }\n    \"y\"\n"},
+        {"#block[b] #box[x]",
+         "<div>\n  \"b\"\n<p>\n  <span style=\"display: inline-block\">\n    \"x\"\n"},
+        {"#block(fill: red)[]",
+         "<div>\n"},
+        {"#smallcaps[S]",
+         "<p>\n  <span style=\"font-variant-caps: small-caps\">\n    \"S\"\n"},
+        {"#table(columns: 2, gutter: 3pt)[a][b]",
+         "<table>\n  <tr>\n    <td>\n      \"a\"\n    <td>\n      \"b\"\n"},
+        {"#table(table.header[h1], table.header[h2], [a])",
+         "<table>\n  <thead>\n    <tr>\n      <th>\n        \"h1\"\n    <tr>\n      <th>\n        \"h2\"\n  <tbody>\n    <tr>\n      <td>\n        \"a\"\n"},
+        {"#table(columns: 2, table.header[h][i])",
+         "<table>\n  <thead>\n    <tr>\n      <th>\n        \"h\"\n      <th>\n        \"i\"\n  <tbody>\n"},
+        {"#table()",
+         "<table>\n"},
+    };
+    for (const Case& c : cases) {
+        const HtmlTreeOutcome out = html_tree_of(c.markup);
+        EXPECT_TRUE(out.errors.empty()) << c.markup << ": " << (out.errors.empty() ? "" : out.errors.front());
+        EXPECT_EQ(out.tree, c.tree) << c.markup;
+    }
+}
+
+TEST(HtmlTree, FootnotesGoToTheEndNotes)
+{
+    const HtmlTreeOutcome out = html_tree_of("A#footnote[N].\n");
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    EXPECT_NE(out.tree.find("<section role=\"doc-endnotes\">"), std::string::npos) << out.tree;
+    EXPECT_NE(out.tree.find("\"N\""), std::string::npos) << out.tree;
+}
+
+TEST(HtmlTree, FramesStayFramesInTheTree)
+{
+    const HtmlTreeOutcome out = html_tree_of("#html.frame[x]\n");
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    EXPECT_NE(out.tree.find("FrameElem"), std::string::npos) << out.tree;
+}
+
+} // namespace
+} // namespace tessary::compile
