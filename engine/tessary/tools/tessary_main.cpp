@@ -1,6 +1,9 @@
 // tessary_main.cpp - the `tessary` command: compiles a markup file of a project folder.
 //
-//   tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...
+//   tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]... [--pdf-standard NAME]
+//
+// NAME is a standard's display name ("PDF/UA-1", "PDF/A-2b" ...); the PDF is then checked
+// against it and its violations are the compile's errors.
 //
 // The input is the main source at its path below the root (by default the input's own
 // folder); every file is read through a folder world confined to the root, so an input
@@ -48,13 +51,25 @@ namespace fs = std::filesystem;
 constexpr std::size_t compile_stack_bytes = std::size_t{256} << 20;
 
 constexpr std::string_view usage_text =
-    "usage: tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...\n";
+    "usage: tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]... [--pdf-standard NAME]\n";
+
+// The standard of a display name; none for a name no standard has.
+std::optional<pdf_export::PdfValidator> validator_named(std::string_view name)
+{
+    for (int i = 0; i <= static_cast<int>(pdf_export::PdfValidator::PdfA4e); ++i) {
+        const auto validator = static_cast<pdf_export::PdfValidator>(i);
+        if (pdf_export::pdf_validator_name(validator) == name)
+            return validator;
+    }
+    return std::nullopt;
+}
 
 struct Command {
     fs::path input;
     fs::path output;
     std::optional<fs::path> root;
     std::vector<fs::path> font_paths;
+    pdf_export::PdfValidator validator = pdf_export::PdfValidator::None;
 };
 
 std::optional<Command> parse(const std::vector<std::string_view>& args)
@@ -65,6 +80,15 @@ std::optional<Command> parse(const std::vector<std::string_view>& args)
     std::vector<std::string_view> positional;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "--pdf-standard") {
+            if (i + 1 == args.size() || command.validator != pdf_export::PdfValidator::None)
+                return std::nullopt;
+            const auto validator = validator_named(args[++i]);
+            if (!validator)
+                return std::nullopt;
+            command.validator = *validator;
+            continue;
+        }
         if (arg == "--root" || arg == "--font-path") {
             if (i + 1 == args.size())
                 return std::nullopt;
@@ -223,7 +247,9 @@ int run(const Command& command)
         print_diagnostics(host, result->output.error().diagnostics);
         return 1;
     }
-    auto bytes = pdf_export::export_pdf(*result->output, pdf_export::pdf_options_default());
+    pdf_export::PdfExportOptions options = pdf_export::pdf_options_default();
+    options.validator = command.validator;
+    auto bytes = pdf_export::export_pdf(*result->output, options);
     if (!bytes) {
         print_diagnostics(host, bytes.error());
         return 1;
