@@ -58,7 +58,7 @@ struct Stage {
 // The stages in the order printed; other scopes are left out.
 const std::vector<std::string_view> stage_order{
     "eval",       "layout (1)", "layout (2)", "layout (3)", "layout (4)", "layout (5)",
-    "realize",    "page run",   "introspect pages", "pdf", "handle image"};
+    "realize",    "page run",   "introspect pages", "pdf", "handle image", "tagging"};
 
 std::map<std::string_view, Stage> stages_of(const std::vector<utils::TimingEvent>& events)
 {

@@ -5,7 +5,10 @@
 # file and that `qpdf --check` accepts it; with PDF_TEXT as well, that the text pdftotext
 # reads from it is that file's text (both without their surrounding white space). With
 # PDF_FONTS (a list of font names without their subset tags), that `pdffonts` lists
-# exactly those fonts, each embedded, subset and with a Unicode map.
+# exactly those fonts, each embedded, subset and with a Unicode map. With STRUCT_TEXT, that
+# `pdfinfo -struct-text` prints that file's tree; with TAGGED as well, that `qpdf --json`
+# shows the structure tree root with its parent tree, /MarkInfo /Marked true, /Lang, an
+# /Alt, and a /StructParent on every link annotation.
 if(LINK AND LINK_TARGET)
   get_filename_component(link_folder "${LINK}" DIRECTORY)
   file(MAKE_DIRECTORY "${link_folder}")
@@ -83,5 +86,36 @@ if(PDF AND PDF_FONTS)
   list(SORT wanted)
   if(NOT found STREQUAL wanted)
     message(FATAL_ERROR "the fonts of ${PDF} are ${found}, expected ${wanted}:\n${listing}")
+  endif()
+endif()
+if(PDF AND STRUCT_TEXT)
+  find_program(PDFINFO pdfinfo)
+  if(NOT PDFINFO)
+    message(FATAL_ERROR "pdfinfo is missing: install the Debian package poppler-utils")
+  endif()
+  execute_process(COMMAND "${PDFINFO}" -struct-text "${PDF}" OUTPUT_VARIABLE tree RESULT_VARIABLE tree_status)
+  file(READ "${STRUCT_TEXT}" expected_tree)
+  if(NOT tree_status EQUAL 0 OR NOT tree STREQUAL expected_tree)
+    message(FATAL_ERROR "the structure of ${PDF} differs from ${STRUCT_TEXT}:\n${tree}")
+  endif()
+endif()
+if(PDF AND TAGGED)
+  find_program(QPDF qpdf)
+  execute_process(COMMAND "${QPDF}" --json "${PDF}" OUTPUT_VARIABLE json RESULT_VARIABLE json_status)
+  if(NOT json_status EQUAL 0)
+    message(FATAL_ERROR "qpdf --json cannot read ${PDF}")
+  endif()
+  foreach(needed "\"/StructTreeRoot\": \"[0-9]+ 0 R\"" "\"/ParentTree\": \"[0-9]+ 0 R\"" "\"/Marked\": true"
+          "\"/Lang\": \"u:[a-z]" "\"/Alt\": \"u:")
+    if(NOT json MATCHES "${needed}")
+      message(FATAL_ERROR "qpdf --json of ${PDF} shows no ${needed}")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "\"/Subtype\": \"/Link\"" links "${json}")
+  string(REGEX MATCHALL "\"/StructParent\": [0-9]+" parents "${json}")
+  list(LENGTH links link_count)
+  list(LENGTH parents parent_count)
+  if(link_count EQUAL 0 OR NOT link_count EQUAL parent_count)
+    message(FATAL_ERROR "${PDF} has ${link_count} link annotations and ${parent_count} /StructParent entries")
   endif()
 endif()

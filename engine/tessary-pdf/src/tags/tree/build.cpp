@@ -16,6 +16,8 @@
 
 #include "tessary/pdf_export/validation.hpp"
 
+#include "tessary/foundations/element.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -189,6 +191,10 @@ diag::SourceResult<void> handle_tag(LogicalTree& tree, const introspection::Tag&
 {
     if (tag.kind == introspection::Tag::Kind::Start) {
         if (!tag.content)
+            return {};
+        // An element that takes part in the structure carries marked tags; its unmarked
+        // tags only tell the layout index where it is.
+        if (!tag.marked && foundations::element_can(tag.content->element(), foundations::Taggable::id))
             return {};
         auto group = group_for_element(*tag.content, tree);
         if (!group)
