@@ -144,24 +144,21 @@ void Resolver::table(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
             if (std::ranges::find(list, ident) == list.end())
                 list.push_back(ident);
         };
-        for (std::uint64_t x = 0; x < width; ++x) {
-            std::optional<std::string> above;
-            for (std::uint64_t y = 0; y < height; ++y) {
-                const TagGroup& cell = tree.at(*covered[y * width + x]);
-                if (cell.header && cell.header_scope != pdf::TableScope::Row)
-                    above = table_cell_id(number, cell.cell_x, cell.cell_y);
-                else if (!cell.header && above)
-                    refer(cell.cell_y * width + cell.cell_x, *above);
-            }
-        }
-        for (std::uint64_t y = 0; y < height; ++y) {
-            std::optional<std::string> before;
-            for (std::uint64_t x = 0; x < width; ++x) {
-                const TagGroup& cell = tree.at(*covered[y * width + x]);
-                if (cell.header && cell.header_scope != pdf::TableScope::Column)
-                    before = table_cell_id(number, cell.cell_x, cell.cell_y);
-                else if (!cell.header && before)
-                    refer(cell.cell_y * width + cell.cell_x, *before);
+        // One pass down each column, one along each row: a header cell labels what
+        // follows it unless its scope is the other direction.
+        for (const bool down : {true, false}) {
+            const std::uint64_t lines = down ? width : height, along = down ? height : width;
+            const pdf::TableScope other = down ? pdf::TableScope::Row : pdf::TableScope::Column;
+            for (std::uint64_t line = 0; line < lines; ++line) {
+                std::optional<std::string> last;
+                for (std::uint64_t step = 0; step < along; ++step) {
+                    const std::uint64_t x = down ? line : step, y = down ? step : line;
+                    const TagGroup& cell = tree.at(*covered[y * width + x]);
+                    if (cell.header && cell.header_scope != other)
+                        last = table_cell_id(number, cell.cell_x, cell.cell_y);
+                    else if (!cell.header && last)
+                        refer(cell.cell_y * width + cell.cell_x, *last);
+                }
             }
         }
         // Row kinds: 0 head, 1 body, 2 foot; none when a row mixes them.
