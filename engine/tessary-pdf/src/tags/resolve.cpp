@@ -125,8 +125,9 @@ void Resolver::flush(ChildrenBuilder& builder)
 {
     if (builder.pending.empty())
         return;
-    pdf::StructElement span{.type = pdf::StructType::Span};
-    span.attributes.placement = pdf::Placement::Block;
+    pdf::StructElement span{.type = builder.wrap};
+    if (builder.wrap == pdf::StructType::Span)
+        span.attributes.placement = pdf::Placement::Block;
     span.children = std::move(builder.pending);
     builder.pending.clear();
     result.elements.push_back(std::move(span));
@@ -510,6 +511,8 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         last_heading = level;
     }
     ChildrenBuilder own_builder{.grouping = resolve_grouping(element.type)};
+    if (element.type == pdf::StructType::Toci)
+        own_builder.wrap = pdf::StructType::P;
     const bool was_inside = inside_alt;
     inside_alt = inside_alt || (element.alt.has_value() && g.kind != GroupKind::Link);
     children(id, own_builder, box, depth);

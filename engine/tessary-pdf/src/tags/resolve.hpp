@@ -16,6 +16,9 @@ struct ChildrenBuilder {
     std::vector<platform::pdf::StructChild> out;
     std::vector<platform::pdf::StructChild> pending;
     bool grouping = false;
+    // What wraps a run: a block span, or a paragraph in an outline entry, which may not
+    // hold spans.
+    platform::pdf::StructType wrap = platform::pdf::StructType::Span;
 };
 
 struct Resolver {
