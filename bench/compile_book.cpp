@@ -7,7 +7,9 @@
 // of layout attempts and the peak memory of the process.
 //
 //   cmake --preset bench && cmake --build --preset bench --target compile_book
-//   build/bench/bench/compile_book [--out DIR] [--chapters N]
+//   build/bench/bench/compile_book [--out DIR] [--chapters N] [--untagged]
+//
+// With --untagged the PDF is written without its structure tree, to weigh what tagging costs.
 //
 // Realization and page runs nest and run on several threads: "summed" adds up the
 // outermost scopes of each thread (a page run's scope also counts its wait for a pool
@@ -58,7 +60,7 @@ struct Stage {
 // The stages in the order printed; other scopes are left out.
 const std::vector<std::string_view> stage_order{
     "eval",       "layout (1)", "layout (2)", "layout (3)", "layout (4)", "layout (5)",
-    "realize",    "page run",   "introspect pages", "pdf", "handle image"};
+    "realize",    "page run",   "introspect pages", "pdf", "handle image", "tagging"};
 
 std::map<std::string_view, Stage> stages_of(const std::vector<utils::TimingEvent>& events)
 {
@@ -83,7 +85,7 @@ std::map<std::string_view, Stage> stages_of(const std::vector<utils::TimingEvent
 
 double milliseconds(std::int64_t ticks) { return static_cast<double>(ticks) / 1e4; }
 
-int run(const fs::path& folder, std::size_t chapters)
+int run(const fs::path& folder, std::size_t chapters, bool tagged)
 {
     compile::SampleBookOptions options;
     options.chapters = chapters;
@@ -119,8 +121,10 @@ int run(const fs::path& folder, std::size_t chapters)
     std::optional<diag::SourceResult<std::vector<std::uint8_t>>> bytes;
     auto thread = platform::runtime::run_on_thread_with_stack("compile book", compile_stack_bytes, [&] {
         result = compile::compile_host(host, 0, {.attempts = &attempts});
+        pdf_export::PdfExportOptions export_options = pdf_export::pdf_options_default();
+        export_options.tagged_output = tagged;
         if (result->output)
-            bytes = pdf_export::export_pdf(*result->output, pdf_export::pdf_options_default());
+            bytes = pdf_export::export_pdf(*result->output, export_options);
     });
     const auto wall = std::chrono::steady_clock::now() - started;
     utils::set_timing_enabled(false);
@@ -172,16 +176,19 @@ int main(int argc, char** argv)
 {
     fs::path folder = fs::temp_directory_path() / "compile_book";
     std::size_t chapters = compile::SampleBookOptions{}.chapters;
+    bool tagged = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
             folder = argv[++i];
         } else if (arg == "--chapters" && i + 1 < argc) {
             chapters = static_cast<std::size_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--untagged") {
+            tagged = false;
         } else {
-            std::cerr << "usage: compile_book [--out DIR] [--chapters N]\n";
+            std::cerr << "usage: compile_book [--out DIR] [--chapters N] [--untagged]\n";
             return 2;
         }
     }
-    return run(folder, chapters);
+    return run(folder, chapters, tagged);
 }

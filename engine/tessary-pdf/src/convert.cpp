@@ -9,9 +9,12 @@
 //     which the drawing steps keep with their scope guards.
 //  3. Nothing that is not finite reaches the writer: a transform or path that is not
 //     finite as 32-bit floats is dropped together with its item.
-//  4. Structure tags are converted by their own step, which the walk does not have yet:
-//     tag items are passed over (the writer writes no structure tree). Image items are
-//     drawn by image.cpp. Link items become annotations, placed once the page is drawn.
+//  4. A tagged export hands every tag item, and every frame drawn for a logical parent,
+//     to the logical tree (tags/), and marks each drawing as structure content or as an
+//     artifact; the tree is resolved into the structure tree after the attachments. A
+//     page selection exports untagged: the structure of the pages left out would be cut.
+//     Image items are drawn by image.cpp. Link items become annotations, placed once the
+//     page is drawn.
 #include "tessary/pdf_export/convert.hpp"
 
 #include "tessary/pdf_export/attach.hpp"
@@ -20,6 +23,7 @@
 #include "tessary/pdf_export/link.hpp"
 #include "tessary/pdf_export/metadata.hpp"
 #include "tessary/pdf_export/outline.hpp"
+#include "tessary/pdf_export/tags/events.hpp"
 #include "tessary/pdf_export/util.hpp"
 #include "tessary/pdf_export/validation.hpp"
 
@@ -33,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace tessary::pdf_export {
@@ -111,6 +116,10 @@ diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_c
             ++skipped;
     }
     context.skipped_page_count = skipped;
+    if (options.tagged_output && !options.page_selection) {
+        context.tags.emplace();
+        context.tags->ua1 = options.validator == PdfValidator::PdfUa1;
+    }
 
     const auto headings = document.index.query(foundations::Selector::elem(model::HeadingElem::table));
     for (const auto& [location, label] : labelled_headings(headings)) {
@@ -222,9 +231,14 @@ diag::SourceResult<void> handle_group(const layout::GroupItem& group, PageWalkCo
             }
         }
     }
+    const bool relocated = group.parent && context.tags;
+    if (relocated)
+        tags::enter_logical_parent(*context.tags, *group.parent);
     auto result = handle_frame(walk, group.frame, std::nullopt, surface, context);
     if (clipped)
         surface.pop();
+    if (result && relocated)
+        result = tags::leave_logical_parent(*context.tags);
     return result;
 }
 
@@ -243,7 +257,14 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
     if (fill) {
         visualize::Shape background{visualize::RectGeometry{frame.size()}, *fill, visualize::FillRule::NonZero,
                                     std::nullopt, syntax::Span::detached()};
-        if (auto drawn = handle_shape(walk, background, surface, context, syntax::Span::detached()); !drawn)
+        // A page's background is no part of the document's structure.
+        const bool marked = context.tags && !context.tagging_suspended && walk.pdf_page;
+        if (marked)
+            surface.begin_artifact(pdf::ArtifactKind::Page);
+        auto drawn = handle_shape(walk, background, surface, context, syntax::Span::detached());
+        if (marked)
+            (void)surface.end_marked();  // the section opened just above
+        if (!drawn)
             return drawn;
     }
 
@@ -265,22 +286,43 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
             break;
         }
         case layout::FrameItemKind::Text:
-            if (const auto* run = entry.item.as<text::GlyphRun>())
+            if (const auto* run = entry.item.as<text::GlyphRun>()) {
+                // The run's box: its advance wide, from a size above the baseline to a
+                // quarter below it.
+                const auto top = transform_pre_concat(walk.state().transform,
+                                                      layout::Transform::translate(layout::AbsLength::raw(0),
+                                                                                   layout::AbsLength::raw(-run->size.to_raw())));
+                const pdf::Rect box = link_rect(top, text::glyph_run_width(*run),
+                                                layout::AbsLength::raw(run->size.to_raw() * 1.25));
+                const bool opened = tags::begin_content(context, walk, surface, box);
                 result = handle_text(walk, *run, surface, context);
+                tags::end_content(opened, surface);
+            }
             break;
         case layout::FrameItemKind::Shape:
-            if (const auto* shape = entry.item.as<visualize::Shape>())
+            if (const auto* shape = entry.item.as<visualize::Shape>()) {
+                const float nan = std::numeric_limits<float>::quiet_NaN();
+                const bool opened = tags::begin_content(context, walk, surface, pdf::Rect{nan, nan, nan, nan}, true);
                 result = handle_shape(walk, *shape, surface, context, shape->span);
+                tags::end_content(opened, surface);
+            }
             break;
         case layout::FrameItemKind::Link:
             if (const auto* link = entry.item.as<layout::LinkItem>())
                 result = handle_link(walk, context, link->dest, link->size.x, link->size.y);
             break;
         case layout::FrameItemKind::Image:
-            if (const auto* image = entry.item.as<layout::ImageItem>())
+            if (const auto* image = entry.item.as<layout::ImageItem>()) {
+                const pdf::Rect box = link_rect(walk.state().transform, image->size.x, image->size.y);
+                const bool opened = tags::begin_content(context, walk, surface, box);
                 result = handle_image(context, walk, image->image, image->size, surface, image->span);
+                tags::end_content(opened, surface);
+            }
             break;
         case layout::FrameItemKind::Tag:
+            if (context.tags)
+                if (const auto* tag = entry.item.as_tag())
+                    result = tags::handle_tag(*context.tags, *tag);
             break;
         }
         if (!result)
@@ -316,7 +358,8 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         if (auto walked = handle_frame(walk, page.frame, fill, surface, context); !walked)
             return walked;
         writer.finish_page(std::move(surface));
-        place_page_annotations(context, writer, *pdf_page, walk.link_area_groups);
+        if (auto placed = place_page_annotations(context, writer, *pdf_page, walk.link_area_groups); !placed)
+            return placed;
     }
     return {};
 }
@@ -373,6 +416,14 @@ diag::SourceResult<std::vector<std::uint8_t>> convert_document(const compile::La
             return std::unexpected(std::move(pages).error());
         if (auto attached = embed_attachments(context, writer); !attached)
             return std::unexpected(std::move(attached).error());
+        {
+            const auto scope_tags = utils::timing_scope_if_enabled("tagging");
+            auto structure = tags::resolve_tag_tree(context);
+            if (!structure)
+                return std::unexpected(std::move(structure).error());
+            if (!structure->roots.empty())
+                writer.set_structure(std::move(*structure));
+        }
         writer.set_outline(build_outline(context));
         writer.set_metadata(build_metadata(context, document_language(document)));
         return finish_export(std::move(context), std::move(writer));

@@ -2,12 +2,15 @@
 // the page's link annotations.
 //
 // Design notes:
-//  1. The structure tree is not written yet, so every link is placed untagged, under the
-//     key of links outside the tag tree; the tagged slots are checked when they are used.
+//  1. In a tagged export each link annotation gets a slot, owned by the innermost open
+//     link of the logical tree, and filled once its page is placed; a link outside the
+//     tree (tagging off or suspended, or inside an artifact) is placed untagged. Links are
+//     grouped on the page by their slot's order, untagged ones under no_link_group.
 //  2. A link whose rectangle is not finite is dropped: a reader cannot place it.
 #include "tessary/pdf_export/link.hpp"
 
 #include "tessary/pdf_export/outline.hpp"
+#include "tessary/pdf_export/tags/events.hpp"
 #include "tessary/pdf_export/util.hpp"
 
 #include <fmt/format.h>
@@ -91,13 +94,21 @@ diag::SourceResult<void> handle_link(PageWalkContext& walk, ConversionContext& c
             fmt::format("{} error: PDF artifacts may not contain links", pdf_validator_name(PdfValidator::PdfUa1)),
             {"a link was used within a tiling",
              "references, citations, and footnotes are also considered links in PDF"}));
-    add_link_area(walk, no_link_group, LinkArea{{rect}, std::move(*target), std::nullopt, syntax::Span::detached(),
-                                                std::nullopt});
+    const std::optional<std::size_t> slot = tags::link_annotation_slot(context);
+    // An accessible link describes its target: its own alternative text, else its text.
+    std::optional<std::string> alt = tags::link_alt_text(context);
+    if (!alt && slot && std::holds_alternative<pdf::UriTarget>(*target))
+        alt = std::get<pdf::UriTarget>(*target).uri;
+    if (!alt && slot)
+        alt = "Link";
+    add_link_area(walk, no_link_group, LinkArea{{rect}, std::move(*target), std::move(alt), syntax::Span::detached(),
+                                                slot});
     return {};
 }
 
-void place_page_annotations(ConversionContext& context, pdf::Document& writer, std::size_t pdf_page,
-                            std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>>& link_area_groups)
+diag::SourceResult<void> place_page_annotations(
+    ConversionContext& context, pdf::Document& writer, std::size_t pdf_page,
+    std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>>& link_area_groups)
 {
     for (auto& [group, areas] : link_area_groups) {
         for (LinkArea& area : areas) {
@@ -105,8 +116,9 @@ void place_page_annotations(ConversionContext& context, pdf::Document& writer, s
             if (area.tagged_slot) {
                 if (*area.tagged_slot >= context.annotation_slots.size() ||
                     context.annotation_slots[*area.tagged_slot].has_value())
-                    throw std::logic_error("annotation to be uninitialized");
-                context.annotation_slots[*area.tagged_slot] = index;
+                    return std::unexpected(diag::diagnostics_of_one(
+                        tags::tagging_internal_error("annotation to be uninitialized", "place_page_annotations")));
+                context.annotation_slots[*area.tagged_slot] = std::pair{pdf_page, index};
             }
             writer.add_link(pdf_page, pdf::LinkAnnotation{std::move(area.rects), std::move(area.target),
                                                           std::move(area.alt),
@@ -114,6 +126,7 @@ void place_page_annotations(ConversionContext& context, pdf::Document& writer, s
         }
         areas.clear();
     }
+    return {};
 }
 
 } // namespace tessary::pdf_export

@@ -139,7 +139,8 @@ SampleBook sample_book(const SampleBookOptions& options)
             append_paragraph(out, random, options.words_per_paragraph);
             if (options.images && paragraph == 5) {
                 std::string name = "picture-" + std::to_string(chapter + 1) + ".png";
-                out += "#align(center)[#image(\"" + name + "\", width: 50%) #h(1em) #image(\"logo.svg\", width: 1.5cm)]\n\n";
+                out += "#align(center)[#image(\"" + name + "\", width: 50%, alt: \"A generated picture of chapter " +
+                       std::to_string(chapter + 1) + "\") #h(1em) #image(\"logo.svg\", width: 1.5cm, alt: \"The logo\")]\n\n";
                 book.files.emplace_back(std::move(name), sample_png(random, chapter));
             }
             if (options.notes && paragraph % 5 == 4) {

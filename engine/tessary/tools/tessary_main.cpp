@@ -1,7 +1,10 @@
 // tessary_main.cpp - the `tessary` command: compiles a markup file of a project folder.
 //
-//   tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...
+//   tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]... [--pdf-standard NAME]
 //   tessary html-tree IN.tsr OUT.txt [--root DIR] [--font-path DIR]...
+//
+// NAME is a standard's display name ("PDF/UA-1", "PDF/A-2b" ...); the PDF is then checked
+// against it and its violations are the compile's errors.
 //
 // html-tree evaluates the input with the library's HTML module, realizes the document for
 // the HTML target and writes the text of its tree of html.elem nodes.
@@ -53,8 +56,19 @@ namespace fs = std::filesystem;
 constexpr std::size_t compile_stack_bytes = std::size_t{256} << 20;
 
 constexpr std::string_view usage_text =
-    "usage: tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]...\n"
+    "usage: tessary compile IN.tsr OUT.pdf [--root DIR] [--font-path DIR]... [--pdf-standard NAME]\n"
     "       tessary html-tree IN.tsr OUT.txt [--root DIR] [--font-path DIR]...\n";
+
+// The standard of a display name; none for a name no standard has.
+std::optional<pdf_export::PdfValidator> validator_named(std::string_view name)
+{
+    for (int i = 0; i <= static_cast<int>(pdf_export::PdfValidator::PdfA4e); ++i) {
+        const auto validator = static_cast<pdf_export::PdfValidator>(i);
+        if (pdf_export::pdf_validator_name(validator) == name)
+            return validator;
+    }
+    return std::nullopt;
+}
 
 struct Command {
     bool html_tree = false;
@@ -62,6 +76,7 @@ struct Command {
     fs::path output;
     std::optional<fs::path> root;
     std::vector<fs::path> font_paths;
+    pdf_export::PdfValidator validator = pdf_export::PdfValidator::None;
 };
 
 std::optional<Command> parse(const std::vector<std::string_view>& args)
@@ -73,6 +88,15 @@ std::optional<Command> parse(const std::vector<std::string_view>& args)
     std::vector<std::string_view> positional;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "--pdf-standard") {
+            if (i + 1 == args.size() || command.validator != pdf_export::PdfValidator::None)
+                return std::nullopt;
+            const auto validator = validator_named(args[++i]);
+            if (!validator)
+                return std::nullopt;
+            command.validator = *validator;
+            continue;
+        }
         if (arg == "--root" || arg == "--font-path") {
             if (i + 1 == args.size())
                 return std::nullopt;
@@ -253,7 +277,9 @@ int run(const Command& command)
         print_diagnostics(host, result->output.error().diagnostics);
         return 1;
     }
-    auto bytes = pdf_export::export_pdf(*result->output, pdf_export::pdf_options_default());
+    pdf_export::PdfExportOptions options = pdf_export::pdf_options_default();
+    options.validator = command.validator;
+    auto bytes = pdf_export::export_pdf(*result->output, options);
     if (!bytes) {
         print_diagnostics(host, bytes.error());
         return 1;

@@ -9,6 +9,7 @@
 #include "attachment_writer.hpp"
 #include "metadata_writer.hpp"
 #include "pdf_syntax.hpp"
+#include "structure_writer.hpp"
 #include "validate.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
@@ -178,6 +179,8 @@ void Document::finish_page(Surface&& surface)
         return;
     while (!s.saved.empty())
         surface.pop();
+    while (surface.end_marked()) {
+    }
     DocumentState& doc = *m_state;
     auto& page = doc.pages[*s.page];
     // Deflated at finish, with the other pages' contents on all the cores.
@@ -210,6 +213,8 @@ std::size_t Document::link_count(std::size_t page) const noexcept
 }
 
 void Document::set_metadata(Metadata metadata) { m_state->metadata = std::move(metadata); }
+
+void Document::set_structure(StructTree tree) { m_state->structure = std::move(tree); }
 
 void Document::set_outline(std::vector<OutlineItem> roots) { m_state->outline = std::move(roots); }
 
@@ -564,18 +569,37 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
                                 doc.pages[i].settings.height);
             doc.set(doc.pages[i].ref, {body, std::nullopt});
         }
-    for (auto& page : doc.pages) {
+    std::optional<detail::StructurePlan> structure = detail::plan_structure(doc);
+    for (std::size_t page_index = 0; page_index < doc.pages.size(); ++page_index) {
+        auto& page = doc.pages[page_index];
         if (!page.finished)
             continue;
         std::string annots;
-        for (const LinkAnnotation& link : page.links)
-            if (auto dict = link_annotation(doc, page.settings.height, link)) {
-                annots += annots.empty() ? "" : " ";
-                detail::write_ref(annots, doc.add({std::move(*dict), std::nullopt}));
+        for (std::size_t link_index = 0; link_index < page.links.size(); ++link_index) {
+            auto dict = link_annotation(doc, page.settings.height, page.links[link_index]);
+            if (!dict)
+                continue;
+            const auto page32 = static_cast<std::uint32_t>(page_index);
+            const auto link32 = static_cast<std::uint32_t>(link_index);
+            const auto key = structure ? detail::structure_parent_key(*structure, page32, link32) : std::nullopt;
+            if (key) {
+                dict->resize(dict->size() - 2);  // before the closing ">>"
+                *dict += fmt::format("/StructParent {} >>", *key);
             }
+            const std::uint32_t ref = doc.add({std::move(*dict), std::nullopt});
+            if (key)
+                structure->annotation_refs.emplace(std::pair{page32, link32}, ref);
+            annots += annots.empty() ? "" : " ";
+            detail::write_ref(annots, ref);
+        }
         std::string body = std::move(page.body);
+        if (structure && structure->page_keys[page_index])
+            body += fmt::format(" /StructParents {}", *structure->page_keys[page_index]);
         if (!annots.empty())
             body += " /Annots [" + annots + "]";
+        // Tagged documents visit annotations in the order of the structure.
+        if (structure && !annots.empty())
+            body += " /Tabs /S";
         body += " >>";
         doc.set(page.ref, {std::move(body), std::nullopt});
     }
@@ -617,6 +641,12 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
             detail::write_ref(catalog, file_specs[i]);
         }
         catalog += "]";
+    }
+    if (structure) {
+        catalog += " /StructTreeRoot ";
+        detail::write_ref(catalog, detail::write_structure(doc, *structure));
+        catalog += " /MarkInfo << /Marked true >>";
+        doc.structure_written = true;
     }
     if (!doc.outline.empty())
         if (auto outline = write_outline(doc)) {

@@ -716,6 +716,56 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
     s.content += "ET\nQ\n";
 }
 
+std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> lang)
+{
+    SurfaceState& s = *m_state;
+    DocumentState& doc = m_document->state();
+    if (!s.page || *s.page >= doc.pages.size())
+        return std::nullopt;
+    auto& page = doc.pages[*s.page];
+    const ContentRef ref{static_cast<std::uint32_t>(*s.page), page.mcid_count++};
+    s.content += fmt::format("/Span << /MCID {}", ref.mcid);
+    if (lang) {
+        s.content += " /Lang ";
+        detail::write_text_string(s.content, *lang);
+    }
+    s.content += " >> BDC\n";
+    ++s.marked_depth;
+    return ref;
+}
+
+void Surface::begin_artifact(ArtifactKind kind)
+{
+    SurfaceState& s = *m_state;
+    switch (kind) {
+    case ArtifactKind::Header:
+        s.content += "/Artifact << /Type /Pagination /Subtype /Header >> BDC\n";
+        break;
+    case ArtifactKind::Footer:
+        s.content += "/Artifact << /Type /Pagination /Subtype /Footer >> BDC\n";
+        break;
+    case ArtifactKind::Page:
+        s.content += "/Artifact << /Type /Page >> BDC\n";
+        break;
+    case ArtifactKind::Other:
+        s.content += "/Artifact BMC\n";
+        break;
+    }
+    ++s.marked_depth;
+}
+
+bool Surface::end_marked()
+{
+    SurfaceState& s = *m_state;
+    if (s.marked_depth == 0)
+        return false;
+    s.content += "EMC\n";
+    --s.marked_depth;
+    return true;
+}
+
+std::size_t Surface::marked_depth() const noexcept { return m_state->marked_depth; }
+
 Surface Surface::new_stream()
 {
     auto state = std::make_unique<SurfaceState>();
@@ -726,6 +776,8 @@ StreamId Surface::finish_stream() &&
 {
     while (!m_state->saved.empty())
         pop();
+    while (end_marked()) {
+    }
     DocumentState& doc = m_document->state();
     doc.streams.push_back({std::move(m_state->content), std::move(m_state->resources)});
     return StreamId{static_cast<std::uint32_t>(doc.streams.size() - 1)};

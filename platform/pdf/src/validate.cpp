@@ -244,7 +244,7 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
         if (!a.mime_type)
             issue(ValidationError::FileIssue::MimeTypeMissing);
     }
-    if (t.tagged)
+    if (t.tagged && !doc.structure_written)
         add(out, K::TagsMissing);
     return out;
 }

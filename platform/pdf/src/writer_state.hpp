@@ -12,6 +12,7 @@
 
 #include "platform/pdf/document.hpp"
 #include "platform/pdf/image.hpp"
+#include "platform/pdf/structure.hpp"
 
 #include <map>
 #include <optional>
@@ -100,12 +101,15 @@ struct DocumentState {
         bool finished = false;
         std::string body;  // the page dictionary without its closing ">>", once finished
         std::vector<LinkAnnotation> links;
+        std::uint32_t mcid_count = 0;  // the tagged sections drawn on the page
     };
     std::vector<PageRecord> pages;
     std::vector<NamedDestination> destinations;
     std::optional<Metadata> metadata;
     std::vector<OutlineItem> outline;
     std::vector<Attachment> attachments;
+    std::optional<StructTree> structure;
+    bool structure_written = false;  // set at finish, for the validation
     // What the validation needs to know of the drawing: the sources of drawings with
     // opacity (0: none, each once), whether CMYK was used, the deepest state nesting.
     std::vector<std::uint64_t> transparency;
@@ -149,6 +153,7 @@ struct SurfaceState {
     std::optional<Stroke> stroke;
     std::uint64_t location = 0;
     std::optional<std::size_t> page;  // none for a tiling cell
+    std::size_t marked_depth = 0;     // open marked-content sections
 };
 
 namespace detail {

@@ -58,6 +58,7 @@
 #include "tessary/text/script_elems.hpp"
 #include "tessary/text/smartquote_elem.hpp"
 #include "tessary/text/text_styles.hpp"
+#include "tessary/pdf/table_functions.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/pdf/attach_element.hpp"
 #include "tessary/syntax/package.hpp"
@@ -180,10 +181,10 @@ void define_symbols(Scope& scope)
     scope.set_category(Category::None);
 }
 
-// The module "pdf": attach, also under its old name, and artifact. The table functions
-// (table-summary, header-cell, data-cell) join under feature_pdf_tables with the tagging
-// of PDF files, which gives them their meaning; until then the features change nothing.
-foundations::Module pdf_module(const utils::BitSet& /*features*/)
+// The module "pdf": attach, also under its old name, and artifact; with feature_pdf_tables
+// also the table functions (table-summary, header-cell, data-cell) that tagged PDF files
+// read.
+foundations::Module pdf_module(const utils::BitSet& features)
 {
     Scope scope = Scope::flagged();
     scope.set_category(Category::Pdf);
@@ -191,6 +192,10 @@ foundations::Module pdf_module(const utils::BitSet& /*features*/)
     auto& embed = scope.define(foundations::Str("embed"), foundations::Value(foundations::Func(pdf::AttachElem::table)));
     foundations::binding_set_deprecation(embed, foundations::embed_deprecation);
     define_elem(scope, pdf::ArtifactElem::table);
+    if (features.contains(feature_pdf_tables))
+        for (const foundations::FuncTable* func :
+             {&pdf::table_summary_function, &pdf::header_cell_function, &pdf::data_cell_function})
+            scope.define_func(*func);
     scope.set_category(Category::None);
     return foundations::module_new("pdf", std::move(scope));
 }

@@ -9,6 +9,7 @@
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/library/global_module.hpp"
+#include "tessary/model/table_elems.hpp"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,87 @@ TEST(PdfModule, ArtifactKind)
     EXPECT_EQ(artifact_kind(bound_content(*run, "header"), chain), ArtifactCategory::Header);
     EXPECT_TRUE(foundations::element_can(ArtifactElem::table, foundations::Taggable::id));
     EXPECT_FALSE(foundations::element_can(ArtifactElem::table, foundations::Locatable::id));
+}
+
+} // namespace
+} // namespace tessary::pdf
+
+namespace tessary::pdf {
+namespace {
+
+const foundations::StandardLibrary& library_with_tables()
+{
+    static const foundations::StandardLibrary built = [] {
+        library::LibraryBuilder builder = library::library_builder_new(eval::eval_routines());
+        builder.features.insert(library::feature_pdf_tables);
+        return library::build_global_module(builder);
+    }();
+    return built;
+}
+
+TEST(PdfModule, TableFunctionsOnlyWithTheirFeature)
+{
+    for (const char* name : {"table-summary", "header-cell", "data-cell"}) {
+        SCOPED_TRACE(name);
+        const std::string markup = std::string("#let f = pdf.") + name;
+        EXPECT_NE(eval::testing::run_files_with(library(), markup)->errors_text(), "");
+        EXPECT_EQ(eval::testing::run_files_with(library_with_tables(), markup)->errors_text(), "");
+    }
+}
+
+TEST(PdfModule, TableFunctionsSetTheRoles)
+{
+    auto run = eval::testing::run_files_with(
+        library_with_tables(),
+        "#let plain = pdf.header-cell[Name]\n"
+        "#let row = pdf.header-cell(level: 2, scope: \"row\", table.cell(x: 1)[Ada])\n"
+        "#let data = pdf.data-cell(none)\n"
+        "#let summed = pdf.table-summary(summary: \"Ages by name\", table[a])\n"
+        "#let unsummed = pdf.table-summary(table[a])");
+    ASSERT_EQ(run->errors_text(), "");
+    const auto role = [&run](const char* name) {
+        return foundations::content_fields<model::TableCell>(bound_content(*run, name)).kind;
+    };
+    EXPECT_EQ(role("plain").custom(), layout::CellRole::header(1));
+    layout::CellRole row = layout::CellRole::header(2);
+    row.scope = layout::HeaderCellScope::Row;
+    EXPECT_EQ(role("row").custom(), row);
+    // A table cell keeps its fields; other content becomes a new cell's body.
+    EXPECT_TRUE(foundations::content_fields<model::TableCell>(bound_content(*run, "row")).x.has_value());
+    EXPECT_FALSE(foundations::content_fields<model::TableCell>(bound_content(*run, "plain")).x.has_value());
+    EXPECT_EQ(role("data").custom(), layout::CellRole::data());
+    const auto summary = [&run](const char* name) {
+        return foundations::content_fields<model::TableElem>(bound_content(*run, name)).summary;
+    };
+    ASSERT_TRUE(summary("summed").has_value());
+    EXPECT_EQ(summary("summed")->value().view(), "Ages by name");
+    // Without a summary the field is set, to none.
+    ASSERT_TRUE(summary("unsummed").has_value());
+    EXPECT_FALSE(summary("unsummed")->has_value());
+}
+
+TEST(PdfModule, TableFunctionErrors)
+{
+    struct Case {
+        const char* markup;
+        const char* errors;
+    };
+    const Case cases[] = {
+        {"#pdf.header-cell(level: 0)[a]", "1:25: number must be positive\n"},
+        {"#pdf.header-cell(level: 4294967296)[a]", "1:25: number too large\n"},
+        {"#pdf.header-cell(scope: \"diagonal\")[a]", "1:25: expected \"both\", \"column\", or \"row\"\n"},
+        // The named arguments are read before the missing cell.
+        {"#pdf.header-cell(level: -1)", "1:25: number must be positive\n"},
+        {"#pdf.data-cell()", "1:2: missing argument: cell\n"},
+        {"#pdf.table-summary[para]", "1:19: expected table\n"},
+        {"#pdf.table-summary(1)", "1:20: expected content, found integer\n"},
+        {"#pdf.table-summary(summary: none, table[a])", "1:29: expected string, found none\n"},
+        {"#pdf.data-cell([a], [b])", "1:21: unexpected argument\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        EXPECT_EQ(eval::testing::run_files_with(library_with_tables(), c.markup)->errors_text(), c.errors);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tessary/layout/size.hpp"
 #include "tessary/layout/transform.hpp"
 #include "tessary/pdf_export/options.hpp"
+#include "tessary/pdf_export/tags/tree.hpp"
 #include "tessary/text/font.hpp"
 
 #include "platform/memo/hash128.hpp"
@@ -51,8 +52,11 @@ struct ConversionContext {
     std::unordered_set<std::uint64_t> placed_image_spans;
     // The writer's raster images (by their identity hash) -> the raw span that first placed each.
     std::unordered_map<platform::memo::Hash128, std::uint64_t, platform::memo::Hash128Hasher> image_origins;
-    // One writer annotation per tagged link annotation, filled as pages are placed.
-    std::vector<std::optional<std::size_t>> annotation_slots;
+    // One writer annotation (its PDF page and index there) per tagged link annotation,
+    // filled as pages are placed.
+    std::vector<std::optional<std::pair<std::size_t, std::size_t>>> annotation_slots;
+    // The logical structure; none when the export is not tagged.
+    std::optional<tags::LogicalTree> tags;
 };
 
 // The writer's document and the context; fails only with the diagnostics of steps that

@@ -33,8 +33,8 @@ inline constexpr std::uint32_t no_link_group = 0xffffffffU;
                                             layout::AbsLength height);
 
 // Hands the page's link areas, in their order, to the writer; called once the page's
-// surface is finished.
-void place_page_annotations(ConversionContext& context, platform::pdf::Document& writer, std::size_t pdf_page,
+// surface is finished. A tagged slot filled twice is an internal fault.
+[[nodiscard]] diag::SourceResult<void> place_page_annotations(ConversionContext& context, platform::pdf::Document& writer, std::size_t pdf_page,
                             std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>>& link_area_groups);
 
 } // namespace tessary::pdf_export

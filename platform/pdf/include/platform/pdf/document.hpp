@@ -11,6 +11,7 @@
 #include "platform/pdf/attachment.hpp"
 #include "platform/pdf/font.hpp"
 #include "platform/pdf/metadata.hpp"
+#include "platform/pdf/structure.hpp"
 #include "platform/pdf/surface.hpp"
 #include "platform/pdf/validation.hpp"
 
@@ -139,6 +140,10 @@ public:
     // The bookmarks, shown closed; items on pages that do not exist are left out with
     // everything under them.
     void set_outline(std::vector<OutlineItem> roots);
+
+    // The logical structure; written with /MarkInfo when it has a root element. The
+    // tagged standards fail without one.
+    void set_structure(StructTree tree);
 
     [[nodiscard]] std::expected<std::vector<std::uint8_t>, WriterError> finish() &&;
 

@@ -9,6 +9,7 @@
 #include "platform/pdf/image.hpp"
 #include "platform/pdf/paint.hpp"
 #include "platform/pdf/path.hpp"
+#include "platform/pdf/structure.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,16 @@ public:
     // version written (finishing then fails).
     bool draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index, float width, float height,
                        bool check_version = true);
+
+    // Opens a marked-content section that the structure tree can own, with the language of
+    // its text when that differs from its element's; none on a surface that draws no page
+    // (a tiling's cell), which opens nothing. Each open section is ended by end_marked.
+    [[nodiscard]] std::optional<ContentRef> begin_tagged(std::optional<std::string_view> lang = std::nullopt);
+    // Opens an artifact section: content that is not part of the document's structure.
+    void begin_artifact(ArtifactKind kind);
+    // Ends the innermost open section; false, writing nothing, when none is open.
+    bool end_marked();
+    [[nodiscard]] std::size_t marked_depth() const noexcept;
 
     // A surface drawing into a new stream of the same document, for a tiling's cell.
     [[nodiscard]] Surface new_stream();

@@ -191,3 +191,44 @@ inline std::vector<std::vector<nlohmann::json>> page_annotations(const std::file
 }
 
 } // namespace platform::pdf::testing
+
+namespace platform::pdf::testing {
+
+// Every object of the file by its "obj:N 0 R" key, and the trailer, as qpdf's JSON shows
+// them; a reference is followed by `resolve`.
+struct PdfObjects {
+    nlohmann::json objects;
+
+    [[nodiscard]] nlohmann::json resolve(const nlohmann::json& value) const
+    {
+        if (!value.is_string() || !objects.is_object())
+            return value;
+        const std::string key = "obj:" + value.get<std::string>();
+        if (!objects.contains(key))
+            return value;
+        const auto& entry = objects[key];
+        return entry.contains("value") ? entry["value"] : entry.value("stream", nlohmann::json()).value("dict", nlohmann::json());
+    }
+    [[nodiscard]] nlohmann::json catalog() const
+    {
+        if (!objects.is_object() || !objects.contains("trailer"))
+            return nullptr;
+        return resolve(objects["trailer"]["value"]["/Root"]);
+    }
+};
+
+inline PdfObjects pdf_objects(const std::filesystem::path& file)
+{
+    const nlohmann::json all = qpdf_json(file, "qpdf");
+    if (!all.is_array() || all.size() < 2)
+        return {};
+    return {all[1]};
+}
+
+// The structure tree as `pdfinfo -struct-text` prints it.
+inline std::string struct_text(const std::filesystem::path& file)
+{
+    return tool_output("pdfinfo", "poppler-utils", {"-struct-text", file.string()});
+}
+
+} // namespace platform::pdf::testing

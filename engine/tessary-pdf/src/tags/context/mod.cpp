@@ -1,0 +1,73 @@
+// mod.cpp - the hooks around each drawing of a tagged export: artifact or tagged sections,
+// the content's place in the tree and its box, and the slots of tagged link annotations.
+#include "tessary/pdf_export/tags/events.hpp"
+
+#include "tessary/pdf_export/context.hpp"
+
+namespace tessary::pdf_export::tags {
+
+namespace pdf = platform::pdf;
+
+bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf::Surface& surface,
+                   const pdf::Rect& bounds, bool shape)
+{
+    if (!context.tags || context.tagging_suspended || !walk.pdf_page)
+        return false;
+    LogicalTree& tree = *context.tags;
+    const auto page = static_cast<std::uint32_t>(*walk.pdf_page);
+    // The box of the innermost open group that keeps one (its ancestors merge it later).
+    for (auto it = tree.open.rbegin(); it != tree.open.rend(); ++it) {
+        TagGroup& g = tree.at(it->group);
+        if (g.bbox) {
+            g.bbox->add(page, bounds);
+            break;
+        }
+    }
+    if (const auto artifact = tree.artifact()) {
+        surface.begin_artifact(*artifact);
+        return true;
+    }
+    // The lines of a table or grid between its cells are layout, not content.
+    const GroupKind current = tree.at(tree.current()).kind;
+    if (shape && (current == GroupKind::Table || current == GroupKind::Grid)) {
+        surface.begin_artifact(pdf::ArtifactKind::Other);
+        return true;
+    }
+    const auto ref = surface.begin_tagged();
+    if (!ref)
+        return false;
+    tree.at(tree.current()).children.emplace_back(StyledContent{*ref, tree.text_attrs()});
+    return true;
+}
+
+void end_content(bool opened, pdf::Surface& surface)
+{
+    if (opened)
+        (void)surface.end_marked();  // false only when the drawing ended it itself, which none does
+}
+
+std::optional<std::size_t> link_annotation_slot(ConversionContext& context)
+{
+    if (!context.tags || context.tagging_suspended)
+        return std::nullopt;
+    LogicalTree& tree = *context.tags;
+    if (tree.artifact())
+        return std::nullopt;
+    const GroupId owner = tree.innermost(GroupKind::Link).value_or(tree.current());
+    const std::size_t slot = context.annotation_slots.size();
+    context.annotation_slots.emplace_back();
+    tree.at(owner).children.emplace_back(AnnotationSlot{static_cast<std::uint32_t>(slot)});
+    return slot;
+}
+
+std::optional<std::string> link_alt_text(const ConversionContext& context)
+{
+    if (!context.tags)
+        return std::nullopt;
+    const auto link = context.tags->innermost(GroupKind::Link);
+    if (!link)
+        return std::nullopt;
+    return context.tags->at(*link).description;
+}
+
+} // namespace tessary::pdf_export::tags

@@ -1,0 +1,299 @@
+// groups.cpp - which group an element's start tag opens: its kind, the structure element
+// known in advance, the fields the tagging reads (alternative texts, cell positions,
+// artifact kinds), and the heading title errors of accessible exports.
+#include "tessary/pdf_export/tags/events.hpp"
+
+#include "tessary/pdf_export/validation.hpp"
+
+#include "tessary/foundations/element_context.hpp"
+#include "tessary/foundations/element_pdf_marker.hpp"
+#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/layout/flow_elems.hpp"
+#include "tessary/layout/grid_elems.hpp"
+#include "tessary/layout/place_elem.hpp"
+#include "tessary/layout/transform_elems.hpp"
+#include "tessary/model/caption.hpp"
+#include "tessary/model/content_walk.hpp"
+#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model/figure.hpp"
+#include "tessary/model/footnote_elems.hpp"
+#include "tessary/model/heading_elem.hpp"
+#include "tessary/model/link_marker_elems.hpp"
+#include "tessary/model/list_elems.hpp"
+#include "tessary/model/outline_elem.hpp"
+#include "tessary/model/par_elem.hpp"
+#include "tessary/model/quote_elem.hpp"
+#include "tessary/model/table_elems.hpp"
+#include "tessary/model/title_elem.hpp"
+#include "tessary/pdf/artifact_element.hpp"
+#include "tessary/text/decoration_elems.hpp"
+#include "tessary/text/raw_elem.hpp"
+#include "tessary/text/raw_line_elem.hpp"
+#include "tessary/text/script_elems.hpp"
+#include "tessary/visualize/image/image_elem.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace tessary::pdf_export::tags {
+
+namespace fnd = foundations;
+namespace pdf = platform::pdf;
+
+namespace {
+
+std::optional<std::string> groups_text(const std::optional<fnd::Str>& value)
+{
+    if (!value)
+        return std::nullopt;
+    return std::string(value->view());
+}
+
+template <typename E>
+std::optional<std::string> groups_alt(const fnd::Content& element)
+{
+    const auto& fields = fnd::content_fields<E>(element);
+    return groups_text(fields.alt.value_or(std::nullopt));
+}
+
+TagGroup groups_tagged(pdf::StructType type)
+{
+    TagGroup g;
+    g.kind = GroupKind::Tagged;
+    g.tag.type = type;
+    return g;
+}
+
+TagGroup groups_kind(GroupKind kind)
+{
+    TagGroup g;
+    g.kind = kind;
+    return g;
+}
+
+TagGroup groups_style(InlineStyleKind kind)
+{
+    TagGroup g;
+    g.kind = GroupKind::InlineStyle;
+    g.style = kind;
+    switch (kind) {
+    case InlineStyleKind::Strong: g.style_attrs.strong = true; break;
+    case InlineStyleKind::Emph: g.style_attrs.emph = true; break;
+    case InlineStyleKind::Highlight: g.style_attrs.highlight = true; break;
+    case InlineStyleKind::Underline: g.style_attrs.decoration = pdf::TextDecoration::Underline; break;
+    case InlineStyleKind::Overline: g.style_attrs.decoration = pdf::TextDecoration::Overline; break;
+    case InlineStyleKind::Strike: g.style_attrs.decoration = pdf::TextDecoration::LineThrough; break;
+    case InlineStyleKind::Super:
+    case InlineStyleKind::Sub:
+        break;
+    }
+    return g;
+}
+
+pdf::ArtifactKind groups_artifact_kind(const fnd::Content& element)
+{
+    const auto kind = fnd::content_fields<tessary::pdf::ArtifactElem>(element).kind;
+    switch (kind.value_or(tessary::pdf::ArtifactCategory::Other)) {
+    case tessary::pdf::ArtifactCategory::Header: return pdf::ArtifactKind::Header;
+    case tessary::pdf::ArtifactCategory::Footer: return pdf::ArtifactKind::Footer;
+    case tessary::pdf::ArtifactCategory::Page: return pdf::ArtifactKind::Page;
+    case tessary::pdf::ArtifactCategory::Other: return pdf::ArtifactKind::Other;
+    }
+    return pdf::ArtifactKind::Other;
+}
+
+template <typename Cell>
+void groups_cell_place(TagGroup& g, const fnd::Content& element)
+{
+    const auto& f = fnd::content_fields<Cell>(element);
+    const auto x = f.x.value_or(fnd::Smart<layout::GridIndex>{});
+    const auto y = f.y.value_or(fnd::Smart<layout::GridIndex>{});
+    g.cell_x = x.is_auto() ? 0 : x.custom().value;
+    g.cell_y = y.is_auto() ? 0 : y.custom().value;
+    g.col_span = std::max<std::uint64_t>(1, f.colspan.value_or(layout::GridCount{}).value);
+    g.row_span = std::max<std::uint64_t>(1, f.rowspan.value_or(layout::GridCount{}).value);
+}
+
+// Whether the heading's body is a context expression, whose text only shows once laid out.
+bool groups_has_context(const fnd::Content& content) { return content.is(fnd::ContextElem::table); }
+
+TagGroup groups_heading(const fnd::Content& element, LogicalTree& tree)
+{
+    TagGroup g = groups_tagged(pdf::StructType::H);
+    const std::int64_t level = model::heading_own_level(element);
+    g.tag.heading_level = static_cast<std::uint16_t>(std::clamp<std::int64_t>(level, 1, 65535));
+    const auto& body = fnd::content_fields<model::HeadingElem>(element).body;
+    std::string title = model::content_plain_text(body);
+    if (title.empty() && tree.ua1) {
+        const std::string name(pdf_validator_name(PdfValidator::PdfUa1));
+        if (groups_has_context(body)) {
+            diag::SourceDiagnostic d = diag::diagnostic_error(
+                element.span(), fmt::format("{} error: heading title could not be determined", name));
+            diag::diagnostic_hint(d, "this seems to be caused by a context expression within the heading");
+            diag::diagnostic_hint(d, "consider wrapping the entire heading in a context expression instead");
+            tree.structure_errors.push_back(std::move(d));
+        } else {
+            tree.structure_errors.push_back(
+                diag::diagnostic_error(element.span(), fmt::format("{} error: heading title is empty", name)));
+        }
+    }
+    if (!title.empty())
+        g.tag.title = std::move(title);
+    return g;
+}
+
+} // namespace
+
+std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTree& tree)
+{
+    std::optional<TagGroup> out;
+    if (element.is(model::HeadingElem::table)) {
+        out = groups_heading(element, tree);
+    } else if (element.is(model::ParElem::table)) {
+        out = groups_kind(GroupKind::Paragraph);
+        out->omit_when_empty = true;
+    } else if (element.is(model::ListElem::table) || element.is(model::EnumElem::table) ||
+               element.is(model::TermsElem::table)) {
+        out = groups_kind(GroupKind::List);
+        out->tag.type = pdf::StructType::L;
+        out->tag.attributes.list_numbering = element.is(model::ListElem::table)   ? pdf::ListNumbering::Circle
+                                             : element.is(model::EnumElem::table) ? pdf::ListNumbering::Decimal
+                                                                                  : pdf::ListNumbering::None;
+    } else if (element.is(fnd::PdfMarkerTagElem::table)) {
+        const auto kind = fnd::content_fields<fnd::PdfMarkerTagElem>(element).kind;
+        using T = fnd::PdfMarkerKind::Tag;
+        switch (kind.tag) {
+        case T::OutlineBody: out = groups_kind(GroupKind::Outline); break;
+        case T::Bibliography:
+            out = groups_kind(GroupKind::List);
+            out->tag.type = pdf::StructType::L;
+            out->tag.attributes.list_numbering = kind.flag ? pdf::ListNumbering::Decimal : pdf::ListNumbering::None;
+            break;
+        case T::BibEntry: out = groups_kind(GroupKind::BibEntry); break;
+        case T::ListItemLabel: out = groups_kind(GroupKind::ListItemLabel); break;
+        case T::ListItemBody: out = groups_kind(GroupKind::ListItemBody); break;
+        case T::TermsItemLabel: out = groups_kind(GroupKind::TermsItemLabel); break;
+        case T::TermsItemBody: out = groups_kind(GroupKind::TermsItemBody); break;
+        case T::Label: out = groups_tagged(pdf::StructType::Lbl); break;
+        }
+    } else if (element.is(model::FigureElem::table)) {
+        out = groups_kind(GroupKind::Figure);
+        out->tag.alt = groups_alt<model::FigureElem>(element);
+        out->bbox = BBoxSlot{};
+    } else if (element.is(model::FigureCaptionElem::table)) {
+        out = groups_kind(GroupKind::Caption);
+        out->bbox = BBoxSlot{};
+    } else if (element.is(visualize::ImageElem::table)) {
+        out = groups_kind(GroupKind::Image);
+        out->tag.alt = groups_alt<visualize::ImageElem>(element);
+        out->bbox = BBoxSlot{};
+    } else if (element.is(introspection::EquationRefElem::table)) {
+        out = groups_kind(GroupKind::Equation);
+        const auto& f = fnd::content_fields<introspection::EquationRefElem>(element);
+        // The equation's own text stands for it until equations carry an alternative text.
+        std::string text = model::content_plain_text(f.body);
+        if (!text.empty())
+            out->tag.alt = std::move(text);
+        out->tag.attributes.placement =
+            f.block.value_or(false) ? std::optional(pdf::Placement::Block) : std::nullopt;
+        out->bbox = BBoxSlot{};
+    } else if (element.is(model::TableElem::table)) {
+        out = groups_kind(GroupKind::Table);
+        out->tag.attributes.summary =
+            groups_text(fnd::content_fields<model::TableElem>(element).summary.value_or(std::nullopt));
+        out->bbox = BBoxSlot{};
+    } else if (element.is(model::TableCell::table)) {
+        const auto& f = fnd::content_fields<model::TableCell>(element);
+        if (f.is_repeated) {
+            out = groups_kind(GroupKind::CellPlaceholder);
+            out->artifact = pdf::ArtifactKind::Other;
+        } else {
+            out = groups_kind(GroupKind::TableCell);
+            groups_cell_place<model::TableCell>(*out, element);
+            if (!f.kind.is_auto()) {
+                const layout::CellRole role = f.kind.custom();
+                out->header = role.kind == layout::CellRole::Kind::Header;
+                out->footer = role.kind == layout::CellRole::Kind::Footer;
+                out->header_scope = role.scope == layout::HeaderCellScope::Row    ? pdf::TableScope::Row
+                                    : role.scope == layout::HeaderCellScope::Both ? pdf::TableScope::Both
+                                                                                 : pdf::TableScope::Column;
+            }
+        }
+    } else if (element.is(layout::GridElem::table)) {
+        out = groups_kind(GroupKind::Grid);
+    } else if (element.is(layout::GridCell::table)) {
+        const bool in_grid = tree.current() != 0 && tree.at(tree.current()).kind == GroupKind::Grid;
+        if (fnd::content_fields<layout::GridCell>(element).is_repeated) {
+            out = groups_kind(GroupKind::CellPlaceholder);
+            out->artifact = pdf::ArtifactKind::Other;
+        } else if (in_grid) {
+            out = groups_kind(GroupKind::GridCell);
+            groups_cell_place<layout::GridCell>(*out, element);
+        } else {
+            out = groups_kind(GroupKind::PassThrough);
+        }
+    } else if (element.is(model::LinkMarkerElem::table)) {
+        out = groups_kind(GroupKind::Link);
+        const auto& f = fnd::content_fields<model::LinkMarkerElem>(element);
+        out->description = groups_text(f.alt);
+        if (!out->description) {
+            std::string text = model::content_plain_text(f.body);
+            if (!text.empty())
+                out->description = std::move(text);
+        }
+    } else if (element.is(model::FootnoteElem::table)) {
+        out = groups_kind(GroupKind::RelocationOwner);
+    } else if (element.is(layout::PlaceElem::table)) {
+        if (fnd::content_fields<layout::PlaceElem>(element).float_.value_or(false))
+            out = groups_kind(GroupKind::RelocationOwner);
+    } else if (element.is(model::FootnoteEntryElem::table)) {
+        out = groups_tagged(pdf::StructType::Note);
+    } else if (element.is(model::OutlineEntryElem::table)) {
+        out = groups_kind(GroupKind::OutlineEntry);
+    } else if (element.is(model::StrongElem::table)) {
+        out = groups_style(InlineStyleKind::Strong);
+    } else if (element.is(model::EmphElem::table)) {
+        out = groups_style(InlineStyleKind::Emph);
+    } else if (element.is(text::SuperElem::table)) {
+        out = groups_style(InlineStyleKind::Super);
+    } else if (element.is(text::SubElem::table)) {
+        out = groups_style(InlineStyleKind::Sub);
+    } else if (element.is(text::HighlightElem::table)) {
+        out = groups_style(InlineStyleKind::Highlight);
+    } else if (element.is(text::UnderlineElem::table)) {
+        out = groups_style(InlineStyleKind::Underline);
+    } else if (element.is(text::OverlineElem::table)) {
+        out = groups_style(InlineStyleKind::Overline);
+    } else if (element.is(text::StrikeElem::table)) {
+        out = groups_style(InlineStyleKind::Strike);
+    } else if (element.is(text::RawElem::table)) {
+        if (fnd::content_fields<text::RawElem>(element).block.value_or(false)) {
+            out = groups_kind(GroupKind::RawBlock);
+        } else {
+            out = groups_tagged(pdf::StructType::Code);
+        }
+    } else if (element.is(text::RawLineElem::table)) {
+        if (tree.current() != 0 && tree.at(tree.current()).kind == GroupKind::RawBlock)
+            out = groups_kind(GroupKind::RawLine);
+    } else if (element.is(model::QuoteElem::table)) {
+        out = groups_tagged(fnd::content_fields<model::QuoteElem>(element).block.value_or(false)
+                                ? pdf::StructType::BlockQuote
+                                : pdf::StructType::Quote);
+    } else if (element.is(model::TitleElem::table)) {
+        out = groups_tagged(pdf::StructType::Title);
+    } else if (element.is(tessary::pdf::ArtifactElem::table)) {
+        out = groups_kind(GroupKind::Artifact);
+        out->artifact = groups_artifact_kind(element);
+    } else if (element.is(layout::HideElem::table) || element.is(layout::RepeatElem::table)) {
+        out = groups_kind(GroupKind::Artifact);
+    }
+    if (out) {
+        out->span = element.span();
+        out->element = element;
+        out->location = element.location();
+    }
+    return out;
+}
+
+} // namespace tessary::pdf_export::tags

@@ -1,0 +1,170 @@
+// mod.cpp - the group store of the logical tree: groups, the open stack's questions, boxes,
+// and moving a group under another without ever making a cycle.
+#include "tessary/pdf_export/tags/tree.hpp"
+
+#include "tessary/diag/internal_error.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace tessary::pdf_export::tags {
+
+namespace pdf = platform::pdf;
+
+void BBoxSlot::add(std::uint32_t on_page, const pdf::Rect& r)
+{
+    if (spans_pages)
+        return;
+    if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1))
+        return;
+    if (page && *page != on_page) {
+        // A box is on one page: one over a page break has none.
+        spans_pages = true;
+        page.reset();
+        return;
+    }
+    if (!page) {
+        page = on_page;
+        rect = r;
+        return;
+    }
+    rect.x0 = std::min(rect.x0, r.x0);
+    rect.y0 = std::min(rect.y0, r.y0);
+    rect.x1 = std::max(rect.x1, r.x1);
+    rect.y1 = std::max(rect.y1, r.y1);
+}
+
+void BBoxSlot::merge(const BBoxSlot& other)
+{
+    if (other.spans_pages) {
+        spans_pages = true;
+        page.reset();
+        return;
+    }
+    if (other.page)
+        add(*other.page, other.rect);
+}
+
+LogicalTree::LogicalTree()
+{
+    TagGroup root;
+    root.kind = GroupKind::Root;
+    groups.push_back(std::move(root));
+}
+
+TagGroup& LogicalTree::at(GroupId id)
+{
+    if (id >= groups.size())
+        throw std::logic_error("tag group out of range");
+    return groups[id];
+}
+
+const TagGroup& LogicalTree::at(GroupId id) const
+{
+    if (id >= groups.size())
+        throw std::logic_error("tag group out of range");
+    return groups[id];
+}
+
+GroupId LogicalTree::push_group(TagGroup group, GroupId parent, bool detached)
+{
+    const auto id = static_cast<GroupId>(groups.size());
+    group.parent = parent;
+    groups.push_back(std::move(group));
+    if (!detached && parent != no_group)
+        at(parent).children.emplace_back(id);
+    return id;
+}
+
+std::optional<pdf::ArtifactKind> LogicalTree::artifact() const
+{
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        const TagGroup& g = groups[it->group];
+        if (g.kind == GroupKind::Artifact || g.kind == GroupKind::CellPlaceholder)
+            return g.artifact;
+        // Content drawn for a logical parent is marked as the parent is: the artifact
+        // state of the place where it is drawn does not reach it.
+        if (g.kind == GroupKind::RelocatedFrame)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+InlineStyleAttrs LogicalTree::text_attrs() const
+{
+    InlineStyleAttrs attrs;
+    for (const OpenEntry& entry : open) {
+        const TagGroup& g = groups[entry.group];
+        if (g.kind == GroupKind::RelocatedFrame) {
+            attrs = {};
+            continue;
+        }
+        if (g.kind != GroupKind::InlineStyle)
+            continue;
+        const InlineStyleAttrs& s = g.style_attrs;
+        attrs.strong = attrs.strong || s.strong;
+        attrs.emph = attrs.emph || s.emph;
+        if (s.baseline_shift)
+            attrs.baseline_shift = attrs.baseline_shift.value_or(0) + *s.baseline_shift;
+        if (s.highlight) {
+            attrs.highlight = true;
+            attrs.highlight_color = s.highlight_color;
+        }
+        // The innermost decoration wins: a text run carries one.
+        if (s.decoration) {
+            attrs.decoration = s.decoration;
+            attrs.decoration_color = s.decoration_color;
+            attrs.decoration_thickness = s.decoration_thickness;
+        }
+    }
+    return attrs;
+}
+
+std::optional<GroupId> LogicalTree::innermost(GroupKind kind) const
+{
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (groups[it->group].kind == kind)
+            return it->group;
+    return std::nullopt;
+}
+
+diag::SourceResult<void> LogicalTree::reparent(GroupId child, GroupId parent)
+{
+    // The walk up from the new parent is bounded by the number of groups: a longer chain
+    // is a cycle, which no export may loop on.
+    GroupId up = parent;
+    for (std::size_t steps = 0; up != no_group; ++steps) {
+        if (up == child || steps > groups.size())
+            return std::unexpected(diag::diagnostics_of_one(
+                tagging_internal_error(up == child ? "a tag group would become its own ancestor"
+                                                   : "a cycle among the tag groups",
+                                       "reparent")));
+        up = at(up).parent;
+    }
+    TagGroup& c = at(child);
+    if (c.parent != no_group) {
+        auto& siblings = at(c.parent).children;
+        const auto found = std::ranges::find_if(siblings, [child](const GroupChild& g) {
+            const auto* id = std::get_if<GroupId>(&g);
+            return id != nullptr && *id == child;
+        });
+        if (found != siblings.end())
+            siblings.erase(found);
+    }
+    c.parent = parent;
+    at(parent).children.emplace_back(child);
+    return {};
+}
+
+diag::SourceDiagnostic tagging_internal_error(std::string_view what, std::string_view where)
+{
+    diag::SourceDiagnostic d = diag::diagnostic_error(
+        syntax::Span::detached(), fmt::format("internal error: {} (occurred at {})", what, where));
+    diag::diagnostic_hint(d, "please report this as a bug");
+    return d;
+}
+
+} // namespace tessary::pdf_export::tags

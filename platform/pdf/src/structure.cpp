@@ -1,0 +1,374 @@
+// structure.cpp - the structure tree at finish: elements, parent tree, role map, IDs.
+//
+// Design notes:
+//  1. Only elements reached from the roots are written, each once: the walk from the
+//     roots is iterative and skips an element it has reached before, so a child listed
+//     twice (or a cycle in the caller's indices) can neither loop nor write an element
+//     with two parents.
+//  2. Parent-tree keys: first one per page that has marked content (the page's
+//     /StructParents, an array indexed by the section's MCID), then one per tagged
+//     annotation (its /StructParent, the owning element itself). Keys follow the page
+//     order, and annotations the order of their pages and links.
+//  3. Names the standard structure types of the written version do not have go through
+//     the role map: headings past level 6 map to H6, and Title before PDF 2.0 to P.
+#include "structure_writer.hpp"
+
+#include "pdf_syntax.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::pdf {
+
+std::string struct_type_name(StructType type, std::uint16_t heading_level, bool pdf20)
+{
+    switch (type) {
+    case StructType::Part: return "Part";
+    case StructType::Art: return "Art";
+    case StructType::Sect: return "Sect";
+    case StructType::Div: return "Div";
+    case StructType::BlockQuote: return "BlockQuote";
+    case StructType::Caption: return "Caption";
+    case StructType::Toc: return "TOC";
+    case StructType::Toci: return "TOCI";
+    case StructType::Index: return "Index";
+    case StructType::P: return "P";
+    case StructType::H: return fmt::format("H{}", std::max<std::uint16_t>(heading_level, 1));
+    case StructType::L: return "L";
+    case StructType::LI: return "LI";
+    case StructType::Lbl: return "Lbl";
+    case StructType::LBody: return "LBody";
+    case StructType::Table: return "Table";
+    case StructType::TR: return "TR";
+    case StructType::TH: return "TH";
+    case StructType::TD: return "TD";
+    case StructType::THead: return "THead";
+    case StructType::TBody: return "TBody";
+    case StructType::TFoot: return "TFoot";
+    case StructType::Span: return "Span";
+    case StructType::Quote: return "Quote";
+    case StructType::Note: return "Note";
+    case StructType::Reference: return "Reference";
+    case StructType::BibEntry: return "BibEntry";
+    case StructType::Code: return "Code";
+    case StructType::Link: return "Link";
+    case StructType::Annot: return "Annot";
+    case StructType::Figure: return "Figure";
+    case StructType::Formula: return "Formula";
+    case StructType::NonStruct: return "NonStruct";
+    case StructType::Title: return "Title";
+    case StructType::Strong: return pdf20 ? "Strong" : "Span";
+    case StructType::Em: return pdf20 ? "Em" : "Span";
+    }
+    return "Span";
+}
+
+namespace detail {
+
+namespace {
+
+using AnnotKey = std::pair<std::uint32_t, std::uint32_t>;
+
+void structure_write_color(std::string& out, RgbColor color)
+{
+    out += '[';
+    write_number(out, color.r / 255.0);
+    out += ' ';
+    write_number(out, color.g / 255.0);
+    out += ' ';
+    write_number(out, color.b / 255.0);
+    out += ']';
+}
+
+// The attribute dictionaries of an element, "" when it has none.
+std::string structure_attributes(const DocumentState& doc, const StructAttributes& a)
+{
+    static constexpr const char* placements[] = {"Block", "Inline", "Before", "Start", "End"};
+    static constexpr const char* numberings[] = {"None",       "Disc",       "Circle",     "Square",    "Decimal",
+                                                 "LowerRoman", "UpperRoman", "LowerAlpha", "UpperAlpha"};
+    static constexpr const char* scopes[] = {"Row", "Column", "Both"};
+    static constexpr const char* decorations[] = {"Underline", "Overline", "LineThrough"};
+    std::string layout;
+    if (a.placement)
+        layout += fmt::format(" /Placement /{}", placements[static_cast<int>(*a.placement)]);
+    if (a.bbox && a.bbox->page < doc.pages.size()) {
+        const Rect& r = a.bbox->rect;
+        const float height = doc.pages[a.bbox->page].settings.height;
+        if (std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1)) {
+            layout += " /BBox [";
+            write_number(layout, r.x0);
+            layout += ' ';
+            write_number(layout, height - r.y1);
+            layout += ' ';
+            write_number(layout, r.x1);
+            layout += ' ';
+            write_number(layout, height - r.y0);
+            layout += ']';
+        }
+    }
+    if (a.line_height_auto) {
+        layout += " /LineHeight /Auto";
+    } else if (a.line_height && std::isfinite(*a.line_height)) {
+        layout += " /LineHeight ";
+        write_number(layout, *a.line_height);
+    }
+    if (a.baseline_shift && std::isfinite(*a.baseline_shift)) {
+        layout += " /BaselineShift ";
+        write_number(layout, *a.baseline_shift);
+    }
+    if (a.background_color) {
+        layout += " /BackgroundColor ";
+        structure_write_color(layout, *a.background_color);
+    }
+    if (a.text_decoration)
+        layout += fmt::format(" /TextDecorationType /{}", decorations[static_cast<int>(*a.text_decoration)]);
+    if (a.text_decoration_color) {
+        layout += " /TextDecorationColor ";
+        structure_write_color(layout, *a.text_decoration_color);
+    }
+    if (a.text_decoration_thickness && std::isfinite(*a.text_decoration_thickness)) {
+        layout += " /TextDecorationThickness ";
+        write_number(layout, *a.text_decoration_thickness);
+    }
+    std::string table;
+    if (a.scope)
+        table += fmt::format(" /Scope /{}", scopes[static_cast<int>(*a.scope)]);
+    if (a.row_span > 1)
+        table += fmt::format(" /RowSpan {}", a.row_span);
+    if (a.col_span > 1)
+        table += fmt::format(" /ColSpan {}", a.col_span);
+    if (!a.headers.empty()) {
+        table += " /Headers [";
+        for (const std::string& id : a.headers) {
+            table += ' ';
+            write_literal_string(table, id);
+        }
+        table += " ]";
+    }
+    if (a.summary) {
+        table += " /Summary ";
+        write_text_string(table, *a.summary);
+    }
+    std::string list;
+    if (a.list_numbering)
+        list += fmt::format(" /ListNumbering /{}", numberings[static_cast<int>(*a.list_numbering)]);
+    std::vector<std::string> dicts;
+    if (!layout.empty())
+        dicts.push_back("<< /O /Layout" + layout + " >>");
+    if (!table.empty())
+        dicts.push_back("<< /O /Table" + table + " >>");
+    if (!list.empty())
+        dicts.push_back("<< /O /List" + list + " >>");
+    if (dicts.empty())
+        return {};
+    if (dicts.size() == 1)
+        return dicts[0];
+    std::string out = "[";
+    for (const std::string& d : dicts)
+        out += (out.size() > 1 ? " " : "") + d;
+    return out + "]";
+}
+
+} // namespace
+
+std::optional<StructurePlan> plan_structure(DocumentState& doc)
+{
+    if (!doc.structure || doc.structure->roots.empty())
+        return std::nullopt;
+    const StructTree& tree = *doc.structure;
+    StructurePlan plan;
+    plan.refs.assign(tree.elements.size(), 0);
+    plan.parents.assign(tree.elements.size(), std::nullopt);
+    std::vector<std::uint32_t> work;
+    for (auto it = tree.roots.rbegin(); it != tree.roots.rend(); ++it)
+        if (*it < tree.elements.size())
+            work.push_back(*it);
+    std::vector<bool> reached(tree.elements.size(), false);
+    // Roots first: an element named as a root is never taken as another's child.
+    for (const std::uint32_t root : tree.roots)
+        if (root < tree.elements.size())
+            reached[root] = true;
+    std::vector<std::uint32_t> order;
+    while (!work.empty()) {
+        const std::uint32_t index = work.back();
+        work.pop_back();
+        order.push_back(index);
+        const auto& children = tree.elements[index].children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (const auto* child = std::get_if<std::uint32_t>(&*it)) {
+                if (*child >= tree.elements.size() || reached[*child])
+                    continue;
+                reached[*child] = true;
+                plan.parents[*child] = index;
+                work.push_back(*child);
+            } else if (const auto* annot = std::get_if<AnnotationRef>(&*it)) {
+                plan.annotation_owner.try_emplace({annot->page, annot->index}, index);
+            } else {
+                const auto& content = std::get<ContentRef>(*it);
+                if (content.page < doc.pages.size())
+                    plan.content_owner.try_emplace({content.page, content.mcid}, index);
+            }
+        }
+    }
+    for (const std::uint32_t index : order)
+        plan.refs[index] = doc.alloc();
+    plan.order = std::move(order);
+    plan.page_keys.assign(doc.pages.size(), std::nullopt);
+    for (std::size_t page = 0; page < doc.pages.size(); ++page)
+        if (doc.pages[page].mcid_count > 0)
+            plan.page_keys[page] = plan.next_key++;
+    for (const auto& [key, owner] : plan.annotation_owner)
+        plan.annotation_keys.emplace(key, plan.next_key++);
+    return plan;
+}
+
+std::optional<std::uint32_t> structure_parent_key(const StructurePlan& plan, std::uint32_t page,
+                                                  std::uint32_t index)
+{
+    const auto found = plan.annotation_keys.find({page, index});
+    if (found == plan.annotation_keys.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
+{
+    const StructTree& tree = *doc.structure;
+    const bool pdf20 = effective_version(doc.settings) == Version::Pdf20;
+    const std::uint32_t root_ref = doc.alloc();
+    std::map<std::string, std::uint32_t> ids;
+    bool high_headings = false, title_used = false;
+    for (const std::uint32_t index : plan.order) {
+        const StructElement& e = tree.elements[index];
+        high_headings = high_headings || (e.type == StructType::H && e.heading_level > 6);
+        title_used = title_used || e.type == StructType::Title;
+        std::string body = "<< /Type /StructElem /S ";
+        write_name(body, struct_type_name(e.type, e.heading_level, pdf20));
+        body += " /P ";
+        write_ref(body, plan.parents[index] ? plan.refs[*plan.parents[index]] : root_ref);
+        body += " /K [";
+        std::vector<std::uint32_t> listed;  // each child element once
+        for (const StructChild& child : e.children) {
+            if (const auto* element = std::get_if<std::uint32_t>(&child)) {
+                if (*element < plan.refs.size() && plan.parents[*element] == index &&
+                    std::ranges::find(listed, *element) == listed.end()) {
+                    listed.push_back(*element);
+                    body += ' ';
+                    write_ref(body, plan.refs[*element]);
+                }
+            } else if (const auto* content = std::get_if<ContentRef>(&child)) {
+                if (content->page >= doc.pages.size())
+                    continue;
+                const auto owner = plan.content_owner.find({content->page, content->mcid});
+                if (owner == plan.content_owner.end() || owner->second != index)
+                    continue;
+                body += " << /Type /MCR /Pg ";
+                write_ref(body, doc.pages[content->page].ref);
+                body += fmt::format(" /MCID {} >>", content->mcid);
+            } else {
+                const auto& annot = std::get<AnnotationRef>(child);
+                const auto ref = plan.annotation_refs.find({annot.page, annot.index});
+                const auto owner = plan.annotation_owner.find({annot.page, annot.index});
+                if (ref == plan.annotation_refs.end() || owner == plan.annotation_owner.end() ||
+                    owner->second != index)
+                    continue;
+                body += " << /Type /OBJR /Pg ";
+                write_ref(body, doc.pages[annot.page].ref);
+                body += " /Obj ";
+                write_ref(body, ref->second);
+                body += " >>";
+            }
+        }
+        body += " ]";
+        auto text_entry = [&body](const char* key, const std::optional<std::string>& value) {
+            if (!value)
+                return;
+            fmt::format_to(std::back_inserter(body), " /{} ", key);
+            write_text_string(body, *value);
+        };
+        text_entry("T", e.title);
+        text_entry("Alt", e.alt);
+        text_entry("ActualText", e.actual_text);
+        text_entry("Lang", e.lang);
+        // Identifiers are unique: a second element with the same one keeps none.
+        if (e.id && ids.try_emplace(*e.id, plan.refs[index]).second) {
+            body += " /ID ";
+            write_literal_string(body, *e.id);
+        }
+        const std::string attributes = structure_attributes(doc, e.attributes);
+        if (!attributes.empty())
+            body += " /A " + attributes;
+        body += " >>";
+        doc.set(plan.refs[index], {std::move(body), std::nullopt});
+    }
+
+    std::string nums = "<< /Nums [";
+    for (std::size_t page = 0; page < doc.pages.size(); ++page) {
+        if (!plan.page_keys[page])
+            continue;
+        fmt::format_to(std::back_inserter(nums), " {} [", *plan.page_keys[page]);
+        for (std::uint32_t mcid = 0; mcid < doc.pages[page].mcid_count; ++mcid) {
+            const auto owner = plan.content_owner.find({static_cast<std::uint32_t>(page), mcid});
+            nums += ' ';
+            if (owner == plan.content_owner.end())
+                nums += "null";
+            else
+                write_ref(nums, plan.refs[owner->second]);
+        }
+        nums += " ]";
+    }
+    for (const auto& [key, number] : plan.annotation_keys) {
+        if (!plan.annotation_refs.contains(key))
+            continue;
+        fmt::format_to(std::back_inserter(nums), " {} ", number);
+        write_ref(nums, plan.refs[plan.annotation_owner.at(key)]);
+    }
+    nums += " ] >>";
+    const std::uint32_t parent_tree = doc.add({std::move(nums), std::nullopt});
+
+    std::string root = "<< /Type /StructTreeRoot /K [";
+    for (const std::uint32_t index : tree.roots)
+        if (index < plan.refs.size() && plan.refs[index] != 0 && !plan.parents[index]) {
+            root += ' ';
+            write_ref(root, plan.refs[index]);
+        }
+    root += " ] /ParentTree ";
+    write_ref(root, parent_tree);
+    root += fmt::format(" /ParentTreeNextKey {}", plan.next_key);
+    std::string role_map;
+    if (high_headings)
+        for (const std::uint32_t index : plan.order) {
+            const StructElement& e = tree.elements[index];
+            if (e.type != StructType::H || e.heading_level <= 6)
+                continue;
+            const std::string name = struct_type_name(e.type, e.heading_level, pdf20);
+            if (role_map.find(name + " ") != std::string::npos)
+                continue;
+            role_map += ' ';
+            write_name(role_map, name);
+            role_map += " /H6";
+        }
+    if (title_used && !pdf20)
+        role_map += " /Title /P";
+    root += " /RoleMap <<" + role_map + " >>";
+    if (!ids.empty()) {
+        // Name trees are sorted by the names' bytes, which the map's order is.
+        root += " /IDTree << /Names [";
+        for (const auto& [id, ref] : ids) {
+            root += ' ';
+            write_literal_string(root, id);
+            root += ' ';
+            write_ref(root, ref);
+        }
+        root += " ] >>";
+    }
+    root += " >>";
+    doc.set(root_ref, {std::move(root), std::nullopt});
+    return root_ref;
+}
+
+} // namespace detail
+
+} // namespace platform::pdf
