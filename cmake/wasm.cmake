@@ -1,10 +1,10 @@
-# folvane_wasm_fixtures(TARGET OUTPUT_DIR SOURCES a.wat b.wat ...)
+# folvane_wasm_fixtures(TARGET OUTPUT_DIR [ALL] SOURCES a.wat b.wat ...)
 # Turns WebAssembly text fixtures into binary modules at build time with wabt's wat2wasm:
 # each SOURCE becomes OUTPUT_DIR/<name>.wasm, all of them made by the custom target
-# TARGET. Relaxed SIMD is accepted so that a fixture can show that the engine refuses
+# TARGET (part of the default build with ALL). Relaxed SIMD is accepted so that a fixture can show that the engine refuses
 # it; the other proposals keep the assembler's defaults.
 function(folvane_wasm_fixtures target output_dir)
-  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "ALL" "" "SOURCES" ${ARGN})
   find_program(WAT2WASM wat2wasm)
   if(NOT WAT2WASM)
     message(FATAL_ERROR "wat2wasm is missing: install the Debian package wabt (scripts/install-deps)")
@@ -23,5 +23,9 @@ function(folvane_wasm_fixtures target output_dir)
       VERBATIM)
     list(APPEND outputs "${output}")
   endforeach()
-  add_custom_target(${target} DEPENDS ${outputs})
+  set(all "")
+  if(ARG_ALL)
+    set(all ALL)
+  endif()
+  add_custom_target(${target} ${all} DEPENDS ${outputs})
 endfunction()
