@@ -58,19 +58,16 @@ Result<void> Memory::grow(std::uint64_t pages)
     return {};
 }
 
-namespace {
-
-// Whether [offset, offset + size) lies within `total` bytes, without an overflowing sum.
-bool memory_range_fits(std::uint64_t offset, std::uint64_t size, std::uint64_t total) noexcept
+// Without the sum offset + size, which could wrap around.
+bool Memory::contains(std::uint64_t offset, std::uint64_t size) const noexcept
 {
+    const std::uint64_t total = byte_size();
     return size <= total && offset <= total - size;
 }
 
-} // namespace
-
 bool Memory::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) noexcept
 {
-    if (!memory_range_fits(offset, bytes.size(), byte_size()))
+    if (!contains(offset, bytes.size()))
         return false;
     if (!bytes.empty())
         std::memcpy(m_handle->memory->UnsafeData() + offset, bytes.data(), bytes.size());
@@ -79,7 +76,7 @@ bool Memory::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) no
 
 bool Memory::read(std::uint64_t offset, std::span<std::uint8_t> out) const noexcept
 {
-    if (!memory_range_fits(offset, out.size(), byte_size()))
+    if (!contains(offset, out.size()))
         return false;
     if (!out.empty())
         std::memcpy(out.data(), m_handle->memory->UnsafeData() + offset, out.size());

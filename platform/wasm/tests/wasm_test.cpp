@@ -258,6 +258,7 @@ TEST(WasmMemory, RangesAreCheckedBeforeCopying)
     const std::uint8_t marks[4] = {1, 2, 3, 4};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length));
+        EXPECT_EQ(memory->contains(c.offset, c.length), c.fits);
         std::vector<std::uint8_t> before(memory->data().begin(), memory->data().end());
         EXPECT_EQ(memory->write(c.offset, std::span(marks, c.length)), c.fits);
         if (!c.fits) {

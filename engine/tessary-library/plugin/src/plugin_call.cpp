@@ -25,7 +25,7 @@ namespace wasm = platform::wasm;
 
 namespace {
 
-constexpr std::string_view host_module = "tessary_env";
+constexpr std::string_view call_host_module = "tessary_env";
 
 CallData& call_data_of(wasm::Caller& caller) { return static_cast<CallData&>(caller.host_data()); }
 
@@ -56,17 +56,14 @@ void call_send_result(wasm::Caller& caller, std::span<const wasm::Value> params,
     const std::uint64_t offset = call_address(params[0]);
     const std::uint64_t length = call_address(params[1]);
     auto memory = caller.memory("memory");
-    // The range is checked before the buffer grows, so a bogus length allocates nothing.
-    if (!memory || length > memory->byte_size() || offset > memory->byte_size() - length) {
+    // The range is checked before the buffer is made, so a bogus length allocates nothing.
+    if (!memory || !memory->contains(offset, length)) {
         data.fault = MemoryFault{offset, length, MemoryFault::Access::Read};
         return;
     }
     std::vector<std::uint8_t> out(static_cast<std::size_t>(length));
-    if (!memory->read(offset, out)) {
-        data.fault = MemoryFault{offset, length, MemoryFault::Access::Read};
-        return;
-    }
-    data.result_buffer = std::move(out);
+    if (memory->read(offset, out))
+        data.result_buffer = std::move(out);
 }
 
 std::string call_fault_text(const MemoryFault& fault)
@@ -86,9 +83,9 @@ std::string call_export_text(std::string_view prefix, std::string_view name, std
 void define_host_functions(wasm::Linker& linker)
 {
     using wasm::ValueType;
-    auto send = linker.define(std::string(host_module), "wasm_minimal_protocol_send_result_to_host",
+    auto send = linker.define(std::string(call_host_module), "wasm_minimal_protocol_send_result_to_host",
                               wasm::FuncType{{ValueType::I32, ValueType::I32}, {}}, &call_send_result);
-    auto write = linker.define(std::string(host_module), "wasm_minimal_protocol_write_args_to_buffer",
+    auto write = linker.define(std::string(call_host_module), "wasm_minimal_protocol_write_args_to_buffer",
                                wasm::FuncType{{ValueType::I32}, {}}, &call_write_args);
     if (!send || !write)
         throw utils::InternalFault("a fresh linker refused the plugin host functions");
@@ -120,6 +117,9 @@ std::expected<Bytes, std::string> plugin_call_protocol(PluginSandbox& sandbox, s
         params.push_back(wasm::Value::i32(static_cast<std::int32_t>(static_cast<std::uint32_t>(buffer.size()))));
     auto& data = static_cast<CallData&>(sandbox.store.host_data());
     data.pending_args = std::move(buffers);
+    // A start function may have sent or faulted already: a call's output is its own.
+    data.result_buffer.clear();
+    data.fault.reset();
 
     auto returned = func->call(params);
     if (!returned)
@@ -152,18 +152,23 @@ std::expected<Bytes, std::string> run_plugin_call(const WasmPlugin& plugin, std:
     return result;
 }
 
-Hash128 plugin_call_key(const PluginExport& target, const std::vector<Bytes>& buffers) noexcept
+void hash_buffers(platform::memo::SipHasher& h, const std::vector<Bytes>& buffers) noexcept
 {
-    const Hash128 exported = target.hash();
-    platform::memo::SipHasher h;
-    h.write_u64(exported.low);
-    h.write_u64(exported.high);
     h.write_u64(buffers.size());
     for (const Bytes& buffer : buffers) {
         const Hash128 content = buffer.hash128();
         h.write_u64(content.low);
         h.write_u64(content.high);
     }
+}
+
+Hash128 plugin_call_key(const PluginExport& target, const std::vector<Bytes>& buffers) noexcept
+{
+    const Hash128 exported = target.hash();
+    platform::memo::SipHasher h;
+    h.write_u64(exported.low);
+    h.write_u64(exported.high);
+    hash_buffers(h, buffers);
     return h.finish128();
 }
 

@@ -33,14 +33,14 @@ diag::SourceResult<foundations::Module> load_plugin(const EngineContext& engine,
 
 namespace {
 
-diag::SourceResult<Value> plugin_call(EngineContext& engine, Arguments& args)
+diag::SourceResult<Value> plugin_function_call(EngineContext& engine, Arguments& args)
 {
     auto [source, span] = TESSARY_TRY(args.expect_spanned<loading::DataSource>("source"));
     TESSARY_TRY(args.finish());  // before anything is loaded
     return Value(TESSARY_TRY(load_plugin(engine, source, span)));
 }
 
-diag::SourceResult<Value> transition_call(EngineContext&, Arguments& args)
+diag::SourceResult<Value> transition_function_call(EngineContext&, Arguments& args)
 {
     PluginExport target = TESSARY_TRY(args.expect<PluginExport>("func"));
     std::vector<Bytes> buffers = TESSARY_TRY(args.all<Bytes>());
@@ -80,12 +80,12 @@ const foundations::FuncTable transition_function{
     "transition", "Transition",
     "Runs a plugin function once for its effect on the plugin's memory and gives a new plugin module whose "
     "functions start from the memory that the call left.",
-    {}, transition_params, &plugin_module_spec, &transition_call};
+    {}, transition_params, &plugin_module_spec, &transition_function_call};
 
 const foundations::FuncTable plugin_function{
     "plugin", "Plugin",
     "Loads a WebAssembly module as a plugin: a module with one function for each function that the WebAssembly "
     "module exports, each taking byte buffers and giving bytes.",
-    {}, plugin_params, &plugin_module_spec, &plugin_call, &plugin_scope};
+    {}, plugin_params, &plugin_module_spec, &plugin_function_call, &plugin_scope};
 
 } // namespace tessary::plugin

@@ -43,12 +43,7 @@ Hash128 next_lineage(Hash128 previous, std::string_view name, const std::vector<
     h.write_u64(previous.high);
     h.write(name);
     h.write_u8(0xFF);
-    h.write_u64(buffers.size());
-    for (const Bytes& buffer : buffers) {
-        const Hash128 content = buffer.hash128();
-        h.write_u64(content.low);
-        h.write_u64(content.high);
-    }
+    hash_buffers(h, buffers);
     return h.finish128();
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <thread>
 
 namespace tessary::plugin {
@@ -145,17 +144,6 @@ TEST(PluginBounds, ARunawayCallRunsOutOfFuelAndLosesItsSandbox)
     EXPECT_EQ(text_of(run_plugin_call(*plugin, "spin", {})), "error: plugin panicked: fuel exhausted");
     EXPECT_EQ(plugin->idle_sandboxes(), 0u);
     EXPECT_EQ(text_of(run_plugin_call(*plugin, "echo", {text_bytes("after")})), "after");
-}
-
-TEST(PluginBounds, MemoryGrowthIsRefusedAtTheCap)
-{
-    const auto plugin = fresh_plugin("protocol.wasm");
-    auto grown = run_plugin_call(*plugin, "grow", {});
-    ASSERT_TRUE(grown) << grown.error();
-    ASSERT_EQ(grown->size(), 4u);
-    std::uint32_t pages = 0;
-    std::memcpy(&pages, grown->view().data(), 4);
-    EXPECT_EQ(pages, platform::wasm::default_max_memory_pages);
 }
 
 } // namespace

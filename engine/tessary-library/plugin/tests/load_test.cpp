@@ -1,6 +1,7 @@
 // load_test.cpp - loading plugins: what is refused, the module of function values, sharing.
 #include "plugin_eval.hpp"
 
+#include "tessary/plugin/plugin_call.hpp"
 #include "tessary/plugin/wasm_plugin.hpp"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(PluginLoad, BindsTheFunctionExportsInByteOrder)
 
 TEST(PluginLoad, EqualBytesShareOnePluginWhoseStartRanOnce)
 {
-    // By path and by bytes, twice each: one plugin, one run of the start function.
+    // Twice by path and once more by bytes below: one plugin, one run of the start function.
     expect_plugin_outcomes({
         {"shared", "#let a = plugin(\"/start_counter.wasm\")\n#let b = plugin(\"/start_counter.wasm\")\n"
                    "#let x = (a == b, int.from-bytes(a.runs()), int.from-bytes(b.runs()))",
@@ -58,6 +59,13 @@ TEST(PluginLoad, EqualBytesShareOnePluginWhoseStartRanOnce)
     auto second = load_plugin_module(Bytes::copy_of(bytes.view()));
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(first->same_record(*second));
+
+    // What the start function sent does not become the first call's output.
+    auto fresh = plugin_module_new(bytes);
+    ASSERT_TRUE(fresh) << fresh.error();
+    auto quiet = run_plugin_call(**fresh, "quiet", {});
+    ASSERT_TRUE(quiet) << quiet.error();
+    EXPECT_EQ(quiet->size(), 0u);
 }
 
 } // namespace

@@ -74,6 +74,21 @@ TEST(PluginTransition, ADerivedPluginHasItsOwnIdentityAndStartsFromTheSnapshot)
     EXPECT_EQ(text_of(run_plugin_call(**chained, "get", {})), "ab");
 }
 
+TEST(PluginTransition, AFreshSandboxGrowsToTheSnapshotsSize)
+{
+    auto origin = plugin_module_new(testing::fixture_data("state.wasm"));
+    ASSERT_TRUE(origin) << origin.error();
+    auto derived = save_snapshot(*origin, "widen", {});
+    ASSERT_TRUE(derived) << derived.error();
+    ASSERT_TRUE((*derived)->snapshot());
+    EXPECT_EQ((*derived)->snapshot()->pages, 2u);
+    auto busy = (*derived)->take_sandbox();
+    ASSERT_TRUE(busy);
+    auto mark = run_plugin_call(**derived, "mark", {});  // in a fresh instance of one page
+    ASSERT_TRUE(mark) << mark.error();
+    EXPECT_EQ(std::vector<std::uint8_t>(mark->view().begin(), mark->view().end()), std::vector<std::uint8_t>{42});
+}
+
 TEST(PluginTransition, OnlyTheFirstSandboxKeepsTheGlobals)
 {
     auto origin = plugin_module_new(testing::fixture_data("state.wasm"));

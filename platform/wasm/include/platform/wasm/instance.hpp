@@ -59,6 +59,8 @@ public:
     [[nodiscard]] std::uint64_t pages() const noexcept;
     // Adds `pages` pages of zeros; fails past the memory's maximum, leaving it as it was.
     [[nodiscard]] Result<void> grow(std::uint64_t pages);
+    // Whether [offset, offset + size) lies inside the memory.
+    [[nodiscard]] bool contains(std::uint64_t offset, std::uint64_t size) const noexcept;
     // False, with nothing copied, when [offset, offset + size) leaves the memory.
     [[nodiscard]] bool write(std::uint64_t offset, std::span<const std::uint8_t> bytes) noexcept;
     [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> out) const noexcept;

@@ -55,8 +55,10 @@ void define_host_functions(platform::wasm::Linker& linker);
 [[nodiscard]] std::expected<Bytes, std::string> run_plugin_call(const WasmPlugin& plugin, std::string_view name,
                                                                 std::vector<Bytes> buffers);
 
-// The memoisation key of a call or a transition: the export's hash, the number of
-// buffers and each buffer's content hash.
+// Feeds the number of buffers (8 bytes, little-endian) and each buffer's content hash.
+void hash_buffers(platform::memo::SipHasher& hasher, const std::vector<Bytes>& buffers) noexcept;
+
+// The memoisation key of a call or a transition: the export's hash, then the buffers.
 [[nodiscard]] Hash128 plugin_call_key(const PluginExport& target, const std::vector<Bytes>& buffers) noexcept;
 
 // run_plugin_call, memoised on plugin_call_key; failures are kept too.
