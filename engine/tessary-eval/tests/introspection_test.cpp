@@ -78,12 +78,12 @@ struct LaterDocument : Document {
     }
 };
 
-struct Case {
+struct IntrospectionCase {
     const char* source;
     const char* in_first;  // the shown content
     const char* in_later;
 };
-const Case cases[] = {
+const IntrospectionCase cases[] = {
     {"#context repr(counter(heading).get())", "[(2, 1)]", "[(3, 1)]"},
     {"#context counter(heading).display()", "[2.1]", "[3.1]"},
     {"#context query(<intro>).len()", "[2]", "[3]"},
@@ -100,7 +100,7 @@ TEST(IntrospectionEval, ContextualCodeAnswersFromTheLayoutIndex)
     const LaterDocument later;
     const introspection::LayoutIndex first_index = introspection::introspect_pages(first.pages);
     const introspection::LayoutIndex later_index = introspection::introspect_pages(later.pages);
-    for (const Case& c : cases) {
+    for (const IntrospectionCase& c : cases) {
         // The same source in two rounds: memoised calls must not answer from the first.
         EXPECT_EQ(show_context_in(library(), c.source, first_index, loc(spot)).text, c.in_first) << c.source;
         EXPECT_EQ(show_context_in(library(), c.source, later_index, loc(spot)).text, c.in_later) << c.source;
@@ -114,7 +114,7 @@ TEST(IntrospectionEval, ARoundRecordsWhatItsCodeAskedOfTheIndex)
     const introspection::LayoutIndex first_index = introspection::introspect_pages(first.pages);
     const introspection::LayoutIndex later_index = introspection::introspect_pages(later.pages);
     const introspection::LayoutIndex same_index = introspection::introspect_pages(first.pages);
-    for (const Case& c : cases) {
+    for (const IntrospectionCase& c : cases) {
         // Twice: the second run reuses memoised results and must record just the same.
         for (int run = 0; run < 2; ++run) {
             introspection::LayoutIndexConstraint asked;

@@ -19,20 +19,20 @@ namespace {
 using foundations::Content;
 using foundations::Value;
 
-struct Case {
+struct MarkupCase {
     std::string_view source;
     std::string outcome;  // content repr or errors, then warnings
 };
 
-void expect_markup(std::span<const Case> cases)
+void expect_markup(std::span<const MarkupCase> cases)
 {
-    for (const Case& c : cases)
+    for (const MarkupCase& c : cases)
         EXPECT_EQ(markup_outcome(c.source), c.outcome) << c.source;
 }
 
 TEST(MarkupNodes, BecomeTheirElements)
 {
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         {"", "[]"},
         // One item is returned as it is, never wrapped in a sequence.
         {"Hello", "[Hello]"},
@@ -68,7 +68,7 @@ TEST(MarkupNodes, EmptyStrongAndEmphasisWarn)
 {
     const std::string stars =
         "warning 1:1: no text within stars\n  hint: using multiple consecutive stars (e.g. **) has no additional effect\n";
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         {"**", "strong(body: [])\n" + stars},
         {"__", "emph(body: [])\nwarning 1:1: no text within underscores\n"
                "  hint: using multiple consecutive underscores (e.g. __) has no additional effect\n"},
@@ -83,7 +83,7 @@ TEST(MarkupNodes, EmptyStrongAndEmphasisWarn)
          "sequence(\n  strong(body: []),\n  strong(body: []),\n  strong(body: []),\n)\nwarning 1:22: no text within stars\n"
          "  hint: using multiple consecutive stars (e.g. **) has no additional effect\n"},
     };
-    for (const Case& c : cases)
+    for (const MarkupCase& c : cases)
         EXPECT_EQ(markup_outcome(c.source), c.outcome) << c.source;
 }
 
@@ -96,7 +96,7 @@ TEST(MarkupNodes, LinkUrlsAreChecked)
 
 TEST(MarkupNodes, ScopesOfBlocksHeadingsAndItems)
 {
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         // A content block has a scope of its own; a heading's or item's body does not.
         {"#[#let x = 1]#x", "1:15: unknown variable: x\n"},
         {"= #let x = 1\n#x", "sequence(heading(depth: 1, body: []), [ ], [1])"},
@@ -133,7 +133,7 @@ std::string labelled_items(std::string_view source)
 
 TEST(MarkupLabels, AttachToTheContentBeforeThem)
 {
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         // Spaces and paragraph breaks are passed over.
         {"a <x>", "[a]<x> [ ] "},
         {"a\n\n<x>", "[a]<x> parbreak() "},
@@ -146,13 +146,13 @@ TEST(MarkupLabels, AttachToTheContentBeforeThem)
         {"a #set strong(delta: 1)\n<x>",
          "[a] [ ] styled(child: [], ..) 2:1: label `<x>` is not attached to anything\n"},
     };
-    for (const Case& c : cases)
+    for (const MarkupCase& c : cases)
         EXPECT_EQ(labelled_items(c.source), c.outcome) << c.source;
 }
 
 TEST(MarkupRules, StyleTheRestOfTheirMarkup)
 {
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         {"a #set strong(delta: 1)\nb", "sequence([a], [ ], styled(child: [b], ..))"},
         // Rules that follow one another nest.
         {"a #set strong(delta: 1)\nb #show strong: [S]\nc",
@@ -171,7 +171,7 @@ TEST(MarkupRules, StyleTheRestOfTheirMarkup)
 
 TEST(MarkupRules, FlowEndsTheWalk)
 {
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         // The break ends the body after its own empty contribution.
         {"#for i in (1, 2) [a #break b]", "sequence([a], [ ], [])"},
         // A break after a rule ends the nested walk and the outer one.
@@ -189,7 +189,7 @@ TEST(MarkupRules, ShowRulesOnParagraphsWarnAboutBlockSpacing)
     const std::string warning = "`show par: set block(spacing: ..)` has no effect anymore\n"
                                 "  hint: write `set par(spacing: ..)` instead\n"
                                 "  hint: this is specific to paragraphs as they are not considered blocks anymore\n";
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         {"#show par: set block(spacing: 1)\nx", "styled(child: [x], ..)\nwarning 1:2: " + warning},
         {"#show heading: set block(spacing: 1)\nx", "styled(child: [x], ..)"},
         // The same rule at the same place warns once.

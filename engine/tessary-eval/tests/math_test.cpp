@@ -15,7 +15,7 @@ namespace {
 using foundations::Content;
 using foundations::Value;
 
-struct Case {
+struct MathCase {
     std::string_view source;
     std::string outcome;  // the repr of the equation's body or the errors, then warnings
 };
@@ -41,7 +41,7 @@ std::string body_outcome(std::string_view source)
 
 TEST(MathExpressions, BuildTheMathElements)
 {
-    const Case cases[] = {
+    const MathCase cases[] = {
         {"$$", "[]"},
         {"$x$", "[x]"},
         {"$alpha$", "[α]"},
@@ -61,13 +61,13 @@ TEST(MathExpressions, BuildTheMathElements)
         {"#let n = 3\n$x^#n$",
          "no single equation: sequence(\n  [],\n  equation(block: false, body: attach(base: [x], t: [3])),\n)"},
     };
-    for (const Case& c : cases)
+    for (const MathCase& c : cases)
         EXPECT_EQ(body_outcome(c.source), c.outcome) << c.source;
 }
 
 TEST(MathExpressions, FailuresAndWarningsOfPieces)
 {
-    const Case cases[] = {
+    const MathCase cases[] = {
         {"$beta$", "1:2: unknown variable: beta\n"
                    "  hint: if you meant to display multiple letters as is, try adding spaces between each letter: "
                    "`b e t a`\n"
@@ -76,19 +76,19 @@ TEST(MathExpressions, FailuresAndWarningsOfPieces)
         {"$(#y)/2$", "1:4: unknown variable: y\n"},
         {"$olde$", "[ö]\nwarning 1:2: `olde` is deprecated\n  hint: it will be removed in Tessary 0.99.0\n"},
     };
-    for (const Case& c : cases)
+    for (const MathCase& c : cases)
         EXPECT_EQ(body_outcome(c.source), c.outcome) << c.source;
 }
 
 TEST(MathExpressions, EquationsAreBlocksWhenSpacedInside)
 {
-    const Case cases[] = {
+    const MathCase cases[] = {
         {"$x$", "equation(block: false, body: [x])"},
         {"$ x $", "equation(block: true, body: [x])"},
         {"$ x$", "equation(block: false, body: [x])"},
         {"$x $", "equation(block: false, body: [x])"},
     };
-    for (const Case& c : cases)
+    for (const MathCase& c : cases)
         EXPECT_EQ(markup_outcome(c.source), c.outcome) << c.source;
 }
 

@@ -107,7 +107,7 @@ struct Rendered {
     std::vector<std::uint8_t> grey;
     [[nodiscard]] int at(int x, int y) const { return grey.at(static_cast<std::size_t>(y) * width + x); }
 };
-Rendered render(const std::vector<std::uint8_t>& pdf)
+Rendered image_render(const std::vector<std::uint8_t>& pdf)
 {
     const auto file = pdft::write_temp_pdf(pdf);
     const std::string prefix = file.string() + "-page";
@@ -184,7 +184,7 @@ TEST(PdfExportImage, JpegIsTurnedByItsOrientationAndPngIsNot)
         SCOPED_TRACE(c.name);
         const auto out = convert(document_with({{decoded(c.data, c.format), Size{pt(60), pt(60)}}}));
         ASSERT_TRUE(out.result);
-        const Rendered r = render(out.bytes);
+        const Rendered r = image_render(out.bytes);
         ASSERT_EQ(r.width, 100);
         const int left = r.at(20, 40), right = r.at(60, 40), top = r.at(40, 20), bottom = r.at(40, 60);
         switch (c.dark) {
@@ -369,7 +369,7 @@ TEST(PdfExportImage, DrawingsAndPdfPagesAreVectorForms)
     EXPECT_TRUE(image_rows(out.bytes).empty());
     EXPECT_NE(pdft::pdftotext(file).find("Words of the embedded page"), std::string::npos);
     // The drawing's rectangle is painted: a dark blue at its centre (10 + 20, 10 + 10).
-    const Rendered r = render(out.bytes);
+    const Rendered r = image_render(out.bytes);
     EXPECT_LT(r.at(30, 20), 128);
     EXPECT_EQ(out.context.placed_image_spans, (std::unordered_set<std::uint64_t>{41, 42}));
 }

@@ -36,7 +36,7 @@ void push_link(compile::Page& p, double x, double y, model::LinkDestination dest
     layout::frame_push(p.frame, {pt(x), pt(y)}, layout::frame_item_of(layout::LinkItem{std::move(dest), {pt(w), pt(h)}}));
 }
 
-void push_heading(compile::Page& p, double y, std::uint64_t n, std::optional<std::string_view> label)
+void link_push_heading(compile::Page& p, double y, std::uint64_t n, std::optional<std::string_view> label)
 {
     fnd::Content c = model::content_heading(1, fnd::content_empty());
     fnd::content_set_location(c, fnd::Location{n, 0x11});
@@ -49,8 +49,8 @@ void push_heading(compile::Page& p, double y, std::uint64_t n, std::optional<std
 compile::LaidOutDocument three_pages()
 {
     std::vector<compile::Page> pages{page(200, 300), page(200, 300), page(200, 300)};
-    push_heading(pages[1], 80, 1, "intro");
-    push_heading(pages[2], 5, 2, std::nullopt);
+    link_push_heading(pages[1], 80, 1, "intro");
+    link_push_heading(pages[2], 5, 2, std::nullopt);
     return document_of(std::move(pages));
 }
 

@@ -135,7 +135,7 @@ private:
     std::vector<intro::FrameItemView> m_items;
 };
 
-struct Round {
+struct ReferencesRound {
     fnd::Sink sink;
     RealizeArenas arenas;
     std::vector<RealizedItem> items;
@@ -144,7 +144,7 @@ struct Round {
 
 struct Document {
     std::unique_ptr<eval::testing::EvalRun> eval;
-    Round first, second;
+    ReferencesRound first, second;
     std::unique_ptr<ItemsFrame> frame;
     std::optional<intro::LayoutIndex> index;
     std::optional<intro::LayoutIndexHandle> handle;
@@ -166,7 +166,7 @@ struct Document {
     }
 };
 
-void realize_round(Document& doc, Round& round, const intro::LayoutIndexHandle* introspector,
+void realize_round(Document& doc, ReferencesRound& round, const intro::LayoutIndexHandle* introspector,
                    const fnd::Routines& routines)
 {
     diag::RecursionTrack route;
@@ -214,7 +214,7 @@ std::string value_of(std::string_view expression)
 
 // The labels of the located elements of the first round, by location; a footnote's
 // label also names the entry its marks lead to.
-std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> labels_of(const Round& round)
+std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> labels_of(const ReferencesRound& round)
 {
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> out;
     for (const RealizedItem& item : round.items) {

@@ -185,7 +185,7 @@ constexpr std::array<ShorthandRow, 6> markup_shorthands = {{
     {"...", 0x2026}, {"~", 0x00A0}, {"-", 0x2212}, {"--", 0x2013}, {"---", 0x2014}, {"-?", 0x00AD},
 }};
 
-constexpr std::array<ShorthandRow, 38> math_shorthands = {{
+constexpr std::array<ShorthandRow, 38> ast_math_shorthands = {{
     {"...", 0x2026}, {"-", 0x2212},   {"*", 0x2217},   {"~", 0x223C},    {"!=", 0x2260},  {":=", 0x2254},
     {"::=", 0x2A74}, {"=:", 0x2255},  {"<<", 0x226A},  {"<<<", 0x22D8},  {">>", 0x226B},  {">>>", 0x22D9},
     {"<=", 0x2264},  {">=", 0x2265},  {"->", 0x2192},  {"-->", 0x27F6},  {"|->", 0x21A6}, {">->", 0x21A3},
@@ -448,7 +448,7 @@ char32_t Escape::get() const noexcept
 
 char32_t Shorthand::get() const noexcept { return lookup_shorthand(markup_shorthands, text()); }
 
-char32_t MathShorthand::get() const noexcept { return lookup_shorthand(math_shorthands, text()); }
+char32_t MathShorthand::get() const noexcept { return lookup_shorthand(ast_math_shorthands, text()); }
 
 MathTextValue MathText::get() const noexcept
 {

@@ -11,13 +11,13 @@ using namespace tessary::syntax;
 
 namespace {
 
-FileId file(std::uint16_t raw) { return *FileId::from_raw(raw); }
+FileId source_file(std::uint16_t raw) { return *FileId::from_raw(raw); }
 
 } // namespace
 
 TEST(Source, EmptyTextGivesAnEmptyRoot)
 {
-    auto source = source_new(file(3), "");
+    auto source = source_new(source_file(3), "");
     EXPECT_EQ(source.root().kind(), SyntaxKind::Markup);
     EXPECT_EQ(source.root().len(), 0u);
     EXPECT_EQ(source.lines().line_count(), 1u);
@@ -26,9 +26,9 @@ TEST(Source, EmptyTextGivesAnEmptyRoot)
 
 TEST(Source, CopiesShareOneRecord)
 {
-    auto a = source_new(file(3), "= Hi\n");
+    auto a = source_new(source_file(3), "= Hi\n");
     auto copy = a;
-    auto b = source_new(file(3), "= Hi\n");
+    auto b = source_new(source_file(3), "= Hi\n");
     EXPECT_TRUE(copy.shares_record_with(a));
     EXPECT_FALSE(b.shares_record_with(a));
     EXPECT_EQ(b.text(), a.text());
@@ -38,11 +38,11 @@ TEST(Source, CopiesShareOneRecord)
 
 TEST(Source, EveryNodeCarriesTheFileId)
 {
-    auto source = source_new(file(9), "#let x = 1\n*a* _b_ $c$ #x");
+    auto source = source_new(source_file(9), "#let x = 1\n*a* _b_ $c$ #x");
     std::size_t count = 0;
     tessary::syntax::testing::walk(parented_root(source.root()), [&](const ParentedNode& p) {
         ++count;
-        EXPECT_EQ(p.node().span().file_id(), file(9));
+        EXPECT_EQ(p.node().span().file_id(), source_file(9));
         EXPECT_FALSE(p.node().span().range()) << "node spans, not ranges";
     });
     EXPECT_EQ(count, source.root().descendants());
@@ -53,7 +53,7 @@ TEST(Source, EveryNodeCarriesTheFileId)
 
 TEST(Source, HashSlotsStartEmpty)
 {
-    auto source = source_new(file(3), "x");
+    auto source = source_new(source_file(3), "x");
     EXPECT_FALSE(source.cached_root_hash());
     source.cache_root_hash({1, 2});
     auto copy = source;
@@ -63,9 +63,9 @@ TEST(Source, HashSlotsStartEmpty)
 
 TEST(Source, SmallByteRangesBecomeRangeSpans)
 {
-    auto source = source_new(file(4), "hello world");
+    auto source = source_new(source_file(4), "hello world");
     auto span = source_range_span(source, 6, 11);
-    EXPECT_EQ(span.file_id(), file(4));
+    EXPECT_EQ(span.file_id(), source_file(4));
     EXPECT_EQ(span.range(), (std::pair<std::uint64_t, std::uint64_t>{6, 11}));
 }
 
@@ -75,7 +75,7 @@ TEST(Source, RangesPastTheSpanEncodingFallBackToTheCoveringNode)
 {
     const std::size_t filler = 9u << 20;
     std::string text = "/*" + std::string(filler, 'a') + "*/ tail *end*";
-    auto source = source_new(file(5), text);
+    auto source = source_new(source_file(5), text);
     const std::size_t tail = text.find("tail");
     const std::size_t end = text.find("end");
 
@@ -94,7 +94,7 @@ TEST(Source, RangesPastTheSpanEncodingFallBackToTheCoveringNode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto span = source_range_span(source, c.start, c.stop);
-        EXPECT_EQ(span.file_id(), file(5));
+        EXPECT_EQ(span.file_id(), source_file(5));
         EXPECT_FALSE(span.range());
         auto node = source_find_node(source.root(), span);
         ASSERT_TRUE(node);

@@ -40,7 +40,7 @@ constexpr std::string_view no_bibliography_style =
     R"(<style xmlns="http://purl.org/net/xbiblio/csl" class="in-text" version="1.0"><info><title>Bare</title>)"
     R"(</info><citation><layout><text variable="title"/></layout></citation></style>)";
 
-std::string messages(const auto& list)
+std::string citations_messages(const auto& list)
 {
     std::string out;
     for (const auto& d : list)
@@ -49,7 +49,7 @@ std::string messages(const auto& list)
 }
 
 // The PDF of a document, or its errors.
-std::expected<std::filesystem::path, std::string> compiled_pdf(
+std::expected<std::filesystem::path, std::string> citations_compiled_pdf(
     std::string_view markup, const std::vector<std::pair<std::string, std::string>>& files)
 {
     auto builder = as_lib::new_engine_builder(markup);
@@ -64,7 +64,7 @@ std::expected<std::filesystem::path, std::string> compiled_pdf(
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine);
     if (!result.output)
-        return std::unexpected("error: " + messages(result.output.error().diagnostics));
+        return std::unexpected("error: " + citations_messages(result.output.error().diagnostics));
     const auto bytes = pdf_export::export_pdf(*result.output, pdf_export::pdf_options_default());
     EXPECT_TRUE(bytes.has_value());
     return pdft::write_temp_pdf(*bytes);
@@ -73,7 +73,7 @@ std::expected<std::filesystem::path, std::string> compiled_pdf(
 // The document's text as pdftotext reads it, lines joined by " | ", or its errors.
 std::string compiled_text(std::string_view markup, const std::vector<std::pair<std::string, std::string>>& files)
 {
-    auto pdf = compiled_pdf(markup, files);
+    auto pdf = citations_compiled_pdf(markup, files);
     if (!pdf)
         return pdf.error();
     std::string text = pdft::pdftotext(*pdf);
@@ -92,7 +92,7 @@ std::string compiled_text(std::string_view markup, const std::vector<std::pair<s
 }
 
 // On a page wide enough that every reference fits one line.
-std::string compiled(std::string_view markup)
+std::string citations_compiled(std::string_view markup)
 {
     return compiled_text("#set page(width: 80cm)\n" + std::string(markup),
                          {{"works.bib", std::string(works)}, {"bare.csl", std::string(no_bibliography_style)}});
@@ -141,7 +141,7 @@ TEST(Citations, FormsSupplementsAndErrors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(compiled(c.markup), c.text);
+        EXPECT_EQ(citations_compiled(c.markup), c.text);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(Citations, FormsSupplementsAndErrors)
 TEST(Citations, PrefixesLinkToTheirFirstCitation)
 {
     const auto links = [](std::string_view markup) {
-        auto pdf = compiled_pdf(markup, {{"works.bib", std::string(works)}});
+        auto pdf = citations_compiled_pdf(markup, {{"works.bib", std::string(works)}});
         EXPECT_TRUE(pdf.has_value()) << (pdf ? "" : pdf.error());
         if (!pdf)
             return -1;
@@ -201,7 +201,7 @@ TEST(Citations, HangingIndentOnTheStartSide)
 {
     for (const char* lang : {"en", "he"}) {
         SCOPED_TRACE(lang);
-        auto pdf = compiled_pdf(std::string("#set page(width: 10cm, margin: 1cm)\n#set text(lang: \"") + lang +
+        auto pdf = citations_compiled_pdf(std::string("#set page(width: 10cm, margin: 1cm)\n#set text(lang: \"") + lang +
                                     "\")\n@okafor2019\n#bibliography(\"works.bib\", title: none, style: \"apa\")",
                                 {{"works.bib", std::string(works)}});
         ASSERT_TRUE(pdf.has_value()) << pdf.error();
@@ -220,7 +220,7 @@ TEST(Citations, HangingIndentOnTheStartSide)
 // reference's lines aligned 0.65em (7.15pt at 11pt) after the widest label.
 TEST(Citations, NumberedReferencesFormAGrid)
 {
-    auto pdf = compiled_pdf("#set page(width: 9cm, margin: 1cm)\n@ng2021 @okafor2019\n"
+    auto pdf = citations_compiled_pdf("#set page(width: 9cm, margin: 1cm)\n@ng2021 @okafor2019\n"
                             "#bibliography(\"works.bib\", title: none)",
                             {{"works.bib", std::string(works)}});
     ASSERT_TRUE(pdf.has_value()) << pdf.error();
@@ -293,7 +293,7 @@ TEST(Citations, GoldenReferenceLists)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        EXPECT_EQ(compiled(cited + "#bibliography(\"works.bib\", title: none, style: \"" + c.style + "\")"), c.text);
+        EXPECT_EQ(citations_compiled(cited + "#bibliography(\"works.bib\", title: none, style: \"" + c.style + "\")"), c.text);
     }
 }
 

@@ -91,7 +91,7 @@ diag::SourceResult<LaidOutDocument> stand_in_layout(fnd::EngineContext& engine, 
     return document;
 }
 
-std::string messages(const std::vector<diag::SourceDiagnostic>& list)
+std::string compile_messages(const std::vector<diag::SourceDiagnostic>& list)
 {
     std::string out;
     for (const auto& d : list) {
@@ -103,9 +103,9 @@ std::string messages(const std::vector<diag::SourceDiagnostic>& list)
     return out;
 }
 
-std::string messages(const diag::Diagnostics& list)
+std::string compile_messages(const diag::Diagnostics& list)
 {
-    return messages(std::vector<diag::SourceDiagnostic>(list.begin(), list.end()));
+    return compile_messages(std::vector<diag::SourceDiagnostic>(list.begin(), list.end()));
 }
 
 struct Outcome {
@@ -124,11 +124,11 @@ Outcome compile_markup(std::string_view markup, StandIn setup, std::optional<std
     Outcome outcome;
     const CompileResult result = compile(engine, {&stand_in_layout, &outcome.attempts});
     outcome.pages_or_errors = result.output ? std::to_string(result.output->pages.size()) + " pages"
-                                            : messages(result.output.error().diagnostics);
+                                            : compile_messages(result.output.error().diagnostics);
     if (!result.output) {
         EXPECT_EQ(result.output.error().kind, as_lib::EmbedError::Kind::Source);
     }
-    outcome.warnings = messages(result.warnings);
+    outcome.warnings = compile_messages(result.warnings);
     return outcome;
 }
 
@@ -252,10 +252,10 @@ TEST(Compile, LayoutRealizesTheDocument)
         "#pdf.artifact(kind: \"footer\")[Page 1] #pdf.attach(\"notes.txt\", bytes(\"n\"))");
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine);
-    ASSERT_TRUE(result.output.has_value()) << messages(result.output.error().diagnostics);
+    ASSERT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
     EXPECT_EQ(result.output->pages.size(), 1u);
     EXPECT_TRUE(result.output->info.title.has_value());
-    EXPECT_EQ(messages(result.warnings), "");
+    EXPECT_EQ(compile_messages(result.warnings), "");
 }
 
 TEST(Compile, RealDocumentsSettle)
@@ -282,10 +282,10 @@ TEST(Compile, RealDocumentsSettle)
         CompileOptions options;
         options.attempts = &attempts;
         const CompileResult result = compile(engine, options);
-        ASSERT_TRUE(result.output.has_value()) << c.name << ": " << messages(result.output.error().diagnostics);
+        ASSERT_TRUE(result.output.has_value()) << c.name << ": " << compile_messages(result.output.error().diagnostics);
         EXPECT_EQ(attempts, c.attempts) << c.name;
         EXPECT_EQ(result.output->pages.size(), c.pages) << c.name;
-        EXPECT_EQ(messages(result.warnings), c.warnings) << c.name;
+        EXPECT_EQ(compile_messages(result.warnings), c.warnings) << c.name;
     }
 }
 
@@ -297,8 +297,8 @@ TEST(Compile, ContentWithoutALayoutIsReportedNotDroppedSilently)
     ASSERT_TRUE(builder.has_value());
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine, CompileOptions{});
-    ASSERT_TRUE(result.output.has_value()) << messages(result.output.error().diagnostics);
-    EXPECT_EQ(messages(result.warnings), "equation cannot be laid out yet and was left out\n");
+    ASSERT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
+    EXPECT_EQ(compile_messages(result.warnings), "equation cannot be laid out yet and was left out\n");
 }
 
 TEST(Compile, ABookWithNumberedChaptersAndContents)
@@ -315,9 +315,9 @@ TEST(Compile, ABookWithNumberedChaptersAndContents)
     ASSERT_TRUE(builder.has_value());
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine);
-    ASSERT_TRUE(result.output.has_value()) << messages(result.output.error().diagnostics);
+    ASSERT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
     const LaidOutDocument& document = *result.output;
-    EXPECT_EQ(messages(result.warnings), "");
+    EXPECT_EQ(compile_messages(result.warnings), "");
 
     // Every chapter starts a page of its own, after the contents page, and the pages are
     // numbered in order.
@@ -359,7 +359,7 @@ TEST(Compile, EnginesCompiledOnTwoThreadsAtOnce)
             const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
             const CompileResult result = compile(engine);
             outcomes[i] = result.output ? std::to_string(result.output->pages.size()) + " pages"
-                                        : messages(result.output.error().diagnostics);
+                                        : compile_messages(result.output.error().diagnostics);
         });
     }
     for (auto& t : threads)
@@ -426,7 +426,7 @@ TEST(Compile, MainSourceDiagnostics)
         stand_in = {};
         const CompileResult result = compile_host(host, 0, {&stand_in_layout});
         ASSERT_FALSE(result.output.has_value());
-        EXPECT_EQ(messages(result.output.error().diagnostics), c.expected);
+        EXPECT_EQ(compile_messages(result.output.error().diagnostics), c.expected);
         EXPECT_EQ(stand_in.calls, 0);
     }
 }

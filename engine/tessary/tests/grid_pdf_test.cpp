@@ -31,7 +31,7 @@ struct Raster {
     [[nodiscard]] const std::uint8_t* at(std::size_t x, std::size_t y) const { return &rgb[(y * width + x) * 3]; }
 };
 
-Raster render_first_page(const std::filesystem::path& pdf)
+Raster grid_pdf_render_first_page(const std::filesystem::path& pdf)
 {
     Raster raster;
     const std::filesystem::path stem = pdf.string() + "-page";
@@ -70,7 +70,7 @@ TEST(TablePdf, ACellFillLiesUnderItsText)
                               "#set text(size: 30pt)\n"
                               "#table(columns: 80pt, rows: 80pt, stroke: none, fill: rgb(255, 0, 0))[MW]\n");
     ASSERT_FALSE(pdf.empty());
-    const Raster page = render_first_page(pdf);
+    const Raster page = grid_pdf_render_first_page(pdf);
     ASSERT_EQ(page.width, 100u);
     std::size_t red = 0, dark = 0;
     for (std::size_t y = 12; y < 88; ++y) {

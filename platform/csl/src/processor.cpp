@@ -50,7 +50,7 @@ using detail::StyleData;
 using detail::Terms;
 using detail::XmlNode;
 
-Out text_out(std::string text)
+Out processor_text_out(std::string text)
 {
     Out o;
     o.text = std::move(text);
@@ -540,9 +540,9 @@ std::expected<RunOutput, Error> run(const RunInput& in)
             }
             if (!detail::blank(o)) {
                 if (!ci.prefix.empty())
-                    o.insert(o.begin(), text_out(ci.prefix));
+                    o.insert(o.begin(), processor_text_out(ci.prefix));
                 if (!ci.suffix.empty())
-                    o.push_back(text_out(ci.suffix));
+                    o.push_back(processor_text_out(ci.suffix));
             }
             Out e;
             e.kind = Node::Kind::Element;
@@ -586,7 +586,7 @@ std::expected<RunOutput, Error> run(const RunInput& in)
             std::string group_delimiter(sd.citation->attr_or("cite-group-delimiter", ", "));
             std::string after_collapse(sd.citation->attr_or("after-collapse-delimiter", delimiter));
             bool collapsed = false; // the cite before closed a collapsed run
-            auto next_delimiter = [&] { return text_out(collapsed ? after_collapse : delimiter); };
+            auto next_delimiter = [&] { return processor_text_out(collapsed ? after_collapse : delimiter); };
             for (std::size_t v = 0; v < visible.size(); ++v) {
                 std::size_t k = visible[v];
                 if (collapse == "citation-number") {
@@ -601,7 +601,7 @@ std::expected<RunOutput, Error> run(const RunInput& in)
                         ++w;
                     if (w >= v + 2) {
                         Outs range = render_one(k, AuthorMode::All);
-                        range.push_back(text_out("\xe2\x80\x93"));
+                        range.push_back(processor_text_out("\xe2\x80\x93"));
                         for (auto& p : render_one(visible[w], AuthorMode::All))
                             range.push_back(std::move(p));
                         if (!body.empty())
@@ -630,7 +630,7 @@ std::expected<RunOutput, Error> run(const RunInput& in)
                     if (!a.empty() && a == b) {
                         Outs rest = render_one(k, AuthorMode::Suppress);
                         if (!detail::blank(rest)) {
-                            body.push_back(text_out(group_delimiter));
+                            body.push_back(processor_text_out(group_delimiter));
                             for (auto& p : rest)
                                 body.push_back(std::move(p));
                         }
@@ -661,7 +661,7 @@ std::expected<RunOutput, Error> run(const RunInput& in)
                     Outs rest = detail::decorate(layout, render_one(k, AuthorMode::Suppress), terms);
                     if (!detail::blank(rest)) {
                         if (!detail::blank(part))
-                            part.push_back(text_out(" "));
+                            part.push_back(processor_text_out(" "));
                         for (auto& p : rest)
                             part.push_back(std::move(p));
                     }
@@ -680,7 +680,7 @@ std::expected<RunOutput, Error> run(const RunInput& in)
                 if (detail::blank(part))
                     continue;
                 if (!body.empty())
-                    body.push_back(text_out(delimiter.empty() ? std::string(" ") : delimiter));
+                    body.push_back(processor_text_out(delimiter.empty() ? std::string(" ") : delimiter));
                 for (auto& p : part)
                     body.push_back(std::move(p));
             }
@@ -720,11 +720,11 @@ std::expected<RunOutput, Error> run(const RunInput& in)
             if (rb.second_field_align != SecondFieldAlign::None && !detail::blank(first)) {
                 Outs with_prefix = std::move(first);
                 if (auto p = layout.attr_or("prefix", ""); !p.empty())
-                    with_prefix.insert(with_prefix.begin(), text_out(std::string(p)));
+                    with_prefix.insert(with_prefix.begin(), processor_text_out(std::string(p)));
                 entry.first_field = finish(with_prefix, terms);
                 Outs rest = std::move(body);
                 if (auto sfx = layout.attr_or("suffix", ""); !sfx.empty() && !detail::blank(rest))
-                    rest.push_back(text_out(std::string(sfx)));
+                    rest.push_back(processor_text_out(std::string(sfx)));
                 // the layout's formatting without its affixes
                 XmlNode fmt_only;
                 for (const auto& a : layout.attrs)

@@ -1,6 +1,8 @@
 // Citations and bibliographies of small items, through real styles and small inline ones.
 #include "platform/csl/processor.hpp"
 
+#include "csl_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,17 +12,7 @@
 namespace platform::csl {
 namespace {
 
-// The styles and locales come from Debian's citation-style-language-styles and
-// citation-style-language-locales packages (scripts/deps.txt).
-std::string read_file(const std::filesystem::path& path)
-{
-    if (!std::filesystem::exists(path))
-        ADD_FAILURE() << path << " is missing: install citation-style-language-styles and citation-style-language-locales";
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing::read_file;
 
 Style debian_style(std::string_view name)
 {

@@ -1,6 +1,8 @@
 // Styles and locales read from their XML: faults reported with their place, never a crash.
 #include "platform/csl/style.hpp"
 
+#include "csl_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,17 +12,7 @@
 namespace platform::csl {
 namespace {
 
-// The styles and locales come from Debian's citation-style-language-styles and
-// citation-style-language-locales packages (scripts/deps.txt).
-std::string read_file(const std::filesystem::path& path)
-{
-    if (!std::filesystem::exists(path))
-        ADD_FAILURE() << path << " is missing: install citation-style-language-styles and citation-style-language-locales";
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing::read_file;
 
 TEST(CslStyle, ReadsClassTitleAndBibliography)
 {

@@ -6,19 +6,17 @@
 
 #include "platform/pdf/testing/checkers.hpp"
 
+#include "writer_fixtures.hpp"
+
 #include <gtest/gtest.h>
 
 namespace platform::pdf {
 namespace {
 
 using testing::expect_qpdf_clean;
+using testing::bytes_of;
 using testing::tool_output;
 using testing::write_temp_pdf;
-
-std::span<const std::uint8_t> bytes_of(std::string_view text)
-{
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 TEST(PdfAttachment, MimeTypes)
 {

@@ -5,6 +5,8 @@
 #include "platform/pdf/testing/checkers.hpp"
 #include "platform/pdf/testing/shaping.hpp"
 
+#include "writer_fixtures.hpp"
+
 #include <gtest/gtest.h>
 #include <hb.h>
 
@@ -17,23 +19,12 @@ namespace platform::pdf {
 namespace {
 
 using testing::expect_qpdf_clean;
+using testing::dejavu;
+using testing::libertine;
+using testing::load_font;
 using testing::pdftotext;
 using testing::tool_output;
 using testing::write_temp_pdf;
-
-constexpr const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* libertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
-
-Font load_font(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>());
-    EXPECT_FALSE(bytes->empty()) << path << " is missing: install fonts-dejavu-core and fonts-linuxlibertine";
-    auto font = Font::load({std::span<const std::uint8_t>(*bytes), bytes}, 0);
-    EXPECT_TRUE(font) << (font ? "" : font.error());
-    return *font;
-}
 
 // The text shaped in the face at `path`, in em.
 std::vector<Glyph> shape(const char* path, std::string_view text)

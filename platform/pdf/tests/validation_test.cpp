@@ -6,6 +6,8 @@
 #include "platform/pdf/testing/checkers.hpp"
 #include "platform/pdf/testing/shaping.hpp"
 
+#include "writer_fixtures.hpp"
+
 #include <gtest/gtest.h>
 #include <hb.h>
 
@@ -18,26 +20,12 @@ namespace platform::pdf {
 namespace {
 
 using testing::expect_qpdf_clean;
+using testing::dejavu;
+using testing::load_font;
+using testing::bytes_of;
 using testing::tool_output;
 using testing::write_temp_pdf;
 using K = ValidationError::Kind;
-
-constexpr const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-Font load_font(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>());
-    auto font = Font::load({std::span<const std::uint8_t>(*bytes), bytes}, 0);
-    EXPECT_TRUE(font) << path << " is missing: install fonts-dejavu-core";
-    return *font;
-}
-
-std::span<const std::uint8_t> bytes_of(std::string_view text)
-{
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 struct Drawn {
     Document& document;

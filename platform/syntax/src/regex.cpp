@@ -1,6 +1,8 @@
 // regex.cpp - Oniguruma set up once, patterns compiled and searched.
 #include "regex.hpp"
 
+#include <dlfcn.h>
+
 #include <mutex>
 #include <vector>
 
@@ -8,34 +10,95 @@ namespace platform::syntax::detail {
 
 namespace {
 
-void initialize_once()
+// The library's functions and the two tables the patterns name, from a private handle.
+struct Oniguruma {
+    int (*initialize)(OnigEncoding encodings[], int n) = nullptr;
+    int (*set_retry_limit_in_match)(unsigned long n) = nullptr;
+    int (*set_retry_limit_in_search)(unsigned long n) = nullptr;
+    int (*compile)(OnigRegex*, const OnigUChar*, const OnigUChar*, OnigOptionType, OnigEncoding, OnigSyntaxType*,
+                   OnigErrorInfo*) = nullptr;
+    int (*error_text)(OnigUChar* out, int code, ...) = nullptr;
+    void (*free)(OnigRegex) = nullptr;
+    int (*search)(OnigRegex, const OnigUChar*, const OnigUChar*, const OnigUChar*, const OnigUChar*, OnigRegion*,
+                  OnigOptionType) = nullptr;
+    OnigRegion* (*region_new)() = nullptr;
+    void (*region_free)(OnigRegion*, int free_self) = nullptr;
+    OnigEncoding utf8 = nullptr;
+    OnigSyntaxType* ruby = nullptr;
+    std::string failure;  // why the library could not be opened; empty when it was
+};
+
+template <class T>
+bool resolve(void* handle, const char* name, T& out)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        OnigEncoding encodings[] = {ONIG_ENCODING_UTF8};
-        onig_initialize(encodings, 1);
+    out = reinterpret_cast<T>(dlsym(handle, name));
+    return out != nullptr;
+}
+
+const Oniguruma& oniguruma()
+{
+    static const Oniguruma api = [] {
+        Oniguruma a;
+        void* handle = dlopen("libonig.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            a.failure = std::string("cannot open Oniguruma (libonig.so.5, Debian package libonig5): ") +
+                        (why ? why : "unknown error");
+            return a;
+        }
+        const bool all = resolve(handle, "onig_initialize", a.initialize) &&
+                         resolve(handle, "onig_set_retry_limit_in_match", a.set_retry_limit_in_match) &&
+                         resolve(handle, "onig_set_retry_limit_in_search", a.set_retry_limit_in_search) &&
+                         resolve(handle, "onig_new", a.compile) &&
+                         resolve(handle, "onig_error_code_to_str", a.error_text) &&
+                         resolve(handle, "onig_free", a.free) && resolve(handle, "onig_search", a.search) &&
+                         resolve(handle, "onig_region_new", a.region_new) &&
+                         resolve(handle, "onig_region_free", a.region_free) &&
+                         resolve(handle, "OnigEncodingUTF8", a.utf8) && resolve(handle, "OnigSyntaxRuby", a.ruby);
+        if (!all) {
+            a = Oniguruma{};
+            a.failure = "cannot use Oniguruma (libonig.so.5): a function is missing";
+            return a;
+        }
+        OnigEncoding encodings[] = {a.utf8};
+        a.initialize(encodings, 1);
         // A definition comes from the writer's files: a pattern that backtracks without
         // end gives up (no match) instead of holding the compile.
-        onig_set_retry_limit_in_match(1'000'000);
-        onig_set_retry_limit_in_search(10'000'000);
-    });
+        a.set_retry_limit_in_match(1'000'000);
+        a.set_retry_limit_in_search(10'000'000);
+        return a;
+    }();
+    return api;
 }
 
 const OnigUChar* bytes(std::string_view s) noexcept { return reinterpret_cast<const OnigUChar*>(s.data()); }
 
 } // namespace
 
+MatchRegion::MatchRegion()
+    : m_region(oniguruma().region_new ? oniguruma().region_new() : nullptr)
+{
+}
+
+MatchRegion::~MatchRegion()
+{
+    if (m_region)
+        oniguruma().region_free(m_region, 1);
+}
+
 std::expected<Regex, std::string> Regex::compile(std::string_view pattern)
 {
-    initialize_once();
+    const Oniguruma& api = oniguruma();
+    if (!api.failure.empty())
+        return std::unexpected(api.failure);
     Regex out;
     OnigErrorInfo info{};
     const OnigUChar* begin = bytes(pattern);
-    const int rc = onig_new(&out.m_regex, begin, begin + pattern.size(), ONIG_OPTION_CAPTURE_GROUP,
-                            ONIG_ENCODING_UTF8, ONIG_SYNTAX_RUBY, &info);
+    const int rc = api.compile(&out.m_regex, begin, begin + pattern.size(), ONIG_OPTION_CAPTURE_GROUP, api.utf8,
+                               api.ruby, &info);
     if (rc != ONIG_NORMAL) {
         OnigUChar message[ONIG_MAX_ERROR_MESSAGE_LEN];
-        onig_error_code_to_str(message, rc, &info);
+        api.error_text(message, rc, &info);
         out.m_regex = nullptr;
         return std::unexpected(std::string(reinterpret_cast<const char*>(message)));
     }
@@ -45,14 +108,14 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern)
 Regex::~Regex()
 {
     if (m_regex)
-        onig_free(m_regex);
+        oniguruma().free(m_regex);
 }
 
 Regex& Regex::operator=(Regex&& other) noexcept
 {
     if (this != &other) {
         if (m_regex)
-            onig_free(m_regex);
+            oniguruma().free(m_regex);
         m_regex = std::exchange(other.m_regex, nullptr);
     }
     return *this;
@@ -60,11 +123,11 @@ Regex& Regex::operator=(Regex&& other) noexcept
 
 bool Regex::search(std::string_view text, std::size_t from, MatchRegion& region) const
 {
-    if (!m_regex || from > text.size())
+    if (!m_regex || !region.raw() || from > text.size())
         return false;
     const OnigUChar* begin = bytes(text);
     const OnigUChar* end = begin + text.size();
-    const int rc = onig_search(m_regex, begin, end, begin + from, end, region.raw(), ONIG_OPTION_NONE);
+    const int rc = oniguruma().search(m_regex, begin, end, begin + from, end, region.raw(), ONIG_OPTION_NONE);
     return rc >= 0;
 }
 

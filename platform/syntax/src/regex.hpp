@@ -1,4 +1,10 @@
 // regex.hpp - the regexes of syntax definitions, over Oniguruma.
+//
+// Oniguruma's library also exports the POSIX names regcomp, regexec and regfree. Linked
+// as usual, those would stand in for the C library's in the whole process (a GL driver's
+// configuration reader calls them when the window opens), and a mix of the two ends in a
+// deadlock. So the library is opened on first use with its names kept to itself, and its
+// functions are reached through the table in regex.cpp.
 #pragma once
 
 #include <oniguruma.h>
@@ -16,12 +22,12 @@ namespace platform::syntax::detail {
 // not take part.
 class MatchRegion {
 public:
-    MatchRegion() : m_region(onig_region_new()) {}
-    ~MatchRegion() { onig_region_free(m_region, 1); }
+    MatchRegion();
+    ~MatchRegion();
     MatchRegion(const MatchRegion&) = delete;
     MatchRegion& operator=(const MatchRegion&) = delete;
 
-    [[nodiscard]] int groups() const noexcept { return m_region->num_regs; }
+    [[nodiscard]] int groups() const noexcept { return m_region ? m_region->num_regs : 0; }
     [[nodiscard]] std::pair<long, long> group(int i) const noexcept { return {m_region->beg[i], m_region->end[i]}; }
     [[nodiscard]] OnigRegion* raw() noexcept { return m_region; }
     void swap(MatchRegion& other) noexcept { std::swap(m_region, other.m_region); }

@@ -29,7 +29,7 @@ struct SourceFree {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
 
-std::string error_text(zip_error_t* error)
+std::string writer_error_text(zip_error_t* error)
 {
     std::string text = zip_error_strerror(error);
     return text;
@@ -66,7 +66,7 @@ Result<std::string> Writer::finish() const
     zip_error_init(&error);
     std::unique_ptr<zip_source_t, SourceFree> buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
     if (!buffer) {
-        auto text = error_text(&error);
+        auto text = writer_error_text(&error);
         zip_error_fini(&error);
         return std::unexpected(Error("cannot create the archive: " + text));
     }
@@ -76,7 +76,7 @@ Result<std::string> Writer::finish() const
     zip_t* archive = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_source_free(buffer.get()); // the reference the archive did not take
-        auto text = error_text(&error);
+        auto text = writer_error_text(&error);
         zip_error_fini(&error);
         return std::unexpected(Error("cannot create the archive: " + text));
     }

@@ -102,9 +102,9 @@ TEST(ErrorLog, UnwritableFolderIsReportedNotThrown)
 {
     TempData t;
     std::ofstream(t.dir / "logs") << "a file where the folder should be";
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     write_error_log(t.shell->handle(), "rename_node", "m");
-    auto err = testing::internal::GetCapturedStderr();
+    auto err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[logger] could not write to "), std::string::npos) << err;
     EXPECT_NE(err.find("(os error "), std::string::npos) << err;
 }

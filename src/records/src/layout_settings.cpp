@@ -11,7 +11,7 @@ namespace folvane::records {
 
 namespace {
 
-using Json = nlohmann::json;
+using UnorderedJson = nlohmann::json;
 
 constexpr double mm_per_inch = 25.4;
 
@@ -32,19 +32,19 @@ constexpr std::array<TrimPreset, 4> trim_presets = {{
 // Typed lookups in the settings object: nothing when the key is absent or of another kind.
 class Settings {
 public:
-    explicit Settings(const Json& object)
+    explicit Settings(const UnorderedJson& object)
         : m_object(object)
     {
     }
 
-    [[nodiscard]] const Json* find(std::string_view key) const
+    [[nodiscard]] const UnorderedJson* find(std::string_view key) const
     {
         const auto it = m_object.find(key);
         return it == m_object.end() ? nullptr : &*it;
     }
     [[nodiscard]] std::optional<double> number(std::string_view key) const
     {
-        const Json* v = find(key);
+        const UnorderedJson* v = find(key);
         return v && v->is_number() ? std::optional(v->get<double>()) : std::nullopt;
     }
     [[nodiscard]] std::optional<double> millimetres(std::string_view key) const
@@ -54,19 +54,19 @@ public:
     }
     [[nodiscard]] std::optional<std::string> text(std::string_view key) const
     {
-        const Json* v = find(key);
+        const UnorderedJson* v = find(key);
         return v && v->is_string() ? std::optional(v->get<std::string>()) : std::nullopt;
     }
     [[nodiscard]] std::optional<bool> boolean(std::string_view key) const
     {
-        const Json* v = find(key);
+        const UnorderedJson* v = find(key);
         return v && v->is_boolean() ? std::optional(v->get<bool>()) : std::nullopt;
     }
     // A non-negative JSON integer that fits 32 bits; a larger one is passed over rather
     // than cut to its low bits.
     [[nodiscard]] std::optional<std::uint32_t> count(std::string_view key) const
     {
-        const Json* v = find(key);
+        const UnorderedJson* v = find(key);
         if (!v || !v->is_number_integer())
             return std::nullopt;
         if (v->is_number_unsigned()) {
@@ -81,7 +81,7 @@ public:
     }
 
 private:
-    const Json& m_object;
+    const UnorderedJson& m_object;
 };
 
 template <class T>
@@ -143,7 +143,7 @@ std::optional<double> decimal_from_text(std::string_view text)
 LayoutSettings read_layout_settings(std::string_view settings_json)
 {
     LayoutSettings out;
-    const auto parsed = Json::parse(settings_json, nullptr, /*allow_exceptions=*/false);
+    const auto parsed = UnorderedJson::parse(settings_json, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object())
         return out;
     const Settings s(parsed);

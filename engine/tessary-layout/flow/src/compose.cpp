@@ -22,7 +22,7 @@ namespace {
 // spans more columns than this overflows the last of them.
 constexpr std::uint64_t column_window = 256;
 
-constexpr double fit_tolerance = 0.0001;  // stored units
+constexpr double compose_fit_tolerance = 0.0001;  // stored units
 
 platform::memo::Hash128 empty_key() { return platform::memo::SipHasher().finish128(); }
 
@@ -269,7 +269,7 @@ std::expected<void, FlowStop> place_float(FlowComposer& composer, const PlacedIt
         remaining = AbsLength::raw(sum / static_cast<double>(n));
     }
     const AbsLength need = frame->size().y + (clearance ? placed.clearance : AbsLength());
-    if (remaining.to_raw() + fit_tolerance < need.to_raw() && regions_may_progress(regions)) {
+    if (remaining.to_raw() + compose_fit_tolerance < need.to_raw() && regions_may_progress(regions)) {
         work.pending_floats.push_back(&placed);
         return {};
     }

@@ -13,7 +13,7 @@ namespace fnd = foundations;
 
 namespace {
 
-bool contains(const std::vector<fnd::Location>& list, fnd::Location location)
+bool footnotes_contains(const std::vector<fnd::Location>& list, fnd::Location location)
 {
     return std::find(list.begin(), list.end(), location) != list.end();
 }
@@ -41,8 +41,8 @@ std::expected<void, FlowStop> place_footnote(FlowComposer& composer, const fnd::
     if (std::holds_alternative<fnd::Label>(fnd::content_fields<model::FootnoteElem>(footnote).body.value))
         return {};
     FlowWork& work = composer.work;
-    if (contains(work.skipped, *location) || contains(composer.page_area.skips, *location) ||
-        contains(composer.column_area.skips, *location))
+    if (footnotes_contains(work.skipped, *location) || footnotes_contains(composer.page_area.skips, *location) ||
+        footnotes_contains(composer.column_area.skips, *location))
         return {};
     // Keep the order: behind a spilling entry or queued ones.
     if (composer.footnote_spill || !composer.footnote_queue.empty()) {

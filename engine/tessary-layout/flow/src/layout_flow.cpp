@@ -40,7 +40,7 @@ AbsLength finite_or_zero(double raw) noexcept
     return std::isfinite(raw) ? AbsLength::raw(raw) : AbsLength();
 }
 
-platform::memo::Hash128 empty_key()
+platform::memo::Hash128 layout_flow_empty_key()
 {
     return platform::memo::SipHasher().finish128();
 }
@@ -129,7 +129,7 @@ diag::SourceResult<Fragment> layout_flow(fnd::EngineContext& engine, std::span<c
 {
     const FlowConfig config = flow_config(styles, given, column_count, gutter_ratio, gutter_abs, kind);
     FlowArena arena;
-    introspection::LocationSplitter collect_locator(locator.next(empty_key()));
+    introspection::LocationSplitter collect_locator(locator.next(layout_flow_empty_key()));
     auto items = collect_flow(engine, arena, children, collect_locator, config.column_width, given.full,
                               given.expand.x, kind);
     if (!items)
@@ -140,7 +140,7 @@ diag::SourceResult<Fragment> layout_flow(fnd::EngineContext& engine, std::span<c
     LayoutRegions regions = given;
     Fragment fragment;
     for (;;) {
-        introspection::LocationSplitter region_locator(locator.next(empty_key()));
+        introspection::LocationSplitter region_locator(locator.next(layout_flow_empty_key()));
         const Progress before = progress_of(work);
         auto frame = compose_flow(engine, work, config, region_locator, regions);
         if (!frame)

@@ -28,7 +28,7 @@ namespace intro = introspection;
 
 namespace {
 
-platform::memo::Hash128 empty_key() { return platform::memo::SipHasher().finish128(); }
+platform::memo::Hash128 line_numbers_empty_key() { return platform::memo::SipHasher().finish128(); }
 
 intro::CounterSubject line_counter()
 {
@@ -45,7 +45,7 @@ struct Number {
 diag::SourceResult<Frame> layout_one(fnd::EngineContext& engine, const FlowConfig& config,
                                      intro::LocationSplitter& split, const fnd::Content& content, Size size)
 {
-    intro::LocationSplitter locator(split.next(empty_key()));
+    intro::LocationSplitter locator(split.next(line_numbers_empty_key()));
     const LayoutRegions regions{size, {}, std::nullopt, size.y, fnd::Axes<bool>{false, false}};
     auto fragment = layout_fragment(engine, content, locator, config.flow_styles, regions);
     if (!fragment)
@@ -77,7 +77,7 @@ AbsLength shift_in_band(FixedAlignment align, AbsLength free)
 diag::SourceResult<void> number_column_lines(fnd::EngineContext& engine, const FlowConfig& config,
                                              intro::LocationSplitter& locator, std::uint64_t column, Frame& output)
 {
-    intro::LocationSplitter split(locator.next(empty_key()));
+    intro::LocationSplitter split(locator.next(line_numbers_empty_key()));
 
     if (config.line_number_scope == LineNumberScope::Page && column == 0) {
         const fnd::Content reset = intro::counter_update_new(

@@ -75,7 +75,7 @@ diag::SourceResult<Fragment> spread(const BlockMultiCallback& self, fnd::EngineC
 }
 
 // A body as wide as its region and 10 pt tall.
-diag::SourceResult<Frame> ten_high(const BlockSingleCallback&, fnd::EngineContext&, introspection::LocationSplitter&,
+diag::SourceResult<Frame> block_items_ten_high(const BlockSingleCallback&, fnd::EngineContext&, introspection::LocationSplitter&,
                                    fnd::StyleChain, const Region& region)
 {
     ++g_log.layouts;
@@ -123,7 +123,7 @@ TEST_F(BlockItems, SolidBlockKeepsTheFrameOfItsLastRegion)
         std::nullopt,
         {FixedAlignment::Start, FixedAlignment::Start},
         false,
-        BlockLayoutInput{content_block(BlockBody{BlockSingleCallback{fnd::content_empty(), &ten_high}}),
+        BlockLayoutInput{content_block(BlockBody{BlockSingleCallback{fnd::content_empty(), &block_items_ten_high}}),
                          fnd::StyleChain(run.none), introspection::LocationSource{}},
         false,
         {}};
@@ -297,7 +297,7 @@ TEST_F(BlockItems, PlacedItemKeepsTheFrameOfItsLastBaseSize)
 {
     FlowRun run;
     run.engine.world = nullptr;
-    fnd::Content body = content_block(BlockBody{BlockSingleCallback{fnd::content_empty(), &ten_high}});
+    fnd::Content body = content_block(BlockBody{BlockSingleCallback{fnd::content_empty(), &block_items_ten_high}});
     fnd::content_fields_mut<BlockElem>(body).breakable = false;
     fnd::Content element = fnd::content_new<PlaceElem>(
         {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, body});

@@ -34,7 +34,7 @@ fnd::Content note(std::string_view text) { return model::content_footnote(model:
 
 fnd::Content par(std::vector<fnd::Content> children) { return model::content_par(fnd::content_sequence(std::move(children))); }
 
-fnd::Content block(fnd::Content body, bool breakable)
+fnd::Content footnote_flow_block(fnd::Content body, bool breakable)
 {
     fnd::Content b = content_block(BlockBody{std::move(body)});
     fnd::content_fields_mut<BlockElem>(b).breakable = breakable;
@@ -137,13 +137,13 @@ TEST(FootnoteFlow, EntriesLandWithTheirMarks)
          {{"Marked", "one"}, {"twenty"}}, {{"twenty"}, {"one"}}},
         {"an unbreakable block moves on whole with its note",
          fnd::content_sequence({par({words("Filler")}),
-                                block(fnd::content_sequence({par({words("Marked"), note("Noted")}), par({words("tail")}),
+                                footnote_flow_block(fnd::content_sequence({par({words("Marked"), note("Noted")}), par({words("tail")}),
                                                              par({words("end")})}),
                                       false)}),
          80, {{"Filler"}, {"Marked", "tail", "end", "Noted"}}, {{"Marked", "Noted"}, {}}},
         {"a breakable block keeps its note with the mark's line",
          fnd::content_sequence({par({words("Filler")}),
-                                block(fnd::content_sequence({par({words("Marked"), note("Noted")}), par({words("tail")}),
+                                footnote_flow_block(fnd::content_sequence({par({words("Marked"), note("Noted")}), par({words("tail")}),
                                                              par({words("end")})}),
                                       true)}),
          80, {{"Filler", "Marked", "Noted"}}, {{}}},

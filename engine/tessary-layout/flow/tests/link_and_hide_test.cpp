@@ -22,7 +22,7 @@ namespace {
 
 model::LinkDestination url() { return model::LinkDestination{fnd::Str("https://a")}; }
 
-Rel rel_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
+Rel link_and_hide_rel_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
 
 fnd::Content sized_block(double width, double height, std::optional<fnd::Content> body = std::nullopt)
 {
@@ -30,8 +30,8 @@ fnd::Content sized_block(double width, double height, std::optional<fnd::Content
     auto& fields = fnd::content_fields_mut<BlockElem>(block);
     if (!body)
         fields.body = std::optional<BlockBody>();
-    fields.width = fnd::Smart<Rel>(rel_pt(width));
-    fields.height = Sizing{rel_pt(height)};
+    fields.width = fnd::Smart<Rel>(link_and_hide_rel_pt(width));
+    fields.height = Sizing{link_and_hide_rel_pt(height)};
     return block;
 }
 

@@ -20,7 +20,7 @@ public:
     }
 };
 
-struct Engine {
+struct MemoLayoutEngine {
     NoFiles world;
     fnd::Sink sink;
     diag::RecursionTrack route;
@@ -62,7 +62,7 @@ TEST(MemoLayout, HitsReplayWarningsAndMissOnAnotherSource)
         {"another location source: a miss (the body located an element)", {7, 7}, &there, 3},
     };
     for (const Step& step : steps) {
-        Engine engine;
+        MemoLayoutEngine engine;
         EXPECT_EQ(counted(cache, engine.context, step.key, *step.source, runs), 42) << step.name;
         EXPECT_EQ(runs, step.runs) << step.name;
         // Warned by the body, or replayed from the stored run.
@@ -84,7 +84,7 @@ TEST(MemoLayout, NestedEntriesForwardTheirCalls)
         });
     };
     for (int i = 0; i < 2; ++i) {
-        Engine engine;
+        MemoLayoutEngine engine;
         EXPECT_EQ(call(engine.context), 43);
         // The inner entry's warning reaches the caller on the outer hit as well.
         EXPECT_EQ(warnings(engine.sink), 1u) << i;

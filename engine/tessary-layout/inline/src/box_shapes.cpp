@@ -24,15 +24,15 @@ using visualize::Shape;
 // bulges outwards instead of collapsing onto the chord (raw units).
 constexpr double cap_center_shift = 0.001;
 
-void push(Curve& curve, CurveItem::Kind kind, Point p = {})
+void box_shapes_push(Curve& curve, CurveItem::Kind kind, Point p = {})
 {
     CurveItem item;
     item.kind = kind;
     item.points[0] = p;
     curve.items.push_back(item);
 }
-void move_to(Curve& curve, Point p) { push(curve, CurveItem::Kind::Move, p); }
-void line_to(Curve& curve, Point p) { push(curve, CurveItem::Kind::Line, p); }
+void move_to(Curve& curve, Point p) { box_shapes_push(curve, CurveItem::Kind::Move, p); }
+void line_to(Curve& curve, Point p) { box_shapes_push(curve, CurveItem::Kind::Line, p); }
 
 bool positive(AbsLength length) { return length.to_raw() > 0.0; }
 
@@ -145,7 +145,7 @@ Shape fill_segment(unsigned start, unsigned end, LineCap first_cap, LineCap last
     for (unsigned i = (end + 3) & 3U; !all_round && i != start; i = (i + 3) & 3U)
         inner_corner(curve, corner_at(corners, i));
 
-    push(curve, CurveItem::Kind::Close);
+    box_shapes_push(curve, CurveItem::Kind::Close);
     return Shape{std::move(curve), stroke.paint, visualize::FillRule::NonZero, std::nullopt, syntax::Span::detached()};
 }
 
@@ -253,7 +253,7 @@ std::vector<Shape> build_box_shapes(Size size, const Corners<Rel>& radius, const
             else
                 line_to(curve, corner_fill_start(c));
         }
-        push(curve, CurveItem::Kind::Close);
+        box_shapes_push(curve, CurveItem::Kind::Close);
         shapes.push_back(Shape{std::move(curve), fill, visualize::FillRule::NonZero, std::nullopt, syntax::Span::detached()});
         insert_at = 1;
     }

@@ -20,7 +20,7 @@ namespace fnd = foundations;
 
 namespace {
 
-AbsLength finite_or_zero(double raw) noexcept { return std::isfinite(raw) ? AbsLength::raw(raw) : AbsLength(); }
+AbsLength inline_box_finite_or_zero(double raw) noexcept { return std::isfinite(raw) ? AbsLength::raw(raw) : AbsLength(); }
 
 AbsLength resolve_abs(Length length, const fnd::StyleChain& styles)
 {
@@ -28,7 +28,7 @@ AbsLength resolve_abs(Length length, const fnd::StyleChain& styles)
 }
 
 template <typename T>
-T own_or_style(const fnd::Settable<T>& own, const fnd::StyleChain& styles, std::string_view name, T fallback)
+T inline_box_own_or_style(const fnd::Settable<T>& own, const fnd::StyleChain& styles, std::string_view name, T fallback)
 {
     if (own)
         return *own;
@@ -116,7 +116,7 @@ void grow_by_inset(Frame& frame, const Sides<Rel>& inset, const fnd::StyleChain&
     const auto grow = [&](AbsLength length, const Rel& a, const Rel& b) {
         const double ratios = a.rel.value + b.rel.value;
         const AbsLength abs = resolve_abs(a.abs, styles) + resolve_abs(b.abs, styles);
-        return finite_or_zero((length + abs).to_raw() / (1.0 - (std::isnan(ratios) ? 0.0 : ratios)));
+        return inline_box_finite_or_zero((length + abs).to_raw() / (1.0 - (std::isnan(ratios) ? 0.0 : ratios)));
     };
     const Size grown{flat_x ? size.x : grow(size.x, inset.left, inset.right),
                      flat_y ? size.y : grow(size.y, inset.top, inset.bottom)};
@@ -184,9 +184,9 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
 {
     auto scope = utils::timing_scope_if_enabled("box", element.span().raw());
     const auto& fields = fnd::content_fields<BoxElem>(element);
-    const Sizing width = own_or_style(fields.width, styles, "width", Sizing{});
-    const fnd::Smart<Rel> height = own_or_style(fields.height, styles, "height", fnd::Smart<Rel>());
-    const Sides<Rel> inset = sides_or_zero(own_or_style(fields.inset, styles, "inset", RelSides{}));
+    const Sizing width = inline_box_own_or_style(fields.width, styles, "width", Sizing{});
+    const fnd::Smart<Rel> height = inline_box_own_or_style(fields.height, styles, "height", fnd::Smart<Rel>());
+    const Sides<Rel> inset = sides_or_zero(inline_box_own_or_style(fields.inset, styles, "inset", RelSides{}));
 
     ContainerExtent width_extent{width.is_auto(), std::nullopt};
     if (const Rel* rel = std::get_if<Rel>(&width.size))
@@ -197,7 +197,7 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
     const Region body_region = block_content_region(width_extent, height_extent, inset, styles, region);
 
     Frame frame;
-    const fnd::ContentOrNone body = own_or_style(fields.body, styles, "body", fnd::ContentOrNone());
+    const fnd::ContentOrNone body = inline_box_own_or_style(fields.body, styles, "body", fnd::ContentOrNone());
     if (body.content) {
         if (engine.routines == nullptr || engine.routines->layout_single_frame == nullptr)
             return std::unexpected(
@@ -215,14 +215,14 @@ diag::SourceResult<Frame> layout_box(const fnd::Content& element, fnd::EngineCon
         grow_by_inset(frame, inset, styles);
 
     ContainerLook look;
-    look.fill = own_or_style(fields.fill, styles, "fill", std::optional<visualize::Paint>());
-    look.stroke = own_or_style(fields.stroke, styles, "stroke", StrokeSides{});
-    look.radius = own_or_style(fields.radius, styles, "radius", fnd::CornerRadii{});
-    look.outset = own_or_style(fields.outset, styles, "outset", RelSides{});
-    look.clip = own_or_style(fields.clip, styles, "clip", false);
+    look.fill = inline_box_own_or_style(fields.fill, styles, "fill", std::optional<visualize::Paint>());
+    look.stroke = inline_box_own_or_style(fields.stroke, styles, "stroke", StrokeSides{});
+    look.radius = inline_box_own_or_style(fields.radius, styles, "radius", fnd::CornerRadii{});
+    look.outset = inline_box_own_or_style(fields.outset, styles, "outset", RelSides{});
+    look.clip = inline_box_own_or_style(fields.clip, styles, "clip", false);
     decorate_container(frame, look, element.label(), styles, element.span(), true);
 
-    const Rel baseline = own_or_style(fields.baseline, styles, "baseline", Rel{});
+    const Rel baseline = inline_box_own_or_style(fields.baseline, styles, "baseline", Rel{});
     const AbsLength shift = resolve_rel(baseline, frame.size().y, styles);
     if (shift.to_raw() != 0.0)
         frame.set_baseline(frame.baseline().value_or(frame.size().y) - shift);

@@ -28,13 +28,13 @@ namespace tessary::layout::inline_ {
 
 namespace {
 
-double finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+double line_finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
 
 constexpr std::string_view repeated_hyphen_text = "-";
 constexpr std::string_view end_hyphen_text = "\u00AD";
 
 // The character that starts at `at`, and the one that ends at `end`.
-char32_t char_at(std::string_view text, std::size_t at) noexcept
+char32_t line_char_at(std::string_view text, std::size_t at) noexcept
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     auto i = static_cast<std::int32_t>(at);
@@ -43,7 +43,7 @@ char32_t char_at(std::string_view text, std::size_t at) noexcept
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
-char32_t char_before(std::string_view text, std::size_t end, std::size_t& start) noexcept
+char32_t line_char_before(std::string_view text, std::size_t end, std::size_t& start) noexcept
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     auto i = static_cast<std::int32_t>(end);
@@ -58,7 +58,7 @@ std::optional<char32_t> last_char(std::string_view text) noexcept
     if (text.empty())
         return std::nullopt;
     std::size_t start = 0;
-    return char_before(text, text.size(), start);
+    return line_char_before(text, text.size(), start);
 }
 
 bool is_cj_char(char32_t c) noexcept
@@ -75,7 +75,7 @@ std::size_t trim_back(std::string_view text, std::size_t start, std::size_t end,
 {
     while (end > start) {
         std::size_t before = 0;
-        const char32_t c = char_before(text, end, before);
+        const char32_t c = line_char_before(text, end, before);
         if (before < start || !drop(c))
             break;
         end = before;
@@ -158,7 +158,7 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
             continue;
         const std::string_view text = at_end ? end_hyphen_text : repeated_hyphen_text;
         PositionedGlyph g{.font = *font};
-        g.advance = finite_or_zero(*advance);
+        g.advance = line_finite_or_zero(*advance);
         g.draw_size = text::resolve_length(text::get_text_size(from.styles), from.styles).to_pt();
         g.cluster_start = content_end;
         g.cluster_end = content_end + text.size();
@@ -187,7 +187,7 @@ bool repeats_hyphen(const text::Lang& lang, std::string_view line_text)
     if (std::find(always.begin(), always.end(), code) != always.end())
         return true;
     return code == "es" && !line_text.empty() &&
-           !u_hasBinaryProperty(static_cast<UChar32>(char_at(line_text, 0)), UCHAR_UPPERCASE);
+           !u_hasBinaryProperty(static_cast<UChar32>(line_char_at(line_text, 0)), UCHAR_UPPERCASE);
 }
 
 // An empty text run of the piece's settings, for a line that holds no text.
@@ -207,7 +207,7 @@ ShapingResult empty_copy(const ShapingResult& of)
 bool only_ignorable(std::string_view text, std::size_t from, std::size_t to)
 {
     for (std::size_t at = from; at < to && at < text.size();) {
-        const char32_t c = char_at(text, at);
+        const char32_t c = line_char_at(text, at);
         if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
             return false;
         at += U8_LENGTH(c);
@@ -370,7 +370,7 @@ double glyph_sum(const InlinePiece& piece, Slack&& slack)
         return 0;
     double sum = 0;
     for (const PositionedGlyph& g : run->shaped.glyphs.visible())
-        sum += finite_or_zero(slack(g) * g.draw_size);
+        sum += line_finite_or_zero(slack(g) * g.draw_size);
     return sum;
 }
 
@@ -498,7 +498,7 @@ ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_
     // CJK punctuation and CJK-Latin spacing at the line's edges.
     const std::string_view edge = text.substr(start, trim.visible_end > start ? trim.visible_end - start : 0);
     if (!edge.empty()) {
-        const char32_t first = char_at(edge, 0);
+        const char32_t first = line_char_at(edge, 0);
         if (is_one_of(first, opening_marks) || (config.cjk_latin_spacing && is_cj_char(first)))
             compress_line_start(line.entries, config.cjk_latin_spacing);
         const char32_t final_char = *last_char(edge);

@@ -30,8 +30,8 @@ namespace fnd = foundations;
 
 namespace {
 
-double finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
-AbsLength nan_to_zero(AbsLength v) noexcept { return std::isnan(v.to_raw()) ? AbsLength() : v; }
+double line_frame_finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+AbsLength line_frame_nan_to_zero(AbsLength v) noexcept { return std::isnan(v.to_raw()) ? AbsLength() : v; }
 
 struct PendingFrame {
     Frame frame;
@@ -91,7 +91,7 @@ AbsLength overhang(const ParagraphLine& line, bool right)
     if (!text::text_style<bool, "overhang", &fnd::text_fields::flag_default<true>>(shaped.styles))
         return {};
     const PositionedGlyph& g = right ? glyphs.back() : glyphs.front();
-    return AbsLength::pt(hanging_punctuation_factor(g.first_char) * finite_or_zero(g.advance * g.draw_size));
+    return AbsLength::pt(hanging_punctuation_factor(g.first_char) * line_frame_finite_or_zero(g.advance * g.draw_size));
 }
 
 diag::SourceResult<Frame> layout_fraction_box(fnd::EngineContext& engine, const PendingBox& box, Size size)
@@ -158,8 +158,8 @@ void shift_inline_frame(Frame& frame, const fnd::StyleChain& styles, const FontH
     }
     const double y = shift->shift ? shift->shift->get() : metrics.vertical_offset;
     const double x = metrics.horizontal_offset;
-    const AbsLength dx = AbsLength::raw(finite_or_zero(x * size.to_raw()));
-    const AbsLength dy = AbsLength::raw(finite_or_zero(y * size.to_raw()));
+    const AbsLength dx = AbsLength::raw(line_frame_finite_or_zero(x * size.to_raw()));
+    const AbsLength dy = AbsLength::raw(line_frame_finite_or_zero(y * size.to_raw()));
     frame_translate(frame, {dx, c - dy});
 }
 
@@ -168,7 +168,7 @@ diag::SourceResult<Frame> line_to_frame(fnd::EngineContext& engine, const Inline
                                         introspection::LocationSplitter& locator)
 {
     const ParagraphConfig& config = *setup.config;
-    AbsLength remaining = nan_to_zero(width - line.natural_width - config.hanging_indent);
+    AbsLength remaining = line_frame_nan_to_zero(width - line.natural_width - config.hanging_indent);
     LinePlacer placer;
     placer.offset = config.dir == Direction::Ltr ? config.hanging_indent : AbsLength();
 

@@ -37,7 +37,7 @@ constexpr double zero_tolerance = 0.0001;  // raw units
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 double nan_to_zero(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
-double finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+double linebreak_finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
 
 double ratio_or_full(const std::optional<Ratio>& ratio) noexcept { return ratio ? ratio->value : 1.0; }
 
@@ -79,7 +79,7 @@ EstimateTables estimate_tables(const InlineSetup& setup)
     // Each contribution goes to the entry after the byte it begins at; then running sums.
     auto add = [&](std::vector<double>& table, std::size_t at, double value) {
         if (at < n)
-            table[at + 1] += finite_or_zero(value);
+            table[at + 1] += linebreak_finite_or_zero(value);
     };
     for (const SetupPiece& piece : setup.pieces) {
         if (const auto* run = std::get_if<TextRun>(&piece.piece)) {
@@ -280,7 +280,7 @@ LineCostSettings line_cost_settings(const ParagraphConfig& config)
     LineCostSettings s;
     s.overfull_ratio = config.justify ? -1.0 : 0.0;
     s.estimate_overfull_ratio = config.justify ? -0.5 : 0.0;
-    s.estimated_hyphen_width = AbsLength::raw(finite_or_zero(0.33 * config.font_size.to_raw()));
+    s.estimated_hyphen_width = AbsLength::raw(linebreak_finite_or_zero(0.33 * config.font_size.to_raw()));
     s.hyphenation_penalty = 135.0 * ratio_or_full(config.costs.hyphenation);
     s.runt_penalty = 100.0 * ratio_or_full(config.costs.runt);
     return s;

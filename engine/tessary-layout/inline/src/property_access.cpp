@@ -16,7 +16,7 @@ namespace {
 
 // The id of a field the element is known to have; the tables of these elements are
 // defined out of line, so the id is looked up once at run time.
-std::uint8_t field_of(const fnd::ElementTable& table, std::string_view name)
+std::uint8_t property_access_field_of(const fnd::ElementTable& table, std::string_view name)
 {
     const std::optional<std::uint8_t> id = table.element_field_id(name);
     if (!id)
@@ -28,7 +28,7 @@ std::uint8_t field_of(const fnd::ElementTable& table, std::string_view name)
 
 model::JustificationLimits get_par_justification_limits(const fnd::StyleChain& styles)
 {
-    static const std::uint8_t field = field_of(model::ParElem::table, "justification-limits");
+    static const std::uint8_t field = property_access_field_of(model::ParElem::table, "justification-limits");
     return fnd::style_chain_get_folded<model::JustificationLimits>(
         styles, model::ParElem::table, field, model::justification_limits_default(),
         &fnd::FieldFold<model::JustificationLimits>::fold);
@@ -41,7 +41,7 @@ bool get_par_justify(const fnd::StyleChain& styles)
 
 Linebreaks get_par_linebreaks(const fnd::StyleChain& styles)
 {
-    static const std::uint8_t field = field_of(model::ParElem::table, "linebreaks");
+    static const std::uint8_t field = property_access_field_of(model::ParElem::table, "linebreaks");
     const auto* mode = fnd::style_chain_find<fnd::Smart<model::LineBreakMode>>(styles, model::ParElem::table, field);
     if (mode == nullptr || mode->is_auto())
         return Linebreaks::Auto;
@@ -50,14 +50,14 @@ Linebreaks get_par_linebreaks(const fnd::StyleChain& styles)
 
 FirstLineIndent get_par_first_line_indent(const fnd::StyleChain& styles)
 {
-    static const std::uint8_t field = field_of(model::ParElem::table, "first-line-indent");
+    static const std::uint8_t field = property_access_field_of(model::ParElem::table, "first-line-indent");
     const auto* indent = fnd::style_chain_find<model::FirstLineIndent>(styles, model::ParElem::table, field);
     return indent ? FirstLineIndent{indent->amount, indent->all} : FirstLineIndent{};
 }
 
 AbsLength get_par_hanging_indent(const fnd::StyleChain& styles)
 {
-    static const std::uint8_t field = field_of(model::ParElem::table, "hanging-indent");
+    static const std::uint8_t field = property_access_field_of(model::ParElem::table, "hanging-indent");
     return text::resolve_length(fnd::style_chain_get<Length>(styles, model::ParElem::table, field, Length{}), styles);
 }
 
@@ -68,7 +68,7 @@ bool get_terms_within_item(const fnd::StyleChain& styles)
 
 std::optional<fnd::Content> get_par_line_marker(const fnd::StyleChain& styles)
 {
-    static const std::uint8_t field = field_of(model::ParLineElem::table, "numbering");
+    static const std::uint8_t field = property_access_field_of(model::ParLineElem::table, "numbering");
     const auto* numbering = fnd::style_chain_find<model::NumberingSetting>(styles, model::ParLineElem::table, field);
     if (numbering == nullptr || !numbering->numbering)
         return std::nullopt;

@@ -24,7 +24,7 @@ namespace fnd = foundations;
 
 namespace {
 
-double finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+double shaped_text_finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
 
 std::uint16_t saturate16(std::size_t v) noexcept
 {
@@ -155,7 +155,7 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
     const TextExtent extent = measure_text_extent(shaped, fonts);
     double width = 0;  // pt
     for (const PositionedGlyph& g : shaped.glyphs.visible())
-        width += finite_or_zero(g.advance * g.draw_size);
+        width += shaped_text_finite_or_zero(g.advance * g.draw_size);
 
     const fnd::StyleChain& styles = shaped.styles;
     const AbsLength size = text_size_of(styles);
@@ -202,9 +202,9 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
                 double right = ratio * (ratio < 0 ? g.slack.shrink_right : g.slack.stretch_right);
                 if (g.expands_on_justify && group_size != 0)
                     right += extra.to_pt() / group_size;
-                out.advance_x = Em(finite_or_zero(g.advance + left + right));
-                out.offset_x = Em(finite_or_zero(g.offset_x + left));
-                width += finite_or_zero((left + right) * group_size);
+                out.advance_x = Em(shaped_text_finite_or_zero(g.advance + left + right));
+                out.offset_x = Em(shaped_text_finite_or_zero(g.offset_x + left));
+                width += shaped_text_finite_or_zero((left + right) * group_size);
             }
             const auto [span, within] = span_at(spans, g.cluster_start);
             out.span = span;
@@ -216,15 +216,15 @@ Frame build_text_frame(const ShapingResult& shaped, const FontHost& fonts, std::
             run.glyphs.push_back(out);
             ++counter;
         }
-        const double run_width = finite_or_zero(run_advance * group_size);
+        const double run_width = shaped_text_finite_or_zero(run_advance * group_size);
         const Point position{AbsLength::pt(x),
-                             extent.top + shift - AbsLength::raw(finite_or_zero(slice->offset_y * size.to_raw()))};
+                             extent.top + shift - AbsLength::raw(shaped_text_finite_or_zero(slice->offset_y * size.to_raw()))};
         runs.emplace_back(position, std::move(run));
         run_widths.push_back(AbsLength::pt(run_width));
         x += run_width;
     }
 
-    Frame frame = frame_new({AbsLength::pt(finite_or_zero(width)), extent.top + extent.bottom});
+    Frame frame = frame_new({AbsLength::pt(shaped_text_finite_or_zero(width)), extent.top + extent.bottom});
     frame.set_baseline(extent.top);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Point position = runs[i].first;

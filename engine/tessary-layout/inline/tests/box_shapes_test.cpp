@@ -20,8 +20,8 @@ using visualize::Paint;
 using visualize::Shape;
 using Kind = CurveItem::Kind;
 
-AbsLength pt(double v) { return AbsLength::pt(v); }
-Size box(double w, double h) { return {pt(w), pt(h)}; }
+AbsLength box_shapes_pt(double v) { return AbsLength::pt(v); }
+Size box(double w, double h) { return {box_shapes_pt(w), box_shapes_pt(h)}; }
 Rel radius_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
 Corners<Rel> radii(double v) { return {radius_pt(v), radius_pt(v), radius_pt(v), radius_pt(v)}; }
 
@@ -29,19 +29,19 @@ const Paint yellow(Color::rgb(1, 1, 0));
 const Paint blue(Color::rgb(0, 0, 1));
 const Paint red(Color::rgb(1, 0, 0));
 
-FixedStroke solid(double thickness, const Paint& paint = blue, LineCap cap = LineCap::Butt)
+FixedStroke box_shapes_solid(double thickness, const Paint& paint = blue, LineCap cap = LineCap::Butt)
 {
     FixedStroke s;
     s.paint = paint;
-    s.thickness = pt(thickness);
+    s.thickness = box_shapes_pt(thickness);
     s.cap = cap;
     return s;
 }
 
-FixedStroke dashed(double thickness)
+FixedStroke box_shapes_dashed(double thickness)
 {
-    FixedStroke s = solid(thickness);
-    s.dash = FixedDash{{pt(3), pt(2)}, pt(0)};
+    FixedStroke s = box_shapes_solid(thickness);
+    s.dash = FixedDash{{box_shapes_pt(3), box_shapes_pt(2)}, box_shapes_pt(0)};
     return s;
 }
 
@@ -77,11 +77,11 @@ void expect_at(Point p, double x, double y)
 
 TEST(BoxShapes, OneStrokeAndSharpCornersMakeOneRectangle)
 {
-    const std::vector<Shape> shapes = build_box_shapes(box(40, 20), radii(0), yellow, all(solid(2)));
+    const std::vector<Shape> shapes = build_box_shapes(box(40, 20), radii(0), yellow, all(box_shapes_solid(2)));
     ASSERT_EQ(shapes.size(), 1U);
     EXPECT_EQ(shapes[0].geometry, visualize::Geometry(visualize::RectGeometry{box(40, 20)}));
     EXPECT_EQ(shapes[0].fill, yellow);
-    EXPECT_EQ(shapes[0].stroke, solid(2));
+    EXPECT_EQ(shapes[0].stroke, box_shapes_solid(2));
 
     const std::vector<Shape> bare = build_box_shapes(box(40, 20), radii(0), std::nullopt, SideStrokes{});
     ASSERT_EQ(bare.size(), 1U);
@@ -96,9 +96,9 @@ TEST(BoxShapes, RoundedBoxesAreAFillAndOneRunAllRound)
         double radius;
         bool filled_run;
     } cases[] = {
-        {"radius at least the thickness: stroked along the centre line", solid(2), 5, false},
-        {"radius below the thickness: the band is filled", solid(2), 0.5, true},
-        {"a dashed stroke is never filled", dashed(2), 0.5, false},
+        {"radius at least the thickness: stroked along the centre line", box_shapes_solid(2), 5, false},
+        {"radius below the thickness: the band is filled", box_shapes_solid(2), 0.5, true},
+        {"a dashed stroke is never filled", box_shapes_dashed(2), 0.5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST(BoxShapes, RoundedBoxesAreAFillAndOneRunAllRound)
 
     // Radius 5 and half thickness 1: the centre line turns with radius 4, and the run starts
     // and ends where the top-left arc meets the top side.
-    const std::vector<Shape> shapes = build_box_shapes(box(40, 20), radii(5), yellow, all(solid(2)));
+    const std::vector<Shape> shapes = build_box_shapes(box(40, 20), radii(5), yellow, all(box_shapes_solid(2)));
     const Curve& fill = curve_of(shapes[0]);
     EXPECT_EQ(kinds(fill), "MCLCLCLCZ");
     expect_at(fill.items[0].points[0], 0, 4);
@@ -133,7 +133,7 @@ TEST(BoxShapes, RoundedBoxesAreAFillAndOneRunAllRound)
 TEST(BoxShapes, RadiiAreCutToHalfTheShorterSidePlusTheThinnerHalfStroke)
 {
     // 20 × 10 with 2pt strokes: limit 5 + 1 = 6, so the centre line turns with radius 5.
-    const std::vector<Shape> shapes = build_box_shapes(box(20, 10), radii(100), std::nullopt, all(solid(2)));
+    const std::vector<Shape> shapes = build_box_shapes(box(20, 10), radii(100), std::nullopt, all(box_shapes_solid(2)));
     ASSERT_EQ(shapes.size(), 1U);
     const Curve& run = curve_of(shapes[0]);
     expect_at(run.items[0].points[0], 5, 0);
@@ -144,12 +144,12 @@ TEST(BoxShapes, ASideOfAnotherStrokeIsItsOwnRunAboveTheStrokedOnes)
 {
     // A thick red left side against thin dashed blue sides: the thin run from the top left
     // round to the bottom left is stroked below, the left side is filled on top.
-    SideStrokes strokes = all(dashed(1));
-    strokes.left = solid(4, red);
+    SideStrokes strokes = all(box_shapes_dashed(1));
+    strokes.left = box_shapes_solid(4, red);
     const std::vector<Shape> shapes = build_box_shapes(box(40, 20), radii(0), yellow, strokes);
     ASSERT_EQ(shapes.size(), 3U);
     EXPECT_EQ(shapes[0].fill, yellow);
-    EXPECT_EQ(shapes[1].stroke, dashed(1));
+    EXPECT_EQ(shapes[1].stroke, box_shapes_dashed(1));
     const Curve& thin = curve_of(shapes[1]);
     EXPECT_EQ(kinds(thin), "MLLL");
     expect_at(thin.items[0].points[0], 0, 0);
@@ -160,8 +160,8 @@ TEST(BoxShapes, ASideOfAnotherStrokeIsItsOwnRunAboveTheStrokedOnes)
 
     // Solid thin sides are filled too (their corners change thickness), in clockwise order
     // after the fill.
-    strokes = all(solid(1));
-    strokes.left = solid(4, red);
+    strokes = all(box_shapes_solid(1));
+    strokes.left = box_shapes_solid(4, red);
     const std::vector<Shape> both = build_box_shapes(box(40, 20), radii(0), yellow, strokes);
     ASSERT_EQ(both.size(), 3U);
     EXPECT_EQ(both[1].fill, blue);
@@ -173,8 +173,8 @@ TEST(BoxShapes, ASideOfAnotherStrokeIsItsOwnRunAboveTheStrokedOnes)
 TEST(BoxShapes, FilledRunsFollowTheCornerPointsAndCaps)
 {
     SideStrokes strokes;
-    strokes.top = solid(6, blue);
-    strokes.left = solid(2, red, LineCap::Square);
+    strokes.top = box_shapes_solid(6, blue);
+    strokes.left = box_shapes_solid(2, red, LineCap::Square);
     const Corners<Rel> radius{radius_pt(10), radius_pt(0), radius_pt(0), radius_pt(0)};
     const std::vector<Shape> shapes = build_box_shapes(box(100, 50), radius, std::nullopt, strokes);
     ASSERT_EQ(shapes.size(), 2U);
@@ -205,7 +205,7 @@ TEST(BoxShapes, FilledRunsFollowTheCornerPointsAndCaps)
 
     // A round end bulges half the thickness out as one cubic: its controls lie 4/3 of the
     // half thickness beyond the end.
-    strokes.top = solid(6, blue, LineCap::Round);
+    strokes.top = box_shapes_solid(6, blue, LineCap::Round);
     const std::vector<Shape> rounded = build_box_shapes(box(100, 50), radius, std::nullopt, strokes);
     const Curve& round = curve_of(rounded[0]);
     EXPECT_EQ(kinds(round), "MCLCLCZ");
@@ -219,8 +219,8 @@ TEST(BoxShapes, StrokedRunsMeetHalfwayRoundTheCornersWhereTheStrokeChanges)
 {
     // Dashed 1pt sides, the top one red, radius 5: the centre line turns with radius 4.5,
     // and each run starts and ends on the 45° point of its changing corners.
-    SideStrokes strokes = all(dashed(1));
-    strokes.top = dashed(1);
+    SideStrokes strokes = all(box_shapes_dashed(1));
+    strokes.top = box_shapes_dashed(1);
     strokes.top->paint = red;
     const std::vector<Shape> shapes = build_box_shapes(box(40, 20), radii(5), std::nullopt, strokes);
     ASSERT_EQ(shapes.size(), 2U);
@@ -245,7 +245,7 @@ TEST(BoxShapes, StrokedRunsMeetHalfwayRoundTheCornersWhereTheStrokeChanges)
 TEST(BoxBackground, GoesBehindTheContentGrownByTheOutset)
 {
     Frame frame = frame_new(box(20, 10));
-    frame_push(frame, Point{}, frame_item_of(Shape{visualize::LineGeometry{Point{pt(1), pt(0)}}}));
+    frame_push(frame, Point{}, frame_item_of(Shape{visualize::LineGeometry{Point{box_shapes_pt(1), box_shapes_pt(0)}}}));
     const Sides<Rel> outset{Rel{Ratio{0.1}, Length{}}, radius_pt(1), radius_pt(1), radius_pt(1)};
     const syntax::Span span = syntax::Span::from_raw(0x1234'5678'9abc);
     add_box_background(frame, yellow, SideStrokes{}, outset, radii(0), span);
@@ -262,10 +262,10 @@ TEST(BoxBackground, GoesBehindTheContentGrownByTheOutset)
     // Rounded and stroked: the fill and the run, both behind the content, in order.
     Frame rounded = frame_new(box(20, 10));
     frame_push(rounded, Point{}, frame_item_of(Shape{visualize::LineGeometry{}}));
-    add_box_background(rounded, yellow, all(solid(1)), Sides<Rel>{}, radii(3), span);
+    add_box_background(rounded, yellow, all(box_shapes_solid(1)), Sides<Rel>{}, radii(3), span);
     ASSERT_EQ(rounded.entry_count(), 3U);
     EXPECT_EQ(rounded.entries()[0].item.as<Shape>()->fill, yellow);
-    EXPECT_EQ(rounded.entries()[1].item.as<Shape>()->stroke, solid(1));
+    EXPECT_EQ(rounded.entries()[1].item.as<Shape>()->stroke, box_shapes_solid(1));
     EXPECT_EQ(rounded.entries()[1].item.as<Shape>()->span, span);
 }
 

@@ -90,7 +90,7 @@ std::string spelled(std::string_view text)
 // The segments in order: "T<len>" for a run (with "#<n>" naming the n-th distinct chain),
 // "S<pt>" for fixed spacing ("w" when weak), "F<fr>" / "FB<fr>" for fractional spacing
 // without / with a box, "B<width>" for a frame, "K" for a tag, "H" for hidden text.
-std::string segments(const CollectedParagraph& p, const std::vector<const fnd::StyleChain*>& named)
+std::string collect_segments(const CollectedParagraph& p, const std::vector<const fnd::StyleChain*>& named)
 {
     std::string out;
     auto num = [](double v) {
@@ -223,7 +223,7 @@ TEST(Collect, TextSpacingBoxesAndTags)
                                      t.region == Size{} ? Size{AbsLength::pt(100), AbsLength::pt(50)} : t.region);
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(spelled(got->text), spelled(t.text));
-        EXPECT_EQ(segments(*got, named), t.segments);
+        EXPECT_EQ(collect_segments(*got, named), t.segments);
         EXPECT_EQ(span_lengths(*got), t.spans);
         std::size_t sum = 0;
         for (const SpanEntry& e : got->spans)
@@ -330,7 +330,7 @@ TEST(Collect, InlineElements)
                                   {text::content_smartquote(false), plain}});
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(spelled(got->text), "a<2066> <FFFC><2069><2019>");
-    EXPECT_EQ(segments(*got, {&plain}), "T1#0 H S1w B6 H T3#0");
+    EXPECT_EQ(collect_segments(*got, {&plain}), "T1#0 H S1w B6 H T3#0");
     EXPECT_EQ(span_lengths(*got), "1,10,3");
 
     Paragraphs failed;

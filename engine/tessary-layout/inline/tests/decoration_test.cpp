@@ -20,8 +20,8 @@ using visualize::Color;
 using visualize::Paint;
 using visualize::Shape;
 
-AbsLength pt(double v) { return AbsLength::pt(v); }
-Point at(double x, double y) { return {pt(x), pt(y)}; }
+AbsLength decoration_pt(double v) { return AbsLength::pt(v); }
+Point decoration_at(double x, double y) { return {decoration_pt(x), decoration_pt(y)}; }
 
 const Paint green(Color::rgb(0, 0.5F, 0));
 
@@ -29,7 +29,7 @@ const Paint green(Color::rgb(0, 0.5F, 0));
 // advance.
 text::GlyphRun run_of(const text::Font& font, std::u32string_view chars, double size = 10, Paint fill = green)
 {
-    text::GlyphRun run{font, pt(size), std::move(fill)};
+    text::GlyphRun run{font, decoration_pt(size), std::move(fill)};
     for (char32_t c : chars) {
         text::Glyph glyph;
         glyph.glyph_index = font.glyph_of(c).value_or(0);
@@ -65,7 +65,7 @@ text::Decoration underline(bool evade, double extent = 0, bool background = fals
     text::Underline u;
     u.evade = evade;
     u.background = background;
-    return {u, pt(extent)};
+    return {u, decoration_pt(extent)};
 }
 
 #define REQUIRE_DEJAVU()                                                                 \
@@ -78,8 +78,8 @@ TEST(Decorations, AnEvadingUnderlineBreaksAroundDescenders)
     const double size = 20;
     const text::GlyphRun run = run_of(font, U"aagaayaagaa", size);
     const AbsLength width = text::glyph_run_width(run);
-    const Point origin = at(5, 30);
-    Frame frame = frame_new({pt(200), pt(50)});
+    const Point origin = decoration_at(5, 30);
+    Frame frame = frame_new({decoration_pt(200), decoration_pt(50)});
     draw_decoration(frame, underline(true), run, width, AbsLength(), origin);
 
     const double offset = -font.metrics().underline.position * size;
@@ -88,7 +88,7 @@ TEST(Decorations, AnEvadingUnderlineBreaksAroundDescenders)
     for (const Segment& s : lines) {
         EXPECT_GE(s.length, 0.162 * size - 1e-9) << "no piece shorter than 0.162 em";
         EXPECT_NEAR(s.y, 30 + offset, 1e-9);
-        EXPECT_EQ(s.shape->stroke->thickness, pt(font.metrics().underline.thickness * size));
+        EXPECT_EQ(s.shape->stroke->thickness, decoration_pt(font.metrics().underline.thickness * size));
         EXPECT_EQ(s.shape->stroke->paint, green);
         EXPECT_FALSE(s.shape->fill.has_value());
     }
@@ -102,7 +102,7 @@ TEST(Decorations, AnEvadingUnderlineBreaksAroundDescenders)
     for (const text::Glyph& g : run.glyphs) {
         GlyphOutlinePath path(font.units_per_em(), run.size, pen);
         reader.read(g.glyph_index, path);
-        collect_line_intersections(path.take_path(), {pt(offset), origin.x, origin.x + width}, xs);
+        collect_line_intersections(path.take_path(), {decoration_pt(offset), origin.x, origin.x + width}, xs);
         pen = pen + g.advance_x.get() * run.size;
     }
     ASSERT_GE(xs.size(), 6U);
@@ -126,15 +126,15 @@ TEST(Decorations, LinesThatDoNotEvadeAreOneSegment)
         double position;
     } cases[] = {
         {"an underline with evade off", underline(false, 2), m.underline.position},
-        {"a strike-through, which never evades", {strike, pt(2)}, m.strikethrough.position},
-        {"an overline with evade off", {over, pt(2)}, m.overline.position},
+        {"a strike-through, which never evades", {strike, decoration_pt(2)}, m.strikethrough.position},
+        {"an overline with evade off", {over, decoration_pt(2)}, m.overline.position},
     };
     const text::GlyphRun run = run_of(font, U"gyp", 10);
     const AbsLength width = text::glyph_run_width(run);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Frame frame = frame_new({pt(100), pt(50)});
-        draw_decoration(frame, c.decoration, run, width, AbsLength(), at(10, 20));
+        Frame frame = frame_new({decoration_pt(100), decoration_pt(50)});
+        draw_decoration(frame, c.decoration, run, width, AbsLength(), decoration_at(10, 20));
         const std::vector<Segment> lines = segments(frame);
         ASSERT_EQ(lines.size(), 1U);
         EXPECT_NEAR(lines[0].x, 8, 1e-9) << "the extent before the run";
@@ -166,9 +166,9 @@ TEST(Decorations, BackgroundLinesGoBehindAndTheShiftMovesEverythingUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Frame frame = frame_new({pt(100), pt(50)});
-        frame_push(frame, at(10, 20), frame_item_of(run));
-        draw_decoration(frame, underline(true, 0, c.background), run, width, pt(c.shift), at(10, 20));
+        Frame frame = frame_new({decoration_pt(100), decoration_pt(50)});
+        frame_push(frame, decoration_at(10, 20), frame_item_of(run));
+        draw_decoration(frame, underline(true, 0, c.background), run, width, decoration_pt(c.shift), decoration_at(10, 20));
         const std::vector<Segment> lines = segments(frame);
         ASSERT_EQ(lines.size(), 1U);
         EXPECT_EQ(lines[0].index, c.index);
@@ -181,18 +181,18 @@ TEST(Decorations, AnOffsetAndAPartialStrokeOverrideTheFont)
     REQUIRE_DEJAVU();
     text::Underline u;
     u.evade = false;
-    u.offset = pt(2);
+    u.offset = decoration_pt(2);
     text::ResolvedStroke red;
     red.paint = Paint(Color::rgb(1, 0, 0));
     u.stroke = foundations::Smart<text::ResolvedStroke>(red);
     const text::GlyphRun run = run_of(font, U"a", 10);
-    Frame frame = frame_new({pt(100), pt(50)});
-    draw_decoration(frame, {u, AbsLength()}, run, text::glyph_run_width(run), pt(1), at(0, 20));
+    Frame frame = frame_new({decoration_pt(100), decoration_pt(50)});
+    draw_decoration(frame, {u, AbsLength()}, run, text::glyph_run_width(run), decoration_pt(1), decoration_at(0, 20));
     const std::vector<Segment> lines = segments(frame);
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_NEAR(lines[0].y, 21, 1e-9) << "2pt below the baseline, less the 1pt shift";
     EXPECT_EQ(lines[0].shape->stroke->paint, Paint(Color::rgb(1, 0, 0)));
-    EXPECT_EQ(lines[0].shape->stroke->thickness, pt(font.metrics().underline.thickness * 10))
+    EXPECT_EQ(lines[0].shape->stroke->thickness, decoration_pt(font.metrics().underline.thickness * 10))
         << "the thickness still from the font";
 
     // A gradient the text lays over its parent is laid over the line itself.
@@ -200,8 +200,8 @@ TEST(Decorations, AnOffsetAndAPartialStrokeOverrideTheFont)
     gradient.stops = {{Color::luma(0), 0}, {Color::rgb(1, 0, 0), 1}};
     gradient.relative = visualize::RelativeTo::Parent;
     const Paint over_parent = *Paint::from_value(visualize::gradient_value(gradient));
-    Frame painted = frame_new({pt(100), pt(50)});
-    draw_decoration(painted, underline(false), run_of(font, U"a", 10, over_parent), pt(5), AbsLength(), at(0, 0));
+    Frame painted = frame_new({decoration_pt(100), decoration_pt(50)});
+    draw_decoration(painted, underline(false), run_of(font, U"a", 10, over_parent), decoration_pt(5), AbsLength(), decoration_at(0, 0));
     const Paint& paint = segments(painted)[0].shape->stroke->paint;
     EXPECT_EQ(visualize::value_gradient(paint.value())->relative, visualize::RelativeTo::Self_);
 }
@@ -213,7 +213,7 @@ TEST(Decorations, HighlightsSpanTheTallestAndDeepestGlyph)
     h.fill = Paint(Color::rgb(1, 1, 0));
     h.top_edge = text::TopEdgeSetting::of_metric(text::TopMetric::Bounds);
     h.bottom_edge = text::BottomEdgeSetting::of_metric(text::BottomMetric::Bounds);
-    const text::Decoration decoration{h, pt(1)};
+    const text::Decoration decoration{h, decoration_pt(1)};
     const double size = 10;
     const double scale = size / font.units_per_em();
 
@@ -236,9 +236,9 @@ TEST(Decorations, HighlightsSpanTheTallestAndDeepestGlyph)
             bottom = std::max(bottom, -box.y_min * scale);
         }
         const AbsLength width = text::glyph_run_width(run);
-        Frame frame = frame_new({pt(100), pt(50)});
-        frame_push(frame, at(10, 20), frame_item_of(run));
-        draw_decoration(frame, decoration, run, width, pt(c.shift), at(10, 20));
+        Frame frame = frame_new({decoration_pt(100), decoration_pt(50)});
+        frame_push(frame, decoration_at(10, 20), frame_item_of(run));
+        draw_decoration(frame, decoration, run, width, decoration_pt(c.shift), decoration_at(10, 20));
         ASSERT_EQ(frame.entry_count(), 2U);
         const Shape* shape = frame.entries()[0].item.as<Shape>();
         ASSERT_NE(shape, nullptr) << "the highlight lies behind the text";
@@ -273,8 +273,8 @@ TEST(Decorations, ASegmentBelowTheMinimumWidthIsDroppedOnlyWhenEvading)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Frame frame = frame_new({pt(10), pt(10)});
-        push_decoration_segment(frame, pt(c.from), pt(c.to), pt(4), stroke, pt(2), c.evade, false);
+        Frame frame = frame_new({decoration_pt(10), decoration_pt(10)});
+        push_decoration_segment(frame, decoration_pt(c.from), decoration_pt(c.to), decoration_pt(4), stroke, decoration_pt(2), c.evade, false);
         const std::vector<Segment> lines = segments(frame);
         ASSERT_EQ(lines.size(), c.drawn ? 1U : 0U);
         if (c.drawn) {

@@ -25,7 +25,7 @@ namespace {
 
 using namespace testing;
 
-void dir(fnd::Styles& s, Direction d) { fnd::set_field<fnd::TextElem, "dir">(s, text::TextDir{fnd::Smart<Direction>(d)}); }
+void layout_inline_dir(fnd::Styles& s, Direction d) { fnd::set_field<fnd::TextElem, "dir">(s, text::TextDir{fnd::Smart<Direction>(d)}); }
 void align(fnd::Styles& s, HAlignment h)
 {
     s.push(fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, Alignment::horizontal(h)));
@@ -46,11 +46,11 @@ TEST(ParagraphSettings, BreakerAndIndents)
     const fnd::StyleChain& plain = c.make([](fnd::Styles&) {});
     const fnd::StyleChain& centered = c.make([](fnd::Styles& s) { align(s, HAlignment::Center); });
     const fnd::StyleChain& rtl_left = c.make([](fnd::Styles& s) {
-        dir(s, Direction::Rtl);
+        layout_inline_dir(s, Direction::Rtl);
         align(s, HAlignment::Left);
     });
     const fnd::StyleChain& rtl_right = c.make([](fnd::Styles& s) {
-        dir(s, Direction::Rtl);
+        layout_inline_dir(s, Direction::Rtl);
         align(s, HAlignment::Right);
     });
     const fnd::StyleChain& in_list = c.make([](fnd::Styles& s) { s = model::list_item_body_styles(); });
@@ -112,7 +112,7 @@ TEST(ParagraphSettings, BreakerAndIndents)
         EXPECT_EQ(paragraph_config({}, plain, P::Opening, properties).optimized_breaking, b.optimized);
     }
     EXPECT_EQ(paragraph_config({}, rtl_left, P::Opening, {}).align, LineAlign::Left);
-    EXPECT_EQ(paragraph_config({}, c.make([](fnd::Styles& s) { dir(s, Direction::Rtl); }), P::Opening, {}).align,
+    EXPECT_EQ(paragraph_config({}, c.make([](fnd::Styles& s) { layout_inline_dir(s, Direction::Rtl); }), P::Opening, {}).align,
               LineAlign::Right)
         << "no horizontal alignment: the start side";
 }

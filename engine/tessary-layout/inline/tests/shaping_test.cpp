@@ -36,7 +36,7 @@ void families(fnd::Styles& s, std::vector<text::FontFamily> list, bool fallback 
     fnd::set_field<fnd::TextElem, "font">(s, text::FontList{std::move(list)});
     fnd::set_field<fnd::TextElem, "fallback">(s, fallback);
 }
-text::FontFamily libertine() { return text::font_family_new("linux libertine o"); }
+text::FontFamily libertine_family() { return text::font_family_new("linux libertine o"); }
 text::FontFamily mono() { return text::font_family_new("dejavu sans mono"); }
 
 // Per glyph: the font's initial (L, D, M), the cluster start, "!" for a missing glyph.
@@ -57,14 +57,14 @@ std::string glyph_runs(const ShapingResult& r)
 TEST(Shaping, FontChoiceFallbackAndOrder)
 {
     Chains c;
-    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
-    const fnd::StyleChain& lib_mono = c.make([](fnd::Styles& s) { families(s, {libertine(), mono()}); });
-    const fnd::StyleChain& lib_fallback = c.make([](fnd::Styles& s) { families(s, {libertine()}, true); });
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family()}); });
+    const fnd::StyleChain& lib_mono = c.make([](fnd::Styles& s) { families(s, {libertine_family(), mono()}); });
+    const fnd::StyleChain& lib_fallback = c.make([](fnd::Styles& s) { families(s, {libertine_family()}, true); });
     const fnd::StyleChain& cjk_latin = c.make([](fnd::Styles& s) {
         families(s, {text::font_family_with_covers("linux libertine o", text::FontCovers::latin_in_cjk()), mono()});
     });
     const fnd::StyleChain& unknown = c.make([](fnd::Styles& s) { families(s, {text::font_family_new("nowhere")}); });
-    const fnd::StyleChain& mono_first = c.make([](fnd::Styles& s) { families(s, {mono(), libertine()}); });
+    const fnd::StyleChain& mono_first = c.make([](fnd::Styles& s) { families(s, {mono(), libertine_family()}); });
 
     const struct {
         const char* name;
@@ -95,7 +95,7 @@ TEST(Shaping, FontChoiceFallbackAndOrder)
 TEST(Shaping, ClustersAndOffsets)
 {
     Chains c;
-    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family()}); });
     const ShapingResult word = shape_text_piece(fonts(), "ab", 7, lib, Direction::Ltr, {});
     ASSERT_EQ(word.glyphs.size(), 2u);
     EXPECT_EQ(word.glyphs[0].cluster_start, 7u);
@@ -128,17 +128,17 @@ double advance_sum(const ShapingResult& r)
 TEST(Shaping, SpacingTrackingAndNoBreakSpace)
 {
     Chains c;
-    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family()}); });
     const fnd::StyleChain& tracked = c.make([](fnd::Styles& s) {
-        families(s, {libertine()});
+        families(s, {libertine_family()});
         fnd::set_field<fnd::TextElem, "tracking">(s, Length{AbsLength(), Em(0.1)});
     });
     const fnd::StyleChain& tracked_pt = c.make([](fnd::Styles& s) {
-        families(s, {libertine()});
+        families(s, {libertine_family()});
         fnd::set_field<fnd::TextElem, "tracking">(s, Length::from_pt(1.1));
     });
     const fnd::StyleChain& wide = c.make([](fnd::Styles& s) {
-        families(s, {libertine()});
+        families(s, {libertine_family()});
         fnd::set_field<fnd::TextElem, "spacing">(s, Rel{Ratio{2.0}, Length{AbsLength(), Em(0.1)}});
     });
 
@@ -164,9 +164,9 @@ TEST(Shaping, SpacingTrackingAndNoBreakSpace)
 TEST(Shaping, ParagraphSpanCutByLevelAndScript)
 {
     Chains c;
-    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family()}); });
     const fnd::StyleChain& latin_script = c.make([](fnd::Styles& s) {
-        families(s, {libertine()});
+        families(s, {libertine_family()});
         fnd::set_field<fnd::TextElem, "script">(s, text::TextScript{text::WritingScript{{'l', 'a', 't', 'n'}, 4}});
     });
     const struct {
@@ -200,7 +200,7 @@ TEST(Shaping, ParagraphSpanCutByLevelAndScript)
 TEST(Shaping, JustificationSlack)
 {
     Chains c;
-    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family()}); });
     const double space = shape_text_piece(fonts(), " ", 0, lib, Direction::Ltr, {}).glyphs.at(0).advance;
 
     // Default limits: spaces between 2/3 and 3/2 of their width, letters fixed.
@@ -225,9 +225,9 @@ TEST(Shaping, JustificationSlack)
 TEST(Shaping, CjkPunctuationSlackAndCompression)
 {
     Chains c;
-    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family()}); });
     const fnd::StyleChain& taiwan = c.make([](fnd::Styles& s) {
-        families(s, {libertine()});
+        families(s, {libertine_family()});
         fnd::set_field<fnd::TextElem, "lang">(s, *text::Lang::from_code("zh"));
         fnd::set_field<fnd::TextElem, "region">(s, text::Region::from_code("TW"));
     });
@@ -268,11 +268,11 @@ TEST(Shaping, SubAndSuperscripts)
     Chains c;
     const auto scripted = [&](text::ShiftSettings shift) -> const fnd::StyleChain& {
         return c.make([shift](fnd::Styles& s) {
-            families(s, {libertine()});
+            families(s, {libertine_family()});
             fnd::set_field<fnd::TextElem, "#shift">(s, shift);
         });
     };
-    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine()}); });
+    const fnd::StyleChain& lib = c.make([](fnd::Styles& s) { families(s, {libertine_family()}); });
     const fnd::StyleChain& typographic = scripted({true, std::nullopt, std::nullopt, text::ScriptKind::Super});
     const fnd::StyleChain& synthesized = scripted({false, std::nullopt, std::nullopt, text::ScriptKind::Super});
     const fnd::StyleChain& given = scripted({false, Em(0.3), Em(0.5), text::ScriptKind::Sub});

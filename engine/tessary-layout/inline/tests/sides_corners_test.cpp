@@ -14,22 +14,22 @@ using visualize::FixedDash;
 using visualize::FixedStroke;
 using visualize::Paint;
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double sides_corners_inf = std::numeric_limits<double>::infinity();
 
-AbsLength pt(double v) { return AbsLength::pt(v); }
+AbsLength sides_corners_pt(double v) { return AbsLength::pt(v); }
 
 FixedStroke solid(double thickness, Color color = Color::luma(0.0F))
 {
     FixedStroke s;
     s.paint = Paint(color);
-    s.thickness = pt(thickness);
+    s.thickness = sides_corners_pt(thickness);
     return s;
 }
 
 FixedStroke dashed(double thickness, double phase)
 {
     FixedStroke s = solid(thickness);
-    s.dash = FixedDash{{pt(2), pt(1)}, pt(phase)};
+    s.dash = FixedDash{{sides_corners_pt(2), sides_corners_pt(1)}, sides_corners_pt(phase)};
     return s;
 }
 
@@ -44,7 +44,7 @@ TEST(CornerRadii, AreResolvedAgainstTwiceTheLimitAndCutToIt)
         {"an absolute radius above the limit is cut", 0, 20, 10, 10},
         {"ratio and absolute part add", 0.1, 0, 10, 2},
         {"ratio and absolute part add, absolute first", 0.1, 1, 10, 3},
-        {"an infinite limit with ratio 0 counts the product 0", 0, 3, inf, 3},
+        {"an infinite limit with ratio 0 counts the product 0", 0, 3, sides_corners_inf, 3},
         {"a negative radius is returned unchanged", 0, -2, 10, -2},
     };
     for (const Case& c : cases) {
@@ -57,8 +57,8 @@ TEST(CornerRadii, AreResolvedAgainstTwiceTheLimitAndCutToIt)
     }
     // Each corner against its own limit.
     const Rel half{Ratio{0.5}, Length{}};
-    const Corners<AbsLength> out = clamp_corner_radii({half, half, half, half}, {pt(1), pt(2), pt(3), pt(4)});
-    EXPECT_EQ(out, (Corners<AbsLength>{pt(1), pt(2), pt(3), pt(4)}));
+    const Corners<AbsLength> out = clamp_corner_radii({half, half, half, half}, {sides_corners_pt(1), sides_corners_pt(2), sides_corners_pt(3), sides_corners_pt(4)});
+    EXPECT_EQ(out, (Corners<AbsLength>{sides_corners_pt(1), sides_corners_pt(2), sides_corners_pt(3), sides_corners_pt(4)}));
 }
 
 TEST(SideStrokes, NoneAndUnsetStayApartUntilCompleted)
@@ -75,10 +75,10 @@ TEST(SideStrokes, NoneAndUnsetStayApartUntilCompleted)
     ASSERT_TRUE(resolved.top.has_value());
     EXPECT_FALSE(resolved.top->has_value()) << "none stays none";
     ASSERT_TRUE(resolved.right && *resolved.right);
-    EXPECT_EQ((*resolved.right)->thickness, pt(2));
+    EXPECT_EQ((*resolved.right)->thickness, sides_corners_pt(2));
     EXPECT_FALSE((*resolved.right)->paint.has_value()) << "resolving fills in nothing";
     ASSERT_TRUE(resolved.bottom && *resolved.bottom);
-    EXPECT_EQ((*resolved.bottom)->thickness, pt(5.5)) << "half an em of the default 11pt";
+    EXPECT_EQ((*resolved.bottom)->thickness, sides_corners_pt(5.5)) << "half an em of the default 11pt";
 
     const Sides<std::optional<FixedStroke>> done = complete_side_strokes(resolved);
     EXPECT_FALSE(done.left.has_value());
@@ -94,13 +94,13 @@ TEST(SideStrokes, FoldSideBySideAndPartByPart)
     visualize::Stroke<AbsLength> red;
     red.paint = Paint(Color::rgb(1, 0, 0));
     visualize::Stroke<AbsLength> thick;
-    thick.thickness = pt(3);
+    thick.thickness = sides_corners_pt(3);
     thick.paint = Paint(Color::rgb(0, 0, 1));
     using S = Sides<std::optional<visualize::Stroke<AbsLength>>>;
     const S folded = sides_fold_strokes(S{red, red, std::nullopt, std::nullopt}, S{thick, std::nullopt, thick, std::nullopt});
     ASSERT_TRUE(folded.left.has_value());
     EXPECT_EQ(folded.left->paint, Paint(Color::rgb(1, 0, 0))) << "the inner part wins";
-    EXPECT_EQ(folded.left->thickness, pt(3)) << "an unset inner part comes from outside";
+    EXPECT_EQ(folded.left->thickness, sides_corners_pt(3)) << "an unset inner part comes from outside";
     EXPECT_EQ(folded.top, red);
     EXPECT_EQ(folded.right, thick);
     EXPECT_FALSE(folded.bottom.has_value());
@@ -128,7 +128,7 @@ TEST(SideStrokes, UniformityComparesEveryPartWhileJoinsCompareOnlyPaintAndDash)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BorderDescription border{{pt(1), pt(2), pt(3), pt(4)}, {pt(10), pt(20), pt(30), pt(40)}, {pt(100), pt(50)}, c.strokes};
+        BorderDescription border{{sides_corners_pt(1), sides_corners_pt(2), sides_corners_pt(3), sides_corners_pt(4)}, {sides_corners_pt(10), sides_corners_pt(20), sides_corners_pt(30), sides_corners_pt(40)}, {sides_corners_pt(100), sides_corners_pt(50)}, c.strokes};
         const SideBorderSegment segment = side_border_segment(border, c.side);
         EXPECT_EQ(segment.join, c.join);
         EXPECT_EQ(segment.side, c.side);
@@ -138,14 +138,14 @@ TEST(SideStrokes, UniformityComparesEveryPartWhileJoinsCompareOnlyPaintAndDash)
 
 TEST(SideStrokes, CornerRecordsTakeTheirSidesClockwise)
 {
-    const BorderDescription border{{pt(1), pt(2), pt(3), pt(4)},
-                                   {pt(10), pt(20), pt(30), pt(40)},
-                                   {pt(100), pt(50)},
+    const BorderDescription border{{sides_corners_pt(1), sides_corners_pt(2), sides_corners_pt(3), sides_corners_pt(4)},
+                                   {sides_corners_pt(10), sides_corners_pt(20), sides_corners_pt(30), sides_corners_pt(40)},
+                                   {sides_corners_pt(100), sides_corners_pt(50)},
                                    {solid(2), solid(4), solid(6, Color::rgb(1, 0, 0)), solid(8)}};
     const SideBorderSegment bottom = side_border_segment(border, 3);
-    EXPECT_EQ(bottom.side_value, pt(4));
-    EXPECT_EQ(bottom.corner_value, pt(40)) << "bottom left, after the bottom side clockwise";
-    EXPECT_EQ(bottom.next_corner_value, pt(10)) << "wraps to the top left";
+    EXPECT_EQ(bottom.side_value, sides_corners_pt(4));
+    EXPECT_EQ(bottom.corner_value, sides_corners_pt(40)) << "bottom left, after the bottom side clockwise";
+    EXPECT_EQ(bottom.next_corner_value, sides_corners_pt(10)) << "wraps to the top left";
 
     struct Case {
         unsigned corner;
@@ -161,11 +161,11 @@ TEST(SideStrokes, CornerRecordsTakeTheirSidesClockwise)
         SCOPED_TRACE(c.corner);
         const CornerGeometry g = border_corner(border, c.corner);
         EXPECT_EQ(g.corner, c.corner);
-        EXPECT_EQ(g.radius, pt(c.radius));
-        EXPECT_EQ(g.half_width, pt(c.entering));
-        EXPECT_EQ(g.next_half_width, pt(c.leaving));
+        EXPECT_EQ(g.radius, sides_corners_pt(c.radius));
+        EXPECT_EQ(g.half_width, sides_corners_pt(c.entering));
+        EXPECT_EQ(g.next_half_width, sides_corners_pt(c.leaving));
         EXPECT_EQ(g.same_stroke, c.same);
-        EXPECT_EQ(g.size, (Size{pt(100), pt(50)}));
+        EXPECT_EQ(g.size, (Size{sides_corners_pt(100), sides_corners_pt(50)}));
     }
 }
 

@@ -67,7 +67,7 @@ bool shows_both(const model::Numbering& numbering)
     return numbering.kind() == model::Numbering::Kind::Func || numbering.pattern().pieces.size() >= 2;
 }
 
-platform::memo::Hash128 span_key(const fnd::Content& content)
+platform::memo::Hash128 run_span_key(const fnd::Content& content)
 {
     platform::memo::SipHasher hasher;
     hasher.write_u64(content.span().raw());
@@ -160,7 +160,7 @@ diag::SourceResult<std::optional<Frame>> layout_page_marginal(fnd::EngineContext
         return std::optional<Frame>();
     const fnd::Content aligned =
         fnd::content_styled(*content, fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
-    introspection::LocationSplitter child(locator.next(span_key(*content)));
+    introspection::LocationSplitter child(locator.next(run_span_key(*content)));
     const LayoutRegions regions{Size{width, height}, {}, std::nullopt, height, fnd::Axes<bool>{true, true}};
     auto fragment = flow::layout_fragment(engine, aligned, child, styles, regions);
     if (!fragment)

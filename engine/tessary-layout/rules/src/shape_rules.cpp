@@ -60,7 +60,7 @@ diag::SourceResult<Fragment> stack_layouter(const BlockMultiCallback& self, fnd:
 }
 
 template <typename T>
-T own_or_style(const fnd::Settable<T>& own, const fnd::StyleChain& styles, const fnd::ElementTable& element,
+T shape_rules_own_or_style(const fnd::Settable<T>& own, const fnd::StyleChain& styles, const fnd::ElementTable& element,
                std::string_view name, T fallback)
 {
     if (own)
@@ -74,8 +74,8 @@ void size_block(fnd::Content& block, const fnd::Content& element, const fnd::Sty
 {
     auto& fields = fnd::content_fields_mut<BlockElem>(block);
     const auto& own = fnd::content_fields<E>(element);
-    fields.width = own_or_style(own.width, styles, E::table, "width", fnd::Smart<Rel>());
-    fields.height = own_or_style(own.height, styles, E::table, "height", Sizing{SizingAuto{}});
+    fields.width = shape_rules_own_or_style(own.width, styles, E::table, "width", fnd::Smart<Rel>());
+    fields.height = shape_rules_own_or_style(own.height, styles, E::table, "height", Sizing{SizingAuto{}});
 }
 
 } // namespace

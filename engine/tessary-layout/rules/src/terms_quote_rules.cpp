@@ -56,7 +56,7 @@ fnd::Content glued_weak_v(Length amount)
     return v;
 }
 
-double zero_if_nan(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
+double terms_quote_rules_zero_if_nan(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
 
 } // namespace
 
@@ -102,8 +102,8 @@ diag::SourceResult<fnd::Content> paged_terms_rule(const fnd::Content& element, f
     fnd::Content stack =
         fnd::content_new<StackElem>({std::nullopt, Spacing{Rel{Ratio{}, gutter}}, std::move(children)}).spanned(element.span());
 
-    const Length pad{AbsLength::raw(zero_if_nan(indent.abs.to_raw() + hanging.abs.to_raw())),
-                     Em(zero_if_nan(indent.em.get() + hanging.em.get()))};
+    const Length pad{AbsLength::raw(terms_quote_rules_zero_if_nan(indent.abs.to_raw() + hanging.abs.to_raw())),
+                     Em(terms_quote_rules_zero_if_nan(indent.em.get() + hanging.em.get()))};
     const Rel start{Ratio{}, pad};
     const Side side = direction_start_side(resolve_text_dir(styles));
     fnd::Content padded = fnd::content_new<PadElem>({side == Side::Left ? start : Rel{}, side == Side::Top ? start : Rel{},

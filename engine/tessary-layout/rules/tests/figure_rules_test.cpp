@@ -25,7 +25,7 @@ namespace fnd = tessary::foundations;
 
 fnd::Content plain(std::string_view s) { return fnd::content_text(fnd::Str(s)); }
 
-using Engine = rules::testing::RuleEngine;
+using FigureRulesEngine = rules::testing::RuleEngine;
 
 fnd::Content caption(std::optional<VAlignment> position)
 {
@@ -43,7 +43,7 @@ std::string shown_text(const fnd::Content& content)
 }
 
 template <typename T>
-void set(fnd::Styles& styles, const fnd::ElementTable& element, std::string_view field, T value)
+void figure_rules_set(fnd::Styles& styles, const fnd::ElementTable& element, std::string_view field, T value)
 {
     styles.push(fnd::StyleProperty::make(element, *element.element_field_id(field), std::move(value)));
 }
@@ -90,7 +90,7 @@ TEST(FigureRule, BodyCaptionGapAndPlacement)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine e;
+        FigureRulesEngine e;
         fnd::Content figure = model::content_figure(plain("body"));
         auto& fields = fnd::content_fields_mut<model::FigureElem>(figure);
         if (c.own_caption)
@@ -99,9 +99,9 @@ TEST(FigureRule, BodyCaptionGapAndPlacement)
         fields.scope = c.scope;
         fnd::Styles styles;
         if (c.styled_caption)
-            set(styles, model::FigureElem::table, "caption", introspection::CaptionSetting{*c.styled_caption});
+            figure_rules_set(styles, model::FigureElem::table, "caption", introspection::CaptionSetting{*c.styled_caption});
         if (c.styled_position)
-            set(styles, model::FigureCaptionElem::table, "position", fnd::OuterVAlignment{*c.styled_position});
+            figure_rules_set(styles, model::FigureCaptionElem::table, "position", fnd::OuterVAlignment{*c.styled_position});
         auto shown = rules::paged_figure_rule(figure, e.context, fnd::StyleChain(styles));
         ASSERT_TRUE(shown.has_value());
         EXPECT_EQ(shown_text(*shown), c.shown);
@@ -110,10 +110,10 @@ TEST(FigureRule, BodyCaptionGapAndPlacement)
 
 TEST(FigureRule, ParentScopeNeedsPlacement)
 {
-    Engine e;
+    FigureRulesEngine e;
     fnd::Content figure = model::content_figure(plain("body"));
     fnd::Styles styles;
-    set(styles, model::FigureElem::table, "scope", PlacementScope::Parent);
+    figure_rules_set(styles, model::FigureElem::table, "scope", PlacementScope::Parent);
     auto shown = rules::paged_figure_rule(figure, e.context, fnd::StyleChain(styles));
     ASSERT_FALSE(shown.has_value());
     ASSERT_EQ(shown.error().size(), 1u);
@@ -124,7 +124,7 @@ TEST(FigureRule, ParentScopeNeedsPlacement)
 
 TEST(FigureRule, CaptionIsItsShownTextInABlock)
 {
-    Engine e;
+    FigureRulesEngine e;
     fnd::Styles none;
     auto shown = rules::paged_figure_caption_rule(caption(std::nullopt), e.context, fnd::StyleChain(none));
     ASSERT_TRUE(shown.has_value());

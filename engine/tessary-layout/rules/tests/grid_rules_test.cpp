@@ -24,9 +24,9 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 
-using Engine = rules::testing::RuleEngine;
+using GridRulesEngine = rules::testing::RuleEngine;
 
-Rel rel_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
+Rel grid_rules_rel_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
 
 } // namespace
 
@@ -42,7 +42,7 @@ TEST(GridRules, CellsArePaddedByTheirInsetAndAligned)
         {"no inset, no alignment: the body itself", fnd::Smart<RelSides>(), fnd::Smart<Alignment>(), "text"},
         {"a zero inset on every side is no inset", fnd::Smart<RelSides>(RelSides::splat(Rel{})),
          fnd::Smart<Alignment>(), "text"},
-        {"an inset pads", fnd::Smart<RelSides>(RelSides{rel_pt(5), std::nullopt, std::nullopt, std::nullopt}),
+        {"an inset pads", fnd::Smart<RelSides>(RelSides{grid_rules_rel_pt(5), std::nullopt, std::nullopt, std::nullopt}),
          fnd::Smart<Alignment>(), "pad"},
         {"an alignment styles", fnd::Smart<RelSides>(),
          fnd::Smart<Alignment>(Alignment::both(HAlignment::Center, VAlignment::Top)), "styled"},
@@ -50,7 +50,7 @@ TEST(GridRules, CellsArePaddedByTheirInsetAndAligned)
     for (const Case& c : cases) {
         for (const GridFamily* family : {&grid_family(), table_family()}) {
             ASSERT_NE(family, nullptr);
-            Engine engine;
+            GridRulesEngine engine;
             fnd::Styles none;
             fnd::StyleChain styles(none);
             fnd::Content cell = family->new_cell(fnd::content_text("x"));
@@ -75,7 +75,7 @@ TEST(GridRules, GridsAndTablesBecomeBreakableBlocks)
     for (const fnd::ElementTable* element :
          {&GridElem::table, &GridCell::table, &model::TableElem::table, &model::TableCell::table})
         EXPECT_NE(table.find(*element, fnd::Target::Paged), nullptr) << element->name;
-    Engine engine;
+    GridRulesEngine engine;
     fnd::Styles none;
     fnd::StyleChain styles(none);
     const fnd::Content grid = fnd::content_new<GridElem>(GridElem::Fields{});

@@ -15,7 +15,7 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace vis = tessary::visualize;
 
-AbsLength pt(double v) { return AbsLength::pt(v); }
+AbsLength image_layout_pt(double v) { return AbsLength::pt(v); }
 
 // An RGB raster of the given pixel size, with a stated DPI when given. Images are shared
 // by their inputs, so the density is written into the (unread) encoded bytes as well.
@@ -67,16 +67,16 @@ TEST(ImageLayout, SizesFitsAndClipsARaster)
         double frame_w, frame_h, x, y, drawn_w, drawn_h;
         bool clipped;
     };
-    const Region none{Size{pt(500), pt(500)}, {false, false}};
-    const Region both{Size{pt(300), pt(300)}, {true, true}};
+    const Region none{Size{image_layout_pt(500), image_layout_pt(500)}, {false, false}};
+    const Region both{Size{image_layout_pt(300), image_layout_pt(300)}, {true, true}};
     const Case cases[] = {
         {"natural size at 72 dpi", std::nullopt, vis::ImageFit::Cover, none, 200, 100, 0, 0, 200, 100, false},
         {"half size at 144 dpi", 144.0, vis::ImageFit::Cover, none, 100, 50, 0, 0, 100, 50, false},
-        {"shrunk into a narrow region", std::nullopt, vis::ImageFit::Cover, Region{Size{pt(100), pt(500)}, {false, false}},
+        {"shrunk into a narrow region", std::nullopt, vis::ImageFit::Cover, Region{Size{image_layout_pt(100), image_layout_pt(500)}, {false, false}},
          100, 50, 0, 0, 100, 50, false},
-        {"expanding horizontally", std::nullopt, vis::ImageFit::Cover, Region{Size{pt(400), pt(500)}, {true, false}},
+        {"expanding horizontally", std::nullopt, vis::ImageFit::Cover, Region{Size{image_layout_pt(400), image_layout_pt(500)}, {true, false}},
          400, 200, 0, 0, 400, 200, false},
-        {"expanding vertically", std::nullopt, vis::ImageFit::Cover, Region{Size{pt(500), pt(100)}, {false, true}},
+        {"expanding vertically", std::nullopt, vis::ImageFit::Cover, Region{Size{image_layout_pt(500), image_layout_pt(100)}, {false, true}},
          200, 100, 0, 0, 200, 100, false},
         {"cover overflows and clips", std::nullopt, vis::ImageFit::Cover, both, 300, 300, -150, 0, 600, 300, true},
         {"contain centres", std::nullopt, vis::ImageFit::Contain, both, 300, 300, 0, 75, 300, 150, false},
@@ -101,7 +101,7 @@ TEST(ImageLayout, DegenerateExtentsStayFinite)
     // An image with no pixels has no ratio: every quotient that is not a number counts 0.
     for (const bool expand : {false, true}) {
         const Frame frame = rules::image_frame(raster(0, 0), vis::ImageFit::Contain,
-                                               Region{Size{pt(100), pt(100)}, {expand, false}},
+                                               Region{Size{image_layout_pt(100), image_layout_pt(100)}, {expand, false}},
                                                syntax::Span::detached());
         EXPECT_TRUE(std::isfinite(frame.size().x.to_raw()));
         EXPECT_TRUE(std::isfinite(frame.size().y.to_raw()));
@@ -114,7 +114,7 @@ TEST(ImageLayout, SvgUnitsAreNinetySixAnInch)
     auto svg = vis::render_prepared_svg(vis::PreparedSvg{text, false}, vis::SvgFonts{});
     ASSERT_TRUE(svg.has_value());
     const vis::Image image = vis::make_image(*svg, std::nullopt, {});
-    const Frame frame = rules::image_frame(image, vis::ImageFit::Cover, Region{Size{pt(500), pt(500)}, {false, false}},
+    const Frame frame = rules::image_frame(image, vis::ImageFit::Cover, Region{Size{image_layout_pt(500), image_layout_pt(500)}, {false, false}},
                                            syntax::Span::detached());
     expect_near(frame.size().x, 72, "width");
     expect_near(frame.size().y, 36, "height");

@@ -19,7 +19,7 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 
-using Engine = rules::testing::RuleEngine;
+using ListRulesEngine = rules::testing::RuleEngine;
 
 } // namespace
 
@@ -41,7 +41,7 @@ TEST(ListRules, TightListsFollowGluedLeading)
         {"a wide enumeration alone", true, false, em2, std::nullopt},
     };
     for (const Case& c : cases) {
-        Engine engine;
+        ListRulesEngine engine;
         fnd::Styles none;
         fnd::StyleChain styles(none);
         fnd::Content list = c.enumeration ? model::content_enum({}, c.tight) : model::content_list({}, c.tight);

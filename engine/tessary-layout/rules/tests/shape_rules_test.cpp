@@ -26,7 +26,7 @@ using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 namespace vis = tessary::visualize;
 
-using Engine = rules::testing::RuleEngine;
+using ShapeRulesEngine = rules::testing::RuleEngine;
 
 Rel rel_pt(double v) { return Rel{Ratio{}, Length::from_pt(v)}; }
 
@@ -60,7 +60,7 @@ TEST(ShapeRules, EachElementBecomesABlockAroundItsLayouter)
     };
     fnd::NativeRuleTable table;
     rules::register_layout_rules(table);
-    Engine engine;
+    ShapeRulesEngine engine;
     fnd::Styles none;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,7 +31,7 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 
-using Engine = rules::testing::RuleEngine;
+using TermsQuoteRulesEngine = rules::testing::RuleEngine;
 
 fnd::Content txt(const char* s) { return fnd::content_text(fnd::Str(s)); }
 
@@ -80,7 +80,7 @@ TEST(TermsRule, StacksHangingItemsPaddedOnTheStartSide)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine engine;
+        TermsQuoteRulesEngine engine;
         fnd::Styles styles;
         if (c.dir)
             fnd::set_field<fnd::TextElem, "dir">(styles, text::TextDir{fnd::Smart<Direction>(*c.dir)});
@@ -142,7 +142,7 @@ TEST(QuoteRule, MarksBlocksAndAttributions)
 {
     const fnd::Content body = txt("to be");
     const fnd::Label label = fnd::label_new("hamlet").value();
-    Engine engine;
+    TermsQuoteRulesEngine engine;
     fnd::Styles none;
     const fnd::StyleChain styles(none);
     auto quote = [&](std::optional<bool> block, std::optional<model::QuoteAttribution> by) {

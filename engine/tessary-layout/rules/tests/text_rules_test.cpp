@@ -34,7 +34,7 @@ using namespace tessary;
 using namespace tessary::layout;
 namespace fnd = tessary::foundations;
 
-using Engine = rules::testing::RuleEngine;
+using TextRulesEngine = rules::testing::RuleEngine;
 
 fnd::Content shown(const fnd::Content& element, const fnd::Styles& outer = {})
 {
@@ -44,7 +44,7 @@ fnd::Content shown(const fnd::Content& element, const fnd::Styles& outer = {})
     EXPECT_NE(rule, nullptr) << element.element().name;
     if (rule == nullptr)
         return fnd::content_empty();
-    Engine engine;
+    TextRulesEngine engine;
     auto result = rule(element, engine.context, fnd::StyleChain(outer));
     EXPECT_TRUE(result.has_value()) << element.element().name;
     return result ? *result : fnd::content_empty();

@@ -27,7 +27,7 @@ namespace vis = visualize;
 
 namespace {
 
-AbsLength max_of(AbsLength a, AbsLength b) noexcept { return AbsLength::raw(std::fmax(a.to_raw(), b.to_raw())); }
+AbsLength open_shapes_max_of(AbsLength a, AbsLength b) noexcept { return AbsLength::raw(std::fmax(a.to_raw(), b.to_raw())); }
 Point add(Point a, Point b) noexcept { return Point{a.x + b.x, a.y + b.y}; }
 Point sub(Point a, Point b) noexcept { return Point{a.x - b.x, a.y - b.y}; }
 Point scaled(double k, Point p) noexcept { return Point{k * p.x, k * p.y}; }
@@ -49,10 +49,10 @@ void grow_by_cubic(Size& size, Point from, Point c1, Point c2, Point to)
     curve_move(segment, from);
     curve_cubic(segment, c1, c2, to);
     const CurveBounds bounds = curve_bounding_box(segment);
-    size = Size{max_of(size.x, bounds.max.x), max_of(size.y, bounds.max.y)};
+    size = Size{open_shapes_max_of(size.x, bounds.max.x), open_shapes_max_of(size.y, bounds.max.y)};
 }
 
-void grow_by_point(Size& size, Point p) { size = Size{max_of(size.x, p.x), max_of(size.y, p.y)}; }
+void grow_by_point(Size& size, Point p) { size = Size{open_shapes_max_of(size.x, p.x), open_shapes_max_of(size.y, p.y)}; }
 
 // Auto draws the default stroke unless the shape is filled; none draws none.
 std::optional<vis::FixedStroke> outline_stroke(const vis::ShapeStroke& stroke, bool filled,
@@ -175,7 +175,7 @@ diag::SourceResult<Frame> layout_line(const fnd::Content& element, fnd::EngineCo
     }
     const vis::FixedStroke stroke = text::stroke_unwrap_or_default(text::resolve_stroke(line_stroke(element, styles), styles));
     const Point to = add(start, delta);
-    const Size size{max_of(max_of(start.x, to.x), AbsLength()), max_of(max_of(start.y, to.y), AbsLength())};
+    const Size size{open_shapes_max_of(open_shapes_max_of(start.x, to.x), AbsLength()), open_shapes_max_of(open_shapes_max_of(start.y, to.y), AbsLength())};
     if (!finite(size))
         return std::unexpected(diag::error_at(element.span(), "cannot create line with infinite length"));
     Frame frame = frame_new(size);

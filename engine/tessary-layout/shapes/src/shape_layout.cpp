@@ -37,14 +37,14 @@ constexpr double curved_inset_ratio = 0.1464466094067262;
 // The control distance of a cubic quarter arc, as a share of the radius.
 constexpr double ellipse_kappa = 0.551784;
 
-AbsLength min_of(AbsLength a, AbsLength b) noexcept { return AbsLength::raw(std::fmin(a.to_raw(), b.to_raw())); }
-AbsLength max_of(AbsLength a, AbsLength b) noexcept { return AbsLength::raw(std::fmax(a.to_raw(), b.to_raw())); }
+AbsLength shape_layout_min_of(AbsLength a, AbsLength b) noexcept { return AbsLength::raw(std::fmin(a.to_raw(), b.to_raw())); }
+AbsLength shape_layout_max_of(AbsLength a, AbsLength b) noexcept { return AbsLength::raw(std::fmax(a.to_raw(), b.to_raw())); }
 
 // The side a quadratic form must take from the region's expansion, if any.
 std::optional<AbsLength> forced_side(Size size, fnd::Axes<bool> expand)
 {
     if (expand.x && expand.y)
-        return min_of(size.x, size.y);
+        return shape_layout_min_of(size.x, size.y);
     if (expand.x)
         return size.x;
     if (expand.y)
@@ -165,11 +165,11 @@ diag::SourceResult<Frame> layout_boxed_shape(fnd::EngineContext& engine, introsp
     const bool quadratic = shape_form_is_quadratic(shape.form);
     Frame frame;
     if (shape.body == nullptr) {
-        const Size fallback{min_of(region.size.x, AbsLength::pt(default_width_pt)),
-                            min_of(region.size.y, AbsLength::pt(default_height_pt))};
+        const Size fallback{shape_layout_min_of(region.size.x, AbsLength::pt(default_width_pt)),
+                            shape_layout_min_of(region.size.y, AbsLength::pt(default_height_pt))};
         Size size;
         if (quadratic) {
-            const AbsLength side = forced_side(region.size, region.expand).value_or(min_of(fallback.x, fallback.y));
+            const AbsLength side = forced_side(region.size, region.expand).value_or(shape_layout_min_of(fallback.x, fallback.y));
             size = Size{side, side};
         } else {
             size = Size{region.expand.x ? region.size.x : fallback.x, region.expand.y ? region.size.y : fallback.y};
@@ -201,7 +201,7 @@ diag::SourceResult<Frame> layout_boxed_shape(fnd::EngineContext& engine, introsp
                                             Region{pod.size, fnd::Axes<bool>{false, false}});
                 if (!measured)
                     return std::unexpected(std::move(measured).error());
-                side = min_of(max_of(measured->size().x, measured->size().y), min_of(pod.size.x, pod.size.y));
+                side = shape_layout_min_of(shape_layout_max_of(measured->size().x, measured->size().y), shape_layout_min_of(pod.size.x, pod.size.y));
             }
             pod = Region{Size{*side, *side}, fnd::Axes<bool>{true, true}};
         }

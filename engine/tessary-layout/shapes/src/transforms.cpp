@@ -29,7 +29,7 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 double nan_zero(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
 
-AbsLength aligned_offset(FixedAlignment align, AbsLength extent) noexcept
+AbsLength transforms_aligned_offset(FixedAlignment align, AbsLength extent) noexcept
 {
     switch (align) {
     case FixedAlignment::Start: return AbsLength();
@@ -120,7 +120,7 @@ diag::SourceResult<Frame> layout_transformed(fnd::EngineContext& engine, introsp
         frame = std::move(*laid);
     }
     const Size size = frame.size();
-    const Point o{aligned_offset(origin.x, size.x), aligned_offset(origin.y, size.y)};
+    const Point o{transforms_aligned_offset(origin.x, size.x), transforms_aligned_offset(origin.y, size.y)};
     const Transform ts = transform_compose(transform_compose(Transform::translate(o.x, o.y), transform),
                                            Transform::translate(-o.x, -o.y));
     frame_transform(frame, ts);

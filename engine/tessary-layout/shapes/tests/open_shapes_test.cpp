@@ -19,7 +19,7 @@ namespace vis = tessary::visualize;
 using Layouter = diag::SourceResult<Frame> (*)(const fnd::Content&, fnd::EngineContext&, introspection::LocationSplitter&,
                                                const fnd::StyleChain&, const Region&);
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double open_shapes_inf = std::numeric_limits<double>::infinity();
 
 RelPoint at(double x, double y) { return RelPoint{rel_pt(x), rel_pt(y)}; }
 
@@ -76,7 +76,7 @@ fnd::Content curve(std::vector<vis::CurveComponent> components, std::optional<vi
     return fnd::content_new<vis::CurveElem>(std::move(f));
 }
 
-diag::SourceResult<Frame> run(Layouter layout, const fnd::Content& element, Region r)
+diag::SourceResult<Frame> open_shapes_run(Layouter layout, const fnd::Content& element, Region r)
 {
     Engine engine;
     Locator locator;
@@ -90,7 +90,7 @@ const vis::Shape* only_shape(const Frame& frame)
     return frame.entry_count() == 1 ? frame.entries()[0].item.as<vis::Shape>() : nullptr;
 }
 
-vis::Paint blue() { return vis::Paint(vis::Color::rgb(0, 0, 1)); }
+vis::Paint open_shapes_blue() { return vis::Paint(vis::Color::rgb(0, 0, 1)); }
 
 } // namespace
 
@@ -116,7 +116,7 @@ TEST(OpenShapes, Lines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto frame = run(&shapes::layout_line, c.element, c.region);
+        auto frame = open_shapes_run(&shapes::layout_line, c.element, c.region);
         ASSERT_TRUE(frame.has_value());
         expect_pt(frame->size().x, c.width, "width");
         expect_pt(frame->size().y, c.height, "height");
@@ -137,7 +137,7 @@ TEST(OpenShapes, PolygonsAndPaths)
 {
     {
         // The part above y = 0 lies outside the frame; a polygon's frame is kept whole.
-        auto frame = run(&shapes::layout_polygon, polygon({at(0, 0), at(10, -5), at(20, 10)}), region(500, 500));
+        auto frame = open_shapes_run(&shapes::layout_polygon, polygon({at(0, 0), at(10, -5), at(20, 10)}), region(500, 500));
         ASSERT_TRUE(frame.has_value());
         expect_pt(frame->size().x, 20, "width");
         expect_pt(frame->size().y, 10, "height");
@@ -151,13 +151,13 @@ TEST(OpenShapes, PolygonsAndPaths)
     for (auto [name, layout, element] : {std::tuple{"polygon without vertices", &shapes::layout_polygon, polygon({})},
                                          std::tuple{"path without vertices", &shapes::layout_path, path({})}}) {
         SCOPED_TRACE(name);
-        auto frame = run(layout, element, region(500, 500));
+        auto frame = open_shapes_run(layout, element, region(500, 500));
         ASSERT_TRUE(frame.has_value());
         EXPECT_EQ(frame->size(), Size{});
         EXPECT_TRUE(frame->is_empty());
     }
     {
-        auto frame = run(&shapes::layout_path, path({vertex(50, 50)}), region(500, 500));
+        auto frame = open_shapes_run(&shapes::layout_path, path({vertex(50, 50)}), region(500, 500));
         ASSERT_TRUE(frame.has_value());
         EXPECT_EQ(frame->size(), Size{});
         const vis::Shape* shape = only_shape(*frame);
@@ -166,7 +166,7 @@ TEST(OpenShapes, PolygonsAndPaths)
     }
     {
         // Straight vertices: cubics whose controls are their end points; closed back home.
-        auto frame = run(&shapes::layout_path, path({vertex(0, 0), vertex(20, 0), vertex(20, 10)}, true), region(500, 500));
+        auto frame = open_shapes_run(&shapes::layout_path, path({vertex(0, 0), vertex(20, 0), vertex(20, 10)}, true), region(500, 500));
         ASSERT_TRUE(frame.has_value());
         expect_pt(frame->size().x, 20, "width");
         expect_pt(frame->size().y, 10, "height");
@@ -181,7 +181,7 @@ TEST(OpenShapes, PolygonsAndPaths)
     {
         // A bent segment grows the frame to its extreme, not its control point.
         VertexSpec bent{VertexSpec::Kind::AllControlPoints, at(20, 0), at(0, 20), at(0, 0)};
-        auto frame = run(&shapes::layout_path, path({vertex(0, 0), bent}), region(500, 500));
+        auto frame = open_shapes_run(&shapes::layout_path, path({vertex(0, 0), bent}), region(500, 500));
         ASSERT_TRUE(frame.has_value());
         EXPECT_GT(frame->size().y.to_pt(), 5);
         EXPECT_LT(frame->size().y.to_pt(), 20);
@@ -191,14 +191,14 @@ TEST(OpenShapes, PolygonsAndPaths)
 TEST(OpenShapes, Curves)
 {
     {
-        auto frame = run(&shapes::layout_curve, curve({line_to(10, 10)}), region(500, 500));
+        auto frame = open_shapes_run(&shapes::layout_curve, curve({line_to(10, 10)}), region(500, 500));
         ASSERT_TRUE(frame.has_value());
         const auto& items = std::get<Curve>(only_shape(*frame)->geometry).items;
         ASSERT_EQ(items.size(), 2U);
         EXPECT_EQ(items[0].points[0], (Point{})) << "a first line starts at the origin";
     }
     {
-        auto frame = run(&shapes::layout_curve, curve({move_to(30, 5), move_to(10, 10), line_to(20, 10)}), region(500, 500));
+        auto frame = open_shapes_run(&shapes::layout_curve, curve({move_to(30, 5), move_to(10, 10), line_to(20, 10)}), region(500, 500));
         ASSERT_TRUE(frame.has_value());
         expect_pt(frame->size().x, 30, "both moves enlarge the frame");
         const auto& items = std::get<Curve>(only_shape(*frame)->geometry).items;
@@ -206,13 +206,13 @@ TEST(OpenShapes, Curves)
         EXPECT_EQ(items[0].points[0], (Point{pt(10), pt(10)})) << "the drawing starts at the second move";
     }
     {
-        auto frame = run(&shapes::layout_curve, curve({move_to(10, 20), close(vis::CloseMode::Smooth)}), region(500, 500));
+        auto frame = open_shapes_run(&shapes::layout_curve, curve({move_to(10, 20), close(vis::CloseMode::Smooth)}), region(500, 500));
         ASSERT_TRUE(frame.has_value());
         EXPECT_TRUE(frame->is_empty()) << "a close right after a move appends nothing";
         expect_pt(frame->size().y, 20, "the move's bounds stay");
     }
     {
-        auto frame = run(&shapes::layout_curve,
+        auto frame = open_shapes_run(&shapes::layout_curve,
                          curve({move_to(0, 0), line_to(10, 0), line_to(10, 10), close(vis::CloseMode::Smooth)}),
                          region(500, 500));
         ASSERT_TRUE(frame.has_value());
@@ -224,8 +224,8 @@ TEST(OpenShapes, Curves)
     }
     // Auto stroke: the default outline without fill, none with one.
     for (bool filled : {false, true}) {
-        auto frame = run(&shapes::layout_curve,
-                         curve({line_to(10, 10)}, filled ? std::optional(blue()) : std::nullopt), region(500, 500));
+        auto frame = open_shapes_run(&shapes::layout_curve,
+                         curve({line_to(10, 10)}, filled ? std::optional(open_shapes_blue()) : std::nullopt), region(500, 500));
         ASSERT_TRUE(frame.has_value());
         EXPECT_EQ(only_shape(*frame)->stroke.has_value(), !filled);
     }
@@ -234,15 +234,15 @@ TEST(OpenShapes, Curves)
 TEST(OpenShapes, InfiniteExtentsFail)
 {
     // Ratios of an unbounded region count 0; an infinite length does not.
-    const Region unbounded = region(inf, 100);
-    const RelPoint far{rel_pt(inf), rel_pt(0)};
+    const Region unbounded = region(open_shapes_inf, 100);
+    const RelPoint far{rel_pt(open_shapes_inf), rel_pt(0)};
     struct Case {
         Layouter layout;
         fnd::Content element;
         const char* message;
     };
     const Case cases[] = {
-        {&shapes::layout_line, line(std::nullopt, std::nullopt, rel_pt(inf), std::nullopt),
+        {&shapes::layout_line, line(std::nullopt, std::nullopt, rel_pt(open_shapes_inf), std::nullopt),
          "cannot create line with infinite length"},
         {&shapes::layout_path, path({vertex(0, 0), VertexSpec{VertexSpec::Kind::Vertex, far, {}, {}}}),
          "cannot create path with infinite length"},
@@ -253,7 +253,7 @@ TEST(OpenShapes, InfiniteExtentsFail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        auto frame = run(c.layout, c.element, unbounded);
+        auto frame = open_shapes_run(c.layout, c.element, unbounded);
         ASSERT_FALSE(frame.has_value());
         EXPECT_EQ(frame.error().front().message.view(), c.message);
     }

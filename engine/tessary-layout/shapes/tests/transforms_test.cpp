@@ -77,7 +77,7 @@ fnd::Content scale(ScaleAmount x, ScaleAmount y, bool reflow, fnd::Content body)
     return fnd::content_new<ScaleElem>({x, y, std::nullopt, reflow, std::move(body)});
 }
 
-diag::SourceResult<Frame> run(Layouter layout, const fnd::Content& element, Region r)
+diag::SourceResult<Frame> transforms_run(Layouter layout, const fnd::Content& element, Region r)
 {
     Engine engine;
     Locator locator;
@@ -119,7 +119,7 @@ TEST(Transforms, MovesAndTransformsTheBody)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto frame = run(c.layout, c.element, region(200, 200));
+        auto frame = transforms_run(c.layout, c.element, region(200, 200));
         ASSERT_TRUE(frame.has_value()) << frame.error().front().message.view();
         EXPECT_NEAR(frame->size().x.to_pt(), c.width, 1e-6);
         EXPECT_NEAR(frame->size().y.to_pt(), c.height, 1e-6);
@@ -134,17 +134,17 @@ TEST(Transforms, MovesAndTransformsTheBody)
 TEST(Transforms, EmptyBodiesAndErrors)
 {
     // An empty body: an empty frame of the region's size, no group item around nothing.
-    auto empty = run(&shapes::layout_rotate, rotate(30, false, fnd::content_empty()), region(200, 200, true, true));
+    auto empty = transforms_run(&shapes::layout_rotate, rotate(30, false, fnd::content_empty()), region(200, 200, true, true));
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->is_empty());
     expect_pt(empty->size().x, 200, "width");
 
     // Bounds past any finite size: the frame stays finite instead of failing.
-    auto huge = run(&shapes::layout_scale, scale(ratio(1e307), ratio(1), true, filled_block(100, 20)), region(200, 200));
+    auto huge = transforms_run(&shapes::layout_scale, scale(ratio(1e307), ratio(1), true, filled_block(100, 20)), region(200, 200));
     ASSERT_TRUE(huge.has_value());
     EXPECT_TRUE(size_is_finite(huge->size()));
 
-    auto refused = run(&shapes::layout_scale, scale(automatic(), automatic(), false, filled_block(10, 10)), region(200, 200));
+    auto refused = transforms_run(&shapes::layout_scale, scale(automatic(), automatic(), false, filled_block(10, 10)), region(200, 200));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().front().message.view(), "x and y cannot both be auto");
 }

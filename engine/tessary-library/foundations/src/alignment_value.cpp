@@ -50,15 +50,15 @@ diag::SourceResult<Value> axis_call(EngineContext&, Arguments& args)
     return Value(self.x() ? "horizontal" : "vertical");
 }
 
-constexpr ParamSpec self_only[] = {{"self", "", &alignment_spec, nullptr, true, false, false, true, false}};
+constexpr ParamSpec alignment_value_self_only[] = {{"self", "", &alignment_spec, nullptr, true, false, false, true, false}};
 
 const FuncTable axis_fn{"axis", "Axis", "The axis this alignment belongs to: `horizontal`, `vertical`, or none for an "
                         "alignment on both axes.",
-                        {}, self_only, &axis_spec, &axis_call};
+                        {}, alignment_value_self_only, &axis_spec, &axis_call};
 const FuncTable inv_fn{"inv", "Inverse",
                        "The inverse alignment: `start` and `end`, `left` and `right`, `top` and `bottom` swap; "
                        "`center` and `horizon` stay.",
-                       {}, self_only, &alignment_spec, &inv_call};
+                       {}, alignment_value_self_only, &alignment_spec, &inv_call};
 
 } // namespace
 

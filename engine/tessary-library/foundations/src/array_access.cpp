@@ -21,7 +21,7 @@ namespace tessary::foundations {
 
 namespace {
 
-diag::StrResult<Array> too_large() { return std::unexpected(Str("number too large")); }
+diag::StrResult<Array> array_access_too_large() { return std::unexpected(Str("number too large")); }
 
 // The integer of a `step`: anything but zero.
 struct NonZeroInt {
@@ -53,7 +53,7 @@ diag::StrResult<Array> array_range(std::int64_t start, std::int64_t end, std::in
     __int128 stride = step < 0 ? -static_cast<__int128>(step) : step;
     __int128 count = (magnitude - 1) / stride + 1;
     if (count > static_cast<__int128>(max_array_len))
-        return too_large();
+        return array_access_too_large();
     std::vector<Value> items;
     items.reserve(static_cast<std::size_t>(count));
     for (__int128 i = 0; i < count; ++i)
@@ -75,10 +75,10 @@ diag::StrResult<Array> array_flatten(Array array, std::uint64_t limit)
     for (Value& item : outer) {
         if (!item.is(ValueKind::Array)) {
             if (out.size() >= limit)
-                return too_large();
+                return array_access_too_large();
             out.push_back(std::move(item));
         } else if (!walk_nested_items(item.as_array().items(), [](const Array&) {}, keep)) {
-            return too_large();
+            return array_access_too_large();
         }
     }
     return Array(utils::EcoVec<Value>(std::move(out)));
@@ -87,22 +87,22 @@ diag::StrResult<Array> array_flatten(Array array, std::uint64_t limit)
 diag::StrResult<Array> array_slice(const Array& array, std::int64_t start, std::optional<std::int64_t> end,
                                    std::optional<std::int64_t> count)
 {
-    std::size_t len = array.size();
-    auto from = resolve_array_bound(start, len);
+    std::size_t array_access_len = array.size();
+    auto from = resolve_array_bound(start, array_access_len);
     if (!from)
-        return std::unexpected(Str(array_out_of_bounds(start, len, false)));
-    std::int64_t chosen = static_cast<std::int64_t>(len);
+        return std::unexpected(Str(array_out_of_bounds(start, array_access_len, false)));
+    std::int64_t chosen = static_cast<std::int64_t>(array_access_len);
     if (end) {
         chosen = *end;
     } else if (count) {
         __int128 sum = static_cast<__int128>(*from) + *count;
         if (sum > std::numeric_limits<std::int64_t>::max())
-            return std::unexpected(Str(fmt::format("array index out of bounds (index: {}, len: {})", sum, len)));
+            return std::unexpected(Str(fmt::format("array index out of bounds (index: {}, len: {})", sum, array_access_len)));
         chosen = static_cast<std::int64_t>(sum);
     }
-    auto to = resolve_array_bound(chosen, len);
+    auto to = resolve_array_bound(chosen, array_access_len);
     if (!to)
-        return std::unexpected(Str(array_out_of_bounds(chosen, len, false)));
+        return std::unexpected(Str(array_out_of_bounds(chosen, array_access_len, false)));
     std::size_t stop = std::max(*from, *to);
     auto picked = array.items().subspan(*from, stop - *from);
     std::vector<Value> items;
@@ -143,7 +143,7 @@ diag::SourceResult<Value> at_call(diag::StrResult<T> result, syntax::Span span)
         return Value(std::move(*result));
 }
 
-diag::SourceResult<Value> len(EngineContext&, Arguments& args)
+diag::SourceResult<Value> array_access_len(EngineContext&, Arguments& args)
 {
     Array self = TESSARY_TRY(args.expect<Array>("self"));
     TESSARY_TRY(args.finish());
@@ -164,7 +164,7 @@ diag::SourceResult<Value> end_item(EngineContext&, Arguments& args)
     return std::unexpected(diag::error_at(args.span(), Str("array is empty")));
 }
 
-diag::SourceResult<Value> at(EngineContext&, Arguments& args)
+diag::SourceResult<Value> array_access_at(EngineContext&, Arguments& args)
 {
     Array self = TESSARY_TRY(args.expect<Array>("self"));
     std::int64_t index = TESSARY_TRY(args.expect<std::int64_t>("index"));
@@ -207,7 +207,7 @@ diag::SourceResult<Value> remove(EngineContext&, Arguments& args)
     return at_call(array_remove(self, index, std::move(fallback)), args.span());
 }
 
-diag::SourceResult<Value> slice(EngineContext&, Arguments& args)
+diag::SourceResult<Value> array_access_slice(EngineContext&, Arguments& args)
 {
     Array self = TESSARY_TRY(args.expect<Array>("self"));
     std::int64_t start = TESSARY_TRY(args.expect<std::int64_t>("start"));
@@ -307,11 +307,11 @@ diag::SourceResult<Value> to_dict(EngineContext&, Arguments& args)
     return at_call(array_to_dict(std::move(self)), args.span());
 }
 
-constexpr ParamSpec self_only[] = {self_param};
+constexpr ParamSpec array_access_self_only[] = {self_param};
 constexpr ParamSpec default_param =
     named("default", "A default value to return if the array is empty or the index is out of bounds.", &any_spec);
 constexpr ParamSpec end_item_params[] = {self_param, default_param};
-constexpr ParamSpec at_params[] = {
+constexpr ParamSpec array_access_at_params[] = {
     self_param,
     positional("index", "The index at which to retrieve the item. If negative, indexes from the back.", &int_spec),
     default_param};
@@ -325,7 +325,7 @@ constexpr ParamSpec remove_params[] = {
     self_param,
     positional("index", "The index at which to remove the item. If negative, indexes from the back.", &int_spec),
     default_param};
-constexpr ParamSpec slice_params[] = {
+constexpr ParamSpec array_access_slice_params[] = {
     self_param,
     positional("start", "The start index (inclusive). If negative, indexes from the back.", &int_spec),
     ParamSpec{"end", "The end index (exclusive). If omitted, the whole slice until the end of the array is extracted. "
@@ -348,7 +348,7 @@ constexpr ParamSpec enumerate_params[] = {
 
 } // namespace
 
-const FuncTable len_fn{"len", "Length", "The number of values in the array.", {}, self_only, &int_spec, &len};
+const FuncTable len_fn{"len", "Length", "The number of values in the array.", {}, array_access_self_only, &int_spec, &array_access_len};
 const FuncTable first_fn{"first", "First", "Returns the first item in the array. May be used on the left-hand side "
                          "of an assignment. Returns the default value if the array is empty or fails with an error "
                          "if no default value was specified.",
@@ -360,11 +360,11 @@ const FuncTable last_fn{"last", "Last", "Returns the last item in the array. May
 const FuncTable at_fn{"at", "At", "Returns the item at the specified index in the array. May be used on the "
                       "left-hand side of an assignment. Returns the default value if the index is out of bounds or "
                       "fails with an error if no default value was specified.",
-                      {}, at_params, &any_spec, &at};
+                      {}, array_access_at_params, &any_spec, &array_access_at};
 const FuncTable push_fn{"push", "Push", "Adds a value to the end of the array.", {}, push_params, &none_spec, &push};
 const FuncTable pop_fn{"pop", "Pop", "Removes the last item from the array and returns it. Fails with an error if "
                        "the array is empty.",
-                       {}, self_only, &any_spec, &pop};
+                       {}, array_access_self_only, &any_spec, &pop};
 const FuncTable insert_fn{"insert", "Insert", "Inserts a value into the array at the specified index, shifting all "
                           "subsequent elements to the right. Fails with an error if the index is out of bounds.",
                           {}, insert_params, &none_spec, &insert};
@@ -373,7 +373,7 @@ const FuncTable remove_fn{"remove", "Remove", "Removes the value at the specifie
                           {}, remove_params, &any_spec, &remove};
 const FuncTable slice_fn{"slice", "Slice", "Extracts a subslice of the array. Fails with an error if the start or "
                          "end index is out of bounds.",
-                         {}, slice_params, &array_spec, &slice};
+                         {}, array_access_slice_params, &array_spec, &array_access_slice};
 const FuncTable contains_fn{"contains", "Contains", "Whether the array contains the specified value.", {},
                             contains_params, &bool_spec, &contains};
 const FuncTable find_fn{"find", "Find", "Searches for an item for which the given function returns `true` and "
@@ -385,12 +385,12 @@ const FuncTable position_fn{"position", "Position", "Searches for an item for wh
 const FuncTable enumerate_fn{"enumerate", "Enumerate", "Returns a new array with the values alongside their indices.",
                              {}, enumerate_params, &array_spec, &enumerate};
 const FuncTable rev_fn{"rev", "Reverse", "Return a new array with the same items, but in reverse order.", {},
-                       self_only, &array_spec, &rev};
-const FuncTable flatten_fn{"flatten", "Flatten", "Combine all nested arrays into a single flat one.", {}, self_only,
+                       array_access_self_only, &array_spec, &rev};
+const FuncTable flatten_fn{"flatten", "Flatten", "Combine all nested arrays into a single flat one.", {}, array_access_self_only,
                            &array_spec, &flatten};
 const FuncTable to_dict_fn{"to-dict", "To Dict", "Converts an array of pairs into a dictionary. The first value of "
                            "each pair is the key, the second the value.",
-                           {}, self_only, &dict_spec, &to_dict};
+                           {}, array_access_self_only, &dict_spec, &to_dict};
 
 } // namespace array_methods
 

@@ -5,7 +5,7 @@ namespace tessary::foundations {
 
 namespace {
 
-diag::StrResult<Value> fail(std::string message) { return std::unexpected(Str(message)); }
+diag::StrResult<Value> array_place_fail(std::string message) { return std::unexpected(Str(message)); }
 
 } // namespace
 
@@ -15,7 +15,7 @@ diag::StrResult<Value> array_pop(Array& place)
 {
     auto last = place.pop();
     if (!last)
-        return fail("array is empty");
+        return array_place_fail("array is empty");
     return std::move(*last);
 }
 
@@ -36,7 +36,7 @@ diag::StrResult<Value> array_remove(Array& place, std::int64_t index, std::optio
     if (!at) {
         if (fallback)
             return std::move(*fallback);
-        return fail(array_out_of_bounds(index, place.size(), true));
+        return array_place_fail(array_out_of_bounds(index, place.size(), true));
     }
     auto& items = place.vec_mut().make_mut();
     Value removed = std::move(items[*at]);
@@ -50,7 +50,7 @@ diag::StrResult<Value> array_at(const Array& array, std::int64_t index, std::opt
         return *item;
     if (fallback)
         return std::move(*fallback);
-    return fail(array_out_of_bounds(index, array.size(), true));
+    return array_place_fail(array_out_of_bounds(index, array.size(), true));
 }
 
 diag::StrResult<Value*> array_at_mut(Array& place, std::int64_t index)

@@ -17,7 +17,7 @@ namespace {
 
 Value array_value(std::vector<Value> items) { return Value(Array(utils::EcoVec<Value>(std::move(items)))); }
 
-diag::Diagnostics too_large(const Arguments& args) { return diag::error_at(args.span(), Str("number too large")); }
+diag::Diagnostics array_transform_too_large(const Arguments& args) { return diag::error_at(args.span(), Str("number too large")); }
 
 diag::SourceResult<Value> map(EngineContext& engine, Arguments& args)
 {
@@ -142,7 +142,7 @@ diag::SourceResult<Value> intersperse(EngineContext&, Arguments& args)
     if (items.empty())
         return array_value({});
     if (items.size() > max_array_len / 2)
-        return std::unexpected(too_large(args));
+        return std::unexpected(array_transform_too_large(args));
     std::vector<Value> out;
     out.reserve(2 * items.size() - 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -218,7 +218,7 @@ diag::SourceResult<Value> windows(EngineContext&, Arguments& args)
     // Windows overlap: n items give up to n^2 / 4 values in all.
     std::uint64_t count = items.size() - size + 1;
     if (count > max_array_len / size)
-        return std::unexpected(too_large(args));
+        return std::unexpected(array_transform_too_large(args));
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         auto window = items.subspan(i, size);

@@ -34,20 +34,20 @@ Array array_concat(Array a, Array b)
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> array_construct(EngineContext&, Arguments& args)
 {
     ToArray v = TESSARY_TRY(args.expect<ToArray>("value"));
     TESSARY_TRY(args.finish());
     return Value(std::move(v.value));
 }
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec array_construct_params[] = {
     array_methods::positional("value", "The value that should be converted to an array.", &describe_of<ToArray>)};
 
 } // namespace
 
-const FuncTable array_constructor{"array", "Construct", "Converts a value to an array.", {}, construct_params,
-                                  &array_methods::array_spec, &construct};
+const FuncTable array_constructor{"array", "Construct", "Converts a value to an array.", {}, array_construct_params,
+                                  &array_methods::array_spec, &array_construct};
 
 const Scope& array_scope()
 {

@@ -92,7 +92,7 @@ diag::SourceResult<Value> panic_call(EngineContext&, Arguments& args)
     return fail_or_none(args, panic_message(values));
 }
 
-CastSpec none_spec() { return CastSpec::of_kind(ValueKind::None); }
+CastSpec assert_none_spec() { return CastSpec::of_kind(ValueKind::None); }
 CastSpec never_spec() { return CastSpec::any_of({}); }
 
 const ParamSpec assert_params[] = {
@@ -115,9 +115,9 @@ const ParamSpec panic_params[] = {
 };
 
 const FuncTable assert_eq_function{"eq", "Assert Equal", "Ensures that two values are equal.", {}, compare_params,
-                                   &none_spec, &compare_call<true>};
+                                   &assert_none_spec, &compare_call<true>};
 const FuncTable assert_ne_function{"ne", "Assert Not Equal", "Ensures that two values are not equal.", {},
-                                   compare_params, &none_spec, &compare_call<false>};
+                                   compare_params, &assert_none_spec, &compare_call<false>};
 
 const Scope& assert_scope()
 {
@@ -133,7 +133,7 @@ const Scope& assert_scope()
 } // namespace
 
 const FuncTable assert_function{"assert", "Assert", "Ensures that a condition is fulfilled.", {}, assert_params,
-                                &none_spec, &assert_call, &assert_scope};
+                                &assert_none_spec, &assert_call, &assert_scope};
 const FuncTable panic_function{"panic", "Panic", "Fails with an error.", {}, panic_params, &never_spec, &panic_call};
 
 } // namespace tessary::foundations

@@ -88,7 +88,7 @@ diag::StrResult<Bytes> bytes_slice(const Bytes& bytes, std::int64_t start, std::
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> bytes_construct(EngineContext&, Arguments& args)
 {
     ToBytes v = TESSARY_TRY(args.expect<ToBytes>("value"));
     return Value(std::move(v.value));
@@ -126,47 +126,46 @@ diag::SourceResult<Value> slice(EngineContext&, Arguments& args)
     return Value(std::move(out));
 }
 
-CastSpec bytes_spec() { return describe_of<Bytes>(); }
-CastSpec int_spec() { return describe_of<std::int64_t>(); }
+CastSpec bytes_int_spec() { return describe_of<std::int64_t>(); }
 CastSpec optional_int_spec() { return describe_of<std::optional<std::int64_t>>(); }
 Value none_default() { return Value(); }
 
-constexpr ParamSpec self_param{"self", "", &bytes_spec, nullptr, true, false, false, true, false};
-constexpr ParamSpec self_only[] = {self_param};
-constexpr ParamSpec construct_params[] = {{"value", "The value that should be converted to bytes.",
+constexpr ParamSpec bytes_self_param{"self", "", &describe_of<Bytes>, nullptr, true, false, false, true, false};
+constexpr ParamSpec bytes_self_only[] = {bytes_self_param};
+constexpr ParamSpec bytes_construct_params[] = {{"value", "The value that should be converted to bytes.",
                                            &describe_of<ToBytes>, nullptr, true, false, false, true, false}};
 constexpr ParamSpec at_params[] = {
-    self_param,
-    {"index", "The index at which to retrieve the byte.", &int_spec, nullptr, true, false, false, true, false},
+    bytes_self_param,
+    {"index", "The index at which to retrieve the byte.", &bytes_int_spec, nullptr, true, false, false, true, false},
     {"default", "A default value to return if the index is out of bounds.", &describe_of<Value>, nullptr, false, true,
      false, false, false}};
 constexpr ParamSpec slice_params[] = {
-    self_param,
-    {"start", "The start index (inclusive).", &int_spec, nullptr, true, false, false, true, false},
+    bytes_self_param,
+    {"start", "The start index (inclusive).", &bytes_int_spec, nullptr, true, false, false, true, false},
     {"end", "The end index (exclusive). If omitted, the whole slice until the end is extracted.", &optional_int_spec,
      &none_default, true, false, false, false, false},
     {"count", "The number of items to extract. This is equivalent to passing `start + count` as the `end` position. "
               "Mutually exclusive with `end`.",
-     &int_spec, nullptr, false, true, false, false, false}};
+     &bytes_int_spec, nullptr, false, true, false, false, false}};
 
-const FuncTable len_fn{"len", "Length", "The length in bytes.", {}, self_only, &int_spec, &len};
-const FuncTable at_fn{"at", "At", "Returns the byte at the specified index. Returns the default value if the index "
+const FuncTable bytes_len_fn{"len", "Length", "The length in bytes.", {}, bytes_self_only, &bytes_int_spec, &len};
+const FuncTable bytes_at_fn{"at", "At", "Returns the byte at the specified index. Returns the default value if the index "
                       "is out of bounds or fails with an error if no default value was specified.",
-                      {}, at_params, &int_spec, &at};
-const FuncTable slice_fn{"slice", "Slice", "Extracts a subslice of the bytes. Fails with an error if the start or end "
+                      {}, at_params, &bytes_int_spec, &at};
+const FuncTable bytes_slice_fn{"slice", "Slice", "Extracts a subslice of the bytes. Fails with an error if the start or end "
                          "index is out of bounds.",
-                         {}, slice_params, &bytes_spec, &slice};
+                         {}, slice_params, &describe_of<Bytes>, &slice};
 
 } // namespace
 
-const FuncTable bytes_constructor{"bytes", "Construct", "Converts a value to bytes.", {}, construct_params, &bytes_spec,
-                                  &construct};
+const FuncTable bytes_constructor{"bytes", "Construct", "Converts a value to bytes.", {}, bytes_construct_params, &describe_of<Bytes>,
+                                  &bytes_construct};
 
 const Scope& bytes_scope()
 {
     static const Scope scope = [] {
         Scope s;
-        for (const FuncTable* f : {&len_fn, &at_fn, &slice_fn})
+        for (const FuncTable* f : {&bytes_len_fn, &bytes_at_fn, &bytes_slice_fn})
             s.define_func(*f);
         return s;
     }();

@@ -29,7 +29,7 @@ std::optional<std::int64_t> magnitude(std::int64_t v) noexcept
     return v < 0 ? -v : v;
 }
 
-bool is_zero(const ExactNumberInput& n) noexcept
+bool calc_is_zero(const ExactNumberInput& n) noexcept
 {
     switch (n.number.index()) {
     case 0: return std::get<0>(n.number) == 0;
@@ -66,7 +66,7 @@ diag::SourceResult<Value> pow_call(EngineContext&, Arguments& args)
     ExactNumberInput base = TESSARY_TRY(args.expect<ExactNumberInput>("base"));
     auto [exponent, exponent_span] = TESSARY_TRY(args.expect_spanned<NumberInput>("exponent"));
     syntax::Span call = args.span();
-    if (exponent.to_double() == 0.0 && is_zero(base))
+    if (exponent.to_double() == 0.0 && calc_is_zero(base))
         return std::unexpected(fail_at(call, "zero to the power of zero is undefined"));
     TESSARY_TRY(check_exponent(exponent, exponent_span));
     if (base.number.index() == 2) {
@@ -338,49 +338,49 @@ diag::SourceResult<Value> norm_call(EngineContext&, Arguments& args)
 CastSpec number_spec() { return Cast<NumberInput>::describe(); }
 CastSpec angle_input_spec() { return Cast<AngleInput>::describe(); }
 CastSpec abs_spec() { return Cast<AbsoluteValue>::describe(); }
-CastSpec any_spec() { return CastSpec::any_value(); }
+CastSpec calc_any_spec() { return CastSpec::any_value(); }
 CastSpec angle_spec() { return CastSpec::of_kind(ValueKind::Angle); }
-CastSpec bool_spec() { return CastSpec::of_kind(ValueKind::Bool); }
+CastSpec calc_bool_spec() { return CastSpec::of_kind(ValueKind::Bool); }
 Value ten() { return Value(10.0); }
 Value two() { return Value(2.0); }
 
-constexpr ParamSpec pos(std::string_view name, std::string_view docs, CastSpec (*input)())
+constexpr ParamSpec calc_pos(std::string_view name, std::string_view docs, CastSpec (*input)())
 {
     return {name, docs, input, nullptr, true, false, false, true, false};
 }
 
-constexpr ParamSpec abs_params[] = {pos("value", "The value whose absolute value to calculate.", &abs_spec)};
-constexpr ParamSpec pow_params[] = {pos("base", "The base of the power.", &exact_spec),
-                                    pos("exponent", "The exponent of the power.", &number_spec)};
-constexpr ParamSpec exp_params[] = {pos("exponent", "The exponent of the power.", &number_spec)};
-constexpr ParamSpec sqrt_params[] = {pos("value", "The number whose square root to calculate. Must be non-negative.",
+constexpr ParamSpec abs_params[] = {calc_pos("value", "The value whose absolute value to calculate.", &abs_spec)};
+constexpr ParamSpec pow_params[] = {calc_pos("base", "The base of the power.", &exact_spec),
+                                    calc_pos("exponent", "The exponent of the power.", &number_spec)};
+constexpr ParamSpec exp_params[] = {calc_pos("exponent", "The exponent of the power.", &number_spec)};
+constexpr ParamSpec sqrt_params[] = {calc_pos("value", "The number whose square root to calculate. Must be non-negative.",
                                          &number_spec)};
-constexpr ParamSpec root_params[] = {pos("radicand", "The expression to take the root of.", &float_spec),
-                                     pos("index", "Which root of the radicand to take.", &int_spec)};
-constexpr ParamSpec angle_params[] = {pos("angle", "The angle whose value to calculate.", &angle_input_spec)};
-constexpr ParamSpec arc_params[] = {pos("value", "The number whose inverse to calculate. Must be between -1 and 1.",
+constexpr ParamSpec root_params[] = {calc_pos("radicand", "The expression to take the root of.", &float_spec),
+                                     calc_pos("index", "Which root of the radicand to take.", &int_spec)};
+constexpr ParamSpec angle_params[] = {calc_pos("angle", "The angle whose value to calculate.", &angle_input_spec)};
+constexpr ParamSpec arc_params[] = {calc_pos("value", "The number whose inverse to calculate. Must be between -1 and 1.",
                                         &number_spec)};
-constexpr ParamSpec atan_params[] = {pos("value", "The number whose arctangent to calculate.", &number_spec)};
-constexpr ParamSpec atan2_params[] = {pos("x", "The X coordinate.", &number_spec),
-                                      pos("y", "The Y coordinate.", &number_spec)};
-constexpr ParamSpec hyperbolic_params[] = {pos("value", "The number whose hyperbolic value to calculate.",
+constexpr ParamSpec atan_params[] = {calc_pos("value", "The number whose arctangent to calculate.", &number_spec)};
+constexpr ParamSpec atan2_params[] = {calc_pos("x", "The X coordinate.", &number_spec),
+                                      calc_pos("y", "The Y coordinate.", &number_spec)};
+constexpr ParamSpec hyperbolic_params[] = {calc_pos("value", "The number whose hyperbolic value to calculate.",
                                                &float_spec)};
 constexpr ParamSpec log_params[] = {
-    pos("value", "The number whose logarithm to calculate. Must be strictly positive.", &number_spec),
+    calc_pos("value", "The number whose logarithm to calculate. Must be strictly positive.", &number_spec),
     {"base", "The base of the logarithm. May not be zero.", &float_spec, &ten, false, true, false, false, false}};
-constexpr ParamSpec ln_params[] = {pos("value", "The number whose logarithm to calculate. Must be strictly positive.",
+constexpr ParamSpec ln_params[] = {calc_pos("value", "The number whose logarithm to calculate. Must be strictly positive.",
                                        &number_spec)};
-constexpr ParamSpec fact_params[] = {pos("number", "The number whose factorial to calculate. Must be non-negative.",
+constexpr ParamSpec fact_params[] = {calc_pos("number", "The number whose factorial to calculate. Must be non-negative.",
                                          &int_spec)};
-constexpr ParamSpec perm_params[] = {pos("base", "The base number. Must be non-negative.", &int_spec),
-                                     pos("numbers", "The number of permutations. Must be non-negative.", &int_spec)};
-constexpr ParamSpec binom_params[] = {pos("n", "The upper coefficient. Must be non-negative.", &int_spec),
-                                      pos("k", "The lower coefficient. Must be non-negative.", &int_spec)};
-constexpr ParamSpec gcd_params[] = {pos("a", "The first integer.", &int_spec), pos("b", "The second integer.", &int_spec)};
+constexpr ParamSpec perm_params[] = {calc_pos("base", "The base number. Must be non-negative.", &int_spec),
+                                     calc_pos("numbers", "The number of permutations. Must be non-negative.", &int_spec)};
+constexpr ParamSpec binom_params[] = {calc_pos("n", "The upper coefficient. Must be non-negative.", &int_spec),
+                                      calc_pos("k", "The lower coefficient. Must be non-negative.", &int_spec)};
+constexpr ParamSpec gcd_params[] = {calc_pos("a", "The first integer.", &int_spec), calc_pos("b", "The second integer.", &int_spec)};
 constexpr ParamSpec extreme_params[] = {
-    {"values", "The sequence of values from which to extract the extreme.", &any_spec, nullptr, true, false, true, true,
+    {"values", "The sequence of values from which to extract the extreme.", &calc_any_spec, nullptr, true, false, true, true,
      false}};
-constexpr ParamSpec parity_params[] = {pos("value", "The number to check for parity.", &int_spec)};
+constexpr ParamSpec parity_params[] = {calc_pos("value", "The number to check for parity.", &int_spec)};
 constexpr ParamSpec norm_params[] = {
     {"p", "The p value to calculate the p-norm of.", &float_spec, &two, false, true, false, false, false},
     {"values", "The sequence of values for which to calculate the p-norm.", &float_spec, nullptr, true, false, true,
@@ -389,7 +389,7 @@ constexpr ParamSpec norm_params[] = {
 #define TESSARY_CALC_FN(var, name, title, docs, params, returns, call) \
     const FuncTable var{name, title, docs, {}, params, &returns, &call};
 
-TESSARY_CALC_FN(abs_fn, "abs", "Absolute", "Calculates the absolute value of a numeric value.", abs_params, any_spec,
+TESSARY_CALC_FN(abs_fn, "abs", "Absolute", "Calculates the absolute value of a numeric value.", abs_params, calc_any_spec,
                 abs_call)
 TESSARY_CALC_FN(pow_fn, "pow", "Power", "Raises a value to some exponent.", pow_params, exact_spec, pow_call)
 TESSARY_CALC_FN(exp_fn, "exp", "Exponential", "Raises a value to some exponent of e.", exp_params, float_spec,
@@ -433,13 +433,13 @@ TESSARY_CALC_FN(gcd_fn, "gcd", "Greatest Common Divisor", "Calculates the greate
                 gcd_params, int_spec, gcd_call)
 TESSARY_CALC_FN(lcm_fn, "lcm", "Least Common Multiple", "Calculates the least common multiple of two integers.",
                 gcd_params, int_spec, lcm_call)
-TESSARY_CALC_FN(min_fn, "min", "Minimum", "Determines the minimum of a sequence of values.", extreme_params, any_spec,
+TESSARY_CALC_FN(min_fn, "min", "Minimum", "Determines the minimum of a sequence of values.", extreme_params, calc_any_spec,
                 extreme_call<false>)
-TESSARY_CALC_FN(max_fn, "max", "Maximum", "Determines the maximum of a sequence of values.", extreme_params, any_spec,
+TESSARY_CALC_FN(max_fn, "max", "Maximum", "Determines the maximum of a sequence of values.", extreme_params, calc_any_spec,
                 extreme_call<true>)
-TESSARY_CALC_FN(even_fn, "even", "Even", "Determines whether an integer is even.", parity_params, bool_spec,
+TESSARY_CALC_FN(even_fn, "even", "Even", "Determines whether an integer is even.", parity_params, calc_bool_spec,
                 parity_call<0>)
-TESSARY_CALC_FN(odd_fn, "odd", "Odd", "Determines whether an integer is odd.", parity_params, bool_spec,
+TESSARY_CALC_FN(odd_fn, "odd", "Odd", "Determines whether an integer is odd.", parity_params, calc_bool_spec,
                 parity_call<1>)
 TESSARY_CALC_FN(norm_fn, "norm", "𝑝-Norm", "Calculates the p-norm of a sequence of values.", norm_params, float_spec,
                 norm_call)

@@ -11,7 +11,7 @@ namespace tessary::foundations::calc_detail {
 
 namespace {
 
-constexpr std::int64_t int_min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t calc_round_int_min = std::numeric_limits<std::int64_t>::min();
 
 template <typename T>
 T clamp_to(std::int64_t v) noexcept
@@ -71,7 +71,7 @@ diag::SourceResult<Value> round_call(EngineContext&, Arguments& args)
     }
 }
 
-bool is_nan(const ExactNumberInput& n) noexcept { return n.number.index() == 1 && std::isnan(std::get<1>(n.number)); }
+bool calc_round_is_nan(const ExactNumberInput& n) noexcept { return n.number.index() == 1 && std::isnan(std::get<1>(n.number)); }
 
 template <typename T>
 Value clamped(T value, T min, T max)
@@ -85,8 +85,8 @@ diag::SourceResult<Value> clamp_call(EngineContext&, Arguments& args)
     auto [min, min_span] = TESSARY_TRY(args.expect_spanned<ExactNumberInput>("min"));
     auto [max, max_span] = TESSARY_TRY(args.expect_spanned<ExactNumberInput>("max"));
     // A NaN bound leaves no range to clamp into.
-    if (is_nan(min) || is_nan(max))
-        return std::unexpected(fail_at(is_nan(min) ? min_span : max_span, "min and max must not be NaN"));
+    if (calc_round_is_nan(min) || calc_round_is_nan(max))
+        return std::unexpected(fail_at(calc_round_is_nan(min) ? min_span : max_span, "min and max must not be NaN"));
     bool inverted = false;
     switch (meet({&min, &max})) {
     case Meet::Int: inverted = std::get<0>(max.number) < std::get<0>(min.number); break;
@@ -146,7 +146,7 @@ diag::SourceResult<Value> decimal_or(std::optional<Decimal> d, syntax::Span call
 
 constexpr std::string_view too_small = "dividend too small compared to divisor";
 
-std::int64_t int_rem(std::int64_t a, std::int64_t b) noexcept { return (a == int_min && b == -1) ? 0 : a % b; }
+std::int64_t int_rem(std::int64_t a, std::int64_t b) noexcept { return (a == calc_round_int_min && b == -1) ? 0 : a % b; }
 
 // The Euclidean quotient step: the truncated quotient moved one toward the divisor's
 // opposite sign when the remainder is negative.
@@ -166,7 +166,7 @@ const Division rem_division{
 
 const Division div_euclid_division{
     [](std::int64_t a, std::int64_t b, syntax::Span call) -> diag::SourceResult<Value> {
-        if (a == int_min && b == -1)
+        if (a == calc_round_int_min && b == -1)
             return std::unexpected(fail_at(call, too_large));
         return Value(euclid_step(a / b, a % b < 0, b > 0));
     },
@@ -212,7 +212,7 @@ const Division rem_euclid_division{
 
 const Division quo_division{
     [](std::int64_t a, std::int64_t b, syntax::Span call) -> diag::SourceResult<Value> {
-        if (a == int_min && b == -1)
+        if (a == calc_round_int_min && b == -1)
             return std::unexpected(fail_at(call, too_large));
         return Value(a / b);
     },
@@ -225,22 +225,22 @@ const Division quo_division{
     },
 };
 
-constexpr ParamSpec pos(std::string_view name, std::string_view docs)
+constexpr ParamSpec calc_round_pos(std::string_view name, std::string_view docs)
 {
     return {name, docs, &exact_spec, nullptr, true, false, false, true, false};
 }
 
-constexpr ParamSpec value_params[] = {pos("value", "The number to round.")};
-constexpr ParamSpec fract_params[] = {pos("value", "The number to truncate.")};
+constexpr ParamSpec value_params[] = {calc_round_pos("value", "The number to round.")};
+constexpr ParamSpec fract_params[] = {calc_round_pos("value", "The number to truncate.")};
 constexpr ParamSpec round_params[] = {
-    pos("value", "The number to round."),
+    calc_round_pos("value", "The number to round."),
     {"digits", "If positive, the number of decimal places; if negative, the number of places before the point to "
                "round away.",
      &int_spec, &zero, false, true, false, false, false}};
-constexpr ParamSpec clamp_params[] = {pos("value", "The number to clamp."), pos("min", "The inclusive minimum value."),
-                                      pos("max", "The inclusive maximum value.")};
-constexpr ParamSpec division_params[] = {pos("dividend", "The dividend of the division."),
-                                         pos("divisor", "The divisor of the division.")};
+constexpr ParamSpec clamp_params[] = {calc_round_pos("value", "The number to clamp."), calc_round_pos("min", "The inclusive minimum value."),
+                                      calc_round_pos("max", "The inclusive maximum value.")};
+constexpr ParamSpec division_params[] = {calc_round_pos("dividend", "The dividend of the division."),
+                                         calc_round_pos("divisor", "The divisor of the division.")};
 constexpr std::string_view rem_euclid_keywords[] = {"modulo", "modulus"};
 
 } // namespace

@@ -26,7 +26,7 @@ diag::SourceResult<Value> has(EngineContext&, Arguments& args)
     return Value(content_has_field(self, field.view()));
 }
 
-diag::SourceResult<Value> at(EngineContext&, Arguments& args)
+diag::SourceResult<Value> content_at(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     Content self = TESSARY_TRY(args.expect<Content>("self"));
@@ -53,33 +53,33 @@ diag::SourceResult<Value> location(EngineContext&, Arguments& args)
 }
 
 CastSpec content_spec() { return describe_of<Content>(); }
-CastSpec str_spec() { return describe_of<Str>(); }
-CastSpec any_spec() { return describe_of<Value>(); }
-CastSpec bool_spec() { return describe_of<bool>(); }
-CastSpec func_spec() { return describe_of<Func>(); }
-CastSpec dict_spec() { return describe_of<Dictionary>(); }
+CastSpec content_str_spec() { return describe_of<Str>(); }
+CastSpec content_any_spec() { return describe_of<Value>(); }
+CastSpec content_bool_spec() { return describe_of<bool>(); }
+CastSpec content_func_spec() { return describe_of<Func>(); }
+CastSpec content_dict_spec() { return describe_of<Dictionary>(); }
 CastSpec location_or_none_spec()
 {
     return cast_info_union(CastSpec::of_type(location_type()), CastSpec::of_kind(ValueKind::None));
 }
 
-constexpr ParamSpec self_param{"self", "", &content_spec, nullptr, true, false, false, true, false};
-constexpr ParamSpec self_only[] = {self_param};
+constexpr ParamSpec content_self_param{"self", "", &content_spec, nullptr, true, false, false, true, false};
+constexpr ParamSpec content_self_only[] = {content_self_param};
 constexpr ParamSpec has_params[] = {
-    self_param, {"field", "The field to look for.", &str_spec, nullptr, true, false, false, true, false}};
-constexpr ParamSpec at_params[] = {
-    self_param,
-    {"field", "The field to access.", &str_spec, nullptr, true, false, false, true, false},
-    {"default", "A default value to return if the field does not exist.", &any_spec, nullptr, false, true, false,
+    content_self_param, {"field", "The field to look for.", &content_str_spec, nullptr, true, false, false, true, false}};
+constexpr ParamSpec content_at_params[] = {
+    content_self_param,
+    {"field", "The field to access.", &content_str_spec, nullptr, true, false, false, true, false},
+    {"default", "A default value to return if the field does not exist.", &content_any_spec, nullptr, false, true, false,
      false, false}};
 
-const FuncTable func_fn{"func", "Func", "The content's element function.", {}, self_only, &func_spec, &func};
-const FuncTable has_fn{"has", "Has", "Whether the content has the specified field.", {}, has_params, &bool_spec,
+const FuncTable func_fn{"func", "Func", "The content's element function.", {}, content_self_only, &content_func_spec, &func};
+const FuncTable has_fn{"has", "Has", "Whether the content has the specified field.", {}, has_params, &content_bool_spec,
                        &has};
-const FuncTable at_fn{"at", "At", "Access the specified field on the content.", {}, at_params, &any_spec, &at};
-const FuncTable fields_fn{"fields", "Fields", "Returns the fields of this content.", {}, self_only, &dict_spec,
+const FuncTable content_at_fn{"at", "At", "Access the specified field on the content.", {}, content_at_params, &content_any_spec, &content_at};
+const FuncTable fields_fn{"fields", "Fields", "Returns the fields of this content.", {}, content_self_only, &content_dict_spec,
                           &fields};
-const FuncTable location_fn{"location", "Location", "The location of the content.", {}, self_only,
+const FuncTable location_fn{"location", "Location", "The location of the content.", {}, content_self_only,
                             &location_or_none_spec, &location};
 
 } // namespace
@@ -88,7 +88,7 @@ const Scope& content_scope()
 {
     static const Scope scope = [] {
         Scope s;
-        for (const FuncTable* f : {&func_fn, &has_fn, &at_fn, &fields_fn, &location_fn})
+        for (const FuncTable* f : {&func_fn, &has_fn, &content_at_fn, &fields_fn, &location_fn})
             s.define_func(*f);
         return s;
     }();

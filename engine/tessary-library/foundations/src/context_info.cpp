@@ -24,7 +24,7 @@ Hash128 failure_hash(const diag::HintedString& error)
 }
 
 template <typename T, typename HashValue>
-diag::HintedResult<T> record(ContextRef context, ContextOp op, diag::HintedResult<T> answer, HashValue hash_value)
+diag::HintedResult<T> context_info_record(ContextRef context, ContextOp op, diag::HintedResult<T> answer, HashValue hash_value)
 {
     ContextTracker* tracker = context.tracker();
     if (tracker == nullptr)
@@ -47,7 +47,7 @@ diag::HintedResult<T> require(ContextRef context, ContextOp op, const std::optio
     diag::HintedResult<T> answer = std::unexpected(context_unknown_error());
     if (known)
         answer = *known;
-    return record(context, op, std::move(answer), [&](SipHasher& h, const diag::HintedResult<T>& a) {
+    return context_info_record(context, op, std::move(answer), [&](SipHasher& h, const diag::HintedResult<T>& a) {
         hash_value(h, *a);
     });
 }
@@ -84,7 +84,7 @@ diag::HintedResult<void> context_introspect(ContextRef context)
     diag::HintedResult<void> answer;
     if (!info.location && !info.styles)
         answer = std::unexpected(context_unknown_error());
-    return record(context, ContextOp::Introspect, std::move(answer), [](SipHasher&, const auto&) {});
+    return context_info_record(context, ContextOp::Introspect, std::move(answer), [](SipHasher&, const auto&) {});
 }
 
 ContextRef context_of(const EngineContext& engine) noexcept

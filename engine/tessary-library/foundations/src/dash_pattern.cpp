@@ -10,7 +10,7 @@ namespace {
 constexpr std::optional<double> dot = std::nullopt;
 
 // Lengths in points; every pattern has phase zero.
-constexpr NamedDashPattern named[] = {
+constexpr NamedDashPattern dash_pattern_named[] = {
     {"solid", {}, 0},
     {"dotted", {dot, 2.0}, 2},
     {"densely-dotted", {dot, 1.0}, 2},
@@ -25,11 +25,11 @@ constexpr NamedDashPattern named[] = {
 
 } // namespace
 
-std::span<const NamedDashPattern> named_dash_patterns() noexcept { return named; }
+std::span<const NamedDashPattern> named_dash_patterns() noexcept { return dash_pattern_named; }
 
 const NamedDashPattern* find_named_dash_pattern(std::string_view name) noexcept
 {
-    for (const NamedDashPattern& pattern : named)
+    for (const NamedDashPattern& pattern : dash_pattern_named)
         if (pattern.name == name)
             return &pattern;
     return nullptr;

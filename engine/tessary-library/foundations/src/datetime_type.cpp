@@ -21,7 +21,7 @@ diag::HintedResult<MonthArg> Cast<MonthArg>::cast(Value v)
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> datetime_construct(EngineContext&, Arguments& args)
 {
     // The parts are cast in this order; the first failure ends the call.
     DatetimeParts parts;
@@ -74,29 +74,29 @@ std::int64_t hour_of(const Datetime& d) { return d.time().hour; }
 std::int64_t minute_of(const Datetime& d) { return d.time().minute; }
 std::int64_t second_of(const Datetime& d) { return d.time().second; }
 
-CastSpec int_spec() { return CastSpec::of_kind(ValueKind::Int); }
+CastSpec datetime_int_spec() { return CastSpec::of_kind(ValueKind::Int); }
 CastSpec datetime_spec() { return CastSpec::of_kind(ValueKind::Datetime); }
-CastSpec int_or_none() { return cast_info_union(int_spec(), CastSpec::of_kind(ValueKind::None)); }
+CastSpec int_or_none() { return cast_info_union(datetime_int_spec(), CastSpec::of_kind(ValueKind::None)); }
 CastSpec str_spec() { return CastSpec::of_kind(ValueKind::Str); }
 Value auto_default() { return Value::auto_(); }
 
 constexpr ParamSpec named_int(std::string_view name, std::string_view docs)
 {
-    return {name, docs, &int_spec, nullptr, false, true, false, false, false};
+    return {name, docs, &datetime_int_spec, nullptr, false, true, false, false, false};
 }
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec datetime_construct_params[] = {
     named_int("year", "The year of the datetime."),     named_int("month", "The month of the datetime."),
     named_int("day", "The day of the datetime."),       named_int("hour", "The hour of the datetime."),
     named_int("minute", "The minute of the datetime."), named_int("second", "The second of the datetime."),
 };
-constexpr ParamSpec self_param{"self", "", &datetime_spec, nullptr, true, false, false, true, false};
-constexpr ParamSpec self_only[] = {self_param};
+constexpr ParamSpec datetime_self_param{"self", "", &datetime_spec, nullptr, true, false, false, true, false};
+constexpr ParamSpec datetime_self_only[] = {datetime_self_param};
 constexpr ParamSpec today_params[] = {
     {"offset", "An offset to apply to the current UTC date. If set to `{auto}`, the offset will be the local offset.",
      &describe_of<Smart<std::int64_t>>, &auto_default, false, true, false, false, false}};
 constexpr ParamSpec display_params[] = {
-    self_param,
+    datetime_self_param,
     {"pattern", "The format used to display the datetime.", &describe_of<Smart<DisplayPattern>>, &auto_default, true,
      false, false, false, false}};
 
@@ -104,22 +104,22 @@ const FuncTable today_fn{"today", "Today", "Returns the current date.", {}, toda
 const FuncTable display_fn{"display", "Display", "Displays the datetime in a specified format.", {}, display_params,
                            &str_spec, &display};
 const FuncTable year_fn{"year", "Year", "The year if it was specified, or `{none}` for times without a date.", {},
-                        self_only, &int_or_none, &accessor<true, year_of>};
+                        datetime_self_only, &int_or_none, &accessor<true, year_of>};
 const FuncTable month_fn{"month", "Month", "The month if it was specified, or `{none}` for times without a date.",
-                         {}, self_only, &int_or_none, &accessor<true, month_of>};
+                         {}, datetime_self_only, &int_or_none, &accessor<true, month_of>};
 const FuncTable weekday_fn{"weekday", "Weekday",
-                           "The weekday (counting Monday as 1) or `{none}` for times without a date.", {}, self_only,
+                           "The weekday (counting Monday as 1) or `{none}` for times without a date.", {}, datetime_self_only,
                            &int_or_none, &accessor<true, weekday_of>};
 const FuncTable day_fn{"day", "Day", "The day if it was specified, or `{none}` for times without a date.", {},
-                       self_only, &int_or_none, &accessor<true, day_of>};
+                       datetime_self_only, &int_or_none, &accessor<true, day_of>};
 const FuncTable hour_fn{"hour", "Hour", "The hour if it was specified, or `{none}` for dates without a time.", {},
-                        self_only, &int_or_none, &accessor<false, hour_of>};
+                        datetime_self_only, &int_or_none, &accessor<false, hour_of>};
 const FuncTable minute_fn{"minute", "Minute", "The minute if it was specified, or `{none}` for dates without a time.",
-                          {}, self_only, &int_or_none, &accessor<false, minute_of>};
+                          {}, datetime_self_only, &int_or_none, &accessor<false, minute_of>};
 const FuncTable second_fn{"second", "Second", "The second if it was specified, or `{none}` for dates without a time.",
-                          {}, self_only, &int_or_none, &accessor<false, second_of>};
+                          {}, datetime_self_only, &int_or_none, &accessor<false, second_of>};
 const FuncTable ordinal_fn{"ordinal", "Ordinal",
-                           "The ordinal (day of the year), or `{none}` for times without a date.", {}, self_only,
+                           "The ordinal (day of the year), or `{none}` for times without a date.", {}, datetime_self_only,
                            &int_or_none, &accessor<true, ordinal_of>};
 
 } // namespace
@@ -127,7 +127,7 @@ const FuncTable ordinal_fn{"ordinal", "Ordinal",
 const FuncTable datetime_constructor{"datetime", "Construct",
                                      "Creates a new datetime. You can specify the datetime using a year, month, "
                                      "day, hour, minute, and second.",
-                                     {}, construct_params, &datetime_spec, &construct};
+                                     {}, datetime_construct_params, &datetime_spec, &datetime_construct};
 
 const Scope& datetime_scope()
 {

@@ -57,7 +57,7 @@ Wide scaled_up(u128 v, unsigned n) noexcept
 // rounding half away from zero. `stepwise` rounds after every dropped digit, as the
 // conversion from doubles does; otherwise the dropped digits are rounded once. None when
 // the whole digits alone leave 96 bits.
-std::optional<Decimal> reduce(Wide v, unsigned scale, bool negative, bool stepwise) noexcept
+std::optional<Decimal> decimal_reduce(Wide v, unsigned scale, bool negative, bool stepwise) noexcept
 {
     std::uint64_t last = 0;  // the most recently dropped digit, when rounding once
     bool dropped = false;
@@ -80,7 +80,7 @@ std::optional<Decimal> reduce(Wide v, unsigned scale, bool negative, bool stepwi
     if (!stepwise && dropped && last >= 5) {
         v = wide_add(v, Wide::of(1));
         if (v > wide_max)
-            return reduce(v, scale, negative, true);
+            return decimal_reduce(v, scale, negative, true);
     }
     auto narrow = v.narrow();
     if (!narrow || *narrow > Decimal::max_coefficient)
@@ -119,7 +119,7 @@ std::pair<Wide, Wide> aligned(const Decimal& a, const Decimal& b, unsigned& scal
     return {scaled_up(a.coefficient(), scale - a.scale()), scaled_up(b.coefficient(), scale - b.scale())};
 }
 
-diag::StrResult<Decimal> checked(std::optional<Decimal> d)
+diag::StrResult<Decimal> decimal_checked(std::optional<Decimal> d)
 {
     if (!d)
         return std::unexpected(Str("value is too large"));
@@ -201,7 +201,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) noexcept
     if (!any_digit)
         return std::nullopt;
     if (round_up)
-        return reduce(wide_add(Wide::of(coefficient), Wide::of(1)), scale, negative, true);
+        return decimal_reduce(wide_add(Wide::of(coefficient), Wide::of(1)), scale, negative, true);
     return from_parts(coefficient, scale, negative);
 }
 
@@ -240,7 +240,7 @@ std::optional<Decimal> Decimal::from_double(double value) noexcept
             mantissa >>= 1;
         }
     }
-    return reduce(Wide::of(mantissa), scale, negative, true);
+    return decimal_reduce(Wide::of(mantissa), scale, negative, true);
 }
 
 Decimal Decimal::normalized() const noexcept
@@ -314,10 +314,10 @@ diag::StrResult<Decimal> decimal_add(const Decimal& a, const Decimal& b)
     unsigned scale;
     auto [x, y] = aligned(a, b, scale);
     if (a.is_negative() == b.is_negative())
-        return checked(reduce(wide_add(x, y), scale, a.is_negative(), false));
+        return decimal_checked(decimal_reduce(wide_add(x, y), scale, a.is_negative(), false));
     if (x >= y)
-        return checked(reduce(wide_sub(x, y), scale, a.is_negative(), false));
-    return checked(reduce(wide_sub(y, x), scale, b.is_negative(), false));
+        return decimal_checked(decimal_reduce(wide_sub(x, y), scale, a.is_negative(), false));
+    return decimal_checked(decimal_reduce(wide_sub(y, x), scale, b.is_negative(), false));
 }
 
 diag::StrResult<Decimal> decimal_sub(const Decimal& a, const Decimal& b) { return decimal_add(a, decimal_neg(b)); }
@@ -325,7 +325,7 @@ diag::StrResult<Decimal> decimal_sub(const Decimal& a, const Decimal& b) { retur
 diag::StrResult<Decimal> decimal_mul(const Decimal& a, const Decimal& b)
 {
     Wide product = detail::mul_96(a.coefficient(), b.coefficient());
-    return checked(reduce(product, a.scale() + b.scale(), a.is_negative() != b.is_negative(), false));
+    return decimal_checked(decimal_reduce(product, a.scale() + b.scale(), a.is_negative() != b.is_negative(), false));
 }
 
 diag::StrResult<Decimal> decimal_div(const Decimal& a, const Decimal& b)
@@ -350,7 +350,7 @@ diag::StrResult<Decimal> decimal_div(const Decimal& a, const Decimal& b)
     for (; scale < 0; ++scale) {
         quotient = quotient * 10 + next_digit();
         if (quotient > Decimal::max_coefficient)
-            return checked(std::nullopt);
+            return decimal_checked(std::nullopt);
     }
     while (rest != 0 && scale < static_cast<int>(Decimal::max_scale) &&
            quotient <= (Decimal::max_coefficient - 9) / 10) {
@@ -361,11 +361,11 @@ diag::StrResult<Decimal> decimal_div(const Decimal& a, const Decimal& b)
         ++quotient;
     if (quotient > Decimal::max_coefficient) {
         if (scale == 0)
-            return checked(std::nullopt);
+            return decimal_checked(std::nullopt);
         quotient = (quotient + 5) / 10;
         --scale;
     }
-    return checked(Decimal::from_parts(quotient, static_cast<unsigned>(scale), negative));
+    return decimal_checked(Decimal::from_parts(quotient, static_cast<unsigned>(scale), negative));
 }
 
 Decimal decimal_neg(const Decimal& a) noexcept
@@ -493,7 +493,7 @@ std::optional<Decimal> decimal_rem(const Decimal& a, const Decimal& b) noexcept
     auto [x, y] = aligned_wide(a, b, scale);
     // The remainder is below both aligned operands, so it fits where they came from.
     U256 r = divmod(x, y).second;
-    return reduce(*r.narrow(), scale, a.is_negative(), false);
+    return decimal_reduce(*r.narrow(), scale, a.is_negative(), false);
 }
 
 std::optional<Decimal> decimal_powi(const Decimal& a, std::int64_t n) noexcept

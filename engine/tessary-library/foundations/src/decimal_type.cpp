@@ -87,7 +87,7 @@ void warn_if_float_literal(EngineContext& engine, syntax::Span span)
     engine.sink.warn(std::move(warning));
 }
 
-diag::SourceResult<Value> construct(EngineContext& engine, Arguments& args)
+diag::SourceResult<Value> decimal_construct(EngineContext& engine, Arguments& args)
 {
     auto [input, value_span] = TESSARY_TRY(args.expect_spanned<ToDecimal>("value"));
     switch (input.form) {
@@ -108,12 +108,12 @@ diag::SourceResult<Value> construct(EngineContext& engine, Arguments& args)
 
 CastSpec decimal_spec() { return CastSpec::of_kind(ValueKind::Decimal); }
 
-constexpr ParamSpec construct_params[] = {{"value", "The value that should be converted to a decimal.",
+constexpr ParamSpec decimal_construct_params[] = {{"value", "The value that should be converted to a decimal.",
                                            &describe_of<ToDecimal>, nullptr, true, false, false, true, false}};
 
 } // namespace
 
-const FuncTable decimal_constructor{"decimal", "Construct", "Converts a value to a `decimal`.", {}, construct_params,
-                                    &decimal_spec, &construct};
+const FuncTable decimal_constructor{"decimal", "Construct", "Converts a value to a `decimal`.", {}, decimal_construct_params,
+                                    &decimal_spec, &decimal_construct};
 
 } // namespace tessary::foundations

@@ -25,19 +25,19 @@ diag::HintedResult<ModuleToDict> Cast<ModuleToDict>::cast(Value v)
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> dict_construct(EngineContext&, Arguments& args)
 {
     ModuleToDict v = TESSARY_TRY(args.expect<ModuleToDict>("value"));
     return Value(std::move(v.value));
 }
 
-diag::SourceResult<Value> len(EngineContext&, Arguments& args)
+diag::SourceResult<Value> dict_len(EngineContext&, Arguments& args)
 {
     Dictionary self = TESSARY_TRY(args.expect<Dictionary>("self"));
     return Value(static_cast<std::int64_t>(self.size()));
 }
 
-diag::SourceResult<Value> at(EngineContext&, Arguments& args)
+diag::SourceResult<Value> dict_at(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     Dictionary self = TESSARY_TRY(args.expect<Dictionary>("self"));
@@ -64,13 +64,13 @@ diag::SourceResult<Value> remove_from(Dictionary& place, Arguments& args)
     return diag::result_at(dict_remove(place, key.view(), std::move(fallback)), span);
 }
 
-diag::SourceResult<Value> insert(EngineContext&, Arguments& args)
+diag::SourceResult<Value> dict_insert(EngineContext&, Arguments& args)
 {
     Dictionary self = TESSARY_TRY(args.expect<Dictionary>("self"));
     return insert_into(self, args);
 }
 
-diag::SourceResult<Value> remove(EngineContext&, Arguments& args)
+diag::SourceResult<Value> dict_remove(EngineContext&, Arguments& args)
 {
     Dictionary self = TESSARY_TRY(args.expect<Dictionary>("self"));
     return remove_from(self, args);
@@ -78,7 +78,7 @@ diag::SourceResult<Value> remove(EngineContext&, Arguments& args)
 
 // One array item per entry, with storage reserved for all of them.
 template <typename Item>
-diag::SourceResult<Value> collect(Arguments& args, Item item)
+diag::SourceResult<Value> dict_collect(Arguments& args, Item item)
 {
     Dictionary self = TESSARY_TRY(args.expect<Dictionary>("self"));
     Array out;
@@ -91,17 +91,17 @@ diag::SourceResult<Value> collect(Arguments& args, Item item)
 
 diag::SourceResult<Value> keys(EngineContext&, Arguments& args)
 {
-    return collect(args, [](const Str& key, const Value&) { return Value(key); });
+    return dict_collect(args, [](const Str& key, const Value&) { return Value(key); });
 }
 
 diag::SourceResult<Value> values(EngineContext&, Arguments& args)
 {
-    return collect(args, [](const Str&, const Value& value) { return value; });
+    return dict_collect(args, [](const Str&, const Value& value) { return value; });
 }
 
 diag::SourceResult<Value> pairs(EngineContext&, Arguments& args)
 {
-    return collect(args, [](const Str& key, const Value& value) {
+    return dict_collect(args, [](const Str& key, const Value& value) {
         Array pair;
         pair.vec_mut().reserve(2);
         pair.push(Value(key));
@@ -110,50 +110,50 @@ diag::SourceResult<Value> pairs(EngineContext&, Arguments& args)
     });
 }
 
-CastSpec dict_spec() { return describe_of<Dictionary>(); }
-CastSpec int_spec() { return describe_of<std::int64_t>(); }
-CastSpec str_spec() { return describe_of<Str>(); }
-CastSpec array_spec() { return describe_of<Array>(); }
+CastSpec dict_type_spec() { return describe_of<Dictionary>(); }
+CastSpec dict_int_spec() { return describe_of<std::int64_t>(); }
+CastSpec dict_str_spec() { return describe_of<Str>(); }
+CastSpec dict_array_spec() { return describe_of<Array>(); }
 CastSpec none_spec() { return CastSpec::of_kind(ValueKind::None); }
 
-constexpr ParamSpec self_param{"self", "", &dict_spec, nullptr, true, false, false, true, false};
-constexpr ParamSpec self_only[] = {self_param};
-constexpr ParamSpec construct_params[] = {{"value", "The value that should be converted to a dictionary.",
+constexpr ParamSpec dict_self_param{"self", "", &dict_type_spec, nullptr, true, false, false, true, false};
+constexpr ParamSpec dict_self_only[] = {dict_self_param};
+constexpr ParamSpec dict_construct_params[] = {{"value", "The value that should be converted to a dictionary.",
                                            &describe_of<ModuleToDict>, nullptr, true, false, false, true, false}};
-constexpr ParamSpec at_params[] = {
-    self_param,
-    {"key", "The key at which to retrieve the item.", &str_spec, nullptr, true, false, false, true, false},
+constexpr ParamSpec dict_at_params[] = {
+    dict_self_param,
+    {"key", "The key at which to retrieve the item.", &dict_str_spec, nullptr, true, false, false, true, false},
     {"default", "A default value to return if the key is not part of the dictionary.", &describe_of<Value>, nullptr,
      false, true, false, false, false}};
-constexpr ParamSpec insert_params[] = {
-    self_param,
-    {"key", "The key of the pair that should be inserted.", &str_spec, nullptr, true, false, false, true, false},
+constexpr ParamSpec dict_insert_params[] = {
+    dict_self_param,
+    {"key", "The key of the pair that should be inserted.", &dict_str_spec, nullptr, true, false, false, true, false},
     {"value", "The value of the pair that should be inserted.", &describe_of<Value>, nullptr, true, false, false, true,
      false}};
-constexpr ParamSpec remove_params[] = {
-    self_param,
-    {"key", "The key of the pair to remove.", &str_spec, nullptr, true, false, false, true, false},
+constexpr ParamSpec dict_remove_params[] = {
+    dict_self_param,
+    {"key", "The key of the pair to remove.", &dict_str_spec, nullptr, true, false, false, true, false},
     {"default", "A default value to return if the key does not exist.", &describe_of<Value>, nullptr, false, true,
      false, false, false}};
 
-const FuncTable len_fn{"len", "Length", "The number of pairs in the dictionary.", {}, self_only, &int_spec, &len};
-const FuncTable at_fn{"at", "At", "Returns the value associated with the specified key in the dictionary. May be "
+const FuncTable dict_len_fn{"len", "Length", "The number of pairs in the dictionary.", {}, dict_self_only, &dict_int_spec, &dict_len};
+const FuncTable dict_at_fn{"at", "At", "Returns the value associated with the specified key in the dictionary. May be "
                       "used on the left-hand side of an assignment if the key is already present in the dictionary. "
                       "Returns the default value if the key is not part of the dictionary or fails with an error if "
                       "no default value was specified.",
-                      {}, at_params, &describe_of<Value>, &at};
+                      {}, dict_at_params, &describe_of<Value>, &dict_at};
 const FuncTable insert_fn{"insert", "Insert", "Inserts a new pair into the dictionary. If the dictionary already "
                           "contains this key, the value is updated.",
-                          {}, insert_params, &none_spec, &insert};
+                          {}, dict_insert_params, &none_spec, &dict_insert};
 const FuncTable remove_fn{"remove", "Remove", "Removes a pair from the dictionary by key and return the value.", {},
-                          remove_params, &describe_of<Value>, &remove};
+                          dict_remove_params, &describe_of<Value>, &dict_remove};
 const FuncTable keys_fn{"keys", "Keys", "Returns the keys of the dictionary as an array in insertion order.", {},
-                        self_only, &array_spec, &keys};
+                        dict_self_only, &dict_array_spec, &keys};
 const FuncTable values_fn{"values", "Values", "Returns the values of the dictionary as an array in insertion order.",
-                          {}, self_only, &array_spec, &values};
+                          {}, dict_self_only, &dict_array_spec, &values};
 const FuncTable pairs_fn{"pairs", "Pairs", "Returns the keys and values of the dictionary as an array of pairs. "
                          "Each pair is represented as an array of length two.",
-                         {}, self_only, &array_spec, &pairs};
+                         {}, dict_self_only, &dict_array_spec, &pairs};
 
 } // namespace
 
@@ -175,13 +175,13 @@ std::optional<diag::SourceResult<Value>> dict_call_on_place(Dictionary& place, s
 }
 
 const FuncTable dict_constructor{"dictionary", "Construct", "Converts a value into a dictionary.", {},
-                                 construct_params, &dict_spec, &construct};
+                                 dict_construct_params, &dict_type_spec, &dict_construct};
 
 const Scope& dict_scope()
 {
     static const Scope scope = [] {
         Scope s;
-        for (const FuncTable* f : {&len_fn, &at_fn, &insert_fn, &remove_fn, &keys_fn, &values_fn, &pairs_fn})
+        for (const FuncTable* f : {&dict_len_fn, &dict_at_fn, &insert_fn, &remove_fn, &keys_fn, &values_fn, &pairs_fn})
             s.define_func(*f);
         return s;
     }();

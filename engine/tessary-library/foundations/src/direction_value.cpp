@@ -54,16 +54,16 @@ diag::SourceResult<Value> side_impl(EngineContext&, Arguments& args)
 }
 
 CastSpec direction_spec() { return CastSpec::of_type(direction_type()); }
-CastSpec alignment_spec() { return CastSpec::of_type(alignment_type()); }
-CastSpec int_spec() { return CastSpec::of_kind(ValueKind::Int); }
-CastSpec axis_spec()
+CastSpec direction_value_alignment_spec() { return CastSpec::of_type(alignment_type()); }
+CastSpec direction_value_int_spec() { return CastSpec::of_kind(ValueKind::Int); }
+CastSpec direction_value_axis_spec()
 {
     return cast_info_union(CastSpec::one_value(Value(Str("horizontal")), ""),
                            CastSpec::one_value(Value(Str("vertical")), ""));
 }
 
-constexpr ParamSpec self_param[] = {{"self", "", &direction_spec, nullptr, true, false, false, true, false}};
-constexpr ParamSpec side_param[] = {{"side", "", &alignment_spec, nullptr, true, false, false, true, false}};
+constexpr ParamSpec direction_value_self_param[] = {{"self", "", &direction_spec, nullptr, true, false, false, true, false}};
+constexpr ParamSpec side_param[] = {{"side", "", &direction_value_alignment_spec, nullptr, true, false, false, true, false}};
 
 // The docs' examples: a method called on each direction, or with each side.
 #define TESSARY_ON_EACH_DIRECTION(m) \
@@ -76,21 +76,21 @@ const FuncTable from_fn{"from", "From", "Returns a direction from a starting poi
                         {}, side_param, &direction_spec, &side_impl<&layout::direction_from>};
 const FuncTable to_fn{"to", "To", "Returns a direction from an end point." TESSARY_ON_EACH_SIDE("to"),
                       {}, side_param, &direction_spec, &side_impl<&layout::direction_to>};
-const FuncTable axis_fn{"axis", "Axis",
+const FuncTable direction_value_axis_fn{"axis", "Axis",
                         "The axis this direction belongs to, either `{\"horizontal\"}` or `{\"vertical\"}`."
                         "\n\n```example\n#ltr.axis() \\\n#ttb.axis()\n```",
-                        {}, self_param, &axis_spec, &axis_impl};
+                        {}, direction_value_self_param, &direction_value_axis_spec, &axis_impl};
 const FuncTable sign_fn{"sign", "Sign",
                         "The corresponding sign, for use in calculations." TESSARY_ON_EACH_DIRECTION("sign"),
-                        {}, self_param, &int_spec, &sign_impl};
+                        {}, direction_value_self_param, &direction_value_int_spec, &sign_impl};
 const FuncTable start_fn{"start", "Start",
                          "The start point of this direction, as an alignment." TESSARY_ON_EACH_DIRECTION("start"),
-                         {}, self_param, &alignment_spec, &start_impl};
+                         {}, direction_value_self_param, &direction_value_alignment_spec, &start_impl};
 const FuncTable end_fn{"end", "End",
                        "The end point of this direction, as an alignment." TESSARY_ON_EACH_DIRECTION("end"),
-                       {}, self_param, &alignment_spec, &end_impl};
-const FuncTable inv_fn{"inv", "Inverse", "The inverse direction." TESSARY_ON_EACH_DIRECTION("inv"),
-                       {}, self_param, &direction_spec, &inv_impl};
+                       {}, direction_value_self_param, &direction_value_alignment_spec, &end_impl};
+const FuncTable direction_value_inv_fn{"inv", "Inverse", "The inverse direction." TESSARY_ON_EACH_DIRECTION("inv"),
+                       {}, direction_value_self_param, &direction_spec, &inv_impl};
 
 #undef TESSARY_ON_EACH_DIRECTION
 #undef TESSARY_ON_EACH_SIDE
@@ -113,7 +113,7 @@ const Scope& direction_scope()
         Scope s;
         for (Direction d : {Direction::Ltr, Direction::Rtl, Direction::Ttb, Direction::Btt})
             s.define(Str(direction_name(d)), direction_value(d));
-        for (const FuncTable* f : {&from_fn, &to_fn, &axis_fn, &sign_fn, &start_fn, &end_fn, &inv_fn})
+        for (const FuncTable* f : {&from_fn, &to_fn, &direction_value_axis_fn, &sign_fn, &start_fn, &end_fn, &direction_value_inv_fn})
             s.define_func(*f);
         return s;
     }();

@@ -14,7 +14,7 @@ namespace tessary::foundations {
 
 namespace {
 
-diag::StrResult<Duration> too_large() { return std::unexpected(Str("number too large")); }
+diag::StrResult<Duration> duration_too_large() { return std::unexpected(Str("number too large")); }
 
 } // namespace
 
@@ -42,7 +42,7 @@ diag::StrResult<Duration> duration_normalized(__int128 seconds, __int128 nanosec
         nanoseconds += nanoseconds_per_second;
     }
     if (seconds < std::numeric_limits<std::int64_t>::min() || seconds > std::numeric_limits<std::int64_t>::max())
-        return too_large();
+        return duration_too_large();
     return Duration{static_cast<std::int64_t>(seconds), static_cast<std::int32_t>(nanoseconds)};
 }
 
@@ -65,7 +65,7 @@ diag::StrResult<Duration> duration_from_seconds(double seconds)
     // 2^63 is the first whole number of seconds past the range; NaN fails every test.
     constexpr double limit = 9223372036854775808.0;
     if (!(seconds >= -limit && seconds < limit))
-        return too_large();
+        return duration_too_large();
     const double whole = std::trunc(seconds);
     const double nanos = std::round((seconds - whole) * 1e9);  // the difference is exact
     return duration_normalized(static_cast<__int128>(whole), static_cast<__int128>(nanos));

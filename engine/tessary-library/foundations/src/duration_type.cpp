@@ -8,7 +8,7 @@ namespace tessary::foundations {
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> duration_construct(EngineContext&, Arguments& args)
 {
     std::int64_t seconds = TESSARY_TRY(args.named<std::int64_t>("seconds")).value_or(0);
     std::int64_t minutes = TESSARY_TRY(args.named<std::int64_t>("minutes")).value_or(0);
@@ -26,36 +26,36 @@ diag::SourceResult<Value> in_unit(EngineContext&, Arguments& args)
     return Value(duration_in_unit(self, Unit));
 }
 
-CastSpec int_spec() { return CastSpec::of_kind(ValueKind::Int); }
-CastSpec float_spec() { return CastSpec::of_kind(ValueKind::Float); }
+CastSpec duration_int_spec() { return CastSpec::of_kind(ValueKind::Int); }
+CastSpec duration_float_spec() { return CastSpec::of_kind(ValueKind::Float); }
 CastSpec duration_spec() { return CastSpec::of_kind(ValueKind::Duration); }
 Value zero_default() { return Value(0); }
 
 constexpr ParamSpec named_count(std::string_view name, std::string_view docs)
 {
-    return {name, docs, &int_spec, &zero_default, false, true, false, false, false};
+    return {name, docs, &duration_int_spec, &zero_default, false, true, false, false, false};
 }
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec duration_construct_params[] = {
     named_count("seconds", "The number of seconds."), named_count("minutes", "The number of minutes."),
     named_count("hours", "The number of hours."),     named_count("days", "The number of days."),
     named_count("weeks", "The number of weeks."),
 };
-constexpr ParamSpec self_only[] = {{"self", "", &duration_spec, nullptr, true, false, false, true, false}};
+constexpr ParamSpec duration_self_only[] = {{"self", "", &duration_spec, nullptr, true, false, false, true, false}};
 
 // The docs of a unit method: the total in that unit, not one component.
 #define TESSARY_UNIT_DOCS(unit)                                                                                      \
     "The duration in " unit "s. This returns the total duration, as a floating-point number, rather than the " unit \
     " component of the duration."
 
-const FuncTable seconds_fn{"seconds", "Seconds", TESSARY_UNIT_DOCS("second"), {}, self_only, &float_spec, &in_unit<1>};
-const FuncTable minutes_fn{"minutes", "Minutes", TESSARY_UNIT_DOCS("minute"), {}, self_only, &float_spec,
+const FuncTable seconds_fn{"seconds", "Seconds", TESSARY_UNIT_DOCS("second"), {}, duration_self_only, &duration_float_spec, &in_unit<1>};
+const FuncTable minutes_fn{"minutes", "Minutes", TESSARY_UNIT_DOCS("minute"), {}, duration_self_only, &duration_float_spec,
                            &in_unit<seconds_per_minute>};
-const FuncTable hours_fn{"hours", "Hours", TESSARY_UNIT_DOCS("hour"), {}, self_only, &float_spec,
+const FuncTable hours_fn{"hours", "Hours", TESSARY_UNIT_DOCS("hour"), {}, duration_self_only, &duration_float_spec,
                          &in_unit<seconds_per_hour>};
-const FuncTable days_fn{"days", "Days", TESSARY_UNIT_DOCS("day"), {}, self_only, &float_spec,
+const FuncTable days_fn{"days", "Days", TESSARY_UNIT_DOCS("day"), {}, duration_self_only, &duration_float_spec,
                         &in_unit<seconds_per_day>};
-const FuncTable weeks_fn{"weeks", "Weeks", TESSARY_UNIT_DOCS("week"), {}, self_only, &float_spec,
+const FuncTable weeks_fn{"weeks", "Weeks", TESSARY_UNIT_DOCS("week"), {}, duration_self_only, &duration_float_spec,
                          &in_unit<seconds_per_week>};
 
 #undef TESSARY_UNIT_DOCS
@@ -65,7 +65,7 @@ const FuncTable weeks_fn{"weeks", "Weeks", TESSARY_UNIT_DOCS("week"), {}, self_o
 const FuncTable duration_constructor{"duration", "Construct",
                                      "Creates a new duration. You can specify the duration using weeks, days, "
                                      "hours, minutes and seconds.",
-                                     {}, construct_params, &duration_spec, &construct};
+                                     {}, duration_construct_params, &duration_spec, &duration_construct};
 
 const Scope& duration_scope()
 {

@@ -13,7 +13,7 @@ bool equal(const Content& a, const Content& b)
     return content_fields<ContextElem>(a).func == content_fields<ContextElem>(b).func;
 }
 
-constexpr ElementTable make_table()
+constexpr ElementTable element_context_make_table()
 {
     ElementTable t = element_table<ContextElem>("context", "Context", "Executes a `context` block.", {});
     t.element_construct = &construct_refused;
@@ -24,7 +24,7 @@ constexpr ElementTable make_table()
 
 } // namespace
 
-constinit const ElementTable ContextElem::table = make_table();
+constinit const ElementTable ContextElem::table = element_context_make_table();
 
 Content content_context(Func func) { return content_new<ContextElem>({std::move(func)}); }
 

@@ -12,7 +12,7 @@ constinit const FieldTableEntry PdfMarkerTagElem::fields[] = {
 
 namespace {
 
-constexpr ElementTable make_table()
+constexpr ElementTable element_pdf_marker_make_table()
 {
     ElementTable t = element_table<PdfMarkerTagElem>("pdf-marker-tag", "Pdf Marker Tag",
                                                      "Marks content as a part of the tagged PDF structure.",
@@ -35,7 +35,7 @@ using Tag = PdfMarkerKind::Tag;
 
 } // namespace
 
-constinit const ElementTable PdfMarkerTagElem::table = make_table();
+constinit const ElementTable PdfMarkerTagElem::table = element_pdf_marker_make_table();
 
 void FieldTraits<PdfMarkerKind>::debug(std::string& out, PdfMarkerKind k)
 {

@@ -16,14 +16,14 @@ constinit const FieldTableEntry SequenceElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Content> element_sequence_construct(EngineContext&, Arguments& args)
 {
     std::vector<Content> children = TESSARY_TRY(args.expect<std::vector<Content>>("children"));
     return content_new<SequenceElem>({std::move(children)});
 }
 
 // "Sequence [a, b]".
-void debug(const Content& content, std::string& out)
+void element_sequence_debug(const Content& content, std::string& out)
 {
     out += "Sequence ";
     FieldTraits<std::vector<Content>>::debug(out, sequence_children(content));
@@ -41,18 +41,18 @@ std::string repr(const Content& content)
     return "sequence" + repr_paren_list(pieces, false);
 }
 
-constexpr ElementTable make_table()
+constexpr ElementTable element_sequence_make_table()
 {
     ElementTable t = element_table<SequenceElem>("sequence", "Sequence", "A sequence of content.", SequenceElem::fields);
-    t.element_construct = &construct;
-    t.element_debug = &debug;
+    t.element_construct = &element_sequence_construct;
+    t.element_debug = &element_sequence_debug;
     t.element_repr = &repr;
     return t;
 }
 
 } // namespace
 
-constinit const ElementTable SequenceElem::table = make_table();
+constinit const ElementTable SequenceElem::table = element_sequence_make_table();
 
 Content content_empty()
 {

@@ -18,7 +18,7 @@ namespace {
 
 bool is_styled(const Content& c) noexcept { return c.is(StyledElem::table); }
 
-diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Content> element_styled_construct(EngineContext&, Arguments& args)
 {
     Content child = TESSARY_TRY(args.expect<Content>("child"));
     Styles styles = TESSARY_TRY(args.expect<Styles>("styles"));
@@ -26,7 +26,7 @@ diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
 }
 
 // One "#entry" line per style entry, then the child.
-void debug(const Content& content, std::string& out)
+void element_styled_debug(const Content& content, std::string& out)
 {
     for (const StyleSlot& slot : styled_styles(content).slots()) {
         out += '#';
@@ -38,23 +38,23 @@ void debug(const Content& content, std::string& out)
 
 // The styles are left out of equality: contents that differ only in how they are
 // styled are the same content.
-bool equal(const Content& a, const Content& b) { return content_equal(styled_child(a), styled_child(b)); }
+bool element_styled_equal(const Content& a, const Content& b) { return content_equal(styled_child(a), styled_child(b)); }
 
-std::string repr(const Content& content) { return "styled(child: " + content_repr(styled_child(content)) + ", ..)"; }
+std::string element_styled_repr(const Content& content) { return "styled(child: " + content_repr(styled_child(content)) + ", ..)"; }
 
-constexpr ElementTable make_table()
+constexpr ElementTable element_styled_make_table()
 {
     ElementTable t = element_table<StyledElem>("styled", "Styled", "Content alongside styles.", StyledElem::fields);
-    t.element_construct = &construct;
-    t.element_debug = &debug;
-    t.element_eq = &equal;
-    t.element_repr = &repr;
+    t.element_construct = &element_styled_construct;
+    t.element_debug = &element_styled_debug;
+    t.element_eq = &element_styled_equal;
+    t.element_repr = &element_styled_repr;
     return t;
 }
 
 } // namespace
 
-constinit const ElementTable StyledElem::table = make_table();
+constinit const ElementTable StyledElem::table = element_styled_make_table();
 
 Content content_styled(Content content, StyleProperty property)
 {

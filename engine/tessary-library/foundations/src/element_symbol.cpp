@@ -35,16 +35,16 @@ struct Cast<SymbolText> {
 
 namespace {
 
-diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Content> element_symbol_construct(EngineContext&, Arguments& args)
 {
     SymbolText text = TESSARY_TRY(args.expect<SymbolText>("text"));
     return content_symbol(std::move(text.text));
 }
 
-constexpr ElementTable make_table()
+constexpr ElementTable element_symbol_make_table()
 {
     ElementTable t = element_table<SymbolElem>("symbol", "Symbol", "A single character.", SymbolElem::fields);
-    t.element_construct = &construct;
+    t.element_construct = &element_symbol_construct;
     t.element_capability = &detail::plain_text_source<SymbolElem>;
     t.element_repr = &detail::bracketed_text<SymbolElem>;
     return t;
@@ -52,7 +52,7 @@ constexpr ElementTable make_table()
 
 } // namespace
 
-constinit const ElementTable SymbolElem::table = make_table();
+constinit const ElementTable SymbolElem::table = element_symbol_make_table();
 
 Content content_symbol(Str text) { return content_new<SymbolElem>({std::move(text)}); }
 

@@ -16,7 +16,7 @@ namespace {
 
 // The set rule is the text module's (it casts the properties and checks fonts); where it
 // is not handed in, no argument is taken and the caller rejects what is left.
-diag::SourceResult<Styles> set(EngineContext& engine, Arguments& args)
+diag::SourceResult<Styles> element_text_set(EngineContext& engine, Arguments& args)
 {
     if (engine.routines == nullptr || engine.routines->text_set == nullptr)
         return Styles();
@@ -25,9 +25,9 @@ diag::SourceResult<Styles> set(EngineContext& engine, Arguments& args)
 
 // The set rule runs first, so a size or a paint given positionally may stand before or
 // after the body; a call without properties returns the body itself.
-diag::SourceResult<Content> construct(EngineContext& engine, Arguments& args)
+diag::SourceResult<Content> element_text_construct(EngineContext& engine, Arguments& args)
 {
-    Styles styles = TESSARY_TRY(set(engine, args));
+    Styles styles = TESSARY_TRY(element_text_set(engine, args));
     Content body = TESSARY_TRY(args.expect<Content>("body"));
     return content_styled_with_map(std::move(body), std::move(styles));
 }
@@ -41,32 +41,32 @@ std::optional<std::uint8_t> field_id_by_name(std::string_view name)
     return find_field_id(TextElem::fields, name);
 }
 
-void debug(const Content& content, std::string& out)
+void element_text_debug(const Content& content, std::string& out)
 {
     out += "Text(";
     out += content_fields<TextElem>(content).text.view();
     out += ')';
 }
 
-constexpr ElementTable make_table()
+constexpr ElementTable element_text_make_table()
 {
     ElementTable t = element_table<TextElem>(
         "text", "Text",
         "Sets how text looks and is laid out: in a set rule for everything that follows, or called with a body "
         "for that body alone.",
         TextElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &element_text_construct;
+    t.element_set = &element_text_set;
     t.element_field_id = &field_id_by_name;
     t.element_capability = &detail::plain_text_source<TextElem>;
-    t.element_debug = &debug;
+    t.element_debug = &element_text_debug;
     t.element_repr = &detail::bracketed_text<TextElem>;
     return t;
 }
 
 } // namespace
 
-constinit const ElementTable TextElem::table = make_table();
+constinit const ElementTable TextElem::table = element_text_make_table();
 
 namespace text_fields {
 

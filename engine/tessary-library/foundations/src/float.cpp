@@ -193,10 +193,10 @@ diag::StrResult<Bytes> float_to_bytes(double value, ByteOrder order, std::uint32
 
 namespace {
 
-Value eight_default() { return Value(8); }
-Value little_default() { return Value("little"); }
+Value float_eight_default() { return Value(8); }
+Value float_little_default() { return Value("little"); }
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> float_construct(EngineContext&, Arguments& args)
 {
     ToFloat v = TESSARY_TRY(args.expect<ToFloat>("value"));
     return Value(v.value);
@@ -214,7 +214,7 @@ diag::SourceResult<Value> is_infinite(EngineContext&, Arguments& args)
     return Value(std::isinf(self));
 }
 
-diag::SourceResult<Value> signum(EngineContext&, Arguments& args)
+diag::SourceResult<Value> float_signum(EngineContext&, Arguments& args)
 {
     double self = TESSARY_TRY(args.expect<double>("self"));
     if (std::isnan(self))
@@ -222,7 +222,7 @@ diag::SourceResult<Value> signum(EngineContext&, Arguments& args)
     return Value(std::signbit(self) ? -1.0 : 1.0);
 }
 
-diag::SourceResult<Value> from_bytes(EngineContext&, Arguments& args)
+diag::SourceResult<Value> float_from_bytes(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     Bytes bytes = TESSARY_TRY(args.expect<Bytes>("bytes"));
@@ -231,7 +231,7 @@ diag::SourceResult<Value> from_bytes(EngineContext&, Arguments& args)
     return Value(value);
 }
 
-diag::SourceResult<Value> to_bytes(EngineContext&, Arguments& args)
+diag::SourceResult<Value> float_to_bytes(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     double self = TESSARY_TRY(args.expect<double>("self"));
@@ -243,38 +243,38 @@ diag::SourceResult<Value> to_bytes(EngineContext&, Arguments& args)
 
 CastSpec float_spec() { return describe_of<double>(); }
 CastSpec bool_spec() { return describe_of<bool>(); }
-CastSpec bytes_spec() { return describe_of<Bytes>(); }
+CastSpec float_bytes_spec() { return describe_of<Bytes>(); }
 
-constexpr ParamSpec self_param{"self", "", &float_spec, nullptr, true, false, false, true, false};
-constexpr ParamSpec self_only[] = {self_param};
-constexpr ParamSpec construct_params[] = {{"value", "The value that should be converted to a float.",
+constexpr ParamSpec float_self_param{"self", "", &float_spec, nullptr, true, false, false, true, false};
+constexpr ParamSpec float_self_only[] = {float_self_param};
+constexpr ParamSpec float_construct_params[] = {{"value", "The value that should be converted to a float.",
                                            &describe_of<ToFloat>, nullptr, true, false, false, true, false}};
-constexpr ParamSpec from_bytes_params[] = {
+constexpr ParamSpec float_from_bytes_params[] = {
     {"bytes", "The bytes that should be converted to a float.\n\nMust have a length of either 4 or 8.",
      &describe_of<Bytes>, nullptr, true, false, false, true, false},
-    {"endian", "The endianness of the conversion.", &describe_of<ByteOrder>, &little_default, false, true, false, false,
+    {"endian", "The endianness of the conversion.", &describe_of<ByteOrder>, &float_little_default, false, true, false, false,
      false}};
-constexpr ParamSpec to_bytes_params[] = {
-    self_param,
-    {"endian", "The endianness of the conversion.", &describe_of<ByteOrder>, &little_default, false, true, false, false,
+constexpr ParamSpec float_to_bytes_params[] = {
+    float_self_param,
+    {"endian", "The endianness of the conversion.", &describe_of<ByteOrder>, &float_little_default, false, true, false, false,
      false},
     {"size", "The size of the resulting bytes.\n\nThis must be either 4 or 8.", &describe_of<std::int64_t>,
-     &eight_default, false, true, false, false, false}};
+     &float_eight_default, false, true, false, false, false}};
 
-const FuncTable is_nan_fn{"is-nan", "Is Nan", "Checks if a float is not a number.", {}, self_only, &bool_spec, &is_nan};
-const FuncTable is_infinite_fn{"is-infinite", "Is Infinite", "Checks if a float is infinite.", {}, self_only,
+const FuncTable is_nan_fn{"is-nan", "Is Nan", "Checks if a float is not a number.", {}, float_self_only, &bool_spec, &is_nan};
+const FuncTable is_infinite_fn{"is-infinite", "Is Infinite", "Checks if a float is infinite.", {}, float_self_only,
                                &bool_spec, &is_infinite};
-const FuncTable signum_fn{"signum", "Signum", "Calculates the sign of a floating point number.", {}, self_only,
-                          &float_spec, &signum};
-const FuncTable from_bytes_fn{"from-bytes", "From Bytes", "Interprets bytes as a float.", {}, from_bytes_params,
-                              &float_spec, &from_bytes};
-const FuncTable to_bytes_fn{"to-bytes", "To Bytes", "Converts a float to bytes.", {}, to_bytes_params, &bytes_spec,
-                            &to_bytes};
+const FuncTable float_signum_fn{"signum", "Signum", "Calculates the sign of a floating point number.", {}, float_self_only,
+                          &float_spec, &float_signum};
+const FuncTable float_from_bytes_fn{"from-bytes", "From Bytes", "Interprets bytes as a float.", {}, float_from_bytes_params,
+                              &float_spec, &float_from_bytes};
+const FuncTable float_to_bytes_fn{"to-bytes", "To Bytes", "Converts a float to bytes.", {}, float_to_bytes_params, &float_bytes_spec,
+                            &float_to_bytes};
 
 } // namespace
 
-const FuncTable float_constructor{"float", "Construct", "Converts a value to a float.", {}, construct_params,
-                                  &float_spec, &construct};
+const FuncTable float_constructor{"float", "Construct", "Converts a value to a float.", {}, float_construct_params,
+                                  &float_spec, &float_construct};
 
 const Scope& float_scope()
 {
@@ -283,7 +283,7 @@ const Scope& float_scope()
         s.define("inf", Value(std::numeric_limits<double>::infinity()));
         // The positive quiet NaN: exponent bits all set, only the top fraction bit.
         s.define("nan", Value(std::bit_cast<double>(std::uint64_t{0x7ff8000000000000})));
-        for (const FuncTable* f : {&is_nan_fn, &is_infinite_fn, &signum_fn, &from_bytes_fn, &to_bytes_fn})
+        for (const FuncTable* f : {&is_nan_fn, &is_infinite_fn, &float_signum_fn, &float_from_bytes_fn, &float_to_bytes_fn})
             s.define_func(*f);
         return s;
     }();

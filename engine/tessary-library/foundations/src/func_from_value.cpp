@@ -22,7 +22,7 @@ diag::HintedResult<Func> func_from_value(Value value)
     };
     switch (value.kind()) {
     case ValueKind::Function: return value.as_func();
-    case ValueKind::Type: return hinted(type_constructor(value.as_type()));
+    case ValueKind::Type: return hinted(type_constructor_of(value.as_type()));
     case ValueKind::Symbol: return hinted(symbol_to_func(value.as_symbol()));
     default: return std::unexpected(cast_mismatch<Func>(value));
     }

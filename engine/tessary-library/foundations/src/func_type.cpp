@@ -78,7 +78,7 @@ const Arg* lookup(const Arguments& self, const AtKey& key)
     return nullptr;
 }
 
-diag::SourceResult<Value> at(EngineContext&, Arguments& args)
+diag::SourceResult<Value> func_at(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     Arguments self = TESSARY_TRY(args.expect<Arguments>("self"));
@@ -107,10 +107,10 @@ constexpr ParamSpec with_params[] = {
 constexpr ParamSpec where_params[] = {
     {"self", "", &func_spec, nullptr, true, false, false, true, false},
     {"fields", "The fields to filter for.", &any_spec, nullptr, true, false, true, true, false}};
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec func_construct_params[] = {
     {"arguments", "The arguments to construct.", &any_spec, nullptr, true, false, true, true, false}};
-constexpr ParamSpec self_only[] = {{"self", "", &args_spec, nullptr, true, false, false, true, false}};
-constexpr ParamSpec at_params[] = {
+constexpr ParamSpec func_self_only[] = {{"self", "", &args_spec, nullptr, true, false, false, true, false}};
+constexpr ParamSpec func_at_params[] = {
     {"self", "", &args_spec, nullptr, true, false, false, true, false},
     {"key", "The index or name of the argument to get.", &describe_of<AtKey>, nullptr, true, false, false, true, false},
     {"default", "A default value to return if the key is invalid.", &any_spec, nullptr, false, true, false, false,
@@ -121,17 +121,17 @@ const FuncTable with_fn{"with", "With", "Returns a new function that has the giv
 const FuncTable where_fn{"where", "Where", "Returns a selector that filters for elements belonging to this function "
                          "whose fields have the values of the given arguments.",
                          {}, where_params, &selector_spec, &where};
-const FuncTable pos_fn{"pos", "Positional", "Returns the captured positional arguments as an array.", {}, self_only,
+const FuncTable pos_fn{"pos", "Positional", "Returns the captured positional arguments as an array.", {}, func_self_only,
                        &array_spec, &pos};
-const FuncTable named_fn{"named", "Named", "Returns the captured named arguments as a dictionary.", {}, self_only,
+const FuncTable named_fn{"named", "Named", "Returns the captured named arguments as a dictionary.", {}, func_self_only,
                          &dict_spec, &named};
-const FuncTable at_fn{"at", "At", "Returns the positional argument at the specified index, or the named\n"
+const FuncTable func_at_fn{"at", "At", "Returns the positional argument at the specified index, or the named\n"
                       "argument with the specified name.\n\n"
                       "If the key is an [integer]($int), this is equivalent to first calling\n"
                       "[`pos`]($arguments.pos) and then [`array.at`]. If it is a [string]($str),\n"
                       "this is equivalent to first calling [`named`]($arguments.named) and then\n"
                       "[`dictionary.at`].",
-                      {}, at_params, &any_spec, &at};
+                      {}, func_at_params, &any_spec, &func_at};
 
 } // namespace
 
@@ -143,7 +143,7 @@ const FuncTable arguments_constructor{"arguments", "Construct",
                                       "#box(..args)\n"
                                       "```",
                                       {},
-                                      construct_params, &args_spec, &construct_arguments};
+                                      func_construct_params, &args_spec, &construct_arguments};
 
 const Scope& function_scope()
 {
@@ -160,7 +160,7 @@ const Scope& arguments_scope()
 {
     static const Scope scope = [] {
         Scope s;
-        for (const FuncTable* f : {&at_fn, &pos_fn, &named_fn})
+        for (const FuncTable* f : {&func_at_fn, &pos_fn, &named_fn})
             s.define_func(*f);
         return s;
     }();

@@ -13,7 +13,7 @@ namespace tessary::foundations {
 
 namespace {
 
-constexpr std::string_view minus_sign = "\u2212";
+constexpr std::string_view int_minus_sign = "\u2212";
 
 std::optional<std::int64_t> parse_signed_decimal(std::string_view text)
 {
@@ -47,8 +47,8 @@ diag::StrResult<std::int64_t> parse_int_text(std::string_view text)
     if (rest.starts_with("-")) {
         rest.remove_prefix(1);
         negate = true;
-    } else if (rest.starts_with(minus_sign)) {
-        rest.remove_prefix(minus_sign.size());
+    } else if (rest.starts_with(int_minus_sign)) {
+        rest.remove_prefix(int_minus_sign.size());
         negate = true;
     }
     if (negate && rest == "9223372036854775808")
@@ -156,7 +156,7 @@ Value little_default() { return Value("little"); }
 Value true_default() { return Value(true); }
 Value false_default() { return Value(false); }
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> int_construct(EngineContext&, Arguments& args)
 {
     ToInt v = TESSARY_TRY(args.expect<ToInt>("value"));
     return Value(v.value);
@@ -231,7 +231,7 @@ CastSpec int_spec() { return describe_of<std::int64_t>(); }
 
 constexpr ParamSpec self_param{"self", "", &int_spec, nullptr, true, false, false, true, false};
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec int_construct_params[] = {
     {"value", "The value that should be converted to an integer.", &describe_of<ToInt>, nullptr, true, false, false, true,
      false}};
 constexpr ParamSpec self_only[] = {self_param};
@@ -294,7 +294,7 @@ const FuncTable int_constructor{"int", "Construct",
                                 "Converts a value to an integer. Raises an error if there is an attempt to produce "
                                 "an integer larger than the maximum 64-bit signed integer or smaller than the "
                                 "minimum 64-bit signed integer.",
-                                {}, construct_params, &int_spec, &construct};
+                                {}, int_construct_params, &int_spec, &int_construct};
 
 const Scope& int_scope()
 {

@@ -27,7 +27,7 @@ std::string label_repr(Label label)
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> label_construct(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     Str name = TESSARY_TRY(args.expect<Str>("name"));
@@ -37,14 +37,14 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 
 CastSpec label_spec() { return describe_of<Label>(); }
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec label_construct_params[] = {
     {"name", "The name of the label.\n\nUnlike the literal syntax, this constructor accepts any non-empty string, "
      "including names with special characters.",
      &describe_of<Str>, nullptr, true, false, false, true, false}};
 
 } // namespace
 
-const FuncTable label_constructor{"label", "Construct", "Creates a label from a string.", {}, construct_params,
-                                  &label_spec, &construct};
+const FuncTable label_constructor{"label", "Construct", "Creates a label from a string.", {}, label_construct_params,
+                                  &label_spec, &label_construct};
 
 } // namespace tessary::foundations

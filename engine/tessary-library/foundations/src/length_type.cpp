@@ -14,14 +14,14 @@ namespace tessary::foundations {
 
 namespace {
 
-CastSpec float_spec() { return CastSpec::of_kind(ValueKind::Float); }
+CastSpec length_float_spec() { return CastSpec::of_kind(ValueKind::Float); }
 CastSpec length_spec() { return CastSpec::of_kind(ValueKind::Length); }
-CastSpec angle_spec() { return CastSpec::of_kind(ValueKind::Angle); }
+CastSpec angle_kind_spec() { return CastSpec::of_kind(ValueKind::Angle); }
 
 // The absolute part in raw units per unit; lengths with an em part are refused, with the
 // two ways out as hints.
 template <const char* Unit, double Divisor>
-diag::SourceResult<Value> in_unit(EngineContext&, Arguments& args)
+diag::SourceResult<Value> length_in_unit(EngineContext&, Arguments& args)
 {
     layout::Length self = TESSARY_TRY(args.expect<layout::Length>("self"));
     if (self.em.get() != 0.0) {
@@ -41,7 +41,7 @@ constexpr char cm_name[] = "cm";
 constexpr char inches_name[] = "inches";
 
 constexpr ParamSpec length_self[] = {{"self", "", &length_spec, nullptr, true, false, false, true, false}};
-constexpr ParamSpec angle_self[] = {{"self", "", &angle_spec, nullptr, true, false, false, true, false}};
+constexpr ParamSpec angle_self[] = {{"self", "", &angle_kind_spec, nullptr, true, false, false, true, false}};
 
 #define TESSARY_UNIT_DOCS(unit) \
     "Converts this length to " unit ". Fails with an error if this length has non-zero `em` units."
@@ -49,16 +49,16 @@ constexpr ParamSpec angle_self[] = {{"self", "", &angle_spec, nullptr, true, fal
 constexpr FuncTable unit_fn(std::string_view name, std::string_view title, std::string_view docs,
                             diag::SourceResult<Value> (*call)(EngineContext&, Arguments&))
 {
-    return {name, title, docs, {}, length_self, &float_spec, call};
+    return {name, title, docs, {}, length_self, &length_float_spec, call};
 }
 
 const FuncTable pt_fn = unit_fn("pt", "Points",
                                 TESSARY_UNIT_DOCS("points") " `(5em + 2pt).abs.pt()` ignores the `em` component of "
                                                             "the length.",
-                                &in_unit<pt_name, 127.0>);
-const FuncTable mm_fn = unit_fn("mm", "Millimeters", TESSARY_UNIT_DOCS("millimeters"), &in_unit<mm_name, 360.0>);
-const FuncTable cm_fn = unit_fn("cm", "Centimeters", TESSARY_UNIT_DOCS("centimeters"), &in_unit<cm_name, 3600.0>);
-const FuncTable inches_fn = unit_fn("inches", "Inches", TESSARY_UNIT_DOCS("inches"), &in_unit<inches_name, 9144.0>);
+                                &length_in_unit<pt_name, 127.0>);
+const FuncTable mm_fn = unit_fn("mm", "Millimeters", TESSARY_UNIT_DOCS("millimeters"), &length_in_unit<mm_name, 360.0>);
+const FuncTable cm_fn = unit_fn("cm", "Centimeters", TESSARY_UNIT_DOCS("centimeters"), &length_in_unit<cm_name, 3600.0>);
+const FuncTable inches_fn = unit_fn("inches", "Inches", TESSARY_UNIT_DOCS("inches"), &length_in_unit<inches_name, 9144.0>);
 
 #undef TESSARY_UNIT_DOCS
 
@@ -69,9 +69,9 @@ diag::SourceResult<Value> angle_in(EngineContext&, Arguments& args)
     return Value(Degrees ? self.to_degrees() : self.radians);
 }
 
-const FuncTable rad_fn{"rad", "Radians", "Converts this angle to radians.", {}, angle_self, &float_spec,
+const FuncTable rad_fn{"rad", "Radians", "Converts this angle to radians.", {}, angle_self, &length_float_spec,
                        &angle_in<false>};
-const FuncTable deg_fn{"deg", "Degrees", "Converts this angle to degrees.", {}, angle_self, &float_spec,
+const FuncTable deg_fn{"deg", "Degrees", "Converts this angle to degrees.", {}, angle_self, &length_float_spec,
                        &angle_in<true>};
 
 } // namespace

@@ -66,7 +66,7 @@ std::string module_repr(const Module& module)
 
 namespace {
 
-diag::StrResult<const Binding*> lookup(const Module& module, std::string_view field)
+diag::StrResult<const Binding*> module_lookup(const Module& module, std::string_view field)
 {
     if (const Binding* binding = module.scope().get(field))
         return binding;
@@ -81,13 +81,13 @@ diag::StrResult<const Binding*> lookup(const Module& module, std::string_view fi
 diag::StrResult<Value> module_field(const Module& module, std::string_view field, EngineContext& engine,
                                     syntax::Span span)
 {
-    const Binding* binding = TESSARY_TRY(lookup(module, field));
+    const Binding* binding = TESSARY_TRY(module_lookup(module, field));
     return binding_read_with_warning(*binding, engine.sink, span).value;
 }
 
 diag::StrResult<Value> module_field_silent(const Module& module, std::string_view field)
 {
-    const Binding* binding = TESSARY_TRY(lookup(module, field));
+    const Binding* binding = TESSARY_TRY(module_lookup(module, field));
     return binding->value;
 }
 

@@ -21,7 +21,7 @@ constexpr std::size_t initial_slots = 256;
 
 // The key's hash: the element's identity (the same in every run) and the target, mixed
 // without a seed so that the table's layout never varies between runs.
-std::uint64_t key_hash(const ElementTable& element, Target target) noexcept
+std::uint64_t native_rules_key_hash(const ElementTable& element, Target target) noexcept
 {
     std::uint64_t h = element_identity(element) ^ (static_cast<std::uint64_t>(target) + 1) * 0x9e3779b97f4a7c15ULL;
     h ^= h >> 33;
@@ -52,7 +52,7 @@ diag::SourceResult<Content> show_context(const Content& element, EngineContext& 
 std::size_t NativeRuleTable::probe(const ElementTable& element, Target target) const noexcept
 {
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = key_hash(element, target) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = native_rules_key_hash(element, target) & mask;; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];
         if (slot.element == nullptr || (slot.element == &element && slot.target == target))
             return i;

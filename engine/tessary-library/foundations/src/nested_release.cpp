@@ -5,7 +5,7 @@ namespace tessary::foundations::detail {
 
 namespace {
 
-bool is_container(const Value& v) { return v.is(ValueKind::Array) || v.is(ValueKind::Dictionary); }
+bool nested_release_is_container(const Value& v) { return v.is(ValueKind::Array) || v.is(ValueKind::Dictionary); }
 
 } // namespace
 
@@ -21,7 +21,7 @@ void take_nested(Value& value, std::vector<Value>& pending)
     if (items.empty() || !items.is_unique())
         return;
     for (Value& item : items.make_mut())
-        if (is_container(item))
+        if (nested_release_is_container(item))
             pending.push_back(std::move(item));
 }
 
@@ -46,7 +46,7 @@ void release_nested_items(Array& array) noexcept
     std::vector<Value> pending;
     try {
         for (Value& item : items.make_mut())
-            if (is_container(item))
+            if (nested_release_is_container(item))
                 pending.push_back(std::move(item));
     } catch (...) {
         // As above: the items not moved yet are released with the array.

@@ -27,7 +27,7 @@ using K = ValueKind;
 using layout::Length;
 using layout::Rel;
 
-constexpr unsigned pair(K a, K b) noexcept { return static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b); }
+constexpr unsigned ops_compare_pair(K a, K b) noexcept { return static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b); }
 
 constexpr double two_pow_63 = 9223372036854775808.0;
 
@@ -49,14 +49,14 @@ std::partial_ordering compare_int_float(std::int64_t i, double f)
     return f > whole ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
-Decimal to_decimal(const Value& v) noexcept { return v.is(K::Int) ? Decimal::from_int(v.as_int()) : v.as_decimal(); }
+Decimal ops_compare_to_decimal(const Value& v) noexcept { return v.is(K::Int) ? Decimal::from_int(v.as_int()) : v.as_decimal(); }
 
-bool has_no_length(Rel r) noexcept { return r.abs.abs.to_raw() == 0 && r.abs.em.get() == 0; }
+bool ops_compare_has_no_length(Rel r) noexcept { return r.abs.abs.to_raw() == 0 && r.abs.em.get() == 0; }
 
 // A ratio as the relative length with no length part.
-Rel rel_of(const Value& v) noexcept { return v.is(K::Ratio) ? Rel{v.as_ratio(), {}} : v.as_rel(); }
+Rel ops_compare_rel_of(const Value& v) noexcept { return v.is(K::Ratio) ? Rel{v.as_ratio(), {}} : v.as_rel(); }
 
-std::unexpected<Str> mismatch(std::string_view head, const Value& a, std::string_view joint, const Value& b)
+std::unexpected<Str> ops_compare_mismatch(std::string_view head, const Value& a, std::string_view joint, const Value& b)
 {
     return std::unexpected(Str(std::string(head) + std::string(a.type().long_name) + std::string(joint) +
                                std::string(b.type().long_name)));
@@ -64,7 +64,7 @@ std::unexpected<Str> mismatch(std::string_view head, const Value& a, std::string
 
 std::unexpected<Str> not_comparable(const Value& a, const Value& b)
 {
-    return mismatch("cannot compare ", a, " and ", b);
+    return ops_compare_mismatch("cannot compare ", a, " and ", b);
 }
 
 // "cannot compare A with B", filled with the two representations.
@@ -86,15 +86,15 @@ std::optional<std::partial_ordering> length_order(Length a, Length b) noexcept
 
 bool ops_equal(const Value& a, const Value& b)
 {
-    switch (pair(a.kind(), b.kind())) {
-    case pair(K::Int, K::Float): return compare_int_float(a.as_int(), b.as_float()) == 0;
-    case pair(K::Float, K::Int): return compare_int_float(b.as_int(), a.as_float()) == 0;
-    case pair(K::Int, K::Decimal):
-    case pair(K::Decimal, K::Int): return to_decimal(a) == to_decimal(b);
-    case pair(K::Length, K::Relative):
-    case pair(K::Relative, K::Length): return a.as_rel() == b.as_rel();  // a length has no ratio part
-    case pair(K::Ratio, K::Relative):
-    case pair(K::Relative, K::Ratio): return rel_of(a) == rel_of(b);
+    switch (ops_compare_pair(a.kind(), b.kind())) {
+    case ops_compare_pair(K::Int, K::Float): return compare_int_float(a.as_int(), b.as_float()) == 0;
+    case ops_compare_pair(K::Float, K::Int): return compare_int_float(b.as_int(), a.as_float()) == 0;
+    case ops_compare_pair(K::Int, K::Decimal):
+    case ops_compare_pair(K::Decimal, K::Int): return ops_compare_to_decimal(a) == ops_compare_to_decimal(b);
+    case ops_compare_pair(K::Length, K::Relative):
+    case ops_compare_pair(K::Relative, K::Length): return a.as_rel() == b.as_rel();  // a length has no ratio part
+    case ops_compare_pair(K::Ratio, K::Relative):
+    case ops_compare_pair(K::Relative, K::Ratio): return ops_compare_rel_of(a) == ops_compare_rel_of(b);
     default: break;
     }
     if (a.kind() != b.kind())
@@ -152,7 +152,7 @@ diag::StrResult<std::partial_ordering> ops_compare_checked(Rel a, Rel b)
 {
     if (a.rel.value == 0 && b.rel.value == 0)
         return ops_compare_checked(a.abs, b.abs);
-    if (has_no_length(a) && has_no_length(b))
+    if (ops_compare_has_no_length(a) && ops_compare_has_no_length(b))
         return a.rel.value <=> b.rel.value;
     return not_ordered(Value(a), Value(b));
 }
@@ -160,35 +160,35 @@ diag::StrResult<std::partial_ordering> ops_compare_checked(Rel a, Rel b)
 diag::StrResult<std::partial_ordering> ops_compare(const Value& a, const Value& b)
 {
     std::partial_ordering order = std::partial_ordering::unordered;
-    switch (pair(a.kind(), b.kind())) {
-    case pair(K::Bool, K::Bool): return a.as_bool() <=> b.as_bool();
-    case pair(K::Int, K::Int): return a.as_int() <=> b.as_int();
-    case pair(K::Int, K::Float): order = compare_int_float(a.as_int(), b.as_float()); break;
-    case pair(K::Float, K::Int): order = 0 <=> compare_int_float(b.as_int(), a.as_float()); break;
-    case pair(K::Float, K::Float): return ops_compare_checked(a.as_float(), b.as_float());
-    case pair(K::Int, K::Decimal):
-    case pair(K::Decimal, K::Int):
-    case pair(K::Decimal, K::Decimal): return to_decimal(a) <=> to_decimal(b);
-    case pair(K::Length, K::Length): return ops_compare_checked(a.as_length(), b.as_length());
-    case pair(K::Length, K::Relative):
-    case pair(K::Relative, K::Length):
+    switch (ops_compare_pair(a.kind(), b.kind())) {
+    case ops_compare_pair(K::Bool, K::Bool): return a.as_bool() <=> b.as_bool();
+    case ops_compare_pair(K::Int, K::Int): return a.as_int() <=> b.as_int();
+    case ops_compare_pair(K::Int, K::Float): order = compare_int_float(a.as_int(), b.as_float()); break;
+    case ops_compare_pair(K::Float, K::Int): order = 0 <=> compare_int_float(b.as_int(), a.as_float()); break;
+    case ops_compare_pair(K::Float, K::Float): return ops_compare_checked(a.as_float(), b.as_float());
+    case ops_compare_pair(K::Int, K::Decimal):
+    case ops_compare_pair(K::Decimal, K::Int):
+    case ops_compare_pair(K::Decimal, K::Decimal): return ops_compare_to_decimal(a) <=> ops_compare_to_decimal(b);
+    case ops_compare_pair(K::Length, K::Length): return ops_compare_checked(a.as_length(), b.as_length());
+    case ops_compare_pair(K::Length, K::Relative):
+    case ops_compare_pair(K::Relative, K::Length):
         if (a.as_rel().rel.value != 0 || b.as_rel().rel.value != 0)
             return not_comparable(a, b);
         return ops_compare_checked(a.as_rel().abs, b.as_rel().abs);
-    case pair(K::Ratio, K::Relative):
-    case pair(K::Relative, K::Ratio):
-        if (!has_no_length(rel_of(a)) || !has_no_length(rel_of(b)))
+    case ops_compare_pair(K::Ratio, K::Relative):
+    case ops_compare_pair(K::Relative, K::Ratio):
+        if (!ops_compare_has_no_length(ops_compare_rel_of(a)) || !ops_compare_has_no_length(ops_compare_rel_of(b)))
             return not_comparable(a, b);
-        return rel_of(a).rel.value <=> rel_of(b).rel.value;
-    case pair(K::Relative, K::Relative): return ops_compare_checked(a.as_rel(), b.as_rel());
-    case pair(K::Angle, K::Angle):
-    case pair(K::Ratio, K::Ratio):
-    case pair(K::Fraction, K::Fraction): return a.as_scalar() <=> b.as_scalar();
-    case pair(K::Version, K::Version): return a.as_version() <=> b.as_version();
-    case pair(K::Str, K::Str): return a.as_str().view() <=> b.as_str().view();
-    case pair(K::Datetime, K::Datetime): return datetime_compare(a.as_datetime(), b.as_datetime());
-    case pair(K::Duration, K::Duration): return a.as_duration() <=> b.as_duration();
-    case pair(K::Array, K::Array): return array_compare(a.as_array(), b.as_array());
+        return ops_compare_rel_of(a).rel.value <=> ops_compare_rel_of(b).rel.value;
+    case ops_compare_pair(K::Relative, K::Relative): return ops_compare_checked(a.as_rel(), b.as_rel());
+    case ops_compare_pair(K::Angle, K::Angle):
+    case ops_compare_pair(K::Ratio, K::Ratio):
+    case ops_compare_pair(K::Fraction, K::Fraction): return a.as_scalar() <=> b.as_scalar();
+    case ops_compare_pair(K::Version, K::Version): return a.as_version() <=> b.as_version();
+    case ops_compare_pair(K::Str, K::Str): return a.as_str().view() <=> b.as_str().view();
+    case ops_compare_pair(K::Datetime, K::Datetime): return datetime_compare(a.as_datetime(), b.as_datetime());
+    case ops_compare_pair(K::Duration, K::Duration): return a.as_duration() <=> b.as_duration();
+    case ops_compare_pair(K::Array, K::Array): return array_compare(a.as_array(), b.as_array());
     default: return not_comparable(a, b);
     }
     if (order == std::partial_ordering::unordered)
@@ -198,11 +198,11 @@ diag::StrResult<std::partial_ordering> ops_compare(const Value& a, const Value& 
 
 std::optional<bool> ops_contains(const Value& needle, const Value& container)
 {
-    switch (pair(needle.kind(), container.kind())) {
-    case pair(K::Str, K::Str): return container.as_str().view().find(needle.as_str().view()) != std::string_view::npos;
-    case pair(K::Str, K::Dictionary): return container.as_dict().contains(needle.as_str().view());
-    case pair(K::Str, K::Module): return container.as_module().scope().get(needle.as_str().view()) != nullptr;
-    case pair(K::Dyn, K::Str):
+    switch (ops_compare_pair(needle.kind(), container.kind())) {
+    case ops_compare_pair(K::Str, K::Str): return container.as_str().view().find(needle.as_str().view()) != std::string_view::npos;
+    case ops_compare_pair(K::Str, K::Dictionary): return container.as_dict().contains(needle.as_str().view());
+    case ops_compare_pair(K::Str, K::Module): return container.as_module().scope().get(needle.as_str().view()) != nullptr;
+    case ops_compare_pair(K::Dyn, K::Str):
         if (const Regex* regex = value_regex(needle))
             return regex->find_at(container.as_str().view(), 0).has_value();
         return std::nullopt;
@@ -227,14 +227,14 @@ diag::StrResult<Value> ops_not(Value a)
 diag::StrResult<Value> ops_and(Value a, Value b)
 {
     if (!a.is(K::Bool) || !b.is(K::Bool))
-        return mismatch("cannot apply 'and' to ", a, " and ", b);
+        return ops_compare_mismatch("cannot apply 'and' to ", a, " and ", b);
     return Value(a.as_bool() && b.as_bool());
 }
 
 diag::StrResult<Value> ops_or(Value a, Value b)
 {
     if (!a.is(K::Bool) || !b.is(K::Bool))
-        return mismatch("cannot apply 'or' to ", a, " and ", b);
+        return ops_compare_mismatch("cannot apply 'or' to ", a, " and ", b);
     return Value(a.as_bool() || b.as_bool());
 }
 
@@ -261,14 +261,14 @@ diag::StrResult<Value> ops_in(Value a, Value b)
 {
     if (auto contained = ops_contains(a, b))
         return Value(*contained);
-    return mismatch("cannot apply 'in' to ", a, " and ", b);
+    return ops_compare_mismatch("cannot apply 'in' to ", a, " and ", b);
 }
 
 diag::StrResult<Value> ops_not_in(Value a, Value b)
 {
     if (auto contained = ops_contains(a, b))
         return Value(!*contained);
-    return mismatch("cannot apply 'not in' to ", a, " and ", b);
+    return ops_compare_mismatch("cannot apply 'not in' to ", a, " and ", b);
 }
 
 } // namespace tessary::foundations

@@ -112,7 +112,7 @@ std::string regex_repr(const Regex& regex) { return "regex(" + repr_str(regex.pa
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> regex_construct(EngineContext&, Arguments& args)
 {
     // The compile error belongs to the pattern's value.
     auto pattern = TESSARY_TRY(args.expect<Spanned<Str>>("regex"));
@@ -121,7 +121,7 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 }
 
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec regex_construct_params[] = {
     {"regex", "The regular expression as a string.\n\nMost regex escape sequences just work because they are not "
               "valid string escapes either, but if you need to match on a backslash, escape it twice.",
      &describe_of<Str>, nullptr, true, false, false, true, false}};
@@ -129,7 +129,7 @@ constexpr ParamSpec construct_params[] = {
 } // namespace
 
 const FuncTable regex_constructor{"regex", "Construct", "Create a regular expression from a string.", {},
-                                  construct_params, &describe_of<Regex>, &construct};
+                                  regex_construct_params, &describe_of<Regex>, &regex_construct};
 
 const TypeTable& regex_type() noexcept
 {

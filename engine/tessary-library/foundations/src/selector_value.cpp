@@ -167,7 +167,7 @@ CastSpec Cast<LocatableSelector>::describe()
 namespace {
 
 template <Selector (*Make)(utils::EcoVec<Selector>)>
-diag::SourceResult<Value> combine(EngineContext&, Arguments& args)
+diag::SourceResult<Value> selector_value_combine(EngineContext&, Arguments& args)
 {
     Selector self = TESSARY_TRY(args.expect<Selector>("self"));
     std::vector<Selector> others = TESSARY_TRY(args.all<Selector>());
@@ -198,22 +198,22 @@ diag::SourceResult<Value> after_impl(EngineContext& engine, Arguments& args)
     return bounded<&Selector::after>(engine, args, "start");
 }
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> selector_value_construct(EngineContext&, Arguments& args)
 {
     Selector target = TESSARY_TRY(args.expect<Selector>("target"));
     return selector_value(std::move(target));
 }
 
-CastSpec selector_spec() { return CastSpec::of_type(selector_type()); }
+CastSpec selector_value_selector_spec() { return CastSpec::of_type(selector_type()); }
 Value true_value() { return Value(true); }
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec selector_value_construct_params[] = {
     {"target",
      "Can be an element function like a `heading` or `figure`, a `{<label>}`\nor a more complex selector like "
      "`{heading.where(level: 1)}`.",
      &describe_of<Selector>, nullptr, true, false, false, true, false}};
 
-constexpr ParamSpec combine_params[] = {
+constexpr ParamSpec selector_value_combine_params[] = {
     {"self", "", &describe_of<Selector>, nullptr, true, false, false, true, false},
     {"others", "The other selectors to match on.", &describe_of<Selector>, nullptr, true, false, true, false, false}};
 
@@ -236,17 +236,17 @@ constexpr ParamSpec after_params[] = {
      &describe_of<bool>, &true_value, false, true, false, false, false}};
 
 const FuncTable or_fn{"or", "Or", "Selects all elements that match this or any of the other selectors.", {},
-                      combine_params, &selector_spec, &combine<&Selector::or_>};
+                      selector_value_combine_params, &selector_value_selector_spec, &selector_value_combine<&Selector::or_>};
 const FuncTable and_fn{"and", "And", "Selects all elements that match this and all of the other selectors.", {},
-                       combine_params, &selector_spec, &combine<&Selector::and_>};
+                       selector_value_combine_params, &selector_value_selector_spec, &selector_value_combine<&Selector::and_>};
 const FuncTable before_fn{"before", "Before",
                           "Returns a modified selector that will only match elements that occur\nbefore the first "
                           "match of `end`.",
-                          {}, before_params, &selector_spec, &before_impl};
+                          {}, before_params, &selector_value_selector_spec, &before_impl};
 const FuncTable after_fn{"after", "After",
                          "Returns a modified selector that will only match elements that occur\nafter the first "
                          "match of `start`.",
-                         {}, after_params, &selector_spec, &after_impl};
+                         {}, after_params, &selector_value_selector_spec, &after_impl};
 
 const Scope& selector_scope()
 {
@@ -263,8 +263,8 @@ const Scope& selector_scope()
 
 } // namespace
 
-const FuncTable selector_constructor{"selector", "Construct", "Turns a value into a selector.", {}, construct_params,
-                                     &selector_spec, &construct};
+const FuncTable selector_constructor{"selector", "Construct", "Turns a value into a selector.", {}, selector_value_construct_params,
+                                     &selector_value_selector_spec, &selector_value_construct};
 
 const TypeTable& selector_type() noexcept
 {

@@ -27,7 +27,7 @@ bool modifier_set_contains(std::string_view set, std::string_view modifier) noex
     }
 }
 
-diag::StrResult<Func> type_constructor(Type type)
+diag::StrResult<Func> type_constructor_of(Type type)
 {
     // Constructor records are static tables, built before any call can reach them.
     if (type.table->constructor == nullptr)

@@ -36,7 +36,7 @@ bool is_letter(char32_t c)
     return c == 0xFFFC || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
-bool is_space(char32_t c)
+bool smart_quote_is_space(char32_t c)
 {
     if ((c >= 0x09 && c <= 0x0D) || c == ' ')
         return true;
@@ -63,7 +63,7 @@ std::string_view choose_smart_quote(QuoteStack& stack, std::optional<char32_t> p
         return is_double ? "\u2033" : "\u2032";
     if (!is_double && open != Open::Single && is_letter(c))
         return "\u2019";
-    if (open == same && !is_space(c) && !opens_context(c)) {
+    if (open == same && !smart_quote_is_space(c) && !opens_context(c)) {
         --stack.depth;
         stack.kinds &= stack.depth == 0 ? 0u : (std::uint32_t{1} << stack.depth) - 1;
         return is_double ? quotes.double_close : quotes.single_close;

@@ -267,7 +267,7 @@ diag::SourceResult<Value> searching(EngineContext&, Arguments& args)
     return Body(self.view(), pattern);
 }
 
-Value contains(std::string_view text, const StrPattern& pattern) { return Value(first_match(text, pattern).has_value()); }
+Value str_pattern_contains(std::string_view text, const StrPattern& pattern) { return Value(first_match(text, pattern).has_value()); }
 
 Value starts_with(std::string_view text, const StrPattern& pattern)
 {
@@ -279,13 +279,13 @@ Value starts_with(std::string_view text, const StrPattern& pattern)
 
 Value ends_with(std::string_view text, const StrPattern& pattern) { return Value(string_ends_with(text, pattern)); }
 
-Value find(std::string_view text, const StrPattern& pattern)
+Value str_pattern_find(std::string_view text, const StrPattern& pattern)
 {
     auto m = first_match(text, pattern);
     return m ? Value(Str(text.substr(m->start, m->end - m->start))) : Value();
 }
 
-Value position(std::string_view text, const StrPattern& pattern)
+Value str_pattern_position(std::string_view text, const StrPattern& pattern)
 {
     auto m = first_match(text, pattern);
     return m ? Value(static_cast<std::int64_t>(m->start)) : Value();
@@ -341,7 +341,7 @@ diag::SourceResult<Value> trim(EngineContext&, Arguments& args)
     return Value(string_trim(self.view(), pattern ? *pattern : std::nullopt, side, repeat));
 }
 
-diag::SourceResult<Value> split(EngineContext&, Arguments& args)
+diag::SourceResult<Value> str_pattern_split(EngineContext&, Arguments& args)
 {
     Str self = TESSARY_TRY(args.expect<Str>("self"));
     std::optional<std::optional<StrPattern>> pattern = TESSARY_TRY(args.eat<std::optional<StrPattern>>());
@@ -351,20 +351,20 @@ diag::SourceResult<Value> split(EngineContext&, Arguments& args)
     return Value(std::move(out));
 }
 
-Value none_default() { return Value(); }
-Value true_default() { return Value(true); }
+Value str_pattern_none_default() { return Value(); }
+Value str_pattern_true_default() { return Value(true); }
 
-constexpr ParamSpec self_param{"self", "", &describe_of<Str>, nullptr, true, false, false, true, false};
-constexpr ParamSpec search_params[] = {
-    self_param, {"pattern", "The pattern to search for.", &describe_of<StrPattern>, nullptr, true, false, false, true, false}};
+constexpr ParamSpec str_pattern_self_param{"self", "", &describe_of<Str>, nullptr, true, false, false, true, false};
+constexpr ParamSpec str_pattern_search_params[] = {
+    str_pattern_self_param, {"pattern", "The pattern to search for.", &describe_of<StrPattern>, nullptr, true, false, false, true, false}};
 constexpr ParamSpec starts_params[] = {
-    self_param,
+    str_pattern_self_param,
     {"pattern", "The pattern the string might start with.", &describe_of<StrPattern>, nullptr, true, false, false, true, false}};
 constexpr ParamSpec ends_params[] = {
-    self_param,
+    str_pattern_self_param,
     {"pattern", "The pattern the string might end with.", &describe_of<StrPattern>, nullptr, true, false, false, true, false}};
 constexpr ParamSpec replace_params[] = {
-    self_param,
+    str_pattern_self_param,
     {"pattern", "The pattern to search for.", &describe_of<StrPattern>, nullptr, true, false, false, true, false},
     {"replacement", "The string to replace the matches with or a function that gets a\ndictionary for each match and "
                     "can return individual replacement\nstrings.\n\nThe dictionary has the same shape as the one "
@@ -373,21 +373,21 @@ constexpr ParamSpec replace_params[] = {
     {"count", "If given, only the first `count` matches of the pattern are placed.", &describe_of<std::int64_t>, nullptr, false, true,
      false, false, false}};
 constexpr ParamSpec trim_params[] = {
-    self_param,
-    {"pattern", "The pattern to search for. If `{none}`, trims white spaces.", &describe_of<std::optional<StrPattern>>, &none_default,
+    str_pattern_self_param,
+    {"pattern", "The pattern to search for. If `{none}`, trims white spaces.", &describe_of<std::optional<StrPattern>>, &str_pattern_none_default,
      true, false, false, false, false},
     {"at", "Can be `{start}` or `{end}` to only trim the start or end of the\nstring. If omitted, both sides are "
            "trimmed.",
      &describe_of<TrimSide>, nullptr, false, true, false, false, false},
     {"repeat", "Whether to repeatedly removes matches of the pattern or just once.\nDefaults to `{true}`.", &describe_of<bool>,
-     &true_default, false, true, false, false, false}};
-constexpr ParamSpec split_params[] = {
-    self_param,
-    {"pattern", "The pattern to split at. Defaults to whitespace.", &describe_of<std::optional<StrPattern>>, &none_default, true, false,
+     &str_pattern_true_default, false, true, false, false, false}};
+constexpr ParamSpec str_pattern_split_params[] = {
+    str_pattern_self_param,
+    {"pattern", "The pattern to split at. Defaults to whitespace.", &describe_of<std::optional<StrPattern>>, &str_pattern_none_default, true, false,
      false, false, false}};
 
 const FuncTable contains_fn{"contains", "Contains", "Whether the string contains the specified pattern.", {},
-                            search_params, &describe_of<bool>, &searching<&contains>};
+                            str_pattern_search_params, &describe_of<bool>, &searching<&str_pattern_contains>};
 const FuncTable starts_with_fn{"starts-with", "Starts With", "Whether the string starts with the specified pattern.",
                                {}, starts_params, &describe_of<bool>, &searching<&starts_with>};
 const FuncTable ends_with_fn{"ends-with", "Ends With", "Whether the string ends with the specified pattern.", {},
@@ -395,19 +395,19 @@ const FuncTable ends_with_fn{"ends-with", "Ends With", "Whether the string ends 
 const FuncTable find_fn{"find", "Find",
                         "Searches for the specified pattern in the string and returns the first match as a string or "
                         "`{none}` if there is no match.",
-                        {}, search_params, &describe_of<std::optional<Str>>, &searching<&find>};
+                        {}, str_pattern_search_params, &describe_of<std::optional<Str>>, &searching<&str_pattern_find>};
 const FuncTable position_fn{"position", "Position",
                             "Searches for the specified pattern in the string and returns the index of the first "
                             "match as an integer or `{none}` if there is no match.",
-                            {}, search_params, &describe_of<std::optional<std::int64_t>>, &searching<&position>};
+                            {}, str_pattern_search_params, &describe_of<std::optional<std::int64_t>>, &searching<&str_pattern_position>};
 const FuncTable match_fn{"match", "Match",
                          "Searches for the specified pattern in the string and returns a dictionary with details "
                          "about the first match or `{none}` if there is no match.",
-                         {}, search_params, &describe_of<std::optional<Dictionary>>, &searching<&match>};
+                         {}, str_pattern_search_params, &describe_of<std::optional<Dictionary>>, &searching<&match>};
 const FuncTable matches_fn{"matches", "Matches",
                            "Searches for the specified pattern in the string and returns an array of dictionaries "
                            "with details about all matches.",
-                           {}, search_params, &describe_of<Array>, &searching<&matches>};
+                           {}, str_pattern_search_params, &describe_of<Array>, &searching<&matches>};
 const FuncTable replace_fn{"replace", "Replace", "Replace at most `count` occurrences of the given pattern with a "
                            "replacement string or function (beginning from the start).",
                            {}, replace_params, &describe_of<Str>, &replace};
@@ -418,7 +418,7 @@ const FuncTable trim_fn{"trim", "Trim",
 const FuncTable split_fn{"split", "Split",
                          "Splits a string at matches of a specified pattern and returns an array of the resulting "
                          "parts.",
-                         {}, split_params, &describe_of<Array>, &split};
+                         {}, str_pattern_split_params, &describe_of<Array>, &str_pattern_split};
 
 } // namespace
 

@@ -83,9 +83,9 @@ diag::HintedResult<OneChar> Cast<OneChar>::cast(Value v)
 
 namespace {
 
-std::string out_of_bounds(std::int64_t index, std::size_t len)
+std::string str_out_of_bounds(std::int64_t index, std::size_t str_len)
 {
-    return fmt::format("string index out of bounds (index: {}, len: {})", index, len);
+    return fmt::format("string index out of bounds (index: {}, len: {})", index, str_len);
 }
 
 std::string not_boundary(std::int64_t index) { return fmt::format("string index {} is not a character boundary", index); }
@@ -107,22 +107,22 @@ Str sub(std::string_view text, std::size_t from, std::size_t to) { return Str(te
 
 diag::StrResult<std::size_t> string_resolve_index(std::string_view text, std::int64_t index)
 {
-    auto at = locate(index, text.size());
-    if (!at)
-        return std::unexpected(Str(out_of_bounds(index, text.size())));
-    if (!is_char_boundary(text, *at))
+    auto str_at = locate(index, text.size());
+    if (!str_at)
+        return std::unexpected(Str(str_out_of_bounds(index, text.size())));
+    if (!is_char_boundary(text, *str_at))
         return std::unexpected(Str(not_boundary(index)));
-    return *at;
+    return *str_at;
 }
 
 diag::StrResult<std::optional<Str>> string_at(std::string_view text, std::int64_t index)
 {
-    auto at = locate(index, text.size());
-    if (!at || *at == text.size())
+    auto str_at = locate(index, text.size());
+    if (!str_at || *str_at == text.size())
         return std::optional<Str>();
-    if (!is_char_boundary(text, *at))
+    if (!is_char_boundary(text, *str_at))
         return std::unexpected(Str(not_boundary(index)));
-    std::string_view rest = text.substr(*at);
+    std::string_view rest = text.substr(*str_at);
     return std::optional<Str>(Str(rest.substr(0, first_grapheme_end(rest))));
 }
 
@@ -136,7 +136,7 @@ diag::StrResult<Str> string_slice(std::string_view text, std::int64_t start, std
     } else if (count) {
         // start + count beyond the range is out of bounds like any other end.
         if (__builtin_add_overflow(static_cast<std::int64_t>(from), *count, &chosen))
-            return std::unexpected(Str(out_of_bounds(*count, text.size())));
+            return std::unexpected(Str(str_out_of_bounds(*count, text.size())));
     }
     std::size_t to = TESSARY_TRY(string_resolve_index(text, chosen));
     return sub(text, from, std::max(from, to));
@@ -225,7 +225,7 @@ Array array_of(std::vector<Str> items)
     return out;
 }
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> str_construct(EngineContext&, Arguments& args)
 {
     ToStr value = TESSARY_TRY(args.expect<ToStr>("value"));
     auto [base, base_span] = TESSARY_TRY(args.named<Spanned<std::int64_t>>("base"))
@@ -240,7 +240,7 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
     return Value(std::move(value.text));
 }
 
-diag::SourceResult<Value> len(EngineContext&, Arguments& args)
+diag::SourceResult<Value> str_len(EngineContext&, Arguments& args)
 {
     Str self = TESSARY_TRY(args.expect<Str>("self"));
     return Value(static_cast<std::int64_t>(self.size()));
@@ -265,7 +265,7 @@ diag::SourceResult<Value> end_cluster(EngineContext&, Arguments& args)
         return Value(Str(text.substr(last_grapheme_start(text))));
 }
 
-diag::SourceResult<Value> at(EngineContext&, Arguments& args)
+diag::SourceResult<Value> str_at(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     Str self = TESSARY_TRY(args.expect<Str>("self"));
@@ -277,10 +277,10 @@ diag::SourceResult<Value> at(EngineContext&, Arguments& args)
     if (fallback)
         return std::move(*fallback);
     return std::unexpected(diag::error_at(
-        span, Str("no default value was specified and " + out_of_bounds(index, self.size()))));
+        span, Str("no default value was specified and " + str_out_of_bounds(index, self.size()))));
 }
 
-diag::SourceResult<Value> slice(EngineContext&, Arguments& args)
+diag::SourceResult<Value> str_slice(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     Str self = TESSARY_TRY(args.expect<Str>("self"));
@@ -325,41 +325,41 @@ diag::SourceResult<Value> normalize(EngineContext&, Arguments& args)
     return Value(string_normalize(self.view(), form));
 }
 
-diag::SourceResult<Value> rev(EngineContext&, Arguments& args)
+diag::SourceResult<Value> str_rev(EngineContext&, Arguments& args)
 {
     Str self = TESSARY_TRY(args.expect<Str>("self"));
     return Value(string_rev(self.view()));
 }
 
 CastSpec str_or_any() { return cast_info_union(describe_of<Str>(), describe_of<Value>()); }
-Value none_default() { return Value(); }
+Value str_none_default() { return Value(); }
 Value ten_default() { return Value(10); }
 Value nfc_default() { return Value("nfc"); }
 
-constexpr ParamSpec self_param{"self", "", &describe_of<Str>, nullptr, true, false, false, true, false};
-constexpr ParamSpec self_only[] = {self_param};
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec str_self_param{"self", "", &describe_of<Str>, nullptr, true, false, false, true, false};
+constexpr ParamSpec str_self_only[] = {str_self_param};
+constexpr ParamSpec str_construct_params[] = {
     {"value", "The value that should be converted to a string.", &describe_of<ToStr>, nullptr, true, false, false,
      true, false},
     {"base", "The base (radix) to display integers in, between 2 and 36.", &describe_of<std::int64_t>, &ten_default, false, true, false,
      false, false}};
 constexpr ParamSpec first_params[] = {
-    self_param,
+    str_self_param,
     {"default", "A default value to return if the string is empty.", &describe_of<Str>, nullptr, false, true, false, false,
      false}};
-constexpr ParamSpec at_params[] = {
-    self_param,
+constexpr ParamSpec str_at_params[] = {
+    str_self_param,
     {"index", "The byte index. If negative, indexes from the back.", &describe_of<std::int64_t>, nullptr, true, false, false, true,
      false},
     {"default", "A default value to return if the index is out of bounds.", &describe_of<Value>, nullptr, false, true, false,
      false, false}};
-constexpr ParamSpec slice_params[] = {
-    self_param,
+constexpr ParamSpec str_slice_params[] = {
+    str_self_param,
     {"start", "The start byte index (inclusive). If negative, indexes from the\nback.", &describe_of<std::int64_t>, nullptr, true, false,
      false, true, false},
     {"end", "The end byte index (exclusive). If omitted, the whole slice until\nthe end of the string is extracted. "
             "If negative, indexes from the back.",
-     &describe_of<std::optional<std::int64_t>>, &none_default, true, false, false, false, false},
+     &describe_of<std::optional<std::int64_t>>, &str_none_default, true, false, false, false, false},
     {"count", "The number of bytes to extract. This is equivalent to passing\n`start + count` as the `end` position. "
               "Mutually exclusive with `end`.",
      &describe_of<std::int64_t>, nullptr, false, true, false, false, false}};
@@ -368,12 +368,12 @@ constexpr ParamSpec to_unicode_params[] = {{"character", "The character that sho
 constexpr ParamSpec from_unicode_params[] = {{"value", "The code point that should be converted.", &describe_of<std::int64_t>, nullptr,
                                               true, false, false, true, false}};
 constexpr ParamSpec normalize_params[] = {
-    self_param,
+    str_self_param,
     {"form", "The Unicode normalization form to use.", &describe_of<NormalForm>, &nfc_default, false, true, false,
      false, false}};
 
-const FuncTable len_fn{"len", "Length", "The length of the string in UTF-8 encoded bytes.", {}, self_only, &describe_of<std::int64_t>,
-                       &len};
+const FuncTable len_fn{"len", "Length", "The length of the string in UTF-8 encoded bytes.", {}, str_self_only, &describe_of<std::int64_t>,
+                       &str_len};
 const FuncTable first_fn{"first", "First",
                          "Extracts the first grapheme cluster of the string.\n\nReturns the provided default value if "
                          "the string is empty or fails with an error if no default value was specified.",
@@ -385,16 +385,16 @@ const FuncTable last_fn{"last", "Last",
 const FuncTable at_fn{"at", "At",
                       "Extracts the first grapheme cluster after the specified index. Returns the default value if "
                       "the index is out of bounds or fails with an error if no default value was specified.",
-                      {}, at_params, &str_or_any, &at};
+                      {}, str_at_params, &str_or_any, &str_at};
 const FuncTable slice_fn{"slice", "Slice",
                          "Extracts a substring of the string. Fails with an error if the start or end index is out of "
                          "bounds.",
-                         {}, slice_params, &describe_of<Str>, &slice};
+                         {}, str_slice_params, &describe_of<Str>, &str_slice};
 const FuncTable clusters_fn{"clusters", "Clusters",
-                            "Returns the grapheme clusters of the string as an array of substrings.", {}, self_only,
+                            "Returns the grapheme clusters of the string as an array of substrings.", {}, str_self_only,
                             &describe_of<Array>, &clusters};
 const FuncTable codepoints_fn{"codepoints", "Codepoints",
-                              "Returns the Unicode codepoints of the string as an array of substrings.", {}, self_only,
+                              "Returns the Unicode codepoints of the string as an array of substrings.", {}, str_self_only,
                               &describe_of<Array>, &codepoints};
 const FuncTable to_unicode_fn{"to-unicode", "To Unicode",
                               "Converts a character into its corresponding code point.", {}, to_unicode_params,
@@ -406,8 +406,8 @@ const FuncTable normalize_fn{"normalize", "Normalize",
                              "Normalizes the string to the given Unicode normal form.\n\nThis is useful when "
                              "manipulating strings containing Unicode combining characters.",
                              {}, normalize_params, &describe_of<Str>, &normalize};
-const FuncTable rev_fn{"rev", "Reverse", "Reverses the grapheme clusters of the string.", {}, self_only, &describe_of<Str>,
-                       &rev};
+const FuncTable rev_fn{"rev", "Reverse", "Reverses the grapheme clusters of the string.", {}, str_self_only, &describe_of<Str>,
+                       &str_rev};
 
 } // namespace
 
@@ -417,7 +417,7 @@ const FuncTable str_constructor{
     "`base` parameter.\n- Floats are formatted in base 10 and never in exponential notation.\n- Negative integers "
     "and floats are formatted with the Unicode minus sign (\"\u2212\" U+2212) instead of the ASCII minus sign "
     "(\"-\" U+002D).\n- From labels the name is extracted.\n- Bytes are decoded as UTF-8.",
-    {}, construct_params, &describe_of<Str>, &construct};
+    {}, str_construct_params, &describe_of<Str>, &str_construct};
 
 const Scope& str_scope()
 {

@@ -117,7 +117,7 @@ diag::SourceResult<Symbol> symbol_construct(syntax::Span args_span, std::vector<
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> symbol_construct_impl(EngineContext&, Arguments& args)
 {
     // Every positional argument is cast, each failure at its own argument; the spans of
     // the good ones stay for the checks of construction.
@@ -131,7 +131,7 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 }
 
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec symbol_construct_params[] = {
     {"variants", "The variants of the symbol.\n\nCan be a just a string consisting of a single character for the "
                  "modifierless variant or an array with two strings specifying the modifiers and the symbol. "
                  "Individual modifiers should be separated by dots. When displaying a symbol, Tessary selects the "
@@ -146,6 +146,6 @@ const FuncTable symbol_constructor{
     "Create a custom symbol with modifiers.\n\n```example\n#let envelope = symbol(\n  \"🖂\",\n  (\"stamped\", \"🖃\"),\n"
     "  (\"stamped.pen\", \"🖆\"),\n  (\"lightning\", \"🖄\"),\n  (\"fly\", \"🖅\"),\n)\n\n#envelope\n"
     "#envelope.stamped\n#envelope.stamped.pen\n#envelope.lightning\n#envelope.fly\n```",
-    {}, construct_params, &describe_of<Symbol>, &construct};
+    {}, symbol_construct_params, &describe_of<Symbol>, &symbol_construct_impl};
 
 } // namespace tessary::foundations

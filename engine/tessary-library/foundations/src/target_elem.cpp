@@ -22,13 +22,13 @@ constexpr std::uint8_t TargetElem::target_field = field_id<TargetElem, "target">
 
 namespace {
 
-diag::SourceResult<Content> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Content> target_construct(EngineContext&, Arguments& args)
 {
     auto target = TESSARY_TRY(args.named<Target>("target"));
     return content_new<TargetElem>(TargetElem::Fields{target});
 }
 
-diag::SourceResult<Styles> set(EngineContext&, Arguments& args)
+diag::SourceResult<Styles> target_set(EngineContext&, Arguments& args)
 {
     auto target = TESSARY_TRY(args.named<Target>("target"));
     Styles styles;
@@ -37,15 +37,15 @@ diag::SourceResult<Styles> set(EngineContext&, Arguments& args)
     return styles;
 }
 
-constexpr ElementTable make_table()
+constexpr ElementTable target_make_table()
 {
     ElementTable t = element_table<TargetElem>(
         "target", "Target",
         "This element exists solely to host the `target` style chain field.\n"
         "It is never constructed and not visible to users.",
         TargetElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &target_construct;
+    t.element_set = &target_set;
     return t;
 }
 
@@ -61,7 +61,7 @@ diag::SourceResult<Value> target_impl(EngineContext& engine, Arguments& args)
 
 } // namespace
 
-const ElementTable TargetElem::table = make_table();
+const ElementTable TargetElem::table = target_make_table();
 
 std::string_view target_name(Target target) noexcept { return target == Target::Html ? "html" : "paged"; }
 

@@ -14,7 +14,7 @@ std::optional<syntax::Span> span_in_file(const TracedSpan& traced, syntax::FileI
     return traced.span;
 }
 
-platform::memo::Hash128 answer_hash(const std::optional<syntax::Span>& answer)
+platform::memo::Hash128 traced_span_answer_hash(const std::optional<syntax::Span>& answer)
 {
     platform::memo::SipHasher hasher;
     hasher.write_u8(answer ? 1 : 0);
@@ -27,7 +27,7 @@ platform::memo::Hash128 answer_hash(const std::optional<syntax::Span>& answer)
 
 platform::memo::Hash128 TracedSpanTracking::replay(const TracedSpan& traced, const TracedSpanCall& call)
 {
-    return answer_hash(span_in_file(traced, call.file));
+    return traced_span_answer_hash(span_in_file(traced, call.file));
 }
 
 platform::memo::Hash128 TracedSpanTracking::call_hash(const TracedSpanCall& call)
@@ -46,7 +46,7 @@ const TracedSpan& no_traced_span() noexcept
 std::optional<syntax::Span> TracedSpanHandle::get(syntax::FileId file) const
 {
     auto answer = span_in_file(m_tracked.input(), file);
-    m_tracked.record(TracedSpanCall{file}, answer_hash(answer));
+    m_tracked.record(TracedSpanCall{file}, traced_span_answer_hash(answer));
     return answer;
 }
 

@@ -8,7 +8,7 @@ namespace tessary::foundations {
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> type_construct(EngineContext&, Arguments& args)
 {
     Value value = TESSARY_TRY(args.expect<Value>("value"));
     TESSARY_TRY(args.finish());
@@ -17,12 +17,12 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
 
 CastSpec type_spec() { return CastSpec::of_kind(ValueKind::Type); }
 
-constexpr ParamSpec construct_params[] = {
+constexpr ParamSpec type_construct_params[] = {
     {"value", "The value whose type's to determine.", &describe_of<Value>, nullptr, true, false, false, true, false}};
 
 } // namespace
 
-const FuncTable type_constructor{"type", "Construct", "Determines a value's type.", {}, construct_params, &type_spec,
-                                 &construct};
+const FuncTable type_constructor{"type", "Construct", "Determines a value's type.", {}, type_construct_params, &type_spec,
+                                 &type_construct};
 
 } // namespace tessary::foundations

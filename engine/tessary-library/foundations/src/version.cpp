@@ -79,7 +79,7 @@ struct Cast<Components> {
 
 namespace {
 
-diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
+diag::SourceResult<Value> version_construct(EngineContext&, Arguments& args)
 {
     std::vector<Components> parts = TESSARY_TRY(args.all<Components>());
     std::vector<VersionPart> flat;
@@ -89,7 +89,7 @@ diag::SourceResult<Value> construct(EngineContext&, Arguments& args)
     return Value(Version(version_components_flatten(flat)));
 }
 
-diag::SourceResult<Value> at(EngineContext&, Arguments& args)
+diag::SourceResult<Value> version_at(EngineContext&, Arguments& args)
 {
     syntax::Span span = args.span();
     Version self = TESSARY_TRY(args.expect<Version>("self"));
@@ -99,31 +99,31 @@ diag::SourceResult<Value> at(EngineContext&, Arguments& args)
 }
 
 
-constexpr ParamSpec construct_params[] = {{"components", "The components of the version (array arguments are flattened)",
+constexpr ParamSpec version_construct_params[] = {{"components", "The components of the version (array arguments are flattened)",
                                            &describe_of<Components>, nullptr, true, false, true, true, false}};
-constexpr ParamSpec at_params[] = {
+constexpr ParamSpec version_at_params[] = {
     {"self", "", &describe_of<Version>, nullptr, true, false, false, true, false},
     {"index", "The index at which to retrieve the component. If negative, indexes\nfrom the back of the explicitly "
               "given components.",
      &describe_of<std::int64_t>, nullptr, true, false, false, true, false}};
 
-const FuncTable at_fn{"at", "At",
+const FuncTable version_at_fn{"at", "At",
                       "Retrieves a component of a version.\n\nThe returned integer is always non-negative. Returns `0` "
                       "if the version isn't specified to the necessary length.",
-                      {}, at_params, &describe_of<std::int64_t>, &at};
+                      {}, version_at_params, &describe_of<std::int64_t>, &version_at};
 
 } // namespace
 
 const FuncTable version_constructor{
     "version", "Construct",
-    "Creates a new version.\n\nIt can have any number of components (even zero).", {}, construct_params,
-    &describe_of<Version>, &construct};
+    "Creates a new version.\n\nIt can have any number of components (even zero).", {}, version_construct_params,
+    &describe_of<Version>, &version_construct};
 
 const Scope& version_scope()
 {
     static const Scope scope = [] {
         Scope s;
-        s.define_func(at_fn);
+        s.define_func(version_at_fn);
         return s;
     }();
     return scope;

@@ -48,27 +48,27 @@ std::string where(syntax::Span span)
     return "elsewhere";
 }
 
-std::string shown(const Value& v) { return value_repr(v); }
-std::string shown(std::int64_t v) { return value_repr(Value(v)); }
-std::string shown(const Str& v) { return value_repr(Value(v)); }
-std::string shown(const Dictionary& v) { return value_repr(Value(v)); }
-std::string shown(const Arg& arg) { return (arg.name ? arg.name->str() + ": " : "") + shown(arg.value); }
+std::string args_shown(const Value& v) { return value_repr(v); }
+std::string args_shown(std::int64_t v) { return value_repr(Value(v)); }
+std::string args_shown(const Str& v) { return value_repr(Value(v)); }
+std::string args_shown(const Dictionary& v) { return value_repr(Value(v)); }
+std::string args_shown(const Arg& arg) { return (arg.name ? arg.name->str() + ": " : "") + args_shown(arg.value); }
 template <typename T>
-std::string shown(const Spanned<T>& v) { return shown(v.value) + " at " + where(v.span); }
+std::string args_shown(const Spanned<T>& v) { return args_shown(v.value) + " at " + where(v.span); }
 template <typename T>
-std::string shown(const std::optional<T>& v) { return v ? shown(*v) : "none"; }  // a cast optional
+std::string args_shown(const std::optional<T>& v) { return v ? args_shown(*v) : "none"; }  // a cast optional
 template <typename T>
-std::string shown(const Smart<T>& v) { return v.is_auto() ? "auto" : shown(v.custom()); }
+std::string args_shown(const Smart<T>& v) { return v.is_auto() ? "auto" : args_shown(v.custom()); }
 template <typename T>
-std::string shown(const std::vector<T>& v)
+std::string args_shown(const std::vector<T>& v)
 {
     std::string out = "[";
     for (std::size_t i = 0; i < v.size(); ++i)
-        out += (i ? ", " : "") + shown(v[i]);
+        out += (i ? ", " : "") + args_shown(v[i]);
     return out + "]";
 }
 
-std::string failure(const diag::Diagnostics& errors)
+std::string args_failure(const diag::Diagnostics& errors)
 {
     std::string out = "error:";
     for (const auto& e : errors) {
@@ -80,16 +80,16 @@ std::string failure(const diag::Diagnostics& errors)
 }
 
 template <typename T>
-std::string outcome(const diag::SourceResult<T>& r) { return r ? shown(*r) : failure(r.error()); }
+std::string args_outcome(const diag::SourceResult<T>& r) { return r ? args_shown(*r) : args_failure(r.error()); }
 // The outer optional of a lookup is "not given", apart from any none or auto it read.
 template <typename T>
-std::string outcome(const diag::SourceResult<std::optional<T>>& r)
+std::string args_outcome(const diag::SourceResult<std::optional<T>>& r)
 {
     if (!r)
-        return failure(r.error());
-    return *r ? shown(**r) : "not given";
+        return args_failure(r.error());
+    return *r ? args_shown(**r) : "not given";
 }
-std::string outcome(const diag::SourceResult<void>& r) { return r ? "ok" : failure(r.error()); }
+std::string args_outcome(const diag::SourceResult<void>& r) { return r ? "ok" : args_failure(r.error()); }
 
 // Positional a, named fill 1, positional 3, named fill 2, named size "x", positional 4.
 const std::vector<Item> mixed = {{nullptr, Value("a")}, {"fill", Value(1)},      {nullptr, Value(3)},
@@ -106,72 +106,72 @@ TEST(ArgumentReads, TakeWhatTheyReadAndLeaveTheRest)
         std::string left;  // the list's text afterwards
     } cases[] = {
         {"expect casts the first positional", mixed,
-         [](Arguments& a) { return outcome(a.expect<std::int64_t>("n")); },
+         [](Arguments& a) { return args_outcome(a.expect<std::int64_t>("n")); },
          "error: expected integer, found string at value 0", "arguments(fill: 1, 3, fill: 2, size: \"x\", 4)"},
-        {"expect with the span", mixed, [](Arguments& a) { return outcome(a.expect<Spanned<Value>>("n")); },
+        {"expect with the span", mixed, [](Arguments& a) { return args_outcome(a.expect<Spanned<Value>>("n")); },
          "\"a\" at value 0", "arguments(fill: 1, 3, fill: 2, size: \"x\", 4)"},
         {"expect with only named ones", {{"x", Value(1)}},
-         [](Arguments& a) { return outcome(a.expect<Value>("n")); }, "error: missing argument: n at list",
+         [](Arguments& a) { return args_outcome(a.expect<Value>("n")); }, "error: missing argument: n at list",
          "arguments(x: 1)"},
         {"expect a parameter given by name", {{"x", Value(1)}, {"n", Value(2)}, {"n", Value(3)}},
-         [](Arguments& a) { return outcome(a.expect<Value>("n")); },
+         [](Arguments& a) { return args_outcome(a.expect<Value>("n")); },
          "error: the argument `n` is positional at arg 1 (try removing `n:`)", "arguments(x: 1, n: 2, n: 3)"},
         {"eat with none positional", {{"x", Value(1)}},
-         [](Arguments& a) { return outcome(a.eat<std::int64_t>()); }, "not given", "arguments(x: 1)"},
-        {"eat takes a failing one", mixed, [](Arguments& a) { return outcome(a.eat<std::int64_t>()); },
+         [](Arguments& a) { return args_outcome(a.eat<std::int64_t>()); }, "not given", "arguments(x: 1)"},
+        {"eat takes a failing one", mixed, [](Arguments& a) { return args_outcome(a.eat<std::int64_t>()); },
          "error: expected integer, found string at value 0", "arguments(fill: 1, 3, fill: 2, size: \"x\", 4)"},
-        {"find skips other kinds", mixed, [](Arguments& a) { return outcome(a.find<std::int64_t>()); }, "3",
+        {"find skips other kinds", mixed, [](Arguments& a) { return args_outcome(a.find<std::int64_t>()); }, "3",
          "arguments(\"a\", fill: 1, fill: 2, size: \"x\", 4)"},
-        {"find of no kind given", mixed, [](Arguments& a) { return outcome(a.find<bool>()); }, "not given",
+        {"find of no kind given", mixed, [](Arguments& a) { return args_outcome(a.find<bool>()); }, "not given",
          "arguments(\"a\", fill: 1, 3, fill: 2, size: \"x\", 4)"},
         {"named takes each, the last wins", mixed,
-         [](Arguments& a) { return outcome(a.named<Spanned<std::int64_t>>("fill")); }, "2 at value 3",
+         [](Arguments& a) { return args_outcome(a.named<Spanned<std::int64_t>>("fill")); }, "2 at value 3",
          "arguments(\"a\", 3, size: \"x\", 4)"},
-        {"named of a name not given", mixed, [](Arguments& a) { return outcome(a.named<Value>("fil")); },
+        {"named of a name not given", mixed, [](Arguments& a) { return args_outcome(a.named<Value>("fil")); },
          "not given", "arguments(\"a\", fill: 1, 3, fill: 2, size: \"x\", 4)"},
         {"named never matches a positional", {{nullptr, Value("fill")}},
-         [](Arguments& a) { return outcome(a.named<Value>("fill")); }, "not given", "arguments(\"fill\")"},
-        {"named fails at the value", mixed, [](Arguments& a) { return outcome(a.named<std::int64_t>("size")); },
+         [](Arguments& a) { return args_outcome(a.named<Value>("fill")); }, "not given", "arguments(\"fill\")"},
+        {"named fails at the value", mixed, [](Arguments& a) { return args_outcome(a.named<std::int64_t>("size")); },
          "error: expected integer, found string at value 4",
          "arguments(\"a\", fill: 1, 3, fill: 2, 4)"},
         {"a failing first duplicate fails the read and leaves the later one", mixed,
-         [](Arguments& a) { return outcome(a.named<Str>("fill")); },
+         [](Arguments& a) { return args_outcome(a.named<Str>("fill")); },
          "error: expected string, found integer at value 1",
          "arguments(\"a\", 3, fill: 2, size: \"x\", 4)"},
         {"named_or_find prefers the name", mixed,
-         [](Arguments& a) { return outcome(a.named_or_find<std::int64_t>("fill")); }, "2",
+         [](Arguments& a) { return args_outcome(a.named_or_find<std::int64_t>("fill")); }, "2",
          "arguments(\"a\", 3, size: \"x\", 4)"},
         {"named_or_find falls back to find", mixed,
-         [](Arguments& a) { return outcome(a.named_or_find<std::int64_t>("gap")); }, "3",
+         [](Arguments& a) { return args_outcome(a.named_or_find<std::int64_t>("gap")); }, "3",
          "arguments(\"a\", fill: 1, fill: 2, size: \"x\", 4)"},
         {"named_or_find finds nothing", mixed,
-         [](Arguments& a) { return outcome(a.named_or_find<bool>("gap")); }, "not given",
+         [](Arguments& a) { return args_outcome(a.named_or_find<bool>("gap")); }, "not given",
          "arguments(\"a\", fill: 1, 3, fill: 2, size: \"x\", 4)"},
         {"all reports every failure", {{nullptr, Value(1)}, {nullptr, Value("x")}, {"k", Value(3)},
                                        {nullptr, Value(2.5)}, {nullptr, Value("y")}},
-         [](Arguments& a) { return outcome(a.all<double>()); },
+         [](Arguments& a) { return args_outcome(a.all<double>()); },
          "error: expected float, found string at value 1 expected float, found string at value 4",
          "arguments(k: 3)"},
-        {"all with the spans", mixed, [](Arguments& a) { return outcome(a.all<Spanned<Value>>()); },
+        {"all with the spans", mixed, [](Arguments& a) { return args_outcome(a.all<Spanned<Value>>()); },
          "[\"a\" at value 0, 3 at value 2, 4 at value 5]", "arguments(fill: 1, fill: 2, size: \"x\")"},
-        {"all with none positional", {{"x", Value(1)}}, [](Arguments& a) { return outcome(a.all<Value>()); },
+        {"all with none positional", {{"x", Value(1)}}, [](Arguments& a) { return args_outcome(a.all<Value>()); },
          "[]", "arguments(x: 1)"},
-        {"take_named", mixed, [](Arguments& a) { return shown(a.take_named()); }, "(fill: 2, size: \"x\")",
+        {"take_named", mixed, [](Arguments& a) { return args_shown(a.take_named()); }, "(fill: 2, size: \"x\")",
          "arguments(\"a\", 3, 4)"},
-        {"take_named with none named", {{nullptr, Value(1)}}, [](Arguments& a) { return shown(a.take_named()); },
+        {"take_named with none named", {{nullptr, Value(1)}}, [](Arguments& a) { return args_shown(a.take_named()); },
          "(:)", "arguments(1)"},
         {"take_positional in one pass", {{"a", Value(1)}, {nullptr, Value(2)}, {"b", Value(3)},
                                          {nullptr, Value(4)}, {nullptr, Value(5)}},
-         [](Arguments& a) { return outcome(args_take_positional(a, 2)); }, "[2, 4]", "arguments(a: 1, b: 3, 5)"},
+         [](Arguments& a) { return args_outcome(args_take_positional(a, 2)); }, "[2, 4]", "arguments(a: 1, b: 3, 5)"},
         {"take_positional with too few", {{"a", Value(1)}, {nullptr, Value(2)}, {"b", Value(3)},
                                           {nullptr, Value(4)}, {nullptr, Value(5)}},
-         [](Arguments& a) { return outcome(args_take_positional(a, 4)); }, "error: not enough arguments at list",
+         [](Arguments& a) { return args_outcome(args_take_positional(a, 4)); }, "error: not enough arguments at list",
          "arguments(a: 1, b: 3)"},
         {"finish: a positional leftover", {{nullptr, Value(1)}, {"fill", Value("red")}},
-         [](Arguments& a) { return outcome(a.finish()); }, "error: unexpected argument at arg 0",
+         [](Arguments& a) { return args_outcome(a.finish()); }, "error: unexpected argument at arg 0",
          "arguments(1, fill: \"red\")"},
         {"finish: a named leftover", {{"fill", Value("red")}, {nullptr, Value(1)}},
-         [](Arguments& a) { return outcome(a.finish()); }, "error: unexpected argument: fill at arg 0",
+         [](Arguments& a) { return args_outcome(a.finish()); }, "error: unexpected argument: fill at arg 0",
          "arguments(fill: \"red\", 1)"},
     };
     for (const auto& c : cases) {
@@ -200,9 +200,9 @@ TEST(ArgumentReads, NotGivenIsApartFromNoneAndAuto)
     };
     for (const auto& c : cases) {
         Arguments a = list_of(c.items), b = a, d = a;
-        EXPECT_EQ(outcome(a.named<std::optional<std::int64_t>>("x")), c.optional);
-        EXPECT_EQ(outcome(b.named<Smart<std::int64_t>>("x")), c.smart);
-        EXPECT_EQ(outcome(d.named<Smart<std::optional<std::int64_t>>>("x")), c.smart_optional);
+        EXPECT_EQ(args_outcome(a.named<std::optional<std::int64_t>>("x")), c.optional);
+        EXPECT_EQ(args_outcome(b.named<Smart<std::int64_t>>("x")), c.smart);
+        EXPECT_EQ(args_outcome(d.named<Smart<std::optional<std::int64_t>>>("x")), c.smart_optional);
     }
 }
 
@@ -217,7 +217,7 @@ TEST(ArgumentReads, InsertPutsAPositionalAtItsPlace)
     EXPECT_EQ(args.items()[0].value_span, span_no(7));
     EXPECT_EQ(value_repr(Value(args)), "arguments(\"self\", fill: 1, 2)");
     EXPECT_EQ(held.items().size(), 2u);
-    EXPECT_EQ(outcome(args.expect<Str>("self")), "\"self\"");
+    EXPECT_EQ(args_outcome(args.expect<Str>("self")), "\"self\"");
 }
 
 // Arguments made at two places from the same items are equal and hash alike.

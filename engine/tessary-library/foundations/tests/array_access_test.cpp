@@ -17,8 +17,8 @@ using namespace tessary::foundations::testing;
 namespace diag = tessary::diag;
 namespace utils = tessary::utils;
 
-constexpr std::int64_t i64_max = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t i64_min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t array_access_i64_max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t array_access_i64_min = std::numeric_limits<std::int64_t>::min();
 
 TEST(Array, ScopeBindsTheMethodsInTheirOrder)
 {
@@ -71,7 +71,7 @@ TEST(Array, AccessAndMutationMethods)
          "error: array index out of bounds (index: 3, len: 3) and no default value was specified"},
         {"at", ArgList().pos(a).pos(-4),
          "error: array index out of bounds (index: -4, len: 3) and no default value was specified"},
-        {"at", ArgList().pos(a).pos(i64_min),
+        {"at", ArgList().pos(a).pos(array_access_i64_min),
          "error: array index out of bounds (index: -9223372036854775808, len: 3) and no default value was "
          "specified"},
         {"at", ArgList().pos(a).pos(5).named("default", 0), "ok: 0"},
@@ -97,15 +97,15 @@ TEST(Array, AccessAndMutationMethods)
         {"slice", ArgList().pos(four).pos(4), "ok: ()"},
         {"slice", ArgList().pos(four).pos(5), "error: array index out of bounds (index: 5, len: 4)"},
         {"slice", ArgList().pos(four).pos(2).named("count", 5), "error: array index out of bounds (index: 7, len: 4)"},
-        {"slice", ArgList().pos(four).pos(2).named("count", i64_max),
+        {"slice", ArgList().pos(four).pos(2).named("count", array_access_i64_max),
          "error: array index out of bounds (index: 9223372036854775809, len: 4)"},
         {"slice", ArgList().pos(four).pos(0).pos(-5), "error: array index out of bounds (index: -5, len: 4)"},
         {"contains", ArgList().pos(a).pos(2.0), "ok: true"},
         {"contains", ArgList().pos(a).pos("2"), "ok: false"},
         {"enumerate", ArgList().pos(arr({"a", "b"})), "ok: ((0, \"a\"), (1, \"b\"))"},
         {"enumerate", ArgList().pos(arr({1, 2})).named("start", 5), "ok: ((5, 1), (6, 2))"},
-        {"enumerate", ArgList().pos(arr({1})).named("start", i64_max), "ok: ((9223372036854775807, 1),)"},
-        {"enumerate", ArgList().pos(arr({1, 2})).named("start", i64_max), "error: array index is too large"},
+        {"enumerate", ArgList().pos(arr({1})).named("start", array_access_i64_max), "ok: ((9223372036854775807, 1),)"},
+        {"enumerate", ArgList().pos(arr({1, 2})).named("start", array_access_i64_max), "error: array index is too large"},
         {"rev", ArgList().pos(a), "ok: (3, 2, 1)"},
         {"flatten", ArgList().pos(arr({arr({1, arr({2})}), 3})), "ok: (1, 2, 3)"},
         {"flatten", ArgList().pos(arr({1, Array(), 2})), "ok: (1, 2)"},
@@ -228,14 +228,14 @@ TEST(Array, Range)
         {ArgList().named("end", 3), "error: the argument `end` is positional"},
         {ArgList().pos(1).pos(2).pos(3), "error: unexpected argument"},
         // Steps that would pass the ends of the integers stop at the last value before `end`.
-        {ArgList().pos(i64_max - 3).pos(i64_max).named("step", 2), "ok: (9223372036854775804, 9223372036854775806)"},
-        {ArgList().pos(i64_min + 1).pos(i64_min).named("step", i64_min), "ok: (-9223372036854775807,)"},
-        {ArgList().pos(i64_min).pos(i64_max).named("step", i64_max),
+        {ArgList().pos(array_access_i64_max - 3).pos(array_access_i64_max).named("step", 2), "ok: (9223372036854775804, 9223372036854775806)"},
+        {ArgList().pos(array_access_i64_min + 1).pos(array_access_i64_min).named("step", array_access_i64_min), "ok: (-9223372036854775807,)"},
+        {ArgList().pos(array_access_i64_min).pos(array_access_i64_max).named("step", array_access_i64_max),
          "ok: (-9223372036854775808, -1, 9223372036854775806)"},
-        {ArgList().pos(-1).pos(i64_max).named("step", i64_max), "ok: (-1, 9223372036854775806)"},
+        {ArgList().pos(-1).pos(array_access_i64_max).named("step", array_access_i64_max), "ok: (-1, 9223372036854775806)"},
         // Sizes beyond the cap fail before anything is allocated.
-        {ArgList().pos(i64_min).pos(i64_max), "error: number too large"},
-        {ArgList().pos(i64_max).pos(i64_min).named("step", -1), "error: number too large"},
+        {ArgList().pos(array_access_i64_min).pos(array_access_i64_max), "error: number too large"},
+        {ArgList().pos(array_access_i64_max).pos(array_access_i64_min).named("step", -1), "error: number too large"},
         {ArgList().pos(static_cast<std::int64_t>(max_array_len) + 1), "error: number too large"},
     };
     for (const auto& c : cases)

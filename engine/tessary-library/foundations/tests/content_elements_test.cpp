@@ -29,10 +29,10 @@ namespace diag = tessary::diag;
 using tessary::syntax::FileId;
 using tessary::syntax::Span;
 
-const Span some_span = *Span::from_number(*FileId::from_raw(1), 42);
-const Span other_span = *Span::from_number(*FileId::from_raw(1), 43);
+const Span content_elements_some_span = *Span::from_number(*FileId::from_raw(1), 42);
+const Span content_elements_other_span = *Span::from_number(*FileId::from_raw(1), 43);
 
-Content text(std::string_view s) { return content_text(Str(s)); }
+Content content_elements_text(std::string_view s) { return content_text(Str(s)); }
 
 // The children's texts of a sequence, or the content's own repr.
 std::string shape(const Content& c)
@@ -51,11 +51,11 @@ TEST(Sequence, BuildingFromAList)
     EXPECT_TRUE(empty.shares_record_with(content_empty()));
     EXPECT_EQ(content_repr(empty), "[]");
 
-    Content x = text("x");
+    Content x = content_elements_text("x");
     Content one = content_sequence({x});
     EXPECT_TRUE(one.shares_record_with(x));  // one item is that item, not a sequence
 
-    Content nested = content_sequence({text("a"), content_sequence({text("b"), text("c")})});
+    Content nested = content_sequence({content_elements_text("a"), content_sequence({content_elements_text("b"), content_elements_text("c")})});
     EXPECT_EQ(shape(nested), "seq([a] seq([b] [c]))");  // not flattened
     EXPECT_EQ(content_repr(nested), "sequence([a], sequence([b], [c]))");
     EXPECT_EQ(element_debug_text(nested), "Sequence [Text(a), Sequence [Text(b), Text(c)]]");
@@ -68,72 +68,72 @@ TEST(Sequence, JoinRules)
         Content (*build)();
         std::string expected;
     } cases[] = {
-        {"text + text", [] { return content_add(text("x"), text("y")); }, "seq([x] [y])"},
-        {"(x + y) + z", [] { return content_add(content_add(text("x"), text("y")), text("z")); }, "seq([x] [y] [z])"},
-        {"x + (y + z)", [] { return content_add(text("x"), content_add(text("y"), text("z"))); }, "seq([x] [y] [z])"},
-        {"seq + seq", [] { return content_add(content_add(text("a"), text("b")), content_add(text("c"), text("d"))); },
+        {"text + text", [] { return content_add(content_elements_text("x"), content_elements_text("y")); }, "seq([x] [y])"},
+        {"(x + y) + z", [] { return content_add(content_add(content_elements_text("x"), content_elements_text("y")), content_elements_text("z")); }, "seq([x] [y] [z])"},
+        {"x + (y + z)", [] { return content_add(content_elements_text("x"), content_add(content_elements_text("y"), content_elements_text("z"))); }, "seq([x] [y] [z])"},
+        {"seq + seq", [] { return content_add(content_add(content_elements_text("a"), content_elements_text("b")), content_add(content_elements_text("c"), content_elements_text("d"))); },
          "seq([a] [b] [c] [d])"},
-        {"empty + x", [] { return content_add(content_empty(), text("x")); }, "seq([x])"},
-        {"x + empty", [] { return content_add(text("x"), content_empty()); }, "seq([x])"},
+        {"empty + x", [] { return content_add(content_empty(), content_elements_text("x")); }, "seq([x])"},
+        {"x + empty", [] { return content_add(content_elements_text("x"), content_empty()); }, "seq([x])"},
         {"ref: seq + seq", [] {
-             Content right = content_add(text("c"), text("d"));
-             return content_add_ref(content_add(text("a"), text("b")), right);
+             Content right = content_add(content_elements_text("c"), content_elements_text("d"));
+             return content_add_ref(content_add(content_elements_text("a"), content_elements_text("b")), right);
          }, "seq([a] [b] [c] [d])"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shape(c.build()), c.expected) << c.name;
 
-    EXPECT_TRUE(content_add(text("x"), text("y")).span().is_detached());
+    EXPECT_TRUE(content_add(content_elements_text("x"), content_elements_text("y")).span().is_detached());
     // A sequence on the left keeps its handle's span, one on the right likewise.
-    Content left = content_add(text("a"), text("b"));
-    left.set_span(some_span);
-    EXPECT_EQ(content_add(left, text("c")).span(), some_span);
-    Content right = content_add(text("a"), text("b"));
-    right.set_span(other_span);
-    EXPECT_EQ(content_add(text("c"), right).span(), other_span);
+    Content left = content_add(content_elements_text("a"), content_elements_text("b"));
+    left.set_span(content_elements_some_span);
+    EXPECT_EQ(content_add(left, content_elements_text("c")).span(), content_elements_some_span);
+    Content right = content_add(content_elements_text("a"), content_elements_text("b"));
+    right.set_span(content_elements_other_span);
+    EXPECT_EQ(content_add(content_elements_text("c"), right).span(), content_elements_other_span);
 }
 
 TEST(Sequence, JoiningLeavesOtherHoldersAlone)
 {
-    Content shared = content_add(text("a"), text("b"));
+    Content shared = content_add(content_elements_text("a"), content_elements_text("b"));
     (void)content_field_hash(shared);  // fills the cache
     auto before = shared.record().hash.load();
     Content other = shared;
-    Content joined = content_add(other, text("c"));
+    Content joined = content_add(other, content_elements_text("c"));
     EXPECT_EQ(shape(shared), "seq([a] [b])");
     EXPECT_EQ(shared.record().hash.load(), before);
     EXPECT_EQ(shape(joined), "seq([a] [b] [c])");
     EXPECT_EQ(joined.record().hash.load(), platform::memo::Hash128{});  // cleared by the change
 
     // The shared empty content stays empty.
-    Content grown = content_add(content_empty(), text("x"));
+    Content grown = content_add(content_empty(), content_elements_text("x"));
     EXPECT_TRUE(sequence_children(content_empty()).empty());
 
     // A uniquely held sequence is extended in place.
-    Content chain = content_add(text("a"), text("b"));
+    Content chain = content_add(content_elements_text("a"), content_elements_text("b"));
     const ContentInner* record = &chain.record();
-    chain = content_add(std::move(chain), text("c"));
-    chain = content_add(std::move(chain), text("d"));
+    chain = content_add(std::move(chain), content_elements_text("c"));
+    chain = content_add(std::move(chain), content_elements_text("d"));
     EXPECT_EQ(&chain.record(), record);
     EXPECT_EQ(shape(chain), "seq([a] [b] [c] [d])");
 }
 
 TEST(Sequence, AppendInPlace)
 {
-    Content place = content_add(text("a"), text("b"));
+    Content place = content_add(content_elements_text("a"), content_elements_text("b"));
     const ContentInner* record = &place.record();
-    content_add_assign(place, content_add(text("c"), text("d")));
+    content_add_assign(place, content_add(content_elements_text("c"), content_elements_text("d")));
     EXPECT_EQ(shape(place), "seq([a] [b] [c] [d])");
     EXPECT_EQ(&place.record(), record);
 
-    Content other = content_add(text("e"), text("f"));
+    Content other = content_add(content_elements_text("e"), content_elements_text("f"));
     content_add_assign_ref(place, other);
     EXPECT_EQ(shape(place), "seq([a] [b] [c] [d] [e] [f])");
     EXPECT_EQ(shape(other), "seq([e] [f])");  // read only: unchanged and usable
     EXPECT_EQ(other.use_count(), 1u);
 
-    Content single = text("x");
-    content_add_assign(single, text("y"));
+    Content single = content_elements_text("x");
+    content_add_assign(single, content_elements_text("y"));
     EXPECT_EQ(shape(single), "seq([x] [y])");
     content_add_assign_ref(single, single);  // appending a content to itself
     EXPECT_EQ(shape(single), "seq([x] [y] [x] [y])");
@@ -144,7 +144,7 @@ TEST(Sequence, ConstructorCastsItsChildren)
     Array children;
     children.push(Value("a"));
     children.push(Value::none());
-    children.push(Value(text("b")));
+    children.push(Value(content_elements_text("b")));
     EXPECT_EQ(outcome(call(Func(SequenceElem::table), ArgList().pos(Value(children)))), "ok: sequence([a], [], [b])");
     EXPECT_EQ(outcome(call(Func(SequenceElem::table), ArgList())), "error: missing argument: children");
     Array bad;
@@ -155,14 +155,14 @@ TEST(Sequence, ConstructorCastsItsChildren)
 
 TEST(TextAndSymbol, RepresentationDebugAndPlainText)
 {
-    EXPECT_EQ(content_repr(text("abc")), "[abc]");
-    EXPECT_EQ(element_debug_text(text("abc")), "Text(abc)");
+    EXPECT_EQ(content_repr(content_elements_text("abc")), "[abc]");
+    EXPECT_EQ(element_debug_text(content_elements_text("abc")), "Text(abc)");
     Content sym = content_symbol("→");
     EXPECT_EQ(content_repr(sym), "[→]");
     EXPECT_EQ(element_debug_text(sym), "SymbolElem { text: \"→\" }");
 
     std::string plain;
-    for (const Content& c : {text("ab"), shared_space(), sym}) {
+    for (const Content& c : {content_elements_text("ab"), shared_space(), sym}) {
         const PlainTextOps* ops = element_capability<PlainTextSource>(c.element());
         ASSERT_NE(ops, nullptr);
         ops->plain_text(c, plain);
@@ -171,11 +171,11 @@ TEST(TextAndSymbol, RepresentationDebugAndPlainText)
     EXPECT_FALSE(element_can(SequenceElem::table, PlainTextSource::id));
 
     // Texts compare by their strings alone.
-    Content a = text("abc");
+    Content a = content_elements_text("abc");
     content_set_label(a, *label_new("l"));
-    EXPECT_TRUE(content_equal(a, text("abc")));
-    EXPECT_FALSE(content_equal(a, text("abd")));
-    EXPECT_FALSE(content_equal(text("→"), sym));
+    EXPECT_TRUE(content_equal(a, content_elements_text("abc")));
+    EXPECT_FALSE(content_equal(a, content_elements_text("abd")));
+    EXPECT_FALSE(content_equal(content_elements_text("→"), sym));
 
     EXPECT_EQ(outcome(call(Func(SymbolElem::table), ArgList().pos(Value("x")))), "ok: [x]");
     EXPECT_EQ(outcome(call(Func(SymbolElem::table), ArgList().pos(Value(Symbol::single("↑"))))), "ok: [↑]");
@@ -221,7 +221,7 @@ TEST(ContentCast, ContentOrFunction)
     Sink sink;
     diag::RecursionTrack route;
     EngineContext engine{sink, route};
-    Content element = text("el");
+    Content element = content_elements_text("el");
 
     auto given = content_or_func_resolve(Value(leaf()), engine, element);
     ASSERT_TRUE(given);
@@ -230,12 +230,12 @@ TEST(ContentCast, ContentOrFunction)
     EXPECT_EQ(element_debug_text(*from_string), "Text(s)");
 
     // A function receives the element itself as its one argument.
-    Func func(ExampleElem::table, some_span);
+    Func func(ExampleElem::table, content_elements_some_span);
     auto called = content_or_func_resolve(Value(func), engine, element);
     ASSERT_TRUE(called);
     EXPECT_TRUE(content_fields<ExampleElem>(*called).body.shares_record_with(element));
 
-    auto failed = content_or_func_resolve(Value(Func(ContextElem::table, some_span)), engine, element);
+    auto failed = content_or_func_resolve(Value(Func(ContextElem::table, content_elements_some_span)), engine, element);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error()[0].message.str(), "cannot be constructed manually");  // the call's own error
 }
@@ -277,17 +277,17 @@ TEST(PdfMarkers, WrappersKeepTheBodySpan)
         {&mark_bib_entry, "BibEntry"},
     };
     for (const auto& c : cases) {
-        Content body = text("b");
-        body.set_span(some_span);
+        Content body = content_elements_text("b");
+        body.set_span(content_elements_some_span);
         Content marked = c.wrap(body);
-        EXPECT_EQ(marked.span(), some_span);
+        EXPECT_EQ(marked.span(), content_elements_some_span);
         EXPECT_TRUE(marked.is(PdfMarkerTagElem::table));
         EXPECT_EQ(element_debug_text(marked), "PdfMarkerTag { body: Text(b), kind: " + c.debug_kind + " }");
         EXPECT_TRUE(content_fields<PdfMarkerTagElem>(marked).body.shares_record_with(body));
     }
-    EXPECT_TRUE(mark_label(text("b")).span().is_detached());
-    EXPECT_NE(content_field_hash(mark_label(text("b"))), content_field_hash(mark_bib_entry(text("b"))));
-    EXPECT_EQ(content_fields<PdfMarkerTagElem>(mark_bibliography(text("b"), false)).kind,
+    EXPECT_TRUE(mark_label(content_elements_text("b")).span().is_detached());
+    EXPECT_NE(content_field_hash(mark_label(content_elements_text("b"))), content_field_hash(mark_bib_entry(content_elements_text("b"))));
+    EXPECT_EQ(content_fields<PdfMarkerTagElem>(mark_bibliography(content_elements_text("b"), false)).kind,
               (PdfMarkerKind{Tag::Bibliography, false}));
 }
 
@@ -295,7 +295,7 @@ TEST(Release, DeepNestDoesNotExhaustTheStack)
 {
     Content probe = leaf();
     {
-        Content nest = content_sequence({probe, text("x")});
+        Content nest = content_sequence({probe, content_elements_text("x")});
         for (int i = 0; i < 100000; ++i)
             nest = content_new<SequenceElem>({{std::move(nest)}});
         EXPECT_EQ(probe.use_count(), 2u);
@@ -305,7 +305,7 @@ TEST(Release, DeepNestDoesNotExhaustTheStack)
 
 TEST(Release, SharedSubtreeSurvives)
 {
-    Content subtree = content_add(text("a"), text("b"));
+    Content subtree = content_add(content_elements_text("a"), content_elements_text("b"));
     {
         Content tree = example(content_sequence({subtree, leaf()}));
         EXPECT_EQ(subtree.use_count(), 2u);

@@ -24,7 +24,7 @@ const std::vector<std::string> context_error = {
     "the `context` expression should wrap everything that depends on this function",
 };
 
-std::vector<std::string> texts(const diag::HintedString& error)
+std::vector<std::string> context_target_texts(const diag::HintedString& error)
 {
     std::vector<std::string> out;
     for (const auto& item : error.items())
@@ -63,15 +63,15 @@ TEST(ContextRequirements, WhatEachNeeds)
         if (location) {
             EXPECT_EQ(*location, *c.info->location);
         } else {
-            EXPECT_EQ(texts(location.error()), context_error);
+            EXPECT_EQ(context_target_texts(location.error()), context_error);
         }
         if (styles_answer) {
             EXPECT_EQ(*styles_answer, chain);
         } else {
-            EXPECT_EQ(texts(styles_answer.error()), context_error);
+            EXPECT_EQ(context_target_texts(styles_answer.error()), context_error);
         }
         if (!introspect) {
-            EXPECT_EQ(texts(introspect.error()), context_error);
+            EXPECT_EQ(context_target_texts(introspect.error()), context_error);
         }
     }
 }

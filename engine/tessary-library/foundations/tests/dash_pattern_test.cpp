@@ -32,7 +32,7 @@ using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
 namespace diag = tessary::diag;
 
-Value pt(double p) { return Value(p); }
+Value dash_pattern_pt(double p) { return Value(p); }
 
 std::string fmt_pt(double p)
 {
@@ -82,20 +82,20 @@ TEST(DashPattern, Casts)
         {"another kind", Value(1), "error: " + names + ", found integer"},
         // Arrays.
         {"empty array", Value(Array()), "| phase 0"},
-        {"lengths and dot", Value(array_of({pt(1), Value("dot")})), "1 dot | phase 0"},
-        {"bad item", Value(array_of({pt(1), Value(2)})),
+        {"lengths and dot", Value(array_of({dash_pattern_pt(1), Value("dot")})), "1 dot | phase 0"},
+        {"bad item", Value(array_of({dash_pattern_pt(1), Value(2)})),
          "error: expected \"dot\" or length, found integer / a length needs a unit - did you mean 2pt?"},
         {"bad string item", Value(array_of({Value("dots")})), "error: expected \"dot\" or length"},
         // Dictionaries.
-        {"array only", Value(dict_of({{"array", Value(array_of({pt(2), pt(1)}))}})), "2 1 | phase 0"},
-        {"array and phase", Value(dict_of({{"array", Value(array_of({pt(2), pt(1)}))}, {"phase", pt(1)}})),
+        {"array only", Value(dict_of({{"array", Value(array_of({dash_pattern_pt(2), dash_pattern_pt(1)}))}})), "2 1 | phase 0"},
+        {"array and phase", Value(dict_of({{"array", Value(array_of({dash_pattern_pt(2), dash_pattern_pt(1)}))}, {"phase", dash_pattern_pt(1)}})),
          "2 1 | phase 1"},
-        {"phase only", Value(dict_of({{"phase", pt(1)}})), "error: dictionary does not contain key \"array\""},
+        {"phase only", Value(dict_of({{"phase", dash_pattern_pt(1)}})), "error: dictionary does not contain key \"array\""},
         {"array of another kind", Value(dict_of({{"array", Value(3)}})), "error: expected array, found integer"},
         {"bad item in the array before an extra key",
          Value(dict_of({{"array", Value(array_of({Value(true)}))}, {"x", Value(1)}})),
          "error: expected \"dot\" or length, found boolean"},
-        {"extra key", Value(dict_of({{"array", Value(Array())}, {"phase", pt(1)}, {"x", Value(1)}})),
+        {"extra key", Value(dict_of({{"array", Value(Array())}, {"phase", dash_pattern_pt(1)}, {"x", Value(1)}})),
          "error: unexpected key \"x\", valid keys are \"array\" and \"phase\""},
         {"two extra keys", Value(dict_of({{"array", Value(Array())}, {"x", Value(1)}, {"y", Value(2)}})),
          "error: unexpected keys \"x\" and \"y\", valid keys are \"array\" and \"phase\""},
@@ -108,7 +108,7 @@ TEST(DashPattern, Casts)
 
 TEST(DashPattern, TheCallersDictionaryIsLeftAlone)
 {
-    Dictionary given = dict_of({{"array", Value(Array())}, {"phase", pt(1)}});
+    Dictionary given = dict_of({{"array", Value(Array())}, {"phase", dash_pattern_pt(1)}});
     Value value(given);
     ASSERT_TRUE(dash_pattern_from_value<PtLength>(value));
     EXPECT_EQ(value.as_dict().size(), 2u);

@@ -20,8 +20,8 @@ using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
 namespace diag = tessary::diag;
 
-constexpr std::int64_t i64_max = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t i64_min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t datetime_i64_max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t datetime_i64_min = std::numeric_limits<std::int64_t>::min();
 
 std::string text(const diag::StrResult<Value>& r) { return r ? value_repr(*r) : "error: " + r.error().str(); }
 
@@ -138,8 +138,8 @@ TEST(Datetime, TodayReadsThePinnedClock)
     EXPECT_EQ(run(ArgList().named("offset", Value::auto_())), "ok: datetime(year: 2024, month: 3, day: 1)");
     EXPECT_EQ(run(ArgList().named("offset", 2)), "ok: datetime(year: 2024, month: 3, day: 2)");
     EXPECT_EQ(run(ArgList().named("offset", -24)), "ok: datetime(year: 2024, month: 2, day: 29)");
-    EXPECT_EQ(run(ArgList().named("offset", Value(i64_max))), "error: unable to get the current date");
-    EXPECT_EQ(run(ArgList().named("offset", Value(i64_min))), "error: unable to get the current date");
+    EXPECT_EQ(run(ArgList().named("offset", Value(datetime_i64_max))), "error: unable to get the current date");
+    EXPECT_EQ(run(ArgList().named("offset", Value(datetime_i64_min))), "error: unable to get the current date");
     EXPECT_EQ(run(ArgList().named("offset", "2")), "error: expected integer or auto, found string");
 }
 
@@ -161,14 +161,14 @@ TEST(Datetime, DurationArithmetic)
         {add(leap, days(366)), "datetime(year: 2025, month: 2, day: 28)"},
         {add(Value(date(9999, 12, 31)), days(1)), "error: overflow adding duration to date"},
         {sub(Value(date(-9999, 1, 1)), days(1)), "error: overflow subtracting duration from date"},
-        {add(Value(date(2024, 1, 1)), Value(Duration{i64_max, 0})), "error: overflow adding duration to date"},
-        {sub(Value(date(2024, 1, 1)), Value(Duration{i64_min, 0})), "error: overflow subtracting duration from date"},
+        {add(Value(date(2024, 1, 1)), Value(Duration{datetime_i64_max, 0})), "error: overflow adding duration to date"},
+        {sub(Value(date(2024, 1, 1)), Value(Duration{datetime_i64_min, 0})), "error: overflow subtracting duration from date"},
         // A time wraps around midnight both ways.
         {add(Value(time(23, 0, 0)), hours(2)), "datetime(hour: 1, minute: 0, second: 0)"},
         {sub(Value(time(1, 0, 0)), hours(26)), "datetime(hour: 23, minute: 0, second: 0)"},
-        {add(Value(time(12, 0, 0)), Value(Duration{i64_max, 999'999'999})),
+        {add(Value(time(12, 0, 0)), Value(Duration{datetime_i64_max, 999'999'999})),
          "datetime(hour: 3, minute: 30, second: 7)"},
-        {sub(Value(time(12, 0, 0)), Value(Duration{i64_min, 0})), "datetime(hour: 3, minute: 30, second: 8)"},
+        {sub(Value(time(12, 0, 0)), Value(Duration{datetime_i64_min, 0})), "datetime(hour: 3, minute: 30, second: 8)"},
         // A datetime carries out of the hour into the date.
         {add(Value(both(2024, 12, 31, 23, 0, 0)), hours(2)),
          "datetime(\n  year: 2025,\n  month: 1,\n  day: 1,\n  hour: 1,\n  minute: 0,\n  second: 0,\n)"},
@@ -176,7 +176,7 @@ TEST(Datetime, DurationArithmetic)
          "datetime(\n  year: 2024,\n  month: 2,\n  day: 29,\n  hour: 23,\n  minute: 30,\n  second: 0,\n)"},
         {add(Value(both(9999, 12, 31, 23, 0, 0)), hours(1)), "error: resulting value is out of range"},
         {sub(Value(both(-9999, 1, 1, 0, 0, 0)), Value(Duration{0, 1})), "error: resulting value is out of range"},
-        {add(Value(both(2024, 1, 1, 0, 0, 0)), Value(Duration{i64_max, 0})), "error: resulting value is out of range"},
+        {add(Value(both(2024, 1, 1, 0, 0, 0)), Value(Duration{datetime_i64_max, 0})), "error: resulting value is out of range"},
         // Differences keep the form.
         {sub(Value(time(10, 0, 0)), Value(time(11, 30, 0))), "duration(hours: -1, minutes: -30)"},
         {sub(Value(date(2024, 3, 1)), Value(date(2024, 2, 1))), "duration(weeks: 4, days: 1)"},

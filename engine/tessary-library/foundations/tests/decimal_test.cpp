@@ -23,7 +23,7 @@ using namespace tessary::foundations::testing;
 namespace diag = tessary::diag;
 namespace syntax = tessary::syntax;
 
-Decimal dec(std::string_view text) { return *Decimal::parse(text); }
+Decimal decimal_dec(std::string_view text) { return *Decimal::parse(text); }
 
 TEST(Decimal, ConstructorForms)
 {
@@ -62,7 +62,7 @@ TEST(Decimal, ConstructorForms)
         {Value(std::numeric_limits<std::int64_t>::min()), "ok: decimal(\"-9223372036854775808\")"},
         {Value(true), "ok: decimal(\"1\")"},
         {Value(false), "ok: decimal(\"0\")"},
-        {Value(dec("2.50")), "ok: decimal(\"2.50\")"},
+        {Value(decimal_dec("2.50")), "ok: decimal(\"2.50\")"},
         // Floats convert their exact binary value, not their shortest text.
         {Value(0.1), "ok: decimal(\"0.1000000000000000055511151231\")"},
         {Value(0.3), "ok: decimal(\"0.2999999999999999888977697536\")"},
@@ -142,11 +142,11 @@ TEST(Decimal, FloatLiteralWarns)
 
 TEST(Decimal, TextForms)
 {
-    EXPECT_EQ(dec("-1.50").plain_text(), "-1.50");
-    EXPECT_EQ(dec("-1.50").display_text(), "\u22121.50");
-    EXPECT_EQ(dec("0.007").plain_text(), "0.007");
-    EXPECT_EQ(dec("-0.0").plain_text(), "0.0");  // zero carries no sign
-    auto shown = value_display(Value(dec("-1.50")));
+    EXPECT_EQ(decimal_dec("-1.50").plain_text(), "-1.50");
+    EXPECT_EQ(decimal_dec("-1.50").display_text(), "\u22121.50");
+    EXPECT_EQ(decimal_dec("0.007").plain_text(), "0.007");
+    EXPECT_EQ(decimal_dec("-0.0").plain_text(), "0.0");  // zero carries no sign
+    auto shown = value_display(Value(decimal_dec("-1.50")));
     EXPECT_EQ(shown.form, DisplayPlan::Form::Text);
     EXPECT_EQ(shown.text, "\u22121.50");
 }
@@ -169,12 +169,12 @@ TEST(Decimal, ToIntAndFloat)
         {float_constructor, "79228162514264337593543950335", "ok: 7.922816251426434e28"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(call(c.constructor, ArgList().pos(Value(dec(c.input))))), c.expected) << c.input;
+        EXPECT_EQ(outcome(call(c.constructor, ArgList().pos(Value(decimal_dec(c.input))))), c.expected) << c.input;
 }
 
 TEST(Decimal, CheckedArithmetic)
 {
-    const Decimal max = dec("79228162514264337593543950335");
+    const Decimal max = decimal_dec("79228162514264337593543950335");
     using Op = std::function<diag::StrResult<Value>(const Value&, const Value&)>;
     Op add = ops_add, sub = ops_sub, mul = ops_mul;
     struct Case {
@@ -182,35 +182,35 @@ TEST(Decimal, CheckedArithmetic)
         Value a, b;
         std::string expected;  // repr, or "error: ..."
     } cases[] = {
-        {add, Value(dec("1.50")), Value(dec("2.5")), "decimal(\"4.00\")"},
-        {add, Value(dec("1.5")), Value(2), "decimal(\"3.5\")"},
-        {add, Value(2), Value(dec("-1.25")), "decimal(\"0.75\")"},
-        {sub, Value(dec("1.00")), Value(dec("1")), "decimal(\"0.00\")"},
-        {sub, Value(dec("-1")), Value(dec("0.5")), "decimal(\"-1.5\")"},
-        {mul, Value(dec("1.5")), Value(dec("1.5")), "decimal(\"2.25\")"},
-        {mul, Value(dec("-2")), Value(3), "decimal(\"-6\")"},
+        {add, Value(decimal_dec("1.50")), Value(decimal_dec("2.5")), "decimal(\"4.00\")"},
+        {add, Value(decimal_dec("1.5")), Value(2), "decimal(\"3.5\")"},
+        {add, Value(2), Value(decimal_dec("-1.25")), "decimal(\"0.75\")"},
+        {sub, Value(decimal_dec("1.00")), Value(decimal_dec("1")), "decimal(\"0.00\")"},
+        {sub, Value(decimal_dec("-1")), Value(decimal_dec("0.5")), "decimal(\"-1.5\")"},
+        {mul, Value(decimal_dec("1.5")), Value(decimal_dec("1.5")), "decimal(\"2.25\")"},
+        {mul, Value(decimal_dec("-2")), Value(3), "decimal(\"-6\")"},
         // Scales beyond 28 digits are rounded away instead of failing.
-        {mul, Value(dec("0.00000000000001")), Value(dec("0.000000000000005")),
+        {mul, Value(decimal_dec("0.00000000000001")), Value(decimal_dec("0.000000000000005")),
          "decimal(\"0.0000000000000000000000000001\")"},
-        {add, Value(max), Value(dec("0.4")), "decimal(\"79228162514264337593543950335\")"},
+        {add, Value(max), Value(decimal_dec("0.4")), "decimal(\"79228162514264337593543950335\")"},
         // The whole digits never wrap.
         {add, Value(max), Value(1), "error: value is too large"},
         {sub, Value(decimal_neg(max)), Value(1), "error: value is too large"},
-        {mul, Value(max), Value(dec("1.5")), "error: value is too large"},
-        {add, Value(dec("1")), Value(1.0), "error: cannot add decimal and float"},
+        {mul, Value(max), Value(decimal_dec("1.5")), "error: value is too large"},
+        {add, Value(decimal_dec("1")), Value(1.0), "error: cannot add decimal and float"},
     };
     for (const auto& c : cases) {
         auto r = c.op(c.a, c.b);
         EXPECT_EQ(r ? value_repr(*r) : "error: " + r.error().str(), c.expected) << c.expected;
     }
-    EXPECT_EQ(value_repr(*ops_neg(Value(dec("1.50")))), "decimal(\"-1.50\")");
+    EXPECT_EQ(value_repr(*ops_neg(Value(decimal_dec("1.50")))), "decimal(\"-1.50\")");
 }
 
 // Division and remainder are exact where 96 bits and 28 fraction digits hold the result;
 // powers are checked at every squaring.
 TEST(Decimal, DivisionRemainderAndPowers)
 {
-    const Decimal max = dec("79228162514264337593543950335");
+    const Decimal max = decimal_dec("79228162514264337593543950335");
     auto shown = [](std::optional<Decimal> d) { return d ? d->plain_text() : std::string("none"); };
     auto div = [](const Decimal& a, const Decimal& b) -> std::optional<Decimal> {
         auto q = decimal_div(a, b);
@@ -220,24 +220,24 @@ TEST(Decimal, DivisionRemainderAndPowers)
         std::optional<Decimal> result;
         std::string expected;
     } cases[] = {
-        {div(dec("1"), dec("3")), "0.3333333333333333333333333333"},
-        {div(dec("2"), dec("3")), "0.6666666666666666666666666667"},
-        {div(dec("-1"), dec("8")), "-0.125"},
-        {div(dec("7.50"), dec("2.5")), "3.0"},
-        {div(dec("1"), dec("0.0000000000000000000000000001")), "10000000000000000000000000000"},
-        {div(max, dec("0.5")), "none"},
-        {div(max, dec("3")), "26409387504754779197847983445"},
-        {div(dec("1"), dec("0")), "none"},
-        {decimal_rem(dec("-7.5"), dec("2")), "-1.5"},
-        {decimal_rem(dec("7"), dec("-0.3")), "0.1"},
-        {decimal_rem(max, dec("0.11")), "0.08"},
-        {decimal_rem(dec("1"), dec("0.0")), "none"},
-        {decimal_powi(dec("1.5"), 3), "3.375"},
-        {decimal_powi(dec("2"), 96), "none"},
-        {decimal_powi(dec("2"), 95), "39614081257132168796771975168"},
-        {decimal_powi(dec("0"), -1), "none"},
-        {decimal_powi(dec("-2"), -3), "-0.125"},
-        {decimal_powi(dec("7"), 0), "1"},
+        {div(decimal_dec("1"), decimal_dec("3")), "0.3333333333333333333333333333"},
+        {div(decimal_dec("2"), decimal_dec("3")), "0.6666666666666666666666666667"},
+        {div(decimal_dec("-1"), decimal_dec("8")), "-0.125"},
+        {div(decimal_dec("7.50"), decimal_dec("2.5")), "3.0"},
+        {div(decimal_dec("1"), decimal_dec("0.0000000000000000000000000001")), "10000000000000000000000000000"},
+        {div(max, decimal_dec("0.5")), "none"},
+        {div(max, decimal_dec("3")), "26409387504754779197847983445"},
+        {div(decimal_dec("1"), decimal_dec("0")), "none"},
+        {decimal_rem(decimal_dec("-7.5"), decimal_dec("2")), "-1.5"},
+        {decimal_rem(decimal_dec("7"), decimal_dec("-0.3")), "0.1"},
+        {decimal_rem(max, decimal_dec("0.11")), "0.08"},
+        {decimal_rem(decimal_dec("1"), decimal_dec("0.0")), "none"},
+        {decimal_powi(decimal_dec("1.5"), 3), "3.375"},
+        {decimal_powi(decimal_dec("2"), 96), "none"},
+        {decimal_powi(decimal_dec("2"), 95), "39614081257132168796771975168"},
+        {decimal_powi(decimal_dec("0"), -1), "none"},
+        {decimal_powi(decimal_dec("-2"), -3), "-0.125"},
+        {decimal_powi(decimal_dec("7"), 0), "1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shown(c.result), c.expected) << c.expected;
@@ -249,12 +249,12 @@ TEST(Decimal, OrderEqualityAndHash)
         Value a, b;
         int order;
     } cases[] = {
-        {Value(dec("1.50")), Value(dec("1.5")), 0},
-        {Value(dec("1")), Value(1), 0},
-        {Value(dec("-0.5")), Value(dec("0.25")), -1},
-        {Value(dec("-2")), Value(dec("-10")), 1},
-        {Value(3), Value(dec("2.999")), 1},
-        {Value(dec("0.0000000000000000000000000001")), Value(dec("0")), 1},
+        {Value(decimal_dec("1.50")), Value(decimal_dec("1.5")), 0},
+        {Value(decimal_dec("1")), Value(1), 0},
+        {Value(decimal_dec("-0.5")), Value(decimal_dec("0.25")), -1},
+        {Value(decimal_dec("-2")), Value(decimal_dec("-10")), 1},
+        {Value(3), Value(decimal_dec("2.999")), 1},
+        {Value(decimal_dec("0.0000000000000000000000000001")), Value(decimal_dec("0")), 1},
     };
     for (const auto& c : cases) {
         auto order = *ops_compare(c.a, c.b);
@@ -264,9 +264,9 @@ TEST(Decimal, OrderEqualityAndHash)
         if (c.order == 0)
             EXPECT_EQ(value_hash128(c.a), value_hash128(c.b)) << value_repr(c.a);
     }
-    EXPECT_NE(value_hash128(Value(dec("1.5"))), value_hash128(Value(dec("-1.5"))));
-    EXPECT_FALSE(ops_equal(Value(dec("1")), Value(1.0)));
-    EXPECT_EQ(ops_compare(Value(dec("1")), Value(1.0)).error().str(), "cannot compare decimal and float");
+    EXPECT_NE(value_hash128(Value(decimal_dec("1.5"))), value_hash128(Value(decimal_dec("-1.5"))));
+    EXPECT_FALSE(ops_equal(Value(decimal_dec("1")), Value(1.0)));
+    EXPECT_EQ(ops_compare(Value(decimal_dec("1")), Value(1.0)).error().str(), "cannot compare decimal and float");
 }
 
 TEST(Decimal, RegistrationAndKeyQuoting)

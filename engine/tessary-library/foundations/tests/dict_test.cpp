@@ -302,7 +302,7 @@ TEST(Dictionary, EqualityAndHashFollowEachOther)
 }
 
 // (a: (a: (a: ... 1))) nested `levels` deep, with `leaf` innermost.
-Value nested(int levels, Value leaf)
+Value dict_nested(int levels, Value leaf)
 {
     Value v = std::move(leaf);
     for (int i = 0; i < levels; ++i) {
@@ -323,9 +323,9 @@ Value nested(int levels, Value leaf)
 TEST(Dictionary, DeepNestingFitsTheStack)
 {
     constexpr int levels = 100000;
-    Value one = nested(levels, Value(1));
-    Value same = nested(levels, Value(1.0));
-    Value differs = nested(levels, Value(2));
+    Value one = dict_nested(levels, Value(1));
+    Value same = dict_nested(levels, Value(1.0));
+    Value differs = dict_nested(levels, Value(2));
     EXPECT_TRUE(ops_equal(one, same));
     EXPECT_FALSE(ops_equal(one, differs));
     EXPECT_EQ(value_hash128(one), value_hash128(same));

@@ -29,8 +29,8 @@ using foundations::testing::outcome;
 Value dir(Direction d) { return direction_value(d); }
 bool same(const Value& a, const Value& b) { return foundations::ops_equal(a, b); }
 platform::memo::Hash128 hash(const Value& v) { return foundations::value_hash128(v); }
-Value align(HAlignment h) { return alignment_value(Alignment::horizontal(h)); }
-Value align(VAlignment v) { return alignment_value(Alignment::vertical(v)); }
+Value direction_align(HAlignment h) { return alignment_value(Alignment::horizontal(h)); }
+Value direction_align(VAlignment v) { return alignment_value(Alignment::vertical(v)); }
 
 std::string run(std::string_view name, const ArgList& args)
 {
@@ -87,10 +87,10 @@ TEST(Direction, FromAndToEachSide)
         const char* to;
     };
     const Row rows[] = {
-        {align(HAlignment::Left), "ok: ltr", "ok: rtl"},
-        {align(VAlignment::Top), "ok: ttb", "ok: btt"},
-        {align(HAlignment::Right), "ok: rtl", "ok: ltr"},
-        {align(VAlignment::Bottom), "ok: btt", "ok: ttb"},
+        {direction_align(HAlignment::Left), "ok: ltr", "ok: rtl"},
+        {direction_align(VAlignment::Top), "ok: ttb", "ok: btt"},
+        {direction_align(HAlignment::Right), "ok: rtl", "ok: ltr"},
+        {direction_align(VAlignment::Bottom), "ok: btt", "ok: ttb"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(foundations::value_repr(row.side));
@@ -102,7 +102,7 @@ TEST(Direction, FromAndToEachSide)
 TEST(Direction, OnlyTheFourFixedAlignmentsAreSides)
 {
     const Value refused[] = {
-        align(HAlignment::Center), align(HAlignment::Start), align(HAlignment::End), align(VAlignment::Horizon),
+        direction_align(HAlignment::Center), direction_align(HAlignment::Start), direction_align(HAlignment::End), direction_align(VAlignment::Horizon),
         alignment_value(Alignment::both(HAlignment::Left, VAlignment::Top)),
     };
     for (const Value& side : refused) {
@@ -111,14 +111,14 @@ TEST(Direction, OnlyTheFourFixedAlignmentsAreSides)
         EXPECT_EQ(run("to", ArgList().pos(side)), "error: cannot convert this alignment to a side");
     }
     EXPECT_EQ(run("from", ArgList().pos(dir(Direction::Ltr))), "error: expected alignment, found direction");
-    EXPECT_EQ(run("start", ArgList().pos(align(HAlignment::Left))), "error: expected direction, found alignment");
+    EXPECT_EQ(run("start", ArgList().pos(direction_align(HAlignment::Left))), "error: expected direction, found alignment");
 }
 
 TEST(Direction, ArgumentsAreCheckedBeforeTheResult)
 {
     EXPECT_EQ(run("start", ArgList()), "error: missing argument: self");
     EXPECT_EQ(run("inv", ArgList().pos(dir(Direction::Ltr)).pos(Value(1))), "error: unexpected argument");
-    EXPECT_EQ(run("from", ArgList().pos(align(HAlignment::Left)).named("x", Value(1))),
+    EXPECT_EQ(run("from", ArgList().pos(direction_align(HAlignment::Left)).named("x", Value(1))),
               "error: unexpected argument: x");
 }
 
@@ -166,21 +166,21 @@ TEST(Direction, ValuesShowCompareAndHashByContents)
     EXPECT_EQ(hash(dir(Direction::Btt)), hash(dir(Direction::Btt)));
     EXPECT_NE(hash(dir(Direction::Btt)), hash(dir(Direction::Ttb)));
     // A direction and an alignment that share a number are still different values.
-    EXPECT_FALSE(same(dir(Direction::Ltr), align(HAlignment::Start)));
-    EXPECT_NE(hash(dir(Direction::Ltr)), hash(align(HAlignment::Start)));
+    EXPECT_FALSE(same(dir(Direction::Ltr), direction_align(HAlignment::Start)));
+    EXPECT_NE(hash(dir(Direction::Ltr)), hash(direction_align(HAlignment::Start)));
 }
 
 TEST(Alignment, ValuesReprCompareAndHash)
 {
-    EXPECT_EQ(foundations::value_repr(align(VAlignment::Horizon)), "horizon");
+    EXPECT_EQ(foundations::value_repr(direction_align(VAlignment::Horizon)), "horizon");
     EXPECT_EQ(foundations::value_repr(alignment_value(Alignment::both(HAlignment::Center, VAlignment::Bottom))),
               "center + bottom");
-    EXPECT_TRUE(same(align(HAlignment::End), align(HAlignment::End)));
-    EXPECT_FALSE(same(align(HAlignment::Left), alignment_value(Alignment::both(HAlignment::Left, VAlignment::Top))));
-    EXPECT_NE(hash(align(HAlignment::Left)),
+    EXPECT_TRUE(same(direction_align(HAlignment::End), direction_align(HAlignment::End)));
+    EXPECT_FALSE(same(direction_align(HAlignment::Left), alignment_value(Alignment::both(HAlignment::Left, VAlignment::Top))));
+    EXPECT_NE(hash(direction_align(HAlignment::Left)),
               hash(alignment_value(Alignment::both(HAlignment::Left, VAlignment::Top))));
     EXPECT_EQ(value_alignment(Value(1)), std::nullopt);
-    EXPECT_EQ(value_direction(align(HAlignment::Left)), std::nullopt);
+    EXPECT_EQ(value_direction(direction_align(HAlignment::Left)), std::nullopt);
 }
 
 } // namespace

@@ -17,8 +17,8 @@ using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
 namespace diag = tessary::diag;
 
-constexpr std::int64_t i64_max = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t i64_min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t duration_i64_max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t duration_i64_min = std::numeric_limits<std::int64_t>::min();
 
 TEST(Duration, ConstructorAndCodeForm)
 {
@@ -31,16 +31,16 @@ TEST(Duration, ConstructorAndCodeForm)
         {ArgList().named("seconds", -90), "ok: duration(minutes: -1, seconds: -30)"},
         {ArgList().named("weeks", 1).named("days", 8), "ok: duration(weeks: 2, days: 1)"},
         {ArgList().named("hours", 25).named("minutes", -60), "ok: duration(days: 1)"},
-        {ArgList().named("seconds", Value(i64_max)),
+        {ArgList().named("seconds", Value(duration_i64_max)),
          "ok: duration(\n  weeks: 15250284452471,\n  days: 3,\n  hours: 15,\n  minutes: 30,\n  seconds: 7,\n)"},
-        {ArgList().named("seconds", Value(i64_min)),
+        {ArgList().named("seconds", Value(duration_i64_min)),
          "ok: duration(\n  weeks: -15250284452471,\n  days: -3,\n  hours: -15,\n  minutes: -30,\n  seconds: -8,\n)"},
         // Every total beyond the 64-bit range of seconds fails instead of wrapping.
-        {ArgList().named("seconds", Value(i64_max)).named("minutes", 1), "error: number too large"},
-        {ArgList().named("weeks", Value(i64_max)), "error: number too large"},
-        {ArgList().named("days", Value(i64_min)).named("weeks", 1), "error: number too large"},
+        {ArgList().named("seconds", Value(duration_i64_max)).named("minutes", 1), "error: number too large"},
+        {ArgList().named("weeks", Value(duration_i64_max)), "error: number too large"},
+        {ArgList().named("days", Value(duration_i64_min)).named("weeks", 1), "error: number too large"},
         // Parts may cancel: only the total must fit.
-        {ArgList().named("seconds", Value(i64_min)).named("weeks", Value(std::int64_t{15250284452472})),
+        {ArgList().named("seconds", Value(duration_i64_min)).named("weeks", Value(std::int64_t{15250284452472})),
          "ok: duration(days: 3, hours: 8, minutes: 29, seconds: 52)"},
         {ArgList().named("hours", "2"), "error: expected integer, found string"},
         {ArgList().pos(5), "error: unexpected argument"},
@@ -78,17 +78,17 @@ TEST(Duration, AdditionCarriesAndBounds)
         {{-1, -600'000'000}, {2, 0}, {0, 400'000'000}},
         {{1, 600'000'000}, {-2, 0}, {0, -400'000'000}},
         {{2, 100'000'000}, {0, -200'000'000}, {1, 900'000'000}},
-        {{i64_max, 0}, {0, 999'999'999}, {i64_max, 999'999'999}},
-        {{i64_min, 0}, {0, 999'999'999}, {i64_min + 1, -1}},
+        {{duration_i64_max, 0}, {0, 999'999'999}, {duration_i64_max, 999'999'999}},
+        {{duration_i64_min, 0}, {0, 999'999'999}, {duration_i64_min + 1, -1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(add(c.a, c.b), c.sum) << c.a.seconds << "+" << c.b.seconds;
 
     auto failure = [](diag::StrResult<Value> r) { return r ? std::string("ok") : r.error().str(); };
-    EXPECT_EQ(failure(ops_add(Value(Duration{i64_max, 999'999'999}), Value(Duration{0, 1}))), "number too large");
-    EXPECT_EQ(failure(ops_add(Value(Duration{i64_min, 0}), Value(Duration{-1, 0}))), "number too large");
-    EXPECT_EQ(failure(ops_sub(Value(Duration{i64_min, 0}), Value(Duration{1, 0}))), "number too large");
-    EXPECT_EQ(failure(ops_neg(Value(Duration{i64_min, 0}))), "number too large");
+    EXPECT_EQ(failure(ops_add(Value(Duration{duration_i64_max, 999'999'999}), Value(Duration{0, 1}))), "number too large");
+    EXPECT_EQ(failure(ops_add(Value(Duration{duration_i64_min, 0}), Value(Duration{-1, 0}))), "number too large");
+    EXPECT_EQ(failure(ops_sub(Value(Duration{duration_i64_min, 0}), Value(Duration{1, 0}))), "number too large");
+    EXPECT_EQ(failure(ops_neg(Value(Duration{duration_i64_min, 0}))), "number too large");
     EXPECT_EQ(ops_neg(Value(Duration{5, 1}))->as_duration(), (Duration{-5, -1}));
     EXPECT_EQ(failure(ops_add(Value(Duration{}), Value(1))), "cannot add duration and integer");
 }

@@ -19,7 +19,7 @@ namespace {
 using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
 
-Content text(std::string_view s) { return content_text(Str(s)); }
+Content element_styled_text(std::string_view s) { return content_text(Str(s)); }
 
 // The sizes of the text.size properties of a list, in list order: "3 2 1".
 std::string sizes(const Styles& styles)
@@ -41,7 +41,7 @@ Styles sized(std::initializer_list<std::int64_t> values)
 TEST(Styled, WrappingAndAddingInFront)
 {
     // Plain content is wrapped once; later attachments go in front of earlier ones.
-    Content once = content_styled(text("x"), prop(text_elem, 0, 1));
+    Content once = content_styled(element_styled_text("x"), prop(text_elem, 0, 1));
     ASSERT_TRUE(once.is(StyledElem::table));
     EXPECT_TRUE(once.span().is_detached());
     const ContentInner* record = &once.record();
@@ -54,7 +54,7 @@ TEST(Styled, WrappingAndAddingInFront)
     // An empty list changes nothing: the same record comes back.
     Content same = content_styled_with_map(thrice, Styles());
     EXPECT_TRUE(same.shares_record_with(thrice));
-    Content plain = text("y");
+    Content plain = element_styled_text("y");
     content_styled_with_map_in_place(plain, Styles());
     EXPECT_TRUE(plain.is(TextElem::table));
 
@@ -66,7 +66,7 @@ TEST(Styled, WrappingAndAddingInFront)
 
 TEST(Styled, StylingLeavesOtherHoldersAlone)
 {
-    Content shared = content_styled(text("x"), prop(text_elem, 0, 1));
+    Content shared = content_styled(element_styled_text("x"), prop(text_elem, 0, 1));
     (void)content_field_hash(shared);
     const auto before = shared.record().hash.load();
     Content other = shared;
@@ -78,7 +78,7 @@ TEST(Styled, StylingLeavesOtherHoldersAlone)
 
     // A list shared with another styled content is copied, not changed.
     Styles list = sized({7});
-    Content a = content_styled_with_map(text("a"), list);
+    Content a = content_styled_with_map(element_styled_text("a"), list);
     Content b = content_styled_with_map(a, sized({8}));
     EXPECT_EQ(sizes(list), "7");
     EXPECT_EQ(sizes(styled_styles(a)), "7");
@@ -87,13 +87,13 @@ TEST(Styled, StylingLeavesOtherHoldersAlone)
 
 TEST(Styled, EqualityIgnoresTheStyles)
 {
-    Content small = content_styled(text("x"), prop(text_elem, 0, 1));
-    Content large = content_styled_with_map(text("x"), sized({2, 3}));
+    Content small = content_styled(element_styled_text("x"), prop(text_elem, 0, 1));
+    Content large = content_styled_with_map(element_styled_text("x"), sized({2, 3}));
     EXPECT_TRUE(content_equal(small, large));
     EXPECT_TRUE(ops_equal(Value(small), Value(large)));
-    EXPECT_FALSE(content_equal(small, content_styled(text("y"), prop(text_elem, 0, 1))));
-    EXPECT_FALSE(content_equal(small, content_styled(content_sequence({text("x"), text("x")}), prop(text_elem, 0, 1))));
-    EXPECT_FALSE(content_equal(small, text("x")));  // styled is not its child
+    EXPECT_FALSE(content_equal(small, content_styled(element_styled_text("y"), prop(text_elem, 0, 1))));
+    EXPECT_FALSE(content_equal(small, content_styled(content_sequence({element_styled_text("x"), element_styled_text("x")}), prop(text_elem, 0, 1))));
+    EXPECT_FALSE(content_equal(small, element_styled_text("x")));  // styled is not its child
     // The child field compares the same way.
     const FieldTableEntry& child = StyledElem::table.fields[0];
     EXPECT_TRUE(child.field_equal(small, large));
@@ -102,11 +102,11 @@ TEST(Styled, EqualityIgnoresTheStyles)
 TEST(Styled, HashCoversChildCountAndEntryHashes)
 {
     Styles styles = sized({1, 2});
-    Content styled = content_styled_with_map(text("x"), styles);
+    Content styled = content_styled_with_map(element_styled_text("x"), styles);
     const platform::memo::Hash128 got = content_field_hash(styled);
 
     platform::memo::SipHasher h;
-    content_hash(h, text("x"));
+    content_hash(h, element_styled_text("x"));
     h.write_u64(2);
     for (const StyleSlot& slot : styles.slots()) {
         const platform::memo::Hash128 entry = slot.entry_hash();
@@ -118,17 +118,17 @@ TEST(Styled, HashCoversChildCountAndEntryHashes)
     EXPECT_NE(styled_styles(styled).slots()[0].hash.load(), platform::memo::Hash128{});
 
     // Unlike equality, the hash tells different styles apart.
-    EXPECT_NE(got, content_field_hash(content_styled_with_map(text("x"), sized({1, 3}))));
-    EXPECT_NE(got, content_field_hash(content_styled_with_map(text("x"), sized({2, 1}))));
+    EXPECT_NE(got, content_field_hash(content_styled_with_map(element_styled_text("x"), sized({1, 3}))));
+    EXPECT_NE(got, content_field_hash(content_styled_with_map(element_styled_text("x"), sized({2, 1}))));
 }
 
 TEST(Styled, RepresentationDebugAndFields)
 {
-    Content inner = content_styled_with_map(content_sequence({text("a"), text("b")}), sized({1, 2}));
+    Content inner = content_styled_with_map(content_sequence({element_styled_text("a"), element_styled_text("b")}), sized({1, 2}));
     EXPECT_EQ(content_repr(inner), "styled(child: sequence([a], [b]), ..)");
     EXPECT_EQ(element_debug_text(inner),
               "#Set(text.size: 1)\n#Set(text.size: 2)\nSequence [Text(a), Text(b)]");
-    EXPECT_EQ(element_debug_text(content_styled_with_map(text("a"), list({show_rule(4)}))),
+    EXPECT_EQ(element_debug_text(content_styled_with_map(element_styled_text("a"), list({show_rule(4)}))),
               "#Show(recipe 4)\nText(a)");
 
     auto child = content_field(inner, "child");
@@ -148,8 +148,8 @@ TEST(Styled, Constructor)
     Func styled(StyledElem::table);
     EXPECT_EQ(outcome(call(styled, ArgList().pos(Value("x")).pos(Value(sized({1}))))), "ok: styled(child: [x], ..)");
     EXPECT_EQ(outcome(call(styled, ArgList())), "error: missing argument: child");
-    EXPECT_EQ(outcome(call(styled, ArgList().pos(Value(text("x"))))), "error: missing argument: styles");
-    EXPECT_EQ(outcome(call(styled, ArgList().pos(Value(text("x"))).pos(Value(1)))),
+    EXPECT_EQ(outcome(call(styled, ArgList().pos(Value(element_styled_text("x"))))), "error: missing argument: styles");
+    EXPECT_EQ(outcome(call(styled, ArgList().pos(Value(element_styled_text("x"))).pos(Value(1)))),
               "error: expected styles, found integer");
     EXPECT_EQ(outcome(call(styled, ArgList().pos(Value(1)).pos(Value(sized({1}))))),
               "error: expected content, found integer");
@@ -184,7 +184,7 @@ TEST(StylesValue, ReprEqualityHashAndDebug)
     EXPECT_FALSE(ops_equal(a, other));
     EXPECT_TRUE(ops_equal(Value(Styles()), Value(Styles())));
     EXPECT_FALSE(ops_equal(a, Value(Styles())));
-    EXPECT_FALSE(ops_equal(a, Value(text("x"))));
+    EXPECT_FALSE(ops_equal(a, Value(element_styled_text("x"))));
     EXPECT_EQ(value_hash128(a), value_hash128(same));
     EXPECT_NE(value_hash128(a), value_hash128(other));
     EXPECT_EQ(value_debug(a), "Styles [Set(text.size: 1), Set(text.size: 2)]");

@@ -75,15 +75,15 @@ Content box(FieldsOf<BoxElem> fields) { return content_new<BoxElem>(std::move(fi
 StyleProperty level(std::int64_t n) { return StyleProperty::make(BoxElem::table, 1, n); }
 StyleProperty radius(CornerRadii r) { return StyleProperty::make(BoxElem::table, 2, r); }
 
-Rel pt(double n) { return Rel{{}, layout::Length{layout::AbsLength::pt(n), {}}}; }
+Rel field_access_pt(double n) { return Rel{{}, layout::Length{layout::AbsLength::pt(n), {}}}; }
 CornerRadii corners(std::optional<double> tl, std::optional<double> tr, std::optional<double> br,
                     std::optional<double> bl)
 {
-    auto side = [](std::optional<double> v) { return v ? std::optional<Rel>(pt(*v)) : std::nullopt; };
+    auto side = [](std::optional<double> v) { return v ? std::optional<Rel>(field_access_pt(*v)) : std::nullopt; };
     return {side(tl), side(tr), side(br), side(bl)};
 }
 
-std::string shown(const std::optional<Value>& v) { return v ? value_repr(*v) : "unset"; }
+std::string field_access_shown(const std::optional<Value>& v) { return v ? value_repr(*v) : "unset"; }
 
 TEST(FieldAccess, PlainReads)
 {
@@ -110,7 +110,7 @@ TEST(FieldAccess, PlainReads)
         EXPECT_EQ(entry.field_get_or_style(b, chain.chain())->as_int(), c.want);
         EXPECT_EQ((get_field<BoxElem, "level">(b, chain.chain())), c.want);
         // The styles alone: none without a rule, the innermost rule's value otherwise.
-        EXPECT_EQ(shown(entry.field_style_value(chain.chain())),
+        EXPECT_EQ(field_access_shown(entry.field_style_value(chain.chain())),
                   c.lists.empty() ? "unset" : (c.own ? "2" : std::to_string(c.want)));
     }
 }
@@ -160,9 +160,9 @@ TEST(FieldAccess, GenericStyleValueFoldsOnlyFoldingFields)
     using testing::list;
     ChainBuilder chain({list({radius(corners(1, 1, {}, {})), level(2)}), list({radius(corners({}, 2, {}, {})), level(3)})});
     // Without the default: corners no rule sets stay unset.
-    EXPECT_EQ(shown(style_chain_field_value(chain.chain(), BoxElem::table, 2)),
+    EXPECT_EQ(field_access_shown(style_chain_field_value(chain.chain(), BoxElem::table, 2)),
               value_repr(FieldTraits<CornerRadii>::to_value(corners(1, 2, {}, {}))));
-    EXPECT_EQ(shown(style_chain_field_value(chain.chain(), BoxElem::table, 1)), "3");
+    EXPECT_EQ(field_access_shown(style_chain_field_value(chain.chain(), BoxElem::table, 1)), "3");
 }
 
 TEST(FieldAccess, StyleOnlyFieldsIgnoreTheElement)
@@ -187,7 +187,7 @@ TEST(FieldAccess, StyleOnlyFieldsIgnoreTheElement)
               value_repr(FieldTraits<CornerRadii>::to_value(corners(0, 3, {}, {}))));
     EXPECT_FALSE(width.field_is_set(sheet));
     EXPECT_EQ(width.field_get(sheet), std::nullopt);
-    EXPECT_EQ(shown(width.field_style_value(none.chain())), "unset");
+    EXPECT_EQ(field_access_shown(width.field_style_value(none.chain())), "unset");
 }
 
 TEST(FieldAccess, ThreeStateFields)
@@ -213,15 +213,15 @@ TEST(FieldAccess, ThreeStateFields)
         SCOPED_TRACE(c.name);
         Content b = box({leaf(), {}, {}, c.own, {}});
         EXPECT_EQ(note.field_is_set(b), c.own.has_value());
-        EXPECT_EQ(shown(note.field_get(b)), c.get);
-        EXPECT_EQ(shown(note.field_get_or_style(b, none.chain())), c.get_or_style);
+        EXPECT_EQ(field_access_shown(note.field_get(b)), c.get);
+        EXPECT_EQ(field_access_shown(note.field_get_or_style(b, none.chain())), c.get_or_style);
         EXPECT_NE(element_debug_text(b).find(std::string("note: ") + c.debug), std::string::npos)
             << element_debug_text(b);
     }
     // Unset and none differ, though none is the default.
     EXPECT_FALSE(note.field_equal(box({leaf(), {}, {}, std::nullopt, {}}), box({leaf(), {}, {}, std::optional<Str>(), {}})));
     // A rule that sets none is still a rule: the style value is none, not unset.
-    EXPECT_EQ(shown(note.field_style_value(chain.chain())), "none");
+    EXPECT_EQ(field_access_shown(note.field_style_value(chain.chain())), "none");
 }
 
 TEST(FieldAccess, DefaultsAreBuiltOnceAndSharedByReference)
@@ -238,7 +238,7 @@ TEST(FieldAccess, DefaultsAreBuiltOnceAndSharedByReference)
     for (const Str* p : seen)
         EXPECT_EQ(p, seen[0]);
     EXPECT_EQ((&get_style_ref<BoxElem, "caption", Str>(none.chain())), seen[0]);
-    EXPECT_EQ(shown(BoxElem::fields[4].field_default()), "\"a caption long enough to live on the heap\"");
+    EXPECT_EQ(field_access_shown(BoxElem::fields[4].field_default()), "\"a caption long enough to live on the heap\"");
     EXPECT_EQ(caption_builds.load(), 1);
 
     // A value from the styles or the element is returned in place as well.
@@ -270,7 +270,7 @@ TEST(FieldAccess, StoredTypesPrintAndHashAsStyleValues)
         {StyleValue::of(std::optional<bool>()), "None"},
         {StyleValue::of(std::optional<bool>(false)), "Some(false)"},
         {StyleValue::of(Smart<bool>(false)), "Custom(false)"},
-        {StyleValue::of(Axes<Rel>{pt(1), pt(2)}), "Axes(0% + 1pt, 0% + 2pt)"},
+        {StyleValue::of(Axes<Rel>{field_access_pt(1), field_access_pt(2)}), "Axes(0% + 1pt, 0% + 2pt)"},
         {StyleValue::of(corners(1, {}, {}, {})), "Corners { top_left: Some(0% + 1pt), top_right: None, bottom_right: None, "
                                                    "bottom_left: None }"},
         {StyleValue::of(0.5), "0.5"},
@@ -292,11 +292,11 @@ TEST(FieldAccess, StoredTypesPrintAndHashAsStyleValues)
         for (std::size_t j = i + 1; j < hashes.size(); ++j)
             EXPECT_NE(hashes[i], hashes[j]) << cases[i].debug << " and " << cases[j].debug;
     // Changing only the em part of a point's x changes its hash.
-    Axes<Rel> em = {pt(1), pt(2)};
+    Axes<Rel> em = {field_access_pt(1), field_access_pt(2)};
     em.x.abs.em = layout::Em(1);
     platform::memo::SipHasher a, b;
     StyleValue::of(em).hash(a);
-    StyleValue::of(Axes<Rel>{pt(1), pt(2)}).hash(b);
+    StyleValue::of(Axes<Rel>{field_access_pt(1), field_access_pt(2)}).hash(b);
     EXPECT_NE(a.finish128(), b.finish128());
 }
 

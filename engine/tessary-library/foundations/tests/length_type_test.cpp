@@ -25,12 +25,12 @@ using foundations::testing::call_span;
 using foundations::testing::method;
 using foundations::testing::outcome;
 
-Length pt(double p) { return Length::from_pt(p); }
-Length em(double e) { return Length{{}, Em(e)}; }
+Length length_pt(double p) { return Length::from_pt(p); }
+Length length_em(double e) { return Length{{}, Em(e)}; }
 Length cm(double c) { return Length{AbsLength::raw(c * 3600.0), {}}; }
 Length inch(double i) { return Length{AbsLength::raw(i * 9144.0), {}}; }
 
-std::string run(const Scope& scope, std::string_view name, const ArgList& args)
+std::string length_run(const Scope& scope, std::string_view name, const ArgList& args)
 {
     return outcome(call(method(scope, name), args));
 }
@@ -48,14 +48,14 @@ TEST(LengthType, UnitMethods)
         {cm(1), "inches", "ok: 0.3937007874015748"},
         {inch(1), "pt", "ok: 72.0"},
         {inch(1), "mm", "ok: 25.4"},
-        {em(0), "pt", "ok: 0.0"},
-        {cm(1) + em(1), "cm", "error: cannot convert a length with non-zero em units (`28.35pt + 1em`) to cm"},
-        {em(-2), "inches", "error: cannot convert a length with non-zero em units (`-2em`) to inches"},
+        {length_em(0), "pt", "ok: 0.0"},
+        {cm(1) + length_em(1), "cm", "error: cannot convert a length with non-zero em units (`28.35pt + 1em`) to cm"},
+        {length_em(-2), "inches", "error: cannot convert a length with non-zero em units (`-2em`) to inches"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(run(length_scope(), c.method, ArgList().pos(Value(c.length))), c.expected) << c.method;
+        EXPECT_EQ(length_run(length_scope(), c.method, ArgList().pos(Value(c.length))), c.expected) << c.method;
 
-    auto result = call(method(length_scope(), "cm"), ArgList().pos(Value(cm(1) + em(1))));
+    auto result = call(method(length_scope(), "cm"), ArgList().pos(Value(cm(1) + length_em(1))));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error()[0].span, call_span);
     ASSERT_EQ(result.error()[0].hints.size(), 2u);
@@ -65,7 +65,7 @@ TEST(LengthType, UnitMethods)
 
 TEST(LengthType, ScopesOfTheTypes)
 {
-    const Scope& lengths = Value(pt(1)).type().scope();
+    const Scope& lengths = Value(length_pt(1)).type().scope();
     ASSERT_EQ(lengths.size(), 4u);
     const char* order[] = {"pt", "mm", "cm", "inches"};
     for (std::size_t i = 0; i < 4; ++i)
@@ -86,9 +86,9 @@ TEST(LengthType, AngleMethods)
     EXPECT_NEAR(deg(Angle::from_degrees(180)), 180.0, 1e-12);
     EXPECT_NEAR(rad(Angle::from_degrees(180)), std::numbers::pi, 1e-15);
     EXPECT_EQ(deg(Angle{1.0}), 57.29577951308232);
-    EXPECT_EQ(run(angle_scope(), "deg", ArgList().pos(Value(Angle{1.0})).pos(Value(1))), "error: unexpected argument");
-    EXPECT_EQ(run(angle_scope(), "rad", ArgList().pos(Value(pt(10)))), "error: expected angle, found length");
-    EXPECT_EQ(cast_value<Angle>(Value(pt(10))).error().message().str(), "expected angle, found length");
+    EXPECT_EQ(length_run(angle_scope(), "deg", ArgList().pos(Value(Angle{1.0})).pos(Value(1))), "error: unexpected argument");
+    EXPECT_EQ(length_run(angle_scope(), "rad", ArgList().pos(Value(length_pt(10)))), "error: expected angle, found length");
+    EXPECT_EQ(cast_value<Angle>(Value(length_pt(10))).error().message().str(), "expected angle, found length");
 }
 
 TEST(LengthType, PartialOrderAndSignChecks)
@@ -98,13 +98,13 @@ TEST(LengthType, PartialOrderAndSignChecks)
         Length a, b;
         std::optional<strong_ordering> expected;
     } orders[] = {
-        {pt(1), pt(2), strong_ordering::less},
-        {em(2), em(1), strong_ordering::greater},
-        {pt(1), em(1), std::nullopt},
-        {pt(1) + em(1), pt(2), std::nullopt},
-        {pt(0), em(1), strong_ordering::less},
-        {em(0) + pt(1), pt(1), strong_ordering::equal},
-        {Length{AbsLength::raw(-0.0), {}}, pt(0), strong_ordering::equal},
+        {length_pt(1), length_pt(2), strong_ordering::less},
+        {length_em(2), length_em(1), strong_ordering::greater},
+        {length_pt(1), length_em(1), std::nullopt},
+        {length_pt(1) + length_em(1), length_pt(2), std::nullopt},
+        {length_pt(0), length_em(1), strong_ordering::less},
+        {length_em(0) + length_pt(1), length_pt(1), strong_ordering::equal},
+        {Length{AbsLength::raw(-0.0), {}}, length_pt(0), strong_ordering::equal},
     };
     for (const auto& o : orders)
         EXPECT_EQ(length_partial_order(o.a, o.b), o.expected);
@@ -114,12 +114,12 @@ TEST(LengthType, PartialOrderAndSignChecks)
         bool nonnegative;  // which check
         std::optional<std::string> error;
     } checks[] = {
-        {pt(0), true, std::nullopt},
-        {pt(0), false, std::nullopt},
-        {pt(-1), true, "length must be positive or zero"},
-        {em(0.5), false, "length must be negative or zero"},
-        {pt(1) - em(0.1), true, "length must be positive or zero"},
-        {pt(-1) - em(2), false, std::nullopt},
+        {length_pt(0), true, std::nullopt},
+        {length_pt(0), false, std::nullopt},
+        {length_pt(-1), true, "length must be positive or zero"},
+        {length_em(0.5), false, "length must be negative or zero"},
+        {length_pt(1) - length_em(0.1), true, "length must be positive or zero"},
+        {length_pt(-1) - length_em(2), false, std::nullopt},
     };
     for (const auto& c : checks) {
         auto result = c.nonnegative ? check_length_nonnegative(c.length) : check_length_nonpositive(c.length);
@@ -135,7 +135,7 @@ TEST(LengthType, DashLengthsResolveAtTheTextSize)
     auto pattern = cast_value<DashPattern<Length>>(Value("dash-dotted"));
     ASSERT_TRUE(pattern);
     std::vector<DashLength<Length>> items = pattern->array;
-    items.push_back({em(1)});
+    items.push_back({length_em(1)});
     items.push_back({Length{AbsLength::raw(1e308), Em(1e308)}});
     auto resolved = resolve_dash_items(items, AbsLength::pt(10));
     ASSERT_EQ(resolved.size(), 6u);
@@ -163,16 +163,16 @@ TEST(CornerRadii, FromOneValueOrADictionary)
         Value input;
         std::string expected;
     } cases[] = {
-        {Value(pt(5)), "0% + 5pt | 0% + 5pt | 0% + 5pt | 0% + 5pt"},
+        {Value(length_pt(5)), "0% + 5pt | 0% + 5pt | 0% + 5pt | 0% + 5pt"},
         {Value(Ratio{0.5}), "50% + 0pt | 50% + 0pt | 50% + 0pt | 50% + 0pt"},
         {Value(Dictionary()), "- | - | - | -"},
-        {Value(dict_of({{"rest", Value(pt(1))}})), "0% + 1pt | 0% + 1pt | 0% + 1pt | 0% + 1pt"},
-        {Value(dict_of({{"top", Value(pt(1))}, {"left", Value(pt(2))}})), "0% + 1pt | 0% + 1pt | - | 0% + 2pt"},
-        {Value(dict_of({{"rest", Value(pt(1))}, {"right", Value(pt(2))}, {"bottom-left", Value(pt(3))}})),
+        {Value(dict_of({{"rest", Value(length_pt(1))}})), "0% + 1pt | 0% + 1pt | 0% + 1pt | 0% + 1pt"},
+        {Value(dict_of({{"top", Value(length_pt(1))}, {"left", Value(length_pt(2))}})), "0% + 1pt | 0% + 1pt | - | 0% + 2pt"},
+        {Value(dict_of({{"rest", Value(length_pt(1))}, {"right", Value(length_pt(2))}, {"bottom-left", Value(length_pt(3))}})),
          "0% + 1pt | 0% + 1pt | 0% + 1pt | 0% + 3pt"},
         // Without any corner key the dictionary is no corner value: no list of valid keys.
-        {Value(dict_of({{"x", Value(pt(1))}})), "error: unexpected key \"x\""},
-        {Value(dict_of({{"top", Value(pt(1))}, {"x", Value(pt(1))}})), "error: unexpected key \"x\"" + valid},
+        {Value(dict_of({{"x", Value(length_pt(1))}})), "error: unexpected key \"x\""},
+        {Value(dict_of({{"top", Value(length_pt(1))}, {"x", Value(length_pt(1))}})), "error: unexpected key \"x\"" + valid},
         {Value(dict_of({{"top", Value("a")}})), "error: expected relative length, found string"},
         {Value("a"), "error: expected relative length or dictionary, found string"},
     };
@@ -198,10 +198,10 @@ TEST(AlignmentType, MethodsAndFields)
     const Scope& scope = alignment_value(Alignment::vertical(VAlignment::Top)).type().scope();
     for (const auto& c : cases) {
         ArgList self = ArgList().pos(alignment_value(c.alignment));
-        EXPECT_EQ(run(scope, "inv", self), c.inv) << c.alignment.repr();
-        EXPECT_EQ(run(scope, "axis", self), c.axis) << c.alignment.repr();
+        EXPECT_EQ(length_run(scope, "inv", self), c.inv) << c.alignment.repr();
+        EXPECT_EQ(length_run(scope, "axis", self), c.axis) << c.alignment.repr();
     }
-    EXPECT_EQ(run(scope, "inv", ArgList().pos(Value("left"))), "error: expected alignment, found string");
+    EXPECT_EQ(length_run(scope, "inv", ArgList().pos(Value("left"))), "error: expected alignment, found string");
 
     Alignment corner = both(HAlignment::Right, VAlignment::Top);
     EXPECT_EQ(value_alignment(*alignment_field(corner, "x")), Alignment::horizontal(HAlignment::Right));

@@ -96,14 +96,14 @@ TEST(NativeRuleTable, CollidingKeysAcrossGrowth)
 }
 
 // What the body of a `context` expression saw when its rule ran it.
-struct Seen {
+struct NativeRulesSeen {
     std::size_t calls = 0;
     std::size_t arguments = 0;
     Span span = Span::detached();
     std::optional<Location> location;
     bool styles_known = false;
 };
-thread_local Seen seen;
+thread_local NativeRulesSeen seen;
 thread_local Value body_result;
 
 diag::SourceResult<Value> body_call(EngineContext& engine, Arguments& args)
@@ -144,7 +144,7 @@ TEST(ContextRule, RunsTheBodyWhereTheElementStands)
     };
     for (const auto& c : cases) {
         for (Target target : {Target::Paged, Target::Html}) {
-            seen = Seen{};
+            seen = NativeRulesSeen{};
             body_result = c.result;
             Sink sink;
             diag::RecursionTrack route;

@@ -39,8 +39,8 @@ using tessary::layout::Ratio;
 using tessary::layout::Rel;
 using tessary::layout::VAlignment;
 
-constexpr std::int64_t i64_max = std::numeric_limits<std::int64_t>::max();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr std::int64_t ops_operators_i64_max = std::numeric_limits<std::int64_t>::max();
+constexpr double ops_operators_inf = std::numeric_limits<double>::infinity();
 
 Value pt(double x) { return Value(Length{AbsLength::pt(x), Em()}); }
 Value em(double x) { return Value(Length{AbsLength(), Em(x)}); }
@@ -56,7 +56,7 @@ Value align(VAlignment v) { return alignment_value(Alignment::vertical(v)); }
 Value date(std::int32_t y, unsigned m, unsigned d) { return Value(Datetime::of_date(*calendar_date(y, m, d))); }
 Value time_of_day(std::uint8_t h) { return Value(Datetime::of_time(ClockTime{h, 0, 0, 0})); }
 
-std::string outcome(const diag::StrResult<Value>& r)
+std::string str_outcome(const diag::StrResult<Value>& r)
 {
     return r ? value_repr(*r) : "error: " + r.error().str();
 }
@@ -221,7 +221,7 @@ TEST(Operators, EveryPairOutsideTheTableFailsWithTheMismatchMessage)
                 const std::string mismatch = rows.message(a.value.type().long_name, b.value.type().long_name);
                 const bool mismatched = !result && result.error().view() == mismatch;
                 EXPECT_EQ(mismatched, !rows.listed.contains(key))
-                    << rows.label << " " << a.name << " " << b.name << ": " << outcome(result);
+                    << rows.label << " " << a.name << " " << b.name << ": " << str_outcome(result);
             }
         }
     }
@@ -238,23 +238,23 @@ TEST(Operators, UnaryOperatorsOverEveryKind)
         if (pos_ok.contains(s.name))
             EXPECT_TRUE(pos && ops_equal(*pos, s.value)) << s.name;
         else if (pos_unary.contains(s.name))
-            EXPECT_EQ(outcome(pos), "error: cannot apply unary '+' to " + name);
+            EXPECT_EQ(str_outcome(pos), "error: cannot apply unary '+' to " + name);
         else
-            EXPECT_EQ(outcome(pos), "error: cannot apply '+' to " + name);
+            EXPECT_EQ(str_outcome(pos), "error: cannot apply '+' to " + name);
 
         auto neg = ops_neg(s.value);
         if (neg_ok.contains(s.name))
             EXPECT_TRUE(neg.has_value()) << s.name;
         else if (s.name == "datetime")
-            EXPECT_EQ(outcome(neg), "error: cannot apply unary '-' to datetime");
+            EXPECT_EQ(str_outcome(neg), "error: cannot apply unary '-' to datetime");
         else
-            EXPECT_EQ(outcome(neg), "error: cannot apply '-' to " + name);
+            EXPECT_EQ(str_outcome(neg), "error: cannot apply '-' to " + name);
 
         auto negated = ops_not(s.value);
         if (s.name == "bool")
-            EXPECT_EQ(outcome(negated), "false");
+            EXPECT_EQ(str_outcome(negated), "false");
         else
-            EXPECT_EQ(outcome(negated), "error: cannot apply 'not' to " + name);
+            EXPECT_EQ(str_outcome(negated), "error: cannot apply 'not' to " + name);
     }
     struct Case {
         Value operand;
@@ -269,7 +269,7 @@ TEST(Operators, UnaryOperatorsOverEveryKind)
         {secs(5, 1), "duration(seconds: -5)"},
     };
     for (const auto& c : negations)
-        EXPECT_EQ(outcome(ops_neg(c.operand)), c.expected) << value_repr(c.operand);
+        EXPECT_EQ(str_outcome(ops_neg(c.operand)), c.expected) << value_repr(c.operand);
 }
 
 TEST(Operators, ArithmeticRows)
@@ -289,10 +289,10 @@ TEST(Operators, ArithmeticRows)
         {ops_sub, Value(1), Value("a"), "error: cannot subtract string from integer"},
         {ops_add, Value("a"), Value(1), "error: cannot add string and integer"},
         {ops_add, Value(1.5), dec("1"), "error: cannot add float and decimal"},
-        {ops_add, Value(i64_max), Value(1), "error: value is too large"},
+        {ops_add, Value(ops_operators_i64_max), Value(1), "error: value is too large"},
         {ops_mul, Value(4294967296), Value(4294967296), "error: value is too large"},
-        {ops_sub, Value(-i64_max), Value(2), "error: value is too large"},
-        {ops_add, Value(inf), Value(-inf), "float.nan"},
+        {ops_sub, Value(-ops_operators_i64_max), Value(2), "error: value is too large"},
+        {ops_add, Value(ops_operators_inf), Value(-ops_operators_inf), "float.nan"},
         // Lengths, ratios and relative lengths.
         {ops_add, pt(1), em(2), "1pt + 2em"},
         {ops_add, pt(1), pct(10), "10% + 1pt"},
@@ -302,7 +302,7 @@ TEST(Operators, ArithmeticRows)
         {ops_sub, pct(10), pt(1), "10% + -1pt"},
         {ops_sub, pt(1), pct(10), "-10% + 1pt"},
         {ops_sub, rel(30, 3), rel(10, 1), "20% + 2pt"},
-        {ops_add, pt(inf), pt(-inf), "0pt"},  // a part that would be NaN is 0
+        {ops_add, pt(ops_operators_inf), pt(-ops_operators_inf), "0pt"},  // a part that would be NaN is 0
         {ops_add, rad(1), rad(2), "171.89deg"},
         {ops_sub, fr(1), fr(3), "-2fr"},
         // Factors: numbers and ratios scale, a NaN factor counts as 0.
@@ -315,7 +315,7 @@ TEST(Operators, ArithmeticRows)
         {ops_mul, fr(2), pct(25), "0.5fr"},
         {ops_mul, pct(50), rad(2), "57.3deg"},
         {ops_mul, pt(1), nan, "0pt"},
-        {ops_mul, Value(inf), pt(0), "0pt"},
+        {ops_mul, Value(ops_operators_inf), pt(0), "0pt"},
         {ops_mul, pt(1), pt(1), "error: cannot multiply length with length"},
         {ops_mul, dec("1.5"), pt(1), "error: cannot multiply decimal with length"},
         // Durations times numbers, to the nanosecond.
@@ -348,7 +348,7 @@ TEST(Operators, ArithmeticRows)
         {ops_add, Value(content_text("a")), Value(Symbol::single("b")), "sequence([a], [b])"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(c.op(c.a, c.b)), c.expected) << value_repr(c.a) << ", " << value_repr(c.b);
+        EXPECT_EQ(str_outcome(c.op(c.a, c.b)), c.expected) << value_repr(c.a) << ", " << value_repr(c.b);
     // The far end of the range of durations is reached, not refused.
     EXPECT_EQ(ops_mul(secs(1), Value(-9223372036854775808.0))->as_duration(), (Duration{std::numeric_limits<std::int64_t>::min(), 0}));
 }
@@ -400,7 +400,7 @@ TEST(Operators, DivisionRows)
         {pt(3), Value(2), "1.5pt"},
         {rel(10, 1), Value(0.5), "20% + 2pt"},
         {pt(0), Value(1e-320), "0pt"},
-        {pt(1), Value(-inf), "-0pt"},
+        {pt(1), Value(-ops_operators_inf), "-0pt"},
         // Decimal quotients keep what digits fit.
         {dec("1"), dec("3"), "decimal(\"0.3333333333333333333333333333\")"},
         {dec("2"), dec("3"), "decimal(\"0.6666666666666666666666666667\")"},
@@ -411,7 +411,7 @@ TEST(Operators, DivisionRows)
         {dec("1"), Value(1.0), "error: cannot divide decimal by float"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(ops_div(c.a, c.b)), c.expected) << value_repr(c.a) << " / " << value_repr(c.b);
+        EXPECT_EQ(str_outcome(ops_div(c.a, c.b)), c.expected) << value_repr(c.a) << " / " << value_repr(c.b);
 }
 
 TEST(Operators, ComparisonRows)
@@ -474,13 +474,13 @@ TEST(Operators, ComparisonRows)
         {ops_in, regex_value(*Regex::compile("^b")), Value("abbc"), "false"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(c.op(c.a, c.b)), c.expected) << value_repr(c.a) << ", " << value_repr(c.b);
+        EXPECT_EQ(str_outcome(c.op(c.a, c.b)), c.expected) << value_repr(c.a) << ", " << value_repr(c.b);
 
     Scope scope;
     scope.define("x", Value(1));
     const Value module(module_new("m", std::move(scope)));
-    EXPECT_EQ(outcome(ops_in(Value("x"), module)), "true");
-    EXPECT_EQ(outcome(ops_in(Value("y"), module)), "false");
+    EXPECT_EQ(str_outcome(ops_in(Value("x"), module)), "true");
+    EXPECT_EQ(str_outcome(ops_in(Value("y"), module)), "false");
 }
 
 TEST(Operators, CheckedComparisons)
@@ -522,7 +522,7 @@ TEST(Operators, JoinRows)
         {Value(one_positional(1)), Value(one_positional(2)), "arguments(1, 2)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(ops_join(c.a, c.b)), c.expected) << value_repr(c.a) << ", " << value_repr(c.b);
+        EXPECT_EQ(str_outcome(ops_join(c.a, c.b)), c.expected) << value_repr(c.a) << ", " << value_repr(c.b);
 }
 
 TEST(Operators, JoiningAppendsToAnUnsharedLeftOperand)
@@ -566,18 +566,18 @@ TEST(Operators, RepetitionStopsAtTheCaps)
         {Value(content_text("a")), Value(1), "[a]"},
         {Value(2), Value(content_text("a")), "sequence([a], [a])"},
         // Nothing repeated any number of times is still nothing.
-        {Value(""), Value(i64_max), "\"\""},
-        {Value(Array()), Value(i64_max), "()"},
+        {Value(""), Value(ops_operators_i64_max), "\"\""},
+        {Value(Array()), Value(ops_operators_i64_max), "()"},
         // Just past each cap.
         {Value("a"), Value(max_bytes + 1), "error: cannot repeat this string 1073741825 times"},
         {Value("ab"), Value(max_bytes / 2 + 1), "error: cannot repeat this string 536870913 times"},
-        {Value("ab"), Value(i64_max), "error: cannot repeat this string 9223372036854775807 times"},
+        {Value("ab"), Value(ops_operators_i64_max), "error: cannot repeat this string 9223372036854775807 times"},
         {Value(array_of({Value(1)})), Value(max_items + 1), "error: cannot repeat this array 33554433 times"},
         {Value(array_of({Value(1), Value(2)})), Value(max_items / 2 + 1), "error: cannot repeat this array 16777217 times"},
         {Value(content_text("a")), Value(max_items + 1), "error: cannot repeat this content 33554433 times"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(ops_mul(c.a, c.b)), c.expected) << value_repr(c.a) << " * " << value_repr(c.b);
+        EXPECT_EQ(str_outcome(ops_mul(c.a, c.b)), c.expected) << value_repr(c.a) << " * " << value_repr(c.b);
 }
 
 // At each cap the whole result is made: up to a gibibyte, so one test per kind.

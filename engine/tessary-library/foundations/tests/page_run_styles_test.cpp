@@ -38,8 +38,8 @@ StyleEntry top_show(std::int64_t n)
 }
 StyleProperty size(std::int64_t n) { return prop(text_elem, 0, n); }
 
-Content tag() { return content_new<FakeElem<2>>({}); }
-Content item() { return content_new<FakeElem<1>>({}); }
+Content page_run_styles_tag() { return content_new<FakeElem<2>>({}); }
+Content page_run_styles_item() { return content_new<FakeElem<1>>({}); }
 
 TEST(PageRunStyles, WhatReachesThePage)
 {
@@ -77,9 +77,9 @@ TEST(PageRunStyles, WhatReachesThePage)
         const StyleChain deeper = run.chain().chain(inner);
         std::vector<std::pair<Content, StyleChain>> children;
         if (c.only_tags) {
-            children = {{tag(), run.chain()}, {tag(), deeper}};
+            children = {{page_run_styles_tag(), run.chain()}, {page_run_styles_tag(), deeper}};
         } else {
-            children = {{item(), run.chain()}, {tag(), StyleChain()}, {item(), deeper}};
+            children = {{page_run_styles_item(), run.chain()}, {page_run_styles_tag(), StyleChain()}, {page_run_styles_item(), deeper}};
         }
         EXPECT_EQ(debug_texts(page_run_styles(children, initial.chain(), tag_elem)), c.expected) << c.name;
     }

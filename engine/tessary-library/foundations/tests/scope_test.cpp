@@ -31,7 +31,7 @@ std::vector<std::string> names(const Scope& scope)
     return out;
 }
 
-std::vector<std::string> texts(const diag::HintedString& error)
+std::vector<std::string> scope_texts(const diag::HintedString& error)
 {
     std::vector<std::string> out;
     for (const auto& item : error.items())
@@ -188,7 +188,7 @@ TEST(Binding, WriteCaptureAndDeprecationWarnings)
         EXPECT_EQ(captured.category, Category::Model);
         auto failed = binding_write(captured);
         ASSERT_FALSE(failed);
-        EXPECT_EQ(texts(failed.error()), std::vector<std::string>{row.error});
+        EXPECT_EQ(scope_texts(failed.error()), std::vector<std::string>{row.error});
 
         // A captured copy of a deprecated binding still warns, at each place it is read.
         Sink sink;
@@ -231,11 +231,11 @@ struct Library {
 };
 
 // What a lookup gives: the bound value's debug text, or the message and hints.
-std::vector<std::string> outcome(const diag::HintedResult<const Binding*>& result)
+std::vector<std::string> scope_outcome(const diag::HintedResult<const Binding*>& result)
 {
     if (result)
         return {value_debug((*result)->value)};
-    return texts(result.error());
+    return scope_texts(result.error());
 }
 
 TEST(ScopeStack, LookupsInCodeAndMath)
@@ -281,14 +281,14 @@ TEST(ScopeStack, LookupsInCodeAndMath)
          {"unknown variable: none", "if you meant to use a literal, try adding a hash before it: `#none`"}},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(outcome(stack.get(row.name)), row.code) << row.name;
-        EXPECT_EQ(outcome(stack.get_in_math(row.name)), row.math) << row.name;
+        EXPECT_EQ(scope_outcome(stack.get(row.name)), row.code) << row.name;
+        EXPECT_EQ(scope_outcome(stack.get_in_math(row.name)), row.math) << row.name;
     }
 
     // Without a library only the stack's own scopes are seen.
     ScopeStack bare;
-    EXPECT_EQ(outcome(bare.get("std")), std::vector<std::string>{"unknown variable: std"});
-    EXPECT_EQ(outcome(bare.get_in_math("calc")).size(), 3u);  // no "not available in math" hint
+    EXPECT_EQ(scope_outcome(bare.get("std")), std::vector<std::string>{"unknown variable: std"});
+    EXPECT_EQ(scope_outcome(bare.get_in_math("calc")).size(), 3u);  // no "not available in math" hint
 }
 
 TEST(ScopeStack, InnerBindingsHideOuterOnesUntilExit)
@@ -339,9 +339,9 @@ TEST(ScopeStack, WritesReachOnlyTheStacksOwnScopes)
     auto write = [](ScopeStack& stack, std::string_view name) -> std::vector<std::string> {
         auto target = stack.get_mut(name);
         if (!target)
-            return texts(target.error());
+            return scope_texts(target.error());
         auto value = binding_write(**target);
-        return value ? std::vector<std::string>{"ok"} : texts(value.error());
+        return value ? std::vector<std::string>{"ok"} : scope_texts(value.error());
     };
     struct Row {
         const char* name;

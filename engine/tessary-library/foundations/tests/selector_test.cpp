@@ -34,7 +34,7 @@ Selector heading_where(Value level)
 
 Selector or_of(std::vector<Selector> items) { return Selector::or_(utils::EcoVec<Selector>(std::move(items))); }
 
-platform::memo::Hash128 hash_of(const Selector& s)
+platform::memo::Hash128 selector_hash_of(const Selector& s)
 {
     platform::memo::SipHasher h;
     selector_hash(h, s);
@@ -84,9 +84,9 @@ TEST(Selector, StructuralEquality)
         EXPECT_EQ(selector_eq(c.a, c.b), c.equal);
         EXPECT_EQ(selector_eq(c.b, c.a), c.equal);
         if (c.equal)
-            EXPECT_EQ(hash_of(c.a), hash_of(c.b));  // the hash follows equality
+            EXPECT_EQ(selector_hash_of(c.a), selector_hash_of(c.b));  // the hash follows equality
         else
-            EXPECT_NE(hash_of(c.a), hash_of(c.b));
+            EXPECT_NE(selector_hash_of(c.a), selector_hash_of(c.b));
     }
 }
 
@@ -109,7 +109,7 @@ TEST(Selector, LongChainsWalkInLoops)
         Selector c = chain(on_end, label_sel("y"));
         EXPECT_TRUE(selector_eq(a, b));
         EXPECT_FALSE(selector_eq(a, c));
-        EXPECT_EQ(hash_of(a), hash_of(b));
+        EXPECT_EQ(selector_hash_of(a), selector_hash_of(b));
         EXPECT_TRUE(selector_check_locatable(a));
         Selector shared = a;  // releasing one holder of a shared chain frees nothing
         a = heading();

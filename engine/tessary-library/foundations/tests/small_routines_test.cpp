@@ -31,12 +31,12 @@ TEST(SmallRoutines, ModifierSetContains)
 
 TEST(SmallRoutines, TypeConstructor)
 {
-    auto made = type_constructor(Type{&kind_type(ValueKind::Array)});
+    auto made = type_constructor_of(Type{&kind_type(ValueKind::Array)});
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(made->native(), &array_constructor);
     EXPECT_TRUE(made->span().is_detached());
 
-    auto none = type_constructor(Type{&kind_type(ValueKind::None)});
+    auto none = type_constructor_of(Type{&kind_type(ValueKind::None)});
     ASSERT_FALSE(none.has_value());
     EXPECT_EQ(none.error().view(), "type none does not have a constructor");
 }

@@ -188,34 +188,34 @@ TEST(StrPattern, ReplaceWithFunction)
 
 using layout::HAlignment;
 using layout::VAlignment;
-Value align(HAlignment h) { return alignment_value(layout::Alignment::horizontal(h)); }
-Value align(VAlignment v) { return alignment_value(layout::Alignment::vertical(v)); }
-Value align(HAlignment h, VAlignment v) { return alignment_value(layout::Alignment::both(h, v)); }
+Value str_pattern_align(HAlignment h) { return alignment_value(layout::Alignment::horizontal(h)); }
+Value str_pattern_align(VAlignment v) { return alignment_value(layout::Alignment::vertical(v)); }
+Value str_pattern_align(HAlignment h, VAlignment v) { return alignment_value(layout::Alignment::both(h, v)); }
 
 TEST(StrPattern, Trim)
 {
     check_str({
         {"trim", ArgList().pos("  x \t\n"), "ok: \"x\""},
         {"trim", ArgList().pos("\u3000x\u00a0"), "ok: \"x\""},  // Unicode white space
-        {"trim", ArgList().pos("  x  ").named("at", align(HAlignment::Start)), "ok: \"x  \""},
-        {"trim", ArgList().pos("  x  ").named("at", align(HAlignment::End)), "ok: \"  x\""},
+        {"trim", ArgList().pos("  x  ").named("at", str_pattern_align(HAlignment::Start)), "ok: \"x  \""},
+        {"trim", ArgList().pos("  x  ").named("at", str_pattern_align(HAlignment::End)), "ok: \"  x\""},
         // Only the text-relative horizontal ends name a side of a string.
-        {"trim", ArgList().pos(" x ").named("at", align(HAlignment::Center)), "error: expected either `start` or `end`"},
-        {"trim", ArgList().pos(" x ").named("at", align(HAlignment::Left)), "error: expected either `start` or `end`"},
-        {"trim", ArgList().pos(" x ").named("at", align(VAlignment::Top)), "error: expected either `start` or `end`"},
-        {"trim", ArgList().pos(" x ").named("at", align(HAlignment::Start, VAlignment::Top)),
+        {"trim", ArgList().pos(" x ").named("at", str_pattern_align(HAlignment::Center)), "error: expected either `start` or `end`"},
+        {"trim", ArgList().pos(" x ").named("at", str_pattern_align(HAlignment::Left)), "error: expected either `start` or `end`"},
+        {"trim", ArgList().pos(" x ").named("at", str_pattern_align(VAlignment::Top)), "error: expected either `start` or `end`"},
+        {"trim", ArgList().pos(" x ").named("at", str_pattern_align(HAlignment::Start, VAlignment::Top)),
          "error: expected either `start` or `end`"},
         {"trim", ArgList().pos("  x  ").named("at", 1), "error: expected alignment, found integer"},
         {"trim", ArgList().pos("ababxab").pos("ab"), "ok: \"x\""},
         {"trim", ArgList().pos("ababxab").pos("ab").named("repeat", false), "ok: \"abx\""},
         {"trim", ArgList().pos("ab").pos("ab").named("repeat", false), "ok: \"\""},
-        {"trim", ArgList().pos("abab").pos("ab").named("at", align(HAlignment::End)), "ok: \"\""},
+        {"trim", ArgList().pos("abab").pos("ab").named("at", str_pattern_align(HAlignment::End)), "ok: \"\""},
         {"trim", ArgList().pos("xx").pos(""), "ok: \"xx\""},
         {"trim", ArgList().pos("  x ").pos(Value()), "ok: \"x\""},
         {"trim", ArgList().pos("12ab34").pos(re("\\d")), "ok: \"ab\""},
         {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("repeat", false), "ok: \"2ab3\""},
-        {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("at", align(HAlignment::Start)), "ok: \"ab34\""},
-        {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("at", align(HAlignment::End)), "ok: \"12ab\""},
+        {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("at", str_pattern_align(HAlignment::Start)), "ok: \"ab34\""},
+        {"trim", ArgList().pos("12ab34").pos(re("\\d")).named("at", str_pattern_align(HAlignment::End)), "ok: \"12ab\""},
         {"trim", ArgList().pos("a1b").pos(re("\\d")), "ok: \"a1b\""},  // a match inside stays
         {"trim", ArgList().pos("111").pos(re("\\d")), "ok: \"\""},
         {"trim", ArgList().pos("ab").pos(re("z")), "ok: \"ab\""},

@@ -26,7 +26,7 @@ Func callee(std::string_view text)
     return f ? *f : Func(AccentElem::table);
 }
 
-Value pt(double points) { return Value(layout::Length{layout::AbsLength::pt(points), {}}); }
+Value symbol_call_pt(double points) { return Value(layout::Length{layout::AbsLength::pt(points), {}}); }
 
 std::string field_repr(const Content& c, std::string_view name)
 {
@@ -64,7 +64,7 @@ TEST(SymbolCall, AccentsWrapTheirBase)
     struct Case {
         Value size;
         std::string_view shown;
-    } sizes[] = {{Value(layout::Ratio{0.5}), "50% + 0pt"}, {pt(2), "0% + 2pt"}};
+    } sizes[] = {{Value(layout::Ratio{0.5}), "50% + 0pt"}, {symbol_call_pt(2), "0% + 2pt"}};
     for (const auto& c : sizes) {
         auto sized = testing::call(callee("\u2192"), ArgList().pos(Value(x)).named("size", c.size));
         ASSERT_TRUE(sized.has_value());
@@ -102,7 +102,7 @@ TEST(LengthValues, ReprEqualityAndHash)
         Value value;
         std::string_view repr;
     } cases[] = {
-        {pt(12), "12pt"},
+        {symbol_call_pt(12), "12pt"},
         {Value(layout::Length{{}, layout::Em(1.5)}), "1.5em"},
         {Value(both), "12pt + 1.5em"},
         {Value(layout::Length{}), "0pt"},
@@ -112,11 +112,11 @@ TEST(LengthValues, ReprEqualityAndHash)
     for (const auto& c : cases)
         EXPECT_EQ(value_repr(c.value), c.repr);
     Value rel_2pt(layout::Rel{layout::Ratio{0.0}, layout::Length{layout::AbsLength::pt(2), {}}});
-    EXPECT_TRUE(ops_equal(pt(2), rel_2pt));
-    EXPECT_TRUE(ops_equal(rel_2pt, pt(2)));
-    EXPECT_EQ(value_hash128(pt(2)), value_hash128(rel_2pt)) << "equal values hash alike";
-    EXPECT_FALSE(ops_equal(pt(2), Value(layout::Rel{layout::Ratio{0.1}, layout::Length{layout::AbsLength::pt(2), {}}})));
-    EXPECT_FALSE(ops_equal(pt(2), pt(3)));
+    EXPECT_TRUE(ops_equal(symbol_call_pt(2), rel_2pt));
+    EXPECT_TRUE(ops_equal(rel_2pt, symbol_call_pt(2)));
+    EXPECT_EQ(value_hash128(symbol_call_pt(2)), value_hash128(rel_2pt)) << "equal values hash alike";
+    EXPECT_FALSE(ops_equal(symbol_call_pt(2), Value(layout::Rel{layout::Ratio{0.1}, layout::Length{layout::AbsLength::pt(2), {}}})));
+    EXPECT_FALSE(ops_equal(symbol_call_pt(2), symbol_call_pt(3)));
 }
 
 } // namespace

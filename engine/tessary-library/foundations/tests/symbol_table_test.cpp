@@ -13,7 +13,7 @@ using namespace tessary;
 using namespace tessary::foundations;
 using Kind = SymbolTableEntry::Kind;
 
-constexpr SymbolVariant arrow_variants[] = {
+constexpr SymbolVariant symbol_table_arrow_variants[] = {
     {"", "\u2192", std::nullopt},
     {"l", "\u2190", std::nullopt},
 };
@@ -21,7 +21,7 @@ constexpr SymbolTableEntry inner[] = {
     {"b", Kind::Single, "B", nullptr, nullptr, 0, std::nullopt},
 };
 constexpr SymbolTableEntry fixture[] = {
-    {"arrow", Kind::Variants, {}, arrow_variants, nullptr, 2, std::nullopt},
+    {"arrow", Kind::Variants, {}, symbol_table_arrow_variants, nullptr, 2, std::nullopt},
     {"mod", Kind::Module, {}, nullptr, inner, 1, "`mod` is deprecated"},
     {"x", Kind::Single, "X", nullptr, nullptr, 0, "`x` is deprecated"},
     {"arrow", Kind::Single, "A", nullptr, nullptr, 0, "`arrow` is deprecated"},

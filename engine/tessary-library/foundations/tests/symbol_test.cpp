@@ -24,7 +24,7 @@ Value pair(const char* modifiers, const char* value)
     return Value(std::move(a));
 }
 
-Symbol construct(const ArgList& args)
+Symbol symbol_construct(const ArgList& args)
 {
     auto made = call(symbol_constructor, args);
     EXPECT_TRUE(made) << outcome(made);
@@ -98,16 +98,16 @@ TEST(Symbol, ConstructionErrors)
 
 TEST(Symbol, AcceptedVariants)
 {
-    EXPECT_EQ(construct(ArgList().pos("e\u0301")).get(), "e\u0301");  // a letter and its accent: one cluster
-    EXPECT_EQ(construct(ArgList().pos("\U0001F44B\U0001F3FD")).get(), "\U0001F44B\U0001F3FD");
-    EXPECT_EQ(construct(ArgList().pos(pair("a-1._b", "y"))).get(), "y");
-    EXPECT_EQ(construct(ArgList().pos(pair("\u00e9t\u00e9", "y"))).get(), "y");  // Unicode identifiers
-    EXPECT_EQ(construct(ArgList().pos(Value(Symbol::single("\u2192")))).get(), "\u2192");
+    EXPECT_EQ(symbol_construct(ArgList().pos("e\u0301")).get(), "e\u0301");  // a letter and its accent: one cluster
+    EXPECT_EQ(symbol_construct(ArgList().pos("\U0001F44B\U0001F3FD")).get(), "\U0001F44B\U0001F3FD");
+    EXPECT_EQ(symbol_construct(ArgList().pos(pair("a-1._b", "y"))).get(), "y");
+    EXPECT_EQ(symbol_construct(ArgList().pos(pair("\u00e9t\u00e9", "y"))).get(), "y");  // Unicode identifiers
+    EXPECT_EQ(symbol_construct(ArgList().pos(Value(Symbol::single("\u2192")))).get(), "\u2192");
 }
 
 TEST(Symbol, ModifierChoice)
 {
-    Symbol s = construct(ArgList().pos("p").pos(pair("long", "q")).pos(pair("long.bar", "r")).pos(pair("bar", "s")));
+    Symbol s = symbol_construct(ArgList().pos("p").pos(pair("long", "q")).pos(pair("long.bar", "r")).pos(pair("bar", "s")));
     EXPECT_EQ(apply_all(s, {}), "p");
     EXPECT_EQ(apply_all(s, {"long"}), "q");
     EXPECT_EQ(apply_all(s, {"long", "bar"}), "r");
@@ -115,11 +115,11 @@ TEST(Symbol, ModifierChoice)
     EXPECT_EQ(apply_all(s, {"bar"}), "s");
     EXPECT_EQ(apply_all(s, {"baz"}), "error: unknown symbol modifier");
     EXPECT_EQ(apply_all(s, {"long", "long"}), "q");  // a repeated modifier counts once
-    EXPECT_EQ(apply_all(construct(ArgList().pos("a")), {"b"}), "error: unknown symbol modifier");
+    EXPECT_EQ(apply_all(symbol_construct(ArgList().pos("a")), {"b"}), "error: unknown symbol modifier");
     EXPECT_EQ(apply_all(Symbol::single("a"), {"x"}), "error: unknown symbol modifier");
 
     // Without a default variant, the one with the fewest modifiers wins, the first of them.
-    Symbol no_default = construct(ArgList().pos(pair("a.b", "x")).pos(pair("c", "y")).pos(pair("d", "z")));
+    Symbol no_default = symbol_construct(ArgList().pos(pair("a.b", "x")).pos(pair("c", "y")).pos(pair("d", "z")));
     EXPECT_EQ(no_default.get(), "y");
 
     // Applying a modifier leaves the original alone.
@@ -186,12 +186,12 @@ TEST(Symbol, Callee)
 
 TEST(Symbol, ReprDisplayAndEquality)
 {
-    Symbol s = construct(ArgList().pos("x").pos(pair("a", "y")));
+    Symbol s = symbol_construct(ArgList().pos("x").pos(pair("a", "y")));
     EXPECT_EQ(symbol_repr(s), "symbol(\"x\", (\"a\", \"y\"))");
     EXPECT_EQ(value_repr(Value(s.apply("a")->symbol)), "symbol(\"y\")");
     EXPECT_EQ(value_repr(Value(Symbol::single("\u2192"))), "symbol(\"\u2192\")");
     EXPECT_EQ(symbol_repr(Symbol::builtin(arrows)), "symbol(\"\u2192\", (\"long\", \"\u27F6\"), (\"old\", \"\u21E2\"))");
-    Symbol nested = construct(ArgList().pos(pair("a.b", "y")).pos(pair("a", "z")));
+    Symbol nested = symbol_construct(ArgList().pos(pair("a.b", "y")).pos(pair("a", "z")));
     EXPECT_EQ(symbol_repr(nested.apply("a")->symbol), "symbol((\"b\", \"y\"), \"z\")");
     EXPECT_EQ(symbol_elem_repr("\u2192"), "[\u2192]");
 
@@ -200,12 +200,12 @@ TEST(Symbol, ReprDisplayAndEquality)
     EXPECT_EQ(plan.text, "x");
 
     // Equal variants and modifiers are equal whatever the form; hashes follow.
-    Value a(construct(ArgList().pos("x").pos(pair("a", "y"))));
+    Value a(symbol_construct(ArgList().pos("x").pos(pair("a", "y"))));
     EXPECT_TRUE(ops_equal(a, Value(s)));
     EXPECT_EQ(value_hash128(a), value_hash128(Value(s)));
     EXPECT_FALSE(ops_equal(a, Value(s.apply("a")->symbol)));
-    EXPECT_TRUE(ops_equal(Value(Symbol::single("x")), Value(construct(ArgList().pos("x")))));
-    EXPECT_EQ(value_hash128(Value(Symbol::single("x"))), value_hash128(Value(construct(ArgList().pos("x")))));
+    EXPECT_TRUE(ops_equal(Value(Symbol::single("x")), Value(symbol_construct(ArgList().pos("x")))));
+    EXPECT_EQ(value_hash128(Value(Symbol::single("x"))), value_hash128(Value(symbol_construct(ArgList().pos("x")))));
     EXPECT_TRUE(ops_equal(Value(Symbol::from_char(U'\u2192')), Value(Symbol::single("\u2192"))));
 
     // Copies of a run-time symbol share one record.
@@ -222,7 +222,7 @@ TEST(Symbol, CopiesAndMovesBetweenForms)
         Symbol::single("x"),
         Symbol::builtin(arrows),
         Symbol::builtin(arrows).apply("long")->symbol,
-        construct(ArgList().pos("x").pos(pair("a", "y"))).apply("a")->symbol,
+        symbol_construct(ArgList().pos("x").pos(pair("a", "y"))).apply("a")->symbol,
     };
     for (const Symbol& from : forms) {
         const std::uint32_t shared = from.use_count();

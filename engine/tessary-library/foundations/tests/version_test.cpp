@@ -15,7 +15,7 @@ using namespace tessary;
 using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
 
-Array array_of(std::initializer_list<Value> items)
+Array version_array_of(std::initializer_list<Value> items)
 {
     Array a;
     for (const auto& v : items)
@@ -38,14 +38,14 @@ TEST(Version, Construction)
     } rows[] = {
         {ArgList(), "ok: version()"},
         {ArgList().pos(1).pos(2), "ok: version(1, 2)"},
-        {ArgList().pos(array_of({1, 2})), "ok: version(1, 2)"},
-        {ArgList().pos(array_of({1, 2})).pos(3), "ok: version(1, 2, 3)"},
+        {ArgList().pos(version_array_of({1, 2})), "ok: version(1, 2)"},
+        {ArgList().pos(version_array_of({1, 2})).pos(3), "ok: version(1, 2, 3)"},
         {ArgList().pos(Array()).pos(0), "ok: version(0)"},
         {ArgList().pos(std::int64_t{4294967295}), "ok: version(4294967295)"},
         {ArgList().pos(-1), "error: number must be at least zero"},
         {ArgList().pos(std::int64_t{4294967296}), "error: number too large"},
-        {ArgList().pos(array_of({1, -2})), "error: number must be at least zero"},
-        {ArgList().pos(array_of({Value("1")})), "error: expected integer, found string"},
+        {ArgList().pos(version_array_of({1, -2})), "error: number must be at least zero"},
+        {ArgList().pos(version_array_of({Value("1")})), "error: expected integer, found string"},
         {ArgList().pos("1.2"), "error: expected integer or array, found string"},
         {ArgList().pos(1).named("x", 2), "error: unexpected argument: x"},
     };

@@ -32,18 +32,18 @@ public:
     }
 };
 
-const FileId one = *FileId::from_raw(1);
+const FileId world_one = *FileId::from_raw(1);
 
 TEST(World, KeepsTheSourceWhileTheBytesStayTheSame)
 {
     CountingWorld world;
     world.files[1] = "= Title";
-    auto a = world.source(one);
-    auto b = world.source(one);
+    auto a = world.source(world_one);
+    auto b = world.source(world_one);
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(a->shares_record_with(*b));
     world.files[1] = "= Other";
-    auto c = world.source(one);
+    auto c = world.source(world_one);
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->shares_record_with(*a));
     EXPECT_EQ(c->text(), "= Other");
@@ -53,7 +53,7 @@ TEST(World, SourceFailuresNameTheirCause)
 {
     CountingWorld world;
     world.files[1] = std::string("\xff\xfe", 2);
-    auto bad = world.source(one);
+    auto bad = world.source(world_one);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().kind, tessary::diag::FileError::Kind::InvalidUtf8);
     auto missing = world.source(*FileId::from_raw(2));
@@ -76,8 +76,8 @@ TEST(World, RecordedReadsDecideReuse)
             Sink sink;
             EngineContext engine{sink, route, &inner.input()};
             engine.world_constraint = inner.constraint();
-            auto first = world_file(engine, one);
-            auto again = world_source(engine, one);
+            auto first = world_file(engine, world_one);
+            auto again = world_source(engine, world_one);
             return std::string(again->text()) + (first ? "" : "!");
         });
     };

@@ -25,7 +25,7 @@ namespace {
 using namespace tessary;
 using namespace tessary::library::testing;
 
-struct Case {
+struct LayoutElemsCase {
     std::string_view source;
     std::string_view expected;
 };
@@ -46,7 +46,7 @@ std::string cast_outcome(std::string_view expression)
 
 TEST(PageSetRule, GivesItsPropertiesInTableOrder)
 {
-    const Case cases[] = {
+    const LayoutElemsCase cases[] = {
         {"page()", "unstyled"},
         {"page(\"us-letter\")", "Styles [Set(page.width: Custom(612pt)), Set(page.height: Custom(792pt))]"},
         {"page(paper: \"us-letter\")", "Styles [Set(page.width: Custom(612pt)), Set(page.height: Custom(792pt))]"},
@@ -78,7 +78,7 @@ TEST(PageSetRule, GivesItsPropertiesInTableOrder)
          "1:19: unexpected key \"foo\", valid keys are \"left\", \"top\", \"right\", \"bottom\", \"outside\", \"inside\", "
          "\"x\", \"y\", and \"rest\"\n"},
     };
-    for (const Case& c : cases)
+    for (const LayoutElemsCase& c : cases)
         EXPECT_EQ(set_outcome(c.source), c.expected) << c.source;
 }
 
@@ -150,7 +150,7 @@ TEST(PaperSizes, TableInDocumentationOrder)
 
 TEST(SidesValues, CastAndWrittenBack)
 {
-    const Case margins[] = {
+    const LayoutElemsCase margins[] = {
         {"auto", "auto"},
         {"2cm", "0% + 56.69pt"},
         {"(:)", "(:)"},
@@ -166,10 +166,10 @@ TEST(SidesValues, CastAndWrittenBack)
         {"(rest: \"a\", foo: 1pt)", "error: expected relative length or auto, found string"},
         {"\"x\"", "error: expected auto, relative length, or dictionary, found string"},
     };
-    for (const Case& c : margins)
+    for (const LayoutElemsCase& c : margins)
         EXPECT_EQ(cast_outcome<layout::Margin>(c.source), c.expected) << c.source;
 
-    const Case sides[] = {
+    const LayoutElemsCase sides[] = {
         {"(:)", "(:)"},
         {"(x: 1pt, left: 2pt)", "(left: 0% + 2pt, right: 0% + 1pt)"},
         {"(rest: 1pt, top: 2pt)", "(\n  left: 0% + 1pt,\n  top: 0% + 2pt,\n  right: 0% + 1pt,\n  bottom: 0% + 1pt,\n)"},
@@ -182,15 +182,15 @@ TEST(SidesValues, CastAndWrittenBack)
         {"none", "error: expected relative length or dictionary, found none"},
         {"(left: \"a\")", "error: expected relative length, found string"},
     };
-    for (const Case& c : sides)
+    for (const LayoutElemsCase& c : sides)
         EXPECT_EQ(cast_outcome<layout::RelSides>(c.source), c.expected) << c.source;
 
-    const Case corners[] = {
+    const LayoutElemsCase corners[] = {
         {"(top: 5pt, left: 2pt)", "(\n  top-left: 0% + 5pt,\n  top-right: 0% + 5pt,\n  bottom-left: 0% + 2pt,\n)"},
         {"3pt", "0% + 3pt"},
         {"(foo: 1pt)", "error: unexpected key \"foo\""},
     };
-    for (const Case& c : corners)
+    for (const LayoutElemsCase& c : corners)
         EXPECT_EQ(cast_outcome<foundations::CornerRadii>(c.source), c.expected) << c.source;
 }
 
@@ -237,7 +237,7 @@ TEST(PageContent, ExtentIsClampedAtZero)
 
 TEST(SpacingAndFlowElements, ConstructorsFieldsAndSetRules)
 {
-    const Case values[] = {
+    const LayoutElemsCase values[] = {
         {"(v(10pt).amount, v(40%).amount, v(40% + 1pt).amount, v(1fr).amount, v(0%).amount)",
          "(10pt, 40%, 40% + 1pt, 1fr, 0pt)"},
         {"v(0pt, weak: true)", "v(amount: 0pt, weak: true)"},
@@ -259,10 +259,10 @@ TEST(SpacingAndFlowElements, ConstructorsFieldsAndSetRules)
         {"repeat(gap: 2pt)", "1:10: missing argument: body\n"},
         {"repeat(gap: 1)[x]", "1:22: expected length, found integer\n  hint: a length needs a unit - did you mean 1pt?\n"},
     };
-    for (const Case& c : values)
+    for (const LayoutElemsCase& c : values)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
 
-    const Case rules[] = {
+    const LayoutElemsCase rules[] = {
         {"v()", "Styles [Set(v.attach: false)]"},
         {"v(weak: true)", "Styles [Set(v.weak: true), Set(v.attach: false)]"},
         {"h()", "unstyled"},
@@ -272,7 +272,7 @@ TEST(SpacingAndFlowElements, ConstructorsFieldsAndSetRules)
         {"columns(3, gutter: 1em)", "Styles [Set(columns.count: 3), Set(columns.gutter: 0% + 1em)]"},
         {"repeat(gap: 1pt, justify: false)", "Styles [Set(repeat.gap: 1pt), Set(repeat.justify: false)]"},
     };
-    for (const Case& c : rules)
+    for (const LayoutElemsCase& c : rules)
         EXPECT_EQ(set_outcome(c.source), c.expected) << c.source;
 }
 
@@ -282,7 +282,7 @@ namespace {
 
 TEST(Containers, FieldsDefaultsAndFolds)
 {
-    const Case values[] = {
+    const LayoutElemsCase values[] = {
         {"box()", "box()"},
         {"box(width: 1fr).width", "1fr"},
         {"box(width: 1em).width", "0% + 1em"},
@@ -316,10 +316,10 @@ TEST(Containers, FieldsDefaultsAndFolds)
          "  hint: a length needs a unit - did you mean 1pt?\n"},
         {"block(stroke: (x: 1pt, y: 2pt, rest: 3pt)).stroke", "(left: 1pt, top: 2pt, right: 1pt, bottom: 2pt)"},
     };
-    for (const Case& c : values)
+    for (const LayoutElemsCase& c : values)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
 
-    const Case rules[] = {
+    const LayoutElemsCase rules[] = {
         {"block(spacing: auto)", "Styles [Set(block.above: Auto), Set(block.below: Auto)]"},
         {"block(spacing: 1em, below: 2pt)",
          "Styles [Set(block.above: Custom(Rel(0% + 1em))), Set(block.below: Custom(Rel(0% + 2pt)))]"},
@@ -333,7 +333,7 @@ TEST(Containers, FieldsDefaultsAndFolds)
         {"block(stroke: (top: none))",
          "Styles [Set(block.stroke: Sides { left: None, top: Some(None), right: None, bottom: None })]"},
     };
-    for (const Case& c : rules)
+    for (const LayoutElemsCase& c : rules)
         EXPECT_EQ(set_outcome(c.source), c.expected) << c.source;
 }
 
@@ -517,7 +517,7 @@ namespace {
 
 TEST(PlaceAndTransforms, ConstructorsAndSetRules)
 {
-    const Case values[] = {
+    const LayoutElemsCase values[] = {
         {"place([x], top) == place(top)[x]", "true"},
         {"place(top)", "1:10: missing argument: body\n"},
         {"place(scope: \"page\")[x]", "1:23: expected \"column\" or \"parent\"\n"},
@@ -537,10 +537,10 @@ TEST(PlaceAndTransforms, ConstructorsAndSetRules)
         {"hide(body: [x])", "1:15: the argument `body` is positional\n  hint: try removing `body:`\n"},
         {"move(dx: \"a\")[x]", "1:19: expected relative length, found string\n"},
     };
-    for (const Case& c : values)
+    for (const LayoutElemsCase& c : values)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
 
-    const Case rules[] = {
+    const LayoutElemsCase rules[] = {
         {"scale(50%)", "Styles [Set(scale.x: Ratio(50%)), Set(scale.y: Ratio(50%))]"},
         {"place(bottom, float: true)", "Styles [Set(place.alignment: Custom(V(Bottom))), Set(place.float: true)]"},
         {"place(auto)", "Styles [Set(place.alignment: Auto)]"},
@@ -548,7 +548,7 @@ TEST(PlaceAndTransforms, ConstructorsAndSetRules)
          "Styles [Set(rotate.angle: 90deg), Set(rotate.origin: V(Top))]"},
         {"hide()", "unstyled"},
     };
-    for (const Case& c : rules)
+    for (const LayoutElemsCase& c : rules)
         EXPECT_EQ(set_outcome(c.source), c.expected) << c.source;
 }
 
@@ -648,7 +648,7 @@ namespace {
 
 TEST(StackElement, ChildrenAndSpacing)
 {
-    const Case values[] = {
+    const LayoutElemsCase values[] = {
         {"stack([a], [b]).fields()", "(children: ([a], [b]))"},
         {"stack(dir: ltr, 1fr, [a], 1fr).children", "(1fr, [a], 1fr)"},
         {"stack(10pt, 50%, [a]).children", "(10pt, 50%, [a])"},
@@ -660,7 +660,7 @@ TEST(StackElement, ChildrenAndSpacing)
         {"stack(spacing: \"x\")", "1:25: expected relative length, fraction, or none, found string\n"},
         {"stack().children", "()"},
     };
-    for (const Case& c : values)
+    for (const LayoutElemsCase& c : values)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
     EXPECT_EQ(set_outcome("stack(dir: btt, spacing: none)"),
               "Styles [Set(stack.dir: BTT), Set(stack.spacing: None)]");
@@ -672,7 +672,7 @@ namespace {
 
 TEST(LengthMethods, ConversionsAndTheEmCheck)
 {
-    const Case values[] = {
+    const LayoutElemsCase values[] = {
         {"(72pt.inches(), 1in.pt(), 1cm.mm(), 2.54cm.inches(), 25.4mm.inches(), 0pt.pt(), (0pt + 0em).pt())",
          "(1.0, 72.0, 10.0, 1.0, 1.0, 0.0, 0.0)"},
         {"(2pt + 1em).pt()",
@@ -692,7 +692,7 @@ TEST(LengthMethods, ConversionsAndTheEmCheck)
         {"1pt.foo", "1:14: length does not contain field \"foo\"\n"},
         {"(1).foo", "1:14: cannot access fields on type integer\n"},
     };
-    for (const Case& c : values)
+    for (const LayoutElemsCase& c : values)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
 }
 

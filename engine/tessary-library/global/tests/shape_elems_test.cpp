@@ -19,7 +19,7 @@ namespace {
 using namespace tessary;
 using namespace tessary::library::testing;
 
-struct Case {
+struct ShapeElemsCase {
     std::string_view source;
     std::string_view expected;
 };
@@ -68,7 +68,7 @@ std::string read_under(std::vector<std::string_view> rules, std::string_view ele
 
 TEST(ShapeElements, ConstructAndReadBackTheirFields)
 {
-    const Case cases[] = {
+    const ShapeElemsCase cases[] = {
         // A circle's radius sets both sides to its double, em parts too; a square's size
         // sets them as they are.
         {"circle(radius: 10pt).width", "0% + 20pt"},
@@ -111,13 +111,13 @@ TEST(ShapeElements, ConstructAndReadBackTheirFields)
         {"path(((0pt, 0pt), (1pt, 1pt), (2pt, 2pt))).vertices",
          "(\n  (\n    (0% + 0pt, 0% + 0pt),\n    (0% + 1pt, 0% + 1pt),\n    (0% + 2pt, 0% + 2pt),\n  ),\n)"},
     };
-    for (const Case& c : cases)
+    for (const ShapeElemsCase& c : cases)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
 }
 
 TEST(ShapeElements, RejectWrongArguments)
 {
-    const Case cases[] = {
+    const ShapeElemsCase cases[] = {
         // A width or height beside a radius or size is left over.
         {"circle(radius: 1pt, width: 2pt)", "1:30: unexpected argument: width\n"},
         {"square(size: 1pt, height: 2pt)", "1:28: unexpected argument: height\n"},
@@ -155,13 +155,13 @@ TEST(ShapeElements, RejectWrongArguments)
         {"path((1pt,))", "1:15: expected array, found length\n"},
         {"path(closed: 1)", "1:23: expected boolean, found integer\n"},
     };
-    for (const Case& c : cases)
+    for (const ShapeElemsCase& c : cases)
         EXPECT_EQ(value_outcome(c.source), c.expected) << c.source;
 }
 
 TEST(ShapeElements, SetRulesGiveTheirPropertiesInFieldOrder)
 {
-    const Case cases[] = {
+    const ShapeElemsCase cases[] = {
         {"line(stroke: red, start: (1pt, 2pt))",
          "Styles [Set(line.start: Axes(0% + 1pt, 0% + 2pt)), Set(line.stroke: Stroke { paint: Rgb(1, 0.254902, "
          "0.211765, 1), thickness: Auto, cap: Auto, join: Auto, dash: Auto, miter_limit: Auto })]"},
@@ -182,7 +182,7 @@ TEST(ShapeElements, SetRulesGiveTheirPropertiesInFieldOrder)
         {"path(closed: true)", "Styles [Set(path.closed: true)]"},
         {"circle(radius: 1pt, width: 2pt)", "1:26: unexpected argument: width\n"},
     };
-    for (const Case& c : cases)
+    for (const ShapeElemsCase& c : cases)
         EXPECT_EQ(set_outcome(c.source), c.expected) << c.source;
 }
 
@@ -254,7 +254,7 @@ foundations::Content built(std::string_view expression)
 
 TEST(ShapeElements, DebugTextsUseTheMemberNames)
 {
-    const Case cases[] = {
+    const ShapeElemsCase cases[] = {
         {"polygon(fill-rule: \"even-odd\", (1pt, 2pt))",
          "PolygonElem { fill: None, fill_rule: Some(EvenOdd), stroke: None, vertices: [Axes(0% + 1pt, 0% + 2pt)] }"},
         {"curve.cubic(auto, none, (1pt, 2pt))",
@@ -266,7 +266,7 @@ TEST(ShapeElements, DebugTextsUseTheMemberNames)
          "CircleElem { width: Some(Custom(0% + 2pt)), height: Some(Rel(0% + 2pt)), fill: None, stroke: None, "
          "inset: None, outset: None, body: None }"},
     };
-    for (const Case& c : cases)
+    for (const ShapeElemsCase& c : cases)
         EXPECT_EQ(foundations::element_debug_text(built(c.source)), c.expected) << c.source;
 }
 

@@ -10,7 +10,7 @@ namespace {
 using namespace tessary;
 using namespace tessary::library::testing;
 
-struct Case {
+struct TextElemsCase {
     std::string_view source;
     std::string_view expected;
 };
@@ -72,7 +72,7 @@ TEST(TextElements, CallsOfTheBookExport)
 
 TEST(TextElements, SetRules)
 {
-    const Case cases[] = {
+    const TextElemsCase cases[] = {
         {"underline(stroke: red, offset: 2pt)",
          "Styles [Set(underline.stroke: Custom(Stroke { paint: Rgb(1, 0.254902, 0.211765, 1), thickness: Auto, "
          "cap: Auto, join: Auto, dash: Auto, miter_limit: Auto })), Set(underline.offset: Custom(2pt))]"},
@@ -80,7 +80,7 @@ TEST(TextElements, SetRules)
          "Styles [Set(highlight.fill: None), Set(highlight.radius: Corners::splat(Some(0% + 2pt)))]"},
         {"text(fill: gray, stroke: none)", "Styles [Set(text.fill: Luma(0.6666666, 1)), Set(text.stroke: None)]"},
     };
-    for (const Case& c : cases)
+    for (const TextElemsCase& c : cases)
         EXPECT_EQ(set_outcome(c.source), c.expected) << c.source;
 }
 

@@ -95,7 +95,7 @@ const void* display_capabilities(fnd::CapabilityId id)
     return id == fnd::Locatable::id || id == fnd::QueryHidden::id ? &marker : nullptr;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable counter_display_make_table()
 {
     fnd::ElementTable t = fnd::element_table<CounterDisplayElem>("counter-display", "Counter Display",
                                                                  "Executes a display of a counter.", {});
@@ -106,7 +106,7 @@ constexpr fnd::ElementTable make_table()
 
 } // namespace
 
-const fnd::ElementTable CounterDisplayElem::table = make_table();
+const fnd::ElementTable CounterDisplayElem::table = counter_display_make_table();
 
 diag::SourceResult<fnd::Value> counter_display(const CounterSubject& subject, fnd::EngineContext& engine,
                                                const LayoutIndexHandle& index, fnd::Location location,

@@ -72,7 +72,7 @@ namespace tessary::introspection {
 
 namespace {
 
-diag::SourceResult<fnd::Value> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Value> counter_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     CounterKeyArg key = TESSARY_TRY(args.expect<CounterKeyArg>("key"));
     return counter_value(std::move(key.subject));
@@ -175,7 +175,7 @@ constexpr fnd::ParamSpec at_params[] = {
     {"selector", "The place at which the counter's value should be retrieved.",
      &fnd::describe_of<fnd::LocatableSelector>, nullptr, true, false, false, true, false}};
 
-constexpr fnd::ParamSpec construct_params[] = {
+constexpr fnd::ParamSpec counter_construct_params[] = {
     {"key",
      "The key that identifies this counter globally.\n\n- If it is a string, creates a custom counter that is only "
      "affected by manual updates.\n- If it is the `page` function, counts through pages.\n- If it is a selector, "
@@ -227,7 +227,7 @@ const fnd::Scope& counter_scope()
 } // namespace
 
 const fnd::FuncTable counter_constructor{"counter", "Construct", "Create a new counter identified by a key.", {},
-                                         construct_params, &counter_spec, &construct};
+                                         counter_construct_params, &counter_spec, &counter_construct};
 
 const fnd::TypeTable& counter_type() noexcept
 {

@@ -15,7 +15,7 @@ std::optional<CounterChange> counter_update_step(const fnd::Content& content)
     return fnd::content_fields<CounterUpdateElem>(content).update;
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* counter_update_capabilities(fnd::CapabilityId id)
 {
     static const fnd::MarkerOps locatable;
     static const CounterStepOps step{&counter_update_step};
@@ -31,18 +31,18 @@ constexpr fnd::FieldTableEntry fields[] = {
         "key", "The key that identifies the counter.", fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
 };
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable counter_update_make_table()
 {
     fnd::ElementTable t = fnd::element_table<CounterUpdateElem>("counter-update", "Counter Update",
                                                                 "Executes an update of a counter.", fields);
     t.element_construct = &construct_forbidden;
-    t.element_capability = &capabilities;
+    t.element_capability = &counter_update_capabilities;
     return t;
 }
 
 } // namespace
 
-const fnd::ElementTable CounterUpdateElem::table = make_table();
+const fnd::ElementTable CounterUpdateElem::table = counter_update_make_table();
 
 fnd::Content counter_update_new(CounterSubject key, CounterChange update, syntax::Span span)
 {

@@ -42,19 +42,19 @@ const OutlineSourceOps outline_ops{&equation_ref_supplement, &equation_ref_count
                                    &equation_outlined,       &outline_level_one,    &prefix,
                                    &empty_body};
 
-const void* capabilities(fnd::CapabilityId id) { return reference_capabilities(id, reference_ops, outline_ops); }
+const void* equation_ref_capabilities(fnd::CapabilityId id) { return reference_capabilities(id, reference_ops, outline_ops); }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable equation_ref_make_table()
 {
     fnd::ElementTable t = fnd::element_table<EquationRefElem>("equation", "Equation", "A mathematical equation.",
                                                               EquationRefElem::fields);
-    t.element_capability = &capabilities;
+    t.element_capability = &equation_ref_capabilities;
     return t;
 }
 
 } // namespace
 
-const fnd::ElementTable EquationRefElem::table = make_table();
+const fnd::ElementTable EquationRefElem::table = equation_ref_make_table();
 
 fnd::Content content_equation(bool block, fnd::Content body)
 {

@@ -10,7 +10,7 @@ using platform::memo::Hash128;
 
 namespace {
 
-void put(platform::memo::SipHasher& h, Hash128 v)
+void location_assignment_put(platform::memo::SipHasher& h, Hash128 v)
 {
     h.write_u64(v.low);
     h.write_u64(v.high);
@@ -19,8 +19,8 @@ void put(platform::memo::SipHasher& h, Hash128 v)
 Hash128 combine(Hash128 a, Hash128 b)
 {
     platform::memo::SipHasher h;
-    put(h, a);
-    put(h, b);
+    location_assignment_put(h, a);
+    location_assignment_put(h, b);
     return h.finish128();
 }
 
@@ -43,7 +43,7 @@ Hash128 location_resolution_hash(const LocationResolution& r)
     platform::memo::SipHasher h;
     h.write_u8(static_cast<std::uint8_t>(r.kind));
     if (r.kind == LocationResolution::Kind::Hash) {
-        put(h, r.hash);
+        location_assignment_put(h, r.hash);
     } else {
         h.write_u64(r.anchor.low);
         h.write_u64(r.anchor.high);
@@ -91,9 +91,9 @@ Hash128 LocationSplitter::child_hash(Hash128 key)
 {
     const std::uint64_t n = m_counts[key]++;
     platform::memo::SipHasher h;
-    put(h, key);
+    location_assignment_put(h, key);
     h.write_u64(n);
-    put(h, m_local);
+    location_assignment_put(h, m_local);
     return h.finish128();
 }
 

@@ -24,15 +24,15 @@ diag::SourceResult<fnd::Content> construct_metadata(fnd::EngineContext&, fnd::Ar
     return metadata_new(std::move(value));
 }
 
-constexpr fnd::FieldTableEntry fields[] = {
+constexpr fnd::FieldTableEntry metadata_fields[] = {
     fnd::stored_field<MetadataElem, &MetadataElem::Fields::value>(
         "value", "The value to embed into the document.", fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
 };
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable metadata_make_table()
 {
     fnd::ElementTable t = fnd::element_table<MetadataElem>(
-        "metadata", "Metadata", "Exposes a value to the query system without producing visible content.", fields);
+        "metadata", "Metadata", "Exposes a value to the query system without producing visible content.", metadata_fields);
     t.element_construct = &construct_metadata;
     t.element_capability = &metadata_capabilities;
     return t;
@@ -40,7 +40,7 @@ constexpr fnd::ElementTable make_table()
 
 } // namespace
 
-const fnd::ElementTable MetadataElem::table = make_table();
+const fnd::ElementTable MetadataElem::table = metadata_make_table();
 
 fnd::Content metadata_new(fnd::Value value)
 {

@@ -148,7 +148,7 @@ struct StateKey {
     static bool equal(const State& a, const State& b) { return a.key == b.key && fnd::value_hash128(a.init) == fnd::value_hash128(b.init); }
 };
 
-diag::SourceResult<StateSequence> compute(const State& state, fnd::EngineContext& engine, const LayoutIndexHandle& index)
+diag::SourceResult<StateSequence> state_compute(const State& state, fnd::EngineContext& engine, const LayoutIndexHandle& index)
 {
     // Update functions run where neither a location nor styles are known.
     fnd::EngineContext plain = engine;
@@ -179,7 +179,7 @@ diag::SourceResult<StateSequence> state_sequence(const State& state, fnd::Engine
 {
     return memoised_sequence<StateKey, diag::SourceResult<StateSequence>>(
         state, engine, index,
-        [&](fnd::EngineContext& inner, const LayoutIndexHandle& asked) { return compute(state, inner, asked); });
+        [&](fnd::EngineContext& inner, const LayoutIndexHandle& asked) { return state_compute(state, inner, asked); });
 }
 
 diag::SourceResult<fnd::Value> state_value_at(const State& state, fnd::EngineContext& engine,
@@ -196,14 +196,14 @@ diag::SourceResult<fnd::Value> state_value_at(const State& state, fnd::EngineCon
 
 namespace {
 
-diag::SourceResult<fnd::Value> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Value> state_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Str key = TESSARY_TRY(args.expect<fnd::Str>("key"));
     std::optional<fnd::Value> init = TESSARY_TRY(args.eat<fnd::Value>());
     return state_value(State{std::move(key), init.value_or(fnd::Value())});
 }
 
-diag::SourceResult<fnd::Value> get_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Value> state_get_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     syntax::Span span = args.span();
     const auto timing = utils::timing_scope_if_enabled("state.get", span.raw());
@@ -213,7 +213,7 @@ diag::SourceResult<fnd::Value> get_impl(fnd::EngineContext& engine, fnd::Argumen
     return state_value_at(self, engine, introspector_of(engine), here);
 }
 
-diag::SourceResult<fnd::Value> at_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Value> state_at_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     syntax::Span span = args.span();
     const auto timing = utils::timing_scope_if_enabled("state.at", span.raw());
@@ -225,7 +225,7 @@ diag::SourceResult<fnd::Value> at_impl(fnd::EngineContext& engine, fnd::Argument
     return state_value_at(self, engine, index, at);
 }
 
-diag::SourceResult<fnd::Value> final_impl(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Value> state_final_impl(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     syntax::Span span = args.span();
     State self = TESSARY_TRY(args.expect<State>("self"));
@@ -235,7 +235,7 @@ diag::SourceResult<fnd::Value> final_impl(fnd::EngineContext& engine, fnd::Argum
     return sequence.back();
 }
 
-diag::SourceResult<fnd::Value> update_impl(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Value> state_update_impl(fnd::EngineContext&, fnd::Arguments& args)
 {
     syntax::Span span = args.span();
     State self = TESSARY_TRY(args.expect<State>("self"));
@@ -252,12 +252,12 @@ diag::SourceResult<fnd::Value> update_impl(fnd::EngineContext&, fnd::Arguments& 
 }
 
 fnd::CastSpec state_spec() { return fnd::CastSpec::of_type(state_type()); }
-fnd::CastSpec any_spec() { return fnd::CastSpec::any_value(); }
+fnd::CastSpec state_any_spec() { return fnd::CastSpec::any_value(); }
 fnd::CastSpec str_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Str); }
-fnd::CastSpec content_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Content); }
+fnd::CastSpec state_content_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Content); }
 fnd::Value none_value() { return fnd::Value(); }
 
-constexpr fnd::ParamSpec construct_params[] = {
+constexpr fnd::ParamSpec state_construct_params[] = {
     {"key",
      "The key that identifies this state. Updates are identified by it: states constructed with the same key "
      "share their updates.",
@@ -265,49 +265,49 @@ constexpr fnd::ParamSpec construct_params[] = {
     {"init",
      "The initial value of the state. States with the same key but different initial values each start from "
      "their own initial value and share the updates.",
-     &any_spec, &none_value, true, false, false, false, false}};
+     &state_any_spec, &none_value, true, false, false, false, false}};
 
-constexpr fnd::ParamSpec self_only[] = {{"self", "", &state_spec, nullptr, true, false, false, true, false}};
+constexpr fnd::ParamSpec state_self_only[] = {{"self", "", &state_spec, nullptr, true, false, false, true, false}};
 
-constexpr fnd::ParamSpec at_params[] = {
+constexpr fnd::ParamSpec state_at_params[] = {
     {"self", "", &state_spec, nullptr, true, false, false, true, false},
     {"selector", "The place at which the state's value should be retrieved.",
      &fnd::describe_of<fnd::LocatableSelector>, nullptr, true, false, false, true, false}};
 
-constexpr fnd::ParamSpec update_params[] = {
+constexpr fnd::ParamSpec state_update_params[] = {
     {"self", "", &state_spec, nullptr, true, false, false, true, false},
     {"update",
      "A value to update to or a function to update with.\n\n- If given a non-function value, sets the state to "
      "that value.\n- If given a function, that function receives the state's previous value and has to return the "
      "state's new value.\n\nPrefer the function form: it lets the final value be resolved in fewer layout "
      "iterations.",
-     &any_spec, nullptr, true, false, false, true, false}};
+     &state_any_spec, nullptr, true, false, false, true, false}};
 
-const fnd::FuncTable get_fn{"get", "Get",
+const fnd::FuncTable state_get_fn{"get", "Get",
                             "Retrieves the value of the state at the current location.\n\nThis is equivalent to "
                             "`{state.at(here())}`.",
-                            {}, self_only, &any_spec, &get_impl, nullptr, true};
-const fnd::FuncTable at_fn{"at", "At",
+                            {}, state_self_only, &state_any_spec, &state_get_impl, nullptr, true};
+const fnd::FuncTable state_at_fn{"at", "At",
                            "Retrieves the value of the state at the given selector's unique match.\n\nThe selector "
                            "must match exactly one element in the document. The most useful kinds of selectors "
                            "for this are labels and locations.",
-                           {}, at_params, &any_spec, &at_impl, nullptr, true};
-const fnd::FuncTable final_fn{"final", "Final", "Retrieves the value of the state at the end of the document.", {},
-                              self_only, &any_spec, &final_impl, nullptr, true};
-const fnd::FuncTable update_fn{"update", "Update",
+                           {}, state_at_params, &state_any_spec, &state_at_impl, nullptr, true};
+const fnd::FuncTable state_final_fn{"final", "Final", "Retrieves the value of the state at the end of the document.", {},
+                              state_self_only, &state_any_spec, &state_final_impl, nullptr, true};
+const fnd::FuncTable state_update_fn{"update", "Update",
                                "Updates the value of the state.\n\nThe result is invisible content that takes "
                                "effect where it is inserted into the document. Unlike `get`, `at` and `final`, "
                                "`update` needs no context.",
-                               {}, update_params, &content_spec, &update_impl};
+                               {}, state_update_params, &state_content_spec, &state_update_impl};
 
 const fnd::Scope& state_scope()
 {
     static const fnd::Scope scope = [] {
         fnd::Scope s;
-        s.define_func(get_fn);
-        s.define_func(at_fn);
-        s.define_func(final_fn);
-        s.define_func(update_fn);
+        s.define_func(state_get_fn);
+        s.define_func(state_at_fn);
+        s.define_func(state_final_fn);
+        s.define_func(state_update_fn);
         return s;
     }();
     return scope;
@@ -316,7 +316,7 @@ const fnd::Scope& state_scope()
 } // namespace
 
 const fnd::FuncTable state_constructor{"state", "Construct", "Create a new state identified by a key.", {},
-                                       construct_params, &state_spec, &construct};
+                                       state_construct_params, &state_spec, &state_construct};
 
 const fnd::TypeTable& state_type() noexcept
 {

@@ -98,7 +98,7 @@ struct Doc {
     }
 };
 
-Numbers numbers_of(const CounterState& s) { return {s.numbers().begin(), s.numbers().end()}; }
+Numbers counter_sequence_numbers_of(const CounterState& s) { return {s.numbers().begin(), s.numbers().end()}; }
 
 struct Engine {
     foundations::Sink sink;
@@ -141,11 +141,11 @@ TEST(CounterSequence, ElementCounters)
         ASSERT_TRUE(sequence);
         std::vector<Numbers> stops;
         for (const CounterStop& s : *sequence)
-            stops.push_back(numbers_of(s.numbers));
+            stops.push_back(counter_sequence_numbers_of(s.numbers));
         EXPECT_EQ(stops, c.stops);
         auto at = counter_at_location(levels, e.engine, handle, loc(c.at));
         ASSERT_TRUE(at);
-        EXPECT_EQ(numbers_of(*at), c.want_at);
+        EXPECT_EQ(counter_sequence_numbers_of(*at), c.want_at);
         // Asked again in the same round, the memoised sequence is shared.
         EXPECT_TRUE(counter_sequence(levels, e.engine, handle)->shares_buffer_with(*sequence));
     }
@@ -192,7 +192,7 @@ TEST(CounterSequence, PageCounterAndOthers)
                                                : c.ask == Ask::Both ? counter_both_at_location(c.subject, e.engine, handle, loc(c.at))
                                                                     : counter_final_value(c.subject, e.engine, handle, e.context, fnd::testing::call_span);
         ASSERT_TRUE(got) << got.error()[0].message.str();
-        EXPECT_EQ(numbers_of(*got), c.want);
+        EXPECT_EQ(counter_sequence_numbers_of(*got), c.want);
     }
 }
 
@@ -209,7 +209,7 @@ TEST(CounterSequence, AnUpdateMovedBeforeItsPageDoesNotStep)
     ASSERT_TRUE(sequence);
     ASSERT_EQ(sequence->size(), 2u);
     EXPECT_EQ((*sequence)[1].page, 1u);
-    EXPECT_EQ(numbers_of((*sequence)[1].numbers), Numbers{1});
+    EXPECT_EQ(counter_sequence_numbers_of((*sequence)[1].numbers), Numbers{1});
 }
 
 TEST(CounterSequence, FailuresReachEveryQuestion)

@@ -16,7 +16,7 @@ using namespace testing;
 namespace fnd = tessary::foundations;
 using platform::memo::Hash128;
 
-const Hash128 heading{10, 0};
+const Hash128 location_assignment_heading{10, 0};
 const Hash128 para{11, 0};
 
 // One round's walk: a document source split into two sections (both with the key
@@ -30,7 +30,7 @@ std::vector<fnd::Location> assign(const LayoutIndex& index, Hash128 root)
         const LocationSource inner = top.next(para);
         const LocationLink link = LocationLink::to_source(platform::memo::Tracked<LocationSourceTracking>(inner));
         LocationSplitter below(LocationSource{Hash128{1, 2}, &link});
-        for (Hash128 key : {heading, heading, para})
+        for (Hash128 key : {location_assignment_heading, location_assignment_heading, para})
             out.push_back(below.next_location(handle, key));
     }
     return out;
@@ -51,17 +51,17 @@ TEST(LocationAssignment, EqualInEveryRoundAndDistinctWithin)
     // Without an outer link only the local hash, the key and its count matter.
     LocationSplitter a(LocationSource{{3, 3}, nullptr});
     LocationSplitter b(LocationSource{{3, 3}, nullptr});
-    const fnd::Location a0 = a.next_location(LayoutIndexHandle(empty), heading);
+    const fnd::Location a0 = a.next_location(LayoutIndexHandle(empty), location_assignment_heading);
     (void)b.next_location(LayoutIndexHandle(empty), para);  // another key does not shift the count
-    EXPECT_EQ(b.next_location(LayoutIndexHandle(empty), heading), a0);
-    EXPECT_NE(a.next_location(LayoutIndexHandle(empty), heading), a0);
+    EXPECT_EQ(b.next_location(LayoutIndexHandle(empty), location_assignment_heading), a0);
+    EXPECT_NE(a.next_location(LayoutIndexHandle(empty), location_assignment_heading), a0);
 }
 
 TEST(LocationAssignment, MeasurementsFindTheLaidOutElement)
 {
     // The laid-out document holds A (key `heading`) and B after it, and C with `heading`.
     TestFrame page;
-    page.start(located("A", 1)).end(1, heading).start(located("B", 2)).start(located("C", 3)).end(3, heading);
+    page.start(located("A", 1)).end(1, location_assignment_heading).start(located("B", 2)).start(located("C", 3)).end(3, location_assignment_heading);
     const PageView pages[] = {{&page, std::nullopt, fnd::content_empty()}};
     const LayoutIndex index = introspect_pages(pages);
 
@@ -72,8 +72,8 @@ TEST(LocationAssignment, MeasurementsFindTheLaidOutElement)
         std::uint64_t want;
     };
     const Case cases[] = {
-        {"a known key at the anchor", 1, heading, 1},
-        {"the nearest one after the anchor", 2, heading, 3},
+        {"a known key at the anchor", 1, location_assignment_heading, 1},
+        {"the nearest one after the anchor", 2, location_assignment_heading, 3},
         {"an unknown key takes the anchor", 2, para, 2},
     };
     for (const auto& c : cases) {

@@ -37,12 +37,12 @@ diag::SourceResult<Value> plus_one_impl(fnd::EngineContext&, fnd::Arguments& arg
 }
 const fnd::FuncTable plus_one{"plus-one", "", "", {}, {}, nullptr, &plus_one_impl};
 
-diag::SourceResult<Value> fail_impl(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<Value> state_fail_impl(fnd::EngineContext&, fnd::Arguments& args)
 {
     (void)args.take();
     return std::unexpected(diag::error_at(fn_span, "boom"));
 }
-const fnd::FuncTable fail_fn{"fail", "", "", {}, {}, nullptr, &fail_impl};
+const fnd::FuncTable state_fail_fn{"fail", "", "", {}, {}, nullptr, &state_fail_impl};
 
 // Warns, and gives the number in the file "/n.txt"; counts its runs.
 int from_file_runs = 0;
@@ -60,14 +60,14 @@ diag::SourceResult<Value> from_file_impl(fnd::EngineContext& engine, fnd::Argume
 }
 const fnd::FuncTable from_file{"from-file", "", "", {}, {}, nullptr, &from_file_impl};
 
-StateUpdate set(Value v) { return StateUpdate{StateUpdate::Kind::Set, std::move(v), std::nullopt}; }
+StateUpdate state_set(Value v) { return StateUpdate{StateUpdate::Kind::Set, std::move(v), std::nullopt}; }
 StateUpdate func(const fnd::FuncTable& f) { return StateUpdate{StateUpdate::Kind::Func, {}, fnd::Func(f, fn_span)}; }
 
 // Placed updates of the key "s" at locations 10, 11, ...; markers at 1, 2, ... between.
-struct Doc {
+struct StateDoc {
     testing::TestFrame frame;
     LayoutIndex index;
-    explicit Doc(const std::vector<std::optional<StateUpdate>>& items)
+    explicit StateDoc(const std::vector<std::optional<StateUpdate>>& items)
     {
         std::uint64_t u = 10;
         std::uint64_t m = 1;
@@ -102,13 +102,13 @@ TEST(StateSequence, ValuesInDocumentOrder)
         {"no updates", Value(), {marker}, 1, "none", "none"},
         {"plus one three times", Value(0), {func(plus_one), func(plus_one), marker, func(plus_one)}, 1, "2", "3"},
         {"another initial value sees the same updates", Value(5), {func(plus_one), marker, func(plus_one)}, 1, "6", "7"},
-        {"a set gives every state the same value", Value(5), {set(Value("x")), marker}, 1, "\"x\"", "\"x\""},
+        {"a set gives every state the same value", Value(5), {state_set(Value("x")), marker}, 1, "\"x\"", "\"x\""},
         {"an update placed twice counts twice", Value(0), {func(plus_one), func(plus_one), marker}, 1, "2", "2"},
-        {"before every update", Value(0), {marker, set(Value(1))}, 1, "0", "1"},
+        {"before every update", Value(0), {marker, state_set(Value(1))}, 1, "0", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Doc doc(c.items);
+        StateDoc doc(c.items);
         const State state{fnd::Str("s"), c.init};
         const LayoutIndexHandle handle(doc.index);
         auto at = state_value_at(state, engine, handle, testing::loc(c.at));
@@ -123,7 +123,7 @@ TEST(StateSequence, ValuesInDocumentOrder)
         EXPECT_TRUE(other && fnd::ops_equal(*other, c.init));
     }
 
-    Doc failing({func(plus_one), func(fail_fn), std::nullopt});
+    StateDoc failing({func(plus_one), func(state_fail_fn), std::nullopt});
     for (std::uint64_t at : {1, 10, 999}) {
         auto r = state_value_at(State{fnd::Str("s"), Value(0)}, engine, LayoutIndexHandle(failing.index), testing::loc(at));
         ASSERT_FALSE(r);
@@ -136,7 +136,7 @@ TEST(StateSequence, ValuesInDocumentOrder)
 TEST(StateSequence, ReuseReplaysWarningsAndFollowsFiles)
 {
     loading::MemoryWorld world;
-    Doc doc({func(from_file), std::nullopt});
+    StateDoc doc({func(from_file), std::nullopt});
     const State state{fnd::Str("s"), Value(100)};
     from_file_runs = 0;
     const struct {

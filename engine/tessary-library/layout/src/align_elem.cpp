@@ -27,14 +27,14 @@ static_assert(fnd::field_id<AlignElem, "alignment"> == AlignElem::alignment_fiel
 namespace {
 
 // The alignment is the first positional alignment, wherever it stands.
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> align_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto alignment = TESSARY_TRY(args.find<Alignment>());
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
     return fnd::content_new<AlignElem>({alignment, std::move(body)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> align_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     if (auto alignment = TESSARY_TRY(args.find<Alignment>()))
@@ -42,17 +42,17 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable align_make_table()
 {
     fnd::ElementTable t = fnd::element_table<AlignElem>("align", "Align", "Aligns content horizontally and vertically.",
                                                         AlignElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &align_construct;
+    t.element_set = &align_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable AlignElem::table = make_table();
+constinit const fnd::ElementTable AlignElem::table = align_make_table();
 
 } // namespace tessary::layout

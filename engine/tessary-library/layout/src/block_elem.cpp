@@ -179,7 +179,7 @@ diag::SourceResult<BlockArgs> read_block(fnd::Arguments& args)
     return a;
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> block_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     BlockArgs a = TESSARY_TRY(read_block(args));
     return fnd::content_new<BlockElem>({a.width, a.height, a.breakable, std::move(a.paints.fill),
@@ -187,7 +187,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
                                         a.above, a.below, a.clip, a.sticky, std::move(a.body)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> block_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     BlockArgs a = TESSARY_TRY(read_block(args));
     fnd::Styles styles;
@@ -203,26 +203,26 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-std::optional<std::uint8_t> field_id(std::string_view name)
+std::optional<std::uint8_t> block_field_id(std::string_view name)
 {
     if (name == "spacing")
         return std::nullopt;
     return fnd::element_entries::field_id<BlockElem>(name);
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable block_make_table()
 {
     fnd::ElementTable t = fnd::element_table<BlockElem>(
         "block", "Block", "A block-level container.", BlockElem::fields);
-    t.element_field_id = &field_id;
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_field_id = &block_field_id;
+    t.element_construct = &block_construct;
+    t.element_set = &block_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable BlockElem::table = make_table();
+constinit const fnd::ElementTable BlockElem::table = block_make_table();
 
 fnd::Content content_block(BlockBody body)
 {

@@ -50,7 +50,7 @@ diag::SourceResult<BoxArgs> read_box(fnd::Arguments& args)
     return a;
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> box_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     BoxArgs a = TESSARY_TRY(read_box(args));
     auto body = TESSARY_TRY(args.find<fnd::ContentOrNone>());
@@ -59,7 +59,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
                                       a.clip, std::move(body)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> box_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     BoxArgs a = TESSARY_TRY(read_box(args));
     auto body = TESSARY_TRY(args.find<fnd::ContentOrNone>());
@@ -73,18 +73,18 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable box_make_table()
 {
     fnd::ElementTable t = fnd::element_table<BoxElem>(
         "box", "Box", "An inline-level container that sizes content.", BoxElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &box_construct;
+    t.element_set = &box_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable BoxElem::table = make_table();
+constinit const fnd::ElementTable BoxElem::table = box_make_table();
 
 fnd::Content content_box(fnd::Content body)
 {

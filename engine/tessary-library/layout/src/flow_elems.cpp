@@ -15,7 +15,7 @@ namespace fnd = tessary::foundations;
 
 namespace {
 
-bool false_default() { return false; }
+bool flow_elems_false_default() { return false; }
 bool true_default() { return true; }
 Rel zero_default() { return Rel{}; }
 Rel gutter_default() { return Rel{Ratio{0.04}, Length{}}; }
@@ -30,7 +30,7 @@ std::optional<fnd::Value> zero_value() { return fnd::Value(Rel{}); }
 } // namespace
 
 constexpr fnd::FieldTableEntry ColbreakElem::fields[] = {
-    fnd::settable_field<ColbreakElem, &Fields::weak, "weak", &false_default>(
+    fnd::settable_field<ColbreakElem, &Fields::weak, "weak", &flow_elems_false_default>(
         "If true, the column break is skipped if the current column is already empty."),
 };
 

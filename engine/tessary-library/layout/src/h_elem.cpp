@@ -62,32 +62,32 @@ static_assert(fnd::field_id<HElem, "weak"> == HElem::weak_field);
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> h_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto amount = TESSARY_TRY(args.expect<Spacing>("amount"));
     auto weak = TESSARY_TRY(args.named<bool>("weak"));
     return content_h(amount, weak);
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> h_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<HElem, bool, "weak">(args, styles)));
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable h_make_table()
 {
     fnd::ElementTable t = fnd::element_table<HElem>("h", "Spacing (H)", "Inserts horizontal spacing into a paragraph.",
                                                     HElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &h_construct;
+    t.element_set = &h_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable HElem::table = make_table();
+constinit const fnd::ElementTable HElem::table = h_make_table();
 
 fnd::Content content_h(Spacing amount, std::optional<bool> weak)
 {

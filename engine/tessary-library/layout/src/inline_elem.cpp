@@ -11,7 +11,7 @@ namespace fnd = tessary::foundations;
 
 namespace {
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable inline_make_table()
 {
     fnd::ElementTable t = fnd::element_table<InlineElem>(
         "inline", "Inline", "Inline content that the layout lays out with a callback.", {});
@@ -22,7 +22,7 @@ constexpr fnd::ElementTable make_table()
 
 } // namespace
 
-constinit const fnd::ElementTable InlineElem::table = make_table();
+constinit const fnd::ElementTable InlineElem::table = inline_make_table();
 
 fnd::Content content_inline(fnd::Content captured, const InlineLayouter& f)
 {

@@ -51,7 +51,7 @@ std::optional<fnd::Value> body_default() { return fnd::Value(fnd::content_empty(
 
 PageExtent width_default() { return PageExtent{from_mm(210.0)}; }
 PageExtent height_default() { return PageExtent{from_mm(297.0)}; }
-bool false_default() { return false; }
+bool page_false_default() { return false; }
 fnd::Smart<PageBinding> binding_default() { return {}; }
 std::int64_t columns_default() { return 1; }
 PageFill fill_default() { return {}; }
@@ -73,7 +73,7 @@ constexpr fnd::FieldTableEntry PageElem::fields[] = {
     parameter_only("paper", "A standard paper size to set width and height.", &paper_info, &paper_default, 0),
     property<PageExtent, "width", &width_default>("The width of the page."),
     property<PageExtent, "height", &height_default>("The height of the page."),
-    property<bool, "flipped", &false_default>("Whether the page is flipped into landscape orientation."),
+    property<bool, "flipped", &page_false_default>("Whether the page is flipped into landscape orientation."),
     property<Margin, "margin", &margin_default>("The page's margins."),
     property<fnd::Smart<PageBinding>, "binding", &binding_default>(
         "On which side the pages will be bound: `inside` and `outside` margins fall according to it."),
@@ -109,7 +109,7 @@ namespace {
 
 // `paper` names the paper by name, or as the first positional paper name; `width` and
 // `height` given by name win over the paper's. The other properties follow in table order.
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> page_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     auto paper = TESSARY_TRY(args.named_or_find<Paper>("paper"));
@@ -141,9 +141,9 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 // The body between the two shared breaks, after a flush, under the page properties given.
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> page_construct(fnd::EngineContext& engine, fnd::Arguments& args)
 {
-    fnd::Styles styles = TESSARY_TRY(set(engine, args));
+    fnd::Styles styles = TESSARY_TRY(page_set(engine, args));
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
     fnd::Content pages = fnd::content_sequence(
         {shared_weak_pagebreak(), content_flush(), std::move(body), shared_boundary_pagebreak()});
@@ -151,25 +151,25 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext& engine, fnd::Argu
 }
 
 // Only the properties are fields: `paper` and `body` are parameters of the calls.
-std::optional<std::uint8_t> field_id(std::string_view name)
+std::optional<std::uint8_t> page_field_id(std::string_view name)
 {
     if (name == "paper" || name == "body")
         return std::nullopt;
     return fnd::element_entries::field_id<PageElem>(name);
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable page_make_table()
 {
     fnd::ElementTable t = fnd::element_table<PageElem>("page", "Page", "Layouts its child onto one or multiple pages.",
                                                        PageElem::fields);
-    t.element_field_id = &field_id;
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_field_id = &page_field_id;
+    t.element_construct = &page_construct;
+    t.element_set = &page_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable PageElem::table = make_table();
+constinit const fnd::ElementTable PageElem::table = page_make_table();
 
 } // namespace tessary::layout

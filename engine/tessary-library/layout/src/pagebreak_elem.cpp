@@ -15,13 +15,13 @@ namespace fnd = tessary::foundations;
 
 namespace {
 
-bool weak_default() { return false; }
+bool pagebreak_weak_default() { return false; }
 PageBreakTarget to_default() { return {}; }
 
 } // namespace
 
 constexpr fnd::FieldTableEntry PagebreakElem::fields[] = {
-    fnd::settable_field<PagebreakElem, &Fields::weak, "weak", &weak_default>(
+    fnd::settable_field<PagebreakElem, &Fields::weak, "weak", &pagebreak_weak_default>(
         "If true, the page break is skipped if the current page is already empty."),
     fnd::settable_field<PagebreakElem, &Fields::to, "to", &to_default>(
         "If given, ensures that the next page will be an even or odd page, with an empty page in between if "
@@ -33,14 +33,14 @@ static_assert(fnd::field_id<PagebreakElem, "to"> == PagebreakElem::to_field);
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> pagebreak_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto weak = TESSARY_TRY(args.named<bool>("weak"));
     auto to = TESSARY_TRY(args.named<PageBreakTarget>("to"));
     return fnd::content_new<PagebreakElem>({weak, to, std::nullopt});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> pagebreak_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<PagebreakElem, bool, "weak">(args, styles)));
@@ -48,12 +48,12 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable pagebreak_make_table()
 {
     fnd::ElementTable t = fnd::element_table<PagebreakElem>("pagebreak", "Page Break", "A manual page break.",
                                                             PagebreakElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &pagebreak_construct;
+    t.element_set = &pagebreak_set;
     t.element_eq = &record_members_equal<PagebreakElem>;  // the boundary flag counts too
     return t;
 }
@@ -70,7 +70,7 @@ constexpr fnd::ElementTable make_flush_table()
 
 } // namespace
 
-constinit const fnd::ElementTable PagebreakElem::table = make_table();
+constinit const fnd::ElementTable PagebreakElem::table = pagebreak_make_table();
 constinit const fnd::ElementTable FlushElem::table = make_flush_table();
 
 fnd::Content shared_weak_pagebreak()

@@ -19,9 +19,9 @@ namespace {
 
 fnd::Smart<Alignment> start_default() { return fnd::Smart<Alignment>(Alignment::horizontal(HAlignment::Start)); }
 PlacementScope column_default() { return PlacementScope::Column; }
-bool false_default() { return false; }
+bool place_false_default() { return false; }
 Length clearance_default() { return Length{AbsLength(), Em(1.5)}; }
-Rel zero_default() { return Rel{}; }
+Rel place_zero_default() { return Rel{}; }
 
 } // namespace
 
@@ -31,12 +31,12 @@ constexpr fnd::FieldTableEntry PlaceElem::fields[] = {
         static_cast<std::uint64_t>(fnd::FieldFlag::Positional)),
     fnd::settable_field<PlaceElem, &Fields::scope, "scope", &column_default>(
         "Relative to which containing scope something is placed."),
-    fnd::settable_field<PlaceElem, &Fields::float_, "float", &false_default>(
+    fnd::settable_field<PlaceElem, &Fields::float_, "float", &place_false_default>(
         "Whether the placed content floats to the top or bottom of its parent."),
     fnd::settable_field<PlaceElem, &Fields::clearance, "clearance", &clearance_default>(
         "The spacing between floating content and the other content."),
-    fnd::settable_field<PlaceElem, &Fields::dx, "dx", &zero_default>("The horizontal displacement of the placed content."),
-    fnd::settable_field<PlaceElem, &Fields::dy, "dy", &zero_default>("The vertical displacement of the placed content."),
+    fnd::settable_field<PlaceElem, &Fields::dx, "dx", &place_zero_default>("The horizontal displacement of the placed content."),
+    fnd::settable_field<PlaceElem, &Fields::dy, "dy", &place_zero_default>("The vertical displacement of the placed content."),
     fnd::stored_field<PlaceElem, &Fields::body>("body", "The content to place.",
                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
 };
@@ -85,14 +85,14 @@ diag::SourceResult<PlaceArgs> read_place(fnd::Arguments& args)
     return a;
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> place_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     PlaceArgs a = TESSARY_TRY(read_place(args));
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
     return fnd::content_new<PlaceElem>({a.alignment, a.scope, a.floating, a.clearance, a.dx, a.dy, std::move(body)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> place_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     PlaceArgs a = TESSARY_TRY(read_place(args));
     fnd::Styles styles;
@@ -112,12 +112,12 @@ fnd::Scope place_scope()
     return scope;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable place_make_table()
 {
     fnd::ElementTable t = fnd::element_table<PlaceElem>(
         "place", "Place", "Places content relatively to its parent container.", PlaceElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &place_construct;
+    t.element_set = &place_set;
     t.element_scope = &place_scope;
     // Realization gives every place a location, yet no locatable selector may name it.
     t.element_capability = &markers<fnd::Locatable, fnd::Taggable, fnd::QueryHidden>;
@@ -126,6 +126,6 @@ constexpr fnd::ElementTable make_table()
 
 } // namespace
 
-constinit const fnd::ElementTable PlaceElem::table = make_table();
+constinit const fnd::ElementTable PlaceElem::table = place_make_table();
 
 } // namespace tessary::layout

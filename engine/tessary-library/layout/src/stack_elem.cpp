@@ -92,7 +92,7 @@ constexpr fnd::FieldTableEntry StackElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> stack_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto dir = TESSARY_TRY(args.named<Direction>("dir"));
     auto spacing = TESSARY_TRY(args.named<std::optional<Spacing>>("spacing"));
@@ -100,7 +100,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return fnd::content_new<StackElem>({dir, std::move(spacing), std::move(children)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> stack_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<StackElem, Direction, "dir">(args, styles)));
@@ -108,17 +108,17 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable stack_make_table()
 {
     fnd::ElementTable t = fnd::element_table<StackElem>(
         "stack", "Stack", "Arranges content and spacing horizontally or vertically.", StackElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &stack_construct;
+    t.element_set = &stack_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable StackElem::table = make_table();
+constinit const fnd::ElementTable StackElem::table = stack_make_table();
 
 } // namespace tessary::layout

@@ -15,7 +15,7 @@ namespace fnd = tessary::foundations;
 namespace {
 
 constexpr std::uint64_t positional = static_cast<std::uint64_t>(fnd::FieldFlag::Positional);
-constexpr std::uint64_t positional_required = fnd::FieldFlag::Positional | fnd::FieldFlag::Required;
+constexpr std::uint64_t transform_elems_positional_required = fnd::FieldFlag::Positional | fnd::FieldFlag::Required;
 
 Rel zero_rel() { return Rel{}; }
 Angle zero_angle() { return Angle{}; }
@@ -41,14 +41,14 @@ constexpr fnd::FieldTableEntry factor_parameter()
 constexpr fnd::FieldTableEntry MoveElem::fields[] = {
     fnd::settable_field<MoveElem, &Fields::dx, "dx", &zero_rel>("The horizontal displacement of the content."),
     fnd::settable_field<MoveElem, &Fields::dy, "dy", &zero_rel>("The vertical displacement of the content."),
-    fnd::stored_field<MoveElem, &Fields::body>("body", "The content to move.", positional_required),
+    fnd::stored_field<MoveElem, &Fields::body>("body", "The content to move.", transform_elems_positional_required),
 };
 
 constexpr fnd::FieldTableEntry RotateElem::fields[] = {
     fnd::settable_field<RotateElem, &Fields::angle, "angle", &zero_angle>("The amount of rotation.", positional),
     fnd::settable_field<RotateElem, &Fields::origin, "origin", &center_horizon>(origin_docs),
     fnd::settable_field<RotateElem, &Fields::reflow, "reflow", &no_reflow>(reflow_docs),
-    fnd::stored_field<RotateElem, &Fields::body>("body", "The content to rotate.", positional_required),
+    fnd::stored_field<RotateElem, &Fields::body>("body", "The content to rotate.", transform_elems_positional_required),
 };
 
 constexpr fnd::FieldTableEntry SkewElem::fields[] = {
@@ -56,7 +56,7 @@ constexpr fnd::FieldTableEntry SkewElem::fields[] = {
     fnd::settable_field<SkewElem, &Fields::ay, "ay", &zero_angle>("The vertical skewing angle."),
     fnd::settable_field<SkewElem, &Fields::origin, "origin", &center_horizon>(origin_docs),
     fnd::settable_field<SkewElem, &Fields::reflow, "reflow", &no_reflow>(reflow_docs),
-    fnd::stored_field<SkewElem, &Fields::body>("body", "The content to skew.", positional_required),
+    fnd::stored_field<SkewElem, &Fields::body>("body", "The content to skew.", transform_elems_positional_required),
 };
 
 constexpr fnd::FieldTableEntry ScaleElem::fields[] = {
@@ -65,11 +65,11 @@ constexpr fnd::FieldTableEntry ScaleElem::fields[] = {
     fnd::settable_field<ScaleElem, &Fields::y, "y", &full_scale>("The vertical scaling factor."),
     fnd::settable_field<ScaleElem, &Fields::origin, "origin", &center_horizon>(origin_docs),
     fnd::settable_field<ScaleElem, &Fields::reflow, "reflow", &no_reflow>(reflow_docs),
-    fnd::stored_field<ScaleElem, &Fields::body>("body", "The content to scale.", positional_required),
+    fnd::stored_field<ScaleElem, &Fields::body>("body", "The content to scale.", transform_elems_positional_required),
 };
 
 constexpr fnd::FieldTableEntry HideElem::fields[] = {
-    fnd::stored_field<HideElem, &Fields::body>("body", "The content to hide.", positional_required),
+    fnd::stored_field<HideElem, &Fields::body>("body", "The content to hide.", transform_elems_positional_required),
 };
 
 namespace {

@@ -38,7 +38,7 @@ static_assert(fnd::field_id<VElem, "attach"> == VElem::attach_field);
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> v_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto amount = TESSARY_TRY(args.expect<Spacing>("amount"));
     auto weak = TESSARY_TRY(args.named<bool>("weak"));
@@ -46,7 +46,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
 }
 
 // Always gives attach false, so a set rule of v is never empty.
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> v_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<VElem, bool, "weak">(args, styles)));
@@ -61,19 +61,19 @@ std::optional<std::uint8_t> field_id(std::string_view name)
     return fnd::element_entries::field_id<VElem>(name);
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable v_make_table()
 {
     fnd::ElementTable t = fnd::element_table<VElem>("v", "Spacing (V)", "Inserts vertical spacing into a flow of blocks.",
                                                     VElem::fields);
     t.element_field_id = &field_id;
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &v_construct;
+    t.element_set = &v_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable VElem::table = make_table();
+constinit const fnd::ElementTable VElem::table = v_make_table();
 
 fnd::Content content_v(Spacing amount, std::optional<bool> weak)
 {

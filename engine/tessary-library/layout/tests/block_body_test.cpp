@@ -57,7 +57,7 @@ TEST(BlockBody, LayoutersCompareByTheirCapturedContent)
 // What the routine was last asked to lay out.
 std::optional<fnd::Content> laid_out;
 
-diag::SourceResult<Frame> recording_layout(fnd::EngineContext& engine, const fnd::Content& content,
+diag::SourceResult<Frame> block_body_recording_layout(fnd::EngineContext& engine, const fnd::Content& content,
                                            introspection::LocationSplitter& locator, fnd::StyleChain styles,
                                            const Region& region)
 {
@@ -68,7 +68,7 @@ diag::SourceResult<Frame> recording_layout(fnd::EngineContext& engine, const fnd
 TEST(BlockBody, LayoutersLayOutTheirCapturedContentThroughTheRoutines)
 {
     fnd::Routines routines;
-    routines.layout_single_frame = &recording_layout;
+    routines.layout_single_frame = &block_body_recording_layout;
     fnd::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route, nullptr, &routines};

@@ -34,12 +34,12 @@ struct FrameItemPayload<TestRun> {
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double frame_inf = std::numeric_limits<double>::infinity();
+constexpr double frame_nan = std::numeric_limits<double>::quiet_NaN();
 
-AbsLength pt(double v) { return AbsLength::pt(v); }
-Point at(double x, double y) { return {pt(x), pt(y)}; }
-Size size(double x, double y) { return {pt(x), pt(y)}; }
+AbsLength frame_pt(double v) { return AbsLength::pt(v); }
+Point at(double x, double y) { return {frame_pt(x), frame_pt(y)}; }
+Size size(double x, double y) { return {frame_pt(x), frame_pt(y)}; }
 FrameItem run(std::string text) { return frame_item_of(TestRun{std::move(text)}); }
 
 // A frame of `n` text items named t0, t1, ... at (i, 0).
@@ -146,7 +146,7 @@ TEST(FrameTranslate, MovesEntriesAndASetBaselineOnly)
     Frame frame = filled(2);
     (void)frame_items_hash(frame);
     Frame copy = frame;
-    frame_translate(frame, Point{pt(0), AbsLength::raw(-0.0)});
+    frame_translate(frame, Point{frame_pt(0), AbsLength::raw(-0.0)});
     EXPECT_TRUE(frame.shares_items_with(copy)) << "a zero offset copies nothing";
     EXPECT_NE(frame.cached_items_hash(), platform::memo::Hash128{});
 
@@ -156,9 +156,9 @@ TEST(FrameTranslate, MovesEntriesAndASetBaselineOnly)
     EXPECT_EQ(positions(copy), (std::vector<Point>{at(0, 0), at(1, 0)}));
     EXPECT_NE(copy.cached_items_hash(), platform::memo::Hash128{});
 
-    frame.set_baseline(pt(7));
+    frame.set_baseline(frame_pt(7));
     frame_translate(frame, at(2, 5));
-    EXPECT_EQ(frame.baseline(), pt(12));
+    EXPECT_EQ(frame.baseline(), frame_pt(12));
     EXPECT_EQ(frame.size(), size(10, 10));
 }
 
@@ -180,14 +180,14 @@ TEST(FrameResize, AlignsTheContentInTheNewSize)
     };
     for (const Case& c : cases) {
         Frame frame = filled(1);
-        frame.set_baseline(pt(1));
+        frame.set_baseline(frame_pt(1));
         EXPECT_EQ(frame_resize(frame, c.target, c.x, c.y), c.offset) << c.name;
         EXPECT_EQ(frame.size(), c.target) << c.name;
         EXPECT_EQ(frame.entries()[0].position, c.offset) << c.name;
-        EXPECT_EQ(frame.baseline(), pt(1) + c.offset.y) << c.name;
+        EXPECT_EQ(frame.baseline(), frame_pt(1) + c.offset.y) << c.name;
     }
     Frame frame = filled(1);
-    EXPECT_THROW(frame_resize(frame, Size{AbsLength::raw(inf), pt(1)}, Start, Start), utils::InternalFault);
+    EXPECT_THROW(frame_resize(frame, Size{AbsLength::raw(frame_inf), frame_pt(1)}, Start, Start), utils::InternalFault);
 }
 
 TEST(FrameWrapping, GroupsTheContentKeepingSizeAndBaseline)
@@ -213,12 +213,12 @@ TEST(FrameWrapping, GroupsTheContentKeepingSizeAndBaseline)
         EXPECT_EQ(empty.entry_count(), c.wraps_empty ? 1U : 0U) << c.name;
 
         Frame frame = filled(2, FrameKind::Hard, size(3, 4));
-        frame.set_baseline(pt(2));
+        frame.set_baseline(frame_pt(2));
         c.wrap(frame, clip, parent);
         ASSERT_EQ(frame.entry_count(), 1U) << c.name;
         EXPECT_EQ(frame.entries()[0].position, Point{}) << c.name;
         EXPECT_EQ(frame.size(), size(3, 4)) << c.name;
-        EXPECT_EQ(frame.baseline(), pt(2)) << c.name;
+        EXPECT_EQ(frame.baseline(), frame_pt(2)) << c.name;
         EXPECT_EQ(frame.kind(), FrameKind::Soft) << c.name;
         const GroupItem* group = frame.entries()[0].item.as_group();
         ASSERT_NE(group, nullptr) << c.name;
@@ -279,7 +279,7 @@ TEST(FramePrependAll, PutsTheItemsBelowTheOthersInTheirOrder)
         {"before existing items", 2, {"a", "b", "c"}, at(3, -4), "a b c t0 t1", at(3, -4)},
         {"into an empty frame", 0, {"a", "b"}, at(1, 2), "a b", at(1, 2)},
         {"nothing to add", 2, {}, at(5, 5), "t0 t1", at(0, 0)},
-        {"a non-finite origin becomes 0", 1, {"a"}, Point{AbsLength::raw(inf), AbsLength::raw(nan)}, "a t0", at(0, 0)},
+        {"a non-finite origin becomes 0", 1, {"a"}, Point{AbsLength::raw(frame_inf), AbsLength::raw(frame_nan)}, "a t0", at(0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,21 +301,21 @@ TEST(FramePrependAll, PutsTheItemsBelowTheOthersInTheirOrder)
 
 TEST(FrameNumbers, NonFiniteSizesAreRefusedAndOtherNumbersBecomeZero)
 {
-    for (Size bad : {Size{AbsLength::raw(inf), pt(1)}, Size{pt(1), AbsLength::raw(-inf)}})
+    for (Size bad : {Size{AbsLength::raw(frame_inf), frame_pt(1)}, Size{frame_pt(1), AbsLength::raw(-frame_inf)}})
         EXPECT_THROW((void)frame_new(bad), utils::InternalFault) << size_debug(bad);
-    EXPECT_THROW((void)frame_new_hard(Size{AbsLength::raw(inf), pt(1)}), utils::InternalFault);
+    EXPECT_THROW((void)frame_new_hard(Size{AbsLength::raw(frame_inf), frame_pt(1)}), utils::InternalFault);
     Frame frame = filled(1);
-    EXPECT_THROW(frame.set_size(Size{AbsLength::raw(inf), pt(1)}), utils::InternalFault);
+    EXPECT_THROW(frame.set_size(Size{AbsLength::raw(frame_inf), frame_pt(1)}), utils::InternalFault);
 
-    frame_push(frame, Point{AbsLength::raw(inf), AbsLength::raw(nan)}, run("far"));
+    frame_push(frame, Point{AbsLength::raw(frame_inf), AbsLength::raw(frame_nan)}, run("far"));
     EXPECT_EQ(frame.entries()[1].position, Point{});
-    frame.set_baseline(AbsLength::raw(-inf));
+    frame.set_baseline(AbsLength::raw(-frame_inf));
     EXPECT_EQ(frame.baseline(), AbsLength());
-    frame_translate(frame, Point{AbsLength::raw(inf), pt(1)});
+    frame_translate(frame, Point{AbsLength::raw(frame_inf), frame_pt(1)});
     EXPECT_EQ(positions(frame), (std::vector<Point>{at(0, 1), at(0, 1)}));
-    frame_transform(frame, Transform{Ratio{inf}, Ratio{nan}, Ratio{1}, Ratio{-inf}, AbsLength::raw(inf), pt(2)});
+    frame_transform(frame, Transform{Ratio{frame_inf}, Ratio{frame_nan}, Ratio{1}, Ratio{-frame_inf}, AbsLength::raw(frame_inf), frame_pt(2)});
     const Transform& t = frame.entries()[0].item.as_group()->transform;
-    EXPECT_EQ(t, (Transform{Ratio{0}, Ratio{0}, Ratio{1}, Ratio{0}, AbsLength(), pt(2)}));
+    EXPECT_EQ(t, (Transform{Ratio{0}, Ratio{0}, Ratio{1}, Ratio{0}, AbsLength(), frame_pt(2)}));
 }
 
 TEST(FrameDebug, PrintsItemsAndNestedFrames)
@@ -447,7 +447,7 @@ TEST(LayoutStub, MakesEmptyFramesOfTheRegionSize)
     };
     const Case cases[] = {
         {size(100, 50), size(100, 50)},
-        {Size{pt(20), AbsLength::raw(inf)}, size(20, 0)},
+        {Size{frame_pt(20), AbsLength::raw(frame_inf)}, size(20, 0)},
     };
     introspection::LocationSplitter locator(introspection::LocationSource{});
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 namespace tessary::layout {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double geometry_nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double geometry_inf = std::numeric_limits<double>::infinity();
 
 AbsLength raw(double v) { return AbsLength::raw(v); }
 
@@ -31,8 +31,8 @@ TEST(LengthComparison, FitsAndApproximateEqualityUseTheTolerance)
         {"just outside", ten, ten + raw(0.0002), false, false},
         {"below", ten, AbsLength::pt(9), true, false},
         {"one point a hair apart", AbsLength::pt(1), AbsLength::pt(1) + raw(0.00009), true, true},
-        {"equal infinities", raw(inf), raw(inf), true, true},
-        {"opposite infinities", raw(-inf), raw(inf), false, false},
+        {"equal infinities", raw(geometry_inf), raw(geometry_inf), true, true},
+        {"opposite infinities", raw(-geometry_inf), raw(geometry_inf), false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(abs_fits(c.a, c.b), c.fits) << c.name;
@@ -61,8 +61,8 @@ TEST(PointHelpers, NonFiniteIntermediatesBecomeZero)
     EXPECT_EQ(do_hypot(AbsLength::pt(3), AbsLength::pt(4)), AbsLength::pt(5));
     EXPECT_EQ(do_hypot(raw(1e200), raw(1e200)).to_raw(), std::hypot(1e200, 1e200));
     EXPECT_EQ(axes_scale(2, raw(3), raw(-4)), (Point{raw(6), raw(-8)}));
-    EXPECT_EQ(axes_scale(nan, raw(3), raw(4)), (Point{}));
-    EXPECT_EQ(axes_scale(inf, raw(0), raw(1)), (Point{raw(0), raw(inf)}));
+    EXPECT_EQ(axes_scale(geometry_nan, raw(3), raw(4)), (Point{}));
+    EXPECT_EQ(axes_scale(geometry_inf, raw(0), raw(1)), (Point{raw(0), raw(geometry_inf)}));
 
     struct Case {
         const char* name;
@@ -73,9 +73,9 @@ TEST(PointHelpers, NonFiniteIntermediatesBecomeZero)
     const Transform shear{Ratio{2}, Ratio{3}, Ratio{4}, Ratio{5}, raw(10), raw(20)};
     const Case cases[] = {
         {"affine", shear, {raw(1), raw(1)}, {raw(16), raw(28)}},
-        {"infinite scale at x = 0", {Ratio{inf}, Ratio{0}, Ratio{0}, Ratio{1}, raw(7), raw(8)}, {raw(0), raw(2)}, {raw(7), raw(10)}},
-        {"NaN entries count as 0", {Ratio{nan}, Ratio{nan}, Ratio{1}, Ratio{1}, raw(0), raw(0)}, {raw(5), raw(6)}, {raw(6), raw(6)}},
-        {"infinite product", {Ratio{inf}, Ratio{1}, Ratio{0}, Ratio{1}, raw(1), raw(0)}, {raw(2), raw(0)}, {raw(1), raw(2)}},
+        {"infinite scale at x = 0", {Ratio{geometry_inf}, Ratio{0}, Ratio{0}, Ratio{1}, raw(7), raw(8)}, {raw(0), raw(2)}, {raw(7), raw(10)}},
+        {"NaN entries count as 0", {Ratio{geometry_nan}, Ratio{geometry_nan}, Ratio{1}, Ratio{1}, raw(0), raw(0)}, {raw(5), raw(6)}, {raw(6), raw(6)}},
+        {"infinite product", {Ratio{geometry_inf}, Ratio{1}, Ratio{0}, Ratio{1}, raw(1), raw(0)}, {raw(2), raw(0)}, {raw(1), raw(2)}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(transform_point(c.p, c.t), c.expected) << c.name;

@@ -11,11 +11,11 @@
 namespace tessary::layout {
 namespace {
 
-AbsLength pt(double points) { return AbsLength::pt(points); }
+AbsLength regions_corners_pt(double points) { return AbsLength::pt(points); }
 
 TEST(LayoutRegions, ProgressAndFullness)
 {
-    const std::vector<AbsLength> one_more = {pt(100)};
+    const std::vector<AbsLength> one_more = {regions_corners_pt(100)};
     struct Case {
         double height;
         std::span<const AbsLength> backlog;
@@ -24,17 +24,17 @@ TEST(LayoutRegions, ProgressAndFullness)
         bool is_full;
     } cases[] = {
         // A repeated last region of the same height cannot help, so nothing is full.
-        {0, {}, pt(0), false, false},
+        {0, {}, regions_corners_pt(0), false, false},
         {0.00005, one_more, std::nullopt, true, true},
         {0.0002, one_more, std::nullopt, true, false},
         {10, one_more, std::nullopt, true, false},
-        {0, {}, pt(50), true, true},
+        {0, {}, regions_corners_pt(50), true, true},
         {0, {}, std::nullopt, false, false},
         // An unbounded height is never full.
-        {std::numeric_limits<double>::infinity(), {}, pt(50), true, false},
+        {std::numeric_limits<double>::infinity(), {}, regions_corners_pt(50), true, false},
     };
     for (const Case& c : cases) {
-        const LayoutRegions regions{{pt(50), pt(c.height)}, c.backlog, c.last};
+        const LayoutRegions regions{{regions_corners_pt(50), regions_corners_pt(c.height)}, c.backlog, c.last};
         EXPECT_EQ(regions_may_progress(regions), c.may_progress) << c.height;
         EXPECT_EQ(regions_is_full(regions), c.is_full) << c.height;
     }
@@ -55,11 +55,11 @@ std::string sizes(const LayoutRegions& regions, int at_most)
 
 TEST(LayoutRegions, SizesInOrder)
 {
-    const std::vector<AbsLength> backlog = {pt(100), pt(200)};
-    EXPECT_EQ(sizes({{pt(50), pt(10)}, {}, std::nullopt}, 5), "50x10 end");
-    EXPECT_EQ(sizes({{pt(50), pt(10)}, backlog, std::nullopt}, 5), "50x10 50x100 50x200 end");
+    const std::vector<AbsLength> backlog = {regions_corners_pt(100), regions_corners_pt(200)};
+    EXPECT_EQ(sizes({{regions_corners_pt(50), regions_corners_pt(10)}, {}, std::nullopt}, 5), "50x10 end");
+    EXPECT_EQ(sizes({{regions_corners_pt(50), regions_corners_pt(10)}, backlog, std::nullopt}, 5), "50x10 50x100 50x200 end");
     // The last height repeats without end.
-    EXPECT_EQ(sizes({{pt(50), pt(10)}, backlog, pt(300)}, 6), "50x10 50x100 50x200 50x300 50x300 50x300 ");
+    EXPECT_EQ(sizes({{regions_corners_pt(50), regions_corners_pt(10)}, backlog, regions_corners_pt(300)}, 6), "50x10 50x100 50x200 50x300 50x300 50x300 ");
 }
 
 TEST(CornersFold, InnerCornersWinAndUnsetOnesComeFromOutside)

@@ -9,15 +9,15 @@
 namespace tessary::layout {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double transform_inf = std::numeric_limits<double>::infinity();
+constexpr double transform_nan = std::numeric_limits<double>::quiet_NaN();
 
 Transform tf(double sx, double ky, double kx, double sy, double tx, double ty)
 {
     return Transform{Ratio{sx}, Ratio{ky}, Ratio{kx}, Ratio{sy}, AbsLength::raw(tx), AbsLength::raw(ty)};
 }
 
-Point pt(double x, double y)
+Point transform_pt(double x, double y)
 {
     return Point{AbsLength::raw(x), AbsLength::raw(y)};
 }
@@ -41,12 +41,12 @@ TEST(Transform, ComposeAppliesInnerFirstAndKeepsIdentity)
     }
     // Inner translates by (5, 0), outer scales by 2: (1, 1) -> (6, 1) -> (12, 2).
     const Transform c = transform_compose(tf(2, 0, 0, 2, 0, 0), tf(1, 0, 0, 1, 5, 0));
-    EXPECT_EQ(transform_apply(c, pt(1, 1)), pt(12, 2));
+    EXPECT_EQ(transform_apply(c, transform_pt(1, 1)), transform_pt(12, 2));
     // The other order: (1, 1) -> (2, 2) -> (7, 2).
     const Transform d = transform_compose(tf(1, 0, 0, 1, 5, 0), tf(2, 0, 0, 2, 0, 0));
-    EXPECT_EQ(transform_apply(d, pt(1, 1)), pt(7, 2));
+    EXPECT_EQ(transform_apply(d, transform_pt(1, 1)), transform_pt(7, 2));
     // A product that is infinite times zero is not a number and counts as 0.
-    const Transform e = transform_compose(tf(inf, 0, 0, 1, 0, 0), tf(0, 0, 0, 1, 1, 0));
+    const Transform e = transform_compose(tf(transform_inf, 0, 0, 1, 0, 0), tf(0, 0, 0, 1, 1, 0));
     EXPECT_EQ(e.sx.value, 0.0);
     EXPECT_EQ(e.tx.to_raw(), 0.0);
 }
@@ -75,7 +75,7 @@ TEST(Transform, InvertCases)
         expect_near(*got, *c.want);
         // Wherever the scale is not zero the inverse undoes the map.
         if (c.in.sx.value != 0.0 && c.in.sy.value != 0.0) {
-            const Point back = transform_apply(*got, transform_apply(c.in, pt(3, -7)));
+            const Point back = transform_apply(*got, transform_apply(c.in, transform_pt(3, -7)));
             EXPECT_NEAR(back.x.to_raw(), 3, 1e-9);
             EXPECT_NEAR(back.y.to_raw(), -7, 1e-9);
         }
@@ -84,18 +84,18 @@ TEST(Transform, InvertCases)
 
 TEST(Transform, ConstructorsKeepTheirFixedPoint)
 {
-    const Transform quarter = transform_rotate_at(Angle{std::numbers::pi / 2}, pt(10, 0));
+    const Transform quarter = transform_rotate_at(Angle{std::numbers::pi / 2}, transform_pt(10, 0));
     struct Case {
         const char* name;
         Transform t;
         Point in, want;
     };
     const Case cases[] = {
-        {"rotation keeps its centre", quarter, pt(10, 0), pt(10, 0)},
-        {"rotation quarter turn", quarter, pt(20, 0), pt(10, 10)},
-        {"scale keeps its point", transform_scale_at(Ratio{2}, Ratio{3}, pt(4, 5)), pt(4, 5), pt(4, 5)},
-        {"scale away from its point", transform_scale_at(Ratio{2}, Ratio{3}, pt(4, 5)), pt(5, 6), pt(6, 8)},
-        {"skew by 45 degrees in x", transform_skew(Angle::from_degrees(45), Angle{}), pt(0, 10), pt(10, 10)},
+        {"rotation keeps its centre", quarter, transform_pt(10, 0), transform_pt(10, 0)},
+        {"rotation quarter turn", quarter, transform_pt(20, 0), transform_pt(10, 10)},
+        {"scale keeps its point", transform_scale_at(Ratio{2}, Ratio{3}, transform_pt(4, 5)), transform_pt(4, 5), transform_pt(4, 5)},
+        {"scale away from its point", transform_scale_at(Ratio{2}, Ratio{3}, transform_pt(4, 5)), transform_pt(5, 6), transform_pt(6, 8)},
+        {"skew by 45 degrees in x", transform_skew(Angle::from_degrees(45), Angle{}), transform_pt(0, 10), transform_pt(10, 10)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,10 +103,10 @@ TEST(Transform, ConstructorsKeepTheirFixedPoint)
         EXPECT_NEAR(got.x.to_raw(), c.want.x.to_raw(), 1e-9);
         EXPECT_NEAR(got.y.to_raw(), c.want.y.to_raw(), 1e-9);
     }
-    EXPECT_TRUE(transform_is_identity(transform_rotate_at(Angle{}, pt(3, 4))));
+    EXPECT_TRUE(transform_is_identity(transform_rotate_at(Angle{}, transform_pt(3, 4))));
     EXPECT_FALSE(transform_is_identity(tf(1, 0, 0, 1, 0, 1)));
     // A tangent that is not a number (of an infinite or NaN angle) becomes 0.
-    const Transform s = transform_skew(Angle{inf}, Angle{nan});
+    const Transform s = transform_skew(Angle{transform_inf}, Angle{transform_nan});
     EXPECT_EQ(s.kx.value, 0.0);
     EXPECT_EQ(s.ky.value, 0.0);
 }

@@ -30,7 +30,7 @@ struct ParserDeleter {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
-struct Frame {
+struct XmlReaderFrame {
     Str tag;
     Dictionary attrs;
     Array children;
@@ -61,7 +61,7 @@ public:
         auto& b = *static_cast<TreeBuilder*>(self);
         if (!b.flush_text() || !b.count())
             return;
-        Frame frame{Str(local_name(name)), {}, {}};
+        XmlReaderFrame frame{Str(local_name(name)), {}, {}};
         for (std::size_t i = 0; attrs[i] != nullptr; i += 2)
             frame.attrs.insert(Str(local_name(attrs[i])), Value(Str(attrs[i + 1])));
         b.m_stack.push_back(std::move(frame));
@@ -72,7 +72,7 @@ public:
         auto& b = *static_cast<TreeBuilder*>(self);
         if (!b.flush_text())
             return;
-        Frame frame = std::move(b.m_stack.back());
+        XmlReaderFrame frame = std::move(b.m_stack.back());
         b.m_stack.pop_back();
         b.append(element_record(std::move(frame.tag), std::move(frame.attrs), std::move(frame.children)));
     }
@@ -104,7 +104,7 @@ public:
     }
 
     [[nodiscard]] const std::optional<XmlReaderError>& failure() const { return m_failure; }
-    [[nodiscard]] const std::vector<Frame>& stack() const { return m_stack; }
+    [[nodiscard]] const std::vector<XmlReaderFrame>& stack() const { return m_stack; }
     [[nodiscard]] Array take_root() { return std::move(m_root); }
 
 private:
@@ -147,7 +147,7 @@ private:
     }
 
     XML_Parser m_parser;
-    std::vector<Frame> m_stack;
+    std::vector<XmlReaderFrame> m_stack;
     Array m_root;
     std::string m_text;
     std::size_t m_nodes = 0;

@@ -14,7 +14,7 @@ namespace tessary::loading {
 
 namespace {
 
-using Failure = YamlFailure;
+using YamlReaderFailure = YamlFailure;
 
 // A plain scalar tagged as a string keeps its text.
 constexpr std::string_view str_tag = "tag:yaml.org,2002:str";
@@ -35,21 +35,21 @@ struct Frame {
 
 class YamlBuilder {
 public:
-    std::expected<Value, Failure> run(Data data)
+    std::expected<Value, YamlReaderFailure> run(Data data)
     {
         TESSARY_TRY(yaml_walk(data, *this));
         return m_result ? std::move(*m_result) : Value();
     }
 
-    std::expected<void, Failure> open(const YamlEvent& event)
+    std::expected<void, YamlReaderFailure> open(const YamlEvent& event)
     {
         if (m_stack.size() >= yaml_depth_limit)
-            return std::unexpected(Failure{"recursion limit exceeded", event.start});
+            return std::unexpected(YamlReaderFailure{"recursion limit exceeded", event.start});
         m_stack.push_back(Frame{event.kind == YamlEventKind::MappingStart, {}, {}, {}, std::string(event.anchor), 1});
         return {};
     }
 
-    std::expected<void, Failure> close(const YamlEvent& event)
+    std::expected<void, YamlReaderFailure> close(const YamlEvent& event)
     {
         Frame frame = std::move(m_stack.back());
         m_stack.pop_back();
@@ -60,7 +60,7 @@ public:
     }
 
     // Puts a finished node into its parent: an item, a map key or a map value.
-    std::expected<void, Failure> place(Value value, std::size_t nodes, YamlMark mark, bool scalar_key_ok,
+    std::expected<void, YamlReaderFailure> place(Value value, std::size_t nodes, YamlMark mark, bool scalar_key_ok,
                                        std::string_view raw = {})
     {
         if (m_stack.empty()) {
@@ -80,7 +80,7 @@ public:
             else if (value.is(foundations::ValueKind::Str))
                 parent.key = value.as_str();
             else
-                return std::unexpected(Failure{std::string("invalid type: ") +
+                return std::unexpected(YamlReaderFailure{std::string("invalid type: ") +
                                                    (value.is(foundations::ValueKind::Array) ? "sequence" : "map") +
                                                    ", expected a string",
                                                mark});
@@ -91,7 +91,7 @@ public:
         return {};
     }
 
-    std::expected<void, Failure> scalar(const YamlEvent& event)
+    std::expected<void, YamlReaderFailure> scalar(const YamlEvent& event)
     {
         Value value = event.plain && event.tag != str_tag ? yaml_resolve_plain(event.text) : Value(Str(event.text));
         if (!event.anchor.empty())
@@ -99,14 +99,14 @@ public:
         return place(std::move(value), 1, event.start, true, event.text);
     }
 
-    std::expected<void, Failure> alias(const YamlEvent& event)
+    std::expected<void, YamlReaderFailure> alias(const YamlEvent& event)
     {
         auto it = m_anchors.find(event.anchor);
         if (it == m_anchors.end())
-            return std::unexpected(Failure{"unknown anchor", event.start});
+            return std::unexpected(YamlReaderFailure{"unknown anchor", event.start});
         m_expanded += it->second.nodes;
         if (m_expanded > yaml_alias_budget)
-            return std::unexpected(Failure{"alias expansion budget exceeded", event.start});
+            return std::unexpected(YamlReaderFailure{"alias expansion budget exceeded", event.start});
         bool is_str = it->second.value.is(foundations::ValueKind::Str);
         std::string raw = is_str ? it->second.value.as_str().str() : std::string();
         return place(it->second.value, it->second.nodes, event.start, is_str, raw);

@@ -9,7 +9,7 @@ namespace tessary::loading {
 namespace {
 
 
-std::string decoded(std::string_view text, CsvOptions options = {})
+std::string csv_decoded(std::string_view text, CsvOptions options = {})
 {
     auto value = csv_decode(data_of(text), options);
     if (value)
@@ -28,18 +28,18 @@ TEST(CsvTest, RecordsAndQuoting)
         {"", "()"},
     };
     for (const auto& [text, repr] : cases)
-        EXPECT_EQ(decoded(text), repr) << text;
-    EXPECT_EQ(decoded("a;b\n1;2\n", {';', false}), "((\"a\", \"b\"), (\"1\", \"2\"))");
-    EXPECT_EQ(decoded("a,b\n1,2\n", {',', true}), "((a: \"1\", b: \"2\"),)");
+        EXPECT_EQ(csv_decoded(text), repr) << text;
+    EXPECT_EQ(csv_decoded("a;b\n1;2\n", {';', false}), "((\"a\", \"b\"), (\"1\", \"2\"))");
+    EXPECT_EQ(csv_decoded("a,b\n1,2\n", {',', true}), "((a: \"1\", b: \"2\"),)");
 }
 
 TEST(CsvTest, ErrorsNameTheRecordAndStartThere)
 {
-    EXPECT_EQ(decoded("a,b\n1\n"), "error: failed to parse CSV (found 1 instead of 2 fields in line 2) @4");
-    EXPECT_EQ(decoded("a,b\n1,2\n3\n", {',', true}),
+    EXPECT_EQ(csv_decoded("a,b\n1\n"), "error: failed to parse CSV (found 1 instead of 2 fields in line 2) @4");
+    EXPECT_EQ(csv_decoded("a,b\n1,2\n3\n", {',', true}),
               "error: failed to parse CSV (found 1 instead of 2 fields in line 3) @8");
-    EXPECT_EQ(decoded("a,b\n\xff,2\n"), "error: failed to parse CSV (file is not valid utf-8) @4");
-    EXPECT_EQ(decoded("\xff,b\n", {',', true}), "error: failed to parse CSV (file is not valid utf-8) @0");
+    EXPECT_EQ(csv_decoded("a,b\n\xff,2\n"), "error: failed to parse CSV (file is not valid utf-8) @4");
+    EXPECT_EQ(csv_decoded("\xff,b\n", {',', true}), "error: failed to parse CSV (file is not valid utf-8) @0");
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace tessary::loading {
 namespace {
 
 
-std::string decoded(std::string_view text)
+std::string json_decoded(std::string_view text)
 {
     auto value = json_decode(data_of(text));
     if (!value)
@@ -34,15 +34,15 @@ TEST(JsonTest, NumbersKeepTheirKind)
         {"2e3", "2000.0"},
     };
     for (const auto& [text, repr] : cases)
-        EXPECT_EQ(decoded(text), repr) << text;
+        EXPECT_EQ(json_decoded(text), repr) << text;
 }
 
 TEST(JsonTest, ContainersStringsAndEscapes)
 {
-    EXPECT_EQ(decoded(R"({"b": [true, false, null], "a": "x\u00e9\ud83d\ude00\n"})"),
+    EXPECT_EQ(json_decoded(R"({"b": [true, false, null], "a": "x\u00e9\ud83d\ude00\n"})"),
               "(b: (true, false, none), a: \"x\xc3\xa9\xf0\x9f\x98\x80\\n\")");
-    EXPECT_EQ(decoded("{}"), "(:)");
-    EXPECT_EQ(decoded("[]"), "()");
+    EXPECT_EQ(json_decoded("{}"), "(:)");
+    EXPECT_EQ(json_decoded("[]"), "()");
 }
 
 TEST(JsonTest, ErrorsCarryZeroBasedLineAndCharacterColumn)
@@ -63,7 +63,7 @@ TEST(JsonTest, ErrorsCarryZeroBasedLineAndCharacterColumn)
         {"1e999", "error: failed to parse JSON (number out of range) @0:0"},
     };
     for (const auto& [text, message] : cases)
-        EXPECT_EQ(decoded(text), message) << text;
+        EXPECT_EQ(json_decoded(text), message) << text;
 }
 
 TEST(JsonTest, NestingLimit)
@@ -71,7 +71,7 @@ TEST(JsonTest, NestingLimit)
     std::string ok = std::string(json_depth_limit - 1, '[') + std::string(json_depth_limit - 1, ']');
     EXPECT_TRUE(json_decode(data_of(ok)).has_value());
     std::string deep = std::string(json_depth_limit, '[') + std::string(json_depth_limit, ']');
-    EXPECT_EQ(decoded(deep), "error: failed to parse JSON (recursion limit exceeded) @0:127");
+    EXPECT_EQ(json_decoded(deep), "error: failed to parse JSON (recursion limit exceeded) @0:127");
     // A hostile document far deeper than the limit fails the same way, without recursing.
     EXPECT_FALSE(json_decode(data_of(std::string(1'000'000, '['))).has_value());
 }

@@ -7,7 +7,7 @@
 namespace tessary::loading {
 namespace {
 
-std::string decoded(std::string_view text)
+std::string toml_decoded(std::string_view text)
 {
     auto value = toml_decode(text);
     return value ? foundations::value_repr(*value) : "error: " + value.error().message;
@@ -15,7 +15,7 @@ std::string decoded(std::string_view text)
 
 TEST(TomlTest, ReadsInDocumentOrder)
 {
-    EXPECT_EQ(decoded("zeta = 1\nalpha = \"a\"\n[table]\nb = [1.5, true]\na = { y = 1, x = 2 }\n"),
+    EXPECT_EQ(toml_decoded("zeta = 1\nalpha = \"a\"\n[table]\nb = [1.5, true]\na = { y = 1, x = 2 }\n"),
               "(\n  zeta: 1,\n  alpha: \"a\",\n  table: (b: (1.5, true), a: (y: 1, x: 2)),\n)");
 }
 
@@ -39,12 +39,12 @@ TEST(TomlTest, NestingIsBounded)
         return text + "]\nx = 1\n";
     };
     const std::string refused = "failed to parse TOML (exceeded maximum nested value depth of 256)";
-    EXPECT_EQ(decoded(header(300000)), "error: " + refused);
+    EXPECT_EQ(toml_decoded(header(300000)), "error: " + refused);
     std::string dotted = "a";
     for (int i = 0; i < 1000; ++i)
         dotted += ".b";
-    EXPECT_EQ(decoded(dotted + " = 1\n"), "error: " + refused);
-    EXPECT_FALSE(decoded(header(255)).starts_with("error"));
+    EXPECT_EQ(toml_decoded(dotted + " = 1\n"), "error: " + refused);
+    EXPECT_FALSE(toml_decoded(header(255)).starts_with("error"));
 }
 
 TEST(TomlTest, NoneRulesOfWriting)
@@ -80,7 +80,7 @@ TEST(TomlTest, WritingRoundTrips)
     EXPECT_EQ(text, "title = \"T\"\nafter = false\n\n[inner]\n\"x y\" = \"q\\\"uote\\n\"\nn = 2.0\n\n[[rows]]\nid = "
                     "1\n\n[[rows]]\nid = 1\n");
     // Simple entries come before the tables, as TOML needs.
-    EXPECT_EQ(decoded(text), "(\n  title: \"T\",\n  after: false,\n  inner: (\"x y\": \"q\\\"uote\\n\", n: 2.0),\n  "
+    EXPECT_EQ(toml_decoded(text), "(\n  title: \"T\",\n  after: false,\n  inner: (\"x y\": \"q\\\"uote\\n\", n: 2.0),\n  "
                              "rows: ((id: 1), (id: 1)),\n)");
     EXPECT_EQ(*toml_encode(dict, false), "title = \"T\"\nafter = false\n[inner]\n\"x y\" = \"q\\\"uote\\n\"\nn = "
                                          "2.0\n[[rows]]\nid = 1\n[[rows]]\nid = 1\n");

@@ -8,7 +8,7 @@
 namespace tessary::loading {
 namespace {
 
-std::string decoded(std::string_view text)
+std::string xml_decoded(std::string_view text)
 {
     auto value = xml_decode(text);
     if (value)
@@ -22,9 +22,9 @@ std::string decoded(std::string_view text)
 
 TEST(XmlTest, ElementRecords)
 {
-    EXPECT_EQ(decoded("<a/>"), "((tag: \"a\", attrs: (:), children: ()),)");
-    EXPECT_EQ(decoded("<root id=\"x\">hi</root>"), "((tag: \"root\", attrs: (id: \"x\"), children: (\"hi\",)),)");
-    EXPECT_EQ(decoded("<?xml version=\"1.0\"?><!--c--><r xmlns:p=\"urn:p\"><p:b p:k=\"v\">a&amp;<![CDATA[<b>]]></p:b>"
+    EXPECT_EQ(xml_decoded("<a/>"), "((tag: \"a\", attrs: (:), children: ()),)");
+    EXPECT_EQ(xml_decoded("<root id=\"x\">hi</root>"), "((tag: \"root\", attrs: (id: \"x\"), children: (\"hi\",)),)");
+    EXPECT_EQ(xml_decoded("<?xml version=\"1.0\"?><!--c--><r xmlns:p=\"urn:p\"><p:b p:k=\"v\">a&amp;<![CDATA[<b>]]></p:b>"
                       "<?pi x?></r>"),
               "(\n  (tag: \"\", attrs: (:), children: ()),\n  (\n    tag: \"r\",\n    attrs: (:),\n    children: (\n"
               "      (tag: \"b\", attrs: (k: \"v\"), children: (\"a&<b>\",)),\n      (tag: \"\", attrs: (:), children: ()),\n"
@@ -41,7 +41,7 @@ TEST(XmlTest, ReaderMessagesAndPositions)
         {"<a>", "error: failed to parse XML (unclosed element 'a') @0:3"},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(decoded(text), expected) << text;
+        EXPECT_EQ(xml_decoded(text), expected) << text;
 }
 
 // Every loader of an XML format reports the reader's error under its own name, at the
@@ -74,7 +74,7 @@ TEST(XmlTest, ParseErrorsNameTheFormat)
 
 TEST(XmlTest, DeclaredEntitiesExpand)
 {
-    EXPECT_EQ(decoded("<!DOCTYPE a [<!ENTITY e \"hey\">]><a>&e;</a>"), "((tag: \"a\", attrs: (:), children: (\"hey\",)),)");
+    EXPECT_EQ(xml_decoded("<!DOCTYPE a [<!ENTITY e \"hey\">]><a>&e;</a>"), "((tag: \"a\", attrs: (:), children: (\"hey\",)),)");
 }
 
 // Ten levels of ten references would expand to ten billion characters.

@@ -11,7 +11,7 @@ namespace tessary::loading {
 namespace {
 
 
-std::string decoded(std::string_view text)
+std::string yaml_decoded(std::string_view text)
 {
     auto value = yaml_decode(data_of(text));
     return value ? foundations::value_repr(*value) : "error: " + value.error().message;
@@ -29,12 +29,12 @@ TEST(YamlTest, PlainScalarsResolveInOrder)
         {"'42'", "\"42\""}, {"!!str 7", "\"7\""}, {"!custom 7", "7"}, {"hello world", "\"hello world\""},
     };
     for (const auto& [text, repr] : cases)
-        EXPECT_EQ(decoded(text), repr) << text;
+        EXPECT_EQ(yaml_decoded(text), repr) << text;
 }
 
 TEST(YamlTest, CollectionsAndAliases)
 {
-    EXPECT_EQ(decoded("b: [1, two]\na:\n  - &x {k: v}\n  - *x\n1: one\n"),
+    EXPECT_EQ(yaml_decoded("b: [1, two]\na:\n  - &x {k: v}\n  - *x\n1: one\n"),
               "(b: (1, \"two\"), a: ((k: \"v\"), (k: \"v\")), \"1\": \"one\")");
 }
 
@@ -53,20 +53,20 @@ TEST(YamlTest, ErrorsArePlaced)
     EXPECT_TRUE(value.error().message.starts_with("failed to parse YAML ("));
     ASSERT_TRUE(value.error().pos.line_col && value.error().pos.range);
     EXPECT_EQ(value.error().pos.line_col->line, 2u);
-    EXPECT_EQ(decoded("a: 1\n---\nb: 2\n"),
+    EXPECT_EQ(yaml_decoded("a: 1\n---\nb: 2\n"),
               "error: failed to parse YAML (deserializing from YAML containing more than one document is not "
               "supported)");
-    EXPECT_EQ(decoded("a: *nope\n"), "error: failed to parse YAML (unknown anchor)");
+    EXPECT_EQ(yaml_decoded("a: *nope\n"), "error: failed to parse YAML (unknown anchor)");
 }
 
 TEST(YamlTest, DeepNestingFailsCleanly)
 {
     std::string deep(100'000, '[');
-    EXPECT_EQ(decoded(deep), "error: failed to parse YAML (recursion limit exceeded)");
+    EXPECT_EQ(yaml_decoded(deep), "error: failed to parse YAML (recursion limit exceeded)");
     std::string block;
     for (std::size_t i = 0; i < yaml_depth_limit + 10; ++i)
         block += std::string(i, ' ') + "k:\n";
-    EXPECT_EQ(decoded(block), "error: failed to parse YAML (recursion limit exceeded)");
+    EXPECT_EQ(yaml_decoded(block), "error: failed to parse YAML (recursion limit exceeded)");
 }
 
 // Nine levels of ten aliases each would repeat a billion nodes.
@@ -80,7 +80,7 @@ TEST(YamlTest, AliasBombFailsCleanly)
             doc += (i ? ", *" : "*") + prev;
         doc += "]\n";
     }
-    EXPECT_EQ(decoded(doc), "error: failed to parse YAML (alias expansion budget exceeded)");
+    EXPECT_EQ(yaml_decoded(doc), "error: failed to parse YAML (alias expansion budget exceeded)");
 }
 
 TEST(YamlTest, Writing)
@@ -97,7 +97,7 @@ TEST(YamlTest, Writing)
     dict.insert(Str("empty"), Value(Dictionary()));
     std::string text = *yaml_encode(Value(dict));
     EXPECT_EQ(text, "name: \"true\"\n\"n\": 2.0\nlist:\n- 1\n- null\nempty: {}\n");
-    EXPECT_EQ(decoded(text), foundations::value_repr(Value(dict)));
+    EXPECT_EQ(yaml_decoded(text), foundations::value_repr(Value(dict)));
 }
 
 } // namespace

@@ -9,22 +9,22 @@ namespace fnd = tessary::foundations;
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments&)
+diag::SourceResult<fnd::Content> align_point_construct(fnd::EngineContext&, fnd::Arguments&)
 {
     return fnd::content_new<AlignPointElem>({});
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable align_point_make_table()
 {
     fnd::ElementTable t = fnd::element_table<AlignPointElem>("align-point", "Alignment Point",
                                                              "A math alignment point: `&`, `&&`.", {});
-    t.element_construct = &construct;
+    t.element_construct = &align_point_construct;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable AlignPointElem::table = make_table();
+constinit const fnd::ElementTable AlignPointElem::table = align_point_make_table();
 
 fnd::Content shared_align_point()
 {

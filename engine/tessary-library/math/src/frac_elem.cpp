@@ -24,7 +24,7 @@ constexpr fnd::FieldTableEntry FracElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> frac_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto num = TESSARY_TRY(args.expect<fnd::Content>("num"));
     auto denom = TESSARY_TRY(args.expect<fnd::Content>("denom"));
@@ -32,25 +32,25 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return fnd::content_new<FracElem>({std::move(num), std::move(denom), style});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> frac_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<FracElem, FracStyle, "style">(args, styles)));
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable frac_make_table()
 {
     fnd::ElementTable t = fnd::element_table<FracElem>("frac", "Fraction", "A mathematical fraction.",
                                                        FracElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &frac_construct;
+    t.element_set = &frac_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable FracElem::table = make_table();
+constinit const fnd::ElementTable FracElem::table = frac_make_table();
 
 fnd::Content content_frac(fnd::Content num, fnd::Content denom, bool num_deparenthesized, bool denom_deparenthesized)
 {

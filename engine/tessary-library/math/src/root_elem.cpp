@@ -19,7 +19,7 @@ constexpr fnd::FieldTableEntry RootElem::fields[] = {
 namespace {
 
 // `root(x)` is a square root; `root(3, x)` takes the index first.
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> root_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto index = TESSARY_TRY(args.named<fnd::Content>("index"));
     auto first = TESSARY_TRY(args.expect<fnd::Content>("radicand"));
@@ -29,24 +29,24 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return content_root(std::move(index), std::move(first));
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> root_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<RootElem, fnd::Content, "index">(args, styles)));
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable root_make_table()
 {
     fnd::ElementTable t = fnd::element_table<RootElem>("root", "Root", "A general root.", RootElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &root_construct;
+    t.element_set = &root_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable RootElem::table = make_table();
+constinit const fnd::ElementTable RootElem::table = root_make_table();
 
 fnd::Content content_root(std::optional<fnd::Content> index, fnd::Content radicand)
 {

@@ -21,9 +21,9 @@ namespace intro = tessary::introspection;
 
 namespace {
 
-fnd::Smart<fnd::ContentOrNone> title_default() { return {}; }
+fnd::Smart<fnd::ContentOrNone> bibliography_title_default() { return {}; }
 bool full_default() { return false; }
-CitationStyleSource style_default() { return default_bibliography_style().source(); }
+CitationStyleSource bibliography_style_default() { return default_bibliography_style().source(); }
 
 } // namespace
 
@@ -31,11 +31,11 @@ constexpr fnd::FieldTableEntry BibliographyElem::fields[] = {
     fnd::stored_field<BibliographyElem, &Fields::sources>(
         "sources", "One or several paths to bibliography files, or their contents as bytes.",
         fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<BibliographyElem, &Fields::title, "title", &title_default>(
+    fnd::settable_field<BibliographyElem, &Fields::title, "title", &bibliography_title_default>(
         "The title of the bibliography; auto: the local word for a bibliography."),
     fnd::settable_field<BibliographyElem, &Fields::full, "full", &full_default>(
         "Whether to list every work of the sources, also those that are not cited."),
-    fnd::settable_field<BibliographyElem, &Fields::style, "style", &style_default>(
+    fnd::settable_field<BibliographyElem, &Fields::style, "style", &bibliography_style_default>(
         "The citation style: a built-in style's name, or the path of a CSL file or its bytes."),
 };
 
@@ -84,7 +84,7 @@ diag::SourceResult<BibliographyArgs> read_named(fnd::EngineContext& engine, fnd:
     return a;
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> bibliography_construct(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     auto [given, span] = TESSARY_TRY(args.expect_spanned<fnd::Value>("sources"));
     std::vector<loading::LoadedData> data = TESSARY_TRY(load_sources(engine, given, span));
@@ -110,7 +110,7 @@ diag::SourceResult<fnd::Styles> set_rule(fnd::EngineContext& engine, fnd::Argume
     return styles;
 }
 
-diag::SourceResult<void> complete(fnd::Content& bibliography, fnd::EngineContext&, const fnd::StyleChain& styles)
+diag::SourceResult<void> bibliography_complete(fnd::Content& bibliography, fnd::EngineContext&, const fnd::StyleChain& styles)
 {
     fnd::content_fields_mut<BibliographyElem>(bibliography).locale =
         FigureLocale{text::get_text_lang(styles), text::get_text_region(styles)};
@@ -118,7 +118,7 @@ diag::SourceResult<void> complete(fnd::Content& bibliography, fnd::EngineContext
 }
 
 // While the list is shown, its headings are unnumbered and pads indent by 1em.
-fnd::Styles default_styles(const fnd::Content&, const fnd::StyleChain&)
+fnd::Styles bibliography_default_styles(const fnd::Content&, const fnd::StyleChain&)
 {
     fnd::Styles out;
     out.push(fnd::StyleProperty::make(HeadingElem::table, *HeadingElem::table.element_field_id("numbering"),
@@ -128,11 +128,11 @@ fnd::Styles default_styles(const fnd::Content&, const fnd::StyleChain&)
     return out;
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* bibliography_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
-    static constexpr fnd::FieldCompletionOps completion{&complete};
-    static constexpr fnd::DefaultStylesOps styles{&default_styles};
+    static constexpr fnd::FieldCompletionOps completion{&bibliography_complete};
+    static constexpr fnd::DefaultStylesOps styles{&bibliography_default_styles};
     if (id == fnd::Locatable::id)
         return &marker;
     if (id == fnd::FieldCompletion::id)
@@ -149,9 +149,9 @@ fnd::Str local_name(std::string_view lang, std::optional<std::string_view> regio
     return fnd::Str(text::local_name_lookup("bibliography", language, area));
 }
 
-bool key_check(const intro::LayoutIndexHandle& index, fnd::Label key) { return bibliography_index_has_key(index, key); }
+bool bibliography_key_check(const intro::LayoutIndexHandle& index, fnd::Label key) { return bibliography_index_has_key(index, key); }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable bibliography_make_table()
 {
     fnd::ElementTable t = fnd::element_table<BibliographyElem>(
         "bibliography", "Bibliography",
@@ -160,18 +160,18 @@ constexpr fnd::ElementTable make_table()
         "discipline: \"ieee\" or \"vancouver\" for engineering and medicine, \"apa\" or \"chicago-author-date\" "
         "for the social sciences, \"mla\" or \"chicago-notes\" for the humanities.",
         BibliographyElem::fields);
-    t.element_construct = &construct;
+    t.element_construct = &bibliography_construct;
     t.element_set = &set_rule;
     t.element_local_name = &local_name;
-    t.element_capability = &capabilities;
+    t.element_capability = &bibliography_capabilities;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable BibliographyElem::table = make_table();
+constinit const fnd::ElementTable BibliographyElem::table = bibliography_make_table();
 
-void bibliography_register() noexcept { register_bibliography_key_check(&key_check); }
+void bibliography_register() noexcept { register_bibliography_key_check(&bibliography_key_check); }
 
 fnd::Content content_bibliography(LoadedBibliographyRef loaded, fnd::Value given)
 {

@@ -18,24 +18,24 @@ namespace intro = tessary::introspection;
 
 namespace {
 
-using Fields = FigureCaptionElem::Fields;
+using CaptionFields = FigureCaptionElem::Fields;
 
 fnd::OuterVAlignment position_default() { return fnd::OuterVAlignment{layout::VAlignment::Bottom}; }
-fnd::Smart<fnd::Content> separator_default() { return {}; }
+fnd::Smart<fnd::Content> caption_separator_default() { return {}; }
 
 } // namespace
 
 constexpr fnd::FieldTableEntry FigureCaptionElem::fields[] = {
-    fnd::settable_field<FigureCaptionElem, &Fields::position, "position", &position_default>(
+    fnd::settable_field<FigureCaptionElem, &CaptionFields::position, "position", &position_default>(
         "The caption's position in the figure: above the body (top) or below it (bottom)."),
-    fnd::settable_field<FigureCaptionElem, &Fields::separator, "separator", &separator_default>(
+    fnd::settable_field<FigureCaptionElem, &CaptionFields::separator, "separator", &caption_separator_default>(
         "The separator between the figure's number and the caption; auto: the one of the text language."),
-    fnd::stored_field<FigureCaptionElem, &Fields::body>("body", "The caption's text.",
+    fnd::stored_field<FigureCaptionElem, &CaptionFields::body>("body", "The caption's text.",
                                                         fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    synthesized_field<FigureCaptionElem, &Fields::kind>("kind", "The figure's kind."),
-    synthesized_field<FigureCaptionElem, &Fields::supplement>("supplement", "The figure's supplement."),
-    synthesized_field<FigureCaptionElem, &Fields::numbering>("numbering", "How the figure is numbered."),
-    synthesized_field<FigureCaptionElem, &Fields::counter>("counter", "The counter of the figure."),
+    synthesized_field<FigureCaptionElem, &CaptionFields::kind>("kind", "The figure's kind."),
+    synthesized_field<FigureCaptionElem, &CaptionFields::supplement>("supplement", "The figure's supplement."),
+    synthesized_field<FigureCaptionElem, &CaptionFields::numbering>("numbering", "How the figure is numbered."),
+    synthesized_field<FigureCaptionElem, &CaptionFields::counter>("counter", "The counter of the figure."),
 };
 
 namespace {
@@ -53,7 +53,7 @@ diag::SourceResult<CaptionArgs> read_caption(fnd::Arguments& args)
     return a;
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> caption_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     CaptionArgs a = TESSARY_TRY(read_caption(args));
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
@@ -61,7 +61,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
                                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> caption_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     CaptionArgs a = TESSARY_TRY(read_caption(args));
     fnd::Styles styles;
@@ -72,16 +72,16 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-diag::SourceResult<void> complete(fnd::Content& caption, fnd::EngineContext&, const fnd::StyleChain& styles)
+diag::SourceResult<void> caption_complete(fnd::Content& caption, fnd::EngineContext&, const fnd::StyleChain& styles)
 {
     complete_caption_separator(caption, styles);
     return {};
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* caption_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
-    static constexpr fnd::FieldCompletionOps completion{&complete};
+    static constexpr fnd::FieldCompletionOps completion{&caption_complete};
     if (id == fnd::Locatable::id)
         return &marker;
     if (id == fnd::FieldCompletion::id)
@@ -89,25 +89,25 @@ const void* capabilities(fnd::CapabilityId id)
     return nullptr;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable caption_make_table()
 {
     fnd::ElementTable t = fnd::element_table<FigureCaptionElem>("caption", "Caption", "A figure's caption.",
                                                                 FigureCaptionElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &caption_construct;
+    t.element_set = &caption_set;
     t.element_scope = &fnd::element_entries::empty_scope;
-    t.element_capability = &capabilities;
+    t.element_capability = &caption_capabilities;
     return t;
 }
 
-bool is_empty_sequence(const fnd::Content& c)
+bool caption_is_empty_sequence(const fnd::Content& c)
 {
     return c.is(fnd::SequenceElem::table) && fnd::sequence_children(c).empty();
 }
 
 } // namespace
 
-constinit const fnd::ElementTable FigureCaptionElem::table = make_table();
+constinit const fnd::ElementTable FigureCaptionElem::table = caption_make_table();
 
 fnd::Content content_caption(fnd::Content body)
 {
@@ -156,7 +156,7 @@ void complete_caption_separator(fnd::Content& caption, const fnd::StyleChain& st
 diag::SourceResult<fnd::Content> show_figure_caption(const fnd::Content& caption, fnd::EngineContext& engine,
                                                      const fnd::StyleChain& styles)
 {
-    const Fields& f = fnd::content_fields<FigureCaptionElem>(caption);
+    const CaptionFields& f = fnd::content_fields<FigureCaptionElem>(caption);
     const bool numbered = f.supplement && *f.supplement && f.numbering && f.numbering->numbering && f.counter &&
                           f.counter->counter && f.figure_location;
     if (!numbered)
@@ -166,7 +166,7 @@ diag::SourceResult<fnd::Content> show_figure_caption(const fnd::Content& caption
         *f.counter->counter, engine, index, *f.figure_location, styles, *f.numbering->numbering));
     std::vector<fnd::Content> parts;
     const fnd::Content& supplement = **f.supplement;
-    if (!is_empty_sequence(supplement)) {
+    if (!caption_is_empty_sequence(supplement)) {
         parts.push_back(supplement);
         parts.push_back(fnd::content_text(fnd::Str("\u00a0")));
     }

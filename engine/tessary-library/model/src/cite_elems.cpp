@@ -39,8 +39,8 @@ namespace tessary::model {
 
 namespace {
 
-fnd::ContentOrNone supplement_default() { return {}; }
-CiteFormSetting form_default() { return {CiteForm::Normal}; }
+fnd::ContentOrNone cite_elems_supplement_default() { return {}; }
+CiteFormSetting cite_elems_form_default() { return {CiteForm::Normal}; }
 introspection::CiteStyleSetting style_default() { return introspection::cite_style_default(); }
 
 } // namespace
@@ -48,9 +48,9 @@ introspection::CiteStyleSetting style_default() { return introspection::cite_sty
 constexpr fnd::FieldTableEntry CiteElem::fields[] = {
     fnd::stored_field<CiteElem, &Fields::key>("key", "The citation key that identifies the entry to cite.",
                                               fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<CiteElem, &Fields::supplement, "supplement", &supplement_default>(
+    fnd::settable_field<CiteElem, &Fields::supplement, "supplement", &cite_elems_supplement_default>(
         "A supplement for the citation such as page or chapter number."),
-    fnd::settable_field<CiteElem, &Fields::form, "form", &form_default>("The kind of citation to produce."),
+    fnd::settable_field<CiteElem, &Fields::form, "form", &cite_elems_form_default>("The kind of citation to produce."),
     fnd::settable_field<CiteElem, &Fields::style, "style", &style_default>(
         "The citation style; auto takes the bibliography's style."),
 };
@@ -99,7 +99,7 @@ diag::SourceResult<fnd::Styles> set_cite(fnd::EngineContext& engine, fnd::Argume
     return styles;
 }
 
-diag::SourceResult<void> complete(fnd::Content& cite, fnd::EngineContext&, const fnd::StyleChain& styles)
+diag::SourceResult<void> cite_elems_complete(fnd::Content& cite, fnd::EngineContext&, const fnd::StyleChain& styles)
 {
     complete_cite(cite, styles);
     return {};
@@ -108,7 +108,7 @@ diag::SourceResult<void> complete(fnd::Content& cite, fnd::EngineContext&, const
 const void* cite_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
-    static constexpr fnd::FieldCompletionOps completion{&complete};
+    static constexpr fnd::FieldCompletionOps completion{&cite_elems_complete};
     if (id == fnd::Locatable::id)
         return &marker;
     if (id == fnd::FieldCompletion::id)

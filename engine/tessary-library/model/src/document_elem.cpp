@@ -107,12 +107,12 @@ static_assert(fnd::field_id<DocumentElem, "date"> == DocumentElem::date_field);
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> document_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     return std::unexpected(diag::error_at(args.span(), "can only be used in set rules"));
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> document_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<DocumentElem, fnd::ContentOrNone, "title">(args, styles)));
@@ -123,18 +123,18 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable document_make_table()
 {
     fnd::ElementTable t = fnd::element_table<DocumentElem>("document", "Document", "The root element of a document and its metadata.",
                                                            DocumentElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &document_construct;
+    t.element_set = &document_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable DocumentElem::table = make_table();
+constinit const fnd::ElementTable DocumentElem::table = document_make_table();
 
 namespace {
 

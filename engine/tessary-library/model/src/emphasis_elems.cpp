@@ -51,7 +51,7 @@ diag::SourceResult<fnd::Content> construct_emph(fnd::EngineContext&, fnd::Argume
 }
 
 // Located and tagged, so that queries find them and the exported structure holds them.
-const void* capabilities(fnd::CapabilityId id)
+const void* emphasis_elems_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     if (id == fnd::Locatable::id || id == fnd::Taggable::id)
@@ -71,7 +71,7 @@ constexpr fnd::ElementTable make_strong_table()
     t.element_construct = &construct_strong;
     t.element_set = &set_strong;
     t.element_scope = &fnd::element_entries::empty_scope;
-    t.element_capability = &capabilities;
+    t.element_capability = &emphasis_elems_capabilities;
     return t;
 }
 
@@ -82,7 +82,7 @@ constexpr fnd::ElementTable make_emph_table()
     t.keywords = emph_keywords;
     t.element_construct = &construct_emph;
     t.element_scope = &fnd::element_entries::empty_scope;
-    t.element_capability = &capabilities;
+    t.element_capability = &emphasis_elems_capabilities;
     return t;
 }
 

@@ -40,7 +40,7 @@ fnd::Value figure_kind_value(const FigureKind& kind)
 
 namespace {
 
-using Fields = FigureElem::Fields;
+using FigureFields = FigureElem::Fields;
 
 std::atomic<const fnd::ElementTable*> image_element{nullptr};
 
@@ -49,34 +49,34 @@ std::optional<fnd::Smart<layout::Alignment>> placement_default() { return std::n
 layout::PlacementScope scope_default() { return layout::PlacementScope::Column; }
 intro::CaptionSetting caption_default() { return {}; }
 fnd::Smart<FigureKind> kind_default() { return {}; }
-SupplementSetting supplement_default() { return {}; }
-NumberingSetting numbering_default() { return NumberingSetting{intro::figure_numbering_default()}; }
-layout::Length gap_default() { return layout::Length{layout::AbsLength(), layout::Em(0.65)}; }
-bool outlined_default() { return true; }
+SupplementSetting figure_supplement_default() { return {}; }
+NumberingSetting figure_numbering_default() { return NumberingSetting{intro::figure_numbering_default()}; }
+layout::Length figure_gap_default() { return layout::Length{layout::AbsLength(), layout::Em(0.65)}; }
+bool figure_outlined_default() { return true; }
 
 } // namespace
 
 constexpr fnd::FieldTableEntry FigureElem::fields[] = {
-    fnd::stored_field<FigureElem, &Fields::body>("body", "The content of the figure.",
+    fnd::stored_field<FigureElem, &FigureFields::body>("body", "The content of the figure.",
                                                  fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<FigureElem, &Fields::alt, "alt", &alt_default>(
+    fnd::settable_field<FigureElem, &FigureFields::alt, "alt", &alt_default>(
         "An alternative description of the figure, read by assistive technology."),
-    fnd::settable_field<FigureElem, &Fields::placement, "placement", &placement_default>(
+    fnd::settable_field<FigureElem, &FigureFields::placement, "placement", &placement_default>(
         "The figure's placement on the page; none: in the flow, auto: the closer of top and bottom."),
-    fnd::settable_field<FigureElem, &Fields::scope, "scope", &scope_default>(
+    fnd::settable_field<FigureElem, &FigureFields::scope, "scope", &scope_default>(
         "Relative to which containing scope a floating figure is placed."),
-    fnd::settable_field<FigureElem, &Fields::caption, "caption", &caption_default>("The figure's caption."),
-    fnd::settable_field<FigureElem, &Fields::kind, "kind", &kind_default>(
+    fnd::settable_field<FigureElem, &FigureFields::caption, "caption", &caption_default>("The figure's caption."),
+    fnd::settable_field<FigureElem, &FigureFields::kind, "kind", &kind_default>(
         "The kind of figure: an element function or a custom name; auto: from the body."),
-    fnd::settable_field<FigureElem, &Fields::supplement, "supplement", &supplement_default>(
+    fnd::settable_field<FigureElem, &FigureFields::supplement, "supplement", &figure_supplement_default>(
         "The figure's supplement, shown before its number in captions and references."),
-    fnd::settable_field<FigureElem, &Fields::numbering, "numbering", &numbering_default>(
+    fnd::settable_field<FigureElem, &FigureFields::numbering, "numbering", &figure_numbering_default>(
         "How to number the figure."),
-    fnd::settable_field<FigureElem, &Fields::gap, "gap", &gap_default>(
+    fnd::settable_field<FigureElem, &FigureFields::gap, "gap", &figure_gap_default>(
         "The vertical gap between the body and the caption."),
-    fnd::settable_field<FigureElem, &Fields::outlined, "outlined", &outlined_default>(
+    fnd::settable_field<FigureElem, &FigureFields::outlined, "outlined", &figure_outlined_default>(
         "Whether the figure should appear in an outline of figures."),
-    synthesized_field<FigureElem, &Fields::counter>("counter", "The counter of the figures of this kind."),
+    synthesized_field<FigureElem, &FigureFields::counter>("counter", "The counter of the figures of this kind."),
 };
 
 namespace {
@@ -119,13 +119,13 @@ diag::SourceResult<FigureArgs> read_figure(fnd::Arguments& args)
 }
 
 template <fnd::FieldName Name, typename T>
-void push_given(fnd::Styles& styles, fnd::Settable<T>& given)
+void figure_push_given(fnd::Styles& styles, fnd::Settable<T>& given)
 {
     if (given)
         fnd::set_field<FigureElem, Name>(styles, std::move(*given));
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> figure_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     // The body is checked before any named argument.
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
@@ -135,19 +135,19 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
                                          std::move(a.numbering), a.gap, a.outlined, std::nullopt, std::nullopt});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> figure_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     FigureArgs a = TESSARY_TRY(read_figure(args));
     fnd::Styles styles;
-    push_given<"alt">(styles, a.alt);
-    push_given<"placement">(styles, a.placement);
-    push_given<"scope">(styles, a.scope);
-    push_given<"caption">(styles, a.caption);
-    push_given<"kind">(styles, a.kind);
-    push_given<"supplement">(styles, a.supplement);
-    push_given<"numbering">(styles, a.numbering);
-    push_given<"gap">(styles, a.gap);
-    push_given<"outlined">(styles, a.outlined);
+    figure_push_given<"alt">(styles, a.alt);
+    figure_push_given<"placement">(styles, a.placement);
+    figure_push_given<"scope">(styles, a.scope);
+    figure_push_given<"caption">(styles, a.caption);
+    figure_push_given<"kind">(styles, a.kind);
+    figure_push_given<"supplement">(styles, a.supplement);
+    figure_push_given<"numbering">(styles, a.numbering);
+    figure_push_given<"gap">(styles, a.gap);
+    figure_push_given<"outlined">(styles, a.outlined);
     return styles;
 }
 
@@ -158,62 +158,62 @@ fnd::Scope figure_scope()
     return scope;
 }
 
-const Fields& own(const fnd::Content& figure) { return fnd::content_fields<FigureElem>(figure); }
+const FigureFields& figure_own(const fnd::Content& figure) { return fnd::content_fields<FigureElem>(figure); }
 
 // --- the operations that read only the figure's own fields ---
 
-fnd::Content supplement(const fnd::Content& figure) { return intro::supplement_content(own(figure).supplement); }
+fnd::Content figure_supplement(const fnd::Content& figure) { return intro::supplement_content(figure_own(figure).supplement); }
 
-intro::CounterSubject counter(const fnd::Content& figure)
+intro::CounterSubject figure_counter(const fnd::Content& figure)
 {
-    const auto& stored = own(figure).counter;
+    const auto& stored = figure_own(figure).counter;
     if (!stored || !stored->counter)
         return intro::CounterSubject::selector(fnd::Selector::elem(FigureElem::table));
     return *stored->counter;
 }
 
-const intro::RefNumbering* numbering(const fnd::Content& figure)
+const intro::RefNumbering* figure_numbering(const fnd::Content& figure)
 {
-    const auto& stored = own(figure).numbering;
+    const auto& stored = figure_own(figure).numbering;
     if (!stored)
         return &intro::figure_numbering_default();
     return stored->numbering ? &*stored->numbering : nullptr;
 }
 
 // Not when `outlined` is false; else when it has a caption or is numbered.
-bool outlined(const fnd::Content& figure)
+bool figure_outlined(const fnd::Content& figure)
 {
-    const auto& f = own(figure);
+    const auto& f = figure_own(figure);
     if (!f.outlined.value_or(true))
         return false;
     if (f.caption && f.caption->caption)
         return true;
-    return numbering(figure) != nullptr;
+    return figure_numbering(figure) != nullptr;
 }
 
-fnd::Content prefix(const fnd::Content& figure, const fnd::Content& numbers)
+fnd::Content figure_prefix(const fnd::Content& figure, const fnd::Content& numbers)
 {
-    return intro::outline_prefix(supplement(figure), numbers);
+    return intro::outline_prefix(figure_supplement(figure), numbers);
 }
 
 // The caption's body; nothing for a figure without caption.
 fnd::Content outline_body(const fnd::Content& figure)
 {
-    const auto& caption = own(figure).caption;
+    const auto& caption = figure_own(figure).caption;
     if (!caption || !caption->caption || !caption->caption->is(FigureCaptionElem::table))
         return fnd::content_empty();
     return fnd::content_fields<FigureCaptionElem>(*caption->caption).body;
 }
 
-std::optional<intro::CounterChange> step(const fnd::Content& figure)
+std::optional<intro::CounterChange> figure_step(const fnd::Content& figure)
 {
-    if (numbering(figure) == nullptr)
+    if (figure_numbering(figure) == nullptr)
         return std::nullopt;
     return intro::CounterChange::step(1);
 }
 
 // Blocks inside a figure stay whole, and its content is centred.
-fnd::Styles default_styles(const fnd::Content&, const fnd::StyleChain&)
+fnd::Styles figure_default_styles(const fnd::Content&, const fnd::StyleChain&)
 {
     fnd::Styles out;
     out.push(fnd::StyleProperty::make(layout::BlockElem::table,
@@ -232,13 +232,13 @@ FigureKind resolve_kind(const fnd::Content& figure, const fnd::StyleChain& style
     const fnd::Smart<FigureKind>& kind = fnd::get_field_ref<FigureElem, "kind">(figure, styles);
     if (!kind.is_auto())
         return kind.custom();
-    if (auto found = content_query_first(own(figure).body, fnd::Selector::can(fnd::FigureContent::id)))
+    if (auto found = content_query_first(figure_own(figure).body, fnd::Selector::can(fnd::FigureContent::id)))
         return FigureKind{&found->element()};
     return FigureKind{&figure_image_element()};
 }
 
 // The supplement as content, or none for a figure without one.
-diag::SourceResult<std::optional<fnd::Content>> resolve_supplement(const fnd::Content& figure, const FigureKind& kind,
+diag::SourceResult<std::optional<fnd::Content>> figure_resolve_supplement(const fnd::Content& figure, const FigureKind& kind,
                                                                    bool numbered, fnd::EngineContext& engine,
                                                                    const fnd::StyleChain& styles)
 {
@@ -260,7 +260,7 @@ diag::SourceResult<std::optional<fnd::Content>> resolve_supplement(const fnd::Co
     }
     if (value.is(fnd::ValueKind::Function)) {
         // The function is given the first element of the figure's kind, else the body.
-        const fnd::Content& body = own(figure).body;
+        const fnd::Content& body = figure_own(figure).body;
         std::optional<fnd::Content> target;
         if (const fnd::ElementTable* element = kind.element())
             target = content_query_first(body, fnd::Selector::elem(*element));
@@ -273,12 +273,12 @@ diag::SourceResult<std::optional<fnd::Content>> resolve_supplement(const fnd::Co
     return std::optional<fnd::Content>(value.as_content());
 }
 
-diag::SourceResult<void> complete(fnd::Content& figure, fnd::EngineContext& engine, const fnd::StyleChain& styles)
+diag::SourceResult<void> figure_complete(fnd::Content& figure, fnd::EngineContext& engine, const fnd::StyleChain& styles)
 {
     const NumberingSetting numbering_in_force = fnd::get_field_ref<FigureElem, "numbering">(figure, styles);
     const FigureKind kind = resolve_kind(figure, styles);
     std::optional<fnd::Content> supplement_in_force = TESSARY_TRY(
-        resolve_supplement(figure, kind, numbering_in_force.numbering.has_value(), engine, styles));
+        figure_resolve_supplement(figure, kind, numbering_in_force.numbering.has_value(), engine, styles));
     const intro::CounterSubject kind_counter = figure_kind_counter(kind);
 
     intro::CaptionSetting caption = fnd::get_field_ref<FigureElem, "caption">(figure, styles);
@@ -293,7 +293,7 @@ diag::SourceResult<void> complete(fnd::Content& figure, fnd::EngineContext& engi
         c.figure_location = figure.location();
     }
 
-    Fields& f = fnd::content_fields_mut<FigureElem>(figure);
+    FigureFields& f = fnd::content_fields_mut<FigureElem>(figure);
     f.kind = fnd::Smart<FigureKind>(kind);
     f.supplement = SupplementSetting{supplement_in_force ? fnd::Value(std::move(*supplement_in_force))
                                                          : fnd::Value::none()};
@@ -303,15 +303,15 @@ diag::SourceResult<void> complete(fnd::Content& figure, fnd::EngineContext& engi
     return {};
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* figure_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
-    static constexpr fnd::DefaultStylesOps styles{&default_styles};
-    static constexpr fnd::FieldCompletionOps completion{&complete};
-    static constexpr intro::CounterStepOps counting{&step};
-    static const intro::ReferenceTargetOps reference{&supplement, &counter, &numbering};
-    static const intro::OutlineSourceOps outline{&supplement, &counter, &numbering, &outlined,
-                                                 &intro::outline_level_one, &prefix, &outline_body};
+    static constexpr fnd::DefaultStylesOps styles{&figure_default_styles};
+    static constexpr fnd::FieldCompletionOps completion{&figure_complete};
+    static constexpr intro::CounterStepOps counting{&figure_step};
+    static const intro::ReferenceTargetOps reference{&figure_supplement, &figure_counter, &figure_numbering};
+    static const intro::OutlineSourceOps outline{&figure_supplement, &figure_counter, &figure_numbering, &figure_outlined,
+                                                 &intro::outline_level_one, &figure_prefix, &outline_body};
     if (id == fnd::Locatable::id)
         return &marker;
     if (id == fnd::DefaultStyles::id)
@@ -323,20 +323,20 @@ const void* capabilities(fnd::CapabilityId id)
     return intro::reference_capabilities(id, reference, outline);
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable figure_make_table()
 {
     fnd::ElementTable t = fnd::element_table<FigureElem>(
         "figure", "Figure", "A figure with an optional caption.", FigureElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &figure_construct;
+    t.element_set = &figure_set;
     t.element_scope = &figure_scope;
-    t.element_capability = &capabilities;
+    t.element_capability = &figure_capabilities;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable FigureElem::table = make_table();
+constinit const fnd::ElementTable FigureElem::table = figure_make_table();
 
 void register_figure_image_element(const fnd::ElementTable& image) noexcept
 {

@@ -22,9 +22,9 @@ namespace intro = tessary::introspection;
 
 namespace {
 
-layout::Length em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
+layout::Length footnote_elems_em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
 
-Numbering numbering_default()
+Numbering footnote_elems_numbering_default()
 {
     auto pattern = parse_numbering_pattern("1");
     if (!pattern)
@@ -32,15 +32,15 @@ Numbering numbering_default()
     return Numbering(std::move(*pattern));
 }
 
-fnd::Content separator_default() { return default_footnote_separator(); }
-layout::Length clearance_default() { return em(1.0); }
-layout::Length gap_default() { return em(0.5); }
-layout::Length indent_default() { return em(1.0); }
+fnd::Content footnote_elems_separator_default() { return default_footnote_separator(); }
+layout::Length clearance_default() { return footnote_elems_em(1.0); }
+layout::Length gap_default() { return footnote_elems_em(0.5); }
+layout::Length footnote_elems_indent_default() { return footnote_elems_em(1.0); }
 
 } // namespace
 
 constexpr fnd::FieldTableEntry FootnoteElem::fields[] = {
-    fnd::settable_field<FootnoteElem, &Fields::numbering, "numbering", &numbering_default>(
+    fnd::settable_field<FootnoteElem, &Fields::numbering, "numbering", &footnote_elems_numbering_default>(
         "How to number the footnotes."),
     fnd::stored_field<FootnoteElem, &Fields::body>(
         "body", "The note's content, or the label of the footnote whose number this one repeats.",
@@ -50,12 +50,12 @@ constexpr fnd::FieldTableEntry FootnoteElem::fields[] = {
 constexpr fnd::FieldTableEntry FootnoteEntryElem::fields[] = {
     fnd::stored_field<FootnoteEntryElem, &Fields::note>("note", "The footnote the entry shows.",
                                                         fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<FootnoteEntryElem, &Fields::separator, "separator", &separator_default>(
+    fnd::settable_field<FootnoteEntryElem, &Fields::separator, "separator", &footnote_elems_separator_default>(
         "What separates the entries from the text above them."),
     fnd::settable_field<FootnoteEntryElem, &Fields::clearance, "clearance", &clearance_default>(
         "The space between the text and the separator."),
     fnd::settable_field<FootnoteEntryElem, &Fields::gap, "gap", &gap_default>("The space between the entries."),
-    fnd::settable_field<FootnoteEntryElem, &Fields::indent, "indent", &indent_default>("The indent of each entry."),
+    fnd::settable_field<FootnoteEntryElem, &Fields::indent, "indent", &footnote_elems_indent_default>("The indent of each entry."),
 };
 
 namespace {
@@ -121,7 +121,7 @@ diag::SourceResult<EntrySettings> read_entry_settings(fnd::Arguments& args)
     return f;
 }
 
-diag::SourceResult<fnd::Content> construct_entry(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> footnote_elems_construct_entry(fnd::EngineContext&, fnd::Arguments& args)
 {
     FootnoteNote note = TESSARY_TRY(args.expect<FootnoteNote>("note"));
     EntrySettings f = TESSARY_TRY(read_entry_settings(args));
@@ -129,7 +129,7 @@ diag::SourceResult<fnd::Content> construct_entry(fnd::EngineContext&, fnd::Argum
         {std::move(note.note), std::move(f.separator), f.clearance, f.gap, f.indent});
 }
 
-diag::SourceResult<fnd::Styles> set_entry(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> footnote_elems_set_entry(fnd::EngineContext&, fnd::Arguments& args)
 {
     EntrySettings f = TESSARY_TRY(read_entry_settings(args));
     fnd::Styles styles;
@@ -166,12 +166,12 @@ const void* footnote_capabilities(fnd::CapabilityId id)
 fnd::Styles entry_default_styles(const fnd::Content&, const fnd::StyleChain&)
 {
     fnd::Styles out;
-    out.push(fnd::StyleProperty::make(ParElem::table, 0, em(0.5)));  // leading
-    fnd::set_field<fnd::TextElem, "size", text::TextSize>(out, text::TextSize{em(0.85)});
+    out.push(fnd::StyleProperty::make(ParElem::table, 0, footnote_elems_em(0.5)));  // leading
+    fnd::set_field<fnd::TextElem, "size", text::TextSize>(out, text::TextSize{footnote_elems_em(0.85)});
     return out;
 }
 
-const void* entry_capabilities(fnd::CapabilityId id)
+const void* footnote_elems_entry_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::DefaultStylesOps styles{&entry_default_styles};
@@ -199,19 +199,19 @@ constexpr fnd::ElementTable make_footnote_table()
     return t;
 }
 
-constexpr fnd::ElementTable make_entry_table()
+constexpr fnd::ElementTable footnote_elems_make_entry_table()
 {
     fnd::ElementTable t = fnd::element_table<FootnoteEntryElem>(
         "entry", "Footnote Entry", "A footnote's note as it is listed at the bottom of the page.",
         FootnoteEntryElem::fields);
-    t.element_construct = &construct_entry;
-    t.element_set = &set_entry;
+    t.element_construct = &footnote_elems_construct_entry;
+    t.element_set = &footnote_elems_set_entry;
     t.element_scope = &fnd::element_entries::empty_scope;
-    t.element_capability = &entry_capabilities;
+    t.element_capability = &footnote_elems_entry_capabilities;
     return t;
 }
 
-constexpr fnd::ElementTable make_marker_table()
+constexpr fnd::ElementTable footnote_elems_make_marker_table()
 {
     fnd::ElementTable t = fnd::element_table<FootnoteMarkerElem>(
         "footnote-marker", "Footnote Marker", "Marks that the default footnote rule was used.", {});
@@ -223,8 +223,8 @@ constexpr fnd::ElementTable make_marker_table()
 } // namespace
 
 constinit const fnd::ElementTable FootnoteElem::table = make_footnote_table();
-constinit const fnd::ElementTable FootnoteEntryElem::table = make_entry_table();
-constinit const fnd::ElementTable FootnoteMarkerElem::table = make_marker_table();
+constinit const fnd::ElementTable FootnoteEntryElem::table = footnote_elems_make_entry_table();
+constinit const fnd::ElementTable FootnoteMarkerElem::table = footnote_elems_make_marker_table();
 
 fnd::Content content_footnote(FootnoteSource body)
 {

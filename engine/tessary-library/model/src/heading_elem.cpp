@@ -84,7 +84,7 @@ void push_given(fnd::Styles& styles, fnd::Settable<T>& given)
         fnd::set_field<HeadingElem, Name>(styles, std::move(*given));
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> heading_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     HeadingArgs a = TESSARY_TRY(read_heading(args));
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
@@ -93,7 +93,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
                                           std::nullopt});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> heading_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     HeadingArgs a = TESSARY_TRY(read_heading(args));
     fnd::Styles styles;
@@ -108,12 +108,12 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable heading_make_table()
 {
     fnd::ElementTable t = fnd::element_table<HeadingElem>("heading", "Heading", "A section heading.",
                                                           HeadingElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &heading_construct;
+    t.element_set = &heading_set;
     t.element_local_name = &heading_local_name;
     t.element_scope = &fnd::element_entries::empty_scope;
     t.element_capability = &heading_capabilities;
@@ -122,7 +122,7 @@ constexpr fnd::ElementTable make_table()
 
 } // namespace
 
-constinit const fnd::ElementTable HeadingElem::table = make_table();
+constinit const fnd::ElementTable HeadingElem::table = heading_make_table();
 
 std::int64_t resolve_heading_level(const fnd::Content& heading, const fnd::StyleChain& styles)
 {

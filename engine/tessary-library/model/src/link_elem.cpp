@@ -44,7 +44,7 @@ constexpr fnd::FieldTableEntry LinkElem::fields[] = {
 namespace {
 
 // The body may be left out only for a URL, which then shows itself.
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> link_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     LinkDest dest = TESSARY_TRY(args.expect<LinkDest>("destination"));
     auto body = TESSARY_TRY(args.eat<fnd::Content>());
@@ -56,18 +56,18 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return fnd::content_new<LinkElem>({std::move(dest), std::move(*body)});
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable link_make_table()
 {
     fnd::ElementTable t = fnd::element_table<LinkElem>("link", "Link", "Links to a URL or a location in the document.",
                                                        LinkElem::fields);
-    t.element_construct = &construct;
+    t.element_construct = &link_construct;
     t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable LinkElem::table = make_table();
+constinit const fnd::ElementTable LinkElem::table = link_make_table();
 
 fnd::Content link_body_from_url(const fnd::Str& url)
 {

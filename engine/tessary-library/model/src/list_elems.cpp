@@ -114,7 +114,7 @@ fnd::Smart<std::int64_t> start_default() { return {}; }
 lay::Alignment number_align_default() { return lay::Alignment::both(lay::HAlignment::End, lay::VAlignment::Top); }
 fnd::Content separator_default() { return default_term_separator(); }
 
-Numbering numbering_default()
+Numbering list_elems_numbering_default()
 {
     auto pattern = parse_numbering_pattern("1.");
     if (!pattern)
@@ -144,7 +144,7 @@ constexpr fnd::FieldTableEntry ListElem::fields[] = {
 
 constexpr fnd::FieldTableEntry EnumElem::fields[] = {
     fnd::settable_field<EnumElem, &Fields::tight, "tight", &tight_default>(tight_docs),
-    fnd::settable_field<EnumElem, &Fields::numbering, "numbering", &numbering_default>(
+    fnd::settable_field<EnumElem, &Fields::numbering, "numbering", &list_elems_numbering_default>(
         "How to number the items: a pattern or a function of the numbers."),
     fnd::settable_field<EnumElem, &Fields::start, "start", &start_default>(
         "The number of the first item; auto: 1, or the number of items when reversed."),
@@ -239,7 +239,7 @@ diag::SourceResult<TermsElem::Fields> read_terms(fnd::Arguments& args)
 }
 
 template <typename E, fnd::FieldName Name, typename T>
-void push_given(fnd::Styles& styles, fnd::Settable<T>& given)
+void list_elems_push_given(fnd::Styles& styles, fnd::Settable<T>& given)
 {
     if (given)
         fnd::set_field<E, Name>(styles, std::move(*given));
@@ -256,11 +256,11 @@ diag::SourceResult<fnd::Styles> set_list(fnd::EngineContext&, fnd::Arguments& ar
 {
     ListElem::Fields f = TESSARY_TRY(read_list(args));
     fnd::Styles styles;
-    push_given<ListElem, "tight">(styles, f.tight);
-    push_given<ListElem, "marker">(styles, f.marker);
-    push_given<ListElem, "indent">(styles, f.indent);
-    push_given<ListElem, "body-indent">(styles, f.body_indent);
-    push_given<ListElem, "spacing">(styles, f.spacing);
+    list_elems_push_given<ListElem, "tight">(styles, f.tight);
+    list_elems_push_given<ListElem, "marker">(styles, f.marker);
+    list_elems_push_given<ListElem, "indent">(styles, f.indent);
+    list_elems_push_given<ListElem, "body-indent">(styles, f.body_indent);
+    list_elems_push_given<ListElem, "spacing">(styles, f.spacing);
     return styles;
 }
 
@@ -275,15 +275,15 @@ diag::SourceResult<fnd::Styles> set_enum(fnd::EngineContext&, fnd::Arguments& ar
 {
     EnumElem::Fields f = TESSARY_TRY(read_enum(args));
     fnd::Styles styles;
-    push_given<EnumElem, "tight">(styles, f.tight);
-    push_given<EnumElem, "numbering">(styles, f.numbering);
-    push_given<EnumElem, "start">(styles, f.start);
-    push_given<EnumElem, "full">(styles, f.full);
-    push_given<EnumElem, "reversed">(styles, f.reversed);
-    push_given<EnumElem, "indent">(styles, f.indent);
-    push_given<EnumElem, "body-indent">(styles, f.body_indent);
-    push_given<EnumElem, "spacing">(styles, f.spacing);
-    push_given<EnumElem, "number-align">(styles, f.number_align);
+    list_elems_push_given<EnumElem, "tight">(styles, f.tight);
+    list_elems_push_given<EnumElem, "numbering">(styles, f.numbering);
+    list_elems_push_given<EnumElem, "start">(styles, f.start);
+    list_elems_push_given<EnumElem, "full">(styles, f.full);
+    list_elems_push_given<EnumElem, "reversed">(styles, f.reversed);
+    list_elems_push_given<EnumElem, "indent">(styles, f.indent);
+    list_elems_push_given<EnumElem, "body-indent">(styles, f.body_indent);
+    list_elems_push_given<EnumElem, "spacing">(styles, f.spacing);
+    list_elems_push_given<EnumElem, "number-align">(styles, f.number_align);
     return styles;
 }
 
@@ -298,11 +298,11 @@ diag::SourceResult<fnd::Styles> set_terms(fnd::EngineContext&, fnd::Arguments& a
 {
     TermsElem::Fields f = TESSARY_TRY(read_terms(args));
     fnd::Styles styles;
-    push_given<TermsElem, "tight">(styles, f.tight);
-    push_given<TermsElem, "separator">(styles, f.separator);
-    push_given<TermsElem, "indent">(styles, f.indent);
-    push_given<TermsElem, "hanging-indent">(styles, f.hanging_indent);
-    push_given<TermsElem, "spacing">(styles, f.spacing);
+    list_elems_push_given<TermsElem, "tight">(styles, f.tight);
+    list_elems_push_given<TermsElem, "separator">(styles, f.separator);
+    list_elems_push_given<TermsElem, "indent">(styles, f.indent);
+    list_elems_push_given<TermsElem, "hanging-indent">(styles, f.hanging_indent);
+    list_elems_push_given<TermsElem, "spacing">(styles, f.spacing);
     return styles;
 }
 
@@ -325,7 +325,7 @@ fnd::Scope item_scope()
 }
 
 template <typename List, typename Item>
-constexpr fnd::ElementTable make_table(std::string_view name, std::string_view title, std::string_view docs,
+constexpr fnd::ElementTable list_elems_make_table(std::string_view name, std::string_view title, std::string_view docs,
                                        diag::SourceResult<fnd::Content> (*construct)(fnd::EngineContext&, fnd::Arguments&),
                                        diag::SourceResult<fnd::Styles> (*set)(fnd::EngineContext&, fnd::Arguments&))
 {
@@ -339,11 +339,11 @@ constexpr fnd::ElementTable make_table(std::string_view name, std::string_view t
 
 } // namespace
 
-constinit const fnd::ElementTable ListElem::table = make_table<ListElem, ListItemElem>(
+constinit const fnd::ElementTable ListElem::table = list_elems_make_table<ListElem, ListItemElem>(
     "list", "Bullet List", "A bullet list.", &construct_list, &set_list);
-constinit const fnd::ElementTable EnumElem::table = make_table<EnumElem, EnumItemElem>(
+constinit const fnd::ElementTable EnumElem::table = list_elems_make_table<EnumElem, EnumItemElem>(
     "enum", "Numbered List", "A numbered list.", &construct_enum, &set_enum);
-constinit const fnd::ElementTable TermsElem::table = make_table<TermsElem, TermItemElem>(
+constinit const fnd::ElementTable TermsElem::table = list_elems_make_table<TermsElem, TermItemElem>(
     "terms", "Term List", "A list of terms and their descriptions.", &construct_terms, &set_terms);
 
 fnd::Content content_list(std::vector<fnd::Content> items, bool tight)

@@ -87,7 +87,7 @@ namespace {
 
 fnd::Smart<fnd::ContentOrNone> title_default() { return {}; }
 fnd::LocatableSelector target_default() { return {fnd::Selector::elem(HeadingElem::table)}; }
-std::optional<std::int64_t> depth_default() { return std::nullopt; }
+std::optional<std::int64_t> outline_depth_default() { return std::nullopt; }
 fnd::Smart<OutlineIndent> indent_default() { return {}; }
 
 // A dot repeated with a little room between the dots.
@@ -104,7 +104,7 @@ constexpr fnd::FieldTableEntry OutlineElem::fields[] = {
         "The title of the outline; auto: the local word for a table of contents."),
     fnd::settable_field<OutlineElem, &Fields::target, "target", &target_default>(
         "The kind of element to include in the outline."),
-    fnd::settable_field<OutlineElem, &Fields::depth, "depth", &depth_default>(
+    fnd::settable_field<OutlineElem, &Fields::depth, "depth", &outline_depth_default>(
         "The maximum level up to which elements are included; none: every level."),
     fnd::settable_field<OutlineElem, &Fields::indent, "indent", &indent_default>(
         "How to indent the entries of the outline."),
@@ -153,7 +153,7 @@ diag::SourceResult<fnd::Content> construct_outline(fnd::EngineContext&, fnd::Arg
 }
 
 template <fnd::FieldName Name, typename T>
-void push_given(fnd::Styles& styles, fnd::Settable<T>& given)
+void outline_push_given(fnd::Styles& styles, fnd::Settable<T>& given)
 {
     if (given)
         fnd::set_field<OutlineElem, Name>(styles, std::move(*given));
@@ -163,10 +163,10 @@ diag::SourceResult<fnd::Styles> set_outline(fnd::EngineContext&, fnd::Arguments&
 {
     OutlineArgs a = TESSARY_TRY(read_outline(args));
     fnd::Styles styles;
-    push_given<"title">(styles, a.title);
-    push_given<"target">(styles, a.target);
-    push_given<"depth">(styles, a.depth);
-    push_given<"indent">(styles, a.indent);
+    outline_push_given<"title">(styles, a.title);
+    outline_push_given<"target">(styles, a.target);
+    outline_push_given<"depth">(styles, a.depth);
+    outline_push_given<"indent">(styles, a.indent);
     return styles;
 }
 

@@ -40,7 +40,7 @@ using layout::AbsLength;
 
 namespace {
 
-const OutlineEntryElem::Fields& own(const fnd::Content& entry) { return fnd::content_fields<OutlineEntryElem>(entry); }
+const OutlineEntryElem::Fields& outline_entry_own(const fnd::Content& entry) { return fnd::content_fields<OutlineEntryElem>(entry); }
 
 diag::Diagnostics cannot_outline(const fnd::Content& element, syntax::Span span)
 {
@@ -105,7 +105,7 @@ layout::Rel rel_times(layout::Rel r, double k)
 
 diag::SourceResult<fnd::Content> outline_entry_body(const fnd::Content& entry, syntax::Span span)
 {
-    const fnd::Content& element = own(entry).element;
+    const fnd::Content& element = outline_entry_own(entry).element;
     const intro::OutlineSourceOps* ops = source_ops(element);
     if (ops == nullptr)
         return std::unexpected(cannot_outline(element, span));
@@ -115,7 +115,7 @@ diag::SourceResult<fnd::Content> outline_entry_body(const fnd::Content& entry, s
 diag::SourceResult<fnd::Content> outline_entry_page(const fnd::Content& entry, fnd::EngineContext& engine,
                                                     const fnd::StyleChain& styles, syntax::Span span)
 {
-    const fnd::Location location = TESSARY_TRY(element_location(own(entry).element, span));
+    const fnd::Location location = TESSARY_TRY(element_location(outline_entry_own(entry).element, span));
     const intro::LayoutIndexHandle index = intro::introspector_of(engine);
     std::optional<intro::RefNumbering> numbering = index.page_numbering(location);
     if (!numbering)
@@ -127,7 +127,7 @@ diag::SourceResult<std::optional<fnd::Content>> outline_entry_prefix(const fnd::
                                                                      fnd::EngineContext& engine,
                                                                      const fnd::StyleChain& styles, syntax::Span span)
 {
-    const fnd::Content& element = own(entry).element;
+    const fnd::Content& element = outline_entry_own(entry).element;
     const intro::OutlineSourceOps* ops = source_ops(element);
     if (ops == nullptr)
         return std::unexpected(cannot_outline(element, span));
@@ -182,7 +182,7 @@ diag::SourceResult<fnd::Content> outline_entry_indented(const fnd::Content& entr
     if (!outline_location)
         return std::unexpected(diag::error_at(span, "must be called within the context of an outline"));
 
-    const std::int64_t level = own(entry).level;
+    const std::int64_t level = outline_entry_own(entry).level;
     AbsLength prefix_width;
     AbsLength own_width;
     if (prefix) {

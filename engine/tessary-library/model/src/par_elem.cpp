@@ -90,7 +90,7 @@ static_assert(fnd::field_id<ParElem, "justify"> == ParElem::justify_field);
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> par_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto leading = TESSARY_TRY(args.named<layout::Length>("leading"));
     auto spacing = TESSARY_TRY(args.named<layout::Length>("spacing"));
@@ -104,7 +104,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
                                       hanging_indent, std::move(body)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> par_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<ParElem, layout::Length, "leading">(args, styles)));
@@ -118,7 +118,7 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
 }
 
 // Located, and marked in the tagged structure of the output.
-const void* capabilities(fnd::CapabilityId id)
+const void* par_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     if (id == fnd::Locatable::id || id == fnd::Taggable::id)
@@ -134,20 +134,20 @@ fnd::Scope scope()
     return scope;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable par_make_table()
 {
     fnd::ElementTable t = fnd::element_table<ParElem>("par", "Paragraph", "A logical subdivison of textual content.",
                                                       ParElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &par_construct;
+    t.element_set = &par_set;
     t.element_scope = &scope;
-    t.element_capability = &capabilities;
+    t.element_capability = &par_capabilities;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable ParElem::table = make_table();
+constinit const fnd::ElementTable ParElem::table = par_make_table();
 
 fnd::Content content_par(fnd::Content body)
 {

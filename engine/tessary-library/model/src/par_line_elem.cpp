@@ -44,7 +44,7 @@ constexpr fnd::FieldTableEntry ParLineElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> par_line_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<ParLineElem, NumberingSetting, "numbering">(args, styles)));
@@ -64,7 +64,7 @@ constexpr fnd::ElementTable make_line_table()
                                                           ParLineElem::fields);
     t.keywords = line_keywords;
     t.element_construct = &fnd::construct_refused;
-    t.element_set = &set;
+    t.element_set = &par_line_set;
     t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;
 }

@@ -25,7 +25,7 @@ bool block_default() { return false; }
 fnd::Smart<bool> quotes_default() { return {}; }
 std::optional<QuoteAttribution> attribution_default() { return std::nullopt; }
 
-layout::Length em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
+layout::Length quote_em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
 
 } // namespace
 
@@ -59,14 +59,14 @@ diag::SourceResult<QuoteSettings> read(fnd::Arguments& args)
     return s;
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> quote_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     QuoteSettings s = TESSARY_TRY(read(args));
     auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
     return fnd::content_new<QuoteElem>({s.block, s.quotes, std::move(s.attribution), std::move(body)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> quote_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     QuoteSettings s = TESSARY_TRY(read(args));
     fnd::Styles styles;
@@ -87,24 +87,24 @@ void push(fnd::Styles& styles, const fnd::ElementTable& element, std::string_vie
 
 // A block quote is indented by 1em on both sides, 2.4em below the text before it and
 // 1.8em above the text after.
-fnd::Styles default_styles(const fnd::Content& quote, const fnd::StyleChain& styles)
+fnd::Styles quote_default_styles(const fnd::Content& quote, const fnd::StyleChain& styles)
 {
     fnd::Styles out;
     if (!quote_is_block(quote, styles))
         return out;
-    push(out, layout::PadElem::table, "left", layout::Rel{layout::Ratio{}, em(1.0)});
-    push(out, layout::PadElem::table, "right", layout::Rel{layout::Ratio{}, em(1.0)});
+    push(out, layout::PadElem::table, "left", layout::Rel{layout::Ratio{}, quote_em(1.0)});
+    push(out, layout::PadElem::table, "right", layout::Rel{layout::Ratio{}, quote_em(1.0)});
     push(out, layout::BlockElem::table, "above",
-         fnd::Smart<layout::Spacing>(layout::Spacing{layout::Rel{layout::Ratio{}, em(2.4)}}));
+         fnd::Smart<layout::Spacing>(layout::Spacing{layout::Rel{layout::Ratio{}, quote_em(2.4)}}));
     push(out, layout::BlockElem::table, "below",
-         fnd::Smart<layout::Spacing>(layout::Spacing{layout::Rel{layout::Ratio{}, em(1.8)}}));
+         fnd::Smart<layout::Spacing>(layout::Spacing{layout::Rel{layout::Ratio{}, quote_em(1.8)}}));
     return out;
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* quote_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
-    static constexpr fnd::DefaultStylesOps styles{&default_styles};
+    static constexpr fnd::DefaultStylesOps styles{&quote_default_styles};
     if (id == fnd::Locatable::id || id == fnd::Taggable::id)
         return &marker;
     if (id == fnd::DefaultStyles::id)
@@ -112,19 +112,19 @@ const void* capabilities(fnd::CapabilityId id)
     return nullptr;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable quote_make_table()
 {
     fnd::ElementTable t = fnd::element_table<QuoteElem>("quote", "Quote", "A quotation, inline or as a block.",
                                                         QuoteElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
-    t.element_capability = &capabilities;
+    t.element_construct = &quote_construct;
+    t.element_set = &quote_set;
+    t.element_capability = &quote_capabilities;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable QuoteElem::table = make_table();
+constinit const fnd::ElementTable QuoteElem::table = quote_make_table();
 
 bool quote_is_block(const fnd::Content& quote, const fnd::StyleChain& styles)
 {

@@ -12,26 +12,26 @@ namespace fnd = tessary::foundations;
 
 namespace {
 
-using Fields = RefElem::Fields;
+using RefFields = RefElem::Fields;
 
-SupplementSetting supplement_default() { return SupplementSetting{}; }
+SupplementSetting ref_supplement_default() { return SupplementSetting{}; }
 ReferenceForm form_default() { return ReferenceForm::Normal; }
 
 } // namespace
 
 constexpr fnd::FieldTableEntry RefElem::fields[] = {
-    fnd::stored_field<RefElem, &Fields::target>("target", "The target label that should be referenced.",
+    fnd::stored_field<RefElem, &RefFields::target>("target", "The target label that should be referenced.",
                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<RefElem, &Fields::supplement, "supplement", &supplement_default>(
+    fnd::settable_field<RefElem, &RefFields::supplement, "supplement", &ref_supplement_default>(
         "A supplement for the reference."),
-    fnd::settable_field<RefElem, &Fields::form, "form", &form_default>("The kind of reference to produce."),
-    synthesized_field<RefElem, &Fields::citation>("citation", "The citation a bibliography key stands for."),
-    synthesized_field<RefElem, &Fields::element>("element", "The referenced element."),
+    fnd::settable_field<RefElem, &RefFields::form, "form", &form_default>("The kind of reference to produce."),
+    synthesized_field<RefElem, &RefFields::citation>("citation", "The citation a bibliography key stands for."),
+    synthesized_field<RefElem, &RefFields::element>("element", "The referenced element."),
 };
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> ref_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto target = TESSARY_TRY(args.expect<fnd::Label>("target"));
     auto supplement = TESSARY_TRY(args.named<SupplementSetting>("supplement"));
@@ -39,7 +39,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return fnd::content_new<RefElem>({target, std::move(supplement), form, std::nullopt, std::nullopt});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> ref_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<RefElem, SupplementSetting, "supplement">(args, styles)));
@@ -47,7 +47,7 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* ref_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::FieldCompletionOps completion{&complete_reference};
@@ -58,19 +58,19 @@ const void* capabilities(fnd::CapabilityId id)
     return nullptr;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable ref_make_table()
 {
     fnd::ElementTable t = fnd::element_table<RefElem>(
         "ref", "Reference", "A reference to a label or bibliography.", RefElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
-    t.element_capability = &capabilities;
+    t.element_construct = &ref_construct;
+    t.element_set = &ref_set;
+    t.element_capability = &ref_capabilities;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable RefElem::table = make_table();
+constinit const fnd::ElementTable RefElem::table = ref_make_table();
 
 SupplementSetting get_ref_supplement(const fnd::StyleChain& styles) { return get_ref_supplement_ref(styles); }
 

@@ -27,13 +27,13 @@ constexpr fnd::FieldTableEntry TitleElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> title_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto body = TESSARY_TRY(args.find<fnd::Smart<fnd::Content>>());
     return fnd::content_new<TitleElem>({std::move(body)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> title_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     if (auto body = TESSARY_TRY(args.find<fnd::Smart<fnd::Content>>()))
@@ -41,35 +41,35 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-layout::Length em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
+layout::Length title_em(double amount) { return layout::Length{layout::AbsLength(), layout::Em(amount)}; }
 
 template <typename T>
-void set_block(fnd::Styles& styles, std::string_view field, T value)
+void title_set_block(fnd::Styles& styles, std::string_view field, T value)
 {
     styles.push(fnd::StyleProperty::make(layout::BlockElem::table, *layout::BlockElem::table.element_field_id(field),
                                          std::move(value)));
 }
 
-fnd::Smart<layout::Spacing> spacing_em(double amount)
+fnd::Smart<layout::Spacing> title_spacing_em(double amount)
 {
-    return fnd::Smart<layout::Spacing>(layout::Spacing{layout::Rel{layout::Ratio{}, em(amount)}});
+    return fnd::Smart<layout::Spacing>(layout::Spacing{layout::Rel{layout::Ratio{}, title_em(amount)}});
 }
 
-fnd::Styles default_styles(const fnd::Content&, const fnd::StyleChain&)
+fnd::Styles title_default_styles(const fnd::Content&, const fnd::StyleChain&)
 {
     fnd::Styles out;
-    fnd::set_field<fnd::TextElem, "size", text::TextSize>(out, text::TextSize{em(1.7)});
+    fnd::set_field<fnd::TextElem, "size", text::TextSize>(out, text::TextSize{title_em(1.7)});
     fnd::set_field<fnd::TextElem, "weight", text::TextWeight>(out, text::TextWeight{700});
-    set_block(out, "above", spacing_em(1.125));
-    set_block(out, "below", spacing_em(0.75));
-    set_block(out, "sticky", true);
+    title_set_block(out, "above", title_spacing_em(1.125));
+    title_set_block(out, "below", title_spacing_em(0.75));
+    title_set_block(out, "sticky", true);
     return out;
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* title_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
-    static constexpr fnd::DefaultStylesOps styles{&default_styles};
+    static constexpr fnd::DefaultStylesOps styles{&title_default_styles};
     if (id == fnd::Locatable::id || id == fnd::Taggable::id)
         return &marker;
     if (id == fnd::DefaultStyles::id)
@@ -77,18 +77,18 @@ const void* capabilities(fnd::CapabilityId id)
     return nullptr;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable title_make_table()
 {
     fnd::ElementTable t = fnd::element_table<TitleElem>("title", "Title", "A document title.", TitleElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
-    t.element_capability = &capabilities;
+    t.element_construct = &title_construct;
+    t.element_set = &title_set;
+    t.element_capability = &title_capabilities;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable TitleElem::table = make_table();
+constinit const fnd::ElementTable TitleElem::table = title_make_table();
 
 diag::HintedResult<fnd::Content> show_title(const fnd::Content& title, const fnd::StyleChain& styles)
 {

@@ -11,7 +11,7 @@
 namespace tessary::model {
 namespace {
 
-std::string read_ok(std::string_view text)
+std::string bib_yaml_reader_read_ok(std::string_view text)
 {
     auto library = yaml_bibliography_read(text);
     if (!library)
@@ -48,7 +48,7 @@ TEST(YamlBibliographyReaderTest, ReadsEntries)
         {"---\n...\n", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(read_ok(c.text), c.library) << c.text;
+        EXPECT_EQ(bib_yaml_reader_read_ok(c.text), c.library) << c.text;
 }
 
 TEST(YamlBibliographyReaderTest, ReadsARealisticFile)
@@ -124,7 +124,7 @@ TEST(YamlBibliographyReaderTest, NestingStopsAtTheDepthLimit)
     ASSERT_FALSE(deep.has_value());
     EXPECT_EQ(deep.error().cause, "recursion limit exceeded");
     EXPECT_EQ(deep.error().mark.column, 7 + bib_depth_limit - 2);
-    EXPECT_EQ(read_ok(std::string(100'000, '[')), "error: bibliography must be a mapping from entry keys to entries");
+    EXPECT_EQ(bib_yaml_reader_read_ok(std::string(100'000, '[')), "error: bibliography must be a mapping from entry keys to entries");
 }
 
 TEST(YamlBibliographyReaderTest, AliasesAreChargedForWhatTheyCopy)

@@ -11,25 +11,25 @@ namespace {
 
 using foundations::Bytes;
 
-syntax::FileId file_at(std::string_view path)
+syntax::FileId bibliography_load_file_at(std::string_view path)
 {
     return *syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make(path));
 }
 
-const syntax::Span first_span = *syntax::Span::from_number(file_at("/main.tsr"), 50);
-const syntax::Span second_span = *syntax::Span::from_number(file_at("/main.tsr"), 51);
+const syntax::Span first_span = *syntax::Span::from_number(bibliography_load_file_at("/main.tsr"), 50);
+const syntax::Span second_span = *syntax::Span::from_number(bibliography_load_file_at("/main.tsr"), 51);
 
-loading::LoadedData loaded(std::string_view path, std::string_view text, syntax::Span span)
+loading::LoadedData bibliography_load_loaded(std::string_view path, std::string_view text, syntax::Span span)
 {
     loading::LoadedData data;
     data.span = span;
     data.bytes = Bytes::copy_of({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    data.file = file_at(path);
+    data.file = bibliography_load_file_at(path);
     return data;
 }
 
 // "keys: a b" or "error: message @ first|second|the file".
-std::string outcome(const diag::SourceResult<LoadedBibliographyRef>& result)
+std::string bibliography_load_outcome(const diag::SourceResult<LoadedBibliographyRef>& result)
 {
     if (!result) {
         EXPECT_EQ(result.error().size(), 1u);
@@ -62,28 +62,28 @@ TEST(BibliographyLoadTest, MergesSourcesAndReportsKeys)
         {"", "", "keys:"},
     };
     for (const Case& c : cases) {
-        std::vector<loading::LoadedData> sources{loaded("/a.bib", c.first, first_span)};
+        std::vector<loading::LoadedData> sources{bibliography_load_loaded("/a.bib", c.first, first_span)};
         if (!c.second.empty())
-            sources.push_back(loaded("/b.yml", c.second, second_span));
-        EXPECT_EQ(outcome(bibliography_load(sources)), c.outcome) << c.first << " + " << c.second;
+            sources.push_back(bibliography_load_loaded("/b.yml", c.second, second_span));
+        EXPECT_EQ(bibliography_load_outcome(bibliography_load(sources)), c.outcome) << c.first << " + " << c.second;
     }
     // An unknown extension fails at its source.
-    const loading::LoadedData json[] = {loaded("/refs.json", "{}", second_span)};
-    EXPECT_EQ(outcome(bibliography_load(json)),
+    const loading::LoadedData json[] = {bibliography_load_loaded("/refs.json", "{}", second_span)};
+    EXPECT_EQ(bibliography_load_outcome(bibliography_load(json)),
               "error: unknown bibliography format (must be .yaml/.yml or .bib) @ second");
 }
 
 TEST(BibliographyLoadTest, SameSourcesGiveTheSameSharedRecord)
 {
-    const loading::LoadedData sources[] = {loaded("/a.bib", "@book{k, title = {T}}", first_span)};
+    const loading::LoadedData sources[] = {bibliography_load_loaded("/a.bib", "@book{k, title = {T}}", first_span)};
     auto once = bibliography_load(sources);
-    const loading::LoadedData again_sources[] = {loaded("/a.bib", "@book{k, title = {T}}", first_span)};
+    const loading::LoadedData again_sources[] = {bibliography_load_loaded("/a.bib", "@book{k, title = {T}}", first_span)};
     auto again = bibliography_load(again_sources);
     ASSERT_TRUE(once && again);
     EXPECT_EQ(once->get(), again->get());
     EXPECT_EQ((*once)->hash(), bibliography_sources_hash(again_sources));
     // Other bytes, or the same bytes under another name, are other sources.
-    const loading::LoadedData other[] = {loaded("/b.bib", "@book{k, title = {T}}", first_span)};
+    const loading::LoadedData other[] = {bibliography_load_loaded("/b.bib", "@book{k, title = {T}}", first_span)};
     EXPECT_NE(bibliography_sources_hash(other), (*once)->hash());
     ASSERT_EQ((*once)->items().size(), 1u);
     EXPECT_EQ((*once)->items()[0].id, "k");
@@ -95,14 +95,14 @@ TEST(BibliographyLoadTest, SameSourcesGiveTheSameSharedRecord)
 TEST(BibliographyLoadTest, InheritsThroughCrossrefAndXdata)
 {
     const loading::LoadedData sources[] = {
-        loaded("/a.bib",
+        bibliography_load_loaded("/a.bib",
                "@incollection{part, title = {Part}, crossref = {whole}, xdata = {pub, gone}}"
                "@book{whole, title = {Whole}, editor = {Ed, A}, year = 2000, crossref = {nowhere}}"
                "@xdata{pub, publisher = {Pub}, year = 1990}"
                "@article{art, crossref = {jnl}}",
                first_span),
         // A parent in a later source is found too.
-        loaded("/b.bib", "@periodical{jnl, title = {Journal}, volume = 3}", second_span),
+        bibliography_load_loaded("/b.bib", "@periodical{jnl, title = {Journal}, volume = 3}", second_span),
     };
     auto result = bibliography_load(sources);
     ASSERT_TRUE(result.has_value()) << result.error()[0].message.str();
@@ -135,8 +135,8 @@ TEST(BibliographyLoadTest, InheritsThroughCrossrefAndXdata)
         {"@book{a, crossref = {p}} @book{b, crossref = {p}} @book{p}", "keys: a b p"},
     };
     for (const Cycle& c : cycles) {
-        const loading::LoadedData one[] = {loaded("/c.bib", c.text, first_span)};
-        EXPECT_EQ(outcome(bibliography_load(one)), c.outcome) << c.text;
+        const loading::LoadedData one[] = {bibliography_load_loaded("/c.bib", c.text, first_span)};
+        EXPECT_EQ(bibliography_load_outcome(bibliography_load(one)), c.outcome) << c.text;
     }
 
     // A long chain is followed without deep recursion.
@@ -145,7 +145,7 @@ TEST(BibliographyLoadTest, InheritsThroughCrossrefAndXdata)
     for (int i = 0; i < length; ++i)
         chain += "@misc{k" + std::to_string(i) + ", crossref = {k" + std::to_string(i + 1) + "}}\n";
     chain += "@misc{k" + std::to_string(length) + ", title = {End}}\n";
-    const loading::LoadedData long_chain[] = {loaded("/long.bib", chain, first_span)};
+    const loading::LoadedData long_chain[] = {bibliography_load_loaded("/long.bib", chain, first_span)};
     auto deep = bibliography_load(long_chain);
     ASSERT_TRUE(deep.has_value());
     EXPECT_EQ((*deep)->items()[0].variables.at("title"), "End");

@@ -15,13 +15,13 @@ using foundations::Bytes;
 using foundations::Str;
 using foundations::Value;
 
-syntax::FileId file_at(std::string_view path)
+syntax::FileId citation_style_file_at(std::string_view path)
 {
     return *syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make(path));
 }
 
-const syntax::Span style_span = *syntax::Span::from_number(file_at("/main.tsr"), 60);
-const syntax::Span other_span = *syntax::Span::from_number(file_at("/main.tsr"), 61);
+const syntax::Span style_span = *syntax::Span::from_number(citation_style_file_at("/main.tsr"), 60);
+const syntax::Span other_span = *syntax::Span::from_number(citation_style_file_at("/main.tsr"), 61);
 
 constexpr std::string_view small_style =
     R"(<style xmlns="http://purl.org/net/xbiblio/csl" class="note" version="1.0"><info><title>Small</title></info>)"

@@ -36,9 +36,9 @@ using fnd::Value;
 using fnd::testing::ArgList;
 
 Content txt(std::string_view s) { return fnd::content_text(Str(s)); }
-Value text(std::string_view s) { return Value(txt(s)); }
+Value document_text(std::string_view s) { return Value(txt(s)); }
 
-struct Engine {
+struct DocumentEngine {
     fnd::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext context{sink, route};
@@ -46,14 +46,14 @@ struct Engine {
 
 fnd::Styles set_rule(const fnd::ElementTable& element, const ArgList& args)
 {
-    Engine e;
+    DocumentEngine e;
     fnd::Arguments built = args.build();
     return *element.element_set(e.context, built);
 }
 
-Content build(const fnd::ElementTable& element, const ArgList& args)
+Content document_build(const fnd::ElementTable& element, const ArgList& args)
 {
-    Engine e;
+    DocumentEngine e;
     fnd::Arguments built = args.build();
     return *element.element_construct(e.context, built);
 }
@@ -72,13 +72,13 @@ TEST(Emphasis, ShownUnderOneTextProperty)
         {content_strong(txt("a")), &none, "styled(child: [a], styles: Styles [Set(text.#weight-delta: WeightDelta(300))])"},
         // A set rule's delta, unless the element has its own.
         {content_strong(txt("a")), &zero, "styled(child: [a], styles: Styles [Set(text.#weight-delta: WeightDelta(0))])"},
-        {build(StrongElem::table, ArgList().pos(text("a")).named("delta", Value(100))), &zero,
+        {document_build(StrongElem::table, ArgList().pos(document_text("a")).named("delta", Value(100))), &zero,
          "styled(child: [a], styles: Styles [Set(text.#weight-delta: WeightDelta(100))])"},
         {content_emph(txt("a")), &none, "styled(child: [a], styles: Styles [Set(text.#italic-toggle: ItalicToggle(true))])"},
     };
     for (const auto& c : cases) {
         for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
-            Engine e;
+            DocumentEngine e;
             const fnd::StyleChain chain(*c.styles);
             const fnd::NativeRule rule = rules.find(c.element.element(), target);
             ASSERT_NE(rule, nullptr);
@@ -114,7 +114,7 @@ TEST(Document, MetadataAddsUpOverSetRules)
 {
     // The first rule sets title and author, the second only the title, as emphasised text.
     const fnd::Styles first = set_rule(
-        DocumentElem::table, ArgList().named("title", text("Draft")).named("author", Value(fnd::Array({Value(Str("A")), Value(Str("B"))}))));
+        DocumentElem::table, ArgList().named("title", document_text("Draft")).named("author", Value(fnd::Array({Value(Str("A")), Value(Str("B"))}))));
     const fnd::Styles second = set_rule(
         DocumentElem::table,
         ArgList().named("title", Value(fnd::content_sequence({txt("The "), content_emph(txt("Sea")), txt(" Book")}))));
@@ -131,8 +131,8 @@ TEST(Document, MetadataAddsUpOverSetRules)
 
 TEST(Title, FiveWaysToFindWhatToShow)
 {
-    const fnd::Styles document_title = set_rule(DocumentElem::table, ArgList().named("title", text("Report")));
-    const fnd::Styles title_body = set_rule(TitleElem::table, ArgList().pos(text("X")));
+    const fnd::Styles document_title = set_rule(DocumentElem::table, ArgList().named("title", document_text("Report")));
+    const fnd::Styles title_body = set_rule(TitleElem::table, ArgList().pos(document_text("X")));
     fnd::Styles both = document_title;
     for (std::size_t i = 0; i < title_body.size(); ++i)
         both.push(title_body.entry(i));
@@ -143,12 +143,12 @@ TEST(Title, FiveWaysToFindWhatToShow)
         const fnd::Styles* styles;
         std::string shown;
     } cases[] = {
-        {"its own body", build(TitleElem::table, ArgList().pos(text("Intro"))), &document_title, "[Intro]"},
-        {"the document's title", build(TitleElem::table, ArgList()), &document_title, "[Report]"},
-        {"a set rule's body first", build(TitleElem::table, ArgList()), &both, "[X]"},
-        {"an own auto passes over the set rule", build(TitleElem::table, ArgList().pos(Value::auto_())), &both,
+        {"its own body", document_build(TitleElem::table, ArgList().pos(document_text("Intro"))), &document_title, "[Intro]"},
+        {"the document's title", document_build(TitleElem::table, ArgList()), &document_title, "[Report]"},
+        {"a set rule's body first", document_build(TitleElem::table, ArgList()), &both, "[X]"},
+        {"an own auto passes over the set rule", document_build(TitleElem::table, ArgList().pos(Value::auto_())), &both,
          "[Report]"},
-        {"nothing to show", build(TitleElem::table, ArgList()), &none,
+        {"nothing to show", document_build(TitleElem::table, ArgList()), &none,
          "document title was not set; set the title with `set document(title: [...])`; or provide an explicit "
          "body with `title[..]`"},
     };
@@ -167,7 +167,7 @@ TEST(Title, FiveWaysToFindWhatToShow)
     const auto* defaults = fnd::element_capability<fnd::DefaultStyles>(TitleElem::table);
     ASSERT_NE(defaults, nullptr);
     const fnd::StyleChain plain;
-    EXPECT_EQ(fnd::value_debug(Value(defaults->default_styles(build(TitleElem::table, ArgList()), plain))),
+    EXPECT_EQ(fnd::value_debug(Value(defaults->default_styles(document_build(TitleElem::table, ArgList()), plain))),
               "Styles [Set(text.size: TextSize(1.7em)), Set(text.weight: TextWeight(\"bold\")), Set(block.above: "
               "Custom(Rel(0% + 1.13em))), Set(block.below: Custom(Rel(0% + 0.75em))), Set(block.sticky: true)]");
 }

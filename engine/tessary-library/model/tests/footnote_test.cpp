@@ -31,37 +31,37 @@ using fnd::Value;
 using fnd::testing::ArgList;
 using intro::testing::loc;
 
-Value text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
+Value footnote_text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
 Value label(std::string_view name) { return Value(*fnd::label_new(name)); }
 
-struct Engine {
+struct FootnoteEngine {
     fnd::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext context{sink, route};
 };
 
-Content build(const fnd::ElementTable& element, const ArgList& args)
+Content footnote_build(const fnd::ElementTable& element, const ArgList& args)
 {
-    Engine e;
+    FootnoteEngine e;
     fnd::Arguments built = args.build();
     return *element.element_construct(e.context, built);
 }
 
 TEST(Footnotes, CallsAndSetRules)
 {
-    const Value note = Value(build(FootnoteElem::table, ArgList().pos(text("n"))));
+    const Value note = Value(footnote_build(FootnoteElem::table, ArgList().pos(footnote_text("n"))));
     const fnd::testing::ElementCallCase cases[] = {
-        {&FootnoteElem::table, ArgList().pos(text("n")), "footnote(body: [n])", "empty"},
+        {&FootnoteElem::table, ArgList().pos(footnote_text("n")), "footnote(body: [n])", "empty"},
         // Only a label value makes a reference; a string is text.
         {&FootnoteElem::table, ArgList().pos(label("a")), "footnote(body: <a>)", "empty"},
         {&FootnoteElem::table, ArgList().pos(Value(Str("a"))), "footnote(body: [a])", "empty"},
         {&FootnoteElem::table, ArgList().pos(Value(1)), "error: expected content or label, found integer", "empty"},
         {&FootnoteElem::table, ArgList(), "error: missing argument: body", "empty"},
-        {&FootnoteElem::table, ArgList().pos(text("n")).named("numbering", Value(Str("*"))),
+        {&FootnoteElem::table, ArgList().pos(footnote_text("n")).named("numbering", Value(Str("*"))),
          "footnote(numbering: \"*\", body: [n])", "Set(footnote.numbering: \"*\")"},
         {&FootnoteEntryElem::table, ArgList().pos(note).named("gap", Value(layout::Length::from_pt(2))),
          "entry(note: footnote(body: [n]), gap: 2pt)", "Set(entry.gap: 2pt)"},
-        {&FootnoteEntryElem::table, ArgList().pos(text("n")), "error: expected footnote, found text", "empty"},
+        {&FootnoteEntryElem::table, ArgList().pos(footnote_text("n")), "error: expected footnote, found text", "empty"},
         {&FootnoteEntryElem::table, ArgList().pos(Value(1)), "error: expected content, found integer", "empty"},
         {&FootnoteEntryElem::table, ArgList().named("indent", Value(Str("x"))),
          "error: missing argument: note", "error: expected length, found string"},
@@ -72,7 +72,7 @@ TEST(Footnotes, CallsAndSetRules)
 TEST(Footnotes, DefaultsReadThroughTheStyles)
 {
     const fnd::StyleChain none;
-    const Content entry = content_footnote_entry(build(FootnoteElem::table, ArgList().pos(text("n"))));
+    const Content entry = content_footnote_entry(footnote_build(FootnoteElem::table, ArgList().pos(footnote_text("n"))));
     struct Case {
         std::string_view field;
         std::string repr;
@@ -93,8 +93,8 @@ TEST(Footnotes, DefaultsReadThroughTheStyles)
 
 TEST(Footnotes, OnlyNotesWithContentStepTheCounter)
 {
-    const Content note = build(FootnoteElem::table, ArgList().pos(text("n")));
-    const Content again = build(FootnoteElem::table, ArgList().pos(label("a")));
+    const Content note = footnote_build(FootnoteElem::table, ArgList().pos(footnote_text("n")));
+    const Content again = footnote_build(FootnoteElem::table, ArgList().pos(label("a")));
     EXPECT_EQ(footnote_counter_step(note), intro::CounterChange::step(1));
     EXPECT_EQ(footnote_counter_step(again), std::nullopt);
 }
@@ -118,10 +118,10 @@ struct Page {
     {
         std::uint64_t n = 0;
         for (const Note& g : given) {
-            ArgList args = ArgList().pos(g.by_label ? label(g.body) : text(g.body));
+            ArgList args = ArgList().pos(g.by_label ? label(g.body) : footnote_text(g.body));
             if (!g.numbering.empty())
                 args.named("numbering", Value(Str(g.numbering)));
-            Content note = g.footnote ? build(FootnoteElem::table, args) : fnd::content_text(Str(g.body));
+            Content note = g.footnote ? footnote_build(FootnoteElem::table, args) : fnd::content_text(Str(g.body));
             fnd::content_set_location(note, loc(++n));
             if (!g.label.empty())
                 fnd::content_set_label(note, *fnd::label_new(g.label));
@@ -138,7 +138,7 @@ std::vector<std::string> marks(const Page& page, const fnd::Styles& styles = fnd
 {
     const intro::LayoutIndex index = intro::introspect_pages(page.pages());
     const intro::LayoutIndexHandle handle(index);
-    Engine e;
+    FootnoteEngine e;
     e.context.introspector = &handle;
     const fnd::StyleChain chain(styles);
     std::vector<std::string> out;
@@ -189,7 +189,7 @@ TEST(Footnotes, EntriesShowTheNotesOwnNumbering)
     const Page page{{"a"}, {"b", false, {}, "a"}};
     const intro::LayoutIndex index = intro::introspect_pages(page.pages());
     const intro::LayoutIndexHandle handle(index);
-    Engine e;
+    FootnoteEngine e;
     e.context.introspector = &handle;
     // A set rule in force where the entry is laid out is not consulted.
     fnd::Styles roman;
@@ -210,7 +210,7 @@ TEST(Footnotes, EntriesShowTheNotesOwnNumbering)
                          "size: None, body: Text(b) }, alt: Some(\"b\") } | Text(b)"}));
 
     // A note that was never located has no entry to show.
-    auto unplaced = show_footnote_entry(content_footnote_entry(build(FootnoteElem::table, ArgList().pos(text("x")))),
+    auto unplaced = show_footnote_entry(content_footnote_entry(footnote_build(FootnoteElem::table, ArgList().pos(footnote_text("x")))),
                                         e.context, chain);
     ASSERT_FALSE(unplaced.has_value());
     EXPECT_EQ(unplaced.error()[0].message.str(), "footnote entry must have a location");
@@ -222,7 +222,7 @@ TEST(Footnotes, PagedRulesLinkTheMarkAndTheEntry)
     const Page page{{"a"}};
     const intro::LayoutIndex index = intro::introspect_pages(page.pages());
     const intro::LayoutIndexHandle handle(index);
-    Engine e;
+    FootnoteEngine e;
     e.context.introspector = &handle;
     fnd::NativeRuleTable rules;
     link_rules_register(rules);

@@ -29,8 +29,8 @@ using fnd::Value;
 using fnd::testing::ArgList;
 using intro::testing::loc;
 
-Value text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
-Value label(std::string_view name) { return Value(*fnd::label_new(name)); }
+Value links_text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
+Value links_label(std::string_view name) { return Value(*fnd::label_new(name)); }
 
 Value position(std::int64_t page)
 {
@@ -50,15 +50,15 @@ Value reordered_position()
     return Value(std::move(dict));
 }
 
-struct Engine {
+struct LinksEngine {
     fnd::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext context{sink, route};
 };
 
-Content build(const fnd::ElementTable& element, const ArgList& args)
+Content links_build(const fnd::ElementTable& element, const ArgList& args)
 {
-    Engine e;
+    LinksEngine e;
     fnd::Arguments built = args.build();
     return *element.element_construct(e.context, built);
 }
@@ -66,21 +66,21 @@ Content build(const fnd::ElementTable& element, const ArgList& args)
 TEST(Links, DestinationsAreCheckedAndReadBack)
 {
     const fnd::testing::ElementCallCase cases[] = {
-        {&LinkElem::table, ArgList().pos(Value(Str(std::string(8000, 'a')))).pos(text("b")),
+        {&LinkElem::table, ArgList().pos(Value(Str(std::string(8000, 'a')))).pos(links_text("b")),
          "link(\n  dest: \"" + std::string(8000, 'a') + "\",\n  body: [b],\n)", "no set entry"},
         {&LinkElem::table, ArgList().pos(Value(Str(std::string(8001, 'a')))), "error: URL is too long",
          "no set entry"},
-        {&LinkElem::table, ArgList().pos(position(2)).pos(text("b")),
+        {&LinkElem::table, ArgList().pos(position(2)).pos(links_text("b")),
          "link(dest: (page: 2, x: 1pt, y: 2pt), body: [b])", "no set entry"},
-        {&LinkElem::table, ArgList().pos(position(0)).pos(text("b")), "error: number must be positive",
+        {&LinkElem::table, ArgList().pos(position(0)).pos(links_text("b")), "error: number must be positive",
          "no set entry"},
         // A position reads back in its one order, whatever order it was written in.
-        {&LinkElem::table, ArgList().pos(reordered_position()).pos(text("b")),
+        {&LinkElem::table, ArgList().pos(reordered_position()).pos(links_text("b")),
          "link(dest: (page: 3, x: 1pt, y: 2pt), body: [b])", "no set entry"},
-        {&LinkElem::table, ArgList().pos(fnd::location_value(loc(7))).pos(text("b")),
+        {&LinkElem::table, ArgList().pos(fnd::location_value(loc(7))).pos(links_text("b")),
          "link(dest: .., body: [b])", "no set entry"},
         // A label stays a label; the label's text as a string is a URL.
-        {&LinkElem::table, ArgList().pos(label("x")).pos(text("b")), "link(dest: <x>, body: [b])", "no set entry"},
+        {&LinkElem::table, ArgList().pos(links_label("x")).pos(links_text("b")), "link(dest: <x>, body: [b])", "no set entry"},
         {&LinkElem::table, ArgList().pos(Value(Str("<x>"))), "link(dest: \"<x>\", body: [<x>])", "no set entry"},
         {&LinkElem::table, ArgList().pos(position(2)), "error: missing argument: body", "no set entry"},
         {&LinkElem::table, ArgList().pos(Value(1)),
@@ -91,20 +91,20 @@ TEST(Links, DestinationsAreCheckedAndReadBack)
 
 // A page numbered "i" with two numbered top-level headings, a numbered one below them,
 // an unnumbered one, a paragraph-like element, and two elements that share a label.
-struct Document {
+struct LinksDocument {
     intro::testing::TestFrame frame;
 
     static Content heading(std::int64_t depth, std::uint64_t n, bool numbered)
     {
-        ArgList args = ArgList().pos(text("T")).named("depth", Value(depth)).named("supplement", text("Section"));
+        ArgList args = ArgList().pos(links_text("T")).named("depth", Value(depth)).named("supplement", links_text("Section"));
         if (numbered)
             args.named("numbering", Value(Str("(1.1)")));
-        Content h = build(HeadingElem::table, args);
+        Content h = links_build(HeadingElem::table, args);
         fnd::content_set_location(h, loc(n));
         return h;
     }
 
-    Document()
+    LinksDocument()
     {
         frame.start(heading(1, 1, true))
             .start(heading(1, 2, true))
@@ -122,10 +122,10 @@ struct Document {
 
 TEST(Links, AlternativeTexts)
 {
-    const Document doc;
+    const LinksDocument doc;
     const intro::LayoutIndex index = intro::introspect_pages(doc.pages());
     const intro::LayoutIndexHandle handle(index);
-    Engine e;
+    LinksEngine e;
     e.context.introspector = &handle;
     const fnd::StyleChain none;
     struct Case {
@@ -150,24 +150,24 @@ TEST(Links, AlternativeTexts)
 
 TEST(Links, LabelsResolveOnlyWhenShown)
 {
-    const Document doc;
+    const LinksDocument doc;
     const intro::LayoutIndex index = intro::introspect_pages(doc.pages());
     const intro::LayoutIndexHandle handle(index);
-    Engine e;
+    LinksEngine e;
     e.context.introspector = &handle;
     struct Case {
         ArgList args;
         std::string expected;
     } cases[] = {
-        {ArgList().pos(label("twin")).pos(text("b")), "error: label <twin> occurs multiple times in the document"},
-        {ArgList().pos(label("gone")).pos(text("b")), "error: label <gone> does not exist in the document"},
+        {ArgList().pos(links_label("twin")).pos(links_text("b")), "error: label <twin> occurs multiple times in the document"},
+        {ArgList().pos(links_label("gone")).pos(links_text("b")), "error: label <gone> does not exist in the document"},
         {ArgList().pos(Value(Str("tel:1"))), "url tel:1"},
-        {ArgList().pos(position(2)).pos(text("b")), "page 2"},
-        {ArgList().pos(fnd::location_value(loc(5))).pos(text("b")), "location 5"},
+        {ArgList().pos(position(2)).pos(links_text("b")), "page 2"},
+        {ArgList().pos(fnd::location_value(loc(5))).pos(links_text("b")), "location 5"},
     };
     for (const auto& c : cases) {
         // Building the link never looks the label up.
-        const Content link = build(LinkElem::table, c.args);
+        const Content link = links_build(LinkElem::table, c.args);
         auto dest = resolve_link_dest(link, e.context);
         std::string got;
         if (!dest)

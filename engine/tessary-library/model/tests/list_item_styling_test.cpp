@@ -24,11 +24,11 @@ fnd::Styles justified(bool on)
     return styles;
 }
 
-Content text(std::string_view s) { return fnd::content_text(fnd::Str(s)); }
+Content list_item_styling_text(std::string_view s) { return fnd::content_text(fnd::Str(s)); }
 
 TEST(ListItemStyling, NumberedItemsGetTheirBodyStyled)
 {
-    const Content item = content_enum_item(3, text("a"));
+    const Content item = content_enum_item(3, list_item_styling_text("a"));
     Content held = item;  // a second holder: the record is shared
     Content styled = style_enum_item(std::move(held), justified(true));
 
@@ -46,7 +46,7 @@ TEST(ListItemStyling, NumberedItemsGetTheirBodyStyled)
 TEST(ListItemStyling, TermItemsShareOneListInBothFields)
 {
     const fnd::Styles styles = justified(false);
-    Content styled = style_term_item(content_term_item(text("t"), text("d")), styles);
+    Content styled = style_term_item(content_term_item(list_item_styling_text("t"), list_item_styling_text("d")), styles);
     const auto& fields = fnd::content_fields<TermItemElem>(styled);
     ASSERT_TRUE(fields.term.is(fnd::StyledElem::table));
     ASSERT_TRUE(fields.description.is(fnd::StyledElem::table));
@@ -57,7 +57,7 @@ TEST(ListItemStyling, TermItemsShareOneListInBothFields)
 
 TEST(ListItemStyling, StyledFieldsTakeTheEntriesIntoTheirOwnList)
 {
-    Content body = fnd::content_styled_with_map(text("a"), justified(false));
+    Content body = fnd::content_styled_with_map(list_item_styling_text("a"), justified(false));
     Content styled = style_enum_item(content_enum_item(std::nullopt, std::move(body)), justified(true));
     // One styled wrapper, the new entry in front of the old one.
     const Content& styled_body = fnd::content_fields<EnumItemElem>(styled).body;

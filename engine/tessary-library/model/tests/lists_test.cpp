@@ -30,7 +30,7 @@ using fnd::Str;
 using fnd::Value;
 using fnd::testing::ArgList;
 
-Value text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
+Value lists_text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
 Value array(std::initializer_list<Value> items)
 {
     fnd::Array out;
@@ -39,7 +39,7 @@ Value array(std::initializer_list<Value> items)
     return Value(std::move(out));
 }
 
-Content build(const fnd::ElementTable& element, const ArgList& args)
+Content lists_build(const fnd::ElementTable& element, const ArgList& args)
 {
     fnd::Sink sink;
     diag::RecursionTrack route;
@@ -48,7 +48,7 @@ Content build(const fnd::ElementTable& element, const ArgList& args)
     return *element.element_construct(engine, built);
 }
 
-fnd::Styles set_rule(const fnd::ElementTable& element, const ArgList& args)
+fnd::Styles lists_set_rule(const fnd::ElementTable& element, const ArgList& args)
 {
     fnd::Sink sink;
     diag::RecursionTrack route;
@@ -89,12 +89,12 @@ TEST(Lists, CallsAndSetRules)
     const Value item_x = Value(content_list_item(fnd::content_text(Str("x"))));
     const fnd::testing::ElementCallCase cases[] = {
         // An explicit item and plain content make the same child.
-        {&ListElem::table, ArgList().pos(item_x).pos(text("x")), "list(children: (item(body: [x]), item(body: [x])))",
+        {&ListElem::table, ArgList().pos(item_x).pos(lists_text("x")), "list(children: (item(body: [x]), item(body: [x])))",
          "empty"},
         {&ListElem::table, ArgList(), "list(children: ())", "empty"},
-        {&ListElem::table, ArgList().named("marker", text("*")), "list(marker: [*], children: ())",
+        {&ListElem::table, ArgList().named("marker", lists_text("*")), "list(marker: [*], children: ())",
          "Set(list.marker: Content([Text(*)]))"},
-        {&ListElem::table, ArgList().named("marker", array({text("a"), text("b")})),
+        {&ListElem::table, ArgList().named("marker", array({lists_text("a"), lists_text("b")})),
          "list(marker: ([a], [b]), children: ())", "Set(list.marker: Content([Text(a), Text(b)]))"},
         {&ListElem::table, ArgList().named("marker", array({})), "error: array must contain at least one marker",
          "error: array must contain at least one marker"},
@@ -104,11 +104,11 @@ TEST(Lists, CallsAndSetRules)
         {&ListElem::table, ArgList().pos(Value(1)), "error: expected content, found integer", "empty"},
         {&ListElem::table, ArgList().named("tight", Value(false)).named("spacing", Value(fnd::Value::auto_())),
          "list(tight: false, spacing: auto, children: ())", "Set(list.tight: false); Set(list.spacing: Auto)"},
-        {&EnumElem::table, ArgList().pos(array({Value(7), text("x")})).pos(text("y")),
+        {&EnumElem::table, ArgList().pos(array({Value(7), lists_text("x")})).pos(lists_text("y")),
          "enum(\n  children: (item(number: 7, body: [x]), item(body: [y])),\n)", "empty"},
         {&EnumElem::table, ArgList().pos(array({Value(7)})), "error: array must contain exactly two entries",
          "empty"},
-        {&EnumElem::table, ArgList().pos(array({Value(7), text("x"), text("y")})),
+        {&EnumElem::table, ArgList().pos(array({Value(7), lists_text("x"), lists_text("y")})),
          "error: array must contain exactly two entries", "empty"},
         {&EnumElem::table, ArgList().named("start", Value(0)), "enum(start: 0, children: ())", "Set(enum.start: Custom(0))"},
         {&EnumElem::table, ArgList().named("start", Value(-1)), "error: number must be at least zero",
@@ -121,22 +121,22 @@ TEST(Lists, CallsAndSetRules)
         {&EnumElem::table, ArgList().named("numbering", Value(Str("x"))), "error: invalid numbering pattern",
          "error: invalid numbering pattern"},
         // An item's number is the first integer or auto among its positional arguments.
-        {&EnumItemElem::table, ArgList().pos(Value(5)).pos(text("x")), "item(number: 5, body: [x])",
+        {&EnumItemElem::table, ArgList().pos(Value(5)).pos(lists_text("x")), "item(number: 5, body: [x])",
          "Set(item.number: Custom(5))"},
-        {&EnumItemElem::table, ArgList().pos(text("x")).pos(Value::auto_()), "item(number: auto, body: [x])",
+        {&EnumItemElem::table, ArgList().pos(lists_text("x")).pos(Value::auto_()), "item(number: auto, body: [x])",
          "Set(item.number: Auto)"},
-        {&EnumItemElem::table, ArgList().pos(text("x")), "item(body: [x])", "empty"},
-        {&EnumItemElem::table, ArgList().pos(Value(-1)).pos(text("x")), "error: number must be at least zero",
+        {&EnumItemElem::table, ArgList().pos(lists_text("x")), "item(body: [x])", "empty"},
+        {&EnumItemElem::table, ArgList().pos(Value(-1)).pos(lists_text("x")), "error: number must be at least zero",
          "error: number must be at least zero"},
         {&EnumItemElem::table, ArgList().pos(Value(2)), "error: missing argument: body",
          "Set(item.number: Custom(2))"},
-        {&EnumElem::table, ArgList().pos(array({Value::auto_(), text("x")})),
+        {&EnumElem::table, ArgList().pos(array({Value::auto_(), lists_text("x")})),
          "enum(children: (item(number: auto, body: [x]),))", "empty"},
-        {&TermsElem::table, ArgList().pos(array({text("t"), text("d")})),
+        {&TermsElem::table, ArgList().pos(array({lists_text("t"), lists_text("d")})),
          "terms(children: (item(term: [t], description: [d]),))", "empty"},
-        {&TermsElem::table, ArgList().pos(array({text("t")})), "error: array must contain exactly two entries",
+        {&TermsElem::table, ArgList().pos(array({lists_text("t")})), "error: array must contain exactly two entries",
          "empty"},
-        {&TermsElem::table, ArgList().pos(text("t")), "error: expected term item or array", "empty"},
+        {&TermsElem::table, ArgList().pos(lists_text("t")), "error: expected term item or array", "empty"},
         {&TermsElem::table, ArgList().pos(Value(1)), "error: expected array or content, found integer", "empty"},
     };
     fnd::testing::expect_element_calls(cases);
@@ -154,8 +154,8 @@ TEST(Lists, MarkersByDepth)
         std::vector<std::string> expected;  // at depths 0, 1, 2, 3
     } cases[] = {
         {"default", default_bullet_marker(), {"\u2022", "\u2023", "\u2013", "\u2022"}},
-        {"one", marker(text("*")), {"*", "*", "*", "*"}},
-        {"two", marker(array({text("a"), text("b")})), {"a", "b", "a", "b"}},
+        {"one", marker(lists_text("*")), {"*", "*", "*", "*"}},
+        {"two", marker(array({lists_text("a"), lists_text("b")})), {"a", "b", "a", "b"}},
         {"function", marker(Value(fnd::Func(depth_fn, func_span))), {"d0", "d1", "d2", "d3"}},
     };
     for (const auto& c : cases) {
@@ -201,9 +201,9 @@ TEST(Lists, EnumItemNumbersFromTheItemsAndTheirSetRules)
 {
     const Content plain = content_enum_item(std::nullopt, fnd::content_text(Str("x")));
     const Content seven = content_enum_item(7, fnd::content_text(Str("x")));
-    const Content own_auto = build(EnumItemElem::table, ArgList().pos(Value::auto_()).pos(text("x")));
-    const fnd::Styles five = set_rule(EnumItemElem::table, ArgList().pos(Value(5)));
-    const fnd::Styles reset = set_rule(EnumItemElem::table, ArgList().pos(Value::auto_()));
+    const Content own_auto = lists_build(EnumItemElem::table, ArgList().pos(Value::auto_()).pos(lists_text("x")));
+    const fnd::Styles five = lists_set_rule(EnumItemElem::table, ArgList().pos(Value(5)));
+    const fnd::Styles reset = lists_set_rule(EnumItemElem::table, ArgList().pos(Value::auto_()));
     struct Case {
         std::string_view name;
         std::vector<Content> items;

@@ -32,7 +32,7 @@ std::string pieces_of(const NumberingPattern& pattern)
     return out + "[" + pattern.suffix.str() + "]";
 }
 
-std::string apply(std::string_view pattern, std::vector<std::uint64_t> numbers, bool trimmed = false)
+std::string numbering_pattern_apply(std::string_view pattern, std::vector<std::uint64_t> numbers, bool trimmed = false)
 {
     NumberingPattern p = parse(pattern);
     if (trimmed)
@@ -121,7 +121,7 @@ TEST(NumberingPattern, AppliesToSeveralNumbers)
         {"第一章", {12}, "第十二章"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(apply(c.pattern, c.numbers), c.expected) << c.pattern;
+        EXPECT_EQ(numbering_pattern_apply(c.pattern, c.numbers), c.expected) << c.pattern;
 }
 
 TEST(NumberingPattern, TrimmedDropsFirstPrefixAndSuffixOnly)
@@ -141,7 +141,7 @@ TEST(NumberingPattern, TrimmedDropsFirstPrefixAndSuffixOnly)
         {"(1)", {}, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(apply(c.pattern, c.numbers, true), c.expected) << c.pattern;
+        EXPECT_EQ(numbering_pattern_apply(c.pattern, c.numbers, true), c.expected) << c.pattern;
 }
 
 TEST(NumberingPattern, OneLevel)

@@ -33,10 +33,10 @@ using fnd::Value;
 using fnd::testing::ArgList;
 using intro::testing::loc;
 
-Value text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
+Value outline_text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
 Value em(double v) { return Value(layout::Length{layout::AbsLength(), layout::Em(v)}); }
 
-struct Engine {
+struct OutlineEngine {
     fnd::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext context{sink, route};
@@ -44,7 +44,7 @@ struct Engine {
 
 Content build(const fnd::ElementTable& element, const ArgList& args)
 {
-    Engine e;
+    OutlineEngine e;
     fnd::Arguments built = args.build();
     return *element.element_construct(e.context, built);
 }
@@ -69,13 +69,13 @@ TEST(Outline, ConstructorsAndSetEntries)
          "error: expected relative length, function, or auto, found string",
          "error: expected relative length, function, or auto, found string"},
         {&OutlineElem::table, ArgList().pos(Value(1)), "error: unexpected argument", "empty"},
-        {&OutlineEntryElem::table, ArgList().pos(Value(2)).pos(text("T")), "entry(level: 2, element: [T])", "empty"},
-        {&OutlineEntryElem::table, ArgList().pos(Value(0)).pos(text("T")), "error: number must be positive", "empty"},
+        {&OutlineEntryElem::table, ArgList().pos(Value(2)).pos(outline_text("T")), "entry(level: 2, element: [T])", "empty"},
+        {&OutlineEntryElem::table, ArgList().pos(Value(0)).pos(outline_text("T")), "error: number must be positive", "empty"},
         // Refused at once: a level this deep would be indented level by level.
-        {&OutlineEntryElem::table, ArgList().pos(Value(std::int64_t{1'000'000'000'000'000'000})).pos(text("T")),
+        {&OutlineEntryElem::table, ArgList().pos(Value(std::int64_t{1'000'000'000'000'000'000})).pos(outline_text("T")),
          "error: number too large", "empty"},
         {&OutlineEntryElem::table, ArgList().pos(Value(1)), "error: missing argument: element", "empty"},
-        {&OutlineEntryElem::table, ArgList().pos(Value(1)).pos(text("T")).named("fill", Value::none()),
+        {&OutlineEntryElem::table, ArgList().pos(Value(1)).pos(outline_text("T")).named("fill", Value::none()),
          "entry(level: 1, element: [T], fill: none)", "Set(entry.fill: None)"},
         {&PrefixInfoElem::table, ArgList(), "error: cannot be constructed manually", "no set entry"},
     };
@@ -126,7 +126,7 @@ TEST(Outline, DefaultsStylesAndTitle)
     EXPECT_EQ(fnd::value_repr(Value(*outline_title(outline, in_german))),
               "heading(depth: 1, body: [Inhaltsverzeichnis])");
     EXPECT_FALSE(outline_title(build(OutlineElem::table, ArgList().named("title", Value::none())), none));
-    EXPECT_EQ(fnd::value_repr(Value(*outline_title(build(OutlineElem::table, ArgList().named("title", text("TOC"))), none))),
+    EXPECT_EQ(fnd::value_repr(Value(*outline_title(build(OutlineElem::table, ArgList().named("title", outline_text("TOC"))), none))),
               "heading(depth: 1, body: [TOC])");
 }
 
@@ -141,7 +141,7 @@ struct Document {
     static Content heading(std::int64_t depth, std::uint64_t n, std::string_view title, bool numbered = true,
                            bool outlined = true)
     {
-        ArgList args = ArgList().pos(text(title)).named("depth", Value(depth)).named("outlined", Value(outlined));
+        ArgList args = ArgList().pos(outline_text(title)).named("depth", Value(depth)).named("outlined", Value(outlined));
         if (numbered)
             args.named("numbering", Value(Str("1.a.i")));
         Content h = build(HeadingElem::table, args);
@@ -165,7 +165,7 @@ std::vector<std::string> shown_entries(const Document& doc, const fnd::Styles& o
 {
     const intro::LayoutIndex index = intro::introspect_pages(doc.pages());
     const intro::LayoutIndexHandle handle(index);
-    Engine e;
+    OutlineEngine e;
     e.context.introspector = &handle;
     const fnd::StyleChain outer_chain(outer);
     const fnd::Styles defaults =
@@ -186,7 +186,7 @@ TEST(OutlineEntries, ThreeLevelsShowPrefixBodyFillAndPage)
     const Document doc;
     const intro::LayoutIndex index = intro::introspect_pages(doc.pages());
     const intro::LayoutIndexHandle handle(index);
-    Engine e;
+    OutlineEngine e;
     e.context.introspector = &handle;
     const fnd::StyleChain none;
     const Content shown = *show_outline(doc.outline, e.context, none);
@@ -358,7 +358,7 @@ TEST(OutlineEntries, FillAndFailures)
     const Document doc;
     const intro::LayoutIndex index = intro::introspect_pages(doc.pages());
     const intro::LayoutIndexHandle handle(index);
-    Engine e;
+    OutlineEngine e;
     e.context.introspector = &handle;
     const fnd::StyleChain none;
     const Content heading = fnd::content_fields<OutlineEntryElem>(*outline_entries(doc.outline, e.context, none)->begin()).element;
@@ -406,7 +406,7 @@ TEST(OutlineEntries, FillAndFailures)
 TEST(OutlineEntries, MethodsNeedTheirContext)
 {
     const fnd::Scope& methods = OutlineEntryElem::table.element_store().scope(OutlineEntryElem::table);
-    const Content heading = build(HeadingElem::table, ArgList().pos(text("Intro")));
+    const Content heading = build(HeadingElem::table, ArgList().pos(outline_text("Intro")));
     const Value entry(outline_entry_new(1, heading));
     const Value unlisted(outline_entry_new(1, fnd::content_empty()));
     struct Case {
@@ -420,15 +420,15 @@ TEST(OutlineEntries, MethodsNeedTheirContext)
         {"page", ArgList().pos(entry), "error: can only be used when context is known"},
         {"prefix", ArgList().pos(entry), "error: can only be used when context is known"},
         {"inner", ArgList().pos(entry), "error: can only be used when context is known"},
-        {"indented", ArgList().pos(entry).pos(Value::none()).pos(text("x")),
+        {"indented", ArgList().pos(entry).pos(Value::none()).pos(outline_text("x")),
          "error: can only be used when context is known"},
         {"indented", ArgList().pos(entry).pos(Value::none()), "error: missing argument: inner"},
         // Each reads an entry's fields: other content is refused, not read as one.
         {"body", ArgList().pos(heading), "error: expected outline entry"},
-        {"page", ArgList().pos(text("x")), "error: expected outline entry"},
+        {"page", ArgList().pos(outline_text("x")), "error: expected outline entry"},
         {"prefix", ArgList().pos(heading), "error: expected outline entry"},
         {"inner", ArgList().pos(heading), "error: expected outline entry"},
-        {"indented", ArgList().pos(heading).pos(Value::none()).pos(text("x")), "error: expected outline entry"},
+        {"indented", ArgList().pos(heading).pos(Value::none()).pos(outline_text("x")), "error: expected outline entry"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fnd::testing::outcome(fnd::testing::call(fnd::testing::method(methods, c.method), c.args)),

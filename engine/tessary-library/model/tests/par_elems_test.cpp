@@ -24,7 +24,7 @@ using fnd::Str;
 using fnd::Value;
 using fnd::testing::ArgList;
 
-Value text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
+Value par_elems_text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
 Value pt(double v) { return Value(layout::Length::from_pt(v)); }
 Value em(double v) { return Value(layout::Length{layout::AbsLength(), layout::Em(v)}); }
 Value ratio(double v) { return Value(layout::Ratio{v}); }
@@ -60,15 +60,15 @@ TEST(Paragraph, ConstructorsAndSetEntries)
 {
     const Value limits_only_spacing = dict({{"spacing", dict({{"min", ratio(0.5)}, {"max", ratio(2.0)}})}});
     const fnd::testing::ElementCallCase cases[] = {
-        {&ParElem::table, ArgList().pos(text("a")).named("leading", pt(2)), "par(leading: 2pt, body: [a])",
+        {&ParElem::table, ArgList().pos(par_elems_text("a")).named("leading", pt(2)), "par(leading: 2pt, body: [a])",
          "Set(par.leading: 2pt)"},
         {&ParElem::table, ArgList().named("justify", Value(true)), "error: missing argument: body",
          "Set(par.justify: true)"},
-        {&ParElem::table, ArgList().pos(text("a")).named("linebreaks", Value(Str("simple"))),
+        {&ParElem::table, ArgList().pos(par_elems_text("a")).named("linebreaks", Value(Str("simple"))),
          "par(linebreaks: \"simple\", body: [a])", "Set(par.linebreaks: Custom(Simple))"},
         {&ParElem::table, ArgList().named("linebreaks", Value(Str("fast"))),
          "error: expected \"simple\", \"optimized\", or auto", "error: expected \"simple\", \"optimized\", or auto"},
-        {&ParElem::table, ArgList().pos(text("a")).named("first-line-indent", em(1)),
+        {&ParElem::table, ArgList().pos(par_elems_text("a")).named("first-line-indent", em(1)),
          "par(\n  first-line-indent: (amount: 1em, all: false),\n  body: [a],\n)",
          "Set(par.first-line-indent: FirstLineIndent { amount: 1em, all: false })"},
         {&ParElem::table, ArgList().named("first-line-indent", dict({{"amount", em(1)}, {"all", Value(true)}})),
@@ -80,7 +80,7 @@ TEST(Paragraph, ConstructorsAndSetEntries)
          "error: unexpected key \"each\", valid keys are \"amount\" and \"all\""},
         {&ParElem::table, ArgList().named("first-line-indent", Value(true)),
          "error: expected length or dictionary, found boolean", "error: expected length or dictionary, found boolean"},
-        {&ParElem::table, ArgList().pos(text("a")).named("justification-limits", limits_only_spacing),
+        {&ParElem::table, ArgList().pos(par_elems_text("a")).named("justification-limits", limits_only_spacing),
          "par(\n  justification-limits: (spacing: (min: 50% + 0pt, max: 200% + 0pt)),\n  body: [a],\n)",
          "Set(par.justification-limits: JustificationLimits { spacing: Some(BoundPair { min: 50% + 0pt, max: "
          "200% + 0pt }), tracking: None })"},
@@ -138,7 +138,7 @@ TEST(Paragraph, FieldsReadOwnValueThenStylesThenDefault)
     const fnd::StyleChain only_inner(inner);
 
     const Content plain = content_par(fnd::content_text(Str("a")));
-    fnd::Arguments own_args = ArgList().pos(text("a")).named("leading", pt(2)).build();
+    fnd::Arguments own_args = ArgList().pos(par_elems_text("a")).named("leading", pt(2)).build();
     fnd::Sink sink;
     diag::RecursionTrack route;
     fnd::EngineContext engine{sink, route};

@@ -22,10 +22,10 @@ using fnd::Str;
 using fnd::Value;
 using fnd::testing::ArgList;
 
-Value text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
-Value label(std::string_view name) { return Value(*fnd::label_new(name)); }
+Value quote_text(std::string_view s) { return Value(fnd::content_text(Str(s))); }
+Value quote_label(std::string_view name) { return Value(*fnd::label_new(name)); }
 
-Content build(const ArgList& args)
+Content quote_build(const ArgList& args)
 {
     fnd::Sink sink;
     diag::RecursionTrack route;
@@ -34,7 +34,7 @@ Content build(const ArgList& args)
     return *QuoteElem::table.element_construct(engine, built);
 }
 
-fnd::Styles set_rule(const ArgList& args)
+fnd::Styles quote_set_rule(const ArgList& args)
 {
     fnd::Sink sink;
     diag::RecursionTrack route;
@@ -46,14 +46,14 @@ fnd::Styles set_rule(const ArgList& args)
 TEST(Quotes, CallsAndSetRules)
 {
     const fnd::testing::ElementCallCase cases[] = {
-        {&QuoteElem::table, ArgList().pos(text("q")), "quote(body: [q])", "empty"},
-        {&QuoteElem::table, ArgList().pos(text("q")).named("attribution", label("src")),
+        {&QuoteElem::table, ArgList().pos(quote_text("q")), "quote(body: [q])", "empty"},
+        {&QuoteElem::table, ArgList().pos(quote_text("q")).named("attribution", quote_label("src")),
          "quote(attribution: <src>, body: [q])", "Set(quote.attribution: Some(Label(src)))"},
-        {&QuoteElem::table, ArgList().pos(text("q")).named("attribution", text("A")),
+        {&QuoteElem::table, ArgList().pos(quote_text("q")).named("attribution", quote_text("A")),
          "quote(attribution: [A], body: [q])", "Set(quote.attribution: Some(Content(Text(A))))"},
         {&QuoteElem::table, ArgList().named("attribution", Value::none()), "error: missing argument: body",
          "Set(quote.attribution: None)"},
-        {&QuoteElem::table, ArgList().pos(text("q")).named("attribution", Value(1)),
+        {&QuoteElem::table, ArgList().pos(quote_text("q")).named("attribution", Value(1)),
          "error: expected content, label, or none, found integer",
          "error: expected content, label, or none, found integer"},
         {&QuoteElem::table, ArgList().named("block", Value(true)).named("quotes", Value::auto_()),
@@ -81,7 +81,7 @@ TEST(Quotes, MarksAlternateWithDepth)
 
 TEST(Quotes, MarksAndBlockRoom)
 {
-    const fnd::Styles block_rule = set_rule(ArgList().named("block", Value(true)));
+    const fnd::Styles block_rule = quote_set_rule(ArgList().named("block", Value(true)));
     struct Case {
         std::string_view name;
         ArgList args;
@@ -109,7 +109,7 @@ TEST(Quotes, MarksAndBlockRoom)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Content quote = build(c.args.pos(text("q")));
+        const Content quote = quote_build(c.args.pos(quote_text("q")));
         const fnd::StyleChain chain = c.rules ? fnd::StyleChain(*c.rules) : fnd::StyleChain();
         EXPECT_EQ(quote_has_marks(quote, chain), c.marks);
         const fnd::Styles room =

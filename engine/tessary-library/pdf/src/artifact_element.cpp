@@ -42,26 +42,26 @@ ArtifactCategory artifact_kind(const Content& artifact, const foundations::Style
 
 namespace {
 
-diag::SourceResult<Content> construct(foundations::EngineContext&, foundations::Arguments& args)
+diag::SourceResult<Content> artifact_construct(foundations::EngineContext&, foundations::Arguments& args)
 {
     auto kind = TESSARY_TRY(args.named<ArtifactCategory>("kind"));
     auto body = TESSARY_TRY(args.expect<Content>("body"));
     return foundations::content_new<ArtifactElem>({kind, std::move(body)});
 }
 
-diag::SourceResult<foundations::Styles> set(foundations::EngineContext&, foundations::Arguments& args)
+diag::SourceResult<foundations::Styles> artifact_set(foundations::EngineContext&, foundations::Arguments& args)
 {
     foundations::Styles styles;
     TESSARY_TRY((foundations::set_named_field<ArtifactElem, ArtifactCategory, "kind">(args, styles)));
     return styles;
 }
 
-constexpr foundations::ElementTable make_table()
+constexpr foundations::ElementTable artifact_make_table()
 {
     foundations::ElementTable t = foundations::element_table<ArtifactElem>(
         "artifact", "Artifact", "Marks content as a PDF artifact.", ArtifactElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &artifact_construct;
+    t.element_set = &artifact_set;
     // Realization locates it and encloses its output in tags, which the tag tree reads.
     t.element_capability = &foundations::element_entries::only_marker<foundations::Taggable>;
     return t;
@@ -69,6 +69,6 @@ constexpr foundations::ElementTable make_table()
 
 } // namespace
 
-constinit const foundations::ElementTable ArtifactElem::table = make_table();
+constinit const foundations::ElementTable ArtifactElem::table = artifact_make_table();
 
 } // namespace tessary::pdf

@@ -138,7 +138,7 @@ using foundations::Arguments;
 using foundations::EngineContext;
 using foundations::Styles;
 
-diag::SourceResult<Content> construct(EngineContext& engine, Arguments& args)
+diag::SourceResult<Content> attach_construct(EngineContext& engine, Arguments& args)
 {
     auto [path, span] = TESSARY_TRY(args.expect_spanned<Str>("path"));
     // Resolved also when data is given: a call that belongs to no file fails either way.
@@ -164,7 +164,7 @@ diag::SourceResult<Content> construct(EngineContext& engine, Arguments& args)
                                                  relationship, std::move(mime_type), std::move(description)});
 }
 
-diag::SourceResult<Styles> set(EngineContext&, Arguments& args)
+diag::SourceResult<Styles> attach_set(EngineContext&, Arguments& args)
 {
     Styles styles;
     TESSARY_TRY((foundations::set_named_field<AttachElem, ChoiceOrNone<AttachRelationship>, "relationship">(args,
@@ -184,19 +184,19 @@ const void* attach_capability(foundations::CapabilityId id)
 // Found by the name it had before.
 constexpr std::string_view attach_keywords[] = {"embed"};
 
-constexpr foundations::ElementTable make_table()
+constexpr foundations::ElementTable attach_make_table()
 {
     foundations::ElementTable t = foundations::element_table<AttachElem>(
         "attach", "Attach", "A file that will be attached to the output PDF.", AttachElem::fields);
     t.keywords = attach_keywords;
     t.element_capability = &attach_capability;
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &attach_construct;
+    t.element_set = &attach_set;
     return t;
 }
 
 } // namespace
 
-constinit const foundations::ElementTable AttachElem::table = make_table();
+constinit const foundations::ElementTable AttachElem::table = attach_make_table();
 
 } // namespace tessary::pdf

@@ -19,7 +19,7 @@ using visualize::StrokeValue;
 namespace {
 
 Smart<StrokeValue> auto_stroke() { return Smart<StrokeValue>(); }
-Smart<Length> auto_length() { return Smart<Length>(); }
+Smart<Length> decoration_elems_auto_length() { return Smart<Length>(); }
 Length zero() { return Length{}; }
 bool yes() { return true; }
 bool no() { return false; }
@@ -41,7 +41,7 @@ const void* located_and_tagged(fnd::CapabilityId id)
 constexpr fnd::FieldTableEntry UnderlineElem::fields[] = {
     fnd::settable_field<UnderlineElem, &UnderlineElem::Fields::stroke, "stroke", &auto_stroke>(
         "How to draw the line; `auto` takes the text's paint and the font's thickness."),
-    fnd::settable_field<UnderlineElem, &UnderlineElem::Fields::offset, "offset", &auto_length>(
+    fnd::settable_field<UnderlineElem, &UnderlineElem::Fields::offset, "offset", &decoration_elems_auto_length>(
         "The position of the line relative to the baseline; `auto` reads it from the font."),
     fnd::settable_field<UnderlineElem, &UnderlineElem::Fields::extent, "extent", &zero>(
         "How far the line reaches beyond the text on each side."),
@@ -55,7 +55,7 @@ constexpr fnd::FieldTableEntry UnderlineElem::fields[] = {
 constexpr fnd::FieldTableEntry OverlineElem::fields[] = {
     fnd::settable_field<OverlineElem, &OverlineElem::Fields::stroke, "stroke", &auto_stroke>(
         "How to draw the line; `auto` takes the text's paint and the font's thickness."),
-    fnd::settable_field<OverlineElem, &OverlineElem::Fields::offset, "offset", &auto_length>(
+    fnd::settable_field<OverlineElem, &OverlineElem::Fields::offset, "offset", &decoration_elems_auto_length>(
         "The position of the line relative to the baseline; `auto` reads it from the font."),
     fnd::settable_field<OverlineElem, &OverlineElem::Fields::extent, "extent", &zero>(
         "How far the line reaches beyond the text on each side."),
@@ -69,7 +69,7 @@ constexpr fnd::FieldTableEntry OverlineElem::fields[] = {
 constexpr fnd::FieldTableEntry StrikeElem::fields[] = {
     fnd::settable_field<StrikeElem, &StrikeElem::Fields::stroke, "stroke", &auto_stroke>(
         "How to draw the line; `auto` takes the text's paint and the font's thickness."),
-    fnd::settable_field<StrikeElem, &StrikeElem::Fields::offset, "offset", &auto_length>(
+    fnd::settable_field<StrikeElem, &StrikeElem::Fields::offset, "offset", &decoration_elems_auto_length>(
         "The position of the line relative to the baseline; `auto` reads it from the font."),
     fnd::settable_field<StrikeElem, &StrikeElem::Fields::extent, "extent", &zero>(
         "How far the line reaches beyond the text on each side."),

@@ -21,31 +21,31 @@ constexpr fnd::FieldTableEntry LinebreakElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> linebreak_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto justify = TESSARY_TRY(args.named<bool>("justify"));
     return fnd::content_new<LinebreakElem>({justify});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> linebreak_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<LinebreakElem, bool, "justify">(args, styles)));
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable linebreak_make_table()
 {
     fnd::ElementTable t = fnd::element_table<LinebreakElem>("linebreak", "Line Break", "Inserts a line break.",
                                                             LinebreakElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &linebreak_construct;
+    t.element_set = &linebreak_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable LinebreakElem::table = make_table();
+constinit const fnd::ElementTable LinebreakElem::table = linebreak_make_table();
 
 fnd::Content shared_linebreak()
 {

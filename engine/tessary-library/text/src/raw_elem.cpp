@@ -134,7 +134,7 @@ diag::SourceResult<std::optional<RawSyntaxes>> syntaxes_arg(const fnd::EngineCon
     return std::optional<RawSyntaxes>(TESSARY_TRY(resolve_raw_syntaxes(engine, given->value, given->span)));
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> raw_construct(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     auto [text, span] = TESSARY_TRY(args.expect_spanned<fnd::Str>("text"));
     auto block = TESSARY_TRY(args.named<bool>("block"));
@@ -147,7 +147,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext& engine, fnd::Argu
                                       std::move(syntaxes), std::move(theme), tab_size, {}});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> raw_set(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<RawElem, bool, "block">(args, styles)));
@@ -179,7 +179,7 @@ void plain_text(const fnd::Content& content, std::string& out)
     out += fnd::content_fields<RawElem>(content).text.joined().view();
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* raw_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
     static constexpr fnd::PlainTextOps plain{&plain_text};
@@ -210,13 +210,13 @@ fnd::Scope raw_scope()
     return scope;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable raw_make_table()
 {
     fnd::ElementTable t = fnd::element_table<RawElem>(
         "raw", "Raw Text / Code", "Raw text with optional syntax highlighting.", RawElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
-    t.element_capability = &capabilities;
+    t.element_construct = &raw_construct;
+    t.element_set = &raw_set;
+    t.element_capability = &raw_capabilities;
     t.element_scope = &raw_scope;
     t.element_local_name = &local_name;
     return t;
@@ -224,7 +224,7 @@ constexpr fnd::ElementTable make_table()
 
 } // namespace
 
-constinit const fnd::ElementTable RawElem::table = make_table();
+constinit const fnd::ElementTable RawElem::table = raw_make_table();
 
 fnd::Content content_raw(RawText text, bool block, std::optional<fnd::Str> lang)
 {
@@ -268,9 +268,9 @@ std::vector<fnd::Content> raw_lines_of(const fnd::Content& raw, const fnd::Style
     if (const auto language = raw_engine_language(lang))
         return raw_engine_lines(lines, *language, theme, theme_key);
     const RawSyntaxes syntaxes = fnd::get_field<RawElem, "syntaxes">(raw, styles);
-    for (const utils::Rc<RawSyntaxSet>& set : syntaxes.sets)
-        if (const auto syntax = set->set.find_by_token(lang))
-            return raw_syntax_lines(lines, set->set, set->hash, *syntax, theme, theme_key);
+    for (const utils::Rc<RawSyntaxSet>& raw_set : syntaxes.sets)
+        if (const auto syntax = raw_set->set.find_by_token(lang))
+            return raw_syntax_lines(lines, raw_set->set, raw_set->hash, *syntax, theme, theme_key);
     const platform::syntax::SyntaxSet& builtin = platform::syntax::builtin_syntax_set();
     if (const auto syntax = builtin.find_by_token(lang))
         return raw_syntax_lines(lines, builtin, builtin_raw_syntaxes_key(), *syntax, theme, theme_key);

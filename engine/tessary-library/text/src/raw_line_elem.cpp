@@ -29,7 +29,7 @@ constexpr fnd::FieldTableEntry RawLineElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> raw_line_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto number = TESSARY_TRY(args.expect<std::int64_t>("number"));
     auto count = TESSARY_TRY(args.expect<std::int64_t>("count"));
@@ -38,27 +38,27 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return fnd::content_new<RawLineElem>({number, count, std::move(text), std::move(body)});
 }
 
-void plain_text(const fnd::Content& content, std::string& out)
+void raw_line_plain_text(const fnd::Content& content, std::string& out)
 {
     out += fnd::content_fields<RawLineElem>(content).text.view();
 }
 
 // A line's plain text is its text; it takes part in the tagged structure of the output.
-const void* capabilities(fnd::CapabilityId id)
+const void* raw_line_capabilities(fnd::CapabilityId id)
 {
     static constexpr fnd::MarkerOps marker{};
-    static constexpr fnd::PlainTextOps plain{&plain_text};
+    static constexpr fnd::PlainTextOps plain{&raw_line_plain_text};
     if (id == fnd::Taggable::id)
         return &marker;
     return id == fnd::PlainTextSource::id ? &plain : nullptr;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable raw_line_make_table()
 {
     fnd::ElementTable t = fnd::element_table<RawLineElem>("line", "Raw Text / Code Line",
                                                           "A highlighted line of raw text.", RawLineElem::fields);
-    t.element_construct = &construct;
-    t.element_capability = &capabilities;
+    t.element_construct = &raw_line_construct;
+    t.element_capability = &raw_line_capabilities;
     return t;
 }
 
@@ -86,7 +86,7 @@ std::size_t break_length(std::string_view text, std::size_t at) noexcept
 
 } // namespace
 
-constinit const fnd::ElementTable RawLineElem::table = make_table();
+constinit const fnd::ElementTable RawLineElem::table = raw_line_make_table();
 
 RawLineAssembly::RawLineAssembly(std::string_view text, std::span<const RawLine> lines, RawPieceBuilder build_piece)
     : m_text(text), m_lines(lines), m_build_piece(std::move(build_piece))

@@ -36,7 +36,7 @@ constexpr fnd::FieldTableEntry SmartQuoteElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> smartquote_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     auto is_double = TESSARY_TRY(args.named<bool>("double"));
     auto enabled = TESSARY_TRY(args.named<bool>("enabled"));
@@ -45,7 +45,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
     return fnd::content_new<SmartQuoteElem>({is_double, enabled, alternative, std::move(quotes)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> smartquote_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     fnd::Styles styles;
     TESSARY_TRY((fnd::set_named_field<SmartQuoteElem, bool, "double">(args, styles)));
@@ -56,30 +56,30 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
 }
 
 // The mark as typed: without the styles in force, an unset `double` is its default.
-void plain_text(const fnd::Content& content, std::string& out)
+void smartquote_plain_text(const fnd::Content& content, std::string& out)
 {
     out += fnd::content_fields<SmartQuoteElem>(content).double_.value_or(double_default()) ? '"' : '\'';
 }
 
-const void* capabilities(fnd::CapabilityId id)
+const void* smartquote_capabilities(fnd::CapabilityId id)
 {
-    static constexpr fnd::PlainTextOps plain{&plain_text};
+    static constexpr fnd::PlainTextOps plain{&smartquote_plain_text};
     return id == fnd::PlainTextSource::id ? &plain : nullptr;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable smartquote_make_table()
 {
     fnd::ElementTable t = fnd::element_table<SmartQuoteElem>(
         "smartquote", "Smartquote", "A language-aware quote that reacts to its context.", SmartQuoteElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
-    t.element_capability = &capabilities;
+    t.element_construct = &smartquote_construct;
+    t.element_set = &smartquote_set;
+    t.element_capability = &smartquote_capabilities;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable SmartQuoteElem::table = make_table();
+constinit const fnd::ElementTable SmartQuoteElem::table = smartquote_make_table();
 
 fnd::Content content_smartquote(bool is_double)
 {

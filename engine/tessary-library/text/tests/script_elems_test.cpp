@@ -40,7 +40,7 @@ fnd::Styles rule(const fnd::ElementTable& element, const ArgList& given)
     return *styles;
 }
 
-std::string shown(const ShiftSettings& s)
+std::string script_elems_shown(const ShiftSettings& s)
 {
     std::string out;
     fnd::FieldTraits<ShiftSettings>::debug(out, s);
@@ -80,12 +80,12 @@ TEST(ScriptElems, ShiftSettingsOfAShownScript)
         auto made = fnd::testing::call(fnd::Func(c.element), c.args);
         ASSERT_TRUE(made.has_value()) << made.error()[0].message.str();
         ChainBuilder chain(c.lists);
-        EXPECT_EQ(shown(script_shift_settings(made->as_content(), chain.chain())), c.want);
+        EXPECT_EQ(script_elems_shown(script_shift_settings(made->as_content(), chain.chain())), c.want);
         // Shown, the body carries the settings as the text element's shift property.
         const fnd::Content styled = script_show(made->as_content(), chain.chain());
         ChainBuilder inner(c.lists);
         inner.push(fnd::styled_styles(styled));
-        EXPECT_EQ(shown(*get_text_shift(inner.chain())), c.want);
+        EXPECT_EQ(script_elems_shown(*get_text_shift(inner.chain())), c.want);
     }
 }
 

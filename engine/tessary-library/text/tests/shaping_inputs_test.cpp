@@ -33,7 +33,7 @@ fnd::Styles with(std::initializer_list<fnd::StyleProperty> properties)
     return out;
 }
 template <typename T, fnd::FieldName Name>
-fnd::StyleProperty internal(T value)
+fnd::StyleProperty shaping_inputs_internal(T value)
 {
     return fnd::StyleProperty::make(TextElem::table, fnd::field_id<TextElem, Name>, value);
 }
@@ -86,20 +86,20 @@ TEST(ShapingInputs, FontVariant)
     } cases[] = {
         {"default text", {}, {FontStyle::Normal, 400, 1000}},
         {"two strong emphases over 800",
-         {rules({ArgList().named("weight", Value(800))})[0], with({internal<WeightDelta, "#weight-delta">({300})}),
-          with({internal<WeightDelta, "#weight-delta">({300})})},
+         {rules({ArgList().named("weight", Value(800))})[0], with({shaping_inputs_internal<WeightDelta, "#weight-delta">({300})}),
+          with({shaping_inputs_internal<WeightDelta, "#weight-delta">({300})})},
          {FontStyle::Normal, 900, 1000}},
-        {"a delta of -1000", {with({internal<WeightDelta, "#weight-delta">({-1000})})}, {FontStyle::Normal, 100, 1000}},
+        {"a delta of -1000", {with({shaping_inputs_internal<WeightDelta, "#weight-delta">({-1000})})}, {FontStyle::Normal, 100, 1000}},
         {"a delta past the 16-bit range",
-         {with({internal<WeightDelta, "#weight-delta">({std::numeric_limits<std::int64_t>::max()})}),
-          with({internal<WeightDelta, "#weight-delta">({std::numeric_limits<std::int64_t>::max()})})},
+         {with({shaping_inputs_internal<WeightDelta, "#weight-delta">({std::numeric_limits<std::int64_t>::max()})}),
+          with({shaping_inputs_internal<WeightDelta, "#weight-delta">({std::numeric_limits<std::int64_t>::max()})})},
          {FontStyle::Normal, 900, 1000}},
-        {"emphasis", {with({internal<ItalicToggle, "#italic-toggle">({true})})}, {FontStyle::Italic, 400, 1000}},
+        {"emphasis", {with({shaping_inputs_internal<ItalicToggle, "#italic-toggle">({true})})}, {FontStyle::Italic, 400, 1000}},
         {"emphasis inside emphasis",
-         {with({internal<ItalicToggle, "#italic-toggle">({true})}), with({internal<ItalicToggle, "#italic-toggle">({true})})},
+         {with({shaping_inputs_internal<ItalicToggle, "#italic-toggle">({true})}), with({shaping_inputs_internal<ItalicToggle, "#italic-toggle">({true})})},
          {FontStyle::Normal, 400, 1000}},
         {"emphasis over oblique",
-         {rules({ArgList().named("style", Value("oblique"))})[0], with({internal<ItalicToggle, "#italic-toggle">({true})})},
+         {rules({ArgList().named("style", Value("oblique"))})[0], with({shaping_inputs_internal<ItalicToggle, "#italic-toggle">({true})})},
          {FontStyle::Normal, 400, 1000}},
         {"a stretch", rules({ArgList().named("stretch", Value(layout::Ratio{0.875}))}), {FontStyle::Normal, 400, 875}},
     };
@@ -138,9 +138,9 @@ TEST(ShapingInputs, Features)
         {"stylistic sets in ascending order",
          rules({ArgList().named("stylistic-set", Value(array({Value(20), Value(1), Value(3)})))}),
          "ss01=1 ss03=1 ss20=1"},
-        {"small capitals of all letters", {with({internal<SmallcapsMode, "#smallcaps">(SmallcapsMode::All)})},
+        {"small capitals of all letters", {with({shaping_inputs_internal<SmallcapsMode, "#smallcaps">(SmallcapsMode::All)})},
          "smcp=1 c2sc=1"},
-        {"small capitals of lower-case letters", {with({internal<SmallcapsMode, "#smallcaps">(SmallcapsMode::Minimal)})},
+        {"small capitals of lower-case letters", {with({shaping_inputs_internal<SmallcapsMode, "#smallcaps">(SmallcapsMode::Minimal)})},
          "smcp=1"},
         {"every switch, in order",
          rules({ArgList()

@@ -29,7 +29,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 std::string pts(AbsLength l) { return fnd::repr_length(Length{l, {}}); }
 
 // "paint thickness cap join dash miter-limit", the dash as its lengths and phase.
-std::string shown(const FixedStroke& s)
+std::string stroke_resolve_shown(const FixedStroke& s)
 {
     std::string out = fnd::value_repr(s.paint.value()) + " " + pts(s.thickness) + " " +
                       std::string(visualize::line_cap_name(s.cap)) + " " +
@@ -122,7 +122,7 @@ TEST(StrokeResolve, ResolvedAndFilledFromTheDefault)
     ChainBuilder ten(testing::rules({ArgList().named("size", testing::pt(10))}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(shown(stroke_unwrap_or(resolve_stroke(c.stroke, ten.chain()), c.fallback)), c.want);
+        EXPECT_EQ(stroke_resolve_shown(stroke_unwrap_or(resolve_stroke(c.stroke, ten.chain()), c.fallback)), c.want);
     }
     // Unset parts stay unset through resolution; the default stroke fills them.
     const ResolvedStroke resolved = resolve_stroke(StrokeValue{}, ten.chain());

@@ -70,7 +70,7 @@ namespace {
 
 using Stop = GradientStop<Color>;
 
-diag::Diagnostics hinted(syntax::Span span, const char* message, const char* hint)
+diag::Diagnostics gradient_hinted(syntax::Span span, const char* message, const char* hint)
 {
     return diag::hinted_error_at(span, diag::HintedString(utils::SharedText(message), {utils::SharedText(hint)}));
 }
@@ -90,7 +90,7 @@ SourceResult<std::vector<Stop>> resolve_stop_offsets_uncached(const std::vector<
     double last = -std::numeric_limits<double>::infinity();
     for (const auto& s : stops) {
         if (!s.value.offset)
-            return std::unexpected(hinted(s.span, "either all stops must have an offset or none of them can",
+            return std::unexpected(gradient_hinted(s.span, "either all stops must have an offset or none of them can",
                                           "try adding an offset to all stops"));
         if (*s.value.offset < last)
             return std::unexpected(diag::error_at(s.span, "offsets must be in monotonic order"));
@@ -100,9 +100,9 @@ SourceResult<std::vector<Stop>> resolve_stop_offsets_uncached(const std::vector<
         if (*s.value.offset > 1 || *s.value.offset < 0)
             return std::unexpected(diag::error_at(s.span, "offset must be between 0 and 1"));
     if (*stops.front().value.offset != 0)
-        return std::unexpected(hinted(stops.front().span, "first stop must have an offset of 0", "try setting this stop to `0%`"));
+        return std::unexpected(gradient_hinted(stops.front().span, "first stop must have an offset of 0", "try setting this stop to `0%`"));
     if (*stops.back().value.offset != 1)
-        return std::unexpected(hinted(stops.back().span, "last stop must have an offset of 100%", "try setting this stop to `100%`"));
+        return std::unexpected(gradient_hinted(stops.back().span, "last stop must have an offset of 100%", "try setting this stop to `100%`"));
     for (const auto& s : stops)
         out.push_back({s.value.color, *s.value.offset});
     return out;
@@ -150,7 +150,7 @@ SourceResult<CommonArgs> common(Arguments& args, GradientKind kind, bool angle_f
 SourceResult<void> take_stops(const Arguments& args, GradientData& g, const std::vector<F::Spanned<ColorStop>>& stops)
 {
     if (stops.size() < 2)
-        return std::unexpected(hinted(args.span(), "a gradient must have at least two stops",
+        return std::unexpected(gradient_hinted(args.span(), "a gradient must have at least two stops",
                                       "try filling the shape with a single color instead"));
     g.stops = TESSARY_TRY(resolve_stop_offsets(stops));
     return {};
@@ -199,14 +199,14 @@ SourceResult<Value> construct_radial(F::EngineContext&, Arguments& args)
     TESSARY_TRY(args.finish());
     TESSARY_TRY(take_stops(args, g, stops));
     if (g.focal_radius > g.radius)
-        return std::unexpected(hinted(focal_radius ? focal_radius->span : syntax::Span::detached(),
+        return std::unexpected(gradient_hinted(focal_radius ? focal_radius->span : syntax::Span::detached(),
                                       "the focal radius must be smaller than the end radius",
                                       "try using a focal radius of `0%` instead"));
     g.focal_center = focal_center && !focal_center->is_auto() ? ratio_pair(focal_center->custom()) : g.center;
     auto no_nan = [](double x) { return std::isnan(x) ? 0.0 : x; };
     double d = std::hypot(no_nan(g.focal_center.x - g.center.x), no_nan(g.focal_center.y - g.center.y));
     if (d >= no_nan(g.radius - g.focal_radius))
-        return std::unexpected(hinted(args.span(), "the focal circle must be inside of the end circle",
+        return std::unexpected(gradient_hinted(args.span(), "the focal circle must be inside of the end circle",
                                       "try using a focal center of `auto` instead"));
     return gradient_value(std::move(g));
 }
@@ -281,7 +281,7 @@ SourceResult<Value> method_stops(F::EngineContext&, Arguments& args)
     return Value(std::move(out));
 }
 
-SourceResult<Value> method_space(F::EngineContext&, Arguments& args)
+SourceResult<Value> gradient_method_space(F::EngineContext&, Arguments& args)
 {
     const SelfGradient self = TESSARY_TRY(self_gradient(args));
     const GradientData& g = *self;
@@ -448,22 +448,22 @@ SourceResult<Value> method_repeat(F::EngineContext&, Arguments& args)
 // --- parameter records ---
 
 CastSpec stops_spec() { return F::Cast<ColorStop>::describe(); }
-CastSpec any_spec() { return CastSpec::any_value(); }
+CastSpec gradient_any_spec() { return CastSpec::any_value(); }
 CastSpec relative_spec() { return F::Cast<F::Smart<RelativeTo>>::describe(); }
 CastSpec dir_spec() { return CastSpec::of_type(F::direction_type()); }
-CastSpec angle_spec() { return CastSpec::of_kind(ValueKind::Angle); }
-CastSpec array_spec() { return CastSpec::of_kind(ValueKind::Array); }
-CastSpec array_or_auto() { return F::cast_info_union(array_spec(), CastSpec::of_kind(ValueKind::Auto)); }
-CastSpec ratio_spec() { return CastSpec::of_kind(ValueKind::Ratio); }
+CastSpec gradient_angle_spec() { return CastSpec::of_kind(ValueKind::Angle); }
+CastSpec gradient_array_spec() { return CastSpec::of_kind(ValueKind::Array); }
+CastSpec array_or_auto() { return F::cast_info_union(gradient_array_spec(), CastSpec::of_kind(ValueKind::Auto)); }
+CastSpec gradient_ratio_spec() { return CastSpec::of_kind(ValueKind::Ratio); }
 CastSpec gradient_spec() { return CastSpec::of_kind(ValueKind::Gradient); }
 CastSpec int_spec() { return CastSpec::of_kind(ValueKind::Int); }
-CastSpec bool_spec() { return CastSpec::of_kind(ValueKind::Bool); }
+CastSpec gradient_bool_spec() { return CastSpec::of_kind(ValueKind::Bool); }
 CastSpec sample_spec() { return F::Cast<SamplePosition>::describe(); }
-CastSpec func_spec() { return CastSpec::of_kind(ValueKind::Function); }
-CastSpec color_spec() { return CastSpec::of_kind(ValueKind::Color); }
+CastSpec gradient_func_spec() { return CastSpec::of_kind(ValueKind::Function); }
+CastSpec gradient_color_spec() { return CastSpec::of_kind(ValueKind::Color); }
 CastSpec any_result() { return CastSpec::any_value(); }
 
-Value oklab_default() { return color_space_into_value(ColorSpace::Oklab); }
+Value gradient_oklab_default() { return color_space_into_value(ColorSpace::Oklab); }
 Value auto_default() { return Value::auto_(); }
 Value ltr_default() { return F::direction_value(layout::Direction::Ltr); }
 Value zero_angle() { return Value(layout::Angle{0}); }
@@ -477,7 +477,7 @@ constexpr F::ParamSpec stops_param{"stops", "The color [stops](#stops) of the gr
 constexpr F::ParamSpec space_param{"space",
                                    "The color space in which to interpolate the gradient.\n\nDefaults to a "
                                    "perceptually uniform color space called\n[Oklab]($color.oklab).",
-                                   &any_spec, &oklab_default, false, true, false, false, false};
+                                   &gradient_any_spec, &gradient_oklab_default, false, true, false, false, false};
 constexpr F::ParamSpec linear_relative{
     "relative",
     "The [relative placement](#relativeness) of the gradient.\n\nFor an element placed at the root/top level of the "
@@ -494,18 +494,18 @@ constexpr F::ParamSpec other_relative{
 constexpr F::ParamSpec linear_params[] = {
     stops_param, space_param, linear_relative,
     {"dir", "The direction of the gradient.", &dir_spec, &ltr_default, true, false, false, false, false},
-    {"angle", "The angle of the gradient.", &angle_spec, nullptr, true, false, false, true, false},
+    {"angle", "The angle of the gradient.", &gradient_angle_spec, nullptr, true, false, false, true, false},
 };
 constexpr F::ParamSpec radial_params[] = {
     stops_param, space_param, other_relative,
     {"center",
      "The center of the end circle of the gradient.\n\nA value of `{(50%, 50%)}` means that the end circle is\ncentered "
      "inside of its container.",
-     &array_spec, &half_pair, false, true, false, false, false},
+     &gradient_array_spec, &half_pair, false, true, false, false, false},
     {"radius",
      "The radius of the end circle of the gradient.\n\nBy default, it is set to `{50%}`. The ending radius must be "
      "bigger\nthan the focal radius.",
-     &ratio_spec, &half, false, true, false, false, false},
+     &gradient_ratio_spec, &half, false, true, false, false, false},
     {"focal-center",
      "The center of the focal circle of the gradient.\n\nThe focal center must be inside of the end circle.\n\nA value "
      "of `{(50%, 50%)}` means that the focal circle is\ncentered inside of its container.\n\nBy default it is set to "
@@ -514,41 +514,41 @@ constexpr F::ParamSpec radial_params[] = {
     {"focal-radius",
      "The radius of the focal circle of the gradient.\n\nThe focal center must be inside of the end circle.\n\nBy "
      "default, it is set to `{0%}`. The focal radius must be smaller\nthan the ending radius`.",
-     &ratio_spec, &zero_ratio, false, true, false, false, false},
+     &gradient_ratio_spec, &zero_ratio, false, true, false, false, false},
 };
 constexpr F::ParamSpec conic_params[] = {
     stops_param,
-    {"angle", "The angle of the gradient.", &angle_spec, &zero_angle, false, true, false, false, false},
+    {"angle", "The angle of the gradient.", &gradient_angle_spec, &zero_angle, false, true, false, false, false},
     space_param,
     other_relative,
     {"center",
      "The center of the circle of the gradient.\n\nA value of `{(50%, 50%)}` means that the circle is centered "
      "inside\nof its container.",
-     &array_spec, &half_pair, false, true, false, false, false},
+     &gradient_array_spec, &half_pair, false, true, false, false, false},
 };
 
-constexpr F::ParamSpec self_param{"self", "", &gradient_spec, nullptr, true, false, false, true, false};
-constexpr F::ParamSpec self_only[] = {self_param};
+constexpr F::ParamSpec gradient_self_param{"self", "", &gradient_spec, nullptr, true, false, false, true, false};
+constexpr F::ParamSpec gradient_self_only[] = {gradient_self_param};
 constexpr F::ParamSpec sharp_params[] = {
-    self_param,
+    gradient_self_param,
     {"steps", "The number of stops in the gradient.", &int_spec, nullptr, true, false, false, true, false},
-    {"smoothness", "How much to smooth the gradient.", &ratio_spec, &zero_ratio, false, true, false, false, false},
+    {"smoothness", "How much to smooth the gradient.", &gradient_ratio_spec, &zero_ratio, false, true, false, false, false},
 };
 constexpr F::ParamSpec repeat_params[] = {
-    self_param,
+    gradient_self_param,
     {"repetitions", "The number of times to repeat the gradient.", &int_spec, nullptr, true, false, false, true,
      false},
     {"mirror",
      "Whether to mirror the gradient at every second repetition, i.e.,\nthe first instance (and all odd ones) stays "
      "unchanged.",
-     &bool_spec, &false_default, false, true, false, false, false},
+     &gradient_bool_spec, &false_default, false, true, false, false, false},
 };
 constexpr F::ParamSpec sample_params[] = {
-    self_param,
+    gradient_self_param,
     {"t", "The position at which to sample the gradient.", &sample_spec, nullptr, true, false, false, true, false},
 };
 constexpr F::ParamSpec samples_params[] = {
-    self_param,
+    gradient_self_param,
     {"ts", "The positions at which to sample the gradient.", &sample_spec, nullptr, true, false, true, true, false},
 };
 
@@ -561,40 +561,40 @@ const F::FuncTable repeat_fn{"repeat", "Repeat",
                              "Repeats this gradient a given number of times, optionally mirroring it\nat every second "
                              "repetition.",
                              {}, repeat_params, &gradient_spec, &method_repeat};
-const F::FuncTable kind_fn{"kind", "Kind", "Returns the kind of this gradient.", {}, self_only, &func_spec, &method_kind};
-const F::FuncTable stops_fn{"stops", "Stops", "Returns the stops of this gradient.", {}, self_only, &array_spec,
+const F::FuncTable kind_fn{"kind", "Kind", "Returns the kind of this gradient.", {}, gradient_self_only, &gradient_func_spec, &method_kind};
+const F::FuncTable stops_fn{"stops", "Stops", "Returns the stops of this gradient.", {}, gradient_self_only, &gradient_array_spec,
                             &method_stops};
-const F::FuncTable space_fn{"space", "Space", "Returns the mixing space of this gradient.", {}, self_only, &any_result,
-                            &method_space};
+const F::FuncTable gradient_space_fn{"space", "Space", "Returns the mixing space of this gradient.", {}, gradient_self_only, &any_result,
+                            &gradient_method_space};
 const F::FuncTable relative_fn{"relative", "Relative", "Returns the relative placement of this gradient.", {},
-                               self_only, &relative_spec, &method_relative};
+                               gradient_self_only, &relative_spec, &method_relative};
 const F::FuncTable angle_fn{"angle", "Angle",
                             "Returns the angle of this gradient.\n\nReturns `{none}` if the gradient is neither linear "
                             "nor conic.",
-                            {}, self_only, &angle_spec, &method_angle};
+                            {}, gradient_self_only, &gradient_angle_spec, &method_angle};
 const F::FuncTable center_fn{"center", "Center",
                              "Returns the center of this gradient.\n\nReturns `{none}` if the gradient is neither "
                              "radial nor conic.",
-                             {}, self_only, &array_spec, &method_center};
+                             {}, gradient_self_only, &gradient_array_spec, &method_center};
 const F::FuncTable radius_fn{"radius", "Radius",
                              "Returns the radius of this gradient.\n\nReturns `{none}` if the gradient is not radial.",
-                             {}, self_only, &ratio_spec, &method_radius};
+                             {}, gradient_self_only, &gradient_ratio_spec, &method_radius};
 const F::FuncTable focal_center_fn{"focal-center", "Focal Center",
                                    "Returns the focal-center of this gradient.\n\nReturns `{none}` if the gradient is "
                                    "not radial.",
-                                   {}, self_only, &array_spec, &method_focal_center};
+                                   {}, gradient_self_only, &gradient_array_spec, &method_focal_center};
 const F::FuncTable focal_radius_fn{"focal-radius", "Focal Radius",
                                    "Returns the focal-radius of this gradient.\n\nReturns `{none}` if the gradient is "
                                    "not radial.",
-                                   {}, self_only, &ratio_spec, &method_focal_radius};
+                                   {}, gradient_self_only, &gradient_ratio_spec, &method_focal_radius};
 const F::FuncTable sample_fn{"sample", "Sample",
                              "Sample the gradient at a given position.\n\nThe position is either a position along the "
                              "gradient (a [ratio] between\n`{0%}` and `{100%}`) or an [angle]. Any value outside of "
                              "this range will\nbe clamped.",
-                             {}, sample_params, &color_spec, &method_sample};
+                             {}, sample_params, &gradient_color_spec, &method_sample};
 const F::FuncTable samples_fn{"samples", "Samples",
                               "Samples the gradient at multiple positions at once and returns the\nresults as an array.",
-                              {}, samples_params, &array_spec, &method_samples};
+                              {}, samples_params, &gradient_array_spec, &method_samples};
 
 // --- text forms ---
 
@@ -826,7 +826,7 @@ const F::Scope& gradient_scope()
         F::Scope s;
         for (const F::FuncTable* f :
              {&gradient_linear_fn, &gradient_radial_fn, &gradient_conic_fn, &sharp_fn, &repeat_fn, &kind_fn, &stops_fn,
-              &space_fn, &relative_fn, &angle_fn, &center_fn, &radius_fn, &focal_center_fn, &focal_radius_fn,
+              &gradient_space_fn, &relative_fn, &angle_fn, &center_fn, &radius_fn, &focal_center_fn, &focal_radius_fn,
               &sample_fn, &samples_fn})
             s.define_func(*f);
         return s;

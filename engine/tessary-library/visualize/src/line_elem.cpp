@@ -49,12 +49,12 @@ diag::SourceResult<LineElem::Fields> read(fnd::Arguments& args)
     return f;
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> line_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     return fnd::content_new<LineElem>(TESSARY_TRY(read(args)));
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> line_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     LineElem::Fields f = TESSARY_TRY(read(args));
     fnd::Styles styles;
@@ -66,18 +66,18 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable line_make_table()
 {
     fnd::ElementTable t = fnd::element_table<LineElem>("line", "Line", "A line from one point to another.",
                                                        LineElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &line_construct;
+    t.element_set = &line_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable LineElem::table = make_table();
+constinit const fnd::ElementTable LineElem::table = line_make_table();
 
 fnd::Content content_line(layout::Rel length, StrokeValue stroke)
 {

@@ -91,7 +91,7 @@ diag::SourceResult<PathArgs> read_path(fnd::Arguments& args)
     return a;
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> path_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     PathArgs a = TESSARY_TRY(read_path(args));
     auto vertices = TESSARY_TRY(args.all<layout::VertexSpec>());
@@ -99,7 +99,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
                                        a.closed, std::move(vertices)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> path_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     PathArgs a = TESSARY_TRY(read_path(args));
     fnd::Styles styles;
@@ -108,17 +108,17 @@ diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
     return styles;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable path_make_table()
 {
     fnd::ElementTable t = fnd::element_table<PathElem>(
         "path", "Path", "A path through a list of points, connected by Bézier curves.", PathElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &path_construct;
+    t.element_set = &path_set;
     return t;
 }
 
 } // namespace
 
-constinit const fnd::ElementTable PathElem::table = make_table();
+constinit const fnd::ElementTable PathElem::table = path_make_table();
 
 } // namespace tessary::visualize

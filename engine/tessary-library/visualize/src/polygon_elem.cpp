@@ -32,7 +32,7 @@ constexpr fnd::FieldTableEntry PolygonElem::fields[] = {
 
 namespace {
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> polygon_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     shape_defaults::Outline o = TESSARY_TRY(shape_defaults::read_outline(args));
     auto vertices = TESSARY_TRY(args.all<layout::RelPoint>());
@@ -40,7 +40,7 @@ diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& 
         {std::move(o.fill), o.fill_rule, std::move(o.stroke), std::move(vertices)});
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> polygon_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     shape_defaults::Outline o = TESSARY_TRY(shape_defaults::read_outline(args));
     fnd::Styles styles;
@@ -55,14 +55,14 @@ fnd::Scope polygon_scope()
     return scope;
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable polygon_make_table()
 {
     fnd::ElementTable t = fnd::element_table<PolygonElem>(
         "polygon", "Polygon", "A closed polygon.\n\nThe polygon is defined by its corner points and is closed "
                               "automatically.",
         PolygonElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &polygon_construct;
+    t.element_set = &polygon_set;
     t.element_scope = &polygon_scope;
     return t;
 }
@@ -88,7 +88,7 @@ void keep_minimum(layout::Length& minimum, layout::Length coordinate) noexcept
 
 } // namespace
 
-constinit const fnd::ElementTable PolygonElem::table = make_table();
+constinit const fnd::ElementTable PolygonElem::table = polygon_make_table();
 
 std::vector<layout::RelPoint> regular_polygon_vertices(layout::Length size, std::uint64_t n)
 {
@@ -112,10 +112,10 @@ std::vector<layout::RelPoint> regular_polygon_vertices(layout::Length size, std:
 namespace {
 
 fnd::CastSpec paint_spec() { return fnd::Cast<std::optional<Paint>>::describe(); }
-fnd::CastSpec stroke_spec() { return fnd::Cast<ShapeStroke>::describe(); }
+fnd::CastSpec polygon_stroke_spec() { return fnd::Cast<ShapeStroke>::describe(); }
 fnd::CastSpec length_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Length); }
-fnd::CastSpec int_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Int); }
-fnd::CastSpec content_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Content); }
+fnd::CastSpec polygon_int_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Int); }
+fnd::CastSpec polygon_content_spec() { return fnd::CastSpec::of_kind(fnd::ValueKind::Content); }
 fnd::Value one_em() { return fnd::Value(layout::Length{layout::AbsLength{}, layout::Em(1.0)}); }
 fnd::Value three() { return fnd::Value(std::int64_t{3}); }
 
@@ -140,11 +140,11 @@ constexpr fnd::ParamSpec regular_params[] = {
      &paint_spec, nullptr, false, true, false, false, false},
     {"stroke",
      "How to stroke the polygon. See the general\n[polygon's documentation]($polygon.stroke) for more details.",
-     &stroke_spec, nullptr, false, true, false, false, false},
+     &polygon_stroke_spec, nullptr, false, true, false, false, false},
     {"size",
      "The diameter of the [circumcircle](https://en.wikipedia.org/wiki/Circumcircle) of the regular polygon.",
      &length_spec, &one_em, false, true, false, false, false},
-    {"vertices", "The number of vertices in the polygon.", &int_spec, &three, false, true, false, false, false},
+    {"vertices", "The number of vertices in the polygon.", &polygon_int_spec, &three, false, true, false, false, false},
 };
 
 } // namespace
@@ -153,6 +153,6 @@ const fnd::FuncTable polygon_regular_function{
     "regular", "Regular Polygon",
     "A regular polygon, defined by its size and number of vertices.\n\n```example\n#polygon.regular(\n  fill: "
     "blue.lighten(80%),\n  stroke: blue,\n  size: 30pt,\n  vertices: 3,\n)\n```",
-    {}, regular_params, &content_spec, &regular_impl};
+    {}, regular_params, &polygon_content_spec, &regular_impl};
 
 } // namespace tessary::visualize

@@ -141,13 +141,13 @@ void push_shape(fnd::Styles& styles, const typename E::Fields& f)
 }
 
 template <typename E, SizeParameter const* Size>
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> shape_elems_construct(fnd::EngineContext&, fnd::Arguments& args)
 {
     return fnd::content_new<E>(TESSARY_TRY(read_shape<typename E::Fields>(args, *Size)));
 }
 
 template <typename E, SizeParameter const* Size>
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext&, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> shape_elems_set(fnd::EngineContext&, fnd::Arguments& args)
 {
     const auto f = TESSARY_TRY(read_shape<typename E::Fields>(args, *Size));
     fnd::Styles styles;
@@ -160,23 +160,23 @@ constexpr SizeParameter square_size{"size", 1.0};
 constexpr SizeParameter circle_radius{"radius", 2.0};
 
 template <typename E, SizeParameter const* Size>
-constexpr fnd::ElementTable make_table(std::string_view name, std::string_view title, std::string_view docs)
+constexpr fnd::ElementTable shape_elems_make_table(std::string_view name, std::string_view title, std::string_view docs)
 {
     fnd::ElementTable t = fnd::element_table<E>(name, title, docs, E::fields);
-    t.element_construct = &construct<E, Size>;
-    t.element_set = &set<E, Size>;
+    t.element_construct = &shape_elems_construct<E, Size>;
+    t.element_set = &shape_elems_set<E, Size>;
     return t;
 }
 
 } // namespace
 
 constinit const fnd::ElementTable RectElem::table =
-    make_table<RectElem, &no_size>("rect", "Rectangle", "A rectangle with optional content.");
+    shape_elems_make_table<RectElem, &no_size>("rect", "Rectangle", "A rectangle with optional content.");
 constinit const fnd::ElementTable SquareElem::table =
-    make_table<SquareElem, &square_size>("square", "Square", "A square with optional content.");
+    shape_elems_make_table<SquareElem, &square_size>("square", "Square", "A square with optional content.");
 constinit const fnd::ElementTable EllipseElem::table =
-    make_table<EllipseElem, &no_size>("ellipse", "Ellipse", "An ellipse with optional content.");
+    shape_elems_make_table<EllipseElem, &no_size>("ellipse", "Ellipse", "An ellipse with optional content.");
 constinit const fnd::ElementTable CircleElem::table =
-    make_table<CircleElem, &circle_radius>("circle", "Circle", "A circle with optional content.");
+    shape_elems_make_table<CircleElem, &circle_radius>("circle", "Circle", "A circle with optional content.");
 
 } // namespace tessary::visualize

@@ -213,7 +213,7 @@ diag::SourceResult<std::optional<T>> named_part(F::Arguments& args, std::string_
     return std::optional<T>(given->custom());
 }
 
-diag::SourceResult<Value> construct(F::EngineContext&, F::Arguments& args)
+diag::SourceResult<Value> stroke_construct(F::EngineContext&, F::Arguments& args)
 {
     if (auto given = TESSARY_TRY(args.eat<StrokeValue>()); given)
         return stroke_into_value(std::move(*given));
@@ -288,7 +288,7 @@ const F::FuncTable stroke_fn{"stroke", "Construct",
                              "that in most cases you do not need to convert values to strokes in order to use them, "
                              "as they will be converted automatically. However, this constructor can be useful to "
                              "ensure a value has all the fields of a stroke.",
-                             {}, stroke_params, &stroke_spec, &construct};
+                             {}, stroke_params, &stroke_spec, &stroke_construct};
 
 const F::TypeTable& stroke_type() noexcept
 {

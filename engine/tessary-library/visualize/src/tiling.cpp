@@ -41,7 +41,7 @@ bool finite(const LengthPair& p)
 }
 bool zero(const Length& l) { return l.abs.to_raw() == 0 && l.em.get() == 0; }
 
-diag::Diagnostics hinted(syntax::Span span, const char* message, const char* hint)
+diag::Diagnostics tiling_hinted(syntax::Span span, const char* message, const char* hint)
 {
     return diag::hinted_error_at(span, diag::HintedString(utils::SharedText(message), {utils::SharedText(hint)}));
 }
@@ -53,7 +53,7 @@ std::optional<diag::Diagnostics> check_step(layout::Size size, layout::Size spac
 {
     if ((size.x + spacing.x).to_raw() > 0 && (size.y + spacing.y).to_raw() > 0)
         return std::nullopt;
-    return hinted(span, "tile spacing must be greater than the negative tile size",
+    return tiling_hinted(span, "tile spacing must be greater than the negative tile size",
                   "tiles may overlap, but the size plus the spacing must be positive on both axes");
 }
 
@@ -96,7 +96,7 @@ SourceResult<Value> tiling_construct(F::EngineContext& engine, syntax::Span span
         frame.set_size(region.size);
     const layout::Size tile = frame.size();
     if (tile.x.to_raw() == 0 || tile.y.to_raw() == 0)
-        return std::unexpected(hinted(span, "tile size must be non-zero", "try setting the size manually"));
+        return std::unexpected(tiling_hinted(span, "tile size must be non-zero", "try setting the size manually"));
     if (!size)
         if (auto fault = check_step(tile, gaps, step_span))
             return std::unexpected(std::move(*fault));
@@ -105,7 +105,7 @@ SourceResult<Value> tiling_construct(F::EngineContext& engine, syntax::Span span
 
 namespace {
 
-SourceResult<Value> construct(F::EngineContext& engine, Arguments& args)
+SourceResult<Value> tiling_construct(F::EngineContext& engine, Arguments& args)
 {
     auto size = TESSARY_TRY(args.named<F::Spanned<F::Smart<LengthPair>>>("size"));
     auto spacing = TESSARY_TRY(args.named<F::Spanned<LengthPair>>("spacing"));
@@ -120,12 +120,12 @@ SourceResult<Value> construct(F::EngineContext& engine, Arguments& args)
         relative && !relative->is_auto() ? std::optional<RelativeTo>(relative->custom()) : std::nullopt, body);
 }
 
-CastSpec array_or_auto() { return F::Cast<F::Smart<LengthPair>>::describe(); }
-CastSpec array_spec() { return CastSpec::of_kind(ValueKind::Array); }
-CastSpec relative_spec() { return F::Cast<F::Smart<RelativeTo>>::describe(); }
+CastSpec tiling_array_or_auto() { return F::Cast<F::Smart<LengthPair>>::describe(); }
+CastSpec tiling_array_spec() { return CastSpec::of_kind(ValueKind::Array); }
+CastSpec tiling_relative_spec() { return F::Cast<F::Smart<RelativeTo>>::describe(); }
 CastSpec content_spec() { return CastSpec::of_kind(ValueKind::Content); }
 CastSpec tiling_spec() { return CastSpec::of_kind(ValueKind::Tiling); }
-Value auto_default() { return Value::auto_(); }
+Value tiling_auto_default() { return Value::auto_(); }
 Value zero_spacing()
 {
     F::Array pair;
@@ -135,15 +135,15 @@ Value zero_spacing()
 }
 
 constexpr F::ParamSpec tiling_params[] = {
-    {"size", "The bounding box of each cell of the tiling.", &array_or_auto, &auto_default, false, true, false, false,
+    {"size", "The bounding box of each cell of the tiling.", &tiling_array_or_auto, &tiling_auto_default, false, true, false, false,
      false},
-    {"spacing", "The spacing between cells of the tiling.", &array_spec, &zero_spacing, false, true, false, false,
+    {"spacing", "The spacing between cells of the tiling.", &tiling_array_spec, &zero_spacing, false, true, false, false,
      false},
     {"relative",
      "The [relative placement](#relativeness) of the tiling.\n\nFor an element placed at the root/top level of the "
      "document, the\nparent is the page itself. For other elements, the parent is the\ninnermost block, box, column, "
      "grid, or stack that contains the\nelement.",
-     &relative_spec, &auto_default, false, true, false, false, false},
+     &tiling_relative_spec, &tiling_auto_default, false, true, false, false, false},
     {"body", "The content of each cell of the tiling.", &content_spec, nullptr, true, false, false, true, false},
 };
 
@@ -159,7 +159,7 @@ const F::FuncTable tiling_fn{"tiling", "Construct",
                              "relative: \"parent\",\n  place(\n    dx: 5pt,\n    dy: 5pt,\n    rotate(45deg, square(\n"
                              "      size: 5pt,\n      fill: black,\n    )),\n  ),\n)\n\n#rect(width: 100%, height: "
                              "60pt, fill: pat)\n```",
-                             {}, tiling_params, &tiling_spec, &construct};
+                             {}, tiling_params, &tiling_spec, &tiling_construct};
 
 const std::string_view tiling_docs =
     "A repeating tiling fill.\n\n"

@@ -27,7 +27,7 @@ fnd::Value pixels(std::initializer_list<std::pair<const char*, fnd::Value>> entr
 }
 
 // The value cast to an image format (or auto) and turned back into a value; or the error.
-std::string outcome(fnd::Value v)
+std::string image_format_outcome(fnd::Value v)
 {
     auto cast = fnd::cast_value<fnd::Smart<ImageDataFormat>>(std::move(v));
     if (!cast)
@@ -72,7 +72,7 @@ TEST(ImageFormat, CastsAndTheirMessages)
          "error: expected \"rgb8\", \"rgba8\", \"luma8\", or \"lumaa8\""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(c.value), c.expected) << fnd::value_repr(c.value);
+        EXPECT_EQ(image_format_outcome(c.value), c.expected) << fnd::value_repr(c.value);
     EXPECT_EQ(fnd::cast_value<ImageFit>(str("contain")).value(), ImageFit::Contain);
     EXPECT_EQ(fnd::cast_value<ImageFit>(str("fill")).error().message().str(),
               "expected \"cover\", \"contain\", or \"stretch\"");

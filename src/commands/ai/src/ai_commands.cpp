@@ -51,7 +51,7 @@ lib::CommandResult test_ai_connection(lib::CommandCall& call)
     return test_connection(provider, api_key, model, test_message);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec ai_commands_specs[] = {
     {"chat_claude", lib::RunsOn::Task, chat<Provider::Claude>},
     {"chat_gemini", lib::RunsOn::Task, chat<Provider::Gemini>},
     {"chat_openai", lib::RunsOn::Task, chat<Provider::OpenAi>},
@@ -62,6 +62,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return ai_commands_specs; }
 
 } // namespace folvane::commands::ai

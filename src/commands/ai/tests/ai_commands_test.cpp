@@ -32,7 +32,7 @@ void check_answers(AiApp& ai, const std::string& command, const Json& args, cons
     }
 }
 
-std::string repeat(std::string_view piece, int times)
+std::string ai_commands_repeat(std::string_view piece, int times)
 {
     std::string out;
     for (int i = 0; i < times; ++i)
@@ -54,8 +54,8 @@ std::vector<Answer> common_cloud_answers()
          "Gemini Advanced) do not cover API usage. You must set up a separate developer API billing account and add "
          "funds/credits."},
         {"529", 529, "overloaded", "error: Server error (529) \u2014 try again later"},
-        {"402 with a long body", 402, repeat("0123456789", 30), "error: Error 402: " + repeat("0123456789", 12)},
-        {"400 in a multi-byte script", 400, repeat("\u00e9\u65e5", 150), "error: Error 400: " + repeat("\u00e9\u65e5", 60)},
+        {"402 with a long body", 402, ai_commands_repeat("0123456789", 30), "error: Error 402: " + ai_commands_repeat("0123456789", 12)},
+        {"400 in a multi-byte script", 400, ai_commands_repeat("\u00e9\u65e5", 150), "error: Error 400: " + ai_commands_repeat("\u00e9\u65e5", 60)},
         {"2xx that is not JSON", 200, "<html>", "error: error decoding response body"},
         {"2xx JSON of another shape", 200, "[1,2]", ""},
     };
@@ -209,8 +209,8 @@ TEST(OllamaChat, Answers)
                        "error: Invalid response format from Ollama"},
                       {"no message", 200, R"({"choices":[{}]})", "error: Invalid response format from Ollama"},
                       {"not JSON", 200, "nope", "error: error decoding response body"},
-                      {"404: the server's own text, cut", 404, repeat("\u65e5x", 100),
-                       "error: Ollama error 404: " + repeat("\u65e5x", 60)},
+                      {"404: the server's own text, cut", 404, ai_commands_repeat("\u65e5x", 100),
+                       "error: Ollama error 404: " + ai_commands_repeat("\u65e5x", 60)},
                       {"500 with no body", 500, "", "error: Ollama error 500: "},
                       {"401 is not translated", 401, "unauthorized", "error: Ollama error 401: unauthorized"},
                   });

@@ -53,7 +53,7 @@ lib::CommandResult track_event(lib::CommandCall& call)
     return Json(nullptr);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec analytics_commands_specs[] = {
     {"get_analytics_enabled", lib::RunsOn::Task, get_analytics_enabled},
     {"set_analytics_enabled", lib::RunsOn::Task, set_analytics_enabled},
     {"track_event", lib::RunsOn::Task, track_event},
@@ -61,6 +61,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return analytics_commands_specs; }
 
 } // namespace folvane::commands::analytics

@@ -57,13 +57,13 @@ lib::CommandResult read_file_as_base64(lib::CommandCall& call)
     return lib::Json(utils::base64_encode(*bytes));
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec assets_specs[] = {
     {"save_asset", lib::RunsOn::Task, save_asset, "store the picture"},
     {"read_file_as_base64", lib::RunsOn::Task, read_file_as_base64, "read the file"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return assets_specs; }
 
 } // namespace folvane::commands::assets

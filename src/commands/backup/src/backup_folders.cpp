@@ -127,7 +127,7 @@ lib::CommandResult open_backup_folder(lib::CommandCall& call)
     return lib::Json();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec backup_folders_specs[] = {
     {"get_default_backup_path", lib::RunsOn::Task, get_default_backup_path, "name the backup folder"},
     {"validate_backup_path", lib::RunsOn::Task, validate_backup_path, "check the backup folder"},
     {"get_readable_path", lib::RunsOn::Task, get_readable_path, "shorten the path"},
@@ -136,6 +136,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> folder_commands() { return specs; }
+std::span<const lib::CommandSpec> folder_commands() { return backup_folders_specs; }
 
 } // namespace folvane::commands::backup

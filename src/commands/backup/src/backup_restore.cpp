@@ -288,7 +288,7 @@ lib::CommandResult restore_from_backup(lib::CommandCall& call)
     return db::null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec backup_restore_specs[] = {
     {"get_backup_list", lib::RunsOn::Task, get_backup_list, "list the backups"},
     {"restore_from_backup", lib::RunsOn::Task, restore_from_backup, "restore the backup"},
 };
@@ -430,6 +430,6 @@ std::int64_t count_words(std::string_view text)
     return words;
 }
 
-std::span<const lib::CommandSpec> restore_commands() { return specs; }
+std::span<const lib::CommandSpec> restore_commands() { return backup_restore_specs; }
 
 } // namespace folvane::commands::backup

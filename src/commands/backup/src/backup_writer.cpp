@@ -323,12 +323,12 @@ lib::CommandResult create_backup(lib::CommandCall& call)
     return lib::Json(*path);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec backup_writer_specs[] = {
     {"create_backup", lib::RunsOn::Task, create_backup, "back up the book"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return backup_writer_specs; }
 
 } // namespace folvane::commands::backup

@@ -30,12 +30,12 @@ namespace {
 
 lib::CommandResult fetch_changelog_command(lib::CommandCall&) { return fetch_changelog(lib::web_service_url()); }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec changelog_specs[] = {
     {"fetch_changelog", lib::RunsOn::Task, fetch_changelog_command},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return changelog_specs; }
 
 } // namespace folvane::commands::changelog

@@ -146,7 +146,7 @@ lib::CommandResult clear_cover_image(lib::CommandCall& call)
     return db::null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec cover_specs[] = {
     {"save_cover_image", lib::RunsOn::Task, save_cover_image, "save the cover"},
     {"save_cover_text", lib::RunsOn::Task, save_cover_text, "save the cover texts"},
     {"clear_cover_image", lib::RunsOn::Task, clear_cover_image, "remove the cover"},
@@ -154,6 +154,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return cover_specs; }
 
 } // namespace folvane::commands::cover

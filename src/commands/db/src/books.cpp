@@ -98,7 +98,7 @@ lib::CommandResult update_master_context(lib::CommandCall& call)
     return null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec books_specs[] = {
     {"create_book", lib::RunsOn::Task, create_book, "create the book"},
     {"delete_book", lib::RunsOn::Task, delete_book, "move the book to the trash"},
     {"touch_book", lib::RunsOn::Task, touch_book, "mark the book as changed"},
@@ -108,6 +108,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> book_commands() { return specs; }
+std::span<const lib::CommandSpec> book_commands() { return books_specs; }
 
 } // namespace folvane::commands::db

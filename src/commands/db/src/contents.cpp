@@ -206,7 +206,7 @@ lib::CommandResult clear_section_content(lib::CommandCall& call)
     return null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec contents_specs[] = {
     {"get_content", lib::RunsOn::Task, get_content, "read the section"},
     {"save_content", lib::RunsOn::Task, save_content, "save the section"},
     {"clear_section_content", lib::RunsOn::Task, clear_section_content, "empty the section"},
@@ -214,6 +214,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> content_commands() { return specs; }
+std::span<const lib::CommandSpec> content_commands() { return contents_specs; }
 
 } // namespace folvane::commands::db

@@ -76,7 +76,7 @@ lib::CommandResult get_last_opened_book(lib::CommandCall& call)
     return records::last_opened_book_to_json(last_opened_from_row(**row));
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec cursor_specs[] = {
     {"update_cursor_state", lib::RunsOn::Task, update_cursor_state, "remember the cursor"},
     {"persist_cursor_state", lib::RunsOn::Task, persist_cursor_state, "save the cursor"},
     {"get_last_opened_book", lib::RunsOn::Task, get_last_opened_book, "read the last opened book"},
@@ -84,6 +84,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> cursor_commands() { return specs; }
+std::span<const lib::CommandSpec> cursor_commands() { return cursor_specs; }
 
 } // namespace folvane::commands::db

@@ -38,7 +38,7 @@ lib::CommandResult get_book_command(lib::CommandCall& call)
     return get_book(**pool, id);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec db_commands_specs[] = {
     {"is_db_ready", lib::RunsOn::Task, is_db_ready_command, "check the database"},
     {"get_books", lib::RunsOn::Task, get_books_command, "read the books"},
     {"get_book", lib::RunsOn::Task, get_book_command, "read the book"},
@@ -46,7 +46,7 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return db_commands_specs; }
 
 void start_database(const platform::shell::AppHandle& app)
 {

@@ -163,12 +163,12 @@ lib::CommandResult seed_demo_book(lib::CommandCall& call)
     return lib::Json(book_id);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec guide_book_specs[] = {
     {"seed_demo_book", lib::RunsOn::Task, seed_demo_book, "add the guide book"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> guide_book_commands() { return specs; }
+std::span<const lib::CommandSpec> guide_book_commands() { return guide_book_specs; }
 
 } // namespace folvane::commands::db

@@ -57,12 +57,12 @@ lib::CommandResult delete_node(lib::CommandCall& call)
     return out;
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec node_deletion_specs[] = {
     {"delete_node", lib::RunsOn::Task, delete_node, "move the node to the trash"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> node_deletion_commands() { return specs; }
+std::span<const lib::CommandSpec> node_deletion_commands() { return node_deletion_specs; }
 
 } // namespace folvane::commands::db

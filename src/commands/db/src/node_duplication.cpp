@@ -190,13 +190,13 @@ lib::CommandResult duplicate_book(lib::CommandCall& call)
     return records::book_to_json(*book);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec node_duplication_specs[] = {
     {"duplicate_node", lib::RunsOn::Task, duplicate_node, "duplicate the node"},
     {"duplicate_book", lib::RunsOn::Task, duplicate_book, "duplicate the book"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> duplication_commands() { return specs; }
+std::span<const lib::CommandSpec> duplication_commands() { return node_duplication_specs; }
 
 } // namespace folvane::commands::db

@@ -17,7 +17,7 @@ constexpr std::string_view chapter_has_children
     = "Cannot convert: this chapter has sections. Move or delete them first.";
 
 // A failure of the move: the SQL layer's text or one of the refusals of the checks.
-using Step = std::expected<void, std::string>;
+using MoveStep = std::expected<void, std::string>;
 
 std::unexpected<std::string> sql_failure(const platform::sql::Error& e) { return std::unexpected(e.text()); }
 
@@ -25,7 +25,7 @@ std::unexpected<std::string> sql_failure(const platform::sql::Error& e) { return
 // changed, the old siblings numbered again from 0, then the new siblings at or after
 // the new position moved up by one. At the root level the siblings are those of the
 // node's own book.
-Step rehang(Connection& db, const std::string& id, const NodeRow& node, const Parent& new_parent,
+MoveStep rehang(Connection& db, const std::string& id, const NodeRow& node, const Parent& new_parent,
             std::int64_t new_position, std::string_view update_sql, const platform::sql::Params& update_params)
 {
     if (auto r = db.execute(update_sql, update_params); !r)
@@ -85,7 +85,7 @@ std::expected<MoveFrom, std::string> read_move(Connection& db, const std::string
     return from;
 }
 
-Step move_in(Connection& db, const std::string& id, const Parent& new_parent, std::int64_t new_position)
+MoveStep move_in(Connection& db, const std::string& id, const Parent& new_parent, std::int64_t new_position)
 {
     auto from = read_move(db, id, new_parent);
     if (!from)
@@ -102,7 +102,7 @@ Step move_in(Connection& db, const std::string& id, const Parent& new_parent, st
 // The live children of `id` that would no longer nest under it as a `new_type`. A
 // chapter's sections become chapters when it becomes a part; any other child that does
 // not fit its parent's new type stops the conversion.
-Step check_children_fit(Connection& db, const std::string& id, std::string_view old_type, std::string_view new_type)
+MoveStep check_children_fit(Connection& db, const std::string& id, std::string_view old_type, std::string_view new_type)
 {
     auto rows = db.fetch_all("SELECT type FROM nodes WHERE parent_id = ? AND deleted_at IS NULL", {id});
     if (!rows)
@@ -121,7 +121,7 @@ Step check_children_fit(Connection& db, const std::string& id, std::string_view 
     return {};
 }
 
-Step convert_in(Connection& db, const std::string& id, const std::string& new_type, const Parent& new_parent,
+MoveStep convert_in(Connection& db, const std::string& id, const std::string& new_type, const Parent& new_parent,
                 std::int64_t new_position)
 {
     auto from = read_move(db, id, new_parent);
@@ -181,13 +181,13 @@ lib::CommandResult convert_and_move_node(lib::CommandCall& call)
                           [&](Connection& db) { return convert_in(db, id, new_type, new_parent, new_position); });
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec node_moves_specs[] = {
     {"move_node", lib::RunsOn::Task, move_node, "move the node"},
     {"convert_and_move_node", lib::RunsOn::Task, convert_and_move_node, "convert the node"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> node_move_commands() { return specs; }
+std::span<const lib::CommandSpec> node_move_commands() { return node_moves_specs; }
 
 } // namespace folvane::commands::db

@@ -152,7 +152,7 @@ lib::CommandResult set_collapsed(lib::CommandCall& call)
     return null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec nodes_specs[] = {
     {"get_nodes", lib::RunsOn::Task, get_nodes, "read the outline"},
     {"add_node", lib::RunsOn::Task, add_node, "add the node"},
     {"add_front_matter_node", lib::RunsOn::Task, add_front_matter_node, "add the front-matter page"},
@@ -164,6 +164,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> node_commands() { return specs; }
+std::span<const lib::CommandSpec> node_commands() { return nodes_specs; }
 
 } // namespace folvane::commands::db

@@ -187,7 +187,7 @@ lib::CommandResult get_today_sessions_summary(lib::CommandCall& call)
     return records::value_to_json(records::SessionsSummary{pomodoros, words});
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec progress_specs[] = {
     {"get_today_words", lib::RunsOn::Task, get_today_words, "read today's words"},
     {"get_streak", lib::RunsOn::Task, get_streak, "count the streak"},
     {"log_writing_session", lib::RunsOn::Task, log_writing_session, "log the writing session"},
@@ -196,6 +196,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> progress_commands() { return specs; }
+std::span<const lib::CommandSpec> progress_commands() { return progress_specs; }
 
 } // namespace folvane::commands::db

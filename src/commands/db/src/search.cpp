@@ -50,12 +50,12 @@ lib::CommandResult search_book(lib::CommandCall& call)
     return lib::CommandReply::text(std::move(hits));
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec search_specs[] = {
     {"search_book", lib::RunsOn::Task, search_book, "search the book"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> search_commands() { return specs; }
+std::span<const lib::CommandSpec> search_commands() { return search_specs; }
 
 } // namespace folvane::commands::db

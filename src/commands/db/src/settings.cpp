@@ -85,7 +85,7 @@ lib::CommandResult save_book_settings(lib::CommandCall& call)
     return null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec settings_specs[] = {
     {"get_setting", lib::RunsOn::Task, get_setting, "read the setting"},
     {"save_setting", lib::RunsOn::Task, save_setting, "save the setting"},
     {"save_book_settings", lib::RunsOn::Task, save_book_settings, "save the book's settings"},
@@ -93,6 +93,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> settings_commands() { return specs; }
+std::span<const lib::CommandSpec> settings_commands() { return settings_specs; }
 
 } // namespace folvane::commands::db

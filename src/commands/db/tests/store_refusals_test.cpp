@@ -18,12 +18,12 @@ Json node(const std::string& id, const std::string& type, Json parent, std::int6
             {"bookId", book}, {"now", now}};
 }
 
-Json move(const std::string& id, Json parent, std::int64_t position)
+Json store_refusals_move(const std::string& id, Json parent, std::int64_t position)
 {
     return {{"id", id}, {"newParentId", std::move(parent)}, {"newPosition", position}};
 }
 
-Json convert(const std::string& id, const std::string& type, Json parent, std::int64_t position)
+Json store_refusals_convert(const std::string& id, const std::string& type, Json parent, std::int64_t position)
 {
     return {{"id", id}, {"newType", type}, {"newParentId", std::move(parent)}, {"newPosition", position}};
 }
@@ -72,16 +72,16 @@ TEST(StoreRefusals, OutlineWrites)
          "Invalid position: 9223372036854775807"},
         {"set_node_positions", {{"positions", Json::parse(R"([["S1", 1], ["S2", -2]])")}}, "Invalid position: -2"},
         {"set_node_positions", {{"positions", Json::parse(R"([["S1", 1], ["nope", 0]])")}}, "Node not found: nope"},
-        {"move_node", move("S1", "C2", huge), "Invalid position: 9223372036854775807"},
-        {"move_node", move("C1", "S1", 0), "Invalid move: a node cannot be placed under itself or one of its descendants"},
-        {"move_node", move("C1", "S4", 0), hierarchy + "chapter cannot be placed here"},
-        {"move_node", move("S1", nullptr, 0), hierarchy + "section cannot be placed here"},
-        {"move_node", move("nope", "C1", 0), "Node not found: nope"},
-        {"convert_and_move_node", convert("S1", "chapter", "C2", 0), hierarchy + "chapter cannot be placed here"},
-        {"convert_and_move_node", convert("S1", "volume", "C2", 0), "Unknown node type: volume"},
-        {"convert_and_move_node", convert("P1", "chapter", "P2", 0),
+        {"move_node", store_refusals_move("S1", "C2", huge), "Invalid position: 9223372036854775807"},
+        {"move_node", store_refusals_move("C1", "S1", 0), "Invalid move: a node cannot be placed under itself or one of its descendants"},
+        {"move_node", store_refusals_move("C1", "S4", 0), hierarchy + "chapter cannot be placed here"},
+        {"move_node", store_refusals_move("S1", nullptr, 0), hierarchy + "section cannot be placed here"},
+        {"move_node", store_refusals_move("nope", "C1", 0), "Node not found: nope"},
+        {"convert_and_move_node", store_refusals_convert("S1", "chapter", "C2", 0), hierarchy + "chapter cannot be placed here"},
+        {"convert_and_move_node", store_refusals_convert("S1", "volume", "C2", 0), "Unknown node type: volume"},
+        {"convert_and_move_node", store_refusals_convert("P1", "chapter", "P2", 0),
          "Cannot convert: this part has chapters below it. Move or delete them first."},
-        {"convert_and_move_node", convert("S1", "section", "C2", -1), "Invalid position: -1"},
+        {"convert_and_move_node", store_refusals_convert("S1", "section", "C2", -1), "Invalid position: -1"},
         // ids that name nothing
         {"rename_node", {{"id", "nope"}, {"title", "x"}, {"now", fixture_now}}, "Node not found: nope"},
         {"rename_node", {{"id", "S1"}, {"title", "x"}, {"now", "yesterday"}}, "Invalid time: yesterday"},

@@ -53,7 +53,7 @@ lib::CommandResult open_export_folder(lib::CommandCall& call)
 
 lib::CommandResult get_os_language(lib::CommandCall&) { return lib::Json(get_os_language_body()); }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec export_commands_specs[] = {
     {"export_book", lib::RunsOn::Task, export_book},
     {"check_pandoc", lib::RunsOn::MainThread, check_pandoc},
     {"open_containing_folder", lib::RunsOn::Task, open_containing_folder},
@@ -63,6 +63,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return export_commands_specs; }
 
 } // namespace folvane::commands::exports

@@ -227,12 +227,12 @@ lib::CommandResult export_document(lib::CommandCall& call)
     return records::export_result_to_json(*result);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec export_document_specs[] = {
     {"export_document", lib::RunsOn::Task, export_document},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return export_document_specs; }
 
 } // namespace folvane::commands::export_document

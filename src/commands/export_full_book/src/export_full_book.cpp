@@ -164,12 +164,12 @@ lib::CommandResult export_full_book(lib::CommandCall& call)
     return records::export_result_to_json(*result);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec export_full_book_specs[] = {
     {"export_full_book", lib::RunsOn::Task, export_full_book},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return export_full_book_specs; }
 
 } // namespace folvane::commands::export_full_book

@@ -64,7 +64,7 @@ lib::CommandResult export_chapter(lib::CommandCall& call)
     return lib::Json();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec export_presets_specs[] = {
     {"get_export_presets", lib::RunsOn::Task, get_export_presets},
     {"export_with_preset", lib::RunsOn::Task, export_with_preset},
     {"export_chapter", lib::RunsOn::Task, export_chapter},
@@ -72,6 +72,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return export_presets_specs; }
 
 } // namespace folvane::commands::export_presets

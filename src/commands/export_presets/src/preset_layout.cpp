@@ -6,9 +6,9 @@ namespace folvane::commands::export_presets {
 
 namespace {
 
-using Json = nlohmann::json;
+using UnorderedJson = nlohmann::json;
 
-std::optional<std::string> text_member(const Json& object, std::string_view key)
+std::optional<std::string> text_member(const UnorderedJson& object, std::string_view key)
 {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
@@ -57,8 +57,8 @@ records::LayoutSettings layout_from_preset(const records::ExportPreset& preset, 
 BookLayout apply_book_settings(records::LayoutSettings layout, std::optional<std::string_view> settings_json)
 {
     BookLayout out{.layout = std::move(layout), .structure = "part_chapter_section", .style = {}};
-    const Json parsed
-        = settings_json ? Json::parse(*settings_json, nullptr, /*allow_exceptions=*/false) : Json(Json::value_t::discarded);
+    const UnorderedJson parsed
+        = settings_json ? UnorderedJson::parse(*settings_json, nullptr, /*allow_exceptions=*/false) : UnorderedJson(UnorderedJson::value_t::discarded);
     if (!parsed.is_object()) {
         out.layout.structure = out.structure;
         return out;

@@ -158,7 +158,7 @@ lib::CommandResult confirm_import(lib::CommandCall& call)
     return records::import_result_to_json(*result);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec import_commands_specs[] = {
     {"preview_import", lib::RunsOn::Task, preview_import, "read the file to import"},
     {"confirm_import", lib::RunsOn::Task, confirm_import, "import the book"},
     {"import_section_content", lib::RunsOn::Task, import_section_content, "import the section"},
@@ -226,6 +226,6 @@ std::expected<records::ImportResult, std::string> write_imported_book(const plat
     return records::ImportResult{book_id, stored_title};
 }
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return import_commands_specs; }
 
 } // namespace folvane::commands::import

@@ -72,7 +72,7 @@ lib::CommandResult update_lore_positions(lib::CommandCall& call)
     return null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec lore_specs[] = {
     {"get_lore_items", lib::RunsOn::Task, get_lore_items, "read the lore"},
     {"upsert_lore_item", lib::RunsOn::Task, upsert_lore_item, "save the lore item"},
     {"delete_lore_item", lib::RunsOn::Task, delete_lore_item, "delete the lore item"},
@@ -81,6 +81,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return lore_specs; }
 
 } // namespace folvane::commands::lore

@@ -37,13 +37,13 @@ lib::CommandResult get_print_data(lib::CommandCall& call)
     return data ? print_data_to_json(*data) : lib::Json();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec print_cmd_specs[] = {
     {"print_section", lib::RunsOn::Task, print_section},
     {"get_print_data", lib::RunsOn::Task, get_print_data},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return print_cmd_specs; }
 
 } // namespace folvane::commands::print_cmd

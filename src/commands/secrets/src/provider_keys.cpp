@@ -69,7 +69,7 @@ lib::CommandResult remove_provider_key(lib::CommandCall& call)
 }
 
 // The store's calls wait on the session bus, so they run as tasks.
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec provider_keys_specs[] = {
     {"read_provider_key", lib::RunsOn::Task, read_provider_key},
     {"write_provider_key", lib::RunsOn::Task, write_provider_key},
     {"remove_provider_key", lib::RunsOn::Task, remove_provider_key},
@@ -79,7 +79,7 @@ constexpr lib::CommandSpec specs[] = {
 
 std::span<const lib::CommandSpec> commands()
 {
-    return specs;
+    return provider_keys_specs;
 }
 
 } // namespace folvane::commands::secrets

@@ -95,7 +95,7 @@ lib::CommandResult verify_app_password(lib::CommandCall& call)
     return records::value_to_json(record_failure(lockout));
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec app_lock_specs[] = {
     {"get_app_lock_status", lib::RunsOn::Task, get_app_lock_status, "read the application lock"},
     {"set_app_password", lib::RunsOn::Task, set_app_password, "set the application password"},
     {"verify_app_password", lib::RunsOn::Task, verify_app_password, "check the application password"},
@@ -103,6 +103,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> app_lock_commands() { return specs; }
+std::span<const lib::CommandSpec> app_lock_commands() { return app_lock_specs; }
 
 } // namespace folvane::commands::security

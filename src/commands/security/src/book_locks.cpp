@@ -86,7 +86,7 @@ lib::CommandResult get_book_lock_status(lib::CommandCall& call)
     return lib::Json(stored && !stored->hash.empty());
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec book_locks_specs[] = {
     {"set_book_password", lib::RunsOn::Task, set_book_password, "set the book's password"},
     {"verify_book_password", lib::RunsOn::Task, verify_book_password, "check the book's password"},
     {"get_book_lock_status", lib::RunsOn::Task, get_book_lock_status, "read the book's lock"},
@@ -94,6 +94,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> book_lock_commands() { return specs; }
+std::span<const lib::CommandSpec> book_lock_commands() { return book_locks_specs; }
 
 } // namespace folvane::commands::security

@@ -103,13 +103,13 @@ lib::CommandResult ensure_journal_today(lib::CommandCall& call)
     return lib::Json(entry);
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec journal_books_specs[] = {
     {"create_journal_book", lib::RunsOn::Task, create_journal_book, "create the journal"},
     {"ensure_journal_today", lib::RunsOn::Task, ensure_journal_today, "find today's journal entry"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> journal_commands() { return specs; }
+std::span<const lib::CommandSpec> journal_commands() { return journal_books_specs; }
 
 } // namespace folvane::commands::security

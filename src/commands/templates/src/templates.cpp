@@ -35,13 +35,13 @@ lib::CommandResult list_templates(lib::CommandCall&)
     return records::value_to_json(collect_templates(builtin_template_texts()));
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec templates_specs[] = {
     {"list_templates", lib::RunsOn::Task, list_templates, "list the templates"},
     {"create_book_from_template", lib::RunsOn::Task, create_book_from_template, "create the book from the template"},
 };
 
 } // namespace
 
-std::span<const lib::CommandSpec> commands() { return specs; }
+std::span<const lib::CommandSpec> commands() { return templates_specs; }
 
 } // namespace folvane::commands::templates

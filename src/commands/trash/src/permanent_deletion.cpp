@@ -46,7 +46,7 @@ lib::CommandResult delete_book_permanent(lib::CommandCall& call)
     return db::null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec permanent_deletion_specs[] = {
     {"delete_book_permanent", lib::RunsOn::Task, delete_book_permanent, "delete the book for good"},
 };
 
@@ -123,6 +123,6 @@ platform::sql::Result<void> purge_trashed_subtree(Connection& db, const std::str
     return {};
 }
 
-std::span<const lib::CommandSpec> permanent_deletion_commands() { return specs; }
+std::span<const lib::CommandSpec> permanent_deletion_commands() { return permanent_deletion_specs; }
 
 } // namespace folvane::commands::trash

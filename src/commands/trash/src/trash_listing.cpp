@@ -75,7 +75,7 @@ lib::CommandResult restore_book(lib::CommandCall& call)
     return db::null_result();
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec trash_listing_specs[] = {
     {"get_trash", lib::RunsOn::Task, get_trash, "read the trash"},
     {"restore_node", lib::RunsOn::Task, restore_node, "restore the node"},
     {"get_trashed_books", lib::RunsOn::Task, get_trashed_books, "read the trashed books"},
@@ -84,6 +84,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> listing_commands() { return specs; }
+std::span<const lib::CommandSpec> listing_commands() { return trash_listing_specs; }
 
 } // namespace folvane::commands::trash

@@ -109,7 +109,7 @@ lib::CommandResult empty_old_book_trash(lib::CommandCall& call)
     return lib::Json(static_cast<std::int64_t>(removed.size()));
 }
 
-constexpr lib::CommandSpec specs[] = {
+constexpr lib::CommandSpec trash_purge_specs[] = {
     {"permanent_delete_node", lib::RunsOn::Task, permanent_delete_node, "delete the node for good"},
     {"empty_old_trash", lib::RunsOn::Task, empty_old_trash, "empty the trash"},
     {"empty_all_old_trash", lib::RunsOn::Task, empty_all_old_trash, "empty the trash"},
@@ -118,6 +118,6 @@ constexpr lib::CommandSpec specs[] = {
 
 } // namespace
 
-std::span<const lib::CommandSpec> purge_commands() { return specs; }
+std::span<const lib::CommandSpec> purge_commands() { return trash_purge_specs; }
 
 } // namespace folvane::commands::trash

@@ -31,7 +31,7 @@ std::string random_tag()
 
 std::unexpected<std::string> os_failure(int error) { return std::unexpected(lib::os_error_text(error)); }
 
-std::expected<void, int> write_all(int fd, std::string_view bytes)
+std::expected<void, int> file_writer_write_all(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const auto n = ::write(fd, bytes.data(), bytes.size());
@@ -163,7 +163,7 @@ std::expected<void, std::string> PendingFile::write(std::string_view bytes)
 {
     if (m_fd < 0)
         return os_failure(EBADF);
-    if (auto written = write_all(m_fd, bytes); !written)
+    if (auto written = file_writer_write_all(m_fd, bytes); !written)
         return os_failure(written.error());
     return {};
 }
@@ -212,7 +212,7 @@ std::expected<ScratchFile, std::string> ScratchFile::create(const fs::path& fold
     if (!created)
         return os_failure(created.error());
     ScratchFile scratch(std::move(created->second));
-    auto written = write_all(created->first, bytes);
+    auto written = file_writer_write_all(created->first, bytes);
     const int closed = ::close(created->first);
     if (!written)
         return os_failure(written.error());

@@ -17,7 +17,7 @@ namespace folvane::utils {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // Closes a descriptor when it goes out of scope.
 struct Fd {
@@ -147,7 +147,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
 
     // Reads both streams until the program has ended (a helper it left behind may keep
     // the pipes open: its end, not the pipes', ends the wait) or the limit is reached.
-    const auto deadline = Clock::now() + options.limit;
+    const auto deadline = SteadyClock::now() + options.limit;
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
@@ -163,7 +163,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
             run.end = ProgramRun::End::Signalled; // reaped elsewhere: its status is lost
             return run;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (left.count() <= 0) {
             ::kill(-pid, SIGKILL);
             ::kill(pid, SIGKILL);

@@ -9,12 +9,12 @@ namespace folvane::utils::tessary_converter {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool markup_numbers_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t digits_from(std::string_view text, std::size_t i)
 {
     std::size_t k = i;
-    while (k < text.size() && is_digit(text[k]))
+    while (k < text.size() && markup_numbers_is_digit(text[k]))
         ++k;
     return k - i;
 }

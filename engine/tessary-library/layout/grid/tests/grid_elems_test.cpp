@@ -11,14 +11,14 @@ namespace {
 
 using tessary::library::testing::value_outcome;
 
-struct Case {
+struct GridElemsCase {
     std::string_view expression;
     std::string_view expected;
 };
 
 TEST(GridElems, CastsAndReadsBackTheirFields)
 {
-    const Case cases[] = {
+    const GridElemsCase cases[] = {
         {"grid(columns: 3).columns", "(auto, auto, auto)"},
         {"grid(columns: 1fr).columns", "(1fr,)"},
         {"grid(columns: (1fr, 2pt, 10%)).columns", "(1fr, 0% + 2pt, 10% + 0pt)"},
@@ -57,13 +57,13 @@ TEST(GridElems, CastsAndReadsBackTheirFields)
         {"grid.hline().fields()", "(:)"},
         {"(grid.header().children, grid.footer().children)", "((), ())"},
     };
-    for (const Case& c : cases)
+    for (const GridElemsCase& c : cases)
         EXPECT_EQ(value_outcome(c.expression), c.expected) << c.expression;
 }
 
 TEST(GridElems, SortsChildrenAndRefusesMisplacedOnes)
 {
-    const Case cases[] = {
+    const GridElemsCase cases[] = {
         {"grid(\"s\", none, [c]).children.map(c => c.body)", "([s], [], [c])"},
         {"grid(1)", "1:15: expected content, found integer\n"},
         {"grid(([a],))", "1:15: expected content, found array\n"},
@@ -100,7 +100,7 @@ TEST(GridElems, SortsChildrenAndRefusesMisplacedOnes)
          "1:23: cannot place a table header within another header or footer\n"
          "1:39: expected content, found integer\n"},
     };
-    for (const Case& c : cases)
+    for (const GridElemsCase& c : cases)
         EXPECT_EQ(value_outcome(c.expression), c.expected) << c.expression;
 }
 

@@ -323,7 +323,7 @@ fnd::Content build(ImageData source, NamedFields n)
                                         std::nullopt});
 }
 
-diag::SourceResult<fnd::Content> construct(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Content> image_construct(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     auto [source, span] = TESSARY_TRY(args.expect_spanned<loading::DataSource>("source"));
     ImageData data = TESSARY_TRY(load_data(engine, std::move(source), span));
@@ -338,7 +338,7 @@ void push(fnd::Styles& styles, std::optional<T> given)
         styles.push(fnd::StyleProperty::make(ImageElem::table, fnd::field_id<ImageElem, Name>, std::move(*given)));
 }
 
-diag::SourceResult<fnd::Styles> set(fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<fnd::Styles> image_set(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     NamedFields n = TESSARY_TRY(read_named(engine, args, true));
     fnd::Styles styles;
@@ -383,7 +383,7 @@ fnd::Str local_name(std::string_view lang, std::optional<std::string_view> regio
     return fnd::Str(text::local_name_lookup("figure", language, area));
 }
 
-constexpr fnd::ElementTable make_table()
+constexpr fnd::ElementTable image_make_table()
 {
     fnd::ElementTable t = fnd::element_table<ImageElem>(
         "image", "Image",
@@ -393,8 +393,8 @@ constexpr fnd::ElementTable make_table()
         "```example\n#figure(\n  image(\"molecular.jpg\", width: 80%),\n  caption: [\n    A step in the "
         "molecular testing\n    pipeline of our lab.\n  ],\n)\n```",
         ImageElem::fields);
-    t.element_construct = &construct;
-    t.element_set = &set;
+    t.element_construct = &image_construct;
+    t.element_set = &image_set;
     t.element_scope = &image_scope;
     t.element_capability = &image_capability;
     t.element_local_name = &local_name;
@@ -446,7 +446,7 @@ constexpr fnd::ParamSpec decode_params[] = {
 
 } // namespace
 
-constinit const fnd::ElementTable ImageElem::table = make_table();
+constinit const fnd::ElementTable ImageElem::table = image_make_table();
 
 const fnd::FuncTable image_decode_function{
     "decode", "Decode Image", "Decode a raster or vector graphic from bytes or a string.", {}, decode_params,

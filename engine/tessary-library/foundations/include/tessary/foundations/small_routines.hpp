@@ -22,7 +22,7 @@ namespace tessary::foundations {
 
 // The type's constructor as a function value with the detached span, or
 // "type NAME does not have a constructor".
-[[nodiscard]] diag::StrResult<Func> type_constructor(Type type);
+[[nodiscard]] diag::StrResult<Func> type_constructor_of(Type type);
 
 // The argument of the `array` constructor: an array as it is (the same shared items),
 // bytes as one integer per byte, a version as one integer per component.
