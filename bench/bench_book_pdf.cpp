@@ -1,20 +1,29 @@
 // bench_book_pdf: a book's PDF export beside pandoc with xelatex on the same text.
 //
-//   bench_book_pdf [--cli PATH] [--words N] [--keep]
+//   bench_book_pdf [--cli PATH] [--words N | --sweep] [--chapters N] [--runs N] [--no-pandoc] [--keep]
 //
-// Makes a book of N words (100,000 by default: 2 parts, 20 chapters, 100 sections) in a
-// temporary data folder through the program's own commands (folvane-cli --batch), then
-// times export_full_book "pdf" (typeset by Tessary) and pandoc --pdf-engine=xelatex on
-// the book's Markdown from export_book, and prints both times, both page counts and
-// their ratio. A missing program is named with its Debian package. Nothing here is a
-// test: the figures are printed, never judged.
+// Makes a book of N words (100,000 by default) in a temporary data folder through the
+// program's own commands (folvane-cli --batch): 2 parts of chapters (N / 3,300 of them,
+// at least 30 and at most 120, or as --chapters says) of 5 sections each; --chapters 0
+// makes it flat, one chapter of 100 sections. Then it times, each in a process of its
+// own, export_full_book "pdf" (typeset by Tessary) and pandoc --pdf-engine=xelatex on
+// the book's Markdown from export_book, and prints for each the wall time, the CPU time
+// (user and system, the child processes included), the pages and the peak memory. Last,
+// in one process as the program's window keeps it, it exports, changes one word of one
+// section and exports again, and prints the second export's time over the first's.
+// --sweep does all that for 25,000, 50,000, 100,000, 200,000 and 400,000 words; --runs
+// takes the median of N runs of each export. A missing program is named with its Debian
+// package. Nothing here is a test: the figures are printed, never judged.
 #include "bench_text.hpp"
 
 #include <fmt/format.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,44 +42,72 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Ran {
-    double seconds = 0;
+    double seconds = 0;      // wall time
+    double cpu_seconds = 0;  // user and system time, with the children it waited for
+    double peak_mib = 0;     // the largest resident set of the process and its children
     std::string output;
 };
 
-// Runs `argv` with standard input from `input` and standard output captured; a program
-// that cannot be started is named with `package`. A failing run stops the bench.
+// Runs `argv` with standard input from `input` and standard output captured;
+// a program that cannot be started is named with `package`. A failing run stops the bench.
 Ran run(const std::vector<std::string>& argv, const char* package, const fs::path& input = "/dev/null")
 {
-    const fs::path out = fs::temp_directory_path() / fmt::format("bench-book-pdf-{}.out", ::getpid());
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    std::fflush(stdout); // else the child's freopen writes the parent's pending output again
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        throw std::runtime_error(fmt::format("cannot run {}: {}", argv[0], std::strerror(errno)));
+    std::fflush(stdout); // else the child's stdio writes the parent's pending output again
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error(fmt::format("cannot run {}: {}", argv[0], std::strerror(errno)));
     if (pid == 0) {
-        if (!std::freopen(input.c_str(), "r", stdin) || !std::freopen(out.c_str(), "w", stdout))
+        ::close(pipe_ends[0]);
+        if (!std::freopen(input.c_str(), "r", stdin) || ::dup2(pipe_ends[1], STDOUT_FILENO) < 0)
             ::_exit(126);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
+    ::close(pipe_ends[1]);
+    Ran ran;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(pipe_ends[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        ran.output.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_ends[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0)
         if (errno != EINTR)
             throw std::runtime_error(std::strerror(errno));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ifstream in(out, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    fs::remove(out);
+    ran.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    ran.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+    ran.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
         throw std::runtime_error(fmt::format("{} is missing: install the Debian package {}", argv[0], package));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(fmt::format("{} failed (status {})", argv[0], WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-    return {seconds, text.str()};
+    return ran;
+}
+
+// The run of the median wall time among `runs` runs of `once`.
+template <class F>
+Ran median_of(int runs, F&& once)
+{
+    std::vector<Ran> all;
+    for (int i = 0; i < runs; ++i)
+        all.push_back(once());
+    std::sort(all.begin(), all.end(), [](const Ran& a, const Ran& b) { return a.seconds < b.seconds; });
+    return all[all.size() / 2];
 }
 
 using bench::json_text;
@@ -111,23 +148,180 @@ int page_count(const fs::path& pdf)
     return at == std::string::npos ? -1 : std::atoi(info.output.c_str() + at + 6);
 }
 
+struct Options {
+    fs::path cli = FOLVANE_CLI;
+    std::vector<int> words{100000};
+    int chapters = -1;  // -1: from the words; 0: flat
+    int runs = 1;
+    bool pandoc = true;
+    bool keep = false;
+};
+
+struct Book {
+    int words = 0;
+    int chapters = 0;
+    int sections = 0;
+    std::string first_section;  // the section the re-export's edit changes
+    std::string first_text;     // its text before the edit
+};
+
+// The batch that makes the book in `root`: the book, its parts, chapters and sections with
+// their text, and its Markdown for pandoc.
+Book make_book(const Options& options, int words, const fs::path& root, const fs::path& markdown)
+{
+    const char* now = "2026-01-02T03:04:05.678Z";
+    const bool flat = options.chapters == 0;
+    const int chapters = flat ? 1 : options.chapters > 0 ? options.chapters : std::clamp(words / 3300, 30, 120);
+    const int parts = flat ? 1 : 2;
+    const int per_chapter_sections = flat ? 100 : 5;
+    Book book{0, chapters, chapters * per_chapter_sections, "", ""};
+    const int per_section = std::max(1, words / book.sections);
+    std::string batch = fmt::format("create_book\t{{\"id\":\"b\",\"title\":\"The Long Road\",\"author\":\"A. Writer\","
+                                    "\"now\":\"{}\",\"coverColor\":\"#c8a96e\"}}\n",
+                                    now);
+    const auto node = [&](const std::string& id, const char* type, const std::string& title,
+                          const std::string& parent, int position) {
+        batch += fmt::format("add_node\t{{\"id\":\"{}\",\"nodeType\":\"{}\",\"title\":\"{}\",\"parentId\":{},"
+                             "\"position\":{},\"bookId\":\"b\",\"now\":\"{}\"}}\n",
+                             id, type, title, parent.empty() ? "null" : json_text(parent), position, now);
+    };
+    unsigned seed = 1;
+    int chapter_number = 0;
+    for (int p = 0; p < parts; ++p) {
+        const auto part = fmt::format("p{}", p);
+        node(part, "part", fmt::format("Part {}", p + 1), "", p);
+        const int in_part = chapters / parts + (p < chapters % parts ? 1 : 0);
+        for (int c = 0; c < in_part; ++c) {
+            const auto chapter = fmt::format("{}c{}", part, c);
+            node(chapter, "chapter", fmt::format("Chapter {}", ++chapter_number), part, c);
+            for (int s = 0; s < per_chapter_sections; ++s) {
+                const auto section = fmt::format("{}s{}", chapter, s);
+                node(section, "section", fmt::format("Scene {}", s + 1), chapter, s);
+                const std::string text = editor_document(per_section, seed++);
+                if (book.first_section.empty()) {
+                    book.first_section = section;
+                    book.first_text = text;
+                }
+                batch += fmt::format("save_content\t{{\"nodeId\":\"{}\",\"content\":{},\"wordCount\":{},"
+                                     "\"now\":\"{}\",\"today\":\"2026-01-02\"}}\n",
+                                     section, json_text(text), per_section, now);
+                book.words += per_section;
+            }
+        }
+    }
+    batch += fmt::format("export_book\t{{\"bookId\":\"b\",\"format\":\"md\",\"outputPath\":{}}}\n",
+                         json_text(markdown.string()));
+    std::ofstream(root / "make.batch") << batch;
+    return book;
+}
+
+// When the file was last written, in seconds.
+double changed_at(const fs::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        throw std::runtime_error(fmt::format("{} was not written", file.string()));
+    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
+}
+
+void print_row(const char* what, const Ran& ran, int pages)
+{
+    std::printf("  %-32s %8.2f %8.2f %8d %9.0f\n", what, ran.seconds, ran.cpu_seconds, pages, ran.peak_mib);
+}
+
+void bench_size(const Options& options, int words, const fs::path& root)
+{
+    const fs::path data = root / "data";
+    const fs::path pdf = root / "book.pdf";
+    const fs::path markdown = root / "book.md";
+    const fs::path pandoc_pdf = root / "pandoc.pdf";
+    fs::remove_all(data);
+    const Book book = make_book(options, words, root, markdown);
+    std::printf("\n%d words, %d chapters, %d sections\n", book.words, book.chapters, book.sections);
+    run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane (build folvane-cli)",
+        root / "make.batch");
+
+    const std::string export_line = fmt::format(
+        "export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n", json_text(pdf.string()));
+    std::ofstream(root / "export.batch") << export_line;
+    const auto ours = median_of(options.runs, [&] {
+        return run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "export.batch");
+    });
+    std::printf("  %-32s %8s %8s %8s %9s\n", "", "wall s", "CPU s", "pages", "peak MiB");
+    print_row("export_full_book pdf (Tessary)", ours, page_count(pdf));
+    if (options.pandoc) {
+        const auto theirs = median_of(options.runs, [&] {
+            return run({"pandoc", markdown.string(), "--from", "markdown", "--to", "pdf", "--output",
+                        pandoc_pdf.string(), "--standalone", "--pdf-engine=xelatex"},
+                       "pandoc (and texlive-xetex)");
+        });
+        print_row("pandoc --pdf-engine=xelatex", theirs, page_count(pandoc_pdf));
+        std::printf("  %-32s %8.2f %8.2f\n", "pandoc / ours", theirs.seconds / ours.seconds,
+                    theirs.cpu_seconds / ours.cpu_seconds);
+    }
+
+    // One process: the Markdown export marks the end of start-up, then the cold export,
+    // a one-word edit of the first section, and the export again. The program answers
+    // when it is done, but its answers may reach the pipe only at its end, so the times
+    // are read off the files each step writes.
+    const fs::path marker = root / "marker.md";
+    const fs::path again_pdf = root / "again.pdf";
+    struct Ratio {
+        Ran ran;
+        double cold = 0, warm = 0;
+    };
+    std::vector<Ratio> ratios;
+    for (int i = 0; i < options.runs; ++i) {
+        // Each run saves another word, so that its edit changes what the run before saved.
+        static constexpr const char* words[] = {"creek", "brook", "canal", "ditch", "fjord"};
+        std::string edited = book.first_text;
+        if (const auto at = edited.find("river"); at != std::string::npos)
+            edited.replace(at, 5, words[i % std::size(words)]);
+        std::ofstream(root / "again.batch")
+            << fmt::format("export_book\t{{\"bookId\":\"b\",\"format\":\"md\",\"outputPath\":{}}}\n",
+                           json_text(marker.string()))
+            << export_line
+            << fmt::format("save_content\t{{\"nodeId\":\"{}\",\"content\":{},\"wordCount\":{},"
+                           "\"now\":\"2026-01-02T03:05:00.000Z\",\"today\":\"2026-01-02\"}}\n",
+                           book.first_section, json_text(edited), book.words / book.sections)
+            << fmt::format("export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n",
+                           json_text(again_pdf.string()));
+        Ratio r;
+        r.ran = run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "again.batch");
+        r.cold = changed_at(pdf) - changed_at(marker);
+        r.warm = changed_at(again_pdf) - changed_at(pdf);
+        ratios.push_back(r);
+    }
+    std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.warm / a.cold < b.warm / b.cold; });
+    const Ratio& median = ratios[ratios.size() / 2];
+    std::printf("  %-32s %8.2f s, then %.2f s after a one-word edit: %.3f of the first (peak %.0f MiB)\n",
+                "re-export in one process", median.cold, median.warm, median.warm / median.cold, median.ran.peak_mib);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    fs::path cli = FOLVANE_CLI;
-    int words = 100000;
-    bool keep = false;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--cli" && i + 1 < argc)
-            cli = argv[++i];
+            options.cli = argv[++i];
         else if (arg == "--words" && i + 1 < argc)
-            words = std::max(100, std::atoi(argv[++i]));
+            options.words = {std::max(100, std::atoi(argv[++i]))};
+        else if (arg == "--sweep")
+            options.words = {25000, 50000, 100000, 200000, 400000};
+        else if (arg == "--chapters" && i + 1 < argc)
+            options.chapters = std::max(0, std::atoi(argv[++i]));
+        else if (arg == "--runs" && i + 1 < argc)
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--no-pandoc")
+            options.pandoc = false;
         else if (arg == "--keep")
-            keep = true;
+            options.keep = true;
         else {
-            std::fprintf(stderr, "usage: bench_book_pdf [--cli PATH] [--words N] [--keep]\n");
+            std::fprintf(stderr, "usage: bench_book_pdf [--cli PATH] [--words N | --sweep] [--chapters N] [--runs N] "
+                                 "[--no-pandoc] [--keep]\n");
             return 2;
         }
     }
@@ -135,64 +329,15 @@ int main(int argc, char** argv)
     const fs::path root = ::mkdtemp(pattern.data());
     int status = 0;
     try {
-        const fs::path data = root / "data";
-        const char* now = "2026-01-02T03:04:05.678Z";
-        constexpr int parts = 2, chapters = 10, sections = 5; // per part, per chapter
-        const int per_section = words / (parts * chapters * sections);
-        std::string batch = fmt::format("create_book\t{{\"id\":\"b\",\"title\":\"The Long Road\",\"author\":\"A. Writer\","
-                                        "\"now\":\"{}\",\"coverColor\":\"#c8a96e\"}}\n",
-                                        now);
-        const auto node = [&](const std::string& id, const char* type, const std::string& title,
-                              const std::string& parent, int position) {
-            batch += fmt::format("add_node\t{{\"id\":\"{}\",\"nodeType\":\"{}\",\"title\":\"{}\",\"parentId\":{},"
-                                 "\"position\":{},\"bookId\":\"b\",\"now\":\"{}\"}}\n",
-                                 id, type, title, parent.empty() ? "null" : json_text(parent), position, now);
-        };
-        unsigned seed = 1;
-        for (int p = 0; p < parts; ++p) {
-            const auto part = fmt::format("p{}", p);
-            node(part, "part", fmt::format("Part {}", p + 1), "", p);
-            for (int c = 0; c < chapters; ++c) {
-                const auto chapter = fmt::format("{}c{}", part, c);
-                node(chapter, "chapter", fmt::format("Chapter {}", p * chapters + c + 1), part, c);
-                for (int s = 0; s < sections; ++s) {
-                    const auto section = fmt::format("{}s{}", chapter, s);
-                    node(section, "section", fmt::format("Scene {}", s + 1), chapter, s);
-                    batch += fmt::format("save_content\t{{\"nodeId\":\"{}\",\"content\":{},\"wordCount\":{},"
-                                         "\"now\":\"{}\",\"today\":\"2026-01-02\"}}\n",
-                                         section, json_text(editor_document(per_section, seed++)), per_section, now);
-                }
-            }
-        }
-        const fs::path pdf = root / "book.pdf";
-        const fs::path markdown = root / "book.md";
-        const fs::path pandoc_pdf = root / "pandoc.pdf";
-        batch += fmt::format("export_book\t{{\"bookId\":\"b\",\"format\":\"md\",\"outputPath\":{}}}\n",
-                             json_text(markdown.string()));
-        std::ofstream(root / "make.batch") << batch;
-        std::printf("making a book of %d words (%d sections)...\n", per_section * parts * chapters * sections,
-                    parts * chapters * sections);
-        run({cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane (build folvane-cli)",
-            root / "make.batch");
-
-        std::ofstream(root / "export.batch")
-            << fmt::format("export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n",
-                           json_text(pdf.string()));
-        const auto ours = run({cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane",
-                              root / "export.batch");
-        const auto theirs = run({"pandoc", markdown.string(), "--from", "markdown", "--to", "pdf", "--output",
-                                 pandoc_pdf.string(), "--standalone", "--pdf-engine=xelatex"},
-                                "pandoc (and texlive-xetex)");
-        std::printf("\n%-34s %10s %8s\n", "", "seconds", "pages");
-        std::printf("%-34s %10.2f %8d\n", "export_full_book pdf (Tessary)", ours.seconds, page_count(pdf));
-        std::printf("%-34s %10.2f %8d\n", "pandoc --pdf-engine=xelatex", theirs.seconds, page_count(pandoc_pdf));
-        std::printf("%-34s %10.2f\n", "ratio (ours / pandoc)", ours.seconds / theirs.seconds);
-        std::printf("(the program's time includes its start-up and the database reads)\n");
+        for (int words : options.words)
+            bench_size(options, words, root);
+        std::printf("\n(the program's times include its start-up and the database reads; medians of %d run%s)\n",
+                    options.runs, options.runs == 1 ? "" : "s");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_book_pdf: %s\n", error.what());
         status = 1;
     }
-    if (keep)
+    if (options.keep)
         std::printf("kept: %s\n", root.c_str());
     else
         fs::remove_all(root);

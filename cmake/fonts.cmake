@@ -1,6 +1,9 @@
 # The program's own fonts: copied from their packages, and the default book face Crimson
 # Pro made TrueType from the front-end's WOFF2 files (the engine reads TrueType and
-# OpenType faces). folvane_fonts_folder, at the end, fills a folder with them.
+# OpenType faces). A web font package ships each face cut into subsets by script (Latin,
+# Latin Extended, Vietnamese, Cyrillic...); the subsets of a face are merged into one
+# face, so that a word with "ř" or "Ł" is set in the book's face throughout.
+# folvane_fonts_folder, at the end, fills a folder with them.
 set(folvane_package_fonts
   /usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf
   /usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf
@@ -50,22 +53,50 @@ find_program(WOFF2_DECOMPRESS woff2_decompress)
 if(NOT WOFF2_DECOMPRESS)
   message(FATAL_ERROR "woff2_decompress is missing (the package woff2; run scripts/install-deps)")
 endif()
+# The system's Python, whose fontTools is the Debian package's.
+find_program(FOLVANE_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(FOLVANE_FONT_PYTHON)
+  execute_process(COMMAND "${FOLVANE_FONT_PYTHON}" -c "import fontTools.merge"
+                  RESULT_VARIABLE folvane_fonttools_missing OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(NOT FOLVANE_FONT_PYTHON OR folvane_fonttools_missing)
+  message(FATAL_ERROR "fontTools is missing (the package python3-fonttools; run scripts/install-deps)")
+endif()
 if(NOT EXISTS "${folvane_crimson_pro_dir}/crimson-pro-latin-400-normal.woff2")
   message(FATAL_ERROR "the front-end's web fonts are missing: ${folvane_fontsource_dir} (run scripts/install-deps)")
 endif()
 
-# Appends to `outputs_var` the TrueType face `out` made from the WOFF2 file `woff2`.
-# woff2_decompress writes the TrueType file beside its input, so the input is first copied
-# into the work folder `work`.
-function(_folvane_woff2_face woff2 out work outputs_var)
-  get_filename_component(stem "${woff2}" NAME_WE)
+# Appends to `outputs_var` the TrueType face `out` merged from every subset that the web
+# font package in `files` ships of `family`'s `face` ("400-normal"), the Latin one first
+# (where subsets overlap, the first one's glyphs are kept). Nothing when there is none.
+function(_folvane_web_face files family face out work outputs_var)
+  file(GLOB subsets "${files}/${family}-*-${face}.woff2")
+  if(NOT subsets)
+    return()
+  endif()
+  list(SORT subsets)
+  set(latin "${files}/${family}-latin-${face}.woff2")
+  if(EXISTS "${latin}")
+    list(REMOVE_ITEM subsets "${latin}")
+    list(PREPEND subsets "${latin}")
+  endif()
   get_filename_component(folder "${out}" DIRECTORY)
-  add_custom_command(OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${work}" "${folder}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${woff2}" "${work}/${stem}.woff2"
-    COMMAND ${WOFF2_DECOMPRESS} "${work}/${stem}.woff2"
-    COMMAND ${CMAKE_COMMAND} -E copy "${work}/${stem}.ttf" "${out}"
-    DEPENDS "${woff2}" VERBATIM)
+  get_filename_component(stem "${out}" NAME_WE)
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory "${work}/${stem}" "${folder}")
+  set(ttfs "")
+  foreach(subset IN LISTS subsets)
+    get_filename_component(name "${subset}" NAME_WE)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy "${subset}" "${work}/${stem}/${name}.woff2"
+                         COMMAND ${WOFF2_DECOMPRESS} "${work}/${stem}/${name}.woff2")
+    list(APPEND ttfs "${work}/${stem}/${name}.ttf")
+  endforeach()
+  list(LENGTH ttfs count)
+  if(count EQUAL 1)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${ttfs} "${out}")
+  else()
+    list(APPEND commands COMMAND "${FOLVANE_FONT_PYTHON}" -m fontTools.merge "--output-file=${out}" ${ttfs})
+  endif()
+  add_custom_command(OUTPUT "${out}" ${commands} DEPENDS ${subsets} VERBATIM)
   set(${outputs_var} ${${outputs_var}} "${out}" PARENT_SCOPE)
 endfunction()
 
@@ -92,7 +123,7 @@ function(folvane_fonts_folder target folder)
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${target}_woff2")
   foreach(weight 200 300 400 500 600 700 800 900)
     foreach(style normal italic)
-      _folvane_woff2_face("${folvane_crimson_pro_dir}/crimson-pro-latin-${weight}-${style}.woff2"
+      _folvane_web_face("${folvane_crimson_pro_dir}" crimson-pro ${weight}-${style}
         "${folder}/CrimsonPro-${weight}-${style}.ttf" "${work}" outputs)
     endforeach()
   endforeach()
@@ -100,10 +131,8 @@ function(folvane_fonts_folder target folder)
     _folvane_copied_faces("${folder}" outputs ${folvane_book_package_fonts})
     foreach(family IN LISTS folvane_book_fontsource_families)
       foreach(face 400-normal 400-italic 700-normal 700-italic)
-        set(woff2 "${folvane_fontsource_dir}/${family}/files/${family}-latin-${face}.woff2")
-        if(EXISTS "${woff2}")
-          _folvane_woff2_face("${woff2}" "${folder}/${family}-${face}.ttf" "${work}" outputs)
-        endif()
+        _folvane_web_face("${folvane_fontsource_dir}/${family}/files" ${family} ${face}
+          "${folder}/${family}-${face}.ttf" "${work}" outputs)
       endforeach()
     endforeach()
   endif()

@@ -8,6 +8,7 @@
 // keeps in memory, such as the editor's cursor, reaches the next). Each JSON result goes
 // to standard output on a line of its own (exit 0); the first error text goes to
 // standard error and ends the run (exit 1). "-" reads the arguments from standard input.
+// Each answer is written out as soon as its command has finished, also into a pipe.
 //
 // --batch reads the calls from FILE, or from standard input for "-", one a line:
 // COMMAND, a tab and its JSON arguments (no tab: none). Blank lines are passed over.
@@ -212,6 +213,9 @@ int main(int argc, char** argv)
                 piece = std::string();
             }
             std::fputc('\n', stdout);
+            // Out at once, pipe or not: a caller that reads the answer knows the command
+            // has finished (a save is stored) without waiting for the process to end.
+            std::fflush(stdout);
             return true;
         };
         int code = 0;

@@ -23,6 +23,7 @@
 #include "http_server.hpp"
 #include "platform/shell/asset_resolver.hpp"
 #include "platform/shell/headless_shell.hpp"
+#include "platform/shell/json_depth.hpp"
 #include "platform/shell/launch.hpp"
 
 #include <fmt/format.h>
@@ -178,6 +179,12 @@ int main(int argc, char** argv)
              Json call = Json::parse(req.body, nullptr, false);
              if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
                  return {.status = 400, .body = "bad call"};
+             // The arguments are copied below: too deep a value is refused first.
+             if (const auto args = call.find("args"); args != call.end()) {
+                 if (auto refused = platform::shell::depth_refusal(call["cmd"].get<std::string>(), *args))
+                     return {.content_type = "application/json",
+                             .body = R"({"ok":false,"payload":)" + Json(*refused).dump() + "}"};
+             }
              Json args = call.value("args", Json::object());
              auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args),
                                         platform::shell::HeadlessShell::ReplyForm::Text)

@@ -1,64 +1,16 @@
 // folvane-cli's batch mode: one call a line, answered as separate calls answer them.
-#include "platform/sql/testing/support.hpp"
+#include "cli_run.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using platform::sql::testing::TempDir;
-
-struct Run {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-// The program with `args`, standard input from `input` (a file), its output in files.
-Run run_cli(const std::vector<std::string>& args, const std::filesystem::path& input, const TempDir& scratch)
-{
-    const auto out = scratch / "out";
-    const auto err = scratch / "err";
-    std::vector<std::string> all = {FOLVANE_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Run run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    const auto read = [](const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    run.out = read(out);
-    run.err = read(err);
-    return run;
-}
+using folvane::testing::run_cli;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // embedded_engine.cpp - the engine builder, static files and given fonts.
 #include "tessary/as_lib/embedded_engine.hpp"
 
+#include "tessary/compile/routine_table.hpp"
 #include "tessary/kit/font_search.hpp"
 #include "tessary/library/global_module.hpp"
 #include "tessary/syntax/file_interner.hpp"
@@ -82,7 +83,10 @@ std::vector<text::Font> collect_fonts(std::span<const std::span<const std::uint8
 
 const foundations::StandardLibrary& embedded_library()
 {
-    static const foundations::StandardLibrary library = library::build_global_module({});
+    // Built as the program needs it: from the process's routine table, without features
+    // or inputs.
+    static const foundations::StandardLibrary library =
+        library::build_global_module(library::library_builder_new(compile::routine_table()));
     return library;
 }
 

@@ -19,7 +19,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tessary;
-    static const foundations::StandardLibrary library = library::build_global_module({});
+    static const foundations::StandardLibrary library =
+        library::build_global_module(library::library_builder_new(eval::eval_routines()));
     static const syntax::FileId main_id = *syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/main.tsr"));
     std::string_view input(reinterpret_cast<const char*>(data), size);
     loading::MemoryWorld world;

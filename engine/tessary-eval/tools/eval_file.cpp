@@ -67,7 +67,8 @@ int run(const std::filesystem::path& root, std::string_view file)
         std::cerr << "tessary-eval-file: " << diag::file_error_display(source.error()) << "\n";
         return 1;
     }
-    static const foundations::StandardLibrary library = library::build_global_module({});
+    static const foundations::StandardLibrary library =
+        library::build_global_module(library::library_builder_new(compile::routine_table()));
     foundations::Sink sink;
     diag::RecursionTrack route;
     auto module = eval::eval(compile::routine_table(), world, library, sink, route, *source);

@@ -25,6 +25,7 @@
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
+#include "tessary/layout/v_elem.hpp"
 #include "tessary/model/par_elem.hpp"
 #include "tessary/realize/show_rule.hpp"
 #include "tessary/utils/timing_scopes.hpp"
@@ -50,8 +51,9 @@ struct VisitFrame {
 
 using Frames = std::vector<VisitFrame>;
 
-// Spaces, paragraph breaks and attached spacing vanish at block level.
-bool drop_block_level_spacing(RealizeState& state, const fnd::Content& content)
+// Spaces and paragraph breaks vanish at block level, and so does spacing attached to
+// what comes before it (a tight list's leading) unless a paragraph came right before.
+bool drop_block_level_spacing(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles)
 {
     if (state.is(RealizeModeKind::ParagraphBody) || state.is(RealizeModeKind::MathBody))
         return false;
@@ -62,8 +64,11 @@ bool drop_block_level_spacing(RealizeState& state, const fnd::Content& content)
         state.had_paragraph_break = true;
         return true;
     }
-    // FIXME(v element): vertical spacing with its attach flag is consumed here while no
-    // paragraph came right before; the element does not exist yet.
+    if (content.is(layout::VElem::table) && !state.after_paragraph) {
+        const auto& attach = fnd::content_fields<layout::VElem>(content).attach;
+        if (attach ? *attach : fnd::style_chain_get<bool>(styles, layout::VElem::table, layout::VElem::attach_field, false))
+            return true;
+    }
     state.after_paragraph = content.is(model::ParElem::table);
     return false;
 }
@@ -114,7 +119,7 @@ diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& cont
     }
     if (TESSARY_TRY(try_group(state, content, styles)))
         return {};
-    if (drop_block_level_spacing(state, content))
+    if (drop_block_level_spacing(state, content, styles))
         return {};
     state.push(content, styles);
     return {};

@@ -4,8 +4,9 @@
 //   EXPECT_EQ(run->items, "heading(...)\npar(...)\n");
 //
 // The library is the standard one plus a few fixture elements, each with one of the
-// capabilities realization looks at, and a settable `tint` whose set rules make style
-// lists that interrupt text runs but not paragraphs.
+// capabilities realization looks at, a settable `tint` whose set rules make style
+// lists that interrupt text runs but not paragraphs, and `attached`, shown as spacing
+// attached to what comes before it (as the layout rules make a tight list's leading).
 #pragma once
 
 #include "eval_run.hpp"
@@ -29,6 +30,7 @@
 #include "tessary/introspection/native_rules.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
+#include "tessary/layout/v_elem.hpp"
 #include "tessary/library/global_module.hpp"
 #include "tessary/realize/realize.hpp"
 
@@ -111,6 +113,17 @@ struct MathyElem {
     static const fnd::ElementTable table;
 };
 
+// `attached(body)`: shown as 3pt of attached spacing; the body is not shown.
+struct AttachedElem {
+    struct Fields {
+        fnd::Content body;
+        static constexpr auto members = std::tuple{fnd::FieldMember{"body", &Fields::body}};
+    };
+    static constexpr std::string_view debug_name = "Attached";
+    static const fnd::FieldTableEntry fields[];
+    static const fnd::ElementTable table;
+};
+
 template <typename E>
 diag::SourceResult<fnd::Content> construct_with_body(fnd::EngineContext&, fnd::Arguments& args)
 {
@@ -129,6 +142,7 @@ inline constexpr fnd::FieldTableEntry LocatedElem::fields[] = {body_field<Locate
 inline constexpr fnd::FieldTableEntry MarkedElem::fields[] = {body_field<MarkedElem>};
 inline constexpr fnd::FieldTableEntry DressedElem::fields[] = {body_field<DressedElem>};
 inline constexpr fnd::FieldTableEntry MathyElem::fields[] = {body_field<MathyElem>};
+inline constexpr fnd::FieldTableEntry AttachedElem::fields[] = {body_field<AttachedElem>};
 inline constexpr fnd::FieldTableEntry FilledElem::fields[] = {
     fnd::settable_field<FilledElem, &FilledElem::Fields::n, "n", &zero>(""), body_field<FilledElem>};
 inline constexpr fnd::FieldTableEntry TintElem::fields[] = {
@@ -188,6 +202,15 @@ inline const fnd::ElementTable TintElem::table =
 inline const fnd::ElementTable DressedElem::table = fixture_table<DressedElem>("dressed", &dressed_capability);
 inline const fnd::ElementTable MathyElem::table =
     fixture_table<MathyElem>("mathy", &fnd::element_entries::only_marker<fnd::MathOnly>);
+inline const fnd::ElementTable AttachedElem::table =
+    fixture_table<AttachedElem>("attached", &fnd::element_entries::no_capability);
+
+inline diag::SourceResult<fnd::Content> show_attached(const fnd::Content&, fnd::EngineContext&, const fnd::StyleChain&)
+{
+    fnd::Content v = layout::content_v(layout::Spacing{layout::Rel{layout::Ratio{}, layout::Length::from_pt(3)}});
+    fnd::content_fields_mut<layout::VElem>(v).attach = true;
+    return v;
+}
 
 inline diag::SourceResult<fnd::Content> show_body(const fnd::Content& element, fnd::EngineContext&,
                                                   const fnd::StyleChain&)
@@ -198,19 +221,6 @@ inline diag::SourceResult<fnd::Content> show_body(const fnd::Content& element, f
 
 // --- the library and the routines ---
 
-inline const fnd::StandardLibrary& realize_library()
-{
-    static const fnd::StandardLibrary library = [] {
-        fnd::StandardLibrary standard = library::build_global_module({});
-        fnd::Scope global = standard.global.scope();
-        for (const fnd::ElementTable* element : {&LocatedElem::table, &MarkedElem::table, &FilledElem::table,
-                                                 &TintElem::table, &DressedElem::table, &MathyElem::table})
-            global.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));
-        return fnd::standard_library_new(fnd::module_new("global", std::move(global)), standard.math);
-    }();
-    return library;
-}
-
 inline const fnd::Routines& realize_routines()
 {
     static const fnd::Routines routines = [] {
@@ -219,10 +229,25 @@ inline const fnd::Routines& realize_routines()
         introspection::native_rules_register(table.native_rules);
         for (const fnd::ElementTable* element : {&LocatedElem::table, &TintElem::table, &DressedElem::table})
             fnd::native_rule_register(table.native_rules, *element, fnd::Target::Paged, &show_body);
+        fnd::native_rule_register(table.native_rules, AttachedElem::table, fnd::Target::Paged, &show_attached);
         realize_install(table);
         return table;
     }();
     return routines;
+}
+
+inline const fnd::StandardLibrary& realize_library()
+{
+    static const fnd::StandardLibrary library = [] {
+        fnd::StandardLibrary standard = library::build_global_module(library::library_builder_new(realize_routines()));
+        fnd::Scope global = standard.global.scope();
+        for (const fnd::ElementTable* element : {&LocatedElem::table, &MarkedElem::table, &FilledElem::table,
+                                                 &TintElem::table, &DressedElem::table, &MathyElem::table,
+                                                 &AttachedElem::table})
+            global.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));
+        return fnd::standard_library_new(fnd::module_new("global", std::move(global)), standard.math);
+    }();
+    return library;
 }
 
 // --- one run ---

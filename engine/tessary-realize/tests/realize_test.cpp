@@ -463,6 +463,39 @@ TEST(Realize, Grouping)
     check_cases(cases);
 }
 
+// Spacing attached to what precedes it stays only right after a paragraph; the names of
+// the realized elements show what stayed (tags left out).
+TEST(Realize, AttachedSpacingStaysOnlyRightAfterAParagraph)
+{
+    struct SpacingCase {
+        const char* name;
+        const char* source;
+        const char* expected;
+    };
+    const SpacingCase cases[] = {
+        {"right after a paragraph", "a#attached[]", "par v"},
+        {"after a paragraph and a space", "a #attached[]", "par v"},
+        {"after a paragraph break", "a\n\n#attached[]", "par"},
+        {"after other spacing", "a#v(1pt)#attached[]", "par v"},
+        {"after a block", "#block[b]#attached[]", "block"},
+        {"after a space at the start", "#[ ]#attached[]", ""},
+        {"at the start", "#attached[]", ""},
+        {"spacing that is not attached stays at the start", "#v(1pt)", "v"},
+    };
+    for (const SpacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = realize_source(c.source, Mode::PagedFragment);
+        ASSERT_EQ(run->errors_text(), "");
+        std::string names;
+        for (const RealizedItem& item : run->items) {
+            if (item.content->is(introspection::TagElem::table))
+                continue;
+            names += (names.empty() ? "" : " ") + std::string(item.content->element().name);
+        }
+        EXPECT_EQ(names, c.expected);
+    }
+}
+
 TEST(Realize, Modes)
 {
     const Case cases[] = {

@@ -110,21 +110,21 @@ TEST(Citations, FormsSupplementsAndErrors)
         {"each form", "#cite(<ng2021>), #cite(<ng2021>, form: \"prose\"), #cite(<ng2021>, form: \"author\"), "
                       "#cite(<ng2021>, form: \"year\")" + bib,
          "(Ng & van der Berg, 2021), Ng & van der Berg (2021), Ng & van der Berg, 2021 | Ng, M., & van der Berg, "
-         "P. (2021). Counting Cogs at Night. Journal of Quiet Engines, 7(2), 12–34."},
+         "P. (2021). Counting Cogs at night. Journal of Quiet Engines, 7(2), 12–34."},
         {"form none lists the work and shows nothing", "A, #cite(<tolkien1954>, form: none), B" + bib,
-         "A, , B | Tolkien, J. R. R. (1954). The Fellowship of the Ring. Allen & Unwin."},
+         "A, , B | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & Unwin."},
         {"a supplement stands at the locator", "@tolkien1954[ch. 2]" + bib,
-         "(Tolkien, 1954, ch. 2) | Tolkien, J. R. R. (1954). The Fellowship of the Ring. Allen & Unwin."},
+         "(Tolkien, 1954, ch. 2) | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & Unwin."},
         {"adjacent citations form one group", "@tolkien1954 @ng2021" + bib,
-         "(Ng & van der Berg, 2021; Tolkien, 1954) | Ng, M., & van der Berg, P. (2021). Counting Cogs at Night. "
-         "Journal of Quiet Engines, 7(2), 12–34. | Tolkien, J. R. R. (1954). The Fellowship of the Ring. Allen & "
+         "(Ng & van der Berg, 2021; Tolkien, 1954) | Ng, M., & van der Berg, P. (2021). Counting Cogs at night. "
+         "Journal of Quiet Engines, 7(2), 12–34. | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & "
          "Unwin."},
         {"full lists works never cited", "@tolkien1954\n#bibliography(\"works.bib\", title: none, full: true)",
-         "[1] | [1] J. R. R. Tolkien, The Fellowship of the Ring. London: Allen & Unwin, 1954. | [2] M. Ng and P. "
-         "van der Berg, “Counting Cogs at Night,” Journal of Quiet Engines, vol. 7, no. 2, pp. 12–34, 2021. | [3] "
-         "A. Okafor, “Gears and Their Keepers,” in Machines of the North, H. Lind, Ed. Oslo: Fjord Press, 2019, "
-         "pp. 101–120. | [4] H. Lind, Ed., Machines of the North. Oslo: Fjord Press, 2019. | [5] Society of Quiet "
-         "Engines, “The Engine Room,” 2024. https://example.org/engine-room (accessed May 01, 2024)."},
+         "[1] | [1] J. R. R. Tolkien, The fellowship of the ring. London: Allen & Unwin, 1954. | [2] M. Ng and P. "
+         "van der Berg, “Counting Cogs at night,” Journal of Quiet Engines, vol. 7, no. 2, pp. 12–34, 2021. | [3] "
+         "A. Okafor, “Gears and their keepers,” in Machines of the north, H. Lind, Ed. Oslo: Fjord Press, 2019, "
+         "pp. 101–120. | [4] H. Lind, Ed., Machines of the north. Oslo: Fjord Press, 2019. | [5] Society of Quiet "
+         "Engines, “The engine room,” 2024. https://example.org/engine-room (accessed May 01, 2024)."},
         {"nothing cited, no title: an empty list", "#bibliography(\"works.bib\", title: none)", ""},
         {"a missing key", "#cite(<nowhere>)" + bib, "error: key `nowhere` does not exist in the bibliography\n"},
         {"no bibliography", "#cite(<ng2021>)", "error: the document does not contain a bibliography\n"},
@@ -250,6 +250,76 @@ TEST(Citations, UrlsOverTheLimitFail)
     EXPECT_NE(compiled_text("@long #bibliography(\"long.bib\", title: none)", {{"long.bib", fits}}).substr(0, 6), "error:");
 }
 
+std::string read_fixture(const std::string& name)
+{
+    std::ifstream in(std::string(TESSARY_FIXTURES_DIR) + "/citations/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One work for each way a BibLaTeX entry reaches a list (classes.bib): sentence case
+// under braces, a German title, localisation keys and lists, an arXiv eprint and
+// formatting commands, an editor who is the translator, a first edition's year, and a
+// book and a chapter of it by one person in one year. Each list was read against the
+// style and checked once against an independent processor with the same CSL file.
+TEST(Citations, BiblatexEntriesReadAsTheirStyles)
+{
+    struct Case {
+        const char* style;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"apa",
+         "Averroes. (1982). The epistle on conjunction (K. P. Bland, Ed. & Trans.). Seminary Press. (Original work "
+         "published 1190) | Brandt, A. von. (2004). On “Small” numbers and large ones. "
+         "https://arxiv.org/abs/math/0307200v3 | Doe, J., & Roe, R. (2001). Hemingway’s rovers and NASA’s Mars "
+         "missions: A study. Journal of Tests, 3(2), 3027–3036. | Müller, H. (1999). Die Kunst des Testens. Verlag "
+         "Beispiel. | Poe, A. (1999). Measuring small things (Technical Report No. 99-02). Test Institute; Other "
+         "Laboratory. | Westfahl, G. (Ed.). (2000a). Space and beyond. Greenwood. | Westfahl, G. (2000b). The true "
+         "frontier. In G. Westfahl (Ed.), Space and beyond (pp. 55–65). Greenwood."},
+        // Title case again, but not for the German book; ranges shortened; one author's works after the first: ———.
+        {"chicago-author-date",
+         "Averroes. (1190) 1982. The Epistle on Conjunction. Edited and translated by Kalman P. Bland. New York: "
+         "Seminary Press. | Brandt, Ahasver von. 2004. “On ‘Small’ Numbers and Large Ones.” 2004. "
+         "https://arxiv.org/abs/math/0307200v3. | Doe, Jane, and Richard Roe. 2001. “Hemingway’s Rovers and NASA’s "
+         "Mars Missions: A Study.” Journal of Tests 3 (2): 3027–36. | Müller, Hans. 1999. Die Kunst des Testens. "
+         "Berlin; New York: Verlag Beispiel. | Poe, Ann. 1999. “Measuring Small Things.” Technical report 99-02. "
+         "Test Institute; Other Laboratory. | Westfahl, Gary, ed. 2000a. Space and Beyond. Westport: Greenwood. | "
+         "———. 2000b. “The True Frontier.” In Space and Beyond, edited by Gary Westfahl, 55–65. Westport: Greenwood."},
+        // The style's own locale, British English: single quotes, "edn", "Available at".
+        {"harvard-cite-them-right",
+         "Averroes (1982) The epistle on conjunction. Edited and translated by K.P. Bland. New York: Seminary Press. "
+         "| Brandt, A. von (2004) On ‘Small’ numbers and large ones. Available at: "
+         "https://arxiv.org/abs/math/0307200v3. | Doe, J. and Roe, R. (2001) ‘Hemingway’s rovers and NASA’s Mars "
+         "missions: A study’, Journal of Tests, 3(2), pp. 3027–3036. | Müller, H. (1999) Die Kunst des Testens. "
+         "Berlin; New York: Verlag Beispiel. | Poe, A. (1999) Measuring small things. technical report 99-02. Test "
+         "Institute; Other Laboratory. | Westfahl, G. (ed.) (2000a) Space and beyond. Westport: Greenwood. | "
+         "Westfahl, G. (2000b) ‘The true frontier’, in G. Westfahl (ed.) Space and beyond. Westport: Greenwood, pp. "
+         "55–65."},
+    };
+    const std::string classes = read_fixture("classes.bib");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        EXPECT_EQ(compiled_text("#set page(width: 80cm)\n#bibliography(\"classes.bib\", full: true, title: none, style: \"" +
+                                    std::string(c.style) + "\")",
+                                {{"classes.bib", classes}}),
+                  c.text);
+    }
+    // In the text: a bare number is a page the style labels and shortens; the same person's
+    // two works of a year differ by their suffixes, not by initials.
+    const auto first_line = [&](std::string_view style, std::string_view cites) {
+        std::string text = compiled_text("#set page(width: 80cm)\n" + std::string(cites) + "\n#bibliography(\"classes.bib\", " +
+                                             "title: none, style: \"" + std::string(style) + "\")",
+                                         {{"classes.bib", classes}});
+        return text.substr(0, text.find(" | "));
+    };
+    EXPECT_EQ(first_line("chicago-author-date", "@sentence[23], @sentence[3027-3030], @chapter, @collection"),
+              "(Doe and Roe 2001, 23), (Doe and Roe 2001, 3027–30), (Westfahl 2000b), (Westfahl 2000a)");
+    EXPECT_EQ(first_line("apa", "@sentence[23], @german[ch. 2]"), "(Doe & Roe, 2001, p. 23), (Müller, 1999, ch. 2)");
+}
+
 // The five works in four styles, each list checked by hand against the style's rules:
 // IEEE numbers in order of citation, the others sort by author.
 TEST(Citations, GoldenReferenceLists)
@@ -261,19 +331,20 @@ TEST(Citations, GoldenReferenceLists)
     };
     const Case cases[] = {
         {"ieee",
-         "[1]–[5] | [1] J. R. R. Tolkien, The Fellowship of the Ring. London: Allen & Unwin, 1954. | [2] M. Ng and "
-         "P. van der Berg, “Counting Cogs at Night,” Journal of Quiet Engines, vol. 7, no. 2, pp. 12–34, 2021. | "
-         "[3] A. Okafor, “Gears and Their Keepers,” in Machines of the North, H. Lind, Ed. Oslo: Fjord Press, 2019, "
-         "pp. 101–120. | [4] H. Lind, Ed., Machines of the North. Oslo: Fjord Press, 2019. | [5] Society of Quiet "
-         "Engines, “The Engine Room,” 2024. https://example.org/engine-room (accessed May 01, 2024)."},
-        // APA 7: citations sorted, "&" between authors; no place of publication; no access date.
+         "[1]–[5] | [1] J. R. R. Tolkien, The fellowship of the ring. London: Allen & Unwin, 1954. | [2] M. Ng and "
+         "P. van der Berg, “Counting Cogs at night,” Journal of Quiet Engines, vol. 7, no. 2, pp. 12–34, 2021. | "
+         "[3] A. Okafor, “Gears and their keepers,” in Machines of the north, H. Lind, Ed. Oslo: Fjord Press, 2019, "
+         "pp. 101–120. | [4] H. Lind, Ed., Machines of the north. Oslo: Fjord Press, 2019. | [5] Society of Quiet "
+         "Engines, “The engine room,” 2024. https://example.org/engine-room (accessed May 01, 2024)."},
+        // APA 7: citations sorted, "&" between authors; no place of publication; no access date;
+        // English titles in sentence case, as the style language keeps them, "Cogs" braced.
         {"apa",
          "(Lind, 2019; Ng & van der Berg, 2021; Okafor, 2019; Society of Quiet Engines, 2024; Tolkien, 1954) | "
-         "Lind, H. (Ed.). (2019). Machines of the North. Fjord Press. | Ng, M., & van der Berg, P. (2021). "
-         "Counting Cogs at Night. Journal of Quiet Engines, 7(2), 12–34. | Okafor, A. (2019). Gears and Their "
-         "Keepers. In H. Lind (Ed.), Machines of the North (pp. 101–120). Fjord Press. | Society of Quiet Engines. "
-         "(2024). The Engine Room. https://example.org/engine-room | Tolkien, J. R. R. (1954). The Fellowship of "
-         "the Ring. Allen & Unwin."},
+         "Lind, H. (Ed.). (2019). Machines of the north. Fjord Press. | Ng, M., & van der Berg, P. (2021). "
+         "Counting Cogs at night. Journal of Quiet Engines, 7(2), 12–34. | Okafor, A. (2019). Gears and their "
+         "keepers. In H. Lind (Ed.), Machines of the north (pp. 101–120). Fjord Press. | Society of Quiet Engines. "
+         "(2024). The engine room. https://example.org/engine-room | Tolkien, J. R. R. (1954). The fellowship of "
+         "the ring. Allen & Unwin."},
         // Chicago author-date: citations in the order written, page ranges shortened (101–20).
         {"chicago-author-date",
          "(Tolkien 1954; Ng and van der Berg 2021; Okafor 2019; Lind 2019; Society of Quiet Engines 2024) | Lind, "

@@ -289,7 +289,7 @@ TEST(Compile, RealDocumentsSettle)
     }
 }
 
-// What cannot be laid out yet is named in a warning, never dropped in silence; what shows
+// What paged output ignores is named in a warning, never dropped in silence; what shows
 // nothing by design (a measured outline prefix, metadata) is not.
 TEST(Compile, ContentWithoutALayoutIsReportedNotDroppedSilently)
 {
@@ -298,7 +298,36 @@ TEST(Compile, ContentWithoutALayoutIsReportedNotDroppedSilently)
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine, CompileOptions{});
     ASSERT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
-    EXPECT_EQ(compile_messages(result.warnings), "equation cannot be laid out yet and was left out\n");
+    EXPECT_EQ(compile_messages(result.warnings), "equation was ignored during paged export\n");
+}
+
+// A page break ends a page only at the top level; inside any container it is an error.
+TEST(Compile, PageBreaksInsideContainersAreRefused)
+{
+    const std::string refused =
+        "pagebreaks are not allowed inside of containers [try using a `#colbreak()` instead]\n";
+    struct Case {
+        const char* name;
+        const char* markup;
+        std::string outcome;  // "N pages" or the errors
+    };
+    const Case cases[] = {
+        {"at the top level", "a\n#pagebreak()\nb", "2 pages"},
+        {"in a block", "a\n#block[b #pagebreak() c]", refused},
+        {"in a box", "a #box[#pagebreak()] b", refused},
+        {"in a grid cell", "#grid(columns: 2, [a], [#pagebreak()])", refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto builder = as_lib::new_engine_builder(c.markup);
+        ASSERT_TRUE(builder.has_value());
+        const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+        const CompileResult result = compile(engine, CompileOptions{});
+        const std::string outcome = result.output ? std::to_string(result.output->pages.size()) + " pages"
+                                                  : compile_messages(result.output.error().diagnostics);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(compile_messages(result.warnings), "");
+    }
 }
 
 TEST(Compile, ABookWithNumberedChaptersAndContents)

@@ -21,5 +21,7 @@ inline constexpr int max_render_depth = 200;
 // bounds styles whose macros call others
 // exponentially often.
 inline constexpr std::size_t max_render_steps = 100'000;
+// Formatting tags open at once in one variable's text: a title nests two or three.
+inline constexpr std::size_t max_markup_depth = 32;
 
 } // namespace platform::csl::detail

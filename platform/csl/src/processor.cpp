@@ -104,13 +104,13 @@ void convert(const Outs& outs, const Formatting& outer, std::vector<Node>& into)
     }
 }
 
-void leaves(std::vector<Node>& nodes, std::vector<Node*>& out)
+void leaves(Outs& outs, std::vector<Out*>& into)
 {
-    for (auto& n : nodes) {
-        if (n.kind == Node::Kind::Element)
-            leaves(n.children, out);
+    for (auto& o : outs) {
+        if (o.kind == Node::Kind::Element)
+            leaves(o.kids, into);
         else
-            out.push_back(&n);
+            into.push_back(&o);
     }
 }
 
@@ -123,17 +123,17 @@ bool ends_with_any(std::string_view s, std::initializer_list<std::string_view> l
 }
 
 // Doubled punctuation where two pieces meet, and commas and periods moved inside a
-// closing quotation mark where the locale asks it.
-void tidy_punctuation(std::vector<Node>& nodes, const Terms& terms)
+// closing quotation mark of the style's where the locale asks it. Quotation marks that a
+// work's own text holds keep what follows them outside.
+void tidy_punctuation(Outs& outs, const Terms& terms)
 {
-    std::vector<Node*> ls;
-    leaves(nodes, ls);
-    std::string close = terms.term("close-quote");
-    std::string close_inner = terms.term("close-inner-quote");
-    Node* prev = nullptr;
-    for (Node* n : ls) {
+    std::vector<Out*> ls;
+    leaves(outs, ls);
+    Out* prev = nullptr;
+    Out* before_prev = nullptr; // the text before `prev`
+    for (Out* n : ls) {
         if (n->kind == Node::Kind::Locator) {
-            prev = nullptr;
+            prev = before_prev = nullptr;
             continue;
         }
         if (n->text.empty())
@@ -149,20 +149,18 @@ void tidy_punctuation(std::vector<Node>& nodes, const Terms& terms)
                 b.erase(0, 1);
             else if (b.front() == ',' && ends_with_any(a, {","}))
                 b.erase(0, 1);
-            if (!b.empty() && (b.front() == ',' || b.front() == '.') && terms.punctuation_in_quote()) {
-                for (const auto& q : {close, close_inner}) {
-                    if (!q.empty() && a.ends_with(q)) {
-                        std::string before = a.substr(0, a.size() - q.size());
-                        if (!ends_with_any(before, {".", ",", "?", "!"}))
-                            a = before + b.front() + q;
-                        b.erase(0, 1);
-                        break;
-                    }
-                }
+            if (!b.empty() && (b.front() == ',' || b.front() == '.') && terms.punctuation_in_quote() && prev->takes_punctuation) {
+                if (!before_prev)
+                    a.insert(a.begin(), b.front());
+                else if (!ends_with_any(before_prev->text, {".", ",", "?", "!"}))
+                    before_prev->text += b.front();
+                b.erase(0, 1);
             }
         }
-        if (!n->text.empty())
+        if (!n->text.empty()) {
+            before_prev = prev;
             prev = n;
+        }
     }
 }
 
@@ -184,11 +182,11 @@ void merge_texts(std::vector<Node>& nodes)
     nodes = std::move(out);
 }
 
-std::vector<Node> finish(const Outs& outs, const Terms& terms)
+std::vector<Node> finish(Outs outs, const Terms& terms)
 {
+    tidy_punctuation(outs, terms);
     std::vector<Node> nodes;
     convert(outs, Formatting{}, nodes);
-    tidy_punctuation(nodes, terms);
     merge_texts(nodes);
     return nodes;
 }
@@ -224,6 +222,12 @@ struct Run {
     const Terms& terms(const Style& style, const std::string& locale)
     {
         std::string lang = locale.empty() ? style.default_locale() : locale;
+        // A language without a region takes the style's region for it: "en" in a style
+        // written for "en-GB" is British English.
+        const std::string& own = style.default_locale();
+        if (!locale.empty() && locale.find('-') == std::string::npos && own.size() > locale.size()
+            && own.starts_with(locale) && own[locale.size()] == '-')
+            lang = own;
         if (lang.empty())
             lang = "en-US";
         auto key = std::make_pair(&style.data(), lang);
@@ -275,12 +279,18 @@ struct Run {
                     r.sort_names_use_last = *v == "true";
                 k.push_back(detail::sort_value(style.data(), terms, key, r));
             }
+            // Works that tie on every key of the bibliography go by title, so that their
+            // year suffixes follow their titles.
+            if (bibliography) {
+                auto title = in.items[idx].variables.find("title");
+                k.push_back(title == in.items[idx].variables.end() ? std::string() : detail::markup_plain(title->second));
+            }
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             const auto& ka = keys[a];
             const auto& kb = keys[b];
             for (std::size_t i = 0; i < ka.size(); ++i) {
-                bool desc = sort->children[i].attr_or("sort", "ascending") == "descending";
+                bool desc = i < sort->children.size() && sort->children[i].attr_or("sort", "ascending") == "descending";
                 // Empty values go last in either direction.
                 if (ka[i].empty() != kb[i].empty())
                     return kb[i].empty();
@@ -413,12 +423,28 @@ std::expected<RunOutput, Error> run(const RunInput& in)
             }
             return true;
         };
+        // Works of the very same people cannot be told apart by their names: only the
+        // year suffix can (an edited book and a chapter of it by its editor).
+        auto people = [&](std::size_t idx) {
+            std::string key;
+            for (const char* role : {"author", "editor", "translator"})
+                if (auto it = in.items[idx].names.find(role); it != in.items[idx].names.end() && !it->second.empty()) {
+                    for (const Name& n : it->second)
+                        key += n.family + '\x1f' + n.given + '\x1f' + n.literal + '\x1e';
+                    break;
+                }
+            return key;
+        };
+        auto same_people = [&](const std::vector<std::size_t>& g) {
+            return std::all_of(g.begin(), g.end(), [&](std::size_t idx) { return people(idx) == people(g.front()); });
+        };
         // Each round shows one more name; never more rounds than names cited.
         if (add_names) {
             for (std::size_t round = 0; round < max_names; ++round) {
                 bool changed = false;
                 for (const auto& g : ambiguous_groups())
-                    changed = try_step(g, [](ItemState& s) { ++s.extra_names; }, [](ItemState& s) { --s.extra_names; }) || changed;
+                    if (!same_people(g))
+                        changed = try_step(g, [](ItemState& s) { ++s.extra_names; }, [](ItemState& s) { --s.extra_names; }) || changed;
                 if (!changed)
                     break;
             }
@@ -426,7 +452,8 @@ std::expected<RunOutput, Error> run(const RunInput& in)
         if (add_given) {
             for (int level = 1; level <= 2; ++level)
                 for (const auto& g : ambiguous_groups())
-                    try_step(g, [level](ItemState& s) { s.given_level = level; }, [level](ItemState& s) { s.given_level = level - 1; });
+                    if (!same_people(g))
+                        try_step(g, [level](ItemState& s) { s.given_level = level; }, [level](ItemState& s) { s.given_level = level - 1; });
         }
         {
             auto groups = ambiguous_groups();

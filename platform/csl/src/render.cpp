@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <tuple>
 
 namespace platform::csl::detail {
 
@@ -26,6 +27,71 @@ std::string plain(const Outs& outs)
             text += o.text;
     }
     return text;
+}
+
+namespace {
+
+// The markup tags a variable may hold, and the entity of each character that would read as markup.
+struct MarkupTag {
+    std::string_view open;
+    std::string_view close;
+    std::string_view name;
+};
+constexpr MarkupTag markup_tags[] = {
+    {"<i>", "</i>", "i"}, {"<b>", "</b>", "b"}, {"<sc>", "</sc>", "sc"}, {"<sup>", "</sup>", "sup"},
+    {"<sub>", "</sub>", "sub"}, {"<q>", "</q>", "q"}, {"<span class=\"nocase\">", "</span>", "nocase"},
+};
+constexpr std::pair<std::string_view, char> markup_entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}};
+
+// At `i`: an opening tag (its index), a closing tag (its index + 100), or nothing; `len` its length.
+std::optional<int> markup_tag_at(std::string_view text, std::size_t i, std::size_t& len)
+{
+    if (text[i] != '<')
+        return std::nullopt;
+    for (int k = 0; k < static_cast<int>(std::size(markup_tags)); ++k) {
+        if (text.substr(i).starts_with(markup_tags[k].open)) {
+            len = markup_tags[k].open.size();
+            return k;
+        }
+        if (text.substr(i).starts_with(markup_tags[k].close)) {
+            len = markup_tags[k].close.size();
+            return k + 100;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<char> markup_entity_at(std::string_view text, std::size_t i, std::size_t& len)
+{
+    if (text[i] != '&')
+        return std::nullopt;
+    for (auto [entity, c] : markup_entities)
+        if (text.substr(i).starts_with(entity)) {
+            len = entity.size();
+            return c;
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string markup_plain(std::string_view text)
+{
+    if (text.find_first_of("<&") == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t len = 0;
+        if (markup_tag_at(text, i, len)) {
+            i += len;
+        } else if (auto c = markup_entity_at(text, i, len)) {
+            out += *c;
+            i += len;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
 }
 
 bool blank(const Outs& outs)
@@ -291,13 +357,36 @@ bool is_stop_word(std::string_view w)
 }
 
 // Applies a text-case to the leaves in order; `first` tracks the start of the whole text.
-void apply_case(Outs& outs, std::string_view mode, const Terms& terms)
+// The texts whose case may change, in order; `f` sees a protected text as nullptr.
+template <typename F>
+void each_caseable_text(Outs& outs, F&& f)
+{
+    for (auto& o : outs) {
+        if (o.kind == Node::Kind::Element && o.nocase) {
+            if (!blank(o.kids))
+                f(nullptr);
+        } else if (o.kind == Node::Kind::Element) {
+            each_caseable_text(o.kids, f);
+        } else if (o.kind != Node::Kind::Locator) {
+            f(&o.text);
+        }
+    }
+}
+
+// `english`: whether the text is English, the only language title case applies to.
+void apply_case(Outs& outs, std::string_view mode, const Terms&, bool english = true)
 {
     if (mode.empty())
         return;
-    bool english = language_of(terms.lang()) == "en" || terms.lang().empty();
     bool at_start = true;
-    each_text(outs, [&](std::string& text) {
+    bool after_colon = false;
+    each_caseable_text(outs, [&](std::string* t) {
+        if (!t) {
+            at_start = false;
+            after_colon = false;
+            return;
+        }
+        std::string& text = *t;
         if (text.empty())
             return;
         if (mode == "lowercase") {
@@ -320,15 +409,18 @@ void apply_case(Outs& outs, std::string_view mode, const Terms& terms)
                 text = to_case(text, false);
             std::string out;
             std::size_t i = 0;
-            bool first_word = at_start;
+            bool first_word = at_start || after_colon;
             while (i < text.size()) {
                 std::size_t j = i;
                 while (j < text.size() && text[j] != ' ' && text[j] != '-')
                     ++j;
                 std::string word = text.substr(i, j - i);
                 bool lower_word = false;
+                // Stop words stay lower-case, but for the first word and one after a colon.
                 if (mode == "title" && !first_word && is_stop_word(word))
                     lower_word = true;
+                if (!word.empty())
+                    after_colon = word.back() == ':';
                 bool has_upper_inside = false;
                 for (std::size_t k = 1; k < word.size(); ++k)
                     has_upper_inside = has_upper_inside || std::isupper(static_cast<unsigned char>(word[k]));
@@ -338,7 +430,7 @@ void apply_case(Outs& outs, std::string_view mode, const Terms& terms)
                 if (j < text.size())
                     out += text[j];
                 i = j + 1;
-                first_word = false;
+                first_word = after_colon;
             }
             text = out;
         }
@@ -414,6 +506,118 @@ Outs wrap(Outs inner, Fmt fmt, Display display)
     Outs outs;
     outs.push_back(std::move(o));
     return outs;
+}
+
+// Quotation marks of a level: 1 the outer pair, 2 the inner one.
+Out quote_mark(const Terms& terms, int level, bool open)
+{
+    return text_out(terms.term(level == 2 ? (open ? "open-inner-quote" : "close-inner-quote") : (open ? "open-quote" : "close-quote")));
+}
+
+// Quotations take the outer marks, and those inside a quotation the inner ones, by
+// turns; `outer` is the level of the text around (0 for none).
+void level_quotes(Outs& outs, const Terms& terms, int outer)
+{
+    for (auto& o : outs) {
+        if (o.kind != Node::Kind::Element)
+            continue;
+        int level = outer;
+        if (o.quote != 0 && o.kids.size() >= 2) {
+            level = outer == 1 ? 2 : 1;
+            o.quote = level;
+            o.kids.front() = quote_mark(terms, level, true);
+            o.kids.back() = quote_mark(terms, level, false);
+        }
+        level_quotes(o.kids, terms, level);
+    }
+}
+
+// A variable's text with its markup as formatting, protected case and quotations.
+Outs markup_outs(std::string_view text, const Terms& terms)
+{
+    Outs root;
+    if (text.find_first_of("<&") == std::string_view::npos) {
+        if (!text.empty())
+            root.push_back(text_out(std::string(text)));
+        return root;
+    }
+    struct Open {
+        int tag;
+        Outs kids;
+    };
+    std::vector<Open> stack;
+    auto current = [&]() -> Outs& { return stack.empty() ? root : stack.back().kids; };
+    auto add_text = [&](std::string_view piece) {
+        Outs& into = current();
+        if (!into.empty() && into.back().kind == Node::Kind::Text && !into.back().fmt.any())
+            into.back().text += piece;
+        else
+            into.push_back(text_out(std::string(piece)));
+    };
+    auto close_top = [&] {
+        Open top = std::move(stack.back());
+        stack.pop_back();
+        Out o;
+        o.kind = Node::Kind::Element;
+        std::string_view name = markup_tags[top.tag].name;
+        if (name == "i")
+            o.fmt.font_style = FontStyle::Italic;
+        else if (name == "b")
+            o.fmt.font_weight = FontWeight::Bold;
+        else if (name == "sc")
+            o.fmt.font_variant = FontVariant::SmallCaps;
+        else if (name == "sup")
+            o.fmt.vertical_align = VerticalAlign::Superscript;
+        else if (name == "sub")
+            o.fmt.vertical_align = VerticalAlign::Subscript;
+        else if (name == "nocase")
+            o.nocase = true;
+        if (name == "q") {
+            o.quote = 1;
+            o.kids.push_back(quote_mark(terms, 1, true));
+            for (auto& k : top.kids)
+                o.kids.push_back(std::move(k));
+            o.kids.push_back(quote_mark(terms, 1, false));
+        } else {
+            o.kids = std::move(top.kids);
+        }
+        current().push_back(std::move(o));
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t len = 0;
+        if (auto tag = markup_tag_at(text, i, len)) {
+            i += len;
+            if (*tag < 100) {
+                // Deeper formatting than any work's text needs is dropped, tags and all.
+                if (stack.size() < max_markup_depth)
+                    stack.push_back({*tag, {}});
+                continue;
+            }
+            // A closing tag ends the innermost open one of its kind; a stray one is dropped.
+            int kind = *tag - 100;
+            auto it = std::find_if(stack.rbegin(), stack.rend(), [&](const Open& o) { return o.tag == kind; });
+            if (it == stack.rend())
+                continue;
+            std::size_t depth = static_cast<std::size_t>(it - stack.rbegin()) + 1;
+            for (std::size_t k = 0; k < depth; ++k)
+                close_top();
+            continue;
+        }
+        if (auto c = markup_entity_at(text, i, len)) {
+            add_text(std::string_view(&*c, 1));
+            i += len;
+            continue;
+        }
+        std::size_t next = text.find_first_of("<&", i + 1);
+        if (next == std::string_view::npos)
+            next = text.size();
+        add_text(text.substr(i, next - i));
+        i = next;
+    }
+    while (!stack.empty())
+        close_top();
+    level_quotes(root, terms, 0);
+    return root;
 }
 
 void join_into(Outs& into, Outs part, std::string_view delimiter)
@@ -543,11 +747,20 @@ std::string format_page_range(std::string_view value, std::string_view format, c
 
 // ---- the evaluator -------------------------------------------------------------------
 
+// A work is English when its language says so; without one, when the locale's language is.
+bool english_item(const Item& item, const Terms& terms)
+{
+    auto it = item.variables.find("language");
+    std::string_view lang = it != item.variables.end() && !it->second.empty() ? std::string_view(it->second) : std::string_view(terms.lang());
+    return lang.empty() || (lang.size() >= 2 && (lang[0] == 'e' || lang[0] == 'E') && (lang[1] == 'n' || lang[1] == 'N')
+                            && (lang.size() == 2 || lang[2] == '-' || lang[2] == '_'));
+}
+
 class Evaluator {
 public:
     Evaluator(const StyleData& style, const Terms& terms, const RenderRequest& request)
         : s(style), t(terms), r(request), item(*request.item),
-          scope(request.bibliography ? style.bibliography : style.citation)
+          scope(request.bibliography ? style.bibliography : style.citation), english(english_item(*request.item, terms))
     {
     }
 
@@ -555,11 +768,12 @@ public:
     {
         Outs out;
         for (const auto& c : node.children)
-            join_into(out, element(c), delimiter);
+            join_into(out, element(c, delimiter), delimiter);
         return out;
     }
 
-    Outs element(const XmlNode& n)
+    // `delimiter`: that of the group around, which a choose's branch shares.
+    Outs element(const XmlNode& n, std::string_view delimiter = {})
     {
         if (depth >= max_render_depth || ++steps > max_render_steps)
             return {};
@@ -570,7 +784,7 @@ public:
         else if (n.tag == "group")
             out = group(n);
         else if (n.tag == "choose")
-            out = choose(n);
+            out = choose(n, delimiter);
         else if (n.tag == "names")
             out = names(n, nullptr);
         else if (n.tag == "date")
@@ -617,7 +831,7 @@ public:
                 out += (out.empty() ? "" : " ") + sort_name(nm);
             return out;
         }
-        std::string v = variable(var);
+        std::string v = markup_plain(variable(var));
         if (!v.empty() && std::all_of(v.begin(), v.end(), is_ascii_digit) && v.size() < 18)
             return fmt::format("{:018}", std::atoll(v.c_str()));
         return v;
@@ -631,6 +845,7 @@ private:
     const RenderRequest& r;
     const Item& item;
     const XmlNode* scope;
+    bool english; // title case applies
     int depth = 0;
     std::size_t steps = 0;
     int called = 0;   // variables called in the current group
@@ -639,6 +854,7 @@ private:
     int names_depth = 0;
     Outs* author_capture = nullptr;
     std::set<std::string, std::less<>> suppressed;
+    std::vector<std::string> printed; // the variables that gave text, in order
 
     std::string attr(const XmlNode& n, std::string_view name, std::string_view inherited, std::string_view fallback) const
     {
@@ -706,7 +922,7 @@ private:
             if (names->size() > 4)
                 label += "+";
         } else if (auto it = item.variables.find("title"); it != item.variables.end()) {
-            label = letters(Name{it->second, {}, {}, {}, {}, {}}, 4);
+            label = letters(Name{markup_plain(it->second), {}, {}, {}, {}, {}}, 4);
         }
         if (auto it = item.dates.find("issued"); it != item.dates.end() && it->second.begin.year != 0)
             label += fmt::format("{:02}", std::abs(it->second.begin.year) % 100);
@@ -737,16 +953,22 @@ private:
 
     // ---- text
 
-    Outs finish(const XmlNode& n, Outs inner)
+    // `of_item`: whether the text is the work's own, whose language decides title case,
+    // rather than a term of the locale.
+    Outs finish(const XmlNode& n, Outs inner, bool of_item = true)
     {
         if (blank(inner))
             return {};
         if (n.attr_or("strip-periods", "") == "true")
             strip_periods(inner);
-        apply_case(inner, n.attr_or("text-case", ""), t);
-        if (n.attr_or("quotes", "") == "true") {
+        apply_case(inner, n.attr_or("text-case", ""), t, english || !of_item);
+        // Quotation marks are formatting, as italics are: a sort key is the text alone.
+        if (n.attr_or("quotes", "") == "true" && !r.sort_mode) {
+            level_quotes(inner, t, 1);
             inner.insert(inner.begin(), text_out(t.term("open-quote")));
-            inner.push_back(text_out(t.term("close-quote")));
+            Out close = text_out(t.term("close-quote"));
+            close.takes_punctuation = true;
+            inner.push_back(std::move(close));
         }
         return decorate(n, std::move(inner), t);
     }
@@ -766,6 +988,8 @@ private:
                 value = variable(name);
             bool transparent = name == "locator" && r.cite && r.cite->locator && r.cite->locator->transparent;
             note_call(!value.empty() || transparent);
+            if (!value.empty())
+                printed.emplace_back(name);
             if (transparent) {
                 Out o;
                 o.kind = Node::Kind::Locator;
@@ -774,15 +998,15 @@ private:
             } else if (value.empty()) {
                 return {};
             } else if (name == "page" || (name == "locator" && r.cite->locator->label == "page")) {
-                inner.push_back(text_out(format_page_range(value, s.page_range_format, t)));
+                inner.push_back(text_out(format_page_range(markup_plain(value), s.page_range_format, t)));
             } else if (name == "URL" || name == "DOI") {
                 Out o;
                 o.kind = Node::Kind::Link;
-                o.text = value;
-                o.url = name == "DOI" && !value.starts_with("http") ? "https://doi.org/" + value : value;
+                o.text = markup_plain(value);
+                o.url = name == "DOI" && !o.text.starts_with("http") ? "https://doi.org/" + o.text : o.text;
                 inner.push_back(std::move(o));
             } else {
-                inner.push_back(text_out(value));
+                inner = markup_outs(value, t);
             }
             if (name == "year-suffix")
                 year_suffix_done = true;
@@ -791,10 +1015,17 @@ private:
             inner = children(macro);
         } else if (const auto* term = n.attr("term")) {
             inner.push_back(text_out(t.term(*term, n.attr_or("form", "long"), n.attr_or("plural", "false") == "true")));
+            // "n.d." stands for the date, and takes its year suffix where the style
+            // prints none itself: "n.d.a", "n.d.b".
+            if (*term == "no date" && r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
+                inner.push_back(text_out(year_suffix_text(r.state->year_suffix)));
+                year_suffix_done = true;
+                note_call(true);
+            }
         } else if (const auto* value = n.attr("value")) {
             inner.push_back(text_out(*value));
         }
-        return finish(n, std::move(inner));
+        return finish(n, std::move(inner), n.attr("variable") || n.attr("macro"));
     }
 
     Outs group(const XmlNode& n)
@@ -840,7 +1071,7 @@ private:
                 else if (name == "variable")
                     ok = has_variable(w);
                 else if (name == "is-numeric")
-                    ok = numeric_text(variable(w));
+                    ok = numeric_text(markup_plain(variable(w)));
                 else if (name == "is-uncertain-date")
                     ok = item.dates.contains(w) && item.dates.at(std::string(w)).circa;
                 else if (name == "locator")
@@ -873,11 +1104,12 @@ private:
         return std::find(results.begin(), results.end(), false) == results.end();
     }
 
-    Outs choose(const XmlNode& n)
+    // The branch's elements stand in the group around as if written there, between its delimiters.
+    Outs choose(const XmlNode& n, std::string_view delimiter)
     {
         for (const auto& branch : n.children)
             if (branch.tag == "else" || test(branch))
-                return children(branch);
+                return children(branch, delimiter);
         return {};
     }
 
@@ -886,10 +1118,12 @@ private:
     Outs number(const XmlNode& n)
     {
         std::string_view var = n.attr_or("variable", "");
-        std::string value = variable(var);
-        note_call(!value.empty());
-        if (value.empty())
+        std::string marked = variable(var);
+        note_call(!marked.empty());
+        if (marked.empty())
             return {};
+        printed.emplace_back(var);
+        std::string value = markup_plain(marked);
         std::string_view form = n.attr_or("form", "numeric");
         std::string out;
         if (numeric_text(value)) {
@@ -918,12 +1152,11 @@ private:
                 }
                 i = j;
             }
-        } else {
-            out = value;
+            Outs inner;
+            inner.push_back(text_out(out));
+            return finish(n, std::move(inner));
         }
-        Outs inner;
-        inner.push_back(text_out(out));
-        return finish(n, std::move(inner));
+        return finish(n, markup_outs(marked, t));
     }
 
     static bool plural_value(std::string_view v)
@@ -935,6 +1168,9 @@ private:
     // A label of a variable; with `count` set, of a name list of that many names.
     Outs label(const XmlNode& n, const std::pair<std::string, std::size_t>* count)
     {
+        // A sort key holds the work's data, not the locale's words for it.
+        if (r.sort_mode)
+            return {};
         std::string_view var = count ? std::string_view(count->first) : n.attr_or("variable", "");
         std::string term_name(var);
         bool many = false;
@@ -947,7 +1183,7 @@ private:
             term_name = r.cite->locator->label;
             many = plural_value(r.cite->locator->value);
         } else {
-            std::string value = variable(var);
+            std::string value = markup_plain(variable(var));
             if (value.empty())
                 return {};
             if (var == "number-of-pages" || var == "number-of-volumes")
@@ -968,7 +1204,7 @@ private:
             return {};
         Outs inner;
         inner.push_back(text_out(std::move(text)));
-        return finish(n, std::move(inner));
+        return finish(n, std::move(inner), false);
     }
 
     // ---- dates
@@ -984,7 +1220,8 @@ private:
         return out;
     }
 
-    Outs date_part(const XmlNode& p, const XmlNode* over, const DateParts& d, bool drop_suffix)
+    // `suffix_here`: whether this year may take the year suffix (the end of a range of years does).
+    Outs date_part(const XmlNode& p, const XmlNode* over, const DateParts& d, bool drop_suffix, bool suffix_here = true)
     {
         std::string_view name = p.attr_or("name", "");
         auto get = [&](std::string_view a, std::string_view fb) -> std::string {
@@ -1045,7 +1282,7 @@ private:
             out.insert(out.begin(), text_out(prefix));
         if (!suffix.empty() && !drop_suffix)
             out.push_back(text_out(suffix));
-        if (name == "year" && r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
+        if (name == "year" && suffix_here && r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
             // placed before the suffix
             Out ys = text_out(year_suffix_text(r.state->year_suffix));
             auto at = out.end();
@@ -1066,6 +1303,7 @@ private:
             return {};
         }
         note_call(true);
+        printed.emplace_back(var);
         const Date& d = it->second;
         if (r.sort_mode) {
             Outs inner;
@@ -1074,6 +1312,13 @@ private:
         }
         Outs inner;
         if (!d.literal.empty()) {
+            // A literal stands for the whole date: where the year would stand, once, and
+            // not again where only a month or a day would.
+            bool year = n.attr("form") != nullptr;
+            for (const auto& p : n.children)
+                year = year || (p.tag == "date-part" && p.attr_or("name", "") == "year");
+            if (!year && std::any_of(n.children.begin(), n.children.end(), [](const XmlNode& p) { return p.tag == "date-part"; }))
+                return {};
             inner.push_back(text_out(d.literal));
             return finish(n, std::move(inner));
         }
@@ -1133,7 +1378,7 @@ private:
                         range_delimiter = *rd;
             Outs begin, end;
             for (std::size_t k = i; k < j; ++k)
-                join_into(begin, date_part(*parts[k].first, parts[k].second, d.begin, k + 1 == j && differs < 3), delimiter);
+                join_into(begin, date_part(*parts[k].first, parts[k].second, d.begin, k + 1 == j && differs < 3, differs != 0), delimiter);
             if (differs < 3)
                 for (std::size_t k = i; k < j; ++k)
                     join_into(end, date_part(*parts[k].first, parts[k].second, *d.end, false), delimiter);
@@ -1191,6 +1436,14 @@ private:
         while (!out.empty() && out.back() == ' ')
             out.pop_back();
         return out;
+    }
+
+    static bool same_names(const std::vector<Name>& a, const std::vector<Name>& b)
+    {
+        auto key = [](const Name& n) {
+            return std::tie(n.family, n.given, n.dropping_particle, n.non_dropping_particle, n.suffix, n.literal);
+        };
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](const Name& x, const Name& y) { return key(x) == key(y); });
     }
 
     std::string sort_name(const Name& nm) const
@@ -1453,6 +1706,14 @@ private:
         std::vector<std::string> used;
         std::size_t total = 0;
         std::string_view vars = n.attr_or("variable", "");
+        // The same people as editor and translator are named once, as both.
+        bool editor_translator = false;
+        if (vars.find("editor") != std::string_view::npos && vars.find("translator") != std::string_view::npos) {
+            auto e = item.names.find("editor");
+            auto tr = item.names.find("translator");
+            editor_translator = e != item.names.end() && tr != item.names.end() && same_names(e->second, tr->second)
+                                && !suppressed.contains("editor") && !suppressed.contains("translator");
+        }
         std::size_t i = 0;
         while (i < vars.size()) {
             std::size_t j = vars.find(' ', i);
@@ -1460,15 +1721,26 @@ private:
                 j = vars.size();
             std::string var(vars.substr(i, j - i));
             i = j + 1;
-            if (var.empty() || suppressed.contains(var))
+            if (var.empty() || suppressed.contains(var) || (editor_translator && var == "translator"))
                 continue;
             auto it = item.names.find(var);
             if (it == item.names.end() || it->second.empty())
                 continue;
             used.push_back(var);
+            if (editor_translator && var == "editor")
+                used.emplace_back("translator");
             Outs list = name_list(it->second, o, et_al);
             if (o.form == "count")
                 total += static_cast<std::size_t>(std::atol(plain(list).c_str()));
+            if (o.form != "count") {
+                // Marked, so that a repeated author can be replaced without the label.
+                Out marked;
+                marked.kind = Node::Kind::Element;
+                marked.name_list = true;
+                marked.kids = std::move(list);
+                list.clear();
+                list.push_back(std::move(marked));
+            }
             if (name)
                 list = wrap(std::move(list), read_fmt(*name), Display::Inline);
             if (name && o.form != "count") {
@@ -1478,7 +1750,8 @@ private:
                     list.push_back(text_out(std::string(sfx)));
             }
             if (lab && o.form != "count") {
-                std::pair<std::string, std::size_t> count{var, it->second.size()};
+                std::pair<std::string, std::size_t> count{editor_translator && var == "editor" ? "editortranslator" : var,
+                                                          it->second.size()};
                 Outs l = label(*lab, &count);
                 if (label_first)
                     l.insert(l.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end())), list = std::move(l);
@@ -1494,24 +1767,16 @@ private:
         if (used.empty() && subst) {
             for (const auto& c : subst->children) {
                 int saved_called = called, saved_rendered = rendered;
+                std::size_t mark = printed.size();
                 Outs part = c.tag == "names" ? names(c, &n) : element(c);
                 if (!blank(part)) {
-                    // What stood in for the names is not printed again in this item.
-                    if (const auto* v = c.attr("variable")) {
-                        std::size_t a = 0;
-                        std::string_view vs = *v;
-                        while (a < vs.size()) {
-                            std::size_t b = vs.find(' ', a);
-                            if (b == std::string_view::npos)
-                                b = vs.size();
-                            suppressed.insert(std::string(vs.substr(a, b - a)));
-                            a = b + 1;
-                        }
-                    }
-                    if (c.tag == "text" && c.attr("macro"))
-                        suppress_macro_variables(*s.macros.at(*c.attr("macro")), 0);
+                    // What stood in for the names is not printed again in this item,
+                    // whether the substitute names it or a macro or choice inside does.
+                    for (std::size_t k = mark; k < printed.size(); ++k)
+                        suppressed.insert(printed[k]);
                     return finish(n, std::move(part));
                 }
+                printed.resize(mark);
                 called = saved_called;
                 rendered = saved_rendered;
             }
@@ -1519,22 +1784,9 @@ private:
         note_call(!used.empty());
         if (used.empty())
             return {};
+        for (const auto& v : used)
+            printed.push_back(v);
         return finish(n, std::move(out));
-    }
-
-    void suppress_macro_variables(const XmlNode& node, int level)
-    {
-        if (level > 50)
-            return;
-        for (const auto& c : node.children) {
-            if (const auto* v = c.attr("variable"); v && (c.tag == "text" || c.tag == "names" || c.tag == "date" || c.tag == "number"))
-                if (has_variable(*v) || item.names.contains(*v))
-                    suppressed.insert(*v);
-            if (c.tag == "text" && c.attr("macro"))
-                suppress_macro_variables(*s.macros.at(*c.attr("macro")), level + 1);
-            else
-                suppress_macro_variables(c, level + 1);
-        }
     }
 
 public:
@@ -1542,19 +1794,46 @@ public:
     bool author_captured = false;
 
 private:
+    static void name_lists(Outs& outs, std::vector<Out*>& into)
+    {
+        for (auto& o : outs) {
+            if (o.name_list)
+                into.push_back(&o);
+            else if (o.kind == Node::Kind::Element)
+                name_lists(o.kids, into);
+        }
+    }
+
     // The first names of an item: suppressed, captured or replaced as the request asks.
     Outs author_hook(Outs out)
     {
         if (author_seen || blank(out))
             return out;
         author_seen = true;
+        // The names compared with the entry before are the names alone: an editor's
+        // label does not make the same person another author.
+        std::vector<Out*> lists;
+        name_lists(out, lists);
+        std::string names_text;
+        for (const Out* l : lists)
+            names_text += plain(l->kids);
+        if (lists.empty())
+            names_text = plain(out);
         if (r.author_text)
-            *r.author_text = plain(out);
+            *r.author_text = names_text;
         const std::string* sub = s.bibliography ? s.bibliography->attr("subsequent-author-substitute") : nullptr;
-        if (sub && r.previous_author && !r.previous_author->empty() && *r.previous_author == plain(out)) {
-            Outs replaced;
-            replaced.push_back(text_out(*sub));
-            return replaced;
+        if (sub && r.previous_author && !r.previous_author->empty() && *r.previous_author == names_text) {
+            if (lists.empty()) {
+                Outs replaced;
+                replaced.push_back(text_out(*sub));
+                return replaced;
+            }
+            // The names give way to the substitute; their label stays.
+            lists.front()->kids.clear();
+            lists.front()->kids.push_back(text_out(*sub));
+            for (std::size_t k = 1; k < lists.size(); ++k)
+                lists[k]->kids.clear();
+            return out;
         }
         if (r.author == AuthorMode::Suppress)
             return {};

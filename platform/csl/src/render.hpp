@@ -29,11 +29,19 @@ struct Out {
     Display display = Display::Inline;
     std::optional<std::size_t> entry;
     std::size_t locator_item = 0;
+    bool nocase = false; // an element whose text keeps its case
+    bool name_list = false; // an element holding the names of one name variable
+    bool takes_punctuation = false; // a closing quotation mark of the style's, which a following comma or period may move inside
+    int quote = 0;       // an element in quotation marks: 1 outer, 2 inner; its first and last kids are the marks
     std::vector<Out> kids;
 };
 using Outs = std::vector<Out>;
 
 [[nodiscard]] std::string plain(const Outs& outs);
+
+// A variable's text without its markup (`<i>`, `<b>`, `<sc>`, `<sup>`, `<sub>`, `<q>`,
+// `<span class="nocase">`) and with its entities (`&amp;`, `&lt;`, `&gt;`) read.
+[[nodiscard]] std::string markup_plain(std::string_view text);
 [[nodiscard]] bool blank(const Outs& outs);
 
 // The terms, date formats and options of one language, looked up through a chain:

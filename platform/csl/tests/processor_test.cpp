@@ -304,6 +304,21 @@ TEST(CslDisambiguation, NamesGivenNamesAndYearSuffixes)
     EXPECT_EQ(render(cond, same, each_alone(2)).citations, (std::vector<std::string>{"Smith One 2000", "Smith Two 2000"}));
     std::vector<Item> same_title = {work("a", {person("Smith", "J")}, 2000, "One"), work("b", {person("Smith", "J")}, 2000, "One")};
     EXPECT_EQ(render(cond, same_title, each_alone(2)).citations, (std::vector<std::string>{"Smith One 2000 /a", "Smith One 2000 /b"}));
+    // One person, author of one work and editor of the other: the year suffix tells
+    // them apart, never initials that both share.
+    Style edited = inline_style(R"(disambiguate-add-names="true" disambiguate-add-givenname="true" disambiguate-add-year-suffix="true")",
+                                R"(<group delimiter=" "><names variable="author"><name form="short" initialize-with=". "/><substitute><names variable="editor"/></substitute></names><date variable="issued"><date-part name="year"/></date></group>)");
+    std::vector<Item> roles = {work("c", {person("Westfahl", "Gary")}, 2000), work("b", {}, 2000)};
+    roles[1].names.erase("author");
+    roles[1].names["editor"] = {person("Westfahl", "Gary")};
+    EXPECT_EQ(render(edited, roles, each_alone(2)).citations, (std::vector<std::string>{"Westfahl 2000a", "Westfahl 2000b"}));
+    // Works that tie on every key of the bibliography's sort are listed, and lettered, by title.
+    Style sorted = inline_style(R"(disambiguate-add-year-suffix="true")", author_year, {},
+                                R"(<bibliography><sort><key variable="author"/><key variable="issued"/></sort><layout><text variable="title"/></layout></bibliography>)");
+    std::vector<Item> tie = {work("z", {person("Smith", "J")}, 2000, "Zeta"), work("a", {person("Smith", "J")}, 2000, "Alpha")};
+    auto tied = render(sorted, tie, each_alone(2));
+    EXPECT_EQ(tied.citations, (std::vector<std::string>{"Smith 2000b", "Smith 2000a"}));
+    EXPECT_EQ(tied.entries, (std::vector<std::string>{"Alpha", "Zeta"}));
 }
 
 TEST(CslNames, EtAlAndDelimiters)
@@ -362,15 +377,33 @@ TEST(CslNames, EtAlAndDelimiters)
 
 TEST(CslNames, SubstituteStandsInOnce)
 {
-    Style style = inline_style("", R"(<group delimiter=". "><names variable="author"><name/><substitute><names variable="editor"/><text variable="title"/></substitute></names><names variable="editor"><label form="short" prefix=", "/></names><text variable="title" font-style="italic"/></group>)");
-    std::vector<Item> items(2);
+    std::vector<Item> items(3);
     items[0].id = "e";
     items[0].names["editor"] = {person("Eddy", "Ed")};
     items[0].variables["title"] = "Edited";
     items[1].id = "t";
     items[1].variables["title"] = "Anonymous";
-    auto r = render(style, items, each_alone(2));
-    EXPECT_EQ(r.citations, (std::vector<std::string>{"Ed Eddy. Edited", "Anonymous"}));
+    items[2].id = "b";
+    items[2].names["editor"] = {person("Bland", "Kalman")};
+    items[2].names["translator"] = {person("Bland", "Kalman")};
+    items[2].variables["title"] = "Epistle";
+    const struct {
+        std::string_view layout;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {R"(<group delimiter=". "><names variable="author"><name/><substitute><names variable="editor"/><text variable="title"/></substitute></names><names variable="editor"><label form="short" prefix=", "/></names><text variable="title" font-style="italic"/></group>)",
+         {"Ed Eddy. Edited", "Anonymous", "Kalman Bland. Epistle"}},
+        // What a choice or a macro inside the substitute printed is not printed again.
+        {R"(<group delimiter=". "><names variable="author"><substitute><choose><if variable="title"><text macro="title"/></if></choose></substitute></names><text variable="title"/></group>)",
+         {"Edited", "Anonymous", "Epistle"}},
+        // The same people as editor and translator: once, with the term for both.
+        {R"(<names variable="editor translator" delimiter="; "><name/><label form="short" prefix=", "/></names>)",
+         {"Ed Eddy, ed.", "", "Kalman Bland, ed. & tran."}},
+    };
+    for (const auto& c : cases) {
+        Style style = inline_style("", c.layout, R"(<macro name="title"><text variable="title"/></macro>)");
+        EXPECT_EQ(render(style, items, each_alone(3)).citations, c.expected) << c.layout;
+    }
 }
 
 TEST(CslSorting, CollationAndDirections)
@@ -392,6 +425,10 @@ TEST(CslSorting, CollationAndDirections)
         {R"(<key macro="title"/>)", "en-US",
          {work("b", {}, 0, "Beta"), work("none", {}, 0), work("a", {}, 0, "alpha")},
          {"alpha", "Beta", ""}},
+        // A title standing in for the author sorts by its words, not by its quotation marks.
+        {R"(<key macro="author"/>)", "en-US",
+         {work("Mill", {person("Mill", "X")}, 0, "M"), work("z", {}, 0, "Zeta"), work("Adams", {person("Adams", "X")}, 0, "A")},
+         {"Adams A", "Mill M", "Zeta"}},
         {R"(<key variable="issued" sort="descending"/><key variable="title"/>)", "en-US",
          {work("x", {}, 1999, "X"), work("y", {}, 2005, "Y"), work("z", {}, 2005, "A"), work("w", {}, -50, "W")},
          {"A", "Y", "X", "W"}},
@@ -399,7 +436,10 @@ TEST(CslSorting, CollationAndDirections)
     for (const auto& c : cases) {
         std::string bib = std::string("<bibliography><sort>") + std::string(c.keys)
                           + "</sort><layout><group delimiter=\" \"><names variable=\"author\"><name form=\"short\"/></names><text variable=\"title\"/></group></layout></bibliography>";
-        Style style = inline_style("", "<text variable=\"title\"/>", R"(<macro name="title"><text variable="title"/></macro>)", bib);
+        Style style = inline_style("", "<text variable=\"title\"/>",
+                                   R"(<macro name="title"><text variable="title"/></macro>)"
+                                   R"(<macro name="author"><names variable="author"><substitute><text variable="title" quotes="true"/></substitute></names></macro>)",
+                                   bib);
         auto r = render(style, c.items, each_alone(c.items.size()), c.locale);
         EXPECT_EQ(r.entries, c.expected) << c.keys;
     }
@@ -473,8 +513,35 @@ TEST(CslText, CasesQuotesAndPunctuation)
         std::string title;
         std::string locale;
         std::string expected;
+        std::string language = {}; // the work's
     } cases[] = {
         {R"(<text variable="title" text-case="title"/>)", "the art of war and peace", "en-US", "The Art of War and Peace"},
+        {R"(<text variable="title" text-case="title"/>)", "the art of war: a study", "en-US", "The Art of War: A Study"},
+        // Title case is for English works: the work's language decides before the locale's.
+        {R"(<text variable="title" text-case="title"/>)", "die kunst des krieges", "en-US", "die kunst des krieges", "de-DE"},
+        {R"(<text variable="title" text-case="title"/>)", "the art of war", "de-DE", "The Art of War", "en-GB"},
+        // Markup: protected case, entities, quotations flipped inside quotes.
+        {R"(<text variable="title" text-case="title"/>)", R"(the <span class="nocase">von</span> family of the <span class="nocase">usa</span>)",
+         "en-US", "The von Family of the usa"},
+        {R"(<text variable="title" text-case="uppercase"/>)", R"(an <span class="nocase">iPod</span>)", "en-US", "AN iPod"},
+        {R"(<text variable="title"/>)", "Allen &amp; Unwin &lt;3 &c. <unknown>", "en-US", "Allen & Unwin <3 &c. <unknown>"},
+        {R"(<text variable="title"/>)", "On <q>Small</q> Numbers", "en-US", "On “Small” Numbers"},
+        {R"(<text variable="title" quotes="true"/>)", "On <q>Small <q>and</q></q> Numbers", "en-US", "“On ‘Small “and”’ Numbers”"},
+        {R"(<text variable="title" quotes="true"/>)", "On <q>Small</q> Numbers", "en-GB", "‘On “Small” Numbers’"},
+        // Formatting nested beyond any title's: the text stays, the deepest tags go.
+        {R"(<text variable="title"/>)", [] {
+             std::string deep;
+             for (int i = 0; i < 1000; ++i)
+                 deep += "<i>";
+             deep += "deep</b>";
+             for (int i = 0; i < 1000; ++i)
+                 deep += "</i>";
+             return deep;
+         }(),
+         "en-US", "deep"},
+        // A choice's elements stand between the delimiters of the group around it.
+        {R"(<group delimiter=" "><choose><if variable="title"><text term="issue" form="short"/><text variable="title"/></if></choose></group>)",
+         "99-02", "en-US", "no. 99-02"},
         {R"(<text variable="title" text-case="title"/>)", "a history of the USA", "en-US", "A History of the USA"},
         {R"(<text variable="title" text-case="title"/>)", "die kunst des krieges", "de-DE", "die kunst des krieges"},
         {R"(<text variable="title" text-case="sentence"/>)", "THE ART OF WAR", "en-US", "The art of war"},
@@ -496,7 +563,9 @@ TEST(CslText, CasesQuotesAndPunctuation)
         item.id = "t";
         if (!c.title.empty())
             item.variables["title"] = c.title;
-        EXPECT_EQ(render(style, std::span(&item, 1), {{{0}}}, c.locale).citations.at(0), c.expected) << c.layout;
+        if (!c.language.empty())
+            item.variables["language"] = c.language;
+        EXPECT_EQ(render(style, std::span(&item, 1), {{{0}}}, c.locale).citations.at(0), c.expected) << c.layout << " " << c.title;
     }
 }
 
@@ -522,6 +591,8 @@ TEST(CslDates, FormsRangesAndSeasons)
         {R"(<date variable="issued"><date-part name="day" form="ordinal" suffix=" "/><date-part name="month" form="short"/></date>)", {{2000, 1, 1}, {}, false, {}}, "fr-FR", "1ᵉʳ janv."},
         {R"(<date variable="issued"><date-part name="day" form="ordinal" suffix=" "/><date-part name="month" form="short"/></date>)", {{2000, 1, 2}, {}, false, {}}, "fr-FR", "2 janv."},
         {R"(<date variable="issued" form="text"/>)", {{0, 0, 0}, {}, false, "Spring of the first year"}, "en-US", "Spring of the first year"},
+        {R"(<group delimiter=" "><date variable="issued"><date-part name="year"/></date><date variable="issued"><date-part name="month"/></date></group>)",
+         {{0, 0, 0}, {}, false, "late 2020"}, "en-US", "late 2020"},
         {R"(<choose><if is-uncertain-date="issued"><text value="ca. "/></if></choose><date variable="issued"><date-part name="year"/></date>)", {{1500, 0, 0}, {}, true, {}}, "en-US", "ca. 1500"},
     };
     for (const auto& c : cases) {
@@ -717,6 +788,23 @@ TEST(CslOutput, FormattingAndDisplays)
         EXPECT_EQ(plain_text(n.children), blocks[i].text);
         EXPECT_EQ(n.children.at(0).formatting.font_weight, blocks[i].weight);
     }
+
+    // A variable's markup formats its text within the element's own formatting.
+    Style plain_style = inline_style("", R"(<text variable="title" font-weight="bold"/>)");
+    item.variables["title"] = "a <i>b <sc>c</sc></i> <sup>d</sup><sub>e</sub>";
+    auto marked = render(plain_style, std::span(&item, 1), {{{0}}});
+    const auto& parts = marked.raw.citations.at(0).content.at(0).children;
+    Formatting b = bold, bi = bold, bisc = bold, bsup = bold, bsub = bold;
+    bi.font_style = bisc.font_style = FontStyle::Italic;
+    bisc.font_variant = FontVariant::SmallCaps;
+    bsup.vertical_align = VerticalAlign::Superscript;
+    bsub.vertical_align = VerticalAlign::Subscript;
+    const std::pair<std::string, Formatting> expected[] = {{"a ", b}, {"b ", bi}, {"c", bisc}, {" ", b}, {"d", bsup}, {"e", bsub}};
+    ASSERT_EQ(parts.size(), std::size(expected));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].text, expected[i].first);
+        EXPECT_TRUE(parts[i].formatting == expected[i].second) << parts[i].text;
+    }
 }
 
 // Terms come from the style's own locales first, then the file of the language asked,
@@ -741,6 +829,12 @@ TEST(CslLocales, FallbackChain)
     };
     for (const auto& c : cases)
         EXPECT_EQ(render(style, std::span(&item, 1), {{{0}}}, c.locale).citations.at(0), c.expected) << c.locale;
+
+    // A language without a region takes the region the style is written for.
+    Style british = inline_style("", R"(<text variable="title" quotes="true"/>)", {}, {}, R"(default-locale="en-GB")");
+    item.variables["title"] = "Q";
+    for (auto [locale, expected] : {std::pair{"en", "‘Q’"}, std::pair{"en-US", "“Q”"}, std::pair{"", "‘Q’"}, std::pair{"de", "„Q“"}})
+        EXPECT_EQ(render(british, std::span(&item, 1), {{{0}}}, locale).citations.at(0), expected) << locale;
 }
 
 } // namespace

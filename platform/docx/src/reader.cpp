@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <map>
 
 // Reading notes
@@ -226,6 +227,8 @@ private:
                 out.push_back({table(node, depth + 1)});
             else if (is(node, "sdt"))
                 out.push_back({ContentControl{blocks(child(node, "sdtContent"), BlockPlace::ContentControl, depth + 1)}});
+            else if (is(node, "customXml"))
+                std::ranges::move(blocks(node, place, depth + 1), std::back_inserter(out));
             else if (place == BlockPlace::ContentControl && is(node, "r"))
                 out.push_back({run(node)});
             else if (place == BlockPlace::Body)
@@ -261,8 +264,47 @@ private:
         }
         if (p.style_id)
             apply_style(p, *p.style_id);
+        p.horizontal_rule = draws_rule(node);
         p.children = inlines(node, depth);
         return p;
+    }
+
+    // Rules come as VML (a rectangle with o:hr="t", as the "horizontal line" of word
+    // processors and of converters writes it, or a line), or as a DrawingML shape, where
+    // a rule is a line or a rectangle at least twenty times as wide as it is high and
+    // no more than a tenth of an inch high (914400 EMU to the inch). The search is
+    // pugixml's own, which walks the tree without recursion.
+    static bool draws_rule(const pugi::xml_node& paragraph)
+    {
+        constexpr long long max_rule_height = 91440;
+        constexpr long long min_rule_ratio = 20;
+        const auto found = paragraph.find_node([](const pugi::xml_node& node) {
+            const std::string_view name = package::local_name(node.name());
+            if (name == "line" && package::local_name(node.parent().name()) == "pict")
+                return true;
+            if (name == "rect")
+                for (const auto& a : node.attributes())
+                    if (package::local_name(a.name()) == "hr" && (std::string_view(a.value()) == "t"
+                                                                  || std::string_view(a.value()) == "true"))
+                        return true;
+            if (name != "wsp")
+                return false;
+            const auto geometry = node.find_node([](const pugi::xml_node& n) {
+                return package::local_name(n.name()) == "prstGeom";
+            });
+            const std::string_view shape = geometry.attribute("prst").value();
+            if (shape == "line")
+                return true;
+            if (shape != "rect")
+                return false;
+            const auto extent = node.find_node([](const pugi::xml_node& n) {
+                return package::local_name(n.name()) == "ext" && n.attribute("cx") && n.attribute("cy");
+            });
+            const long long cx = extent.attribute("cx").as_llong();
+            const long long cy = extent.attribute("cy").as_llong();
+            return cy >= 0 && cy <= max_rule_height && cx >= cy * min_rule_ratio && cx > 0;
+        });
+        return static_cast<bool>(found);
     }
 
     std::vector<Inline> inlines(const pugi::xml_node& parent, int depth)
@@ -286,6 +328,9 @@ private:
             } else if (is(node, "sdt")) {
                 out.push_back(
                     {InlineGroup{InlineGroup::Kind::ContentControl, inlines(child(node, "sdtContent"), depth + 1)}});
+            } else if (is(node, "customXml") || is(node, "smartTag") || is(node, "fldSimple") || is(node, "dir")
+                       || is(node, "bdo")) {
+                out.push_back({InlineGroup{InlineGroup::Kind::ContentControl, inlines(node, depth + 1)}});
             }
         }
         return out;

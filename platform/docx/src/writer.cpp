@@ -146,13 +146,25 @@ void run(xml_node parent, const wml::Run& r)
 struct HeaderFooterRefs {
     std::vector<std::pair<std::string, std::string>> headers; // type, relationship id
     std::vector<std::pair<std::string, std::string>> footers;
+    // The parts of sections with headers of their own, in the order of the sections.
+    std::vector<std::pair<const wml::SectionProperties*, std::pair<std::string, std::string>>> own; // type, id
 };
 
 void section_properties(xml_node parent, const wml::SectionProperties& s, const HeaderFooterRefs* refs)
 {
     xml_node sect = child(parent, "w:sectPr");
     if (refs) {
-        for (const auto& [type, id] : refs->headers) {
+        std::vector<std::pair<std::string, std::string>> headers = refs->headers;
+        for (const auto& [section, part] : refs->own) {
+            if (section != &s)
+                continue;
+            const auto same = std::ranges::find(headers, part.first, &std::pair<std::string, std::string>::first);
+            if (same != headers.end())
+                same->second = part.second;
+            else
+                headers.push_back(part);
+        }
+        for (const auto& [type, id] : headers) {
             xml_node h = child(sect, "w:headerReference");
             set(h, "w:type", type);
             set(h, "r:id", id);
@@ -176,13 +188,18 @@ void section_properties(xml_node parent, const wml::SectionProperties& s, const 
     set(margins, "w:header", number(clamp(s.margins.header, 0, max_page_side)));
     set(margins, "w:footer", number(clamp(s.margins.footer, 0, max_page_side)));
     set(margins, "w:gutter", number(clamp(s.margins.gutter, 0, max_page_side)));
-    if (s.page_number_start)
-        child(sect, "w:pgNumType").append_attribute("w:start") = number(clamp(*s.page_number_start, 0, 32767)).c_str();
+    if (s.page_number_start || s.page_number_format) {
+        xml_node numbers = child(sect, "w:pgNumType");
+        if (s.page_number_format)
+            set(numbers, "w:fmt", *s.page_number_format);
+        if (s.page_number_start)
+            set(numbers, "w:start", number(clamp(*s.page_number_start, 0, 32767)));
+    }
     if (s.title_page)
         child(sect, "w:titlePg");
 }
 
-void paragraph(xml_node parent, const wml::Paragraph& p)
+void paragraph(xml_node parent, const wml::Paragraph& p, const HeaderFooterRefs* refs = nullptr)
 {
     xml_node node = child(parent, "w:p");
     const auto& pp = p.properties;
@@ -215,8 +232,10 @@ void paragraph(xml_node parent, const wml::Paragraph& p)
         valued(ppr, "w:outlineLvl", number(std::min<std::uint32_t>(*pp.outline_level, 9)));
     if (pp.mark)
         run_properties(ppr, *pp.mark);
+    // Every section names the headers and footers: a word processor gives a section
+    // without references none at all.
     if (pp.section)
-        section_properties(ppr, *pp.section, nullptr);
+        section_properties(ppr, *pp.section, refs);
     if (!ppr.first_child())
         node.remove_child(ppr);
     for (const auto& r : p.runs)
@@ -242,7 +261,22 @@ std::string styles_part(const wml::Document& d)
     xml_node rpr = child(child(defaults, "w:rPrDefault"), "w:rPr");
     if (d.default_fonts)
         fonts(rpr, *d.default_fonts);
-    child(child(defaults, "w:pPrDefault"), "w:pPr");
+    if (d.default_size) {
+        const std::string size = number(clamp(*d.default_size, min_font_size, max_font_size));
+        valued(rpr, "w:sz", size);
+        valued(rpr, "w:szCs", size);
+    }
+    xml_node ppr = child(child(defaults, "w:pPrDefault"), "w:pPr");
+    if (d.default_line || d.default_after) {
+        xml_node spacing = child(ppr, "w:spacing");
+        set(spacing, "w:before", "0");
+        if (d.default_after)
+            set(spacing, "w:after", number(clamp(*d.default_after, 0, max_page_side)));
+        if (d.default_line) {
+            set(spacing, "w:line", number(clamp(*d.default_line, min_line, max_line)));
+            set(spacing, "w:lineRule", "auto");
+        }
+    }
     xml_node normal = child(root, "w:style");
     normal.append_attribute("w:type") = "paragraph";
     normal.append_attribute("w:default") = "1";
@@ -313,6 +347,7 @@ struct PartEntry {
     std::string type;     // "default", "even", "first"
     bool header = true;
     const std::vector<wml::Paragraph>* paragraphs = nullptr;
+    const wml::SectionProperties* section = nullptr; // a section's own header
 };
 
 } // namespace
@@ -333,7 +368,22 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     add(d.even_header, "even", true);
     add(d.first_header, "first", true);
     add(d.default_footer, "default", false);
+    add(d.even_footer, "even", false);
     add(d.first_footer, "first", false);
+    wml::SectionProperties final_section = d.section;
+    if (d.first_header)
+        final_section.title_page = true;
+    const auto add_own = [&](const wml::SectionProperties& section) {
+        const std::size_t from = parts.size();
+        add(section.default_header, "default", true);
+        add(section.even_header, "even", true);
+        for (std::size_t i = from; i < parts.size(); ++i)
+            parts[i].section = &section;
+    };
+    for (const auto& p : d.body)
+        if (p.properties.section)
+            add_own(*p.properties.section);
+    add_own(final_section);
 
     std::string content_types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -362,7 +412,10 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
         const std::string id = "rId" + std::to_string(i + 4);
         const auto& part = parts[i];
         relationship(id, part.header ? "header" : "footer", part.name);
-        (part.header ? refs.headers : refs.footers).emplace_back(part.type, id);
+        if (part.section)
+            refs.own.push_back({part.section, {part.type, id}});
+        else
+            (part.header ? refs.headers : refs.footers).emplace_back(part.type, id);
         content_types += "<Override PartName=\"/word/" + part.name
             + "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml."
             + (part.header ? "header" : "footer") + "+xml\"/>";
@@ -374,10 +427,7 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     xml_node root = part_root(document, "w:document");
     xml_node body = child(root, "w:body");
     for (const auto& p : d.body)
-        paragraph(body, p);
-    wml::SectionProperties final_section = d.section;
-    if (d.first_header)
-        final_section.title_page = true;
+        paragraph(body, p, &refs);
     section_properties(body, final_section, &refs);
 
     zip::Writer zip;

@@ -58,7 +58,8 @@ std::string describe(const std::vector<Block>& blocks)
     for (const auto& b : blocks) {
         if (const auto* p = std::get_if<Paragraph>(&b.value)) {
             out += "p[" + p->style_id.value_or("") + (p->numbered ? ",num" : "")
-                + (p->outline_level ? ",lvl" + std::to_string(*p->outline_level) : "") + "]{" + describe(p->children)
+                + (p->outline_level ? ",lvl" + std::to_string(*p->outline_level) : "")
+                + (p->horizontal_rule ? ",rule" : "") + "]{" + describe(p->children)
                 + "} ";
         } else if (const auto* t = std::get_if<Table>(&b.value)) {
             out += "tbl{";
@@ -121,6 +122,25 @@ TEST(DocxReader, ReadsTheModelOfTheBody)
          R"(<w:p/></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl><w:bookmarkStart w:id="1"/>)"
          R"(<w:sdt><w:sdtContent><w:r><w:t>run</w:t></w:r><w:p/></w:sdtContent></w:sdt><w:sectPr/>)",
          "tbl{tr{tc{p[]{r('c1')} }tc{tbl{tr{tc{p[]{} }}} }}} other sdt{r('run') p[]{} } other "},
+        {"custom XML, smart tags and simple fields around text, at any depth",
+         R"(<w:customXml w:element="chapter"><w:customXml w:element="scene"><w:p><w:customXml w:element="x">)"
+         R"(<w:smartTag w:element="place"><w:r><w:t>Prague</w:t></w:r></w:smartTag></w:customXml>)"
+         R"(<w:fldSimple w:instr="AUTHOR"><w:r><w:t>Ann</w:t></w:r></w:fldSimple></w:p></w:customXml>)"
+         R"(<w:sdt><w:sdtContent><w:customXml><w:p><w:r><w:t>deep</w:t></w:r></w:p></w:customXml>)"
+         R"(</w:sdtContent></w:sdt></w:customXml>)",
+         "p[]{sdt{sdt{r('Prague')}}sdt{r('Ann')}} sdt{p[]{r('deep')} } "},
+        {"rules: a VML rule, a VML line, a drawn line, a thin rectangle; a picture is none",
+         R"(<w:p><w:r><w:pict><v:rect xmlns:v="urn:v" xmlns:o="urn:o" o:hr="t"/></w:pict></w:r></w:p>)"
+         R"(<w:p><w:r><w:pict><v:line xmlns:v="urn:v"/></w:pict></w:r></w:p>)"
+         R"(<w:p><w:r><w:drawing><a:graphic xmlns:a="urn:a"><wps:wsp xmlns:wps="urn:wps"><wps:spPr>)"
+         R"(<a:prstGeom prst="line"/></wps:spPr></wps:wsp></a:graphic></w:drawing></w:r></w:p>)"
+         R"(<w:p><w:r><mc:AlternateContent xmlns:mc="urn:mc"><mc:Choice><w:drawing><wps:wsp xmlns:wps="urn:wps">)"
+         R"(<wps:spPr xmlns:a="urn:a"><a:xfrm><a:ext cx="5943600" cy="19080"/></a:xfrm><a:prstGeom prst="rect"/>)"
+         R"(</wps:spPr></wps:wsp></w:drawing></mc:Choice></mc:AlternateContent></w:r></w:p>)"
+         R"(<w:p><w:r><w:drawing><wps:wsp xmlns:wps="urn:wps"><wps:spPr xmlns:a="urn:a"><a:xfrm>)"
+         R"(<a:ext cx="5943600" cy="2000000"/></a:xfrm><a:prstGeom prst="rect"/></wps:spPr></wps:wsp>)"
+         R"(</w:drawing></w:r></w:p>)",
+         "p[,rule]{r()} p[,rule]{r()} p[,rule]{r()} p[,rule]{r()} p[]{r()} "},
         {"references decoded once; an unknown entity stays as written",
          R"(<w:p><w:r><w:t>&amp;lt; &#x41;&#66; &lol;</w:t></w:r></w:p>)", "p[]{r('&lt; AB &lol;')} "},
     };

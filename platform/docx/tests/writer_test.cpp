@@ -38,7 +38,10 @@ wml::Document sample()
     wml::Paragraph fields{{}, {wml::Run::item(Kind::FieldBegin), wml::Run::item(Kind::Instruction, " PAGE "),
                                wml::Run::item(Kind::FieldSeparate), wml::Run::text("1"),
                                wml::Run::item(Kind::FieldEnd)}};
-    wml::Paragraph brk{{.section = wml::SectionProperties{.type = "oddPage", .page_number_start = 1}}, {}};
+    wml::Paragraph brk{{.section = wml::SectionProperties{
+                            .type = "oddPage", .page_number_start = 1, .page_number_format = "lowerRoman",
+                            .default_header = std::vector<wml::Paragraph>{{{}, {wml::Run::text("Own")}}}}},
+                       {}};
     d.body = {heading, item, checked, fields, brk};
     d.section.size = {1, 99999999};
     d.even_header = std::vector<wml::Paragraph>{{{}, {wml::Run::text("Even")}}};
@@ -87,8 +90,12 @@ TEST(DocxWriter, MakesValuesValid)
         {"w:val=\"red\"", false},                                         // not six hex digits: left out
         {"<w:t xml:space=\"preserve\">abc</w:t>", true},                  // characters XML forbids removed
         {"<w:instrText xml:space=\"preserve\"> PAGE </w:instrText>", true},
-        {"<w:sectPr><w:type w:val=\"oddPage\"/>", true},
-        {"<w:pgNumType w:start=\"1\"/>", true},
+        // every section, not only the last, names the headers and footers
+        {"<w:sectPr><w:headerReference w:type=\"even\" r:id=\"rId4\"/>", true},
+        {"r:id=\"rId6\"/><w:type w:val=\"oddPage\"/>", true},
+        {"<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/>", true},
+        // a section's own header, after the document's parts
+        {"<w:headerReference w:type=\"first\" r:id=\"rId5\"/><w:headerReference w:type=\"default\" r:id=\"rId7\"/>", true},
         {"<w:pgSz w:w=\"144\" w:h=\"31680\"/>", true},                    // page sides held to range
         {"<w:headerReference w:type=\"even\" r:id=\"rId4\"/>", true},
         {"<w:headerReference w:type=\"first\" r:id=\"rId5\"/><w:footerReference w:type=\"default\" r:id=\"rId6\"/>",
@@ -97,6 +104,8 @@ TEST(DocxWriter, MakesValuesValid)
     };
     for (const auto& c : cases)
         EXPECT_EQ(document.find(c.piece) != std::string::npos, c.present) << c.piece << "\n" << document;
+    EXPECT_EQ(document.find("rId7"), document.rfind("rId7")); // in its own section only
+    EXPECT_NE(part(*package, "word/header3.xml").find(">Own<"), std::string::npos);
 
     EXPECT_NE(part(*package, "word/settings.xml").find("<w:evenAndOddHeaders/>"), std::string::npos);
     const std::string numbering = part(*package, "word/numbering.xml");

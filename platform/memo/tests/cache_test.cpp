@@ -139,6 +139,79 @@ TEST(Cache, RepeatedReadsAreCheckedOnce)
     EXPECT_EQ(files.reads, 1);  // one replay of the one distinct read
 }
 
+// --- many entries under one key ---
+
+// A function of no arguments run at many places, as a running head's test runs on every
+// page: it reads "mode" and, in mode "page", the place it runs at. Every entry has the
+// same key.
+struct AtPlace {
+    Cache<HashKey, std::string, FilesTracking> cache;
+    int runs = 0;
+
+    std::string operator()(FilesIn files)
+    {
+        return cache.call(Hash128{7, 7}, files, [&](FilesIn f) {
+            ++runs;
+            const std::string mode = read(f, "mode");
+            return mode == "page" ? "at " + read(f, "place") : mode;
+        });
+    }
+};
+
+TEST(Cache, ManyEntriesUnderOneKeyAreFoundWithoutCheckingEach)
+{
+    Files files{{{"mode", "page"}}};
+    AtPlace at;
+    constexpr int places = 200;
+    auto visit = [&](int place) {
+        files.texts["place"] = std::to_string(place);
+        return at(FilesIn(files));
+    };
+    for (int place = 0; place < places; ++place)
+        EXPECT_EQ(visit(place), "at " + std::to_string(place));
+    EXPECT_EQ(at.runs, places);
+    // Found again, each with a bounded number of replays: the place asked once, then the
+    // two records of the one entry that answered the same. Checking every entry in turn
+    // would replay about places / 2 reads per visit.
+    files.reads = 0;
+    for (int place = places - 1; place >= 0; --place)
+        EXPECT_EQ(visit(place), "at " + std::to_string(place));
+    EXPECT_EQ(at.runs, places);
+    EXPECT_LE(files.reads, places * 4);
+
+    struct Step {
+        const char* mode;
+        const char* place;
+        const char* expected;
+        int runs;  // computations so far
+    };
+    const Step steps[] = {
+        {"page", "999", "at 999", places + 1},  // a new place: a miss
+        {"cover", "3", "cover", places + 2},    // an entry that never asks the place...
+        {"cover", "77", "cover", places + 2},   // ...holds wherever it runs
+        {"page", "77", "at 77", places + 2},    // and the places' entries still hold
+    };
+    for (const Step& step : steps) {
+        files.texts["mode"] = step.mode;
+        files.texts["place"] = step.place;
+        EXPECT_EQ(at(FilesIn(files)), step.expected) << step.mode << " " << step.place;
+        EXPECT_EQ(at.runs, step.runs) << step.mode << " " << step.place;
+    }
+
+    // Eviction sorts what is left anew: the entries used last stay and are found.
+    at.cache.evict(1);
+    files.texts["mode"] = "page";
+    for (int place : {5, 6})
+        EXPECT_EQ(visit(place), "at " + std::to_string(place));
+    at.cache.evict(1);  // drops every entry but those two
+    EXPECT_EQ(at.cache.size(), 2u);
+    for (int place : {6, 5, 6})
+        EXPECT_EQ(visit(place), "at " + std::to_string(place));
+    EXPECT_EQ(at.runs, places + 2);
+    EXPECT_EQ(visit(7), "at 7");
+    EXPECT_EQ(at.runs, places + 3);
+}
+
 // --- nested memoised calls ---
 
 // Reads `inner_file` through the memoised Concat, then `outer_file` itself.

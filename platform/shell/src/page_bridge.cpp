@@ -1,5 +1,7 @@
 #include "platform/shell/page_bridge.hpp"
 
+#include "platform/shell/json_depth.hpp"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -219,6 +221,8 @@ std::expected<PageCall, RefusedCall> read_page_message(const Json& message, std:
     auto args = message.find("args");
     if (args == message.end() || args->is_null())
         call.args = Json::object();
+    else if (auto refused = depth_refusal(call.command, *args))
+        return std::unexpected(RefusedCall{call.id, std::move(*refused)}); // refused before it is copied
     else if (args->is_object())
         call.args = *args;
     else

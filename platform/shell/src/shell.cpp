@@ -1,5 +1,7 @@
 #include "platform/shell/shell.hpp"
 
+#include "platform/shell/json_depth.hpp"
+
 #include "platform/shell/launch.hpp"
 
 #include <fmt/format.h>
@@ -103,6 +105,11 @@ std::expected<int, std::string> Shell::run(RunEventFn run_event)
 
 void Shell::handle_invoke(Invoke call)
 {
+    // Before any plugin or command sees them: arguments too deep to walk safely.
+    if (auto refused = depth_refusal(call.command, call.args)) {
+        call.responder.reject(std::move(*refused));
+        return;
+    }
     static constexpr std::string_view plugin_prefix = "plugin:";
     if (call.command.starts_with(plugin_prefix)) {
         std::string_view rest = std::string_view(call.command).substr(plugin_prefix.size());

@@ -83,6 +83,19 @@ TEST(PageBridge, TextAnswersSettleAsTheirValueWould)
     }
 }
 
+namespace {
+
+// Arguments `levels` deep: objects inside objects under "a".
+Json nested_args(int levels)
+{
+    Json args = Json::object();
+    for (int i = 1; i < levels; ++i)
+        args = Json{{"a", std::move(args)}};
+    return args;
+}
+
+} // namespace
+
 TEST(PageBridge, MessagesNeedTheTokenAndAShape)
 {
     const std::string token(64, 'a');
@@ -108,6 +121,12 @@ TEST(PageBridge, MessagesNeedTheTokenAndAShape)
          "invalid call: the command name must be a non-empty text"},
         {"args not an object", {{"id", 5}, {"cmd", "x"}, {"args", {1}}, {"token", token}}, false, 5,
          "invalid call: the arguments must be an object"},
+        // Nested as deep as the bound allows, and past it: refused before they are copied.
+        {"args 512 deep", {{"id", 6}, {"cmd", "x"}, {"args", nested_args(512)}, {"token", token}}, true, {}, ""},
+        {"args 513 deep", {{"id", 7}, {"cmd", "x"}, {"args", nested_args(513)}, {"token", token}}, false, 7,
+         "invalid args for command `x`: nested more than 512 levels deep"},
+        {"args 2000 deep", {{"id", 8}, {"cmd", "x"}, {"args", nested_args(2000)}, {"token", token}}, false, 8,
+         "invalid args for command `x`: nested more than 512 levels deep"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,7 @@ struct Oniguruma {
 };
 
 template <class T>
-bool resolve(void* handle, const char* name, T& out)
+bool resolve_symbol(void* handle, const char* name, T& out)
 {
     out = reinterpret_cast<T>(dlsym(handle, name));
     return out != nullptr;
@@ -46,15 +46,15 @@ const Oniguruma& oniguruma()
                         (why ? why : "unknown error");
             return a;
         }
-        const bool all = resolve(handle, "onig_initialize", a.initialize) &&
-                         resolve(handle, "onig_set_retry_limit_in_match", a.set_retry_limit_in_match) &&
-                         resolve(handle, "onig_set_retry_limit_in_search", a.set_retry_limit_in_search) &&
-                         resolve(handle, "onig_new", a.compile) &&
-                         resolve(handle, "onig_error_code_to_str", a.error_text) &&
-                         resolve(handle, "onig_free", a.free) && resolve(handle, "onig_search", a.search) &&
-                         resolve(handle, "onig_region_new", a.region_new) &&
-                         resolve(handle, "onig_region_free", a.region_free) &&
-                         resolve(handle, "OnigEncodingUTF8", a.utf8) && resolve(handle, "OnigSyntaxRuby", a.ruby);
+        const bool all = resolve_symbol(handle, "onig_initialize", a.initialize) &&
+                         resolve_symbol(handle, "onig_set_retry_limit_in_match", a.set_retry_limit_in_match) &&
+                         resolve_symbol(handle, "onig_set_retry_limit_in_search", a.set_retry_limit_in_search) &&
+                         resolve_symbol(handle, "onig_new", a.compile) &&
+                         resolve_symbol(handle, "onig_error_code_to_str", a.error_text) &&
+                         resolve_symbol(handle, "onig_free", a.free) && resolve_symbol(handle, "onig_search", a.search) &&
+                         resolve_symbol(handle, "onig_region_new", a.region_new) &&
+                         resolve_symbol(handle, "onig_region_free", a.region_free) &&
+                         resolve_symbol(handle, "OnigEncodingUTF8", a.utf8) && resolve_symbol(handle, "OnigSyntaxRuby", a.ruby);
         if (!all) {
             a = Oniguruma{};
             a.failure = "cannot use Oniguruma (libonig.so.5): a function is missing";

@@ -1,5 +1,7 @@
 #include "folvane/menu/app_menu.hpp"
 
+#include <algorithm>
+
 #include "platform/sql/pool.hpp"
 
 #include <nlohmann/json.hpp>
@@ -246,10 +248,16 @@ lib::CommandResult refresh_recent_books(lib::CommandCall& call)
     return lib::Json();
 }
 
+// The check items of the menu bar, as build_app_menu makes them.
+constexpr std::string_view check_item_ids[] = {"format.drop_caps", "view.typewriter_mode", "view.focus_mode",
+                                               "view.toggle_sidebar"};
+
 lib::CommandResult set_menu_checkbox(lib::CommandCall& call)
 {
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(checked, call.arg<bool>("checked"));
+    if (std::ranges::find(check_item_ids, id) == std::end(check_item_ids))
+        return std::unexpected("Unknown menu check item: " + id);
     call.app().set_menu_item_checked(id, checked);
     menu_state(call.app()).record_check(id, checked);
     return lib::Json();

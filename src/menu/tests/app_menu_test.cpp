@@ -239,9 +239,13 @@ TEST(MenuEvents, ChecksSurviveRebuildsButDropCapsDoesNot)
     EXPECT_TRUE(app.call("set_menu_checkbox", {{"id", "format.drop_caps"}, {"checked", true}}).ok);
     EXPECT_TRUE(app.shell->menu()->find("view.focus_mode")->checked);
     EXPECT_TRUE(app.shell->menu()->find("format.drop_caps")->checked);
-    // Unknown ids and ordinary items: null answer, nothing changes.
-    EXPECT_EQ(app.call("set_menu_checkbox", {{"id", "file.save"}, {"checked", true}}).payload, Json());
-    EXPECT_TRUE(app.call("set_menu_checkbox", {{"id", "nothing"}, {"checked", true}}).ok);
+    // Unknown ids and ordinary items are no check items: refused, nothing changes.
+    for (const char* id : {"file.save", "nothing", ""}) {
+        const auto refused = app.call("set_menu_checkbox", {{"id", id}, {"checked", true}});
+        EXPECT_FALSE(refused.ok) << id;
+        EXPECT_EQ(refused.payload, Json(std::string("Unknown menu check item: ") + id));
+    }
+    EXPECT_FALSE(app.shell->menu()->find("file.save")->checked);
 
     ASSERT_TRUE(app.call("set_menu_locale", {{"labels", {{"file.save", "Speichern"}}}}).ok);
     auto menu = *app.shell->menu();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -179,6 +180,43 @@ LayoutSettings read_layout_settings(std::string_view settings_json)
     set(out.structure, s.text("structure"));
     set(out.toc_depth, s.text("toc_depth"));
     return out;
+}
+
+namespace {
+
+bool names_a_font(std::string_view family)
+{
+    while (!family.empty() && (family.front() == ' ' || family.front() == '\t'))
+        family.remove_prefix(1);
+    while (!family.empty() && (family.back() == ' ' || family.back() == '\t'))
+        family.remove_suffix(1);
+    constexpr std::string_view generic[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"};
+    return !family.empty() && std::find(std::begin(generic), std::end(generic), family) == std::end(generic);
+}
+
+} // namespace
+
+std::string book_font_family(const LayoutSettings& layout, std::string_view preferred)
+{
+    if (names_a_font(preferred))
+        return std::string(preferred);
+    if (names_a_font(layout.font_family))
+        return layout.font_family;
+    return LayoutSettings{}.font_family;
+}
+
+std::string scene_break_mark(const LayoutSettings& layout)
+{
+    const std::string& style = layout.scene_break_style;
+    if (style == "line")
+        return "\u2014\u2014\u2014";
+    if (style == "fleuron")
+        return "\u2767";
+    if (style == "blank")
+        return " ";
+    if (style == "custom" && layout.scene_break_custom.find_first_not_of(" \t\n") != std::string::npos)
+        return layout.scene_break_custom;
+    return "*\u2003*\u2003*";
 }
 
 } // namespace folvane::records

@@ -136,7 +136,7 @@ public:
             const bool weak = fields.weak ? *fields.weak
                                           : fnd::style_chain_get<bool>(styles, VElem::table, VElem::weak_field, false);
             if (const auto* fr = std::get_if<Fr>(&fields.amount.amount)) {
-                m_items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .fr = *fr});
+                m_items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .weak = weak, .fr = *fr});
             } else {
                 const Rel rel = std::get<Rel>(fields.amount.amount);
                 push_rel(Rel{rel.rel, Length{resolve(rel.abs, styles), Em()}}, weak ? 1 : 0);
@@ -159,10 +159,16 @@ public:
             m_items.push_back(FlowItem{.kind = FlowItemKind::Flush});
             return {};
         }
-        // Anything else has no layout of its own in a flow yet: the writer is told that it
-        // is not on the page rather than finding it missing.
+        // Page breaks at the top level end their page run before any flow is collected, so
+        // one that reaches a flow stands inside a container.
+        if (content.is(PagebreakElem::table))
+            return std::unexpected(diag::hinted_error_at(
+                content.span(), diag::HintedString("pagebreaks are not allowed inside of containers",
+                                                   {"try using a `#colbreak()` instead"})));
+        // Anything else has no block-level meaning in paged output: the writer is told that
+        // it is not on the page rather than finding it missing.
         m_engine.sink.warn(diag::diagnostic_warning(
-            content.span(), std::string(content.element().name) + " cannot be laid out yet and was left out"));
+            content.span(), std::string(content.element().name) + " was ignored during paged export"));
         return {};
     }
 

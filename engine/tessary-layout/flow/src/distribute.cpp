@@ -1,4 +1,13 @@
 // distribute.cpp - filling one region with the flow's items.
+//
+// Stretches. A weak fractional spacing is a place where the region may stretch: when
+// the region ends because its content runs on into the next one (not at the flow's end,
+// not at a break), the height left at its foot is shared among the stretches that stand
+// between its frames, so the region's last line sits at its foot, as the facing pages
+// of a book end on one line. Elsewhere a stretch takes no room. It stands aside in the
+// collapsing of weak spacings, and a region that would have to stretch by more than
+// max_stretch of its height is left short instead: what ended it early (a figure, a
+// block kept whole) is no matter of line spacing.
 #include "tessary/layout/flow/compose.hpp"
 
 #include "tessary/layout/fr_share.hpp"
@@ -14,6 +23,8 @@ namespace {
 
 // Lengths fit within a tolerance of 0.0001 stored units.
 constexpr double fit_tolerance = 0.0001;
+// The most a region stretches, as a share of its height.
+constexpr double max_stretch = 0.15;
 
 bool fits(AbsLength available, AbsLength length) noexcept
 {
@@ -42,12 +53,12 @@ AbsLength position(FixedAlignment align, AbsLength space) noexcept
 }
 
 struct Entry {
-    enum class Kind : std::uint8_t { Tag, Spacing, Fractional, Frame, Placed };
+    enum class Kind : std::uint8_t { Tag, Spacing, Fractional, Stretch, Frame, Placed };
     Kind kind = Kind::Tag;
     const introspection::Tag* tag = nullptr;   // Tag
     AbsLength amount;                          // Spacing
     std::uint8_t weakness = 0;                 // Spacing: 0 strong
-    Fr fr{};                                   // Fractional
+    Fr fr{};                                   // Fractional, Stretch
     const SingleBlockItem* block = nullptr;    // Fractional: the block whose height it is
     Frame frame;                               // Frame, Placed
     ResolvedAlignment align{FixedAlignment::Start, FixedAlignment::Start};  // Frame
@@ -56,7 +67,8 @@ struct Entry {
     [[nodiscard]] bool weak_spacing() const noexcept { return kind == Kind::Spacing && weakness > 0; }
     [[nodiscard]] bool passed_over() const noexcept
     {
-        return kind == Kind::Tag || kind == Kind::Placed || (kind == Kind::Spacing && weakness == 0);
+        return kind == Kind::Tag || kind == Kind::Placed || kind == Kind::Stretch
+            || (kind == Kind::Spacing && weakness == 0);
     }
 };
 
@@ -65,6 +77,7 @@ bool is_migratable(const Entry& entry)
 {
     switch (entry.kind) {
     case Entry::Kind::Tag:
+    case Entry::Kind::Stretch:
     case Entry::Kind::Placed: return true;
     case Entry::Kind::Frame: {
         const Size size = entry.frame.size();
@@ -155,6 +168,10 @@ private:
             return {};
         }
         case FlowItemKind::FrSpacing:
+            if (item.weak) {
+                m_entries.push_back(Entry{.kind = Entry::Kind::Stretch, .fr = item.fr});
+                return {};
+            }
             trim_trailing_weak_spacing();
             m_entries.push_back(Entry{.kind = Entry::Kind::Fractional, .fr = item.fr});
             return {};
@@ -364,6 +381,9 @@ private:
             used_height = m_start.y;
         }
         const Fr total{frs};
+        const Stretching stretching = stretching_of(forced, frs, used_height);
+        if (stretching.total.value > 0.0)
+            used_height = used_height + stretching.space;
 
         std::vector<Frame> fr_frames;
         for (const Entry& entry : m_entries) {
@@ -404,6 +424,10 @@ private:
                            FrameItem::tag(*entry.tag));
                 break;
             case Entry::Kind::Spacing: offset = offset + entry.amount; break;
+            case Entry::Kind::Stretch:
+                if (stretching.counts(&entry - m_entries.data()))
+                    offset = offset + fr_share(entry.fr, stretching.total, stretching.space);
+                break;
             case Entry::Kind::Fractional: {
                 const AbsLength length = fr_share(entry.fr, total, fr_space);
                 if (entry.block != nullptr) {
@@ -438,6 +462,47 @@ private:
             }
         }
         return output;
+    }
+
+    // The stretches that share the height left at the region's foot: those between its
+    // first and its last frame, when the region runs on and no fractional spacing takes
+    // that height.
+    struct Stretching {
+        Fr total{};
+        AbsLength space;
+        std::size_t first = 0; // entries [first, last) hold the stretches that count
+        std::size_t last = 0;
+        [[nodiscard]] bool counts(std::ptrdiff_t index) const noexcept
+        {
+            return total.value > 0.0 && index >= static_cast<std::ptrdiff_t>(first)
+                && index < static_cast<std::ptrdiff_t>(last);
+        }
+    };
+
+    Stretching stretching_of(bool forced, double frs, AbsLength used_height) const
+    {
+        Stretching out;
+        if (forced || frs > 0.0 || !m_expand.y || !std::isfinite(m_start.y.to_raw()))
+            return out;
+        const AbsLength space = m_start.y - used_height;
+        if (space.to_raw() <= fit_tolerance || space.to_raw() > m_start.y.to_raw() * max_stretch)
+            return out;
+        const auto is_frame = [](const Entry& e) { return e.kind == Entry::Kind::Frame; };
+        const auto first = std::find_if(m_entries.begin(), m_entries.end(), is_frame);
+        const auto last = std::find_if(m_entries.rbegin(), m_entries.rend(), is_frame).base();
+        if (first == m_entries.end())
+            return out;
+        out.first = static_cast<std::size_t>(first - m_entries.begin());
+        out.last = static_cast<std::size_t>(last - m_entries.begin());
+        double stretches = 0.0;
+        for (std::size_t i = out.first; i < out.last; ++i)
+            if (m_entries[i].kind == Entry::Kind::Stretch)
+                stretches += m_entries[i].fr.value;
+        if (stretches <= 0.0)
+            return out;
+        out.total = Fr{stretches};
+        out.space = space;
+        return out;
     }
 
     FlowComposer& m_composer;

@@ -105,6 +105,69 @@ TEST(Distribute, FractionsShareTheFreeSpace)
     EXPECT_EQ(distribute(weak, regions(100, 100)).layout, "0@10 90@10");
 }
 
+// A text-only page of a book, 8 lines of 10pt at a pitch of 12pt, whose next page
+// follows: the paragraphs are 2pt of weak spacing and a stretch apart. Where the widow
+// rule ends the page a line early, the gaps between its paragraphs take that line, so
+// its last line stands on the foot as the facing page's does.
+TEST(Distribute, AStretchPutsTheLastLineOfARegionThatRunsOnAtItsFoot)
+{
+    const std::vector<AbsLength> backlog{pt(94)};
+    const auto gap = [](Items& items) -> Items& { return items.spacing(2, 4).stretch().spacing(2, 4); };
+    struct Case {
+        const char* name;
+        Items items;
+        bool runs_on; // a next region follows
+        const char* layout;
+    };
+    std::vector<Case> cases;
+    {
+        Items full;
+        gap(full.paragraph(4)).paragraph(6);
+        cases.push_back({"a full page: the feet are already one", std::move(full), true,
+                         "0@10 12@10 24@10 36@10 48@10 60@10 72@10 84@10"});
+    }
+    {
+        Items widow;
+        gap(widow.paragraph(4)).paragraph(5, 3);
+        cases.push_back({"a widow moves a line on: the gap takes its room", std::move(widow), true,
+                         "0@10 12@10 24@10 36@10 60@10 72@10 84@10"});
+    }
+    {
+        Items two;
+        gap(gap(two.paragraph(2)).paragraph(2)).paragraph(5, 3);
+        cases.push_back({"two gaps share it", std::move(two), true, "0@10 12@10 30@10 42@10 60@10 72@10 84@10"});
+    }
+    {
+        Items end;
+        gap(end.paragraph(4)).paragraph(2);
+        cases.push_back({"the flow's last region ends where its text does", std::move(end), false,
+                         "0@10 12@10 24@10 36@10 48@10 60@10"});
+    }
+    {
+        Items broken;
+        gap(broken.paragraph(4)).paragraph(2).brk(false).paragraph(1);
+        cases.push_back({"a break ends a region short", std::move(broken), true, "0@10 12@10 24@10 36@10 48@10 60@10"});
+    }
+    {
+        Items lone;
+        lone.stretch().paragraph(7).stretch().paragraph(2, 0);
+        cases.push_back({"a stretch before the first line or after the last takes nothing", std::move(lone), true,
+                         "0@10 12@10 24@10 36@10 48@10 60@10 72@10"});
+    }
+    {
+        Items far;
+        gap(far.paragraph(5)).line(10, 46); // a line kept with the three after it
+        cases.push_back({"a region left short by more than max_stretch stays short", std::move(far), true,
+                         "0@10 12@10 24@10 36@10 48@10"});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = regions(100, 94, c.runs_on ? std::span<const AbsLength>(backlog) : std::span<const AbsLength>(),
+                               std::nullopt, true);
+        EXPECT_EQ(distribute(c.items, r).layout, c.layout);
+    }
+}
+
 TEST(Distribute, Breaks)
 {
     const std::vector<AbsLength> backlog{pt(100)};

@@ -43,6 +43,23 @@ struct Items {
         items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .fr = Fr{value}});
         return *this;
     }
+    // A weak fraction: where the region may stretch.
+    Items& stretch(double value = 1)
+    {
+        items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .weak = true, .fr = Fr{value}});
+        return *this;
+    }
+    // A paragraph of `lines` lines 10pt high, 2pt of leading apart; a line of `widow`
+    // (counted from 0) needs the next one kept with it.
+    Items& paragraph(int lines, int widow = -1)
+    {
+        for (int i = 0; i < lines; ++i) {
+            if (i > 0)
+                spacing(2, 5);
+            line(10, i == widow ? 22 : -1);
+        }
+        return *this;
+    }
     Items& brk(bool weak)
     {
         items.push_back(FlowItem{.kind = FlowItemKind::Break, .weak = weak});

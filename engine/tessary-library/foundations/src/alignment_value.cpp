@@ -65,7 +65,7 @@ const FuncTable inv_fn{"inv", "Inverse",
 const Scope& alignment_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define_func(axis_fn);
         s.define_func(inv_fn);
         return s;

@@ -53,7 +53,7 @@ const Scope& array_scope()
 {
     using namespace array_methods;
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f :
              {&len_fn, &first_fn, &last_fn, &at_fn, &push_fn, &pop_fn, &insert_fn, &remove_fn, &slice_fn,
               &contains_fn, &find_fn, &position_fn, &array_range_fn, &filter_fn, &map_fn, &enumerate_fn, &zip_fn,

@@ -122,7 +122,7 @@ const FuncTable assert_ne_function{"ne", "Assert Not Equal", "Ensures that two v
 const Scope& assert_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define_func(assert_eq_function);
         s.define_func(assert_ne_function);
         return s;

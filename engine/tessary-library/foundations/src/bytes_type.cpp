@@ -164,7 +164,7 @@ const FuncTable bytes_constructor{"bytes", "Construct", "Converts a value to byt
 const Scope& bytes_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&bytes_len_fn, &bytes_at_fn, &bytes_slice_fn})
             s.define_func(*f);
         return s;

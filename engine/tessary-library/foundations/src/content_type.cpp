@@ -87,7 +87,7 @@ const FuncTable location_fn{"location", "Location", "The location of the content
 const Scope& content_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&func_fn, &has_fn, &content_at_fn, &fields_fn, &location_fn})
             s.define_func(*f);
         return s;

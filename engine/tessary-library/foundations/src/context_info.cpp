@@ -44,9 +44,9 @@ diag::HintedResult<T> context_info_record(ContextRef context, ContextOp op, diag
 template <typename T, typename HashValue>
 diag::HintedResult<T> require(ContextRef context, ContextOp op, const std::optional<T>& known, HashValue hash_value)
 {
-    diag::HintedResult<T> answer = std::unexpected(context_unknown_error());
-    if (known)
-        answer = *known;
+    // The error's text is built only when it is the answer: a replay asks for a known
+    // context far more often than for a missing one.
+    diag::HintedResult<T> answer = known ? diag::HintedResult<T>(*known) : std::unexpected(context_unknown_error());
     return context_info_record(context, op, std::move(answer), [&](SipHasher& h, const diag::HintedResult<T>& a) {
         hash_value(h, *a);
     });

@@ -132,7 +132,7 @@ const FuncTable datetime_constructor{"datetime", "Construct",
 const Scope& datetime_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&today_fn, &display_fn, &year_fn, &month_fn, &weekday_fn, &day_fn, &hour_fn,
                                    &minute_fn, &second_fn, &ordinal_fn})
             s.define_func(*f);

@@ -180,7 +180,7 @@ const FuncTable dict_constructor{"dictionary", "Construct", "Converts a value in
 const Scope& dict_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&dict_len_fn, &dict_at_fn, &insert_fn, &remove_fn, &keys_fn, &values_fn, &pairs_fn})
             s.define_func(*f);
         return s;

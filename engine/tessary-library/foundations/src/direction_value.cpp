@@ -110,7 +110,7 @@ const TypeTable& direction_type() noexcept
 const Scope& direction_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (Direction d : {Direction::Ltr, Direction::Rtl, Direction::Ttb, Direction::Btt})
             s.define(Str(direction_name(d)), direction_value(d));
         for (const FuncTable* f : {&from_fn, &to_fn, &direction_value_axis_fn, &sign_fn, &start_fn, &end_fn, &direction_value_inv_fn})

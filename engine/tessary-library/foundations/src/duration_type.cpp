@@ -70,7 +70,7 @@ const FuncTable duration_constructor{"duration", "Construct",
 const Scope& duration_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&seconds_fn, &minutes_fn, &hours_fn, &days_fn, &weeks_fn})
             s.define_func(*f);
         return s;

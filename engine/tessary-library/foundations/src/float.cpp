@@ -279,7 +279,7 @@ const FuncTable float_constructor{"float", "Construct", "Converts a value to a f
 const Scope& float_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define("inf", Value(std::numeric_limits<double>::infinity()));
         // The positive quiet NaN: exponent bits all set, only the top fraction bit.
         s.define("nan", Value(std::bit_cast<double>(std::uint64_t{0x7ff8000000000000})));

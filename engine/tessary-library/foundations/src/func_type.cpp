@@ -148,7 +148,7 @@ const FuncTable arguments_constructor{"arguments", "Construct",
 const Scope& function_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define_func(with_fn);
         s.define_func(where_fn);
         return s;
@@ -159,7 +159,7 @@ const Scope& function_scope()
 const Scope& arguments_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&func_at_fn, &pos_fn, &named_fn})
             s.define_func(*f);
         return s;

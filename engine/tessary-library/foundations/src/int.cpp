@@ -299,7 +299,7 @@ const FuncTable int_constructor{"int", "Construct",
 const Scope& int_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&signum_fn, &bit_not_fn, &bit_and_fn, &bit_or_fn, &bit_xor_fn, &bit_lshift_fn,
                                    &bit_rshift_fn, &from_bytes_fn, &to_bytes_fn})
             s.define_func(*f);

@@ -2,11 +2,15 @@
 // and dash resolution.
 #include "tessary/foundations/length_type.hpp"
 
+#include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/scalar.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -62,6 +66,31 @@ const FuncTable inches_fn = unit_fn("inches", "Inches", TESSARY_UNIT_DOCS("inche
 
 #undef TESSARY_UNIT_DOCS
 
+std::atomic<EmResolution> em_resolution{nullptr};
+
+// The styles are asked for even when the length has no em part: the method is
+// contextual whatever its input, so a document does not work by luck of its values.
+diag::SourceResult<Value> to_absolute(EngineContext& engine, Arguments& args)
+{
+    layout::Length self = TESSARY_TRY(args.expect<layout::Length>("self"));
+    TESSARY_TRY(args.finish());
+    const StyleChain styles = TESSARY_TRY(diag::result_at(context_styles(context_of(engine)), args.span()));
+    layout::AbsLength resolved;
+    if (self.em.get() != 0.0) {
+        const EmResolution resolve = em_resolution.load(std::memory_order_acquire);
+        if (resolve == nullptr)
+            throw utils::InternalFault("length.to-absolute: the text library installed no em resolution");
+        resolved = resolve(self.em, styles);
+    }
+    // AbsLength keeps a sum that is not a number as zero.
+    return Value(layout::Length{self.abs + resolved, layout::Em()});
+}
+
+const FuncTable to_absolute_fn{"to-absolute", "To Absolute",
+                               "Resolve this length to an absolute length.\n\nThe em part is resolved against the "
+                               "text size in effect where the call runs, so the call needs context.",
+                               {}, length_self, &length_spec, &to_absolute};
+
 template <bool Degrees>
 diag::SourceResult<Value> angle_in(EngineContext&, Arguments& args)
 {
@@ -79,8 +108,8 @@ const FuncTable deg_fn{"deg", "Degrees", "Converts this angle to degrees.", {}, 
 const Scope& length_scope()
 {
     static const Scope scope = [] {
-        Scope s;
-        for (const FuncTable* f : {&pt_fn, &mm_fn, &cm_fn, &inches_fn})
+        Scope s = Scope::flagged();
+        for (const FuncTable* f : {&pt_fn, &mm_fn, &cm_fn, &inches_fn, &to_absolute_fn})
             s.define_func(*f);
         return s;
     }();
@@ -90,12 +119,17 @@ const Scope& length_scope()
 const Scope& angle_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define_func(rad_fn);
         s.define_func(deg_fn);
         return s;
     }();
     return scope;
+}
+
+EmResolution length_provide_em_resolution(EmResolution resolve) noexcept
+{
+    return em_resolution.exchange(resolve, std::memory_order_acq_rel);
 }
 
 std::optional<std::strong_ordering> length_partial_order(layout::Length a, layout::Length b) noexcept

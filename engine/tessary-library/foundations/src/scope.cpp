@@ -45,6 +45,9 @@ Scope& Scope::operator=(const Scope&) = default;
 Scope& Scope::operator=(Scope&&) noexcept = default;
 Scope::~Scope() = default;
 
+// The library flag marks the scopes that the library's builders fill: the global module,
+// math, sys, pdf and html, and the member scopes of native types, functions and elements
+// that have members. It takes part in the hash and changes nothing else.
 Scope Scope::flagged()
 {
     Scope scope;

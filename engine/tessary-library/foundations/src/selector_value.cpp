@@ -251,7 +251,7 @@ const FuncTable after_fn{"after", "After",
 const Scope& selector_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define_func(or_fn);
         s.define_func(and_fn);
         s.define_func(before_fn);

@@ -422,7 +422,7 @@ const FuncTable str_constructor{
 const Scope& str_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         for (const FuncTable* f : {&len_fn, &first_fn, &last_fn, &at_fn, &slice_fn, &clusters_fn, &codepoints_fn,
                                    &to_unicode_fn, &from_unicode_fn, &normalize_fn})
             s.define_func(*f);

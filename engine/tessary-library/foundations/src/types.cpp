@@ -163,9 +163,12 @@ void complete_kind_type(ValueKind kind, std::string_view docs, const FuncTable* 
     record.scope = scope;
 }
 
+// The one shared member scope of the types without members (and of native functions
+// without members): library-flagged like every member scope the library builds. The
+// elements without members take the unflagged empty scope of element_entries instead.
 const Scope& empty_scope()
 {
-    static const Scope scope;
+    static const Scope scope = Scope::flagged();
     return scope;
 }
 

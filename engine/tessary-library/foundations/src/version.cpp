@@ -122,7 +122,7 @@ const FuncTable version_constructor{
 const Scope& version_scope()
 {
     static const Scope scope = [] {
-        Scope s;
+        Scope s = Scope::flagged();
         s.define_func(version_at_fn);
         return s;
     }();

@@ -6,12 +6,15 @@
 #include "value_builders.hpp"
 
 #include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/corners_value.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/styles.hpp"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -63,12 +66,78 @@ TEST(LengthType, UnitMethods)
     EXPECT_EQ(result.error()[0].hints[1].str(), "or use `length.abs.cm()` instead to ignore its em component");
 }
 
+// The text library's resolution stands in as 10 pt to the em, whatever the styles; the
+// test puts back what was installed before it.
+layout::AbsLength ten_points_an_em(Em length_em, const StyleChain&) { return AbsLength::pt(10.0 * length_em.get()); }
+
+struct TenPointEms {
+    EmResolution before = length_provide_em_resolution(&ten_points_an_em);
+    TenPointEms() = default;
+    TenPointEms(const TenPointEms&) = delete;
+    TenPointEms& operator=(const TenPointEms&) = delete;
+    ~TenPointEms() { length_provide_em_resolution(before); }
+};
+
+TEST(LengthType, ToAbsoluteResolvesTheEmPartInContext)
+{
+    const TenPointEms ems;
+    const Styles none;
+    const ContextInfo known{std::nullopt, StyleChain(none)};
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::string unknown = "error: can only be used when context is known";
+    struct Case {
+        const char* name;
+        ArgList args;
+        bool in_context;
+        std::string expected;
+    } cases[] = {
+        {"ems and points", ArgList().pos(Value(length_em(1) + length_pt(2))), true, "ok: 12pt"},
+        {"an absolute length stays as it is", ArgList().pos(Value(cm(1))), true, "ok: 28.35pt"},
+        {"negative ems", ArgList().pos(Value(length_em(-0.5))), true, "ok: -5pt"},
+        // An infinite part plus the opposite infinity is no number.
+        {"a sum that is not a number", ArgList().pos(Value(Length{AbsLength::raw(inf), Em(-inf)})), true, "ok: 0pt"},
+        {"outside a context", ArgList().pos(Value(length_em(1) + length_pt(2))), false, unknown},
+        {"outside a context without ems", ArgList().pos(Value(length_pt(2))), false, unknown},
+        {"a second argument, before the context", ArgList().pos(Value(length_pt(2))).pos(Value(1)), false,
+         "error: unexpected argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sink sink;
+        diag::RecursionTrack route;
+        EngineContext engine{sink, route};
+        ContextTracker tracker;
+        if (c.in_context)
+            engine.context = &known;
+        engine.context_tracker = &tracker;
+        auto result = func_call(method(length_scope(), "to-absolute"), engine, c.args.build());
+        EXPECT_EQ(outcome(result), c.expected);
+        if (result) {
+            EXPECT_EQ(result->as_length().em, Em());
+            // The styles were read through the tracker, so a cached result knows it used them.
+            ASSERT_EQ(tracker.calls().size(), 1u);
+            EXPECT_EQ(tracker.calls()[0].op, ContextOp::Styles);
+        }
+    }
+
+    Sink sink;
+    diag::RecursionTrack route;
+    EngineContext engine{sink, route};
+    auto outside = func_call(method(length_scope(), "to-absolute"), engine, ArgList().pos(Value(length_em(1))).build());
+    ASSERT_FALSE(outside);
+    EXPECT_EQ(outside.error()[0].span, call_span);
+    ASSERT_EQ(outside.error()[0].hints.size(), 2u);
+    EXPECT_EQ(outside.error()[0].hints[0].str(), "try wrapping this in a `context` expression");
+    EXPECT_EQ(outside.error()[0].hints[1].str(),
+              "the `context` expression should wrap everything that depends on this function");
+}
+
 TEST(LengthType, ScopesOfTheTypes)
 {
     const Scope& lengths = Value(length_pt(1)).type().scope();
-    ASSERT_EQ(lengths.size(), 4u);
-    const char* order[] = {"pt", "mm", "cm", "inches"};
-    for (std::size_t i = 0; i < 4; ++i)
+    ASSERT_EQ(lengths.size(), 5u);
+    const char* order[] = {"pt", "mm", "cm", "inches", "to-absolute"};
+    for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(lengths.name_at(i).view(), order[i]);
     const Scope& angles = Value(Angle{1.0}).type().scope();
     ASSERT_EQ(angles.size(), 2u);

@@ -57,6 +57,7 @@
 #include "tessary/text/raw_elem.hpp"
 #include "tessary/text/script_elems.hpp"
 #include "tessary/text/smartquote_elem.hpp"
+#include "tessary/text/text_styles.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/pdf/attach_element.hpp"
 #include "tessary/plugin/plugin_function.hpp"
@@ -108,6 +109,7 @@ void define_text(Scope& scope)
     define_elem(scope, text::SmallcapsElem::table);
     define_elem(scope, text::RawElem::table);
     foundations::value_display_provide_code(&text::content_raw_code);
+    text::install_em_resolution();
     scope.define_func(text::lower_function);
     scope.define_func(text::upper_function);
     scope.define_func(foundations::lorem_function);
@@ -180,8 +182,9 @@ void define_symbols(Scope& scope)
 }
 
 // The module "pdf": attach, also under its old name, and artifact. The table functions
-// of feature_pdf_tables join with the PDF elements that need them.
-foundations::Module pdf_module()
+// (table-summary, header-cell, data-cell) join under feature_pdf_tables with the tagging
+// of PDF files, which gives them their meaning; until then the features change nothing.
+foundations::Module pdf_module(const utils::BitSet& /*features*/)
 {
     Scope scope = Scope::flagged();
     scope.set_category(Category::Pdf);
@@ -206,11 +209,13 @@ foundations::Module math_module()
     return foundations::module_new("math", std::move(scope));
 }
 
-void define_prelude(Scope& scope, const foundations::Module& math, const utils::BitSet&)
+void define_prelude(Scope& scope, const foundations::Module& math, const LibraryBuilder& builder)
 {
     scope.define(foundations::Str("math"), foundations::Value(math));
-    scope.define(foundations::Str("pdf"), foundations::Value(pdf_module()));
-    // The html module (feature_html) joins here with its issue.
+    scope.define(foundations::Str("pdf"), foundations::Value(pdf_module(builder.features)));
+    // An empty html entry binds nothing: the module comes with the HTML library.
+    if (builder.features.contains(feature_html) && builder.routines.build_html_module != nullptr)
+        scope.define(foundations::Str("html"), foundations::Value(builder.routines.build_html_module()));
     visualize::define_global_colors(scope);
     scope.define_func(foundations::array_range_fn);
     scope.define_direction("ltr", layout::Direction::Ltr);
@@ -266,6 +271,11 @@ void define_foundations(Scope& scope, const foundations::Dictionary& inputs, con
     scope.set_category(Category::None);
 }
 
+LibraryBuilder library_builder_new(const foundations::Routines& routines)
+{
+    return LibraryBuilder{routines, utils::BitSet(), std::nullopt};
+}
+
 foundations::StandardLibrary build_global_module(const LibraryBuilder& builder)
 {
     foundations::Module math = math_module();
@@ -279,7 +289,7 @@ foundations::StandardLibrary build_global_module(const LibraryBuilder& builder)
     introspection::define_introspection(global);
     define_loading(global);
     define_symbols(global);
-    define_prelude(global, math, builder.features);
+    define_prelude(global, math, builder);
     return foundations::standard_library_new(foundations::module_new("global", std::move(global)), std::move(math));
 }
 

@@ -1,13 +1,18 @@
-// The global module: the order of its names, categories, sys, std, and features.
+// The global module: the order of its names and their categories for each feature set
+// (against a golden list), the html module, sys, std, and the library flag of scopes.
 #include "tessary/library/global_module.hpp"
 
+#include "tessary/foundations/func.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/scope_stack.hpp"
+#include "tessary/foundations/value_scope.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,31 @@ namespace {
 
 using namespace tessary;
 using foundations::Category;
+
+// The routines of a program that builds no html module.
+const foundations::Routines& no_routines()
+{
+    static const foundations::Routines table;
+    return table;
+}
+
+foundations::Module stand_in_html_module() { return foundations::module_new("html", foundations::Scope::flagged()); }
+
+// The routines of a program whose HTML library builds its module.
+const foundations::Routines& html_routines()
+{
+    static const foundations::Routines table = [] {
+        foundations::Routines routines;
+        routines.build_html_module = &stand_in_html_module;
+        return routines;
+    }();
+    return table;
+}
+
+foundations::StandardLibrary plain_library()
+{
+    return library::build_global_module(library::library_builder_new(no_routines()));
+}
 
 std::vector<std::string> names(const foundations::Scope& scope)
 {
@@ -31,7 +61,7 @@ std::size_t position(const std::vector<std::string>& list, std::string_view name
 
 TEST(GlobalModule, NamesComeInTheirGroupsOrder)
 {
-    auto library = library::build_global_module({});
+    auto library = plain_library();
     auto list = names(library.global.scope());
     // The foundations group opens with its types and closes with calc and sys.
     ASSERT_GE(list.size(), 20u);
@@ -57,7 +87,7 @@ TEST(GlobalModule, NamesComeInTheirGroupsOrder)
 // under the layout category.
 TEST(GlobalModule, LayoutGroupInItsOrder)
 {
-    auto library = library::build_global_module({});
+    auto library = plain_library();
     const auto& scope = library.global.scope();
     auto list = names(scope);
     const std::vector<std::string_view> order = {
@@ -78,7 +108,7 @@ TEST(GlobalModule, LayoutGroupInItsOrder)
 // order under the visualize category.
 TEST(GlobalModule, VisualizeGroupInItsOrder)
 {
-    auto library = library::build_global_module({});
+    auto library = plain_library();
     const auto& scope = library.global.scope();
     auto list = names(scope);
     const std::vector<std::string_view> order = {"color",   "gradient", "tiling", "stroke", "image",
@@ -107,7 +137,7 @@ TEST(GlobalModule, VisualizeGroupInItsOrder)
 
 TEST(GlobalModule, BindingsCarryTheirGroupsCategory)
 {
-    auto library = library::build_global_module({});
+    auto library = plain_library();
     const auto& scope = library.global.scope();
     struct Case {
         std::string_view name;
@@ -130,7 +160,7 @@ TEST(GlobalModule, BindingsCarryTheirGroupsCategory)
 
 TEST(GlobalModule, SysStdAndFeatures)
 {
-    auto plain = library::build_global_module({});
+    auto plain = plain_library();
     const auto& sys = plain.global.scope().get("sys")->value.as_module();
     EXPECT_EQ(foundations::value_repr(sys.scope().get("version")->value), "version(0, 14, 2)");
     EXPECT_EQ(foundations::value_repr(sys.scope().get("inputs")->value), "(:)");
@@ -140,7 +170,7 @@ TEST(GlobalModule, SysStdAndFeatures)
     ASSERT_NE(pdf.scope().get("embed"), nullptr);
     EXPECT_TRUE(pdf.scope().get("embed")->deprecation.has_value());
 
-    library::LibraryBuilder builder;
+    library::LibraryBuilder builder = library::library_builder_new(no_routines());
     builder.features.insert(library::feature_html);
     foundations::Dictionary inputs;
     inputs.insert(foundations::Str("mode"), foundations::Value(foundations::Str("draft")));
@@ -156,6 +186,155 @@ TEST(GlobalModule, SysStdAndFeatures)
     const auto& math = plain.global.scope().get("math")->value.as_module();
     EXPECT_TRUE(math.same_record(plain.math));
     EXPECT_NE(math.scope().get("frac"), nullptr);  // a cached result never crosses libraries
+}
+
+// --- the golden order ---
+
+std::string golden_category_name(Category category)
+{
+    switch (category) {
+    case Category::Foundations: return "foundations";
+    case Category::Introspection: return "introspection";
+    case Category::Layout: return "layout";
+    case Category::DataLoading: return "loading";
+    case Category::Math: return "math";
+    case Category::Model: return "model";
+    case Category::Symbols: return "symbols";
+    case Category::Text: return "text";
+    case Category::Visualize: return "visualize";
+    case Category::Pdf: return "pdf";
+    case Category::Html: return "html";
+    case Category::None: return "none";
+    }
+    return "category " + std::to_string(static_cast<int>(category));
+}
+
+// "name category" a line, in the scope's order.
+std::string scope_listing(const foundations::Scope& scope)
+{
+    std::string out;
+    for (std::size_t i = 0; i < scope.size(); ++i)
+        out += std::string(scope.name_at(i).view()) + " " + golden_category_name(scope.binding_at(i).category) + "\n";
+    return out;
+}
+
+// The golden list for one feature set: its lines without comments, and without the
+// lines that end in "with N" unless bit N is in the set (that ending cut off).
+std::string golden_listing(const std::vector<std::size_t>& bits)
+{
+    std::ifstream in(std::string(LIBRARY_GOLDEN_DIR) + "/global_scope.txt");
+    EXPECT_TRUE(in) << "global_scope.txt is missing";
+    std::string out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.starts_with("#"))
+            continue;
+        if (const std::size_t with = line.find(" with "); with != std::string::npos) {
+            const std::size_t bit = std::stoul(line.substr(with + 6));
+            if (std::find(bits.begin(), bits.end(), bit) == bits.end())
+                continue;
+            line.resize(with);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Each feature set lists the golden names in order with their categories; the html
+// routine is filled, so only the features decide.
+TEST(GlobalModule, NamesAndCategoriesInOrderForEachFeatureSet)
+{
+    const std::vector<std::size_t> sets[] = {{}, {library::feature_html}, {library::feature_pdf_tables},
+                                             {library::feature_html, library::feature_pdf_tables}};
+    for (const auto& bits : sets) {
+        library::LibraryBuilder builder = library::library_builder_new(html_routines());
+        std::string name = "features {";
+        for (std::size_t bit : bits) {
+            builder.features.insert(bit);
+            name += " " + std::to_string(bit);
+        }
+        SCOPED_TRACE(name + " }");
+        const auto built = library::build_global_module(builder);
+        EXPECT_EQ(scope_listing(built.global.scope()), golden_listing(bits));
+    }
+}
+
+// `html` needs both the feature and a routine that builds it; it follows `pdf`.
+TEST(GlobalModule, HtmlIsBoundOnlyWithItsFeatureAndABuilder)
+{
+    struct Case {
+        const char* name;
+        bool feature;
+        const foundations::Routines& routines;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"neither", false, no_routines(), false},
+        {"a builder without the feature", false, html_routines(), false},
+        {"the feature with an empty entry", true, no_routines(), false},
+        {"the feature and a builder", true, html_routines(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library::LibraryBuilder builder = library::library_builder_new(c.routines);
+        if (c.feature)
+            builder.features.insert(library::feature_html);
+        const auto built = library::build_global_module(builder);
+        const auto& scope = built.global.scope();
+        const auto* html = scope.get("html");
+        ASSERT_EQ(html != nullptr, c.bound);
+        if (!html)
+            continue;
+        EXPECT_EQ(foundations::value_repr(html->value), "<module html>");
+        EXPECT_EQ(html->category, Category::None);
+        auto list = names(scope);
+        EXPECT_EQ(position(list, "html"), position(list, "pdf") + 1);
+    }
+}
+
+// The scopes the library's builders fill carry the library flag; calc, the symbol and
+// colour-map modules and the shared scope of elements without members do not.
+TEST(GlobalModule, LibraryFlagOfEachKindOfScope)
+{
+    library::LibraryBuilder builder = library::library_builder_new(html_routines());
+    builder.features.insert(library::feature_html);
+    const auto built = library::build_global_module(builder);
+    const auto& global = built.global.scope();
+    const auto member = [&](std::string_view name) -> const foundations::Scope& {
+        return *foundations::value_scope(global.get(name)->value);
+    };
+    const auto module = [&](std::string_view name) -> const foundations::Scope& {
+        return global.get(name)->value.as_module().scope();
+    };
+    struct Case {
+        const char* name;
+        const foundations::Scope& scope;
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"the global module", global, true},
+        {"math", built.math.scope(), true},
+        {"sys", module("sys"), true},
+        {"pdf", module("pdf"), true},
+        {"calc", module("calc"), false},
+        {"sym", module("sym"), false},
+        {"emoji", module("emoji"), false},
+        {"color.map", member("color").get("map")->value.as_module().scope(), false},
+        {"a type with members (str)", member("str"), true},
+        {"a type without members (decimal)", member("decimal"), true},
+        {"a native function with members (assert)", member("assert"), true},
+        {"a native function with members (json)", member("json"), true},
+        {"an element with members (figure)", member("figure"), true},
+        {"an element without members (strong)", member("strong"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.scope.library(), c.flagged) << c.name;
+    // The flag takes part in the hash: an empty scope hashes apart from a flagged one.
+    platform::memo::SipHasher plain;
+    platform::memo::SipHasher flagged;
+    foundations::scope_hash(plain, foundations::Scope());
+    foundations::scope_hash(flagged, foundations::Scope::flagged());
+    EXPECT_NE(plain.finish128(), flagged.finish128());
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace tessary::library::testing {
 
 inline const foundations::StandardLibrary& global_library()
 {
-    static const foundations::StandardLibrary library = build_global_module({});
+    static const foundations::StandardLibrary library = build_global_module(library_builder_new(eval::eval_routines()));
     return library;
 }
 

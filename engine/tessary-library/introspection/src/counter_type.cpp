@@ -212,7 +212,7 @@ const fnd::FuncTable update_fn{"update", "Update", "Updates the value of the cou
 const fnd::Scope& counter_scope()
 {
     static const fnd::Scope scope = [] {
-        fnd::Scope s;
+        fnd::Scope s = fnd::Scope::flagged();
         s.define_func(get_fn);
         s.define_func(display_fn);
         s.define_func(at_fn);

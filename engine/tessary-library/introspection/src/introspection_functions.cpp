@@ -170,7 +170,7 @@ const fnd::FuncTable here_function{
 const fnd::Scope& location_methods()
 {
     static const fnd::Scope scope = [] {
-        fnd::Scope s;
+        fnd::Scope s = fnd::Scope::flagged();
         s.define_func(page_fn);
         s.define_func(position_fn);
         s.define_func(page_numbering_fn);

@@ -169,6 +169,7 @@ LayoutIndex::LayoutIndex(const LayoutIndex& other)
 {
     std::shared_lock lock(other.m_cache_lock);
     m_query_cache = other.m_query_cache;
+    m_query_hash_cache = other.m_query_hash_cache;
 }
 
 LayoutIndex::LayoutIndex(LayoutIndex&& other) noexcept
@@ -191,6 +192,8 @@ LayoutIndex& LayoutIndex::operator=(LayoutIndex&& other) noexcept
     std::scoped_lock lock(m_cache_lock, other.m_cache_lock);
     m_query_cache = std::move(other.m_query_cache);
     other.m_query_cache.clear();
+    m_query_hash_cache = std::move(other.m_query_hash_cache);
+    other.m_query_hash_cache.clear();
     return *this;
 }
 

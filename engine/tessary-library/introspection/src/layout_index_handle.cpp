@@ -67,11 +67,11 @@ decltype(auto) dispatch(const LayoutIndex& index, const LayoutIndexCall& call, F
 {
     using K = LayoutIndexCall::Kind;
     switch (call.kind) {
-    case K::Query: return f(index.query(*call.selector));
+    case K::Query: return f(index.query_keyed(call.selector_key, *call.selector));
     case K::QueryFirst: return f(index.query_first(*call.selector));
     case K::QueryUnique: return f(index.query_unique(*call.selector));
     case K::QueryLabel: return f(index.query_label(call.label));
-    case K::CountBefore: return f(index.query_count_before(*call.selector, call.location));
+    case K::CountBefore: return f(index.query_count_before_keyed(call.selector_key, *call.selector, call.location));
     case K::Pages: return f(index.pages());
     case K::Page: return f(index.page(call.location));
     case K::Position: return f(index.position(call.location));
@@ -87,8 +87,10 @@ LayoutIndexCall make(LayoutIndexCall::Kind kind, const fnd::Selector* selector =
 {
     LayoutIndexCall call;
     call.kind = kind;
-    if (selector)
+    if (selector) {
         call.selector = *selector;
+        call.selector_key = LayoutIndex::selector_key(*selector);
+    }
     call.location = location;
     return call;
 }
@@ -97,6 +99,8 @@ LayoutIndexCall make(LayoutIndexCall::Kind kind, const fnd::Selector* selector =
 
 Hash128 layout_index_replay_call(const LayoutIndex& index, const LayoutIndexCall& call)
 {
+    if (call.kind == LayoutIndexCall::Kind::Query)
+        return index.query_hash_keyed(call.selector_key, *call.selector);  // hashed once per index
     return dispatch(index, call, [](const auto& answer) { return answer_hash(answer); });
 }
 
@@ -105,8 +109,10 @@ Hash128 layout_index_call_hash(const LayoutIndexCall& call)
     SipHasher h;
     h.write_u8(static_cast<std::uint8_t>(call.kind));
     h.write_u8(call.selector ? 1 : 0);
-    if (call.selector)
-        fnd::selector_hash(h, *call.selector);
+    if (call.selector) {
+        h.write_u64(call.selector_key.low);
+        h.write_u64(call.selector_key.high);
+    }
     h.write_u64(call.label.name.raw());
     put(h, call.location);
     h.write_u64(call.key.low);
@@ -131,7 +137,13 @@ using K = LayoutIndexCall::Kind;
 
 QueryResult LayoutIndexHandle::query(const fnd::Selector& selector) const
 {
-    return recorded(m_tracked, make(K::Query, &selector), index().query(selector));
+    LayoutIndexCall call = make(K::Query, &selector);
+    QueryResult answer = index().query_keyed(call.selector_key, selector);
+    if (m_tracked.recording()) {
+        const Hash128 hash = index().query_hash_keyed(call.selector_key, selector);
+        m_tracked.record(std::move(call), hash);
+    }
+    return answer;
 }
 
 std::optional<fnd::Content> LayoutIndexHandle::query_first(const fnd::Selector& selector) const
@@ -153,7 +165,9 @@ std::expected<fnd::Content, std::string> LayoutIndexHandle::query_label(fnd::Lab
 
 std::uint64_t LayoutIndexHandle::query_count_before(const fnd::Selector& selector, fnd::Location end) const
 {
-    return recorded(m_tracked, make(K::CountBefore, &selector, end), index().query_count_before(selector, end));
+    LayoutIndexCall call = make(K::CountBefore, &selector, end);
+    const std::uint64_t count = index().query_count_before_keyed(call.selector_key, selector, end);
+    return recorded(m_tracked, std::move(call), count);
 }
 
 std::uint64_t LayoutIndexHandle::pages() const { return recorded(m_tracked, make(K::Pages), index().pages()); }

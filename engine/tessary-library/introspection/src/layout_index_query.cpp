@@ -15,16 +15,12 @@ namespace tessary::introspection {
 namespace fnd = tessary::foundations;
 using fnd::Selector;
 
-namespace {
-
-platform::memo::Hash128 selector_key(const Selector& selector)
+platform::memo::Hash128 LayoutIndex::selector_key(const Selector& selector)
 {
     platform::memo::SipHasher h;
     fnd::selector_hash(h, selector);
     return h.finish128();
 }
-
-} // namespace
 
 const LocatedEntry& LayoutIndex::entry_at(std::uint64_t index) const
 {
@@ -72,9 +68,10 @@ std::pair<std::size_t, bool> LayoutIndex::search(const QueryResult& list, std::u
     return {lo, false};
 }
 
-QueryResult LayoutIndex::query(const Selector& selector) const
+QueryResult LayoutIndex::query(const Selector& selector) const { return query_keyed(selector_key(selector), selector); }
+
+QueryResult LayoutIndex::query_keyed(platform::memo::Hash128 key, const Selector& selector) const
 {
-    const platform::memo::Hash128 key = selector_key(selector);
     {
         std::shared_lock lock(m_cache_lock);
         auto it = m_query_cache.find(key);
@@ -85,6 +82,30 @@ QueryResult LayoutIndex::query(const Selector& selector) const
     std::unique_lock lock(m_cache_lock);
     m_query_cache.insert_or_assign(key, result);
     return result;
+}
+
+platform::memo::Hash128 LayoutIndex::query_hash(const Selector& selector) const
+{
+    return query_hash_keyed(selector_key(selector), selector);
+}
+
+platform::memo::Hash128 LayoutIndex::query_hash_keyed(platform::memo::Hash128 key, const Selector& selector) const
+{
+    {
+        std::shared_lock lock(m_cache_lock);
+        auto it = m_query_hash_cache.find(key);
+        if (it != m_query_hash_cache.end())
+            return it->second;
+    }
+    const QueryResult result = query_keyed(key, selector);
+    platform::memo::SipHasher h;
+    h.write_u64(result.size());
+    for (const fnd::Content& c : result)
+        fnd::content_hash(h, c);
+    const platform::memo::Hash128 hash = h.finish128();
+    std::unique_lock lock(m_cache_lock);
+    m_query_hash_cache.insert_or_assign(key, hash);
+    return hash;
 }
 
 QueryResult LayoutIndex::compute(const Selector& selector) const
@@ -235,7 +256,13 @@ std::expected<fnd::Content, std::string> LayoutIndex::query_label(fnd::Label lab
 
 std::uint64_t LayoutIndex::query_count_before(const Selector& selector, fnd::Location end) const
 {
-    QueryResult list = query(selector);
+    return query_count_before_keyed(selector_key(selector), selector, end);
+}
+
+std::uint64_t LayoutIndex::query_count_before_keyed(platform::memo::Hash128 key, const Selector& selector,
+                                                    fnd::Location end) const
+{
+    const QueryResult list = query_keyed(key, selector);
     const std::uint64_t target = entry_index(end);
     if (target == unknown)
         return list.size();

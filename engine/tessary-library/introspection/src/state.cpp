@@ -303,7 +303,7 @@ const fnd::FuncTable state_update_fn{"update", "Update",
 const fnd::Scope& state_scope()
 {
     static const fnd::Scope scope = [] {
-        fnd::Scope s;
+        fnd::Scope s = fnd::Scope::flagged();
         s.define_func(state_get_fn);
         s.define_func(state_at_fn);
         s.define_func(state_final_fn);

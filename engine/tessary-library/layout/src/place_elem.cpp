@@ -107,7 +107,7 @@ diag::SourceResult<fnd::Styles> place_set(fnd::EngineContext&, fnd::Arguments& a
 
 fnd::Scope place_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define(fnd::Str("flush"), fnd::Value(fnd::Func(FlushElem::table)));
     return scope;
 }

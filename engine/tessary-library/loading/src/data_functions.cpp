@@ -351,7 +351,7 @@ const FuncTable cbor_encode_fn{"encode", "Encode CBOR", "Encode structured data 
 // A scope with the deprecated decode and, where given, the encode.
 Scope data_scope(const FuncTable& decode, std::string_view message, const FuncTable* encode)
 {
-    Scope scope;
+    Scope scope = Scope::flagged();
     foundations::Binding binding;
     binding.value = Value(foundations::Func(decode));
     binding.deprecation = foundations::Deprecation{message, removal_version};

@@ -1,10 +1,10 @@
 // bib_csl_item.cpp - BibLaTeX and YAML entries as the citation processor's items.
 #include "tessary/model/bib_csl_item.hpp"
 
+#include "bib_tex.hpp"
 #include "bib_text.hpp"
 
-#include "tessary/utils/utf8_encode.hpp"
-
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -18,221 +18,9 @@ namespace csl = platform::csl;
 
 namespace {
 
-// --- TeX text ------------------------------------------------------------------------
+// --- names ---------------------------------------------------------------------------
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Accented letters that exist precomposed, by accent command and base letter.
-struct Composed {
-    char accent;
-    char base;
-    char32_t letter;
-};
-constexpr std::array<Composed, 98> composed_letters{{
-    {'\'', 'a', U'á'}, {'\'', 'e', U'é'}, {'\'', 'i', U'í'}, {'\'', 'o', U'ó'}, {'\'', 'u', U'ú'},
-    {'\'', 'y', U'ý'}, {'\'', 'A', U'Á'}, {'\'', 'E', U'É'}, {'\'', 'I', U'Í'}, {'\'', 'O', U'Ó'},
-    {'\'', 'U', U'Ú'}, {'\'', 'Y', U'Ý'}, {'\'', 'c', U'ć'}, {'\'', 'C', U'Ć'}, {'\'', 'n', U'ń'},
-    {'\'', 'N', U'Ń'}, {'\'', 's', U'ś'}, {'\'', 'S', U'Ś'}, {'\'', 'z', U'ź'}, {'\'', 'Z', U'Ź'},
-    {'`', 'a', U'à'}, {'`', 'e', U'è'}, {'`', 'i', U'ì'}, {'`', 'o', U'ò'}, {'`', 'u', U'ù'},
-    {'`', 'A', U'À'}, {'`', 'E', U'È'}, {'`', 'I', U'Ì'}, {'`', 'O', U'Ò'}, {'`', 'U', U'Ù'},
-    {'^', 'a', U'â'}, {'^', 'e', U'ê'}, {'^', 'i', U'î'}, {'^', 'o', U'ô'}, {'^', 'u', U'û'},
-    {'^', 'A', U'Â'}, {'^', 'E', U'Ê'}, {'^', 'I', U'Î'}, {'^', 'O', U'Ô'}, {'^', 'U', U'Û'},
-    {'"', 'a', U'ä'}, {'"', 'e', U'ë'}, {'"', 'i', U'ï'}, {'"', 'o', U'ö'}, {'"', 'u', U'ü'},
-    {'"', 'y', U'ÿ'}, {'"', 'A', U'Ä'}, {'"', 'E', U'Ë'}, {'"', 'I', U'Ï'}, {'"', 'O', U'Ö'},
-    {'"', 'U', U'Ü'}, {'~', 'a', U'ã'}, {'~', 'o', U'õ'}, {'~', 'n', U'ñ'}, {'~', 'A', U'Ã'},
-    {'~', 'O', U'Õ'}, {'~', 'N', U'Ñ'}, {'c', 'c', U'ç'}, {'c', 'C', U'Ç'}, {'c', 's', U'ş'},
-    {'c', 'S', U'Ş'}, {'v', 'c', U'č'}, {'v', 'C', U'Č'}, {'v', 's', U'š'}, {'v', 'S', U'Š'},
-    {'v', 'z', U'ž'}, {'v', 'Z', U'Ž'}, {'v', 'r', U'ř'}, {'v', 'R', U'Ř'}, {'v', 'e', U'ě'},
-    {'v', 'E', U'Ě'}, {'v', 'n', U'ň'}, {'v', 'N', U'Ň'}, {'r', 'a', U'å'}, {'r', 'A', U'Å'},
-    {'r', 'u', U'ů'}, {'r', 'U', U'Ů'}, {'H', 'o', U'ő'}, {'H', 'O', U'Ő'}, {'H', 'u', U'ű'},
-    {'H', 'U', U'Ű'}, {'k', 'a', U'ą'}, {'k', 'A', U'Ą'}, {'k', 'e', U'ę'}, {'k', 'E', U'Ę'},
-    {'u', 'g', U'ğ'}, {'u', 'G', U'Ğ'}, {'u', 'a', U'ă'}, {'u', 'A', U'Ă'}, {'=', 'a', U'ā'},
-    {'=', 'e', U'ē'}, {'=', 'o', U'ō'}, {'=', 'u', U'ū'}, {'.', 'z', U'ż'}, {'.', 'Z', U'Ż'},
-    {'.', 'I', U'İ'}, {'=', 'i', U'ī'}, {'\'', 'l', U'ĺ'},
-}};
-
-// The combining mark of an accent command, for letters without a precomposed form.
-char32_t combining_mark(char accent)
-{
-    switch (accent) {
-    case '\'': return U'\u0301';
-    case '`': return U'\u0300';
-    case '^': return U'\u0302';
-    case '"': return U'\u0308';
-    case '~': return U'\u0303';
-    case '=': return U'\u0304';
-    case '.': return U'\u0307';
-    case 'c': return U'\u0327';
-    case 'v': return U'\u030C';
-    case 'u': return U'\u0306';
-    case 'H': return U'\u030B';
-    case 'k': return U'\u0328';
-    case 'r': return U'\u030A';
-    default: return 0;
-    }
-}
-
-bool is_accent_command(std::string_view name)
-{
-    return name.size() == 1 && combining_mark(name[0]) != 0;
-}
-
-// Letters and symbols written as commands.
-std::optional<std::string_view> command_text(std::string_view name)
-{
-    struct Row {
-        std::string_view name;
-        std::string_view text;
-    };
-    static constexpr Row rows[] = {
-        {"ss", "ß"}, {"o", "ø"}, {"O", "Ø"}, {"ae", "æ"}, {"AE", "Æ"}, {"oe", "œ"}, {"OE", "Œ"},
-        {"aa", "å"}, {"AA", "Å"}, {"l", "ł"}, {"L", "Ł"}, {"i", "ı"}, {"j", "ȷ"},
-        {"textendash", "–"}, {"textemdash", "—"}, {"textquoteleft", "‘"}, {"textquoteright", "’"},
-        {"textquotedblleft", "“"}, {"textquotedblright", "”"}, {"textellipsis", "…"},
-        {"dots", "…"}, {"ldots", "…"}, {"S", "§"}, {"P", "¶"}, {"copyright", "©"},
-        {"textregistered", "®"}, {"texttrademark", "™"}, {"TeX", "TeX"}, {"LaTeX", "LaTeX"},
-        {"BibTeX", "BibTeX"}, {"textbackslash", "\\"}, {"textasciitilde", "~"},
-    };
-    for (const Row& row : rows)
-        if (row.name == name)
-            return row.text;
-    return std::nullopt;
-}
-
-class TexReader {
-public:
-    explicit TexReader(std::string_view tex) : m_tex(tex) {}
-
-    std::string run()
-    {
-        while (m_pos < m_tex.size())
-            step();
-        return std::move(m_out);
-    }
-
-private:
-    void step()
-    {
-        char c = m_tex[m_pos];
-        switch (c) {
-        case '{':
-        case '}':
-            ++m_pos;
-            return;
-        case '~':
-            ++m_pos;
-            m_out += "\u00A0";
-            return;
-        case '\\':
-            command();
-            return;
-        case '-':
-            if (m_tex.substr(m_pos, 3) == "---") {
-                m_out += "—";
-                m_pos += 3;
-            } else if (m_tex.substr(m_pos, 2) == "--") {
-                m_out += "–";
-                m_pos += 2;
-            } else {
-                m_out += '-';
-                ++m_pos;
-            }
-            return;
-        default:
-            m_out += c;
-            ++m_pos;
-        }
-    }
-
-    void command()
-    {
-        ++m_pos;  // the backslash
-        if (m_pos >= m_tex.size())
-            return;
-        std::size_t start = m_pos;
-        if (is_letter(m_tex[m_pos])) {
-            while (m_pos < m_tex.size() && is_letter(m_tex[m_pos]))
-                ++m_pos;
-        } else {
-            ++m_pos;
-        }
-        std::string_view name = m_tex.substr(start, m_pos - start);
-        bool letters = is_letter(name[0]);
-        if (letters)
-            skip_spaces();
-        if (is_accent_command(name)) {
-            accent(name[0]);
-            return;
-        }
-        if (!letters) {
-            // \& \% \$ \# \_ \{ \} and a control space stand for themselves.
-            m_out += name == " " ? " " : std::string(name);
-            return;
-        }
-        if (auto text = command_text(name)) {
-            m_out += *text;
-            return;
-        }
-        // A sorting hint prints nothing; other commands print their argument.
-        if (name == "noopsort" && m_pos < m_tex.size() && m_tex[m_pos] == '{')
-            skip_group();
-    }
-
-    void accent(char mark)
-    {
-        // The letter comes bare or in braces, possibly as a dotless \i.
-        bool braced = m_pos < m_tex.size() && m_tex[m_pos] == '{';
-        if (braced)
-            ++m_pos;
-        std::string base;
-        if (m_tex.substr(m_pos, 2) == "\\i") {
-            base = "i";
-            m_pos += 2;
-            skip_spaces();
-        } else if (m_pos < m_tex.size() && m_tex[m_pos] != '}') {
-            base = std::string(1, m_tex[m_pos]);
-            ++m_pos;
-        }
-        if (braced && m_pos < m_tex.size() && m_tex[m_pos] == '}')
-            ++m_pos;
-        if (base.size() == 1)
-            for (const Composed& row : composed_letters)
-                if (row.accent == mark && row.base == base[0]) {
-                    utils::append_utf8(m_out, row.letter);
-                    return;
-                }
-        if (base.empty())
-            return;
-        m_out += base;
-        utils::append_utf8(m_out, combining_mark(mark));
-    }
-
-    void skip_spaces()
-    {
-        while (m_pos < m_tex.size() && m_tex[m_pos] == ' ')
-            ++m_pos;
-    }
-
-    void skip_group()
-    {
-        int depth = 0;
-        while (m_pos < m_tex.size()) {
-            char c = m_tex[m_pos++];
-            if (c == '\\' && m_pos < m_tex.size())
-                ++m_pos;
-            else if (c == '{')
-                ++depth;
-            else if (c == '}' && --depth == 0)
-                return;
-        }
-    }
-
-    std::string_view m_tex;
-    std::size_t m_pos = 0;
-    std::string m_out;
-};
-
-// --- names ---------------------------------------------------------------------------
 
 std::string_view trim(std::string_view s)
 {
@@ -391,6 +179,9 @@ std::optional<csl::DateParts> parse_date_parts(std::string_view text)
     parts.year = negative ? -*year : *year;
     if (fields.size() > 1) {
         auto month = parse_int(fields[1]);
+        // 13 to 16 are the seasons as the processor counts them, 21 to 24 as the files write them.
+        if (month && *month >= 21 && *month <= 24)
+            *month -= 8;
         if (!month || *month < 1 || *month > 16 || fields[1].size() != 2)
             return std::nullopt;
         parts.month = *month;
@@ -432,10 +223,20 @@ void set_date(csl::Item& item, std::string_view name, std::string_view text)
 
 // --- BibLaTeX ------------------------------------------------------------------------
 
+// The types whose `number` is the number in their series.
+bool is_numbered_in_series(std::string_view type)
+{
+    static constexpr std::string_view types[] = {"book", "mvbook", "collection", "mvcollection", "proceedings",
+                                                 "mvproceedings", "reference", "mvreference", "manual"};
+    return biblatex_part_of_book(type) || std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+
+bool is_periodical_part(std::string_view type) { return type == "article" || type == "suppperiodical" || type == "periodical"; }
+
 std::string biblatex_type(const BibEntry& entry)
 {
     const std::string& t = entry.entry_type;
-    if (t == "article") {
+    if (t == "article" || t == "periodical" || t == "suppperiodical") {
         std::string sub = bib_ascii_lower(entry.field("entrysubtype") ? entry.field("entrysubtype")->as_text() : "");
         if (sub == "magazine")
             return "article-magazine";
@@ -443,42 +244,237 @@ std::string biblatex_type(const BibEntry& entry)
             return "article-newspaper";
         return "article-journal";
     }
-    struct Row {
-        std::string_view biblatex;
-        std::string_view csl;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"book", "book"}, {"mvbook", "book"}, {"booklet", "pamphlet"}, {"collection", "book"},
         {"mvcollection", "book"}, {"proceedings", "book"}, {"mvproceedings", "book"},
         {"reference", "book"}, {"mvreference", "book"}, {"inbook", "chapter"},
         {"bookinbook", "chapter"}, {"suppbook", "chapter"}, {"incollection", "chapter"},
         {"suppcollection", "chapter"}, {"inreference", "entry-encyclopedia"},
         {"inproceedings", "paper-conference"}, {"conference", "paper-conference"},
-        {"manual", "report"}, {"report", "report"}, {"techreport", "report"},
+        {"manual", "book"}, {"report", "report"}, {"techreport", "report"},
         {"thesis", "thesis"}, {"phdthesis", "thesis"}, {"mastersthesis", "thesis"},
         {"online", "webpage"}, {"electronic", "webpage"}, {"www", "webpage"},
-        {"patent", "patent"}, {"periodical", "periodical"}, {"suppperiodical", "article-journal"},
-        {"unpublished", "manuscript"}, {"dataset", "dataset"}, {"software", "software"},
+        {"patent", "patent"}, {"unpublished", "manuscript"}, {"dataset", "dataset"}, {"software", "software"},
         {"artwork", "graphic"}, {"audio", "song"}, {"music", "song"}, {"video", "motion_picture"},
         {"movie", "motion_picture"}, {"image", "graphic"}, {"letter", "personal_communication"},
         {"jurisdiction", "legal_case"}, {"legislation", "legislation"}, {"legal", "legislation"},
         {"standard", "standard"}, {"performance", "performance"}, {"misc", "document"},
     };
-    for (const Row& row : rows)
-        if (row.biblatex == t)
-            return std::string(row.csl);
-    return "document";
+    return std::string(bib_word(rows, t).value_or("document"));
 }
 
-std::string joined_title(const BibEntry& entry, std::string_view title, std::string_view subtitle)
+// The language tag of a BibLaTeX language name (`langid`, `language`), "" when unknown.
+std::string language_tag(std::string_view name, std::string_view variant)
 {
-    const BibValue* main = entry.field(title);
-    if (!main)
+    static constexpr BibWord rows[] = {
+        {"english", "en-US"}, {"american", "en-US"}, {"usenglish", "en-US"}, {"british", "en-GB"},
+        {"ukenglish", "en-GB"}, {"canadian", "en-CA"}, {"australian", "en-AU"}, {"newzealand", "en-NZ"},
+        {"german", "de-DE"}, {"ngerman", "de-DE"}, {"austrian", "de-AT"}, {"naustrian", "de-AT"},
+        {"swissgerman", "de-CH"}, {"nswissgerman", "de-CH"}, {"french", "fr-FR"}, {"italian", "it-IT"},
+        {"spanish", "es-ES"}, {"catalan", "ca-AD"}, {"portuguese", "pt-PT"}, {"portuges", "pt-PT"},
+        {"brazil", "pt-BR"}, {"brazilian", "pt-BR"}, {"dutch", "nl-NL"}, {"danish", "da-DK"},
+        {"swedish", "sv-SE"}, {"norwegian", "nb-NO"}, {"norsk", "nb-NO"}, {"nynorsk", "nn-NO"},
+        {"finnish", "fi-FI"}, {"icelandic", "is-IS"}, {"polish", "pl-PL"}, {"czech", "cs-CZ"},
+        {"slovak", "sk-SK"}, {"slovene", "sl-SI"}, {"croatian", "hr-HR"}, {"serbian", "sr-RS"},
+        {"hungarian", "hu-HU"}, {"romanian", "ro-RO"}, {"bulgarian", "bg-BG"}, {"russian", "ru-RU"},
+        {"ukrainian", "uk-UA"}, {"greek", "el-GR"}, {"latin", "la"}, {"turkish", "tr-TR"},
+        {"hebrew", "he-IL"}, {"arabic", "ar"}, {"estonian", "et-EE"}, {"latvian", "lv-LV"},
+        {"lithuanian", "lt-LT"}, {"basque", "eu"}, {"welsh", "cy-GB"}, {"japanese", "ja-JP"},
+        {"chinese", "zh-CN"}, {"korean", "ko-KR"}, {"vietnamese", "vi-VN"}, {"thai", "th-TH"},
+    };
+    std::string lower = bib_ascii_lower(trim(name));
+    if (lower.starts_with("lang"))  // `language` names a language as a key, "langgerman"
+        lower.erase(0, 4);
+    if (lower == "english" || lower == "american") {
+        std::string v = bib_ascii_lower(variant);
+        if (v.find("british") != std::string::npos || v.find("uk") != std::string::npos)
+            return "en-GB";
+        if (v.find("australian") != std::string::npos)
+            return "en-AU";
+        if (v.find("canadian") != std::string::npos)
+            return "en-CA";
+    }
+    return std::string(bib_word(rows, lower).value_or(""));
+}
+
+// The English text of a BibLaTeX localisation key: report and patent types, series,
+// countries, publication states. Nothing for a text that is no key.
+std::optional<std::string_view> localisation_key(std::string_view key)
+{
+    static constexpr BibWord rows[] = {
+        {"techreport", "technical report"}, {"resreport", "research report"}, {"phdthesis", "PhD thesis"},
+        {"mathesis", "Master’s thesis"}, {"candthesis", "Candidate thesis"}, {"software", "computer software"},
+        {"datacd", "CD-ROM"}, {"audiocd", "audio CD"}, {"patent", "patent"}, {"patentde", "German patent"},
+        {"patenteu", "European patent"}, {"patentfr", "French patent"}, {"patentuk", "British patent"},
+        {"patentus", "U.S. patent"}, {"patreq", "patent request"}, {"patreqde", "German patent request"},
+        {"patreqeu", "European patent request"}, {"patreqfr", "French patent request"},
+        {"patrequk", "British patent request"}, {"patrequs", "U.S. patent request"},
+        {"newseries", "new series"}, {"oldseries", "old series"}, {"countryde", "Germany"},
+        {"countryeu", "European Union"}, {"countryep", "European Union"}, {"countryfr", "France"},
+        {"countryuk", "United Kingdom"}, {"countryus", "USA"}, {"inpreparation", "in preparation"},
+        {"submitted", "submitted"}, {"forthcoming", "forthcoming"}, {"inpress", "in press"},
+        {"prepublished", "pre-published"},
+    };
+    return bib_word(rows, bib_ascii_lower(trim(key)));
+}
+
+std::string english_ordinal(std::string_view digits)
+{
+    int n = parse_int(digits).value_or(0);
+    std::string_view suffix = "th";
+    if (n % 100 < 11 || n % 100 > 13) {
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
+    }
+    return std::string(digits) + std::string(suffix);
+}
+
+// The fields of one entry read as the processor's texts.
+class BiblatexFields {
+public:
+    explicit BiblatexFields(const BibEntry& entry) : m_entry(entry)
+    {
+        const BibValue* lang = entry.field("langid");
+        if (!lang)
+            lang = entry.field("hyphenation");
+        if (lang) {
+            const BibValue* options = entry.field("langidopts");
+            m_language = language_tag(lang->as_text(), options ? options->as_text() : "");
+        } else if (const BibValue* language = entry.field("language")) {
+            // The first language of the work's list.
+            auto first = split_top_level(language->as_text(), "and", true);
+            m_language = language_tag(first.front(), "");
+        }
+        // Without a language the work is taken to be English, the style language's default.
+        m_english = m_language.empty() || m_language.starts_with("en");
+    }
+
+    [[nodiscard]] const std::string& language() const { return m_language; }
+    [[nodiscard]] bool has(std::string_view name) const { return m_entry.field(name) != nullptr; }
+    [[nodiscard]] std::string_view raw(std::string_view name) const
+    {
+        const BibValue* v = m_entry.field(name);
+        return v ? trim(v->as_text()) : std::string_view();
+    }
+
+    // A text as it stands; a localisation key is its text.
+    [[nodiscard]] std::string text(std::string_view name) const
+    {
+        if (auto key = localisation_key(raw(name)))
+            return markup_escape(*key);
+        return tex_runs_markup(tex_runs(raw(name)));
+    }
+
+    // The plain characters, for dates and numbers.
+    [[nodiscard]] std::string plain(std::string_view name) const { return biblatex_plain_text(raw(name)); }
+
+    // A title, made sentence case in an English work.
+    [[nodiscard]] std::string title(std::string_view name) const
+    {
+        auto key = localisation_key(raw(name));
+        TexRuns runs = key ? TexRuns{{TexRun::Kind::Text, std::string(*key), false}} : tex_runs(raw(name));
+        if (m_english)
+            sentence_case(runs);
+        return tex_runs_markup(runs);
+    }
+
+    // A title with its subtitle after a colon and its addon after a full stop.
+    [[nodiscard]] std::string full_title(std::string_view name, std::string_view subtitle, std::string_view addon,
+                                         bool titles = true) const
+    {
+        auto read = [&](std::string_view field) { return titles ? title(field) : text(field); };
+        std::string out = read(name);
+        if (out.empty())
+            return out;
+        if (std::string sub = read(subtitle); !sub.empty())
+            out += ": " + sub;
+        if (std::string add = read(addon); !add.empty())
+            out += ". " + add;
+        return out;
+    }
+
+    // A list of literals ("Berlin and New York") joined as one text, keys resolved.
+    [[nodiscard]] std::string list(std::string_view name) const
+    {
+        std::string out;
+        for (std::string_view part : split_top_level(raw(name), "and", true)) {
+            part = trim(part);
+            if (part.empty())
+                continue;
+            std::string one = localisation_key(part) ? markup_escape(*localisation_key(part)) : tex_runs_markup(tex_runs(part));
+            out += (out.empty() ? "" : "; ") + one;
+        }
+        return out;
+    }
+
+private:
+    const BibEntry& m_entry;
+    std::string m_language;
+    bool m_english = true;
+};
+
+// A series: a localisation key, a number ("3rd series") or a title.
+std::string series_title(const BiblatexFields& f)
+{
+    std::string_view raw = f.raw("series");
+    if (!raw.empty() && std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return english_ordinal(raw) + " series";
+    return f.title("series");
+}
+
+// The date of `prefix`date, or of the older `prefix`year, `prefix`month and `prefix`day.
+void set_biblatex_date(csl::Item& item, std::string_view variable, const BiblatexFields& f, std::string_view prefix)
+{
+    std::string field(prefix);
+    if (f.has(field + "date")) {
+        set_date(item, variable, f.plain(field + "date"));
+        return;
+    }
+    std::string when = f.plain(field + "year");
+    if (when.empty())
+        return;
+    if (auto m = parse_int(f.plain(field + "month")); m && *m >= 1 && *m <= 12) {
+        when += (*m < 10 ? "-0" : "-") + std::to_string(*m);
+        if (auto d = parse_int(f.plain(field + "day")); d && *d >= 1 && *d <= 31)
+            when += (*d < 10 ? "-0" : "-") + std::to_string(*d);
+    }
+    set_date(item, variable, when);
+}
+
+// The address of an electronic version: the `url`, else the `eprint` of a known archive.
+std::string eprint_url(const BiblatexFields& f)
+{
+    std::string eprint(f.raw("eprint"));
+    if (eprint.empty())
         return {};
-    std::string out = biblatex_plain_text(main->as_text());
-    if (const BibValue* sub = entry.field(subtitle))
-        out += ": " + biblatex_plain_text(sub->as_text());
-    return out;
+    std::string type = bib_ascii_lower(f.raw("eprinttype"));
+    if (type.empty())
+        type = bib_ascii_lower(f.raw("archiveprefix"));
+    if (type == "arxiv")
+        return "https://arxiv.org/abs/" + eprint;
+    if (type == "jstor")
+        return "https://www.jstor.org/stable/" + eprint;
+    if (type == "pubmed")
+        return "https://www.ncbi.nlm.nih.gov/pubmed/" + eprint;
+    if (type == "googlebooks")
+        return "https://books.google.com?id=" + eprint;
+    if (type == "hdl")
+        return "https://hdl.handle.net/" + eprint;
+    return {};
+}
+
+// A URL is not TeX: only the braces around it go.
+std::string bare_url(std::string_view text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '{' && c != '}')
+            out += c;
+    return markup_escape(out);
 }
 
 csl::Item biblatex_item(const BibEntry& entry)
@@ -486,93 +482,118 @@ csl::Item biblatex_item(const BibEntry& entry)
     csl::Item item;
     item.id = entry.key;
     item.type = biblatex_type(entry);
-    auto text = [&](std::string_view name) -> std::string {
-        const BibValue* v = entry.field(name);
-        return v ? biblatex_plain_text(v->as_text()) : std::string();
-    };
-    bool is_article = entry.entry_type == "article" || entry.entry_type == "suppperiodical";
+    const BiblatexFields f(entry);
+    const std::string& t = entry.entry_type;
+    const bool part_of_book = biblatex_part_of_book(t);
+    const bool periodical = t == "periodical";
 
-    std::string title = joined_title(entry, "title", "subtitle");
-    if (std::string addon = text("titleaddon"); !addon.empty())
-        title += ". " + addon;
-    set_var(item, "title", std::move(title));
-    set_var(item, "title-short", text("shorttitle"));
-    std::string container = joined_title(entry, "journaltitle", "journalsubtitle");
-    if (container.empty())
-        container = text("journal");
-    if (container.empty())
-        container = joined_title(entry, "booktitle", "booksubtitle");
-    if (container.empty())
-        container = joined_title(entry, "maintitle", "mainsubtitle");
-    set_var(item, "container-title", std::move(container));
-    set_var(item, "container-title-short", text("shortjournal"));
-    set_var(item, "collection-title", text("series"));
-    set_var(item, "volume", text("volume"));
-    set_var(item, "number-of-volumes", text("volumes"));
-    if (is_article) {
-        set_var(item, "issue", text("number"));
-        set_var_if_absent(item, "issue", text("issue"));
-    } else if (entry.field("series")) {
-        set_var(item, "collection-number", text("number"));
+    // Titles. A periodical's issue is the work, the periodical its container.
+    if (periodical && f.has("issuetitle")) {
+        set_var(item, "title", f.full_title("issuetitle", "issuesubtitle", "issuetitleaddon"));
+        set_var(item, "container-title", f.full_title("title", "subtitle", "titleaddon", false));
     } else {
-        set_var(item, "number", text("number"));
+        set_var(item, "title", f.full_title("title", "subtitle", "titleaddon"));
     }
-    set_var(item, "page", text("pages"));
-    set_var(item, "number-of-pages", text("pagetotal"));
-    set_var(item, "edition", text("edition"));
-    set_var(item, "chapter-number", text("chapter"));
-    set_var(item, "publisher", text("publisher"));
-    for (std::string_view field : {"institution", "school", "organization"})
-        set_var_if_absent(item, "publisher", text(field));
-    set_var(item, "publisher-place", text("location"));
-    set_var_if_absent(item, "publisher-place", text("address"));
-    set_var(item, "event-title", text("eventtitle"));
-    set_var(item, "event", text("eventtitle"));
-    set_var(item, "event-place", text("venue"));
-    set_var(item, "DOI", text("doi"));
-    set_var(item, "ISBN", text("isbn"));
-    set_var(item, "ISSN", text("issn"));
-    set_var(item, "PMID", text("pmid"));
-    set_var(item, "PMCID", text("pmcid"));
-    // A URL is not TeX: only the braces around it go.
-    if (const BibValue* url = entry.field("url")) {
-        std::string out;
-        for (char c : url->as_text())
-            if (c != '{' && c != '}')
-                out += c;
-        set_var(item, "URL", std::move(out));
+    set_var(item, "title-short", f.title("shorttitle"));
+    if (!periodical || !f.has("issuetitle")) {
+        std::string container = f.full_title("journaltitle", "journalsubtitle", "journaltitleaddon", false);
+        if (container.empty())
+            container = f.text("journal");
+        if (container.empty() && part_of_book)
+            container = f.full_title("booktitle", "booksubtitle", "booktitleaddon");
+        if (container.empty() && part_of_book)
+            container = f.full_title("maintitle", "mainsubtitle", "maintitleaddon");
+        set_var(item, "container-title", std::move(container));
     }
-    set_var(item, "note", text("note"));
-    set_var(item, "abstract", text("abstract"));
-    set_var(item, "annote", text("annotation"));
-    set_var(item, "language", text("language"));
-    set_var(item, "medium", text("howpublished"));
-    set_var(item, "version", text("version"));
-    set_var(item, "genre", text("type"));
-    if (entry.entry_type == "phdthesis")
-        set_var_if_absent(item, "genre", "PhD thesis");
-    else if (entry.entry_type == "mastersthesis")
-        set_var_if_absent(item, "genre", "Master's thesis");
+    set_var(item, "container-title-short", f.text("shortjournal"));
+    // The series; without one, the work of many volumes that this volume, or the book
+    // this part is in, belongs to.
+    set_var(item, "collection-title", series_title(f));
+    if (f.has("booktitle") || !part_of_book)
+        set_var_if_absent(item, "collection-title", f.full_title("maintitle", "mainsubtitle", "maintitleaddon"));
 
+    // Numbers.
+    std::string volume = f.text("volume");
+    if (std::string part = f.text("part"); !part.empty())
+        volume = volume.empty() ? part : volume + "." + part;
+    set_var(item, "volume", std::move(volume));
+    set_var(item, "number-of-volumes", f.text("volumes"));
+    if (is_periodical_part(t)) {
+        std::string issue = f.text("number");
+        if (std::string more = f.text("issue"); !more.empty())
+            issue = issue.empty() ? more : issue + ", " + more;
+        set_var(item, "issue", std::move(issue));
+    } else if (is_numbered_in_series(t) || f.has("series")) {
+        set_var(item, "collection-number", f.text("number"));
+    } else {
+        set_var(item, "number", f.text("number"));
+    }
+    set_var(item, "page", f.text("pages"));
+    set_var(item, "number-of-pages", f.text("pagetotal"));
+    set_var(item, "edition", f.text("edition"));
+    set_var(item, "chapter-number", f.text("chapter"));
+    set_var(item, "version", f.text("version"));
+
+    // Who published it, and where.
+    std::string publisher;
+    for (std::string_view field : {"school", "institution", "organization", "howpublished", "publisher"})
+        if (std::string one = field == std::string_view("howpublished") ? f.text(field) : f.list(field); !one.empty())
+            publisher += (publisher.empty() ? "" : "; ") + one;
+    set_var(item, "publisher", std::move(publisher));
+    std::string place = f.list("location");
+    if (place.empty())
+        place = f.list("address");
+    set_var(item, t == "patent" ? "jurisdiction" : "publisher-place", std::move(place));
+    set_var(item, "original-publisher", f.list("origpublisher"));
+    set_var(item, "original-publisher-place", f.list("origlocation"));
+    set_var(item, "original-title", f.title("origtitle"));
+    set_var(item, "event-title", f.title("eventtitle"));
+    set_var(item, "event", f.title("eventtitle"));
+    set_var(item, "event-place", f.text("venue"));
+
+    // Identifiers and addresses.
+    set_var(item, "DOI", bare_url(f.raw("doi")));
+    set_var(item, "ISBN", f.text("isbn"));
+    set_var(item, "ISSN", f.text("issn"));
+    set_var(item, "PMID", f.text("pmid"));
+    set_var(item, "PMCID", f.text("pmcid"));
+    set_var(item, "call-number", f.text("library"));
+    std::string url = bare_url(f.raw("url"));
+    if (url.empty())
+        url = markup_escape(eprint_url(f));
+    set_var(item, "URL", std::move(url));
+
+    // Notes and descriptions.
+    std::string note = f.text("note");
+    if (std::string addendum = f.text("addendum"); !addendum.empty())
+        note += (note.empty() ? "" : ". ") + addendum;
+    set_var(item, "note", std::move(note));
+    set_var(item, "abstract", f.text("abstract"));
+    set_var(item, "annote", f.text("annotation"));
+    set_var(item, "status", f.text("pubstate"));
+    set_var(item, "language", f.language());
+    set_var(item, "genre", f.text("type"));
+    if (t == "phdthesis")
+        set_var_if_absent(item, "genre", markup_escape(*localisation_key("phdthesis")));
+    else if (t == "mastersthesis")
+        set_var_if_absent(item, "genre", markup_escape(*localisation_key("mathesis")));
+
+    // BibLaTeX's default leaves prefixes out of sorting and short names.
+    std::string options = bib_ascii_lower(f.raw("options"));
+    bool useprefix = false;
+    if (std::size_t at = options.find("useprefix"); at != std::string::npos) {
+        std::string_view rest = std::string_view(options).substr(at + 9);
+        useprefix = !rest.starts_with("=false") && !rest.starts_with(" =false") && !rest.starts_with("= false");
+    }
     for (auto [field, variable] : {std::pair{"author", "author"}, std::pair{"editor", "editor"},
                                    std::pair{"translator", "translator"}, std::pair{"bookauthor", "container-author"}})
         if (const BibValue* v = entry.field(field))
-            set_names(item, variable, biblatex_names(v->as_text()));
+            set_names(item, variable, biblatex_names(v->as_text(), useprefix));
 
-    if (const BibValue* date = entry.field("date")) {
-        set_date(item, "issued", date->as_text());
-    } else if (const BibValue* year = entry.field("year")) {
-        std::string when = biblatex_plain_text(year->as_text());
-        if (const BibValue* month = entry.field("month"); month && parse_int(month->as_text())) {
-            int m = *parse_int(month->as_text());
-            if (m >= 1 && m <= 12)
-                when += (m < 10 ? "-0" : "-") + std::to_string(m);
-        }
-        set_date(item, "issued", when);
-    }
-    set_date(item, "accessed", text("urldate"));
-    set_date(item, "event-date", text("eventdate"));
-    set_date(item, "original-date", text("origdate"));
+    set_biblatex_date(item, "issued", f, "");
+    set_biblatex_date(item, "accessed", f, "url");
+    set_biblatex_date(item, "event-date", f, "event");
+    set_biblatex_date(item, "original-date", f, "orig");
     return item;
 }
 
@@ -695,11 +716,7 @@ std::string yaml_type(const BibEntry& entry)
             return "chapter";
         return type == "entry" ? "entry" : "article";
     }
-    struct Row {
-        std::string_view yaml;
-        std::string_view csl;
-    };
-    static constexpr Row rows[] = {
+    static constexpr BibWord rows[] = {
         {"book", "book"}, {"anthology", "book"}, {"proceedings", "book"}, {"reference", "book"},
         {"report", "report"}, {"thesis", "thesis"}, {"web", "webpage"}, {"blog", "post-weblog"},
         {"post", "post"}, {"thread", "post"}, {"patent", "patent"}, {"case", "legal_case"},
@@ -709,10 +726,7 @@ std::string yaml_type(const BibEntry& entry)
         {"conference", "event"}, {"exhibition", "event"}, {"anthos", "chapter"}, {"scene", "chapter"},
         {"original", "document"}, {"misc", "document"},
     };
-    for (const Row& row : rows)
-        if (row.yaml == type)
-            return std::string(row.csl);
-    return "document";
+    return std::string(bib_word(rows, type).value_or("document"));
 }
 
 // The publisher, as a text or as a group of its name and location.
@@ -809,22 +823,37 @@ csl::Item yaml_item(const BibEntry& entry)
         if (const BibValue* grand = first_parent(*parent))
             set_var(item, "collection-title", yaml_text(grand->field("title")));
     }
+    // The texts are plain: none of their characters is markup.
+    for (auto& [name, value] : item.variables)
+        value = markup_escape(value);
     return item;
 }
 
 } // namespace
 
-std::string biblatex_plain_text(std::string_view tex)
+bool biblatex_part_of_book(std::string_view entry_type)
 {
-    return TexReader(tex).run();
+    static constexpr std::string_view types[] = {"inbook", "bookinbook", "suppbook", "incollection",
+                                                 "suppcollection", "inreference", "inproceedings", "conference"};
+    return std::find(std::begin(types), std::end(types), entry_type) != std::end(types);
 }
 
-std::vector<csl::Name> biblatex_names(std::string_view tex)
+std::string biblatex_plain_text(std::string_view tex)
+{
+    return tex_runs_plain(tex_runs(tex));
+}
+
+std::vector<csl::Name> biblatex_names(std::string_view tex, bool useprefix)
 {
     std::vector<csl::Name> names;
     for (std::string_view part : split_top_level(trim(tex), "and", true))
-        if (auto name = biblatex_name(part))
+        if (auto name = biblatex_name(part)) {
+            // Unless the entry uses its prefixes, "von" is dropped where a name is short
+            // or sorted: "Brandt, Ahasver von".
+            if (!useprefix)
+                std::swap(name->dropping_particle, name->non_dropping_particle);
             names.push_back(std::move(*name));
+        }
     return names;
 }
 

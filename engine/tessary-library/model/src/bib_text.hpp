@@ -1,6 +1,9 @@
-// bib_text.hpp - ASCII case folding, as bibliography names and extensions are compared.
+// bib_text.hpp - ASCII case folding, as bibliography names and extensions are compared,
+// and the word tables the readers translate names with.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,22 @@ namespace tessary::model {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// One row of a table that gives a word for a name: a type, a language, a command.
+struct BibWord {
+    std::string_view name;
+    std::string_view word;
+};
+
+// The word of the row named `name`, if there is one.
+template <std::size_t N>
+[[nodiscard]] constexpr std::optional<std::string_view> bib_word(const BibWord (&rows)[N], std::string_view name)
+{
+    for (const BibWord& row : rows)
+        if (row.name == name)
+            return row.word;
+    return std::nullopt;
 }
 
 } // namespace tessary::model

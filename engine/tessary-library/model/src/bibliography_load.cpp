@@ -28,18 +28,11 @@ bool is_own_field(std::string_view name)
     return std::find(std::begin(own), std::end(own), name) != std::end(own);
 }
 
-bool is_part_of_book(std::string_view type)
-{
-    static constexpr std::string_view types[] = {"inbook",         "bookinbook",  "suppbook", "incollection",
-                                                 "suppcollection", "inreference", "inproceedings", "conference"};
-    return std::find(std::begin(types), std::end(types), type) != std::end(types);
-}
-
 // The name a parent's field takes in a cross-referencing child: a book's title is the
 // container of a part of it, a periodical's title the journal of an article.
 std::string_view inherited_name(std::string_view child_type, std::string_view field)
 {
-    if (is_part_of_book(child_type)) {
+    if (biblatex_part_of_book(child_type)) {
         if (field == "title")
             return "booktitle";
         if (field == "subtitle")

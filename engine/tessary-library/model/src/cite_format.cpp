@@ -19,6 +19,7 @@
 #include "tessary/loading/data_source.hpp"
 #include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
+#include "tessary/model/content_walk.hpp"
 #include "tessary/model/emphasis_elems.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_elem.hpp"
@@ -251,6 +252,23 @@ std::string locale_code(const std::optional<FigureLocale>& locale)
     return std::string(text::lang_to_eco_string(locale->lang, locale->region).view());
 }
 
+// "23", "3027-30", "12, 15": digits joined by hyphens, dashes, commas and spaces.
+bool is_bare_page_locator(std::string_view text)
+{
+    bool digit = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (text.substr(i, 3) == "\u2013") {
+            i += 2;
+        } else if (c != '-' && c != ',' && c != ' ') {
+            return false;
+        }
+    }
+    return digit && text.front() >= '0' && text.front() <= '9';
+}
+
 struct GroupRecord {
     fnd::Location location;
     std::vector<std::optional<fnd::Content>> supplements;
@@ -302,8 +320,15 @@ diag::SourceResult<BibliographyOutputRef> generate(const intro::LayoutIndexHandl
             ci.item = *item;
             std::optional<fnd::Content> supplement;
             if (fields.supplement && fields.supplement->content) {
-                supplement = *fields.supplement->content;
-                ci.locator = csl::Locator{"", "", true};
+                // A bare page number or range is a page locator that the style labels
+                // and shortens; any other supplement is shown as written.
+                std::string text = content_plain_text(*fields.supplement->content);
+                if (is_bare_page_locator(text)) {
+                    ci.locator = csl::Locator{"page", std::move(text), false};
+                } else {
+                    supplement = *fields.supplement->content;
+                    ci.locator = csl::Locator{"", "", true};
+                }
             }
             const std::optional<CiteForm> form = fields.form ? fields.form->choice : std::optional(CiteForm::Normal);
             if (!form) {

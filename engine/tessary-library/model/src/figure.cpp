@@ -153,7 +153,7 @@ diag::SourceResult<fnd::Styles> figure_set(fnd::EngineContext&, fnd::Arguments& 
 
 fnd::Scope figure_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define(fnd::Str("caption"), fnd::Value(fnd::Func(FigureCaptionElem::table)));
     return scope;
 }

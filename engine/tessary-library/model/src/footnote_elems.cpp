@@ -146,7 +146,7 @@ diag::SourceResult<fnd::Styles> footnote_elems_set_entry(fnd::EngineContext&, fn
 
 fnd::Scope footnote_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define(fnd::Str("entry"), fnd::Value(fnd::Func(FootnoteEntryElem::table)));
     return scope;
 }

@@ -319,7 +319,7 @@ const void* list_capabilities(fnd::CapabilityId id)
 template <typename Item>
 fnd::Scope item_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define(fnd::Str("item"), fnd::Value(fnd::Func(Item::table)));
     return scope;
 }

@@ -211,7 +211,7 @@ fnd::Str outline_local_name(std::string_view lang, std::optional<std::string_vie
 
 fnd::Scope outline_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define(fnd::Str("entry"), fnd::Value(fnd::Func(OutlineEntryElem::table)));
     return scope;
 }

@@ -400,7 +400,7 @@ const fnd::FuncTable page_fn{"page", "Page", "The page number of the listed elem
 
 fnd::Scope outline_entry_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     for (const fnd::FuncTable* f : {&indented_fn, &prefix_fn, &inner_fn, &body_fn, &page_fn})
         scope.define(fnd::Str(f->name), fnd::Value(fnd::Func(*f)));
     return scope;

@@ -129,7 +129,7 @@ const void* par_capabilities(fnd::CapabilityId id)
 // The scope of `par` holds the line numbering element as `line`.
 fnd::Scope scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define(fnd::Str("line"), fnd::Value(fnd::Func(ParLineElem::table)));
     return scope;
 }

@@ -22,6 +22,8 @@ std::string render_name(const csl::Name& n)
     std::string out = n.family;
     if (!n.non_dropping_particle.empty())
         out = n.non_dropping_particle + "|" + out;
+    if (!n.dropping_particle.empty())
+        out = "(" + n.dropping_particle + ")" + out;
     out += "/" + n.given;
     if (!n.suffix.empty())
         out += "/" + n.suffix;
@@ -77,6 +79,8 @@ TEST(BibCslItemTest, TexTextNamesAndDates)
         {"\\'q", "q\u0301"},  // no precomposed form: a combining mark
         {"dangling \\", "dangling "},
         {"\\'", ""},
+        {"Hemingway's ``Style'' and `Jake'", "Hemingway’s “Style” and ‘Jake’"},
+        {"\\mkbibquote{Q} \\textsc{sc} a\\hyphen b \\TeX book", "Q sc a-b TeXbook"},
     };
     for (auto [tex, plain] : texts)
         EXPECT_EQ(biblatex_plain_text(tex), plain) << tex;
@@ -84,9 +88,9 @@ TEST(BibCslItemTest, TexTextNamesAndDates)
     const std::pair<std::string_view, std::string_view> names[] = {
         {"Tolkien, J. R. R.", "Tolkien/J. R. R."},
         {"Ng, Mai and {van der Berg}, Piet", "Ng/Mai; van der Berg/Piet"},
-        {"van der Berg, Piet", "van der|Berg/Piet"},
-        {"Ludwig van Beethoven", "van|Beethoven/Ludwig"},
-        {"Jean de la Fontaine", "de la|Fontaine/Jean"},
+        {"van der Berg, Piet", "(van der)Berg/Piet"},  // a prefix left out of sorting
+        {"Ludwig van Beethoven", "(van)Beethoven/Ludwig"},
+        {"Jean de la Fontaine", "(de la)Fontaine/Jean"},
         {"Mai Ng AND Piet Berg", "Ng/Mai; Berg/Piet"},
         {"King, Jr, Martin Luther", "King/Martin Luther/Jr"},
         {"{Society of Quiet Engines}", "{Society of Quiet Engines}"},
@@ -96,6 +100,7 @@ TEST(BibCslItemTest, TexTextNamesAndDates)
     };
     for (auto [tex, rendered] : names)
         EXPECT_EQ(render_names(biblatex_names(tex)), rendered) << tex;
+    EXPECT_EQ(render_names(biblatex_names("van der Berg, Piet", true)), "van der|Berg/Piet");
 
     const std::pair<std::string_view, std::string_view> dates[] = {
         {"1954", "1954-0-0"},
@@ -106,6 +111,8 @@ TEST(BibCslItemTest, TexTextNamesAndDates)
         {"1850~", "1850-0-0~"},
         {"-0044-03-15", "-44-3-15"},
         {"2021-13", "2021-13-0"},  // spring
+        {"2021-24", "2021-16-0"},  // winter
+        {"2021-25", "'2021-25'"},
         {"2021-4", "'2021-4'"},
         {"Spring 1999", "'Spring 1999'"},
         {"2021-02-40", "'2021-02-40'"},
@@ -132,18 +139,20 @@ TEST(BibCslItemTest, FieldsOfBothFormatsBecomeVariables)
     ASSERT_EQ(yaml->size(), 3u);
     EXPECT_EQ(yaml->format, BibFormat::Yaml);
     const std::string_view expected_bib[] = {
-        "book | publisher=Allen & Unwin publisher-place=London title=The Fellowship of the Ring | author: "
+        // English titles in sentence case, braces keeping their case.
+        "book | publisher=Allen <span class=\"nocase\">&amp;</span> Unwin publisher-place=London title=The fellowship of the ring | author: "
         "Tolkien/J. R. R. | issued: 1954-0-0",
         "article-journal | DOI=10.0000/jqe.2021.7.12 container-title=Journal of Quiet Engines issue=2 page=12–34 "
-        "title=Counting Cogs at Night volume=7 | author: Ng/Mai; van der Berg/Piet | issued: 2021-4-0",
-        "webpage | URL=https://example.org/engine%20room title=The Engine Room | accessed: 2024-5-1",
+        "title=Counting <span class=\"nocase\">Cogs</span> at night volume=7 | author: Ng/Mai; van der Berg/Piet | "
+        "issued: 2021-4-0",
+        "webpage | URL=https://example.org/engine%20room title=The engine room | accessed: 2024-5-1",
     };
     const std::string_view expected_yaml[] = {
-        "book | publisher=Allen & Unwin publisher-place=London title=The Fellowship of the Ring | author: "
+        "book | publisher=Allen &amp; Unwin publisher-place=London title=The Fellowship of the Ring | author: "
         "Tolkien/J. R. R. | issued: 1954-0-0",
         "article-journal | DOI=10.0000/jqe.2021.7.12 container-title=Journal of Quiet Engines issue=2 page=12-34 "
         "title=Counting Cogs at Night volume=007 | author: Ng/Mai; van der|Berg/Piet | issued: 2021-4-0",
-        "document | publisher=Allen & Unwin publisher-place=London title=The Fellowship of the Ring",
+        "document | publisher=Allen &amp; Unwin publisher-place=London title=The Fellowship of the Ring",
     };
     for (std::size_t i = 0; i < 3; ++i) {
         csl::Item from_bib = bib_entry_to_csl_item(bib->entries[i], BibFormat::Biblatex);
@@ -172,6 +181,93 @@ TEST(BibCslItemTest, FieldsOfBothFormatsBecomeVariables)
     EXPECT_EQ(render_item(bib_entry_to_csl_item(nested->entries[0], BibFormat::Yaml)),
               "paper-conference | URL=https://x.org collection-title=Series container-title=P title=C | editor: "
               "Ed/A | accessed: 2022-1-2 | issued: 2020-0-0");
+}
+
+// One variable, name list or date of an item, "type" for its type, "(none)" when absent.
+std::string part_of(const csl::Item& item, std::string_view what)
+{
+    if (what == "type")
+        return item.type;
+    if (auto v = item.variables.find(what); v != item.variables.end())
+        return v->second;
+    if (auto n = item.names.find(what); n != item.names.end())
+        return render_names(n->second);
+    if (auto d = item.dates.find(what); d != item.dates.end())
+        return render_date(d->second);
+    return "(none)";
+}
+
+TEST(BibCslItemTest, BiblatexFieldsAsTheStylesReadThem)
+{
+    const struct {
+        std::string_view bib;
+        std::string_view what;
+        std::string_view expected;
+    } cases[] = {
+        // English Title Case becomes sentence case, but for braces, acronyms, the start and after a colon or a stop.
+        {"@article{a, title = {Higher-Dimensional Algebra {V}: 2-Groups and the {NASA} Way. A Study}}", "title",
+         "Higher-dimensional algebra <span class=\"nocase\">V</span>: 2-groups and the <span class=\"nocase\">NASA</span> way. A study"},
+        {"@article{a, title = {bond strain: efficient catalysts for the {Heck} reaction}}", "title",
+         "Bond strain: Efficient catalysts for the <span class=\"nocase\">Heck</span> reaction"},
+        {"@book{a, title = {Aristotle's \\mkbibquote{De Motu Animalium} Again}}", "title", "Aristotle’s <q>De Motu Animalium</q> again"},
+        {"@book{a, title = {The USA, an iPhone and {\\\"O}sterreich}}", "title", "The USA, an iPhone and <span class=\"nocase\">Ö</span>sterreich"},
+        {"@book{a, title = {On \\mkbibquote{Small} and \\emph{Large} \\textsc{Caps} \\& {\\em Old}}}", "title",
+         "On <q>Small</q> and <i>large</i> <sc>caps</sc> &amp; <i><span class=\"nocase\">Old</span></i>"},
+        // The language of the work: from langid (and its variant), else from language.
+        {"@book{a, title = {Die Kunst des Testens}, langid = {german}}", "title", "Die Kunst des Testens"},
+        {"@book{a, title = {Die Kunst}, langid = {ngerman}}", "language", "de-DE"},
+        {"@book{a, langid = {english}, langidopts = {variant=british}}", "language", "en-GB"},
+        {"@book{a, title = {Le Livre Rouge}, language = {french}}", "title", "Le Livre Rouge"},
+        {"@book{a, title = {Old Words}, language = {langlatin and english}}", "language", "la"},
+        // Lists of literals joined as the style language joins them; braces keep an "and".
+        {"@book{a, location = {Berlin and New York}}", "publisher-place", "Berlin; New York"},
+        {"@report{a, institution = {Inst}, publisher = {Alpha and {Beta and Co}}}", "publisher",
+         "Inst; Alpha; <span class=\"nocase\">Beta and Co</span>"},
+        // Localisation keys are their texts.
+        {"@report{a, type = {resreport}}", "genre", "research report"},
+        {"@thesis{a, type = {phdthesis}}", "genre", "PhD thesis"},
+        {"@mastersthesis{a}", "genre", "Master’s thesis"},
+        {"@article{a, series = {newseries}}", "collection-title", "New series"},
+        {"@article{a, series = 3}", "collection-title", "3rd series"},
+        {"@article{a, series = 12}", "collection-title", "12th series"},
+        {"@patent{a, location = {countryfr and countryuk}}", "jurisdiction", "France; United Kingdom"},
+        {"@patent{a, type = {patentus}}", "genre", "U.S. patent"},
+        // Fields that reach variables of their own.
+        {"@online{a, eprint = {1234.5678}, eprinttype = {arXiv}}", "URL", "https://arxiv.org/abs/1234.5678"},
+        {"@book{a, eprint = {ABC}, eprinttype = {googlebooks}}", "URL", "https://books.google.com?id=ABC"},
+        {"@online{a, url = {https://x.org/a?b&c}, eprint = {1}, eprinttype = {arxiv}}", "URL", "https://x.org/a?b&amp;c"},
+        {"@inproceedings{a, booktitle = {Big Book}, booktitleaddon = {Proceedings of Things}}", "container-title",
+         "Big book. Proceedings of things"},
+        {"@book{a, volume = 7, part = 2}", "volume", "7.2"},
+        {"@book{a, origyear = 1781, origmonth = 4}", "original-date", "1781-4-0"},
+        {"@book{a, note = {A note}, addendum = {More}}", "note", "A note. More"},
+        {"@periodical{a, title = {Computers and Graphics}, issuetitle = {Semantic {3D} Media}, number = 4}", "title",
+         "Semantic <span class=\"nocase\">3D</span> media"},
+        {"@periodical{a, title = {Computers and Graphics}, issuetitle = {Semantic Media}, number = 4}", "container-title",
+         "Computers and Graphics"},
+        {"@periodical{a, title = {Computers and Graphics}, number = 4}", "issue", "4"},
+        {"@book{a, number = 75}", "collection-number", "75"},
+        // Types and containers.
+        {"@manual{a}", "type", "book"},
+        {"@periodical{a}", "type", "article-journal"},
+        {"@collection{a, title = {T}, booktitle = {B}}", "container-title", "(none)"},
+        {"@book{a, title = {The TeXbook}, maintitle = {Computers and Typesetting}}", "collection-title",
+         "Computers and typesetting"},
+        {"@book{a, maintitle = {Works}, series = {Library}}", "collection-title", "Library"},
+        {"@inbook{a, booktitle = {Volume Five}, maintitle = {Works}}", "container-title", "Volume five"},
+        {"@inbook{a, booktitle = {Volume Five}, maintitle = {Works}}", "collection-title", "Works"},
+        {"@inbook{a, maintitle = {Works}}", "container-title", "Works"},
+        // Prefixes kept with the family name only when the entry uses them.
+        {"@book{a, author = {von Brandt, Ahasver}}", "author", "(von)Brandt/Ahasver"},
+        {"@book{a, author = {von Brandt, Ahasver}, options = {useprefix=true}}", "author", "von|Brandt/Ahasver"},
+        {"@book{a, author = {von Brandt, Ahasver}, options = {useprefix=false}}", "author", "(von)Brandt/Ahasver"},
+    };
+    for (const auto& c : cases) {
+        auto library = biblatex_read(c.bib);
+        ASSERT_TRUE(library.has_value()) << c.bib;
+        ASSERT_EQ(library->size(), 1u) << c.bib;
+        EXPECT_EQ(part_of(bib_entry_to_csl_item(library->entries[0], BibFormat::Biblatex), c.what), c.expected) << c.bib;
+    }
 }
 
 } // namespace

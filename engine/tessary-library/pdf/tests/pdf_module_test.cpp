@@ -20,7 +20,8 @@ using foundations::Content;
 
 const foundations::StandardLibrary& library()
 {
-    static const foundations::StandardLibrary built = library::build_global_module({});
+    static const foundations::StandardLibrary built =
+        library::build_global_module(library::library_builder_new(eval::eval_routines()));
     return built;
 }
 

@@ -6,9 +6,12 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <new>
 
 namespace tessary::text {
 
@@ -32,6 +35,18 @@ std::int16_t to_i16(hb_position_t value) noexcept
                                                                std::numeric_limits<std::int16_t>::max()));
 }
 
+// The boxes of a face's glyphs, filled as they are asked for: the shaper computes a box
+// from the glyph's outline every time, and text measures the box of every glyph it sets.
+// A slot holds the four coordinates packed into one word, mixed with `mix` so that an
+// empty slot (0) is told apart; the box a word cannot tell from "no box" is not kept.
+struct GlyphBoxes {
+    static constexpr std::uint64_t mix = 0x5a5a'5a5a'5a5a'5a5aULL;
+
+    std::once_flag once;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> slots;  // none until first asked, or when it could not be had
+    std::uint32_t count = 0;                               // glyphs of the face
+};
+
 } // namespace
 
 // The bytes come first: they are destroyed last, after the shaper objects over them.
@@ -45,6 +60,7 @@ struct Font::Record {
     std::unique_ptr<hb_blob_t, BlobRelease> blob;
     std::unique_ptr<hb_face_t, FaceRelease> shaper_face;
     std::unique_ptr<hb_font_t, FontRelease> shaper_font;
+    std::unique_ptr<GlyphBoxes> boxes = std::make_unique<GlyphBoxes>();
 };
 
 namespace {
@@ -123,12 +139,47 @@ std::optional<std::uint16_t> Font::advance_units(std::uint16_t glyph) const noex
 
 std::optional<GlyphBox> Font::glyph_box(std::uint16_t glyph) const noexcept
 {
-    hb_glyph_extents_t e{};
-    if (!hb_font_get_glyph_extents(hb_font(), glyph, &e) || (e.width == 0 && e.height == 0))
-        return std::nullopt;
-    // The shaper gives the top-left corner and a downward height.
-    return GlyphBox{to_i16(e.x_bearing), to_i16(e.y_bearing + e.height), to_i16(e.x_bearing + e.width),
-                    to_i16(e.y_bearing)};
+    auto compute = [&]() -> std::optional<GlyphBox> {
+        hb_glyph_extents_t e{};
+        if (!hb_font_get_glyph_extents(hb_font(), glyph, &e) || (e.width == 0 && e.height == 0))
+            return std::nullopt;
+        // The shaper gives the top-left corner and a downward height.
+        return GlyphBox{to_i16(e.x_bearing), to_i16(e.y_bearing + e.height), to_i16(e.x_bearing + e.width),
+                        to_i16(e.y_bearing)};
+    };
+    GlyphBoxes& cache = *m_record->boxes;
+    try {
+        std::call_once(cache.once, [&] {
+            const unsigned count = hb_face_get_glyph_count(hb_face());
+            cache.slots = std::make_unique<std::atomic<std::uint64_t>[]>(count);
+            cache.count = count;
+        });
+    } catch (const std::bad_alloc&) {
+        // No room for the table: every box is computed as it is asked for.
+    }
+    if (!cache.slots || glyph >= cache.count)
+        return compute();
+    std::atomic<std::uint64_t>& slot = cache.slots[glyph];
+    auto packed_of = [](const GlyphBox& b) {
+        auto u = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+        return (u(b.x_min) | u(b.y_min) << 16 | u(b.x_max) << 32 | u(b.y_max) << 48) ^ GlyphBoxes::mix;
+    };
+    if (const std::uint64_t word = slot.load(std::memory_order_relaxed); word != 0) {
+        const std::uint64_t bits = word ^ GlyphBoxes::mix;
+        auto at = [&](int shift) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(bits >> shift)); };
+        const GlyphBox box{at(0), at(16), at(32), at(48)};
+        if (box.x_min == box.x_max && box.y_min == box.y_max)
+            return std::nullopt;
+        return box;
+    }
+    const std::optional<GlyphBox> box = compute();
+    const GlyphBox kept = box.value_or(GlyphBox{0, 0, 0, 0});
+    // A box of one point reads back as no box; and a word of 0 as an empty slot.
+    const bool degenerate = kept.x_min == kept.x_max && kept.y_min == kept.y_max;
+    if ((box && degenerate) || packed_of(kept) == 0)
+        return box;
+    slot.store(packed_of(kept), std::memory_order_relaxed);
+    return box;
 }
 
 platform::memo::Hash128 Font::hash128() const noexcept

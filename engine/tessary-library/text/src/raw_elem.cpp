@@ -205,7 +205,7 @@ fnd::Str local_name(std::string_view lang, std::optional<std::string_view> regio
 // The scope of `raw` holds its line element as `line`.
 fnd::Scope raw_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define(fnd::Str("line"), fnd::Value(fnd::Func(RawLineElem::table)));
     return scope;
 }

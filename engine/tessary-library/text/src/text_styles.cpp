@@ -1,6 +1,7 @@
 // text_styles.cpp - the getters of the text properties, and the folds of the internal ones.
 #include "tessary/text/text_styles.hpp"
 
+#include "tessary/foundations/length_type.hpp"
 #include "tessary/model/par_elem.hpp"
 
 #include <cmath>
@@ -101,6 +102,9 @@ layout::AbsLength resolve_em(layout::Em em, const fnd::StyleChain& styles)
     const double product = em.get() * size;
     return layout::AbsLength::raw(std::isfinite(product) ? product : 0.0);
 }
+
+// What it replaces is this same resolution or none, so it is not kept.
+void install_em_resolution() noexcept { fnd::length_provide_em_resolution(&resolve_em); }
 
 fnd::Styles raw_text_styles(bool block)
 {

@@ -810,7 +810,7 @@ const F::Module& color_maps()
 const F::Scope& color_scope()
 {
     static const F::Scope scope = [] {
-        F::Scope s;
+        F::Scope s = F::Scope::flagged();
         s.define(F::Str("map"), Value(color_maps()));
         for (const NamedColor& n : named)
             s.define(F::Str(n.name), Value(n.color));

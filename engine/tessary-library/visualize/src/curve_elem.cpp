@@ -169,7 +169,7 @@ diag::SourceResult<fnd::Styles> set_curve(fnd::EngineContext&, fnd::Arguments& a
 
 fnd::Scope curve_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     for (const fnd::ElementTable* element :
          {&CurveMove::table, &CurveLine::table, &CurveQuad::table, &CurveCubic::table, &CurveClose::table})
         scope.define(fnd::Str(element->name), fnd::Value(fnd::Func(*element)));

@@ -823,7 +823,7 @@ void hash_gradient(const GradientData& g, platform::memo::SipHasher& h)
 const F::Scope& gradient_scope()
 {
     static const F::Scope scope = [] {
-        F::Scope s;
+        F::Scope s = F::Scope::flagged();
         for (const F::FuncTable* f :
              {&gradient_linear_fn, &gradient_radial_fn, &gradient_conic_fn, &sharp_fn, &repeat_fn, &kind_fn, &stops_fn,
               &gradient_space_fn, &relative_fn, &angle_fn, &center_fn, &radius_fn, &focal_center_fn, &focal_radius_fn,

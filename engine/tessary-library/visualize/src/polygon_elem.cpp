@@ -50,7 +50,7 @@ diag::SourceResult<fnd::Styles> polygon_set(fnd::EngineContext&, fnd::Arguments&
 
 fnd::Scope polygon_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     scope.define_func(polygon_regular_function);
     return scope;
 }

@@ -16,12 +16,6 @@
 
 namespace tessary::visualize::testing {
 
-inline const foundations::StandardLibrary& global_library()
-{
-    static const foundations::StandardLibrary library = library::build_global_module({});
-    return library;
-}
-
 inline const foundations::Routines& script_routines()
 {
     static const foundations::Routines routines = [] {
@@ -30,6 +24,12 @@ inline const foundations::Routines& script_routines()
         return table;
     }();
     return routines;
+}
+
+inline const foundations::StandardLibrary& global_library()
+{
+    static const foundations::StandardLibrary library = library::build_global_module(library::library_builder_new(script_routines()));
+    return library;
 }
 
 inline std::unique_ptr<eval::testing::EvalRun> run_script(std::string_view expression)

@@ -51,7 +51,7 @@ lib::CommandResult get_default_backup_path(lib::CommandCall& call)
 lib::CommandResult validate_backup_path(lib::CommandCall& call)
 {
     TRY_ARG(path, call.arg<std::string>("path"));
-    if (auto place = check_backup_folder_place(path); !place)
+    if (auto place = check_backup_folder_place(path, call.app().paths().data_dir); !place)
         return std::unexpected(std::move(place.error()));
     std::error_code ec;
     const auto status = fs::status(path, ec);

@@ -1,6 +1,7 @@
 #include "folvane/commands/backup/backup_paths.hpp"
 
 #include "folvane/lib/os_error.hpp"
+#include "folvane/utils/picked_file.hpp"
 
 #include <algorithm>
 #include <array>
@@ -48,9 +49,32 @@ bool lies_below(const fs::path& inner, const fs::path& outer)
     return o == outer.end() || (std::next(o) == outer.end() && o->empty());
 }
 
+// Whether the folder would put backups among the program's own files: the data folder
+// itself, its database's names, or a folder the program keeps there, except its own
+// folder of backups. A folder the writer made in the data folder is the writer's.
+bool among_own_folders(const fs::path& resolved, const fs::path& data_dir)
+{
+    if (data_dir.empty())
+        return false;
+    std::error_code ec;
+    const auto data = fs::weakly_canonical(data_dir, ec);
+    if (ec || !lies_below(resolved, data))
+        return false;
+    const auto named = resolved.has_filename() ? resolved : resolved.parent_path(); // "…/backups/" too
+    if (named == data / "backups")
+        return false;
+    const auto rest = named.lexically_relative(data);
+    if (rest.empty() || rest == ".")
+        return true;
+    const auto first = rest.begin()->string();
+    const auto in = [&](const auto& names) { return std::ranges::find(names, first) != std::end(names); };
+    return first.starts_with(utils::database_file_prefix) || in(utils::shared_data_folders)
+        || in(utils::private_data_folders) || first == "exports";
+}
+
 } // namespace
 
-std::expected<void, std::string> check_backup_folder_place(std::string_view folder)
+std::expected<void, std::string> check_backup_folder_place(std::string_view folder, const fs::path& data_dir)
 {
     const fs::path path(folder);
     if (!path.is_absolute())
@@ -60,6 +84,8 @@ std::expected<void, std::string> check_backup_folder_place(std::string_view fold
     if (ec)
         resolved = path.lexically_normal();
     const auto refused = std::unexpected("The backup folder cannot be a system folder: " + std::string(folder));
+    if (among_own_folders(resolved, data_dir))
+        return std::unexpected(utils::own_file_text(folder));
     auto part = resolved.begin();
     if (part == resolved.end() || ++part == resolved.end() || part->empty())
         return refused; // the root folder itself
@@ -73,11 +99,11 @@ std::expected<void, std::string> check_backup_folder_place(std::string_view fold
     return {};
 }
 
-std::expected<void, std::string> check_backup_folder_setting(std::string_view value)
+std::expected<void, std::string> check_backup_folder_setting(std::string_view value, const fs::path& data_dir)
 {
     if (value.empty())
         return {};
-    if (auto place = check_backup_folder_place(value); !place)
+    if (auto place = check_backup_folder_place(value, data_dir); !place)
         return place;
     // The folder itself, or else its nearest existing ancestor, must be a folder.
     std::error_code ec;

@@ -165,7 +165,21 @@ struct ReadBackup {
     std::vector<BackupSection> sections;
     BackupForm form = BackupForm::File;
     std::uintmax_t bytes = 0; // of the file, or of the folder's section files
+    // A backup file: the first line of the title its front block names, and whether it
+    // ends inside a line (the writer ends every file with a blank line).
+    std::optional<std::string> named_title;
+    bool ends_inside_line = false;
 };
+
+// The first line of the front block's "title: " line (the block is known to be there).
+std::optional<std::string> front_block_title(std::string_view text)
+{
+    const auto lines = split_lines(text);
+    for (std::size_t i = 1; i < lines.size() && lines[i] != "---"; ++i)
+        if (lines[i].starts_with("title: "))
+            return std::string(lines[i].substr(7));
+    return std::nullopt;
+}
 
 std::expected<ReadBackup, std::string> read_backup(const fs::path& path)
 {
@@ -187,6 +201,8 @@ std::expected<ReadBackup, std::string> read_backup(const fs::path& path)
     if (!sections)
         return Failure(sections.error());
     backup.sections = std::move(*sections);
+    backup.named_title = front_block_title(*text);
+    backup.ends_inside_line = !text->ends_with('\n');
     return backup;
 }
 
@@ -199,6 +215,31 @@ std::expected<void, std::string> check_complete(const BackupPlace& place, const 
         return {};
     return Failure("The backup " + shown + " is incomplete: it holds " + std::to_string(backup.bytes) + " of the "
                    + std::to_string(*place.written) + " bytes written");
+}
+
+// A backup file cut short (by a full disk, a crash, a copy that stopped) ends inside a
+// line; restoring it would put the cut text of its last section over the whole one.
+// One that names another book of the library, not this one, is that book's.
+std::expected<void, std::string> check_sound(const platform::sql::Pool& pool, const std::string& book_id,
+                                             const ReadBackup& backup, const std::string& shown)
+{
+    if (backup.ends_inside_line)
+        return Failure("The backup " + shown + " is damaged: it ends inside a line of text");
+    if (!backup.named_title)
+        return {};
+    auto rows = pool.fetch_all("SELECT id, title FROM books", {});
+    if (!rows)
+        return Failure(rows.error().text());
+    const auto first_line = [](std::string text) { return text.substr(0, text.find('\n')); };
+    bool names_this = false;
+    bool names_other = false;
+    for (const auto& row : *rows) {
+        const auto title = first_line(row.get<std::string>("title").value_or(std::string())) == *backup.named_title;
+        (row.get<std::string>("id").value_or(std::string()) == book_id ? names_this : names_other) |= title;
+    }
+    if (names_other && !names_this)
+        return Failure("The backup " + shown + " is a backup of another book: " + *backup.named_title);
+    return {};
 }
 
 // The book's whole outline as the backup writer reads it, trashed nodes included.
@@ -274,6 +315,7 @@ lib::CommandResult restore_from_backup(lib::CommandCall& call)
     TRY_ARG(place, confined_backup_path(call, pool, backup_path, book_id));
     TRY_ARG(backup, read_backup(place.path));
     TRY_CHECK(check_complete(place, backup, backup_path));
+    TRY_CHECK(check_sound(pool, book_id, backup, backup_path));
     TRY_ARG(outline, read_outline(pool, book_id));
     auto targets = match_sections(outline, backup.sections, backup.form);
     if (targets.empty())

@@ -55,8 +55,13 @@ TEST(BackupFolders, DefaultPathAndValidation)
     if (::geteuid() != 0) // root writes anywhere
         EXPECT_TRUE(s.fail("validate_backup_path", {{"path", read_only.string()}}).starts_with("Cannot write to folder: "));
     fs::permissions(read_only, fs::perms::owner_all);
-    EXPECT_EQ(s.call("validate_backup_path", {{"path", s.dir.path().string()}}), true);
-    EXPECT_FALSE(fs::exists(s.dir.path() / ".folvane-write-test"));
+    // The data folder itself and the folders the program keeps there hold no chosen backups.
+    for (const auto& own : {s.dir.path(), s.dir.path() / "logs", s.dir.path() / "books"})
+        EXPECT_EQ(s.fail("validate_backup_path", {{"path", own.string()}}), own.string() + " is one of the program's own files");
+    const auto mine = s.dir.path() / "mine";
+    fs::create_directories(mine);
+    EXPECT_EQ(s.call("validate_backup_path", {{"path", mine.string()}}), true);
+    EXPECT_FALSE(fs::exists(mine / ".folvane-write-test"));
 }
 
 TEST(BackupFolders, OnlyAbsolutePlacesOutsideTheSystemFoldersAreAccepted)

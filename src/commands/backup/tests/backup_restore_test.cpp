@@ -250,6 +250,11 @@ TEST_F(TwinScenes, EachSectionTakesItsOwnTextAndRefusedBackupsChangeNothing)
     const auto day_folder = path.parent_path();
     const auto unlogged = day_folder / "copy-cut-after-the-title.md";
     std::ofstream(unlogged, std::ios::binary) << whole.substr(0, title_end);
+    // Copies the backup log knows nothing of: no written size tells that they were cut.
+    const auto unlogged_cut = day_folder / "copy-cut-inside-a-section.md";
+    std::ofstream(unlogged_cut, std::ios::binary) << whole.substr(0, inside_second);
+    const auto strays = day_folder / "another-books-backup.md";
+    fs::copy_file(other, strays);
 
     const struct {
         const char* name;
@@ -264,6 +269,10 @@ TEST_F(TwinScenes, EachSectionTakesItsOwnTextAndRefusedBackupsChangeNothing)
          "The backup " + unlogged.string() + " matches no section of this book"},
         {"another book's backup", [&] { return other; },
          "The path " + other.string() + " is not a backup of this book"},
+        {"an unlogged copy cut inside a section", [&] { return unlogged_cut; },
+         "The backup " + unlogged_cut.string() + " is damaged: it ends inside a line of text"},
+        {"another book's backup among this book's", [&] { return strays; },
+         "The backup " + strays.string() + " is a backup of another book: Another"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -250,8 +250,10 @@ TEST(BackupWriter, RefusalsWriteNothing)
 {
     StoreApp s;
     add_long_road(s);
-    s.create_book("../escape", "Escape");
-    s.create_book("", "Nameless");
+    // Ids that create_book refuses, as a library from before it checked them may hold.
+    for (const char* id : {"../escape", ""})
+        ok(s.pool().execute("INSERT INTO books (id, title, author, created_at, updated_at) VALUES (?, 'Old', '', ?, ?)",
+                            {id, fixture_now, fixture_now}));
     EXPECT_EQ(s.fail("create_backup", {{"bookId", "nobody"}, {"triggeredBy", "manual"}}),
               "Book not found: nobody");
     EXPECT_EQ(s.fail("create_backup", {{"bookId", "../escape"}, {"triggeredBy", "manual"}}),

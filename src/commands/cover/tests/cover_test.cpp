@@ -77,6 +77,15 @@ TEST(Covers, ReplacingKeepsTheOtherSideAndTheCopiedCovers)
     EXPECT_FALSE(fs::exists(first));
     EXPECT_EQ(s.files(), (Names{fs::path(back).filename().string(), fs::path(second).filename().string(),
                                 "cover-front.jpg"}));
+    // A call with one side changes only that side, the row as much as the files.
+    const auto columns = [&] { return s.sqlite("SELECT cover_front_path || '|' || cover_back_path FROM books WHERE id = 'b1'"); };
+    EXPECT_EQ(columns(), second + "|" + back + "\n");
+    const auto new_back = s.save("back", s.pictures.put("b2.png", "back two")).get<std::string>();
+    EXPECT_EQ(columns(), second + "|" + new_back + "\n");
+    EXPECT_TRUE(fs::exists(second));
+    s.call("clear_cover_image", {{"bookId", "b1"}, {"side", "front"}});
+    EXPECT_EQ(s.sqlite("SELECT cover_front_path IS NULL, cover_back_path FROM books WHERE id = 'b1'"), "1|" + new_back + "\n");
+    EXPECT_TRUE(fs::exists(new_back));
 }
 
 TEST(Covers, AFailedSaveKeepsTheOldCover)

@@ -41,7 +41,10 @@ lib::CommandResult create_book(lib::CommandCall& call)
     TRY_ARG(cover_color, call.arg<std::string>("coverColor"));
     TRY_ARG(word_goal, call.optional_arg<std::int64_t>("wordGoal"));
     TRY_ARG(daily_word_goal, call.optional_arg<std::int64_t>("dailyWordGoal"));
+    TRY_CHECK(check_book_id(id));
     TRY_CHECK(check_time(now));
+    TRY_CHECK(check_word_goal(word_goal));
+    TRY_CHECK(check_word_goal(daily_word_goal));
     TRY_POOL(pool, call);
     TRY_SQL(taken, row_exists(pool, "books", id));
     if (taken) {

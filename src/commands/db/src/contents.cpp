@@ -139,6 +139,11 @@ std::expected<std::optional<Counted>, std::string> save(const platform::sql::Poo
     if (!tx)
         return sql(tx.error());
     Connection& db = **tx;
+    // Only chapters and sections hold text: an export or a backup never reads a part's.
+    if (auto type = db.fetch_optional("SELECT type FROM nodes WHERE id = ?", {node_id}); !type)
+        return sql(type.error());
+    else if (*type && (**type).get<std::string>("type").value_or("") == "part")
+        return std::unexpected("Only chapters and sections hold text: " + node_id + " is a part");
     if (is_blank_document(content)) {
         if (auto length = guarded_length(db, node_id)) {
             fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,

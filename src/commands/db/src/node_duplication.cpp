@@ -182,6 +182,7 @@ lib::CommandResult duplicate_book(lib::CommandCall& call)
     TRY_ARG(id, call.arg<std::string>("id"));
     TRY_ARG(new_id, call.arg<std::string>("newId"));
     TRY_ARG(now, call.arg<std::string>("now"));
+    TRY_CHECK(check_book_id(new_id));
     TRY_CHECK(check_time(now));
     TRY_POOL(pool, call);
     auto book = copy_book(call.app(), pool, id, new_id, now);

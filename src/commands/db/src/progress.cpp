@@ -1,6 +1,7 @@
 #include "folvane/commands/db/progress.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/records/json_codec.hpp"
 #include "folvane/records/sessions_summary.hpp"
 #include "folvane/utils/time_text.hpp"
@@ -162,6 +163,13 @@ lib::CommandResult log_writing_session(lib::CommandCall& call)
     TRY_ARG(words_end, call.arg<std::int64_t>("wordsEnd"));
     TRY_ARG(words_written, call.arg<std::int64_t>("wordsWritten"));
     TRY_ARG(pomodoros, call.arg<std::int64_t>("pomodoros"));
+    TRY_CHECK(check_time(started_at));
+    TRY_CHECK(check_time(ended_at));
+    TRY_CHECK(check_count(duration_secs, "duration", max_session_seconds));
+    TRY_CHECK(check_count(words_start, "word count"));
+    TRY_CHECK(check_count(words_end, "word count"));
+    TRY_CHECK(check_count(words_written, "word count"));
+    TRY_CHECK(check_count(pomodoros, "pomodoro count", max_session_seconds));
     TRY_POOL(pool, call);
     const auto now = utils::utc_now_text();
     TRY_EXEC(pool.execute("INSERT INTO sessions_log (id, book_id, started_at, ended_at, duration_secs, words_start, "

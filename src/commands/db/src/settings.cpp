@@ -5,6 +5,7 @@
 #include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/commands/backup/backup_paths.hpp"
+#include "folvane/records/json_codec.hpp"
 #include "folvane/utils/time_text.hpp"
 
 #include <algorithm>
@@ -34,6 +35,14 @@ lib::CommandResult get_setting(lib::CommandCall& call)
     return lib::Json(row->get<std::string>("value").value_or(std::string()));
 }
 
+// The book's settings are read back as one JSON object by every export and the editor.
+Check check_settings_json(std::string_view text)
+{
+    if (auto parsed = records::parse_json_strict(text); !parsed || !parsed->is_object())
+        return std::unexpected(std::string("Invalid settings: not a JSON object"));
+    return {};
+}
+
 lib::CommandResult save_setting(lib::CommandCall& call)
 {
     TRY_ARG(key, call.arg<std::string>("key"));
@@ -43,7 +52,7 @@ lib::CommandResult save_setting(lib::CommandCall& call)
     // The backup writer writes where this names: only a place validate_backup_path
     // would accept.
     if (key == "backup_folder")
-        TRY_CHECK(backup::check_backup_folder_setting(value));
+        TRY_CHECK(backup::check_backup_folder_setting(value, call.app().paths().data_dir));
     TRY_POOL(pool, call);
     TRY_EXEC(pool.execute("INSERT INTO settings (key, value) VALUES (?, ?) "
                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -62,6 +71,10 @@ lib::CommandResult save_book_settings(lib::CommandCall& call)
     TRY_ARG(daily_word_goal, call.optional_arg<std::int64_t>("dailyWordGoal"));
     TRY_ARG(settings_json, call.optional_arg<std::string>("settingsJson"));
     TRY_ARG(language, call.optional_arg<std::string>("language"));
+    TRY_CHECK(check_word_goal(word_goal));
+    TRY_CHECK(check_word_goal(daily_word_goal));
+    if (settings_json)
+        TRY_CHECK(check_settings_json(*settings_json));
 
     const std::array<std::pair<std::string_view, platform::sql::Value>, 6> fields = {{
         {"UPDATE books SET title = ?, updated_at = ? WHERE id = ?", title},

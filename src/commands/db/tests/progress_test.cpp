@@ -92,24 +92,24 @@ TEST(WritingProgress, SessionsAreLoggedAsGivenAndSummedForOneLocalDay)
     StoreApp s;
     add_fixture_books(s);
     auto session = [](const std::string& started, std::int64_t pomodoros, std::int64_t words) {
-        return Json{{"bookId", "b1"}, {"startedAt", started}, {"endedAt", "later"}, {"durationSecs", 1500},
+        return Json{{"bookId", "b1"}, {"startedAt", started}, {"endedAt", "2025-03-08T09:00:00+01:00"}, {"durationSecs", 1500},
                     {"wordsStart", 10}, {"wordsEnd", 5}, {"wordsWritten", words}, {"pomodoros", pomodoros}};
     };
     EXPECT_EQ(s.call("get_today_sessions_summary",
-                     {{"bookId", "b1"}, {"localTodayStart", "2025-03-07T00:00:00"}, {"localTodayEnd", "2025-03-07T23:59:59"}})
+                     {{"bookId", "b1"}, {"localTodayStart", "2025-03-07T00:00:00+01:00"}, {"localTodayEnd", "2025-03-07T23:59:59+01:00"}})
                   .dump(),
               "{\"total_pomodoros\":0,\"total_words_written\":0}");
-    s.call("log_writing_session", session("2025-03-07T00:00:00", 1, 100)); // the start bound counts
-    s.call("log_writing_session", session("2025-03-07T23:59:59", 2, 50));  // so does the end bound
-    s.call("log_writing_session", session("2025-03-07T23:59:59", 2, 50));  // the same values again
-    s.call("log_writing_session", session("2025-03-08T00:00:00", 4, 1000)); // the next day
+    s.call("log_writing_session", session("2025-03-07T00:00:00+01:00", 1, 100)); // the start bound counts
+    s.call("log_writing_session", session("2025-03-07T23:59:59+01:00", 2, 50));  // so does the end bound
+    s.call("log_writing_session", session("2025-03-07T23:59:59+01:00", 2, 50));  // the same values again
+    s.call("log_writing_session", session("2025-03-08T00:00:00+01:00", 4, 1000)); // the next day
     EXPECT_EQ(s.sqlite("SELECT COUNT(DISTINCT id), SUM(created_at = updated_at), MIN(words_written) FROM sessions_log"),
               "4|4|50\n");
     EXPECT_EQ(s.call("get_today_sessions_summary",
-                     {{"bookId", "b1"}, {"localTodayStart", "2025-03-07T00:00:00"}, {"localTodayEnd", "2025-03-07T23:59:59"}})
+                     {{"bookId", "b1"}, {"localTodayStart", "2025-03-07T00:00:00+01:00"}, {"localTodayEnd", "2025-03-07T23:59:59+01:00"}})
                   .dump(),
               "{\"total_pomodoros\":5,\"total_words_written\":200}");
-    auto stranger = session("x", 1, 1);
+    auto stranger = session("2025-03-07T10:00:00+01:00", 1, 1);
     stranger["bookId"] = "nobody";
     s.fail_in_database("log_writing_session", stranger, "FOREIGN KEY constraint failed");
 }

@@ -138,6 +138,8 @@ struct StoreApp {
     }
 
     TempDir dir;
+    // A folder of the writer's outside the data folder, where exports may be written.
+    TempDir outside;
     lib::testing::RunningApp app;
 };
 

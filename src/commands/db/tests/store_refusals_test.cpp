@@ -34,6 +34,18 @@ Json save(const std::string& node, std::int64_t words, const std::string& now = 
     return {{"nodeId", node}, {"content", "<p>text</p>"}, {"wordCount", words}, {"now", now}, {"today", today}};
 }
 
+Json book(const std::string& id, std::int64_t goal = 0, std::int64_t daily = 0)
+{
+    return {{"id", id},          {"title", "T"},       {"author", ""},          {"now", fixture_now},
+            {"coverColor", "#000"}, {"wordGoal", goal}, {"dailyWordGoal", daily}};
+}
+
+Json session(const std::string& started, const std::string& ended, std::int64_t seconds, std::int64_t written)
+{
+    return {{"bookId", "b1"},     {"startedAt", started}, {"endedAt", ended},         {"durationSecs", seconds},
+            {"wordsStart", 100},  {"wordsEnd", 110},      {"wordsWritten", written}, {"pomodoros", 1}};
+}
+
 struct Refusal {
     const char* command;
     Json args;
@@ -122,7 +134,35 @@ TEST(StoreRefusals, ContentsAndBooks)
         {"duplicate_book", {{"id", "nope"}, {"newId", "b9"}, {"now", fixture_now}}, "Book not found"},
         {"duplicate_book", {{"id", "b1"}, {"newId", "b2"}, {"now", fixture_now}}, "A book with the id b2 already exists"},
         {"duplicate_book", {{"id", "b1"}, {"newId", "b9"}, {"now", "later"}}, "Invalid time: later"},
+        // ids that would leave or rename the book's folders, goals below nothing, settings that are no JSON
+        {"create_book", book("../../x"), "Invalid book id: ../../x"},
+        {"create_book", book(""), "Invalid book id: "},
+        {"create_book", book("a/b"), "Invalid book id: a/b"},
+        {"create_book", book(std::string(65, 'a')), "Invalid book id: " + std::string(65, 'a')},
+        {"create_book", book("b3", -1), "Invalid word goal: -1"},
+        {"create_book", book("b3", 0, -500), "Invalid word goal: -500"},
+        {"duplicate_book", {{"id", "b1"}, {"newId", ".."}, {"now", fixture_now}}, "Invalid book id: .."},
+        {"save_book_settings", {{"id", "b1"}, {"wordGoal", -3}}, "Invalid word goal: -3"},
+        {"save_book_settings", {{"id", "b1"}, {"dailyWordGoal", -1}}, "Invalid word goal: -1"},
+        {"save_book_settings", {{"id", "b1"}, {"title", "kept?"}, {"settingsJson", "{not json"}},
+         "Invalid settings: not a JSON object"},
+        {"save_book_settings", {{"id", "b1"}, {"settingsJson", "[1]"}}, "Invalid settings: not a JSON object"},
+        // a part holds no text
+        {"save_content", save("P1", 3), "Only chapters and sections hold text: P1 is a part"},
+        // what a writing session stores: its times and its counts
+        {"log_writing_session", session("garbage", fixture_now, 60, 10), "Invalid time: garbage"},
+        {"log_writing_session", session(fixture_now, "2026-13-01T00:00:00Z", 60, 10),
+         "Invalid time: 2026-13-01T00:00:00Z"},
+        {"log_writing_session", session(fixture_now, fixture_now, -60, 10), "Invalid duration: -60"},
+        {"log_writing_session", session(fixture_now, fixture_now, 60, -10), "Invalid word count: -10"},
         {"save_setting", {{"key", "backup_folder"}, {"value", "/etc"}}, "The backup folder cannot be a system folder: /etc"},
+        // backups written among the program's own files: only its own backup folder is for them
+        {"save_setting", {{"key", "backup_folder"}, {"value", s.dir.path().string()}},
+         s.dir.path().string() + " is one of the program's own files"},
+        {"save_setting", {{"key", "backup_folder"}, {"value", (s.dir.path() / "logs").string()}},
+         (s.dir.path() / "logs").string() + " is one of the program's own files"},
+        {"save_setting", {{"key", "backup_folder"}, {"value", (s.dir.path() / "backups" / ".." / "books").string()}},
+         (s.dir.path() / "backups" / ".." / "books").string() + " is one of the program's own files"},
         {"save_setting", {{"key", "backup_folder"}, {"value", "../../etc"}},
          "The backup folder must be an absolute path: ../../etc"},
         {"create_backup", {{"bookId", "nope"}, {"triggeredBy", "manual"}}, "Book not found: nope"},

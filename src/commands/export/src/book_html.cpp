@@ -36,11 +36,25 @@ constexpr std::string_view style_sheet = R"(  <style>
 <body>
 )";
 
-constexpr std::string_view toc_block = R"(<nav class="front-matter toc" role="doc-toc">
-  <h2>Table of Contents</h2>
-  <p><em>See section headings below.</em></p>
-</nav>
-)";
+// A body node with a heading and an id of its own: a page break or an illustration has
+// neither.
+bool headed(const records::ExportNode& node)
+{
+    return (node.zone == "body" || node.zone == "back_matter") && node.type != "part" && node.subtype != "page_break"
+        && node.subtype != "illustration" && !is_blank(node.title);
+}
+
+// The contents: a link to each chapter and section of the body and the back matter.
+std::string toc_block(std::span<const records::ExportNode> nodes)
+{
+    std::string out = "<nav class=\"front-matter toc\" role=\"doc-toc\">\n  <h2>Table of Contents</h2>\n  <ol>\n";
+    for (const auto& node : nodes)
+        if (headed(node))
+            out += "    <li><a href=\"#" + escape_html_attr(utils::slugify(node.title)) + "\">" + escape_html(node.title)
+                + "</a></li>\n";
+    out += "  </ol>\n</nav>\n";
+    return out;
+}
 
 // The roles of the front-matter subtypes that get the general section; any other
 // subtype, or none, is a chapter.
@@ -64,13 +78,13 @@ std::string heading(std::string_view title)
     return is_blank(title) ? std::string() : "  <h2>" + escape_html(title) + "</h2>\n";
 }
 
-void front_matter(const records::ExportNode& node, std::string& out)
+void front_matter(const records::ExportNode& node, std::span<const records::ExportNode> nodes, std::string& out)
 {
     const std::string_view subtype = node.subtype ? std::string_view(*node.subtype) : std::string_view();
     if (subtype == "half_title" || subtype == "title_page")
         return; // the title page stands for them
     if (subtype == "toc") {
-        out += toc_block;
+        out += toc_block(nodes);
         return;
     }
     const auto content = utils::html::section_content_to_html(node.content);
@@ -149,7 +163,7 @@ std::string export_html_book(std::span<const records::ExportNode> nodes, const B
     out += "</section>\n";
     for (const auto& node : nodes) {
         if (node.zone == "front_matter")
-            front_matter(node, out);
+            front_matter(node, nodes, out);
         else if (node.zone == "body" || node.zone == "back_matter")
             body_matter(node, book.structure, out);
     }

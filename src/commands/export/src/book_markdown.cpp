@@ -2,12 +2,14 @@
 
 #include "folvane/utils/html/html_to_text.hpp"
 #include "folvane/utils/html/section_content.hpp"
+#include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/text_forms.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string>
 
 namespace folvane::commands::exports {
 
@@ -34,49 +36,151 @@ std::string_view type_of(const Json& node)
                                                : std::string_view();
 }
 
-// The text of a node and its descendants, a line break as a line feed (so that the two
-// lines around it do not run together).
-void inline_text(const Json& node, std::string& out)
+// Characters that would start a mark or an escape in the writer's text.
+void escaped(std::string_view text, std::string& out)
 {
-    if (!node.is_object())
-        return;
-    if (const auto text = node.find("text"); text != node.end() && text->is_string()) {
-        out += text->get_ref<const std::string&>();
-        return;
+    for (const char c : text) {
+        if (c == '\\' || c == '*' || c == '_' || c == '`')
+            out.push_back('\\');
+        out.push_back(c);
     }
-    if (type_of(node) == "hardBreak") {
-        out.push_back('\n');
-        return;
-    }
-    if (const Json* content = children(node))
-        for (const auto& child : *content)
-            inline_text(child, out);
 }
 
-// A list or a quotation gives the lines of its items' or its own blocks, nested lists
-// included; any other block its whole text as one line.
-void block_lines(const Json& block, std::string& out)
+bool has_mark(const Json& node, std::string_view mark)
 {
-    const auto type = type_of(block);
-    const bool container = type == "blockquote";
-    const bool list = type == "bulletList" || type == "orderedList";
-    if (container || list) {
-        if (const Json* items = children(block))
-            for (const auto& item : *items) {
-                if (container) {
-                    block_lines(item, out);
-                    continue;
-                }
-                if (const Json* blocks = children(item))
-                    for (const auto& inner : *blocks)
-                        block_lines(inner, out);
-            }
+    const auto marks = node.is_object() ? node.find("marks") : node.end();
+    if (!node.is_object() || marks == node.end() || !marks->is_array())
+        return false;
+    return std::any_of(marks->begin(), marks->end(), [&](const Json& m) { return type_of(m) == mark; });
+}
+
+// A run with its marks: "*" for italics, "**" for bold, backticks for code. Spaces at
+// the run's ends stand outside its marks, where Markdown reads the marks as marks.
+void run_markdown(const Json& node, std::string& out)
+{
+    const auto text = node.find("text");
+    if (text == node.end() || !text->is_string())
+        return;
+    std::string_view t = text->get_ref<const std::string&>();
+    const auto first = t.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        out += t;
         return;
     }
-    std::string text;
-    inline_text(block, text);
-    if (!text.empty())
-        out.append(text).push_back('\n');
+    const auto last = t.find_last_not_of(' ');
+    out += t.substr(0, first);
+    const std::string_view core = t.substr(first, last - first + 1);
+    if (has_mark(node, "code")) {
+        out.append("`").append(core).append("`");
+    } else {
+        const std::string mark = std::string(has_mark(node, "bold") ? "**" : "") + (has_mark(node, "italic") ? "*" : "");
+        out += mark;
+        escaped(core, out);
+        out.append(mark.rbegin(), mark.rend());
+    }
+    out += t.substr(last + 1);
+}
+
+// The inline content of a node; a line break ends a line inside the paragraph.
+void inline_markdown(const Json& node, std::string& out)
+{
+    if (const Json* content = children(node))
+        for (const auto& child : *content) {
+            if (type_of(child) == "hardBreak")
+                out += "\\\n";
+            else if (child.is_object() && child.contains("text"))
+                run_markdown(child, out);
+            else
+                inline_markdown(child, out);
+        }
+}
+
+// The lines of `text`, the first after `first` ("> ", "- "), the others after `rest`.
+std::string prefixed(std::string_view text, std::string_view first, std::string_view rest)
+{
+    std::string out;
+    bool start = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto end = std::min(text.find('\n', i), text.size());
+        const std::string_view line = text.substr(i, end - i);
+        if (!line.empty())
+            out.append(start ? first : rest).append(line);
+        else if (rest.starts_with('>'))
+            out += '>'; // a blank line inside a quotation stays in it
+        out += '\n';
+        start = false;
+        i = end + 1;
+    }
+    return out;
+}
+
+void blocks_markdown(const Json& node, std::string& out, int depth);
+
+// One block and a blank line after it.
+void block_markdown(const Json& block, std::string& out, int depth)
+{
+    const auto type = type_of(block);
+    if (depth > 32) { // deeper than any book: the text, flat
+        inline_markdown(block, out);
+        out += "\n\n";
+        return;
+    }
+    if (type == "horizontalRule") {
+        out += "* * *\n\n";
+    } else if (type == "image") {
+        const Json* attrs = block.contains("attrs") ? &block["attrs"] : nullptr;
+        if (attrs && attrs->is_object() && attrs->contains("src") && (*attrs)["src"].is_string())
+            out += "![image](" + utils::html::image_link_source((*attrs)["src"].get_ref<const std::string&>()) + ")\n\n";
+    } else if (type == "heading") {
+        const Json* level = block.contains("attrs") ? &block["attrs"] : nullptr;
+        int n = level && level->is_object() && level->contains("level") && (*level)["level"].is_number_integer()
+                    ? (*level)["level"].get<int>()
+                    : 2;
+        out += std::string(static_cast<std::size_t>(std::clamp(n + 1, 2, 6)), '#') + " ";
+        inline_markdown(block, out);
+        out += "\n\n";
+    } else if (type == "blockquote") {
+        std::string inner;
+        blocks_markdown(block, inner, depth + 1);
+        out += prefixed(utils::trim_unicode_space(inner), "> ", "> ") + "\n";
+    } else if (type == "bulletList" || type == "orderedList") {
+        std::size_t number = 0;
+        if (const Json* items = children(block))
+            for (const auto& item : *items) {
+                std::string inner;
+                blocks_markdown(item, inner, depth + 1);
+                const std::string marker = type == "bulletList" ? "- " : std::to_string(++number) + ". ";
+                out += prefixed(utils::trim_unicode_space(inner), marker, std::string(marker.size(), ' '));
+            }
+        out += "\n";
+    } else if (type == "codeBlock") {
+        std::string text;
+        if (const Json* content = children(block))
+            for (const auto& child : *content)
+                if (child.is_object() && child.contains("text") && child["text"].is_string())
+                    text += child["text"].get_ref<const std::string&>();
+        out += "```\n" + text + "\n```\n\n";
+    } else if (type == "paragraph" || type == "heading" || block.contains("content")) {
+        std::string text;
+        inline_markdown(block, text);
+        if (utils::trim_unicode_space(text).empty())
+            return;
+        // Spaces at a paragraph's ends would start a code block or end in a line break.
+        const auto first = text.find_first_not_of(' ');
+        out.append(text, first, text.find_last_not_of(' ') - first + 1).append("\n\n");
+    }
+}
+
+void blocks_markdown(const Json& node, std::string& out, int depth)
+{
+    if (const Json* blocks = children(node))
+        for (const auto& block : *blocks) {
+            const auto type = type_of(block);
+            if (type == "paragraph" || type == "heading" || type == "blockquote" || type == "bulletList"
+                || type == "orderedList" || type == "horizontalRule" || type == "codeBlock" || type == "image")
+                block_markdown(block, out, depth);
+        }
 }
 
 } // namespace
@@ -84,9 +188,7 @@ void block_lines(const Json& block, std::string& out)
 std::string node_to_markdown(const Json& doc)
 {
     std::string out;
-    if (const Json* blocks = children(doc))
-        for (const auto& block : *blocks)
-            block_lines(block, out);
+    blocks_markdown(doc, out, 0);
     return std::string(utils::trim_unicode_space(out));
 }
 
@@ -97,7 +199,7 @@ std::string section_content_to_markdown(std::optional<std::string_view> stored)
     case utils::html::SectionContent::Form::Tree:
         return node_to_markdown(content.tree);
     case utils::html::SectionContent::Form::Html:
-        return utils::html::html_to_text(content.html);
+        return node_to_markdown(utils::tessary_converter::html_to_document(content.html));
     case utils::html::SectionContent::Form::Empty:
         break;
     }

@@ -87,13 +87,14 @@ struct Target {
 };
 
 std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
-                                                 const BookExportRequest& request, std::string_view title)
+                                                 const platform::sql::Pool& pool, const BookExportRequest& request,
+                                                 std::string_view title)
 {
     std::error_code ec;
     if (request.output_path) {
         const fs::path path(*request.output_path);
-        // The export replaces the file it names: never the database or a log.
-        if (auto refused = utils::own_file_refusal(path, app.paths().data_dir))
+        // The export replaces the file it names: never one of the program's own.
+        if (auto refused = utils::export_target_refusal(app, &pool, path))
             return Failure(std::move(*refused));
         if (path.has_parent_path()) {
             fs::create_directories(path.parent_path(), ec);
@@ -195,7 +196,7 @@ export_book_body(const platform::shell::AppHandle& app, const lib::AppState& sta
     if (format != "html" && format != "md" && pandoc == pandoc_formats.end())
         return Failure("Unknown format: " + format);
 
-    auto target = output_target(app, request, book->title);
+    auto target = output_target(app, pool, request, book->title);
     if (!target)
         return Failure(std::move(target.error()));
 

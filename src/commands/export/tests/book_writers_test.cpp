@@ -43,9 +43,8 @@ TEST(ExportHtmlBook, EachNodeByZoneSubtypeAndType)
         std::string_view html;
     } cases[] = {
         {"half title", node("section", "T", "front_matter", "half_title", "<p>x</p>"), "", ""},
-        {"contents, whatever its content", node("section", "T", "front_matter", "toc", "<p>x</p>"), "",
-         "<nav class=\"front-matter toc\" role=\"doc-toc\">\n  <h2>Table of Contents</h2>\n"
-         "  <p><em>See section headings below.</em></p>\n</nav>\n"},
+        {"contents alone, whatever its content", node("section", "T", "front_matter", "toc", "<p>x</p>"), "",
+         "<nav class=\"front-matter toc\" role=\"doc-toc\">\n  <h2>Table of Contents</h2>\n  <ol>\n  </ol>\n</nav>\n"},
         {"copyright without content", node("section", "Rights", "front_matter", "copyright"), "",
          "<section class=\"front-matter copyright\" role=\"doc-copyright\">\n<p>Copyright &copy; Rights</p>\n"
          "</section>\n"},
@@ -90,6 +89,23 @@ TEST(ExportHtmlBook, EachNodeByZoneSubtypeAndType)
         text.structure = c.structure;
         EXPECT_EQ(body_of(export_html_book(std::span(&c.node, 1), text)), std::string(title_page) + std::string(c.html));
     }
+}
+
+TEST(ExportHtmlBook, TheContentsLinkToEachHeadedChapterAndSection)
+{
+    const ExportNode nodes[] = {
+        node("section", "Contents", "front_matter", "toc"),
+        node("part", "Book One", "body"),
+        node("chapter", "Tom & Jerry", "body", {}, "<p>a</p>"),
+        node("section", "Break", "body", "page_break"),
+        node("section", "Notes", "back_matter"),
+    };
+    const std::string html = export_html_book(nodes, book);
+    EXPECT_NE(html.find("  <ol>\n    <li><a href=\"#tom-jerry\">Tom &amp; Jerry</a></li>\n"
+                        "    <li><a href=\"#notes\">Notes</a></li>\n  </ol>\n"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("id=\"tom-jerry\""), std::string::npos);
 }
 
 TEST(ExportHtmlBook, ThePageAroundTheBody)
@@ -148,7 +164,7 @@ TEST(ExportMarkdown, BodyNodes)
     }
 }
 
-TEST(SectionContentToMarkdown, TreesLineByLineAndHtmlAsText)
+TEST(SectionContentToMarkdown, TreesAndStoredHtmlAsMarkdown)
 {
     const struct {
         const char* name;
@@ -157,19 +173,21 @@ TEST(SectionContentToMarkdown, TreesLineByLineAndHtmlAsText)
     } cases[] = {
         {"absent", std::nullopt, ""},
         {"null", " null ", ""},
-        {"paragraphs on lines of their own",
+        {"paragraphs apart; an empty one gives nothing",
          R"({"type":"doc","content":[{"type":"paragraph","content":[{"text":"One"}]},{"type":"paragraph"},
              {"type":"paragraph","content":[{"text":"Two"}]}]})",
-         "One\nTwo"},
-        {"a line break between two lines",
-         R"({"type":"doc","content":[{"type":"paragraph","content":[{"text":"A line"},{"type":"hardBreak"},
-             {"text":"the next","marks":[{"type":"bold"}]}]}]})",
-         "A line\nthe next"},
-        {"a heading without its marks",
+         "One\n\nTwo"},
+        {"marks, with the spaces of a run outside them; a line break",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"text":"A "},{"text":"dark ","marks":[{"type":"italic"}]},
+             {"text":"night","marks":[{"type":"bold"},{"type":"italic"}]},{"type":"hardBreak"},
+             {"text":"x","marks":[{"type":"code"}]},{"text":" 2*3_4"}]}]})",
+         "A *dark* ***night***\\\n`x` 2\\*3\\_4"},
+        {"a heading below the chapter's; an image by its source; a scene break",
          R"({"type":"doc","content":[{"type":"heading","attrs":{"level":2},"content":[{"text":"H"}]},
-             {"type":"image","attrs":{"src":"data:image/png;base64,AA=="}},{"type":"horizontalRule"}]})",
-         "H"},
-        {"each list item and quoted paragraph on its own line",
+             {"type":"image","attrs":{"src":"data:image/png;base64,AA=="}},{"type":"horizontalRule"},
+             {"type":"paragraph","content":[{"text":"After"}]}]})",
+         "### H\n\n![image](data:image/png;base64,AA==)\n\n* * *\n\nAfter"},
+        {"lists and quotes keep their marks and nesting",
          R"({"type":"doc","content":[{"type":"bulletList","content":[
                {"type":"listItem","content":[{"type":"paragraph","content":[{"text":"a"}]},
                  {"type":"orderedList","content":[{"type":"listItem","content":[
@@ -177,8 +195,11 @@ TEST(SectionContentToMarkdown, TreesLineByLineAndHtmlAsText)
                {"type":"listItem","content":[{"type":"paragraph","content":[{"text":"b"}]}]}]},
              {"type":"blockquote","content":[{"type":"paragraph","content":[{"text":"q1"}]},
                {"type":"paragraph","content":[{"text":"q2"}]}]}]})",
-         "a\na1\nb\nq1\nq2"},
-        {"stored HTML", "<p>Tom &amp; Jerry</p><ul><li>x</li><li>y</li></ul>", "Tom & Jerry\n\nx\ny"},
+         "- a\n\n  1. a1\n- b\n\n> q1\n>\n> q2"},
+        {"stored HTML; an image in the editor's assets by its file",
+         "<p>Tom &amp; <em>Jerry</em></p><hr><ul><li>x</li><li>y</li></ul>"
+         "<p>See <img alt=\"m\" src='asset://localhost/%2Fa%20b.png'> here</p>",
+         "Tom & *Jerry*\n\n* * *\n\n- x\n- y\n\nSee\n\n![image](/a b.png)\n\nhere"},
         {"a tree of another type is HTML", R"({"type":"Doc"})", R"({"type":"Doc"})"},
     };
     for (const auto& c : cases) {

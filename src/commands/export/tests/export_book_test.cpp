@@ -84,7 +84,7 @@ TEST(ExportBook, DocxAndEpubThroughPandoc)
         return;
     ExportApp s;
     const auto book = load_fixture_book(s);
-    const auto out = s.dir.path() / "out";
+    const auto out = s.outside.path() / "out";
     for (const auto& [format, reader] : {std::pair{"docx", "docx"}, std::pair{"epub", "epub"}}) {
         SCOPED_TRACE(format);
         const auto file = out / (std::string("book.") + format);
@@ -104,7 +104,7 @@ TEST(ExportBook, PdfThroughPandocAndARealLatexEngine)
         return;
     ExportApp s;
     const auto book = load_fixture_book(s);
-    const auto pdf = s.dir.path() / "out" / "book.pdf";
+    const auto pdf = s.outside.path() / "out" / "book.pdf";
     EXPECT_EQ(s.exported(book.id, "pdf", pdf.string()), pdf);
     utils::testing::expect_qpdf_clean(pdf);
     const auto text = utils::testing::pdf_text(pdf);
@@ -116,7 +116,7 @@ TEST(ExportBook, PdfThroughPandocAndARealLatexEngine)
     s.call("add_node", {{"id", "snow1"}, {"nodeType", "chapter"}, {"title", "Snow"}, {"parentId", nullptr},
                         {"position", 0}, {"bookId", "cjk"}, {"now", fixture_now}});
     s.save("snow1", "<p>\xE9\x9B\xAA\xE3\x81\x8C\xE9\x99\x8D\xE3\x82\x8B\xE3\x80\x82 A quiet road.</p>", 10);
-    const auto cjk = s.dir.path() / "out" / "cjk.pdf";
+    const auto cjk = s.outside.path() / "out" / "cjk.pdf";
     EXPECT_EQ(s.exported("cjk", "pdf", cjk.string()), cjk);
     utils::testing::expect_qpdf_clean(cjk);
     EXPECT_NE(utils::testing::pdf_text(cjk).find("A quiet road."), std::string::npos);
@@ -152,7 +152,7 @@ TEST(ExportBook, ThePandocRouteWithAStandIn)
     EXPECT_EQ(sent.find("This was cut."), std::string::npos);
 
     // A failing run leaves the file that was there, and no input behind.
-    const auto rtf = s.dir.path() / "given" / "book.rtf";
+    const auto rtf = s.outside.path() / "given" / "book.rtf";
     fs::create_directories(rtf.parent_path());
     std::ofstream(rtf) << "the earlier export";
     EXPECT_EQ(s.fail("export_book", {{"bookId", book.id}, {"format", "rtf"}, {"outputPath", rtf.string()}}),
@@ -174,7 +174,7 @@ TEST(ExportBook, TargetsStructureAndLanguage)
     ExportApp s;
     const auto book = load_fixture_book(s);
     // A given file: its missing folders are made and the answer is the text as given.
-    const auto nested = s.dir.path() / "out" / "new" / "book.html";
+    const auto nested = s.outside.path() / "out" / "new" / "book.html";
     EXPECT_EQ(s.exported(book.id, "html", nested.string()), nested);
     const auto page = read_file(nested);
     EXPECT_NE(page.find("<h2>Part One: Inland</h2>"), std::string::npos);
@@ -187,7 +187,7 @@ TEST(ExportBook, TargetsStructureAndLanguage)
     EXPECT_EQ(flat.find("page-break-before: always;\"></div>"), std::string::npos);
     EXPECT_NE(flat.find("<html lang=\"de-AT\">"), std::string::npos);
     EXPECT_NE(flat.find("<h2>The Well</h2>"), std::string::npos);
-    const auto md = read_file(s.exported(book.id, "md", (s.dir.path() / "flat.md").string()));
+    const auto md = read_file(s.exported(book.id, "md", (s.outside.path() / "flat.md").string()));
     EXPECT_EQ(md.find("# Part One"), std::string::npos);
     EXPECT_EQ(md.find("\\pagebreak\n\n# The Well"), std::string::npos);
 
@@ -205,6 +205,7 @@ TEST(ExportBook, FailuresAndTheirLogLines)
     s.create_book("b1", "Book");
     TempDir elsewhere;
     std::filesystem::create_symlink(s.db_file(), elsewhere.path() / "book.md");
+    std::ofstream(s.outside.path() / "notes.txt") << "a file, not a folder";
     const struct {
         Json args;
         std::string error;
@@ -212,9 +213,16 @@ TEST(ExportBook, FailuresAndTheirLogLines)
     } cases[] = {
         {{{"bookId", "b1"}, {"format", "HTML"}}, "Unknown format: HTML", "export_book/HTML"},
         {{{"bookId", "nobody"}, {"format", "HTML"}}, "Book not found: nobody", "export_book/HTML"},
-        {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.dir.path() / "folvane.db" / "x.md").string()}},
+        {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.outside.path() / "notes.txt" / "x.md").string()}},
          "Not a directory (os error 20)", "export_book/md"},
-        {{{"bookId", "b1"}, {"format", "html"}, {"outputPath", s.dir.path().string()}}, "Is a directory (os error 21)",
+        {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.dir.path() / "folvane.db" / "x.md").string()}},
+         (s.dir.path() / "folvane.db" / "x.md").string() + " is one of the program's own files", "export_book/md"},
+        // Nothing of the data folder but its exports folder: a backup, a cover, a file beside the database.
+        {{{"bookId", "b1"}, {"format", "html"}, {"outputPath", (s.dir.path() / "books" / "b1" / "b.html").string()}},
+         (s.dir.path() / "books" / "b1" / "b.html").string() + " is one of the program's own files", "export_book/html"},
+        {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.dir.path() / "book.md").string()}},
+         (s.dir.path() / "book.md").string() + " is one of the program's own files", "export_book/md"},
+        {{{"bookId", "b1"}, {"format", "html"}, {"outputPath", s.outside.path().string()}}, "Is a directory (os error 21)",
          "export_book/html"},
         // The program's own files are never replaced, by whatever name the writer gives them.
         {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", s.db_file().string()}},

@@ -58,10 +58,14 @@ struct Target {
 };
 
 std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
+                                                 const platform::sql::Pool& pool,
                                                  const records::ExportDocumentPayload& payload)
 {
     if (payload.output_path) {
         const fs::path path(*payload.output_path);
+        // The export replaces the file it names: never one of the program's own.
+        if (auto refused = utils::export_target_refusal(app, &pool, path))
+            return Failure(std::move(*refused));
         if (path.has_parent_path()) {
             std::error_code ec;
             fs::create_directories(path.parent_path(), ec);
@@ -163,7 +167,7 @@ std::expected<records::ExportResult, std::string> export_document_body(const pla
 
     // The target comes before the content is looked at, so a folder may be made for an
     // export that then fails.
-    auto target = output_target(app, payload);
+    auto target = output_target(app, **pool, payload);
     if (!target)
         return Failure(std::move(target.error()));
 

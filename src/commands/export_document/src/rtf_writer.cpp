@@ -1,6 +1,6 @@
 #include "folvane/commands/export_document/rtf_writer.hpp"
 
-#include "folvane/utils/html/html_to_text.hpp"
+#include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
 
@@ -9,14 +9,50 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace folvane::commands::export_document {
 
 namespace {
 
 // Font 1 is declared so that the code runs that name it find a monospaced face.
-constexpr std::string_view header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033"
-                                    "{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}{\\f1\\fmodern\\fcharset0 Courier New;}}\n";
+std::string header(std::string_view text_font = "Calibri")
+{
+    std::string name;
+    for (const char c : text_font)
+        if (c != ';' && c != '{' && c != '}' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            name += c;
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 " + name
+        + ";}{\\f1\\fmodern\\fcharset0 Courier New;}}\n";
+}
+
+// How running text is set: its size (half-points), the first-line indent of a paragraph
+// that follows another (twips), the line spacing (240ths of a line, 0 for single) and
+// the space after a paragraph (twips); the scene break's ornament.
+struct RtfText {
+    int size = 22;
+    int first_line = 0;
+    int line = 0;
+    int after = 0;
+    std::string scene_break;      // empty: a rule
+    bool after_text = false;      // the last block was a paragraph of text
+    std::string_view align;       // every paragraph's ("\\qc"); empty: each its own
+    bool italic = false;
+
+    [[nodiscard]] std::string paragraph_format(bool indent) const
+    {
+        std::string out = "\\fs" + std::to_string(size);
+        if (indent && first_line > 0)
+            out += "\\fi" + std::to_string(first_line);
+        if (line > 0)
+            out += "\\sl" + std::to_string(line) + "\\slmult1";
+        if (after > 0)
+            out += "\\sa" + std::to_string(after);
+        if (italic)
+            out += "\\i";
+        return out + " ";
+    }
+};
 constexpr std::string_view paragraph_end = "\\par}\r\n";
 constexpr int list_indent = 720; // twips per list level
 
@@ -67,9 +103,18 @@ void text_paragraph(const Json& node, std::string& out)
     out += paragraph_end;
 }
 
-void block(const Json& node, std::string& out, int depth);
+void paragraph(const Json& node, std::string& out, RtfText& text)
+{
+    out += "{\\pard" + std::string(text.align.empty() ? rtf_alignment(node) : text.align)
+        + text.paragraph_format(text.after_text);
+    inline_to_rtf(node, out);
+    out += paragraph_end;
+    text.after_text = true;
+}
 
-void list(const Json& list_node, bool ordered, int level, std::string& out, int depth)
+void block(const Json& node, std::string& out, int depth, RtfText& text);
+
+void list(const Json& list_node, bool ordered, int level, std::string& out, int depth, RtfText& text)
 {
     const Json* items = array_member(list_node, "content");
     if (!items)
@@ -95,13 +140,13 @@ void list(const Json& list_node, bool ordered, int level, std::string& out, int 
                         open();
                         out += paragraph_end;
                     }
-                    list(child, type == "orderedList", level + 1, out, depth + 2);
+                    list(child, type == "orderedList", level + 1, out, depth + 2, text);
                 } else if (type == "paragraph" || !child.contains("content") || child.contains("text")) {
                     open();
                     inline_to_rtf(child, out);
                     out += paragraph_end;
                 } else {
-                    block(child, out, depth + 2);
+                    block(child, out, depth + 2, text);
                 }
             }
         if (!marked) {
@@ -111,7 +156,7 @@ void list(const Json& list_node, bool ordered, int level, std::string& out, int 
     }
 }
 
-void block(const Json& node, std::string& out, int depth)
+void block(const Json& node, std::string& out, int depth, RtfText& text)
 {
     if (depth > max_rtf_depth) {
         text_paragraph(node, out);
@@ -119,8 +164,11 @@ void block(const Json& node, std::string& out, int depth)
     }
     const std::string_view type = type_of(node);
     if (type == "paragraph") {
-        paragraph_to_rtf(node, out);
-    } else if (type == "heading") {
+        paragraph(node, out, text);
+        return;
+    }
+    text.after_text = false;
+    if (type == "heading") {
         out += "{\\pard" + std::string(rtf_alignment(node)) + "\\b\\fs" + std::to_string(heading_size(node)) + " ";
         inline_to_rtf(node, out);
         out += paragraph_end;
@@ -149,13 +197,18 @@ void block(const Json& node, std::string& out, int depth)
             }
         out += "}\r\n";
     } else if (type == "bulletList") {
-        list(node, false, 0, out, depth);
+        list(node, false, 0, out, depth, text);
     } else if (type == "orderedList") {
-        list(node, true, 0, out, depth);
+        list(node, true, 0, out, depth, text);
     } else if (type == "horizontalRule") {
-        out += "{\\pard\\brdrb\\brdrs\\brdrw10 \\par}\r\n";
+        if (text.scene_break.empty())
+            out += "{\\pard\\brdrb\\brdrs\\brdrw10 \\par}\r\n";
+        else {
+            out += "{\\pard\\qc\\sb240\\sa240\\fs" + std::to_string(text.size) + " " + escape_rtf(text.scene_break);
+            out += paragraph_end;
+        }
     } else {
-        paragraph_to_rtf(node, out);
+        paragraph(node, out, text);
     }
 }
 
@@ -172,20 +225,52 @@ void plain_text(const Json& node, std::string& out, int depth)
             plain_text(child, out, depth + 1);
 }
 
-// A page group around content that writes its own paragraph groups inside it.
-void page_group(std::string_view opening, const std::optional<std::string>& content, std::string& out)
+void content_to_rtf(const std::optional<std::string>& content, std::string& out, RtfText& text)
 {
-    out += "\\page ";
-    out += opening;
-    section_content_to_rtf(content, out);
-    out += paragraph_end;
+    if (!content)
+        return;
+    const std::string_view trimmed = utils::trim_unicode_space(*content);
+    if (trimmed.empty() || trimmed == "null")
+        return;
+    auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
+    // Stored HTML is read into a document tree: its marks, lists and scene breaks stay.
+    if (parsed.is_discarded())
+        parsed = utils::tessary_converter::html_to_document(trimmed);
+    if (const Json* blocks = array_member(parsed, "content"))
+        for (const Json& child : *blocks)
+            block(child, out, 0, text);
 }
 
-void heading_page(const std::string& title, const std::optional<std::string>& content, std::string& out)
+// A page group around content that writes its own paragraph groups inside it.
+// A page of its own, its text `space` twips down.
+void page_group(int space, const std::optional<std::string>& content, std::string& out, RtfText text)
 {
-    out += "\\page {\\pard\\b\\fs32 " + escape_rtf(title);
+    out += "\\page {\\pard\\sb" + std::to_string(space) + "\\fs" + std::to_string(text.size) + " ";
     out += paragraph_end;
-    section_content_to_rtf(content, out);
+    content_to_rtf(content, out, text);
+}
+
+// A chapter's page: its title as a level-1 outline entry, so a contents field finds it.
+void heading_page(const std::string& title, const std::optional<std::string>& content, std::string& out,
+                  RtfText& text)
+{
+    out += "\\page {\\pard\\outlinelevel0\\b\\fs32 " + escape_rtf(title);
+    out += paragraph_end;
+    text.after_text = false;
+    content_to_rtf(content, out, text);
+}
+
+// The contents: a TOC field over the chapters' outline entries, its shown result the
+// list of their titles, so the page reads right before a word processor updates it.
+void contents(std::span<const records::ExportNode> nodes, std::string& out)
+{
+    out += "{\\field{\\*\\fldinst TOC \\\\o \"1-1\" \\\\h}{\\fldrslt ";
+    for (const auto& node : nodes)
+        if ((node.zone == "body" || node.zone == "back_matter") && !utils::trim_unicode_space(node.title).empty()) {
+            out += "{\\pard\\fs22 " + escape_rtf(node.title);
+            out += paragraph_end;
+        }
+    out += "}}\r\n";
 }
 
 } // namespace
@@ -284,34 +369,26 @@ void inline_to_rtf(const Json& node, std::string& out)
 
 void paragraph_to_rtf(const Json& node, std::string& out)
 {
-    out += "{\\pard" + std::string(rtf_alignment(node)) + "\\fs22 ";
-    inline_to_rtf(node, out);
-    out += paragraph_end;
+    RtfText text;
+    paragraph(node, out, text);
 }
 
-void block_to_rtf(const Json& node, std::string& out) { block(node, out, 0); }
+void block_to_rtf(const Json& node, std::string& out)
+{
+    RtfText text;
+    block(node, out, 0, text);
+}
 
-void list_to_rtf(const Json& list_node, bool ordered, std::string& out) { list(list_node, ordered, 0, out, 0); }
+void list_to_rtf(const Json& list_node, bool ordered, std::string& out)
+{
+    RtfText text;
+    list(list_node, ordered, 0, out, 0, text);
+}
 
 void section_content_to_rtf(const std::optional<std::string>& content, std::string& out)
 {
-    if (!content)
-        return;
-    const std::string_view trimmed = utils::trim_unicode_space(*content);
-    if (trimmed.empty() || trimmed == "null")
-        return;
-    const auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_discarded()) {
-        if (const Json* blocks = array_member(parsed, "content"))
-            for (const Json& child : *blocks)
-                block_to_rtf(child, out);
-        return;
-    }
-    const std::string text = utils::html::html_to_text(trimmed);
-    if (text.empty())
-        return;
-    out += "{\\pard\\fs22 " + escape_rtf(text);
-    out += paragraph_end;
+    RtfText text;
+    content_to_rtf(content, out, text);
 }
 
 std::expected<std::string, std::string> export_rtf(const Json& document)
@@ -319,7 +396,7 @@ std::expected<std::string, std::string> export_rtf(const Json& document)
     const Json* content = array_member(document, "content");
     if (!content)
         return std::unexpected("AST root must have a 'content' array");
-    std::string out(header);
+    std::string out = header();
     for (const Json& child : *content)
         block_to_rtf(child, out);
     out += "}";
@@ -327,9 +404,19 @@ std::expected<std::string, std::string> export_rtf(const Json& document)
 }
 
 std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::string_view book_title,
-                            std::string_view author)
+                            std::string_view author, const records::LayoutSettings& layout)
 {
-    std::string out(header);
+    RtfText text;
+    text.size = static_cast<int>(std::clamp<std::uint32_t>(layout.font_size, 1, 1000)) * 2;
+    text.first_line = static_cast<int>(std::clamp(layout.first_line_indent, 0.0, 4.0) * 1440);
+    if (std::isfinite(layout.line_height) && layout.line_height > 0)
+        text.line = static_cast<int>(std::lround(std::min(layout.line_height, 10.0) * 240));
+    text.after = static_cast<int>(std::min<std::uint32_t>(layout.paragraph_spacing, 1000)) * 20;
+    text.scene_break = records::scene_break_mark(layout);
+    RtfText flush = text; // the front matter's pages: no indents
+    flush.first_line = 0;
+
+    std::string out = header(records::book_font_family(layout));
     out += "{\\pard\\qc\\sb4000\\b\\fs48 " + escape_rtf(book_title);
     out += paragraph_end;
     if (!author.empty()) {
@@ -338,7 +425,7 @@ std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::str
     }
     for (const auto& node : nodes) {
         if (node.zone == "body" || node.zone == "back_matter") {
-            heading_page(node.title, node.content, out);
+            heading_page(node.title, node.content, out, text);
             continue;
         }
         if (node.zone != "front_matter")
@@ -347,14 +434,18 @@ std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::str
         if (subtype == "toc") {
             out += "\\page {\\pard\\b\\fs36 " + escape_rtf(node.title);
             out += paragraph_end;
-            out += "{\\pard\\i\\fs20 " + escape_rtf("[Table of contents \xE2\x80\x94 see section headings]");
-            out += paragraph_end;
+            contents(nodes, out);
         } else if (subtype == "copyright") {
-            page_group("{\\pard\\sb8000\\fs20 ", node.content, out);
+            RtfText small = flush; // 10pt at the 12pt book size
+            small.size = std::max(2, flush.size * 5 / 6);
+            page_group(8000, node.content, out, small);
         } else if (subtype == "dedication" || subtype == "epigraph") {
-            page_group("{\\pard\\qc\\sb4000\\i\\fs24 ", node.content, out);
+            RtfText centred = flush;
+            centred.align = "\\qc";
+            centred.italic = true;
+            page_group(4000, node.content, out, centred);
         } else if (subtype != "half_title" && subtype != "title_page") {
-            heading_page(node.title, node.content, out);
+            heading_page(node.title, node.content, out, flush);
         }
     }
     out += "}";

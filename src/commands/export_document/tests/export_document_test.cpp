@@ -24,7 +24,7 @@ struct DocumentApp : StoreApp {
                  {{"format", format}, {"book_title", "The Long Road"}, {"section_title", "Chapter One"},
                   {"content", std::move(content)}, {"output_path", std::move(output)}, {"book_id", std::move(book)}}}};
     }
-    std::string out(const std::string& name) const { return (dir.path() / "out" / name).string(); }
+    std::string out(const std::string& name) const { return (outside.path() / "out" / name).string(); }
 };
 
 TEST(ExportDocument, WritesMarkdownAndHtml)
@@ -137,6 +137,8 @@ TEST(ExportDocument, RefusalsAndFailuresWithTheirLogLines)
     DocumentApp s;
     const Json tree = {{"type", "doc"}, {"content", Json::array()}};
     const auto in_new_folder = s.out("new/section.pdf");
+    const auto a_file = s.outside.path() / "notes.txt";
+    std::ofstream(a_file) << "a file, not a folder";
     const struct {
         const char* name;
         Json args;
@@ -157,18 +159,20 @@ TEST(ExportDocument, RefusalsAndFailuresWithTheirLogLines)
          "EPUB export failed: AST root must have a 'content' array", "epub"},
         {"a DOCX of a tree without content", s.payload("docx", {{"json", Json::array()}}, s.out("a.docx")),
          "Failed to parse TipTap AST for DOCX export: AST root must have a 'content' array", "docx"},
-        {"a DOCX over a folder", s.payload("docx", {{"json", tree}}, s.dir.path().string()),
+        {"a DOCX over a folder", s.payload("docx", {{"json", tree}}, s.outside.path().string()),
          "Failed to create DOCX output file: Is a directory (os error 21)", "docx"},
         {"an RTF of a tree without content", s.payload("rtf", {{"json", "text"}}, s.out("a.rtf")),
          "RTF export failed: AST root must have a 'content' array", "rtf"},
-        {"an RTF over a folder", s.payload("rtf", {{"json", tree}}, s.dir.path().string()),
+        {"an RTF over a folder", s.payload("rtf", {{"json", tree}}, s.outside.path().string()),
          "Failed to write RTF output file: Is a directory (os error 21)", "rtf"},
-        {"a PDF over a folder", s.payload("pdf", {{"json", tree}}, s.dir.path().string()),
-         "PDF export failed: [pdf/write] Cannot write PDF to '" + s.dir.path().string() + "': Is a directory (os error 21)",
+        {"a PDF over a folder", s.payload("pdf", {{"json", tree}}, s.outside.path().string()),
+         "PDF export failed: [pdf/write] Cannot write PDF to '" + s.outside.path().string() + "': Is a directory (os error 21)",
          "pdf"},
-        {"a folder that cannot be made", s.payload("md", {{"md", "x"}}, (s.db_file() / "a.md").string()),
+        {"a folder that cannot be made", s.payload("md", {{"md", "x"}}, (a_file / "a.md").string()),
          "Cannot create output directory: Not a directory (os error 20)", "md"},
-        {"a target that is a folder", s.payload("html", {{"html", "<p>x</p>"}}, s.dir.path().string()),
+        {"the database taken for a folder", s.payload("md", {{"md", "x"}}, (s.db_file() / "a.md").string()),
+         (s.db_file() / "a.md").string() + " is one of the program's own files", "md"},
+        {"a target that is a folder", s.payload("html", {{"html", "<p>x</p>"}}, s.outside.path().string()),
          "Failed to write HTML file: Is a directory (os error 21)", "html"},
     };
     for (const auto& c : cases) {

@@ -112,17 +112,36 @@ TEST(Rtf, BookPages)
         node("One", "body", std::nullopt, "<p>First</p><p>Second</p>"),
         node("Gone", "appendix"),
     };
-    EXPECT_EQ(export_book_rtf(nodes, "Book", ""),
-              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
+    // The book's font, size, line spacing and indents (a paragraph after a paragraph of
+    // the body); a contents field over the chapters; stored HTML keeps its paragraphs.
+    EXPECT_EQ(export_book_rtf(nodes, "Book", "", records::LayoutSettings{}),
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Crimson Pro;}"
               "{\\f1\\fmodern\\fcharset0 Courier New;}}\n"
               "{\\pard\\qc\\sb4000\\b\\fs48 Book\\par}\r\n"
               "\\page {\\pard\\b\\fs36 Contents\\par}\r\n"
-              "{\\pard\\i\\fs20 [Table of contents \\u8212? see section headings]\\par}\r\n"
-              "\\page {\\pard\\sb8000\\fs20 {\\pard\\ql\\fs22 [c]\\par}\r\n\\par}\r\n"
-              "\\page {\\pard\\b\\fs32 Preface\\par}\r\n{\\pard\\fs22 Pre\\par}\r\n"
-              "\\page {\\pard\\b\\fs32 One\\par}\r\n{\\pard\\fs22 First\\line \\line Second\\par}\r\n"
+              "{\\field{\\*\\fldinst TOC \\\\o \"1-1\" \\\\h}{\\fldrslt {\\pard\\fs22 One\\par}\r\n}}\r\n"
+              // the copyright page in 10pt, its text far down
+              "\\page {\\pard\\sb8000\\fs20 \\par}\r\n{\\pard\\ql\\fs20\\sl312\\slmult1 [c]\\par}\r\n"
+              "\\page {\\pard\\outlinelevel0\\b\\fs32 Preface\\par}\r\n{\\pard\\ql\\fs24\\sl312\\slmult1 Pre\\par}\r\n"
+              "\\page {\\pard\\outlinelevel0\\b\\fs32 One\\par}\r\n{\\pard\\ql\\fs24\\sl312\\slmult1 First\\par}\r\n"
+              "{\\pard\\ql\\fs24\\fi288\\sl312\\slmult1 Second\\par}\r\n"
               "}");
-    EXPECT_NE(export_book_rtf({}, "B", "Ann").find("{\\pard\\qc\\fs36 Ann\\par}\r\n"), std::string::npos);
+    // A generic family names no font; a copyright page keeps the writer's text, entities
+    // decoded; a scene break is the book's ornament and the paragraph after it is flush.
+    records::LayoutSettings layout;
+    layout.font_family = "serif";
+    layout.scene_break_style = "fleuron";
+    const std::vector<records::ExportNode> pages = {
+        node("C", "front_matter", "copyright", "<p>Copyright &copy; 2026 Ann.</p>"),
+        node("D", "front_matter", "dedication", "<p>For Eve</p>"),
+        node("One", "body", std::nullopt, "<p>a <em>b</em></p><hr><p>c</p>"),
+    };
+    const std::string rtf = export_book_rtf(pages, "Book", "", layout);
+    for (const char* part : {"\\fcharset0 Crimson Pro;", "Copyright \\u169? 2026 Ann.", "a {\\i b}\\par",
+                             "{\\pard\\qc\\fs24\\sl312\\slmult1\\i For Eve\\par}", // a dedication centred, in italics
+                             "{\\pard\\qc\\sb240\\sa240\\fs24 \\u10087?\\par}\r\n{\\pard\\ql\\fs24\\sl312\\slmult1 c\\par}"})
+        EXPECT_NE(rtf.find(part), std::string::npos) << part << "\n" << rtf;
+    EXPECT_NE(export_book_rtf({}, "B", "Ann", records::LayoutSettings{}).find("{\\pard\\qc\\fs36 Ann\\par}\r\n"), std::string::npos);
 }
 
 TEST(Rtf, PandocReadsTheText)

@@ -1,6 +1,7 @@
 #include "folvane/commands/export_full_book/book_source.hpp"
 
 #include "folvane/lib/os_error.hpp"
+#include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "platform/docx/writer.hpp"
 #include "platform/sql/pool.hpp"
@@ -25,8 +26,11 @@ read_book_source(const platform::sql::Pool& pool, const std::string& book_id, st
                       text("cover_front_path"), text("cover_back_path"), text("blurb"),    text("book_type")};
 }
 
-std::expected<void, std::string> create_parent_folder(const std::filesystem::path& path)
+std::expected<void, std::string> prepare_output_path(const platform::shell::AppHandle& app,
+                                                    const platform::sql::Pool& pool, const std::filesystem::path& path)
 {
+    if (auto refused = utils::export_target_refusal(app, &pool, path))
+        return std::unexpected(std::move(*refused));
     if (!path.has_parent_path())
         return {};
     std::error_code ec;

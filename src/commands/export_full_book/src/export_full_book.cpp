@@ -59,11 +59,12 @@ struct Target {
 };
 
 std::expected<Target, std::string> output_target(const platform::shell::AppHandle& app,
-                                                 const FullBookRequest& request, std::string_view title)
+                                                 const platform::sql::Pool& pool, const FullBookRequest& request,
+                                                 std::string_view title)
 {
     if (request.output_path) {
         const fs::path path(*request.output_path);
-        if (auto made = create_parent_folder(path); !made)
+        if (auto made = prepare_output_path(app, pool, path); !made)
             return Failure(std::move(made.error()));
         return Target{path, utils::valid_utf8(path.string())};
     }
@@ -99,14 +100,15 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
     const BookSource& book = **source;
     const std::string title = book.title.value_or("Untitled");
     const std::string author = book.author.value_or("");
-    const auto layout = book.settings_json ? records::read_layout_settings(*book.settings_json)
-                                           : records::default_layout_settings();
+    auto layout = book.settings_json ? records::read_layout_settings(*book.settings_json)
+                                     : records::default_layout_settings();
+    layout.language = book.language.value_or("");
     const BookStyle style = style_of(book.settings_json);
     auto nodes = exports::book_export_nodes(pool, request.book_id, "DB error reading nodes: ");
     if (!nodes)
         return Failure(std::move(nodes.error()));
 
-    auto target = output_target(app, request, title);
+    auto target = output_target(app, pool, request, title);
     if (!target)
         return Failure(std::move(target.error()));
 

@@ -1,7 +1,7 @@
 // export_full_book on the fixture book, through the store's commands: its EPUB with
 // both covers through epubcheck, its DOCX read back by xmllint and pandoc, its PDF by
-// qpdf, pdffonts and pdftotext, the default target, and the failures with their log
-// lines.
+// qpdf, pdffonts and pdftotext, the pages of a generated book against a fixture, the
+// default target, and the failures with their log lines.
 #include "export_test_support.hpp"
 
 #include "folvane/commands/cover/cover.hpp"
@@ -10,6 +10,8 @@
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/testing/output_checks.hpp"
 #include "platform/zip/archive.hpp"
+
+#include <sstream>
 
 namespace folvane::commands::export_full_book {
 namespace {
@@ -26,7 +28,7 @@ struct FullBookApp : StoreApp {
         : StoreApp(true, {export_full_book::commands(), cover::commands()})
     {
     }
-    std::string out(const std::string& name) const { return (dir.path() / "out" / name).string(); }
+    std::string out(const std::string& name) const { return (outside.path() / "out" / name).string(); }
     void add_covers(const std::string& book)
     {
         call("save_cover_image", {{"bookId", book}, {"side", "front"}, {"path", pictures.put("front.png", pixel_png).string()}});
@@ -90,6 +92,97 @@ TEST(ExportFullBook, PdfOfTheFixtureBook)
     EXPECT_FALSE(fs::exists(s.dir.path() / "logs" / "export_errors.log"));
 }
 
+// A book of two parts, three chapters each, of two sections of about 450 words: an
+// editor document of paragraphs from a small word list, the same every time.
+std::vector<std::pair<std::string, Json>> make_generated_book(FullBookApp& s)
+{
+    static constexpr const char* words[] = {"the",    "river",  "walked",  "slowly", "under", "a",      "grey",
+                                            "morning", "and",   "she",     "never",  "looked", "back",  "at",
+                                            "harbour", "where", "ships",   "waited", "for",   "wind",   "letters",
+                                            "from",    "home",  "orchard", "lanterns", "burned", "low", "beneath"};
+    std::uint32_t state = 1;
+    auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7fff; };
+    s.create_book("g", "The Long Road", "A. Writer");
+    std::vector<std::pair<std::string, Json>> sections;  // id and document
+    int chapter = 0;
+    for (int p = 0; p < 2; ++p) {
+        const std::string part = "p" + std::to_string(p);
+        s.add_node("g", part, "part", "Part " + std::to_string(p + 1), nullptr, p);
+        for (int c = 0; c < 3; ++c) {
+            const std::string id = part + "c" + std::to_string(c);
+            s.add_node("g", id, "chapter", "Chapter " + std::to_string(++chapter), part, c);
+            for (int n = 0; n < 2; ++n) {
+                const std::string section = id + "s" + std::to_string(n);
+                s.add_node("g", section, "section", "Scene " + std::to_string(n + 1), id, n);
+                Json paragraphs = Json::array();
+                for (int k = 0; k < 4; ++k) {
+                    std::string text;
+                    const unsigned length = 60 + next() % 120;
+                    for (unsigned w = 0; w < length; ++w)
+                        text += std::string(w == 0 ? "" : " ") + words[next() % std::size(words)];
+                    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+                    paragraphs.push_back({{"type", "paragraph"}, {"content", {{{"type", "text"}, {"text", text + "."}}}}});
+                }
+                Json document = {{"type", "doc"}, {"content", paragraphs}};
+                s.save(section, document.dump(), 450);
+                sections.emplace_back(section, std::move(document));
+            }
+        }
+    }
+    return sections;
+}
+
+// Each page of the PDF as its first and last lines of text ("-" for a page without
+// text): the part and chapter openings, the running heads and the page numbers show.
+std::string page_outline(const std::string& pdf)
+{
+    std::istringstream pages(utils::testing::pdf_text(pdf));
+    std::string out;
+    std::string page;
+    int number = 0;
+    while (std::getline(pages, page, '\f')) {
+        std::vector<std::string> lines;
+        std::istringstream in(page);
+        for (std::string line; std::getline(in, line);)
+            if (line.find_first_not_of(" \t") != std::string::npos)
+                lines.push_back(line.substr(line.find_first_not_of(" \t")));
+        out += std::to_string(++number) + ": ";
+        out += lines.empty() ? "-" : lines.front() + " | " + lines.back();
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(ExportFullBook, PdfOfAGeneratedBookKeepsItsPages)
+{
+    // The page breaks, the openings of parts and chapters on recto pages, the blank versos
+    // and the pages without head or number are the layout's, and speed work on the engine
+    // must leave them as they are: the expected pages are a fixture. Exporting again in
+    // the same process, from the engine's caches, gives the same pages; after a one-word
+    // edit the new word is on them, and they are as many.
+    use_build_resources();
+    FullBookApp s;
+    const auto sections = make_generated_book(s);
+    const auto pdf = s.out("generated.pdf");
+    const auto expected = read_file(export_fixture("generated_book_pages.txt"));
+    auto export_pages = [&] {
+        s.call("export_full_book", {{"bookId", "g"}, {"format", "pdf"}, {"outputPath", pdf}});
+        return page_outline(pdf);
+    };
+    EXPECT_EQ(export_pages(), expected);
+    EXPECT_EQ(export_pages(), expected);
+
+    auto [section, document] = sections.front();
+    Json& text = document["content"][0]["content"][0]["text"];
+    const std::string before = text.get<std::string>();
+    text = "Zephyr" + before.substr(before.find(' '));
+    s.save(section, document.dump(), 450);
+    const std::string outline = export_pages();
+    const std::string all = utils::testing::pdf_text(pdf);
+    EXPECT_NE(all.find("Zephyr"), std::string::npos);
+    EXPECT_EQ(std::count(outline.begin(), outline.end(), '\n'), std::count(expected.begin(), expected.end(), '\n'));
+}
+
 TEST(ExportFullBook, TheDefaultTargetAndABookWithoutNodes)
 {
     FullBookApp s;
@@ -115,6 +208,8 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
     const auto kept = s.out("kept.docx");
     fs::create_directories(fs::path(kept).parent_path());
     std::ofstream(kept) << "an earlier export";
+    const auto a_file = s.outside.path() / "notes.txt";
+    std::ofstream(a_file) << "a file, not a folder";
     const struct {
         const char* name;
         Json args;
@@ -124,13 +219,15 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
         {"capitals", {{"bookId", "b1"}, {"format", "PDF"}}, "export_full_book: unsupported format \"PDF\"", "PDF"},
         {"rtf", {{"bookId", "b1"}, {"format", "rtf"}}, "export_full_book: unsupported format \"rtf\"", "rtf"},
         {"no book", {{"bookId", "nobody"}, {"format", "epub"}}, "Book not found: nobody", "epub"},
-        {"a PDF over a folder", {{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", s.dir.path().string()}},
-         "Full-book PDF export failed: [pdf/write] Cannot write PDF to '" + s.dir.path().string()
+        {"a PDF over a folder", {{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", s.outside.path().string()}},
+         "Full-book PDF export failed: [pdf/write] Cannot write PDF to '" + s.outside.path().string()
              + "': Is a directory (os error 21)",
          "pdf"},
-        {"a folder that cannot be made", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (s.db_file() / "a.epub").string()}},
+        {"a folder that cannot be made", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (a_file / "a.epub").string()}},
          "Cannot create output dir: Not a directory (os error 20)", "epub"},
-        {"an EPUB over a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", s.dir.path().string()}},
+        {"the database taken for a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (s.db_file() / "a.epub").string()}},
+         (s.db_file() / "a.epub").string() + " is one of the program's own files", "epub"},
+        {"an EPUB over a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", s.outside.path().string()}},
          "Full-book EPUB export failed: Cannot create EPUB file: Is a directory (os error 21)", "epub"},
         {"a page without room for text", {{"bookId", "b1"}, {"format", "docx"}, {"outputPath", kept}},
          "Full-book DOCX export failed: the page of 1440 x 12240 twips leaves no room for text inside its margins", "docx"},

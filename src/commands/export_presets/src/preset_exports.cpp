@@ -42,7 +42,7 @@ std::expected<void, std::string> write_book(const platform::shell::AppHandle& ap
 {
     const std::string author = e.book.author.value_or("");
     if (format == "rtf") {
-        if (auto written = utils::replace_file(output_path, export_document::export_book_rtf(e.nodes, e.title, author));
+        if (auto written = utils::replace_file(output_path, export_document::export_book_rtf(e.nodes, e.title, author, e.layout.layout));
             !written)
             return Failure("Cannot write RTF file: " + written.error());
         return {};
@@ -115,13 +115,14 @@ std::expected<std::string, std::string> export_with_preset_body(const platform::
         return Failure("Book not found: " + request.book_id);
     BookExport e{.title = (*source)->title.value_or("Untitled"), .book = std::move(**source)};
     e.layout = apply_book_settings(std::move(layout), e.book.settings_json);
+    e.layout.layout.language = e.book.language.value_or("");
     e.back_cover = e.book.cover_back_path;
     e.identifier = request.book_id;
     auto nodes = exports::book_export_nodes(**pool, request.book_id, "DB error reading nodes: ");
     if (!nodes)
         return Failure(std::move(nodes.error()));
     e.nodes = std::move(*nodes);
-    if (auto made = export_full_book::create_parent_folder(request.output_path); !made)
+    if (auto made = export_full_book::prepare_output_path(app, **pool, request.output_path); !made)
         return Failure(std::move(made.error()));
 
     const auto& format = request.format;
@@ -181,7 +182,8 @@ std::expected<void, std::string> export_chapter_body(const platform::shell::AppH
         return Failure(std::move(preset.error()));
     e.layout = apply_book_settings(layout_from_preset(*preset, request.typography.value_or("fiction")),
                                    e.book.settings_json);
-    if (auto made = export_full_book::create_parent_folder(request.output_path); !made)
+    e.layout.layout.language = e.book.language.value_or("");
+    if (auto made = export_full_book::prepare_output_path(app, db, request.output_path); !made)
         return Failure(std::move(made.error()));
 
     const auto& format = request.format;

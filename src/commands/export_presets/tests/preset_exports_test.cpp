@@ -21,7 +21,7 @@ struct PresetApp : StoreApp {
         : StoreApp(true, {export_presets::commands()})
     {
     }
-    std::string out(const std::string& name) const { return (dir.path() / "out" / name).string(); }
+    std::string out(const std::string& name) const { return (outside.path() / "out" / name).string(); }
 };
 
 const char* pandoc_format(const std::string& format)
@@ -46,7 +46,7 @@ TEST(ExportWithPreset, EpubDocxAndRtfOfTheFixtureBook)
         for (const auto& title : book.chapter_titles)
             EXPECT_NE(text.find(title), std::string::npos) << title;
     }
-    const auto pdf = utils::testing::soffice_pdf(s.out("book.docx"), s.dir.path() / "out");
+    const auto pdf = utils::testing::soffice_pdf(s.out("book.docx"), s.outside.path() / "out");
     EXPECT_NE(utils::testing::pdf_page_size(pdf).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches
 }
 
@@ -153,6 +153,8 @@ TEST(PresetExports, FailuresWithTheirLogLines)
     const auto chapter = [&](const std::string& format, Json preset_id = nullptr, const std::string& id = "c1") {
         return Json{{"chapterId", id}, {"outputPath", s.out("c." + format)}, {"format", format}, {"presetId", preset_id}};
     };
+    const auto a_file = s.outside.path() / "notes.txt";
+    std::ofstream(a_file) << "a file, not a folder";
     const struct {
         const char* name;
         const char* command;
@@ -164,14 +166,16 @@ TEST(PresetExports, FailuresWithTheirLogLines)
         {"no book", "export_with_preset", preset("epub", "kdp-6x9", "nobody"), "Book not found: nobody", "epub"},
         {"capitals", "export_with_preset", preset("PDF"), "export_with_preset: unsupported format \"PDF\"", "PDF"},
         {"md is the book export's", "export_with_preset", preset("md"), "export_with_preset: unsupported format \"md\"", "md"},
-        {"a PDF over a folder", "export_with_preset", preset("pdf", "kdp-6x9", "b1", s.dir.path().string()),
-         "PDF export failed: [pdf/write] Cannot write PDF to '" + s.dir.path().string() + "': Is a directory (os error 21)",
+        {"a PDF over a folder", "export_with_preset", preset("pdf", "kdp-6x9", "b1", s.outside.path().string()),
+         "PDF export failed: [pdf/write] Cannot write PDF to '" + s.outside.path().string() + "': Is a directory (os error 21)",
          "pdf"},
-        {"a folder that cannot be made", "export_with_preset", preset("rtf", "kdp-6x9", "b1", (s.db_file() / "x.rtf").string()),
+        {"a folder that cannot be made", "export_with_preset", preset("rtf", "kdp-6x9", "b1", (a_file / "x.rtf").string()),
          "Cannot create output dir: Not a directory (os error 20)", "rtf"},
-        {"an RTF over a folder", "export_with_preset", preset("rtf", "kdp-6x9", "b1", s.dir.path().string()),
+        {"the database taken for a folder", "export_with_preset", preset("rtf", "kdp-6x9", "b1", (s.db_file() / "x.rtf").string()),
+         (s.db_file() / "x.rtf").string() + " is one of the program's own files", "rtf"},
+        {"an RTF over a folder", "export_with_preset", preset("rtf", "kdp-6x9", "b1", s.outside.path().string()),
          "Cannot write RTF file: Is a directory (os error 21)", "rtf"},
-        {"a DOCX over a folder", "export_with_preset", preset("docx", "kdp-6x9", "b1", s.dir.path().string()),
+        {"a DOCX over a folder", "export_with_preset", preset("docx", "kdp-6x9", "b1", s.outside.path().string()),
          "Cannot create DOCX file: Is a directory (os error 21)", "docx"},
         {"no chapter", "export_chapter", chapter("epub", nullptr, "nothing"), "Chapter node not found: nothing", "epub"},
         {"an empty preset id is given", "export_chapter", chapter("epub", ""), "Unknown export preset: ", "epub"},

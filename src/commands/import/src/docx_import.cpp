@@ -1,6 +1,7 @@
 #include "folvane/commands/import/docx_import.hpp"
 
 #include "folvane/commands/import/import_file.hpp"
+#include "folvane/commands/import/section_html.hpp"
 #include "folvane/utils/html/escape_html.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "platform/docx/reader.hpp"
@@ -11,9 +12,10 @@
 // Design notes
 //
 // Two walks over the same model. The outline walk yields one line per paragraph, a
-// heading (with its level) or body text, in document order through tables and content
-// controls; the Markdown form and the sections of the book preview are both made from
-// those lines, so the preview never reads headings out of the text. The HTML walk
+// heading (with its level), a scene break or body text with its HTML, in document order
+// through tables and content controls; the Markdown form and the sections of the book
+// preview are both made from those lines, so the preview never reads headings out of
+// the text, and a book keeps the bold, italic and underline of its runs. The HTML walk
 // carries one flag across the whole body: a list is open. A numbered paragraph opens it,
 // anything else at the body's level closes it, also when the numbered paragraph stood in
 // a table cell.
@@ -87,64 +89,6 @@ void append_run_text(std::string& out, const Run& run)
     }
 }
 
-// --- the outline walk ---
-
-struct OutlineLine {
-    std::optional<unsigned> heading;
-    std::string text;
-};
-
-class OutlineWalk {
-public:
-    std::vector<OutlineLine> lines;
-
-    void blocks(const std::vector<Block>& list)
-    {
-        for (const auto& block : list) {
-            std::visit(Overloaded{[&](const Paragraph& p) { paragraph(p); }, [&](const Table& t) { table(t); },
-                                  [&](const ContentControl& c) { control(c); }, [&](const Run& r) { run(r); },
-                                  [](const OtherBlock&) {}},
-                       block.value);
-        }
-    }
-
-private:
-    void paragraph(const Paragraph& p)
-    {
-        std::string t = trimmed(docx_run_text(p.children));
-        if (t.empty())
-            return;
-        const auto level = docx_heading_level(p);
-        if (level)
-            std::replace(t.begin(), t.end(), '\n', ' '); // a heading is one line
-        lines.push_back({level, std::move(t)});
-    }
-
-    void table(const Table& t)
-    {
-        for (const auto& row : t.rows)
-            for (const auto& cell : row.cells)
-                blocks(cell.content);
-    }
-
-    void control(const ContentControl& c) { blocks(c.children); }
-
-    // A run straight inside a content control: each of its texts is a paragraph.
-    void run(const Run& r)
-    {
-        for (const auto& piece : r.pieces)
-            if (const auto* t = std::get_if<RunText>(&piece); t && !trimmed(t->text).empty())
-                lines.push_back({std::nullopt, trimmed(t->text)});
-    }
-};
-
-std::vector<OutlineLine> outline_lines(const Document& document)
-{
-    OutlineWalk walk;
-    walk.blocks(document.body);
-    return std::move(walk.lines);
-}
-
 // --- the HTML walk ---
 
 std::string run_html(const Run& run)
@@ -181,6 +125,80 @@ std::string inline_html(const std::vector<Inline>& children)
     return out;
 }
 
+// --- the outline walk ---
+
+// One paragraph of the book outline: a heading, a scene break, or body text with its
+// HTML (the runs' marks kept) and its plain text.
+struct OutlineLine {
+    enum class Kind { Heading, SceneBreak, Text };
+    Kind kind = Kind::Text;
+    unsigned level = 0;    // Heading
+    std::string text;      // Heading, Text
+    std::string html;      // Text: the inline HTML
+    bool numbered = false; // Text: an item of a list
+};
+
+class OutlineWalk {
+public:
+    std::vector<OutlineLine> lines;
+
+    void blocks(const std::vector<Block>& list)
+    {
+        for (const auto& block : list) {
+            std::visit(Overloaded{[&](const Paragraph& p) { paragraph(p); }, [&](const Table& t) { table(t); },
+                                  [&](const ContentControl& c) { control(c); }, [&](const Run& r) { run(r); },
+                                  [](const OtherBlock&) {}},
+                       block.value);
+        }
+    }
+
+private:
+    void paragraph(const Paragraph& p)
+    {
+        std::string t = trimmed(docx_run_text(p.children));
+        // A drawn rule, or a line of the usual marks, is the editor's scene break.
+        if ((t.empty() && p.horizontal_rule) || (!t.empty() && is_scene_break_line(t))) {
+            lines.push_back({OutlineLine::Kind::SceneBreak});
+            return;
+        }
+        if (t.empty())
+            return;
+        if (const auto level = docx_heading_level(p)) {
+            std::replace(t.begin(), t.end(), '\n', ' '); // a heading is one line
+            lines.push_back({OutlineLine::Kind::Heading, *level, std::move(t)});
+            return;
+        }
+        lines.push_back({OutlineLine::Kind::Text, 0, std::move(t), inline_html(p.children), p.numbered});
+    }
+
+    void table(const Table& t)
+    {
+        for (const auto& row : t.rows)
+            for (const auto& cell : row.cells)
+                blocks(cell.content);
+    }
+
+    void control(const ContentControl& c) { blocks(c.children); }
+
+    // A run straight inside a content control: each of its texts is a paragraph.
+    void run(const Run& r)
+    {
+        for (const auto& piece : r.pieces)
+            if (const auto* t = std::get_if<RunText>(&piece); t && !trimmed(t->text).empty()) {
+                Run alone = r;
+                alone.pieces = {RunText{trimmed(t->text)}};
+                lines.push_back({OutlineLine::Kind::Text, 0, trimmed(t->text), run_html(alone)});
+            }
+    }
+};
+
+std::vector<OutlineLine> outline_lines(const Document& document)
+{
+    OutlineWalk walk;
+    walk.blocks(document.body);
+    return std::move(walk.lines);
+}
+
 class HtmlWalk {
 public:
     std::string html;
@@ -215,6 +233,12 @@ private:
 
     void paragraph(const Paragraph& p)
     {
+        const std::string text = trimmed(docx_run_text(p.children));
+        if ((text.empty() && p.horizontal_rule) || (!text.empty() && is_scene_break_line(text))) {
+            close_list();
+            html += "<hr>";
+            return;
+        }
         if (p.numbered && !m_in_list) {
             html += "<ul>";
             m_in_list = true;
@@ -298,21 +322,34 @@ std::string docx_run_text(const std::vector<Inline>& children)
 SectionedText docx_sections(const Document& document)
 {
     SectionBuilder builder;
+    bool in_list = false;
+    const auto close_list = [&] {
+        if (in_list)
+            builder.block("</ul>", "");
+        in_list = false;
+    };
     for (auto& line : outline_lines(document)) {
-        if (line.heading) {
-            builder.heading(*line.heading, std::move(line.text));
-            continue;
-        }
-        std::string_view rest = line.text;
-        for (;;) {
-            const auto end = rest.find('\n');
-            builder.line(rest.substr(0, end));
-            if (end == std::string_view::npos)
+        switch (line.kind) {
+        case OutlineLine::Kind::Heading:
+            close_list();
+            builder.heading(line.level, std::move(line.text));
+            break;
+        case OutlineLine::Kind::SceneBreak:
+            close_list();
+            builder.block("<hr>", "");
+            break;
+        case OutlineLine::Kind::Text:
+            if (!line.numbered) {
+                close_list();
+                builder.block("<p>" + line.html + "</p>", line.text);
                 break;
-            rest.remove_prefix(end + 1);
+            }
+            builder.block((in_list ? "<li>" : "<ul><li>") + line.html + "</li>", line.text);
+            in_list = true;
+            break;
         }
-        builder.line(""); // the blank line that ends a paragraph in the Markdown form
     }
+    close_list();
     return builder.finish();
 }
 
@@ -320,8 +357,12 @@ std::string docx_markdown(const Document& document)
 {
     std::string out;
     for (const auto& line : outline_lines(document)) {
-        if (line.heading)
-            out += std::string(*line.heading, '#') + " ";
+        if (line.kind == OutlineLine::Kind::SceneBreak) {
+            out += "* * *\n\n";
+            continue;
+        }
+        if (line.kind == OutlineLine::Kind::Heading)
+            out += std::string(line.level, '#') + " ";
         out += line.text + "\n\n";
     }
     return out;

@@ -34,15 +34,25 @@ bool is_text_extension(std::string_view extension)
     return extension == "md" || extension == "markdown" || extension == "txt";
 }
 
+// The whole text of a Markdown or text file. A NUL byte is never text: stored, it would
+// cut the section short for search and every export.
+std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path, std::string_view head)
+{
+    if (looks_binary(head))
+        return std::unexpected(std::string(binary_text));
+    auto text = read_import_text(path);
+    if (text && text->find('\0') != std::string::npos)
+        return std::unexpected(std::string(binary_text));
+    return text;
+}
+
 // The text of a file cut into sections: Markdown and plain text by their heading lines,
 // DOCX files by their heading styles.
 std::expected<SectionedText, std::string> import_sections(const std::filesystem::path& path,
                                                            const ImportFileHead& file)
 {
     if (is_text_extension(file.extension)) {
-        if (looks_binary(file.head))
-            return std::unexpected(std::string(binary_text));
-        auto text = read_import_text(path);
+        auto text = read_text_file(path, file.head);
         if (!text)
             return std::unexpected(std::move(text.error()));
         return split_text_sections(*text);
@@ -68,16 +78,44 @@ std::string import_master_context(std::string_view title)
     return text;
 }
 
-// The first level, depth first, that is not one of the three kinds of node.
-const std::string* invalid_level(const std::vector<ImportNode>& nodes)
+// Whether the outline reader hangs a node of `kind` under one of `parent` (none: the top
+// level). It puts parts, chapters and sections at the top, chapters and sections in a
+// part, sections in a chapter, and nothing in a section: three levels at most.
+bool import_may_hang(std::string_view kind, std::optional<std::string_view> parent)
+{
+    if (!parent)
+        return true;
+    if (*parent == "part")
+        return kind == "chapter" || kind == "section";
+    return *parent == "chapter" && kind == "section";
+}
+
+// The preview's outline as the reader could have made it, depth first: the kinds of node
+// and where they hang, as add_node checks a node, and word counts a section can hold.
+db::Check check_import_nodes(const std::vector<ImportNode>& nodes, std::optional<std::string_view> parent)
 {
     for (const auto& node : nodes) {
-        if (node.level != "part" && node.level != "chapter" && node.level != "section")
-            return &node.level;
-        if (const auto* below = invalid_level(node.children))
+        if (!db::is_node_type(node.level))
+            return std::unexpected("Invalid import node level: " + node.level);
+        if (!import_may_hang(node.level, parent))
+            return std::unexpected("Invalid hierarchy: a " + node.level + " cannot be placed here");
+        if (node.word_count > static_cast<std::uint64_t>(db::max_word_count))
+            return std::unexpected("Invalid word count: " + std::to_string(node.word_count));
+        if (auto below = check_import_nodes(node.children, node.level); !below)
             return below;
     }
-    return nullptr;
+    return {};
+}
+
+// A preview that preview_import made: its outline, and the counts it gives of it.
+db::Check check_import_preview(const records::ImportPreview& preview)
+{
+    TRY_CHECK(check_import_nodes(preview.structure, std::nullopt));
+    const auto counts = count_import_nodes(preview.structure);
+    if (counts.parts != preview.part_count || counts.chapters != preview.chapter_count
+        || counts.sections != preview.section_count || counts.words != preview.word_count)
+        return std::unexpected(std::string("Invalid import preview: its counts do not match its outline"));
+    return {};
 }
 
 struct BookRows {
@@ -149,8 +187,7 @@ lib::CommandResult confirm_import(lib::CommandCall& call)
     TRY_ARG(author, call.arg<std::string>("author"));
     // Checked before anything is written: the nodes table would refuse such a row
     // only once the book and the nodes before it were in.
-    if (const auto* level = invalid_level(preview.structure))
-        return std::unexpected("Invalid import node level: " + *level);
+    TRY_CHECK(check_import_preview(preview));
     TRY_POOL(pool, call);
     auto result = write_imported_book(pool, preview, title, author);
     if (!result)
@@ -198,11 +235,8 @@ std::expected<std::string, std::string> import_section_text(const std::filesyste
         return std::unexpected(std::move(file.error()));
     if (starts_as_pdf(file->head))
         return std::unexpected(std::string(pdf_for_a_section));
-    if (is_text_extension(file->extension)) {
-        if (looks_binary(file->head))
-            return std::unexpected(std::string(binary_text));
-        return read_import_text(path);
-    }
+    if (is_text_extension(file->extension))
+        return read_text_file(path, file->head);
     if (file->extension == "docx")
         return docx_to_html(path);
     return std::unexpected(std::string(unsupported) + file->extension + ". Supported formats: .md, .txt, .docx");

@@ -76,6 +76,10 @@ std::expected<ImportFileHead, std::string> read_import_file_head(const std::file
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return std::unexpected(std::string(cannot_read) + lib::os_error_text(errno));
+    // A pipe or a device reads as an empty or endless file: never a book. A folder fails
+    // below with the system's own word for it.
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return std::unexpected(std::string(cannot_read) + path.string() + " is not a regular file");
     if (static_cast<std::uint64_t>(info.st_size) > max_import_bytes)
         return std::unexpected(too_large(static_cast<std::uint64_t>(info.st_size)));
     Fd file(path);

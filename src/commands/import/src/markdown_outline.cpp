@@ -14,9 +14,13 @@ using records::ImportNode;
 // The title of the section that holds the text standing outside every heading.
 constexpr std::string_view leading_title = "Section";
 
-ImportNode node_of(std::string level, std::string title, const std::string& body)
+// The body made into HTML here when the file's reader left it Markdown text.
+ImportNode node_of(std::string level, std::string title, const std::string& body,
+                   const std::optional<std::string>& html)
 {
-    return ImportNode{std::move(level), std::move(title), section_body_to_html(body), count_words(body), {}};
+    if (html)
+        return ImportNode{std::move(level), std::move(title), *html, count_words(body), {}};
+    return ImportNode{std::move(level), std::move(title), section_body_to_html(body), count_body_words(body), {}};
 }
 
 struct LevelRange {
@@ -32,10 +36,12 @@ LevelRange level_range(const std::vector<TextSection>& sections)
     return {lo->level, hi->level};
 }
 
-std::string kind_of(unsigned level, unsigned min, unsigned max)
+// Headings all of one level are the book's chapters when every one has text under it
+// (a novel cut at its chapter headings); otherwise they stay sections.
+std::string kind_of(unsigned level, unsigned min, unsigned max, bool all_have_text)
 {
     if (min == max)
-        return "section";
+        return all_have_text ? "chapter" : "section";
     if (max - min == 1)
         return level == min ? "chapter" : "section";
     if (level == min)
@@ -109,23 +115,29 @@ ImportOutline parse_markdown_outline(SectionedText text)
             outline.title = sections.front().title;
             if (!outline.title.empty()) {
                 // The title heading leaves the tree; the text under it stays in the book.
-                const std::string& body = sections.front().body;
-                if (!body.empty())
-                    leading += (leading.empty() ? "" : "\n\n") + body;
+                const TextSection& first = sections.front();
+                if (!first.body.empty())
+                    leading += (leading.empty() ? "" : "\n\n") + first.body;
+                if (first.html)
+                    text.leading_html = text.leading_html.value_or("") + *first.html;
                 sections.erase(sections.begin());
             }
         }
     }
 
-    if (!leading.empty())
-        outline.nodes.push_back(node_of("section", std::string(leading_title), leading));
+    const bool leading_html = text.leading_html && !text.leading_html->empty();
+    if (!leading.empty() || leading_html)
+        outline.nodes.push_back(node_of("section", std::string(leading_title), leading, text.leading_html));
     if (sections.empty())
         return outline;
 
     const auto [min, max] = level_range(sections);
+    const bool all_have_text = std::all_of(sections.begin(), sections.end(), [](const TextSection& s) {
+        return s.html ? !s.html->empty() : !s.body.empty();
+    });
     TreeBuilder tree;
     for (auto& s : sections)
-        tree.add(node_of(kind_of(s.level, min, max), std::move(s.title), s.body));
+        tree.add(node_of(kind_of(s.level, min, max, all_have_text), std::move(s.title), s.body, s.html));
     for (auto& node : tree.finish())
         outline.nodes.push_back(std::move(node));
     return outline;

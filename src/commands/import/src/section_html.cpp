@@ -22,8 +22,8 @@
 // Where text would be lost the rules are stricter than a first reading of Markdown
 // suggests: an item marker is only "- " or "* " at the start (the rest of the line,
 // marks included, is the item); a numbered item is digits, ". " and text, so a sentence
-// that merely begins with a year stays a paragraph; and a line of only "*", "-" or "_"
-// (a scene break such as "* * *") stays a paragraph as written, with no marks applied.
+// that merely begins with a year stays a paragraph. A scene-break line ("* * *", "***",
+// "---", "#") is the editor's scene break, "<hr>", and none of its marks are words.
 
 namespace folvane::commands::import {
 
@@ -41,21 +41,6 @@ const Patterns& patterns()
 {
     static const Patterns p;
     return p;
-}
-
-// Three or more of one of "*", "-", "_", with nothing but spaces between them.
-bool is_scene_break(std::string_view t)
-{
-    if (t.empty() || (t[0] != '*' && t[0] != '-' && t[0] != '_'))
-        return false;
-    std::size_t marks = 0;
-    for (const char c : t) {
-        if (c == t[0])
-            ++marks;
-        else if (c != ' ')
-            return false;
-    }
-    return marks >= 3;
 }
 
 // The text of a numbered item ("12. text" gives "text"), or none.
@@ -91,7 +76,12 @@ public:
             return;
         }
         close_quote();
-        if (!is_scene_break(t) && (t.starts_with("- ") || t.starts_with("* "))) {
+        if (is_scene_break_line(t)) {
+            close_list();
+            m_html += "<hr>";
+            return;
+        }
+        if (t.starts_with("- ") || t.starts_with("* ")) {
             item("ul", markdown_inline_to_html(utils::trim_unicode_space(t.substr(2))));
             return;
         }
@@ -101,7 +91,7 @@ public:
         }
         close_list();
         m_html += "<p>";
-        m_html += is_scene_break(t) ? escape_html(t) : markdown_inline_to_html(t);
+        m_html += markdown_inline_to_html(t);
         m_html += "</p>";
     }
 
@@ -165,6 +155,35 @@ std::string markdown_inline_to_html(std::string_view line)
     RE2::GlobalReplace(&html, p.italic, R"(<em>\1\2</em>)");
     RE2::GlobalReplace(&html, p.code, R"(<code>\1</code>)");
     return html;
+}
+
+bool is_scene_break_line(std::string_view t)
+{
+    // "#", "# # #", "⁂": the marks manuscripts use; a thematic break otherwise.
+    if (t == "\u2042")
+        return true;
+    const char mark = t.empty() ? '\0' : t[0];
+    if (mark != '*' && mark != '-' && mark != '_' && mark != '#')
+        return false;
+    std::size_t marks = 0;
+    for (const char c : t) {
+        if (c == mark)
+            ++marks;
+        else if (c != ' ')
+            return false;
+    }
+    if (mark == '#')
+        return marks == 1 || (marks == 3 && t.size() > 3); // "#" alone or spaced "# # #"
+    return marks >= 3;
+}
+
+std::uint64_t count_body_words(std::string_view body)
+{
+    std::uint64_t words = 0;
+    for (const auto line : text_lines(body))
+        if (!is_scene_break_line(utils::trim_unicode_space(line)))
+            words += count_words(line);
+    return words;
 }
 
 std::uint64_t count_words(std::string_view text)

@@ -1,5 +1,6 @@
 #include "folvane/commands/import/text_sections.hpp"
 
+#include "folvane/commands/import/section_html.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
 #include <optional>
@@ -90,15 +91,29 @@ void SectionBuilder::line(std::string_view line)
     m_pending.emplace_back(line);
 }
 
+void SectionBuilder::block(std::string html, std::string_view text)
+{
+    if (!text.empty())
+        m_pending.emplace_back(text);
+    m_html += html;
+    m_has_html = true;
+}
+
 void SectionBuilder::close()
 {
+    std::optional<std::string> html;
+    if (m_has_html)
+        html = std::move(m_html);
     if (m_open) {
         m_heading.body = joined_and_trimmed(m_pending);
+        m_heading.html = std::move(html);
         m_out.sections.push_back(std::move(m_heading));
     } else if (m_out.sections.empty()) {
         m_out.leading = joined_and_trimmed(m_pending);
+        m_out.leading_html = std::move(html);
     }
     m_pending.clear();
+    m_html.clear();
 }
 
 SectionedText SectionBuilder::finish()
@@ -143,7 +158,8 @@ SectionedText split_text_sections(std::string_view text)
             builder.line(line);
             continue;
         }
-        if (auto h = heading_line(t))
+        // A lone "#" is the manuscript's scene break, not a heading without a title.
+        if (auto h = is_scene_break_line(t) ? std::nullopt : heading_line(t))
             builder.heading(h->level, std::move(h->title));
         else
             builder.line(line);

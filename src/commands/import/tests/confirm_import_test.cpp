@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 namespace folvane::commands::import {
@@ -123,6 +124,41 @@ TEST(ConfirmImport, AFailureLeavesNoRowOfTheBook)
     EXPECT_EQ(s.fail("confirm_import", {{"preview", bad}, {"title", "T"}, {"author", ""}}),
               "Invalid import node level: scene");
     EXPECT_EQ(row_counts(s), before);
+
+    // Previews that preview_import never makes: kinds where add_node would not hang them,
+    // counts that are not its outline's, words no section holds.
+    const auto node = [](const char* level, Json children = Json::array()) {
+        return Json{{"level", level}, {"title", "x"}, {"content", ""}, {"word_count", 0}, {"children", children}};
+    };
+    Json chain = node("section");
+    for (int i = 0; i < 200; ++i) // as deep as the arguments may nest
+        chain = node("section", Json::array({chain}));
+    const struct {
+        const char* name;
+        std::function<void(Json&)> forge;
+        std::string error;
+    } forged[] = {
+        {"a part in a chapter", [](Json& p) { p["structure"][1]["children"][0]["children"][0]["level"] = "part"; },
+         "Invalid hierarchy: a part cannot be placed here"},
+        {"a part in a part", [](Json& p) { p["structure"][1]["children"][0]["level"] = "part"; },
+         "Invalid hierarchy: a part cannot be placed here"},
+        {"a chapter in a section",
+         [&](Json& p) { p["structure"][1]["children"][0]["children"][0]["children"].push_back(node("chapter")); },
+         "Invalid hierarchy: a chapter cannot be placed here"},
+        {"sections two hundred deep", [&](Json& p) { p["structure"].push_back(chain); },
+         "Invalid hierarchy: a section cannot be placed here"},
+        {"a count that is not the outline's", [](Json& p) { p["section_count"] = p["section_count"].get<int>() + 1; },
+         "Invalid import preview: its counts do not match its outline"},
+        {"words no section holds", [](Json& p) { p["structure"][0]["word_count"] = 2'000'000'000; },
+         "Invalid word count: 2000000000"},
+    };
+    for (const auto& c : forged) {
+        SCOPED_TRACE(c.name);
+        auto forgery = preview;
+        c.forge(forgery);
+        EXPECT_EQ(s.fail("confirm_import", {{"preview", forgery}, {"title", "T"}, {"author", ""}}), c.error);
+        EXPECT_EQ(row_counts(s), before);
+    }
 
     // The database refuses the last row the import writes: the content of the last scene.
     ASSERT_EQ(s.sqlite("CREATE TRIGGER refuse_last BEFORE INSERT ON contents WHEN NEW.content LIKE '%quoted%' "

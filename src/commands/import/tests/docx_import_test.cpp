@@ -166,13 +166,58 @@ TEST(DocxImport, TheBookOutlineTakesHeadingsFromStylesNotFromText)
     EXPECT_EQ(outline.nodes[0].title, "Section");
     EXPECT_EQ(outline.nodes[0].content, "<p>A foreword.</p>");
     EXPECT_EQ(outline.nodes[1].title, "Chapter One");
+    // The paragraphs are the document's own: their text is never read as Markdown.
     EXPECT_EQ(outline.nodes[1].content,
-              "<p># Not a heading</p><blockquote>quoted </blockquote><blockquote>again </blockquote>"
-              "<ul><li>item</li></ul>");
+              "<p># Not a heading</p><p>&gt; quoted</p><p>&gt; again</p><ul><li>- item</li></ul>");
     EXPECT_EQ(outline.nodes[2].content, "<p>1984 was a year. Then.</p>");
     const auto pandoc = pandoc_read(file);
     EXPECT_NE(pandoc.find("# My Novel"), std::string::npos) << pandoc;
     EXPECT_NE(pandoc.find("\\# Not a heading"), std::string::npos) << pandoc;
+}
+
+// A paragraph that draws a rule as pandoc writes it, and as LibreOffice saves one.
+const std::string vml_rule = R"(<w:p><w:r><w:pict><v:rect xmlns:v="urn:schemas-microsoft-com:vml" )"
+                             R"(xmlns:o="urn:schemas-microsoft-com:office:office" style="width:0;height:1.5pt" )"
+                             R"(o:hralign="center" o:hrstd="t" o:hr="t"/></w:pict></w:r></w:p>)";
+const std::string drawn_rule
+    = R"(<w:p><w:r><mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+      R"(<mc:Choice Requires="wps"><w:drawing><wp:inline xmlns:wp="urn:wp"><wp:extent cx="5943600" cy="19050"/>)"
+      R"(<a:graphic xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:graphicData>)"
+      R"(<wps:wsp xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:spPr>)"
+      R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="5943600" cy="19080"/></a:xfrm><a:prstGeom prst="rect"/>)"
+      R"(</wps:spPr></wps:wsp></a:graphicData></a:graphic></wp:inline></w:drawing></mc:Choice>)"
+      R"(</mc:AlternateContent></w:r></w:p>)";
+
+TEST(DocxImport, ABookKeepsTheMarksOfItsRunsAndItsSceneBreaks)
+{
+    ImportApp app;
+    UserFiles files;
+    const std::string marked = para("", R"(<w:r><w:t xml:space="preserve">It was </w:t></w:r>)"
+                                        R"(<w:r><w:rPr><w:i/></w:rPr><w:t>dark</w:t></w:r>)"
+                                        R"(<w:r><w:t xml:space="preserve"> and </w:t></w:r>)"
+                                        R"(<w:r><w:rPr><w:b/><w:u w:val="single"/></w:rPr><w:t>cold</w:t></w:r>)");
+    // Text inside custom XML and a content control, wrapped twice, is the book's too.
+    const std::string wrapped = R"(<w:customXml w:element="scene"><w:sdt><w:sdtContent><w:customXml>)"
+                                + body("Wrapped words.") + "</w:customXml></w:sdtContent></w:sdt></w:customXml>";
+    const auto docx = files.put(
+        "novel.docx", docx_with_body(styled("Heading1", "One") + marked + vml_rule + body("After the rule.")
+                                     + body(" * * * ") + body("After the stars.") + drawn_rule + wrapped
+                                     + styled("Heading1", "Two") + body("#") + body("Last.")));
+    const auto preview = app.call("preview_import", {{"filePath", docx.string()}});
+    EXPECT_EQ(preview["chapter_count"], 2);
+    EXPECT_EQ(preview["section_count"], 0);
+    EXPECT_EQ(preview["word_count"], 5 + 3 + 3 + 2 + 1);
+    const auto& one = preview["structure"][0];
+    EXPECT_EQ(one["level"], "chapter");
+    EXPECT_EQ(one["content"], "<p>It was <em>dark</em> and <strong><u>cold</u></strong></p><hr><p>After the rule.</p>"
+                              "<hr><p>After the stars.</p><hr><p>Wrapped words.</p>");
+    EXPECT_EQ(one["word_count"], 13);
+    EXPECT_EQ(preview["structure"][1]["content"], "<hr><p>Last.</p>");
+    // The open section's import makes the same scene breaks.
+    const auto section = app.call("import_section_content", {{"filePath", docx.string()}});
+    EXPECT_NE(section.get<std::string>().find("<hr><p>After the rule.</p><hr><p>After the stars.</p><hr>"),
+              std::string::npos)
+        << section;
 }
 
 // The words of a node's HTML: block elements part words, marks do not.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace folvane::commands::import {
 namespace {
 
@@ -39,9 +41,6 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
     const std::string not_zip = "error: Failed to parse DOCX: not a ZIP archive: Not a zip archive";
     const std::string utf16 = std::string("\xFF\xFE#\0 \0T\0i\0t\0l\0e\0\n\0", 18);
     const std::string late_zeros = "# Notes\nkept\n" + std::string(600, 'x') + std::string(10, '\0');
-    std::string zeros_in_json;
-    for (int i = 0; i < 10; ++i)
-        zeros_in_json += "\\u0000";
 
     const auto linked = [&](const std::string& name, const std::filesystem::path& target) {
         std::filesystem::create_symlink(target, files.path() / name);
@@ -54,6 +53,13 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
     const auto beside_database = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(app.dir.path() / name, std::ios::binary) << bytes;
         return app.dir.path() / name;
+    };
+    const auto fifo = [&](const std::string& name) {
+        EXPECT_EQ(::mkfifo((files.path() / name).c_str(), 0600), 0);
+        return files.path() / name;
+    };
+    const auto not_regular = [](const std::filesystem::path& path) {
+        return "error: Cannot read file: " + path.string() + " is not a regular file";
     };
     const auto own_file = [](const std::filesystem::path& path) {
         return "error: Cannot read file: " + path.string() + " is one of the program's own files";
@@ -78,16 +84,10 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
         {"text named .pdf", files.put("notes.pdf", "plain"),
          "error: PDF is a distribution format. Export your document as Markdown or DOCX and import that.",
          "error: Unsupported file format: .pdf. Supported formats: .md, .txt, .docx"},
-        // Zero bytes in the first 512 bytes only.
-        {"five zero bytes", files.put("five.md", std::string("ab\0\0\0\0\0cd", 9)),
-         one_section("five", std::string("<p>ab\\u0000\\u0000\\u0000\\u0000\\u0000cd</p>"), 1),
-         R"("ab\u0000\u0000\u0000\u0000\u0000cd")"},
+        // A zero byte is never text, wherever it stands: stored, it cut sections short for search.
+        {"one zero byte", files.put("one.md", std::string("ab\0cd", 5)), binary, binary},
         {"six zero bytes", files.put("six.md", std::string("ab\0\0\0\0\0\0cd", 10)), binary, binary},
-        {"zero bytes after the first 512", files.put("late.md", late_zeros),
-         R"({"file_path":"$FILE","title":"late","part_count":0,"chapter_count":0,"section_count":1,"word_count":2,)"
-         R"("structure":[{"level":"section","title":"Notes","content":"<p>kept</p><p>)"
-             + std::string(600, 'x') + zeros_in_json + R"(</p>","word_count":2,"children":[]}]})",
-         Json(late_zeros).dump()},
+        {"zero bytes after the first 512", files.put("late.md", late_zeros), binary, binary},
         {"UTF-16 text", files.put("wide.txt", utf16), binary, binary},
         {"an empty file", files.put("empty.md", ""),
          R"({"file_path":"$FILE","title":"empty","part_count":0,"chapter_count":0,"section_count":0,"word_count":0,)"
@@ -123,6 +123,11 @@ TEST(ImportFile, EachFileGetsItsPreviewOrItsRefusal)
          one_section("storm", "<p>Landfall</p>", 1), R"("Landfall")"},
         {"a link to a link to the database", linked("twice.md", linked("once.md", app.db_file())),
          own_file(files.path() / "twice.md"), own_file(files.path() / "twice.md")},
+        // Files that are no files: a pipe read as empty and imported an empty book.
+        {"a named pipe", fifo("pipe.md"), not_regular(files.path() / "pipe.md"), not_regular(files.path() / "pipe.md")},
+        {"a device", "/dev/zero", not_regular("/dev/zero"), not_regular("/dev/zero")},
+        {"a link to a device", linked("null.txt", "/dev/null"), not_regular(files.path() / "null.txt"),
+         not_regular(files.path() / "null.txt")},
     };
     std::filesystem::create_directory(files.path() / "folder.md");
     for (auto& c : cases) {

@@ -29,7 +29,8 @@ TEST(SectionHtml, LinesBecomeParagraphsQuotesAndLists)
         {"a bullet loses only its marker", "- - x\n* -y", "<ul><li>- x</li><li>-y</li></ul>"},
         {"a sentence that begins with a year", "1984 was a year. Then more.", "<p>1984 was a year. Then more.</p>"},
         {"digits and a dot without text", "3.\n4.x", "<p>3.</p><p>4.x</p>"},
-        {"scene breaks stay as written", "* * *\n***\n- - -\n___", "<p>* * *</p><p>***</p><p>- - -</p><p>___</p>"},
+        {"scene-break lines are the editor's scene breaks, also inside a list or quote",
+         "* * *\n***\n- - -\n___\n#\n- a\n---\n> q\n# # #", "<hr><hr><hr><hr><hr><ul><li>a</li></ul><hr><blockquote>q </blockquote><hr>"},
         {"escaping", "Tom & Jerry < \"Spike\" 'n' >", "<p>Tom &amp; Jerry &lt; \"Spike\" 'n' &gt;</p>"},
     };
     for (const auto& c : cases) {

@@ -70,7 +70,7 @@ lib::CommandResult verify_book_password(lib::CommandCall& call)
     TRY_POOL(pool, call);
     TRY_SQL(stored, read_book_lock(pool, book_id));
     if (!stored)
-        return lib::Json(false);
+        return std::unexpected(db::book_not_found(book_id)); // as set_book_password says it
     if (stored->hash.empty())
         return lib::Json(true);
     if (password_matches(password, stored->salt, stored->hash))

@@ -51,6 +51,7 @@ lib::CommandResult create_journal_book(lib::CommandCall& call)
     TRY_ARG(now, call.arg<std::string>("now"));
     TRY_ARG(cover_color, call.arg<std::string>("coverColor"));
     TRY_ARG(password, call.optional_arg<std::string>("password"));
+    TRY_CHECK(db::check_book_id(id)); // it names the book's folders, as create_book's does
     auto day = day_of(now);
     if (!day)
         return std::unexpected(day.error());

@@ -57,6 +57,10 @@ TEST(Journal, FailedCreationLeavesNothingBehind)
     dateless["now"] = "2026-03";
     EXPECT_EQ(s.fail("create_journal_book", dateless), "The time \"2026-03\" does not begin with a date");
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM books WHERE id = 'j3'"), "0\n");
+    auto escaping = journal(nullptr);
+    escaping["id"] = "../../x";
+    EXPECT_EQ(s.fail("create_journal_book", escaping), "Invalid book id: ../../x");
+    EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM books"), "2\n"); // the guide book and j
 }
 
 TEST(Journal, EachDayHasOneEntry)

@@ -103,7 +103,9 @@ TEST(BookLock, SetVerifyLockoutAndChange)
     add_fixture_books(s);
     EXPECT_EQ(s.call("get_book_lock_status", {{"bookId", "b1"}}), false);
     EXPECT_EQ(s.call("verify_book_password", {{"bookId", "b1"}, {"password", ""}}), true);
-    EXPECT_EQ(s.call("verify_book_password", {{"bookId", "nope"}, {"password", ""}}), false);
+    // A book that is not there answers as set_book_password does.
+    EXPECT_EQ(s.fail("verify_book_password", {{"bookId", "nope"}, {"password", ""}}), "Book not found: nope");
+    EXPECT_EQ(s.fail("set_book_password", {{"bookId", "nope"}, {"password", ""}}), "Book not found: nope");
 
     s.call("set_book_password", {{"bookId", "b1"}, {"password", "pw"}});
     EXPECT_EQ(s.call("get_book_lock_status", {{"bookId", "b1"}}), true);

@@ -1,6 +1,7 @@
 #include "create_from_template.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
 
 #include "folvane/commands/templates.hpp"
@@ -69,6 +70,10 @@ lib::CommandResult create_book_from_template(lib::CommandCall& call)
     TRY_ARG(word_goal, call.optional_arg<std::int64_t>("wordGoal"));
     TRY_ARG(daily_word_goal, call.optional_arg<std::int64_t>("dailyWordGoal"));
     TRY_ARG(template_id, call.arg<std::string>("templateId"));
+    TRY_CHECK(db::check_book_id(book_id));
+    TRY_CHECK(db::check_time(now));
+    TRY_CHECK(db::check_word_goal(word_goal));
+    TRY_CHECK(db::check_word_goal(daily_word_goal));
     auto found = find_builtin_template(template_id);
     if (!found)
         return std::unexpected(found.error());

@@ -1,6 +1,7 @@
 #include "folvane/commands/trash/trash_purge.hpp"
 
 #include "folvane/commands/db/command_support.hpp"
+#include "folvane/commands/db/store_checks.hpp"
 #include "savepoint.hpp"
 #include "folvane/commands/db/write_transaction.hpp"
 
@@ -77,6 +78,7 @@ lib::CommandResult empty_old_trash(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(before, call.arg<std::string>("before"));
+    TRY_CHECK(db::check_utc_cutoff(before)); // a text that is no time would purge by its letters
     TRY_POOL(pool, call);
     TRY_SQL(removed, purge_old_nodes(pool, std::string(old_top_level_nodes) + " AND n.book_id = ?", {before, book_id}));
     return lib::Json(removed);
@@ -85,6 +87,7 @@ lib::CommandResult empty_old_trash(lib::CommandCall& call)
 lib::CommandResult empty_all_old_trash(lib::CommandCall& call)
 {
     TRY_ARG(before, call.arg<std::string>("before"));
+    TRY_CHECK(db::check_utc_cutoff(before)); // a text that is no time would purge by its letters
     TRY_POOL(pool, call);
     TRY_EXEC(purge_old_nodes(pool, old_top_level_nodes, {before}));
     return db::null_result();
@@ -93,6 +96,7 @@ lib::CommandResult empty_all_old_trash(lib::CommandCall& call)
 lib::CommandResult empty_old_book_trash(lib::CommandCall& call)
 {
     TRY_ARG(before, call.arg<std::string>("before"));
+    TRY_CHECK(db::check_utc_cutoff(before)); // a text that is no time would purge by its letters
     TRY_POOL(pool, call);
     TRY_SQL(tx, db::WriteTransaction::begin(pool));
     TRY_SQL(candidates,

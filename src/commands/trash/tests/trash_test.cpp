@@ -103,6 +103,36 @@ TEST_F(TrashTest, PurgeKeepsATrashedSectionOfAYoungChapter)
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM nodes WHERE book_id = 'b1'"), "8\n");
 }
 
+// A cut-off is a UTC time, or nothing is purged: "~" sorts after every mark and took
+// a section trashed a second before, with its text.
+TEST_F(TrashTest, PurgesRefuseACutOffThatIsNoUtcTime)
+{
+    s.call("delete_node", {{"id", "S1"}});
+    s.call("delete_book", {{"id", "b2"}});
+    const auto before = s.sqlite(".dump");
+    const struct {
+        const char* command;
+        Json args;
+    } purges[] = {
+        {"empty_old_trash", {{"bookId", "b1"}}},
+        {"empty_all_old_trash", Json::object()},
+        {"empty_old_book_trash", Json::object()},
+    };
+    for (const auto& purge : purges) {
+        for (const std::string cut : {"~", "", "9999", "2025-01-01", "2025-01-01t00:00:00Z", "2025-01-01T00:00:00+01:00",
+                                      "2025-02-30T00:00:00Z"}) {
+            SCOPED_TRACE(std::string(purge.command) + " " + cut);
+            auto args = purge.args;
+            args["before"] = cut;
+            EXPECT_EQ(s.fail(purge.command, args), "Invalid time: " + cut);
+        }
+    }
+    EXPECT_EQ(s.sqlite(".dump"), before);
+    // Both forms of UTC the page and the store write are cut-offs.
+    EXPECT_EQ(s.call("empty_old_trash", {{"bookId", "b1"}, {"before", "2000-01-01T00:00:00+00:00"}}), 0);
+    EXPECT_EQ(s.call("empty_old_book_trash", {{"before", cut_off}}), 0);
+}
+
 TEST_F(TrashTest, PurgeOfAllBooks)
 {
     s.call("delete_node", {{"id", "S4"}});

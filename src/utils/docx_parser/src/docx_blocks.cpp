@@ -1,7 +1,7 @@
 #include "folvane/utils/docx_parser/docx_export.hpp"
 
 #include "folvane/records/layout_settings.hpp"
-#include "folvane/utils/html/html_to_text.hpp"
+#include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/css_values.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
@@ -137,7 +137,7 @@ void block(DocxBody& body, const Json& node, int depth)
             constexpr double high = std::numeric_limits<std::int32_t>::max();
             p.line = static_cast<std::int64_t>(std::clamp(std::isnan(line) ? 0.0 : line, low, high));
         }
-        body.append(runs_paragraph(node, std::move(p)));
+        body.append_text(runs_paragraph(node, std::move(p)));
     } else if (type == "heading") {
         const std::uint32_t level = heading_level(node);
         body.append(runs_paragraph(node, {.style = "Heading" + std::to_string(level),
@@ -158,7 +158,7 @@ void block(DocxBody& body, const Json& node, int depth)
     } else if (type == "orderedList") {
         list(body, node, body.ordered_numbering(), 0, depth);
     } else if (type == "horizontalRule") {
-        body.append({{}, {wml::Run::text(" ")}});
+        body.append(body.scene_break());
     } else if (type == "pageBreak") {
         body.append({{}, {wml::Run::item(Kind::PageBreak)}});
     } else {
@@ -275,19 +275,12 @@ std::string node_text_for_docx(const Json& node)
     return out;
 }
 
-void html_to_docx_paragraphs(DocxBody& body, std::string_view html)
+void html_to_docx(DocxBody& body, std::string_view html)
 {
-    const std::string text = html::html_to_text(html);
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find("\n\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string_view piece = trim_unicode_space(std::string_view(text).substr(start, end - start));
-        if (!piece.empty())
-            body.append({{}, {wml::Run::text(std::string(piece))}});
-        start = end + 2;
-    }
+    const Json document = tessary_converter::html_to_document(html);
+    if (const Json* content = array_member(document, "content"))
+        for (const Json& block : *content)
+            node_to_docx(body, block);
 }
 
 std::int64_t inches_to_twips(double inches, std::int64_t low, std::int64_t high)

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <limits>
 
 namespace folvane::utils::docx_parser {
@@ -74,13 +75,62 @@ std::expected<Page, std::string> page_of(const records::LayoutSettings& layout)
     return page;
 }
 
-wml::Paragraph section_break(const Page& page, bool first_section)
+wml::Paragraph running_text(std::string text, bool italic)
 {
-    wml::SectionProperties section{.size = page.size, .margins = page.margins, .title_page = true, .type = "oddPage"};
-    if (first_section)
-        section.page_number_start = 1;
-    return {{.section = std::move(section)}, {}};
+    return {{.justification = "center"}, {wml::Run::text(std::move(text), {.italic = italic, .size = 20})}};
 }
+
+// The book's sections. A section's properties stand at its end (in the paragraph that
+// closes it, the last one in the document's own), so each is written when the next
+// one opens. The front matter has roman folios and no running heads; every part and
+// chapter opens on a recto with a first page of its own (no head, its folio), the first
+// counting from 1, and gives its title to the heads of its odd pages.
+class BookSections {
+public:
+    BookSections(wml::Document& out, const Page& page, bool single_chapter)
+        : m_out(out), m_page(page), m_single_chapter(single_chapter)
+    {
+        m_open = {.size = page.size, .margins = page.margins, .title_page = true, .page_number_start = 1,
+                  .page_number_format = "lowerRoman", .default_header = std::vector<wml::Paragraph>{{}},
+                  .even_header = std::vector<wml::Paragraph>{{}}};
+    }
+
+    enum class Kind : std::uint8_t { Part, Chapter, Other };
+
+    // A new section: a part's page has no heads; a chapter with a title gives it to
+    // its heads; any other (an illustration, a page break, a chapter without a title)
+    // keeps the heads of the chapter before it.
+    void open(DocxBody& body, Kind kind, std::string_view title)
+    {
+        if (!m_out.body.empty())
+            body.append({{.section = std::move(m_open)}, {}});
+        m_open = {.size = m_page.size, .margins = m_page.margins, .title_page = true, .type = "oddPage"};
+        if (!m_numbered)
+            m_open.page_number_start = 1;
+        m_numbered = true;
+        if (kind == Kind::Part) {
+            m_chapter_head.reset();
+            m_open.default_header = m_open.even_header = std::vector<wml::Paragraph>{{}};
+            return;
+        }
+        if (kind == Kind::Chapter)
+            m_chapter_head = std::vector<wml::Paragraph>{running_text(std::string(title), false)};
+        m_open.default_header = m_chapter_head;
+        if (m_single_chapter)
+            m_open.even_header = m_chapter_head;
+    }
+
+    // The last section's properties, the document's own.
+    void close() { m_out.section = std::move(m_open); }
+
+private:
+    wml::Document& m_out;
+    Page m_page;
+    bool m_single_chapter;
+    bool m_numbered = false;
+    wml::SectionProperties m_open;
+    std::optional<std::vector<wml::Paragraph>> m_chapter_head;
+};
 
 // The stored content of a book node. Text that is not JSON is stored HTML, taken as
 // plain paragraphs where `html` says so and dropped otherwise.
@@ -95,7 +145,7 @@ void stored_content(DocxBody& body, const records::ExportNode& node, bool html, 
     auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         if (html)
-            html_to_docx_paragraphs(body, trimmed);
+            html_to_docx(body, trimmed);
         return;
     }
     if (!parsed.is_object())
@@ -124,6 +174,14 @@ void stored_content(DocxBody& body, const records::ExportNode& node, bool html, 
     }
 }
 
+bool has_content(const records::ExportNode& node)
+{
+    if (!node.content)
+        return false;
+    const std::string_view trimmed = trim_unicode_space(*node.content);
+    return !trimmed.empty() && trimmed != "null";
+}
+
 void front_matter(DocxBody& body, const records::ExportNode& node, std::string_view book_title,
                   std::string_view author, const records::LayoutSettings& layout)
 {
@@ -140,9 +198,14 @@ void front_matter(DocxBody& body, const records::ExportNode& node, std::string_v
                              {.italic = true, .color = "888888"}));
         body.append(std::move(toc));
     } else if (subtype == "copyright") {
-        body.append({{.page_break_before = true}, {wml::Run::text("Copyright \xC2\xA9 " + std::string(author), {.size = 20})}});
-        body.append({{}, {wml::Run::text("All rights reserved.", {.size = 20})}});
-        stored_content(body, node, false);
+        // The writer's own notice; the program's only for a page left empty.
+        body.append({{.page_break_before = true}, {}});
+        if (has_content(node)) {
+            stored_content(body, node, true);
+        } else {
+            body.append({{}, {wml::Run::text("Copyright \xC2\xA9 " + std::string(author), {.size = 20})}});
+            body.append({{}, {wml::Run::text("All rights reserved.", {.size = 20})}});
+        }
     } else if (subtype == "half_title") {
         body.append({{.style = "Heading1", .page_break_before = true, .justification = "center"},
                      {wml::Run::text(std::string(book_title))}});
@@ -162,7 +225,7 @@ void front_matter(DocxBody& body, const records::ExportNode& node, std::string_v
         if (trimmed.empty() || trimmed == "null")
             return;
         body.append({{.page_break_before = true, .justification = "center"}, {wml::Run::text("", {.size = 24})}});
-        stored_content(body, node, false);
+        stored_content(body, node, true, false, true);
     } else {
         heading(node.title);
         stored_content(body, node, true);
@@ -203,24 +266,37 @@ export_book_docx(std::span<const records::ExportNode> nodes, std::string_view bo
         return Failure(std::move(page.error()));
     wml::Document out;
     add_list_numbering(out);
-    out.default_fonts = std::string(body_font);
-    add_styles(out, std::string(heading_font));
+    // Word processors look fonts up by name: a generic family ("serif") finds none.
+    const std::string font = records::book_font_family(layout, body_font);
+    records::LayoutSettings heading_layout = layout;
+    heading_layout.font_family = font;
+    const std::string headings = records::book_font_family(
+        heading_layout, heading_font == "serif" || heading_font.empty() ? layout.heading_font.value_or("") : heading_font);
+    out.default_fonts = font;
+    add_styles(out, headings);
+    // The size, line spacing and paragraph spacing of the PDF; 20 twips to the point.
+    out.default_size = static_cast<std::int64_t>(layout.font_size) * 2;
+    if (std::isfinite(layout.line_height) && layout.line_height > 0)
+        out.default_line = static_cast<std::int64_t>(std::lround(std::min(layout.line_height, 10.0) * 240));
+    out.default_after = static_cast<std::int64_t>(layout.paragraph_spacing) * 20;
     out.section.size = page->size;
     out.section.margins = page->margins;
     out.default_header = std::vector<wml::Paragraph>{running_head()};
     if (single_chapter)
         out.even_header = std::vector<wml::Paragraph>{running_head()};
     else
-        out.even_header = std::vector<wml::Paragraph>{
-            {{.justification = "center"}, {wml::Run::text(std::string(book_title), {.italic = true, .size = 20})}}};
+        out.even_header = std::vector<wml::Paragraph>{running_text(std::string(book_title), true)};
     out.first_header = std::vector<wml::Paragraph>{{}};
     wml::Paragraph page_number{{.justification = "center"}, {}};
     field(page_number, " PAGE ", wml::Run::text("1"));
+    // A chapter's first page has no running head, but its folio.
+    out.first_footer = std::vector<wml::Paragraph>{page_number};
+    out.even_footer = std::vector<wml::Paragraph>{page_number};
     out.default_footer = std::vector<wml::Paragraph>{std::move(page_number)};
-    out.first_footer = std::vector<wml::Paragraph>{{}};
 
     DocxBody body(out);
-    bool first_section = true;
+    body.set_scene_break({{.justification = "center"}, {wml::Run::text(records::scene_break_mark(layout))}});
+    BookSections sections(out, *page, single_chapter);
     for (const auto& node : nodes) {
         if (node.zone == "front_matter") {
             front_matter(body, node, book_title, author, layout);
@@ -228,27 +304,28 @@ export_book_docx(std::span<const records::ExportNode> nodes, std::string_view bo
         }
         if (node.zone != "body" && node.zone != "back_matter")
             continue;
+        // Running text is indented from the body on; the front matter's pages are set flush.
+        body.set_text_indent(inches_to_twips(layout.first_line_indent, 0, 1440 * 4));
         if (node.type == "part") {
             if (layout.structure != "chapter_section") {
-                body.append(section_break(*page, first_section));
+                sections.open(body, BookSections::Kind::Part, node.title);
                 if (!is_blank(node.title)) {
                     body.append({{.justification = "center"}, {wml::Run::text(std::string(10, '\n'))}});
                     body.append({{.justification = "center"}, {wml::Run::text(node.title, {.bold = true, .size = 48})}});
                     body.append({{}, {wml::Run::item(Kind::PageBreak)}});
                 }
             }
-            first_section = false;
             continue;
         }
-        body.append(section_break(*page, first_section));
         const bool page_break = node.subtype == "page_break";
         const bool illustration = node.subtype == "illustration";
         const bool heading = !is_blank(node.title) && !page_break && !illustration;
+        sections.open(body, heading ? BookSections::Kind::Chapter : BookSections::Kind::Other, node.title);
         if (heading)
             body.append({{.style = "Heading1"}, {wml::Run::text(node.title)}});
         stored_content(body, node, true, heading, illustration);
-        first_section = false;
     }
+    sections.close();
     return out;
 }
 

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace folvane::utils::docx_parser {
 namespace {
@@ -73,7 +75,8 @@ TEST(DocxBlocks, GoldenBodies)
         {"quotation", R"({"type":"blockquote","content":[{"type":"paragraph","attrs":{"textAlign":"center"},"content":[{"type":"text","text":"q"}]},{"type":"heading","attrs":{"level":2}}]})",
          "<w:p><w:pPr><w:ind w:left=\"720\"/><w:rPr><w:i/><w:iCs/></w:rPr></w:pPr><w:r>" T("q") "</w:r></w:p>"
          "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/><w:jc w:val=\"left\"/><w:outlineLvl w:val=\"1\"/></w:pPr></w:p>"},
-        {"scene break", R"({"type":"horizontalRule"})", "<w:p><w:r>" T(" ") "</w:r></w:p>"},
+        {"scene break", R"({"type":"horizontalRule"})",
+         "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>" T("*\xE2\x80\x83*\xE2\x80\x83*") "</w:r></w:p>"},
         {"page break", R"({"type":"pageBreak"})", "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"},
         {"image", R"({"type":"image","attrs":{"src":"data:image/png;base64,AAAA"}})", ""},
         {"unknown with text", R"({"type":"callout","content":[{"type":"text","text":"x"},{"type":"paragraph","content":[{"type":"text","text":"y"}]}]})",
@@ -117,11 +120,15 @@ TEST(DocxBlocks, DeepTreesAndStoredHtml)
         node = R"({"type":"blockquote","content":[)" + node + "]}";
     EXPECT_EQ(one_block(node), "<w:p><w:r>" T("deep") "</w:r></w:p>");
 
+    // Stored HTML keeps its marks, breaks and scene breaks.
     wml::Document document;
     DocxBody body(document);
-    html_to_docx_paragraphs(body, "<p>First</p><p>Second</p><p>One<br>Two</p>");
-    EXPECT_EQ(body_xml(document), "<w:p><w:r>" T("First") "</w:r></w:p><w:p><w:r>" T("Second")
-                                  "</w:r></w:p><w:p><w:r>" T("One\nTwo") "</w:r></w:p>");
+    html_to_docx(body, "<p>First <em>it</em></p><hr><p>One<br>Two</p>");
+    EXPECT_EQ(body_xml(document),
+              "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r>" T("First ") "</w:r><w:r><w:rPr><w:i/><w:iCs/></w:rPr>" T("it")
+              "</w:r></w:p><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>" T("*\xE2\x80\x83*\xE2\x80\x83*") "</w:r></w:p>"
+              "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r>" T("One") "</w:r><w:r><w:br w:type=\"textWrapping\"/></w:r><w:r>"
+              T("Two") "</w:r></w:p>");
 }
 
 TEST(DocxDocument, TitlesNumberingAndErrors)
@@ -162,7 +169,7 @@ std::vector<records::ExportNode> sample_book()
 {
     return {node("section", "Half", "front_matter", "half_title"),
             node("section", "Title", "front_matter", "title_page"),
-            node("section", "C", "front_matter", "copyright", "<p>dropped html</p>"),
+            node("section", "C", "front_matter", "copyright", "<p>Copyright &copy; 2026 Mara Quill.</p>"),
             node("section", "To Anna", "front_matter", "dedication"),
             node("section", "Contents", "front_matter", "toc"),
             node("section", "Preface", "front_matter", "preface", "<p>Stored preface</p>"),
@@ -185,15 +192,19 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
         int count;
     } cases[] = {
         {"<w:pStyle w:val=\"Title\"/><w:pageBreakBefore/><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"72\"/>", 1},
-        {T("Copyright \xC2\xA9 Mara Quill"), 1},
-        {"dropped html", 0},
+        {T("Copyright \xC2\xA9 2026 Mara Quill."), 1}, // the writer's notice, not the program's
+        {"All rights reserved.", 0},
         {"<w:instrText xml:space=\"preserve\">TOC \\o \"1-1\" \\h \\u \\z</w:instrText>", 1},
         {T("Stored preface"), 1},
         {T("Dropped"), 0},
         {"<w:pStyle w:val=\"Heading1\"/></w:pPr><w:r>" T("Chapter One"), 1},
         {"<w:pgNumType w:start=\"1\"/>", 1},                           // only the first section break
-        {"<w:sectPr><w:type w:val=\"oddPage\"/><w:pgSz w:w=\"7920\" w:h=\"12240\"/><w:pgMar w:top=\"1080\" "
+        {"<w:type w:val=\"oddPage\"/><w:pgSz w:w=\"7920\" w:h=\"12240\"/><w:pgMar w:top=\"1080\" "
          "w:right=\"864\" w:bottom=\"1080\" w:left=\"1080\" w:header=\"720\" w:footer=\"720\" w:gutter=\"187\"/>", 4},
+        {"<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/>", 1}, // the front matter's, in roman numerals
+        // every section names the footers, the folios of even and first pages too
+        {"<w:footerReference w:type=\"default\" r:id=\"rId7\"/><w:footerReference w:type=\"even\" r:id=\"rId8\"/>"
+         "<w:footerReference w:type=\"first\" r:id=\"rId9\"/>", 5},
         {"<w:jc w:val=\"center\"/></w:pPr><w:r>" T("centred"), 1},      // an illustration is centred
         {T("Map"), 0},                                                  // and has no heading
         {T("Lost"), 0},
@@ -212,6 +223,19 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
               std::string::npos);
     EXPECT_NE(part(package, "word/footer1.xml").find("<w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" T("1")),
               std::string::npos);
+    EXPECT_NE(part(package, "word/footer2.xml").find("> PAGE </w:instrText>"), std::string::npos);
+    EXPECT_NE(part(package, "word/footer3.xml").find("> PAGE </w:instrText>"), std::string::npos);
+    // Each chapter's odd pages have a head of their own with its title (the map's pages
+    // keep the chapter's, a part's page has none).
+    std::string heads;
+    for (int n = 4; n < 40; ++n)
+        heads += part(package, "word/header" + std::to_string(n) + ".xml");
+    for (const auto& [title, count] : {std::pair{T("Chapter One"), 2}, {T("Afterword"), 1}, {T("Map"), 0}, {T("Part One"), 0}}) {
+        int found = 0;
+        for (auto at = heads.find(title); at != std::string::npos; at = heads.find(title, at + 1))
+            ++found;
+        EXPECT_EQ(found, count) << title;
+    }
     EXPECT_NE(part(package, "word/settings.xml").find("<w:evenAndOddHeaders/>"), std::string::npos);
     EXPECT_NE(part(package, "word/styles.xml").find("w:styleId=\"Subtitle\"><w:name w:val=\"Subtitle\"/><w:rPr><w:rFonts w:ascii=\"Lora\""),
               std::string::npos);
@@ -224,6 +248,104 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
     const std::string chapter_xml = part(chapter_package, "word/document.xml");
     EXPECT_EQ(chapter_xml.find("Part One"), std::string::npos);
     EXPECT_NE(chapter_xml.find("TOC \\o \"1-2\""), std::string::npos);
+}
+
+// Running text as in the PDF: the book's font and size, its line spacing, first-line
+// indents after a paragraph only, the scene break as the book's ornament.
+TEST(BookDocx, TextIsSetAsInThePdf)
+{
+    records::LayoutSettings layout;
+    layout.scene_break_style = "fleuron";
+    layout.paragraph_spacing = 6;
+    const std::vector<records::ExportNode> nodes = {
+        node("section", "C", "front_matter", "copyright", "<p>First.</p><p>Second.</p>"),
+        node("chapter", "One", "body", {}, "<p>a <em>b</em></p><p>c</p><hr><p>d</p><blockquote><p>q</p></blockquote><p>e</p>"),
+    };
+    auto document = export_book_docx(nodes, "B", "A", "serif", "serif", layout, false);
+    ASSERT_TRUE(document) << document.error();
+    const std::string package = package_of(*document);
+    const std::string styles = part(package, "word/styles.xml");
+    EXPECT_NE(styles.find("<w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Crimson Pro\" w:hAnsi=\"Crimson Pro\" w:cs=\"Crimson Pro\"/>"
+                          "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
+                          "<w:spacing w:before=\"0\" w:after=\"120\" w:line=\"312\" w:lineRule=\"auto\"/>"),
+              std::string::npos)
+        << styles;
+    EXPECT_EQ(styles.find("serif"), std::string::npos);
+    const std::string xml = part(package, "word/document.xml");
+    const auto indented = [&](const char* text) {
+        const auto at = xml.find("<w:t xml:space=\"preserve\">" + std::string(text) + "</w:t>");
+        const auto start = xml.rfind("<w:p>", at);
+        return xml.substr(start, at - start).find("<w:ind w:firstLine=\"288\"/>") != std::string::npos;
+    };
+    const struct {
+        const char* text;
+        bool indented;
+    } cases[] = {{"a ", false}, {"c", true}, {"d", false}, {"e", false}, {"Second.", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(indented(c.text), c.indented) << c.text;
+    EXPECT_NE(xml.find("<w:jc w:val=\"center\"/></w:pPr><w:r>" T("\xE2\x9D\xA7")), std::string::npos);
+}
+
+// Chapters opened by LibreOffice have their folios on every page of text.
+// Chapters opened by LibreOffice have their folios on every page of text, the first
+// counting from 1, and a running head on their pages but the first: the chapter's
+// title on odd pages, the book's on even ones. (LibreOffice leaves out the head of the
+// page after the first of a section that starts on a recto; the even head every
+// section names is checked in the document's XML.)
+TEST(BookDocx, EveryChapterHasNumberedPagesInAWordProcessor)
+{
+    const fs::path dir = fs::temp_directory_path() / ("folvane-docx-folios-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<records::ExportNode> nodes = {node("section", "Title", "front_matter", "title_page")};
+    std::string words;
+    for (int i = 0; i < 12; ++i)
+        words += " and the river went on under the grey sky past the mill";
+    for (const char* title : {"First Chapter", "Second Chapter", "Third Chapter"}) {
+        std::string html;
+        for (int n = 1; n <= 12; ++n)
+            html += "<p>Text " + std::to_string(n) + " of the " + title + words + ".</p>";
+        nodes.push_back(node("chapter", title, "body", {}, html));
+    }
+    auto document = export_book_docx(nodes, "Salt Book", "A", "", "", records::LayoutSettings{}, false);
+    ASSERT_TRUE(document);
+    const fs::path file = dir / "folios.docx";
+    std::ofstream(file, std::ios::binary) << package_of(*document);
+    const std::string text = utils::testing::pdf_text(utils::testing::soffice_pdf(file, dir));
+    std::size_t start = 0;
+    int text_pages = 0, openings = 0;
+    bool after_opening = false;
+    for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1) {
+        const std::string page = text.substr(start, end - start);
+        if (page.find("Text ") == std::string::npos)
+            continue;
+        ++text_pages;
+        SCOPED_TRACE(page.substr(0, 200));
+        std::vector<std::string> lines;
+        std::istringstream in(page);
+        for (std::string line; std::getline(in, line);)
+            if (line.find_first_not_of(' ') != std::string::npos)
+                lines.push_back(line);
+        ASSERT_GE(lines.size(), 2u);
+        // The folio: the last line, digits alone.
+        const std::string& folio = lines.back();
+        EXPECT_EQ(folio.find_first_not_of("0123456789 "), std::string::npos);
+        const bool opening = page.find("Text 1 of") != std::string::npos;
+        if (opening && ++openings == 1)
+            EXPECT_EQ(folio.substr(folio.find_first_not_of(' ')), "1");
+        const int number = std::atoi(folio.c_str());
+        const std::string& head = lines.front();
+        if (opening) // its title, and no head above it
+            EXPECT_TRUE(head.ends_with(" Chapter") && lines[1].find("Text 1 of") != std::string::npos) << lines[1];
+        else if (number % 2 == 1)
+            EXPECT_NE(head.find(" Chapter"), std::string::npos);
+        else if (!after_opening)
+            EXPECT_EQ(head, "Salt Book");
+        after_opening = opening;
+    }
+    EXPECT_EQ(openings, 3);
+    EXPECT_GE(text_pages, 9);
+    if (!HasFailure())
+        fs::remove_all(dir); // kept to look at when the test fails
 }
 
 TEST(BookDocx, PageSizesAndPagesWithoutRoomForText)

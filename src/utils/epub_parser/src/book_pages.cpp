@@ -1,5 +1,6 @@
 #include "folvane/utils/epub_parser/book_pages.hpp"
 
+#include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/image_type.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
@@ -13,14 +14,18 @@ using platform::epub::Reference;
 
 bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); }
 
-// The stored content as a document tree when the whole of it parses as JSON.
+// The stored content as a document tree; stored HTML (the front matter the editor
+// writes) is read into one.
 std::optional<Json> stored_document(const records::ExportNode& node)
 {
-    if (!node.content || node.content->empty() || *node.content == "null")
+    if (!node.content)
         return std::nullopt;
-    auto parsed = Json::parse(*node.content, nullptr, /*allow_exceptions=*/false);
+    const std::string_view trimmed = trim_unicode_space(*node.content);
+    if (trimmed.empty() || trimmed == "null")
+        return std::nullopt;
+    auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded())
-        return std::nullopt;
+        return tessary_converter::html_to_document(trimmed);
     return parsed;
 }
 

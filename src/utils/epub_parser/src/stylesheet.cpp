@@ -24,7 +24,8 @@ h2, h3, h4, h5, h6 {
 h2 { font-size: 1.4em; }
 h3 { font-size: 1.2em; }
 p { margin: 0; text-indent: 1.5em; text-align: justify; }
-p.first-para, h1 + p, h2 + p, h3 + p, h4 + p, h5 + p, h6 + p, blockquote + p, hr + p { text-indent: 0; }
+p.first-para, h1 + p, h2 + p, h3 + p, h4 + p, h5 + p, h6 + p, blockquote + p, hr + p,
+.scene-break + p { text-indent: 0; }
 .halftitle p, .titlepage p, .copyright p, .dedication p, .epigraph p { text-indent: 0; }
 blockquote {
   margin: 1em 2em; padding-left: 1em; border-left: 3px solid #aaa; font-style: italic; color: #555;

@@ -271,7 +271,11 @@ TEST(Xhtml, BookPages)
          platform::epub::Reference::TitlePage},
         {"half_title", std::nullopt, "<div class=\"halftitle\">\n  <h1>Book</h1>\n</div>",
          platform::epub::Reference::TitlePage},
-        {"copyright", "<p>stored</p>",
+        {"copyright", "<p>Copyright &copy; 2026 Ann Lee.</p><p>Printed in <em>Brno</em>.</p>",
+         "<div class=\"copyright\" style=\"margin-top: 70%;\"><p>Copyright \u00A9 2026 Ann Lee.</p>"
+         "<p>Printed in <em>Brno</em>.</p></div>",
+         platform::epub::Reference::CopyrightPage},
+        {"copyright", std::nullopt,
          "<div class=\"copyright\" style=\"margin-top: 70%;\"><p>Copyright &#169; Ann</p><p>All rights reserved.</p></div>",
          platform::epub::Reference::CopyrightPage},
         {"dedication", std::nullopt,

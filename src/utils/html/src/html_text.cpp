@@ -1,5 +1,7 @@
 #include "html_text.hpp"
 
+#include "folvane/utils/html/html_to_text.hpp"
+#include "folvane/utils/html_entities.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
 #include <unicode/locid.h>
@@ -94,7 +96,7 @@ std::optional<std::string_view> named_reference(std::string_view name)
     for (const auto& [entity, text] : names)
         if (entity == name)
             return text;
-    return std::nullopt;
+    return named_html_entity(name);
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to)
@@ -250,9 +252,7 @@ std::string image_markdown(std::string_view tag)
     const auto end = tag.find('"', begin);
     if (end == std::string_view::npos)
         return {};
-    std::string value = decode_entities(tag.substr(begin, end - begin));
-    replace_all(value, "asset://localhost/", "");
-    return "\n\n![image](" + percent_decode(value) + ")\n\n";
+    return "\n\n![image](" + html::image_link_source(decode_entities(tag.substr(begin, end - begin))) + ")\n\n";
 }
 
 std::string clean_lines(std::string_view text)
@@ -286,3 +286,14 @@ std::string clean_lines(std::string_view text)
 }
 
 } // namespace folvane::utils::html::detail
+
+namespace folvane::utils::html {
+
+std::string image_link_source(std::string_view src)
+{
+    std::string value(src);
+    detail::replace_all(value, "asset://localhost/", "");
+    return detail::percent_decode(value);
+}
+
+} // namespace folvane::utils::html

@@ -19,8 +19,9 @@ using TagHandler = std::function<void(std::string_view tag, std::string& out)>;
 // The text of `html` with every tag replaced by what `on_tag` writes for it.
 [[nodiscard]] std::string convert_tags(std::string_view html, const TagHandler& on_tag);
 
-// "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" (as a plain space) and numeric
-// references ("&#39;", "&#x2014;") decoded; anything else left as it is.
+// "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" (as a plain space), the other
+// named references of HTML 4 ("&copy;") and numeric references ("&#39;", "&#x2014;")
+// decoded; anything else left as it is.
 [[nodiscard]] std::string decode_entities(std::string_view text);
 
 // The tag text trimmed of white space and lower-cased ("/P " gives "/p").

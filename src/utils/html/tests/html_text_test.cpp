@@ -42,6 +42,7 @@ TEST(HtmlToMarkdown, Conversions)
         {"&amp;lt; stays &amp;lt;", "&lt; stays &lt;"},
         {"&#8212; &#x2014; &#X41; &#0; &#xD800; &#99999999;", "— — A \uFFFD \uFFFD \uFFFD"},
         {"&unknown; &amp &#; &#xZZ;", "&unknown; &amp &#; &#xZZ;"},
+        {"&copy; 2026 &mdash; &eacute;&Eacute; &hellip;&rsquo; &COPY;", "© 2026 — éÉ …’ &COPY;"},
         {"<img src=\"a&amp;b.png\">", "![image](a&b.png)"},
         // A ">" outside a tag and a "<" that opens no tag, or never closes, stay text.
         {"<p>a</p> 3 > 2", "a\n\n3 > 2"},

@@ -62,7 +62,7 @@ bool has_hidden_component(const fs::path& relative)
     return std::ranges::any_of(relative, [](const fs::path& part) { return part.string().starts_with('.'); });
 }
 
-std::string own_file(const std::string& shown) { return shown + " is one of the program's own files"; }
+std::string own_file(const std::string& shown) { return own_file_text(shown); }
 
 std::optional<std::string> refusal(const fs::path& resolved, const ReadableFolders& folders, const std::string& shown)
 {
@@ -155,6 +155,8 @@ bool is_own_file(int fd, const ReadableFolders& folders)
 
 } // namespace
 
+std::string own_file_text(std::string_view shown) { return std::string(shown) + " is one of the program's own files"; }
+
 std::optional<std::string> own_file_refusal(const fs::path& path, const fs::path& data_dir)
 {
     const auto data = resolved_folder(data_dir);
@@ -174,6 +176,34 @@ std::optional<std::string> own_file_refusal(const fs::path& path, const fs::path
         if (database || std::ranges::find(private_data_folders, first) != std::end(private_data_folders))
             return own_file(shown);
     }
+    struct stat info {};
+    if (::stat(resolved.c_str(), &info) == 0 && is_own_file(info, folders, true))
+        return own_file(shown);
+    return std::nullopt;
+}
+
+std::optional<std::string> write_target_refusal(const fs::path& path, const fs::path& data_dir,
+                                                const std::vector<fs::path>& kept_folders)
+{
+    const std::string shown = path.string();
+    std::error_code ec;
+    // As far as it exists, with its links resolved: a link to the database is the database.
+    const auto resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        return shown + ": " + lib::os_error_text(ec); // no place that can be judged
+    ReadableFolders folders;
+    folders.data = resolved_folder(data_dir);
+    if (folders.data) {
+        if (auto rest = below(resolved, *folders.data)) {
+            // Only "exports" is meant for what an export writes (itself too: writing over a
+            // folder fails as it fails anywhere).
+            if (rest->begin() == rest->end() || *rest->begin() != "exports")
+                return own_file(shown);
+        }
+    }
+    for (const auto& kept : kept_folders)
+        if (auto folder = resolved_folder(kept); folder && below(resolved, *folder))
+            return own_file(shown);
     struct stat info {};
     if (::stat(resolved.c_str(), &info) == 0 && is_own_file(info, folders, true))
         return own_file(shown);

@@ -98,6 +98,52 @@ TEST(PickedFile, OnlyRegularFilesInTheReadableFoldersOpen)
     }
 }
 
+// Where an export may write: anywhere outside the data folder and its kept folders, and
+// inside the data folder only below "exports"; by whatever road the path takes.
+TEST(WriteTarget, ExportsNeverLandAmongTheProgramsOwnFiles)
+{
+    Folders f;
+    write(f.data.path() / "exports" / "book-2026-01-02.md", "an earlier export");
+    write(f.data.path() / "backups" / "b1" / "2026-01-02" / "book-10-00-auto.md", "a backup");
+    write(f.other.path() / "Backups" / "2026-01-02_10-00-00" / "Book" / "Scene.md", "a backup kept elsewhere");
+    fs::create_directories(f.other.path() / "Backups" / "Drafts");
+    fs::create_symlink(f.data.path(), f.other.path() / "data-link");
+    fs::create_symlink(f.data.path() / "folvane.db", f.other.path() / "db-link.md");
+    fs::create_hard_link(f.data.path() / "folvane.db", f.other.path() / "db-hard.md");
+    const std::vector<fs::path> kept = {f.other.path() / "Backups" / "2026-01-02_10-00-00"};
+    const struct {
+        const char* name;
+        fs::path path;
+        bool refused;
+    } cases[] = {
+        {"the database", f.data.path() / "folvane.db", true},
+        {"its write-ahead file", f.data.path() / "folvane.db-wal", true},
+        {"its journal, not there yet", f.data.path() / "folvane.db-journal", true},
+        {"the database through ..", f.data.path() / "exports" / ".." / "folvane.db", true},
+        {"the database through a linked folder", f.other.path() / "data-link" / "folvane.db", true},
+        {"a link to the database", f.other.path() / "db-link.md", true},
+        {"a hard link to the database", f.other.path() / "db-hard.md", true},
+        {"a backup", f.data.path() / "backups" / "b1" / "2026-01-02" / "book-10-00-auto.md", true},
+        {"a new file among the backups", f.data.path() / "backups" / "new.pdf", true},
+        {"a log", f.data.path() / "logs" / "app_errors.log", true},
+        {"a cover", f.data.path() / "books" / "b1" / "cover-front.png", true},
+        {"a new file beside the database", f.data.path() / "book.pdf", true},
+        {"the data folder itself", f.data.path(), true},
+        {"a backup kept elsewhere", f.other.path() / "Backups" / "2026-01-02_10-00-00" / "Book" / "Scene.md", true},
+        {"an earlier export", f.data.path() / "exports" / "book-2026-01-02.md", false},
+        {"a new export through the linked folder", f.other.path() / "data-link" / "exports" / "new.epub", false},
+        {"a new folder of exports", f.data.path() / "exports" / "2026" / "book.docx", false},
+        {"the writer's own folder", f.home.path() / "Books" / "book.pdf", false},
+        {"beside the kept backups", f.other.path() / "Backups" / "Drafts" / "book.md", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refused = write_target_refusal(c.path, f.data.path(), kept);
+        EXPECT_EQ(refused, c.refused ? std::optional(c.path.string() + " is one of the program's own files")
+                                     : std::nullopt);
+    }
+}
+
 TEST(PickedFile, TheLimitHoldsAtOpenAndWhileReading)
 {
     Folders f;

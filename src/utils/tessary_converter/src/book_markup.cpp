@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace folvane::utils::tessary_converter {
 
 namespace {
@@ -61,11 +63,99 @@ bool usable(const std::optional<std::string>& content)
     return !text.empty() && text != "null";
 }
 
+// The book's line grid. Lines of body text are `pitch` apart (a line is 1em tall from
+// its baseline, and the leading adds the rest); paragraphs are the leading and the
+// paragraph spacing apart, so with a spacing of 0 every line of a page stands on the
+// grid. Headings inside chapters and scene breaks take whole lines of it, so the lines
+// after them do too, and facing pages of text end on the same line.
+struct LineGrid {
+    double size = 12;    // the body's font size, in points
+    double leading = 0;  // between the lines of a paragraph, in em
+    double spacing = 0;  // between paragraphs, in em
+    [[nodiscard]] double pitch() const { return 1.0 + leading; } // in em
+};
+
+LineGrid line_grid(const LayoutSettings& s)
+{
+    LineGrid grid;
+    grid.size = s.font_size > 0 ? static_cast<double>(s.font_size) : 12.0;
+    grid.leading = std::isfinite(s.line_height) && s.line_height > 1.0 ? s.line_height - 1.0 : 0.0;
+    grid.spacing = grid.leading + static_cast<double>(s.paragraph_spacing) / grid.size;
+    return grid;
+}
+
+std::string em(double value) { return fixed_decimal(value, 4) + "em"; }
+
+// The settings with the bottom margin grown by what is left below the text area's last
+// whole line, so that a full page of text reaches its foot on the grid and no page
+// stretches to fill a part of a line. A little is kept for the rounding of the margin.
+LayoutSettings on_line_grid(LayoutSettings s, const LineGrid& grid)
+{
+    constexpr double points_per_inch = 72.0;
+    constexpr double rounding = 0.02; // points
+    const double body = (s.trim_height - s.margin_top - s.margin_bottom) * points_per_inch;
+    const double pitch = grid.pitch() * grid.size;
+    if (!std::isfinite(body) || body <= grid.size || pitch <= 0)
+        return s;
+    const double lines = std::floor((body - grid.size) / pitch + 1e-9);
+    const double left = body - grid.size - lines * pitch - rounding;
+    if (left > 0)
+        s.margin_bottom += left / points_per_inch;
+    return s;
+}
+
+// A language tag the text element reads: "cs" or "pt-BR" give lang and region; anything
+// else gives nothing.
+std::string language_arguments(std::string_view tag)
+{
+    const auto letters = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+    };
+    const auto dash = tag.find_first_of("-_");
+    const std::string_view lang = tag.substr(0, dash);
+    if (lang.size() < 2 || lang.size() > 3 || !letters(lang))
+        return "";
+    std::string out = "lang: \"";
+    for (const char c : lang)
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    out += "\"";
+    if (dash != std::string_view::npos) {
+        const std::string_view region = tag.substr(dash + 1, 2);
+        if (region.size() == 2 && letters(region) && (tag.size() == dash + 3 || tag[dash + 3] == '-')) {
+            out += ", region: \"";
+            for (const char c : region)
+                out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            out += "\"";
+        }
+    }
+    return out;
+}
+
+// Headings below a chapter's: at the body size, whole lines of the grid above and
+// below them (one more line above than below), kept with what follows.
+std::string sub_heading_rules(const LayoutSettings& s, const LineGrid& grid)
+{
+    const std::string font = s.heading_font ? "font: " + font_family_literal(*s.heading_font) + ", " : "";
+    std::string out;
+    for (int level = 2; level <= 6; ++level) {
+        const std::string style = level == 2 ? "weight: \"bold\"" : level == 3 ? "weight: \"bold\", style: \"italic\""
+                                                                             : "style: \"italic\"";
+        out += "#show heading.where(level: " + std::to_string(level) + "): it => block(width: 100%, above: "
+             + em(grid.spacing + grid.pitch()) + ", below: " + em(grid.spacing) + ", sticky: true)[\n"
+             + "  #set text(" + font + style + ", hyphenate: false)\n"
+             + "  #set par(first-line-indent: 0em, justify: false)\n"
+             + "  #it.body\n"
+             + "]\n";
+    }
+    return out;
+}
+
 class BookWriter {
 public:
     BookWriter(std::string_view title, std::string_view author, const LayoutSettings& settings, bool single_chapter)
         : m_settings(settings), m_single_chapter(single_chapter), m_book_title(escape_markup(title)),
-          m_book_title_string(escape_markup_string(title)), m_author(escape_markup(author))
+          m_book_title_string(escape_markup_string(title)), m_author(escape_markup(author)),
+          m_author_string(escape_markup_string(author)), m_grid(line_grid(settings))
     {
         const std::string rule = settings.header_rule ? "\n        #line(length: 100%, stroke: 0.4pt)" : "";
         m_rule = rule;
@@ -102,34 +192,49 @@ private:
     void page_setup()
     {
         const LayoutSettings& s = m_settings;
-        const double leading = s.line_height - 1.0 > 0 ? s.line_height - 1.0 : 0.0;
-        const std::string spacing = s.paragraph_spacing != 0 ? ", spacing: " + std::to_string(s.paragraph_spacing) + "pt" : "";
+        const LineGrid& grid = m_grid;
+        // The title and author for the PDF's information and metadata, the language for
+        // its catalogue, hyphenation and quotes.
+        m_out += "#set document(title: \"" + m_book_title_string + "\""
+               + (m_author_string.empty() ? std::string() : ", author: \"" + m_author_string + "\"") + ")\n";
         m_out += chapter_start_definitions;
         m_out += "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
         m_out += heading_show_rule(s, "22pt");
         m_out += "\n";
         m_out += rule_comment("Front matter: roman numerals, no running headers") + "\n";
         m_out += "#set page(\n";
-        m_out += page_size_arguments(s);
+        m_out += page_size_arguments(on_line_grid(s, grid));
         m_out += "  numbering: \"i\",\n";
         m_out += "  header: none,\n";
         m_out += "  footer: " + page_footer() + ",\n";
         m_out += ")\n";
+        const std::string language = language_arguments(s.language);
         m_out += "#set text(font: " + font_family_literal(s.font_family) + ", size: " + std::to_string(s.font_size)
-               + "pt)\n";
+               + "pt" + (language.empty() ? "" : ", " + language) + ")\n";
+        // A paragraph after a heading or a scene break starts flush: the engine indents
+        // only a paragraph that follows a paragraph.
         m_out += "#set par(justify: true, first-line-indent: " + fixed_decimal(s.first_line_indent, 3)
-               + "in, leading: " + fixed_decimal(leading, 4) + "em" + spacing + ")\n";
+               + "in, leading: " + em(grid.leading) + ", spacing: " + em(grid.spacing) + ")\n";
         // A line is 1em tall from its baseline, so the leading of line height - 1 puts the
         // baselines the line height apart, as a line height means in every other format
         // (by default lines reach only to the capitals, and 1.15 would nearly touch).
         m_out += "#set text(top-edge: 1em, bottom-edge: 0pt)\n";
+        m_out += sub_heading_rules(s, grid);
+        // Two lines of the grid, the mark centred in them.
+        m_out += "#let scene-break(mark) = block(width: 100%, height: " + em(std::max(1.0, 3 * grid.pitch() - 1 - 2 * grid.spacing))
+               + ", above: " + em(grid.spacing) + ", below: " + em(grid.spacing)
+               + ", breakable: false, align(center + horizon, mark))\n";
+        // A contents entry leads to its page.
+        m_out += "#show outline.entry: it => link(it.element.location(), it)\n";
         m_out += "\n";
     }
 
-    std::expected<std::string, std::string> content_of(const ExportNode& node)
+    // Content set inside a page of its own or a box: not in the body's flow.
+    std::expected<std::string, std::string> content_of(const ExportNode& node, bool in_flow = false)
     {
-        return content_to_markup(*node.content, m_images, m_settings.recto_chapter_start, m_settings.scene_break_style,
-                                 m_settings.scene_break_custom);
+        MarkupContext context = m_context;
+        context.book_flow = in_flow;
+        return content_to_markup(*node.content, context);
     }
 
     std::expected<void, std::string> front_matter(const ExportNode& node)
@@ -176,6 +281,7 @@ private:
             m_out += no_footer;
             m_out += "#v(5in)\n";
             m_out += "#text(9pt)[\n";
+            m_out += "#set par(first-line-indent: 0em, justify: false)\n";
             if (has_markup) {
                 m_out += markup;
             } else {
@@ -276,7 +382,14 @@ private:
             footer = "none";
         } else if (position == "header-outside") {
             header = outside_grid();
-            footer = "none";
+            // The folio of a chapter's first page drops to its foot.
+            footer = "context {\n"
+                     "    if chapter-page() and not blank-page() {\n"
+                     "      align(center)[#text(9pt)[#counter(page).display()]]\n"
+                     "    } else {\n"
+                     "      none\n"
+                     "    }\n"
+                     "  }";
         } else {
             header = "context {\n"
                      "    if chapter-page() or blank-page() {\n"
@@ -287,13 +400,14 @@ private:
                    + "\n"
                      "    }\n"
                      "  }";
+            // A chapter's first page has no running head, but its folio.
             footer = "context {\n"
-                     "      if chapter-page() or blank-page() {\n"
+                     "    if blank-page() {\n"
                      "      none\n"
                      "    } else {\n"
                      "      align(center)[#text(10pt)[#counter(page).display()]]\n"
                      "    }\n"
-                     "    }";
+                     "  }";
         }
         m_out += "\n";
         // The body starts on a recto page of its own, still under the front matter's page
@@ -307,6 +421,8 @@ private:
         m_out += "  footer: " + footer + ",\n";
         m_out += ")\n";
         m_out += "#counter(page).update(1)\n";
+        // Until a chapter opens, every page of the body is a page of text.
+        m_out += "#is-chapter-start.update(false)\n";
         m_out += "\n";
     }
 
@@ -339,7 +455,7 @@ private:
             m_out += "\n";
             if (!usable(node.content))
                 return {};
-            auto markup = content_of(node);
+            auto markup = content_of(node, subtype == "page_break");
             if (!markup)
                 return std::unexpected(std::move(markup.error()));
             if (subtype == "page_break")
@@ -348,7 +464,10 @@ private:
                 m_out += "#align(center)[\n" + *markup + "\n]\n\n";
             return {};
         }
-        if (node.type == "section") {
+        // A section outside every chapter and part (a book cut into sections only) opens
+        // like a chapter.
+        const bool opens = node.type != "section" || !node.parent_id;
+        if (!opens) {
             if (!blank(node.title))
                 m_out += "\n== " + title + "\n\n";
         } else if (!blank(node.title)) {
@@ -356,8 +475,7 @@ private:
         }
         if (!node.content)
             return {};
-        return book_node_markup(*node.content, m_images, m_settings.recto_chapter_start, m_settings.scene_break_style,
-                                m_settings.scene_break_custom, m_out);
+        return book_node_markup(*node.content, m_context, m_out);
     }
 
     void chapter_opening(std::string_view raw_title, const std::string& title)
@@ -369,9 +487,23 @@ private:
         m_out += "#chapter-title-st.update(\"" + escape_markup_string(raw_title) + "\")\n";
         m_out += "#v(" + fixed_decimal(m_settings.chapter_drop, 3) + "in)\n";
         m_out += "= " + title + "\n";
-        m_out += "#v(0.5in)\n";
+        m_out += "#v(" + fixed_decimal(opening_gap(), 3) + "pt)\n";
         m_out += "#is-chapter-start.update(false)\n";
         m_out += "\n";
+    }
+
+    // The gap below a chapter's title: half an inch or more, so that the first line of
+    // text stands on the page's line grid (the title, in 22pt, one line tall).
+    double opening_gap() const
+    {
+        constexpr double title_height = 22.0;
+        constexpr double least_gap = 36.0;
+        const double pitch = m_grid.pitch() * m_grid.size;
+        const double spacing = m_grid.spacing * m_grid.size;
+        const double drop = std::isfinite(m_settings.chapter_drop) ? std::max(0.0, m_settings.chapter_drop * 72.0) : 0.0;
+        const double above = drop + title_height + spacing;
+        const double lines = std::ceil((above + least_gap) / pitch - 1e-9);
+        return std::max(least_gap, lines * pitch - above);
     }
 
     const LayoutSettings& m_settings;
@@ -379,9 +511,13 @@ private:
     std::string m_book_title;
     std::string m_book_title_string;
     std::string m_author;
+    std::string m_author_string;
+    LineGrid m_grid;
     std::string m_rule;
     std::string m_out;
     MarkupImages m_images;
+    MarkupContext m_context{m_settings.scene_break_style, m_settings.scene_break_custom, m_images,
+                            m_settings.recto_chapter_start, true};
 };
 
 } // namespace
@@ -397,6 +533,13 @@ std::expected<void, std::string> book_node_markup(std::string_view content, Mark
                                                   bool recto_chapter_start, std::string_view scene_break_style,
                                                   std::string_view scene_break_custom, std::string& out)
 {
+    MarkupContext context{std::string(scene_break_style), std::string(scene_break_custom), images, recto_chapter_start,
+                          true};
+    return book_node_markup(content, context, out);
+}
+
+std::expected<void, std::string> book_node_markup(std::string_view content, MarkupContext& context, std::string& out)
+{
     const std::string_view text = trim_unicode_space(content);
     if (text.empty() || text == "null")
         return {};
@@ -404,12 +547,12 @@ std::expected<void, std::string> book_node_markup(std::string_view content, Mark
         auto document = nlohmann::ordered_json::parse(text, nullptr, false);
         if (!document.is_discarded()) {
             drop_leading_chapter_heading(document);
-            out += document_to_markup(document, images, recto_chapter_start, scene_break_style, scene_break_custom);
+            out += document_to_markup(document, context);
             return {};
         }
         // Not JSON: content_to_markup gives the reader's message.
     }
-    auto markup = content_to_markup(text, images, recto_chapter_start, scene_break_style, scene_break_custom);
+    auto markup = content_to_markup(text, context);
     if (!markup)
         return std::unexpected(std::move(markup.error()));
     out += *markup;

@@ -11,8 +11,19 @@ std::expected<std::string, std::string> content_to_markup(std::string_view store
                                                           std::string_view scene_break_custom)
 {
     const std::string_view text = trim_unicode_space(stored);
+    if (text.starts_with('<')) {
+        MarkupContext html{"", "", images, recto_chapter_start}; // one section's HTML keeps the default scene breaks
+        return html_to_markup(text, html);
+    }
+    MarkupContext context{std::string(scene_break_style), std::string(scene_break_custom), images, recto_chapter_start};
+    return content_to_markup(text, context);
+}
+
+std::expected<std::string, std::string> content_to_markup(std::string_view stored, MarkupContext& context)
+{
+    const std::string_view text = trim_unicode_space(stored);
     if (text.starts_with('<'))
-        return html_to_markup(text);
+        return html_to_markup(text, context);
     if (!text.starts_with('{'))
         return std::string();
     nlohmann::ordered_json document;
@@ -21,7 +32,7 @@ std::expected<std::string, std::string> content_to_markup(std::string_view store
     } catch (const nlohmann::ordered_json::parse_error& error) {
         return std::unexpected(std::string("Invalid TipTap JSON: ") + error.what());
     }
-    return document_to_markup(document, images, recto_chapter_start, scene_break_style, scene_break_custom);
+    return document_to_markup(document, context);
 }
 
 } // namespace folvane::utils::tessary_converter

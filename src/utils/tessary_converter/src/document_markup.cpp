@@ -172,13 +172,22 @@ void MarkupWriter::chapter_opening(const std::string& title, std::string& out)
     out += "#is-chapter-start.update(false)\n\n";
 }
 
+// In a book's flow the page may stretch after a paragraph that stands on its own.
+void MarkupWriter::stretch(std::string& out) const
+{
+    if (m_context.book_flow && m_containers == 0)
+        out += "#v(1fr, weak: true)\n\n";
+}
+
 void MarkupWriter::paragraph(const Json& node, std::string& out)
 {
     std::string body;
     inline_markup(node, body, html() ? HardBreaks::InLine : HardBreaks::NewLine);
     if (html()) {
-        if (!trim_unicode_space(body).empty())
+        if (!trim_unicode_space(body).empty()) {
             out += body + "\n\n";
+            stretch(out);
+        }
         return;
     }
     std::vector<std::string> arguments;
@@ -190,12 +199,14 @@ void MarkupWriter::paragraph(const Json& node, std::string& out)
     }
     if (arguments.empty()) {
         out += body + "\n\n";
+        stretch(out);
         return;
     }
     out += "#par(";
     for (std::size_t i = 0; i < arguments.size(); ++i)
         out += (i ? ", " : "") + arguments[i];
     out += ")[" + body + "]\n\n";
+    stretch(out);
 }
 
 void MarkupWriter::image(const Json& node, std::string& out)
@@ -308,20 +319,30 @@ void MarkupWriter::page_break(std::string& out)
     out += html() ? "\n\n#pagebreak(weak: true)\n\n" : "#pagebreak(weak: true)\n\n";
 }
 
+// A scene break is a block, so the paragraph after it starts without an indent as after
+// a heading. In a book it is the source's `scene-break` block, which keeps the lines
+// after it on the page's line grid.
 void MarkupWriter::scene_break(std::string& out)
 {
     const std::string& style = m_context.scene_break_style;
-    if (style == "line") {
-        out += "#v(1em)\n#align(center)[#line(length: 30%, stroke: 0.5pt)]\n#v(1em)\n\n";
-    } else if (style == "blank") {
-        out += "#v(2em)\n\n";
-    } else if (style == "fleuron") {
-        out += "#v(1em)\n#align(center)[#text(16pt)[\u00A7]]\n#v(1em)\n\n";
-    } else if (style == "custom" && !m_context.scene_break_custom.empty()) {
-        out += "#v(1em)\n#align(center)[" + escape_markup(m_context.scene_break_custom) + "]\n#v(1em)\n\n";
-    } else {
-        out += "#v(1em)\n#align(center)[\\* \\* \\*]\n#v(1em)\n\n";
+    std::string mark;
+    if (style == "line")
+        mark = "#line(length: 30%, stroke: 0.5pt)";
+    else if (style == "fleuron")
+        mark = "#text(16pt)[\u00A7]";
+    else if (style == "custom" && !m_context.scene_break_custom.empty())
+        mark = escape_markup(m_context.scene_break_custom);
+    else if (style != "blank")
+        mark = "\\* \\* \\*";
+    if (m_context.book_flow) {
+        out += "#scene-break[" + mark + "]\n\n";
+        return;
     }
+    if (style == "blank") {
+        out += "#block(width: 100%, height: 1em, above: 1em, below: 1em)[]\n\n";
+        return;
+    }
+    out += "#block(width: 100%, above: 1em, below: 1em)[#align(center)[" + mark + "]]\n\n";
 }
 
 } // namespace detail
@@ -330,6 +351,11 @@ std::string document_to_markup(const nlohmann::ordered_json& document, MarkupIma
                                std::string_view scene_break_style, std::string_view scene_break_custom)
 {
     MarkupContext context{std::string(scene_break_style), std::string(scene_break_custom), images, recto_chapter_start};
+    return document_to_markup(document, context);
+}
+
+std::string document_to_markup(const nlohmann::ordered_json& document, MarkupContext& context)
+{
     std::string out;
     const auto content = document.is_object() ? document.find("content") : document.end();
     if (!document.is_object() || content == document.end() || !content->is_array())

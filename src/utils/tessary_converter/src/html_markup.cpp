@@ -3,6 +3,7 @@
 #include "ascii_text.hpp"
 #include "markup_writer.hpp"
 
+#include "folvane/utils/html_entities.hpp"
 #include "folvane/utils/utf8.hpp"
 
 #include <re2/re2.h>
@@ -72,8 +73,14 @@ std::string decode_entities(std::string_view text)
         }
         const std::size_t end = text.find(';', i + 1);
         if (end != std::string_view::npos && end - i - 1 <= longest_entity) {
-            if (const auto c = entity_character(text.substr(i + 1, end - i - 1))) {
+            const std::string_view name = text.substr(i + 1, end - i - 1);
+            if (const auto c = entity_character(name)) {
                 utils::append_utf8(*c, out);
+                i = end;
+                continue;
+            }
+            if (const auto named = utils::named_html_entity(name)) {
+                out += *named;
                 i = end;
                 continue;
             }
@@ -112,6 +119,24 @@ public:
     {
         close_textblock();
         append(Json{{"type", "pageBreak"}});
+    }
+
+    void scene_break()
+    {
+        close_textblock();
+        if (top().role == Role::List && top().implicit_list)
+            pop();
+        append(Json{{"type", "horizontalRule"}});
+    }
+
+    // An image stands between blocks, as in a tree, the paragraph around it cut in two.
+    void image(std::string src, std::string alt)
+    {
+        close_textblock();
+        Json attrs{{"src", std::move(src)}};
+        if (!alt.empty())
+            attrs["alt"] = std::move(alt);
+        append(Json{{"type", "image"}, {"attrs", std::move(attrs)}});
     }
 
     // A div ends a paragraph but is no block of its own.
@@ -234,6 +259,30 @@ bool is_block_tag(const std::string& name)
         || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6');
 }
 
+// The value of a tag's attribute, quoted with either quote, its entities decoded.
+std::optional<std::string> attribute_value(std::string_view attributes, std::string_view name)
+{
+    const std::string lower = ascii_lower(attributes);
+    for (std::size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
+        const bool starts = at == 0 || std::string_view(" \t\n\r/").find(lower[at - 1]) != std::string_view::npos;
+        std::size_t i = at + name.size();
+        while (i < lower.size() && (lower[i] == ' ' || lower[i] == '\t' || lower[i] == '\n'))
+            ++i;
+        if (!starts || i >= lower.size() || lower[i] != '=')
+            continue;
+        ++i;
+        while (i < lower.size() && (lower[i] == ' ' || lower[i] == '\t' || lower[i] == '\n'))
+            ++i;
+        if (i >= lower.size() || (attributes[i] != '"' && attributes[i] != '\''))
+            return std::nullopt;
+        const std::size_t end = attributes.find(attributes[i], i + 1);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        return decode_entities(attributes.substr(i + 1, end - i - 1));
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> mark_of_tag(const std::string& name)
 {
     if (name == "b" || name == "strong")
@@ -286,6 +335,9 @@ nlohmann::ordered_json html_to_document(std::string_view html)
         const bool closing = !slash.empty();
         if (tag == "br") {
             tree.hard_break();
+        } else if (tag == "hr") {
+            if (!closing)
+                tree.scene_break();
         } else if (tag == "div" && !closing && page_breaks_end
                    && ascii_lower(std::string_view(attributes.data(), attributes.size())).find("data-page-break")
                           != std::string::npos) {
@@ -298,6 +350,10 @@ nlohmann::ordered_json html_to_document(std::string_view html)
                 page_breaks_end = false;
                 tree.boundary();
             }
+        } else if (tag == "img") {
+            const std::string_view attrs(attributes.data(), attributes.size());
+            if (auto src = attribute_value(attrs, "src"); src && !src->empty())
+                tree.image(std::move(*src), attribute_value(attrs, "alt").value_or(""));
         } else if (tag == "div") {
             tree.boundary();
         } else if (is_block_tag(tag)) {
@@ -309,11 +365,39 @@ nlohmann::ordered_json html_to_document(std::string_view html)
     return tree.finish();
 }
 
+// Images and the blocks inside them, gone.
+void drop_images(Json& node)
+{
+    const auto content = node.find("content");
+    if (content == node.end() || !content->is_array())
+        return;
+    auto& blocks = *content;
+    for (auto block = blocks.begin(); block != blocks.end();) {
+        if (block->is_object() && block->value("type", "") == "image") {
+            block = blocks.erase(block);
+        } else {
+            drop_images(*block);
+            ++block;
+        }
+    }
+}
+
 std::string html_to_markup(std::string_view html)
 {
-    const Json document = html_to_document(html);
     MarkupImages no_images;
     MarkupContext context{"", "", no_images, false};
+    Json document = html_to_document(html);
+    drop_images(document);
+    detail::MarkupWriter writer(context, detail::MarkupForms::StoredHtml);
+    std::string out;
+    for (const Json& block : document["content"])
+        writer.block(block, out);
+    return out;
+}
+
+std::string html_to_markup(std::string_view html, MarkupContext& context)
+{
+    const Json document = html_to_document(html);
     detail::MarkupWriter writer(context, detail::MarkupForms::StoredHtml);
     std::string out;
     for (const Json& block : document["content"])

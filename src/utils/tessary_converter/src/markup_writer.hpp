@@ -53,6 +53,7 @@ private:
     void quote(const Json& node, std::string& out);
     void page_break(std::string& out);
     void scene_break(std::string& out);
+    void stretch(std::string& out) const;
     void children(const Json& node, std::string& out);
     void flat(const Json& node, std::string& out);
 

@@ -26,22 +26,35 @@ namespace folvane::utils::tessary_converter {
 // "after" marker that closes it; a page of its own (a part's title page) ends with a
 // "before" marker too, so the verso behind it counts as blank.
 //
+// Both run on every page, so neither walks all the markers of the book: a counter of the
+// markers says how many lie before the page's head (a search), and pages grow in
+// document order, so the markers on this page, or the nearest ones around it, sit at
+// that count. `chapter-page()` looks at the marker on each side of it; `blank-page()`
+// steps to the first "after" marker past the page and back to the first "before" marker
+// of its group.
+//
 // The state and the two functions, each definition ending in a line feed.
 inline constexpr std::string_view chapter_start_definitions =
     "#let is-chapter-start = state(\"chapter-start\", true)\n"
-    "#let chapter-page() = is-chapter-start.get() or query(<chapter-opening>).any(m => m.location().page() == here().page())\n"
+    "#let chapter-page() = {\n"
+    "  if is-chapter-start.get() { return true }\n"
+    "  let p = here().page()\n"
+    "  let marks = query(<chapter-opening>)\n"
+    "  let k = counter(<chapter-opening>).get().first()\n"
+    "  (k > 0 and marks.at(k - 1).location().page() == p) or (k < marks.len() and marks.at(k).location().page() == p)\n"
+    "}\n"
     "#let blank-page() = {\n"
     "  let p = here().page()\n"
-    "  let open = none\n"
-    "  for m in query(selector.or(<recto-break-before>, <recto-break-after>)) {\n"
-    "    if m.label == <recto-break-before> {\n"
-    "      if open == none { open = m.location().page() }\n"
-    "    } else {\n"
-    "      if open != none and open < p and p < m.location().page() { return true }\n"
-    "      open = none\n"
-    "    }\n"
+    "  let breaks = selector.or(<recto-break-before>, <recto-break-after>)\n"
+    "  let marks = query(breaks)\n"
+    "  let j = counter(breaks).get().first()\n"
+    "  while j < marks.len() and (marks.at(j).label == <recto-break-before> or marks.at(j).location().page() <= p) {\n"
+    "    j += 1\n"
     "  }\n"
-    "  false\n"
+    "  if j == marks.len() { return false }\n"
+    "  let i = j\n"
+    "  while i > 0 and marks.at(i - 1).label == <recto-break-before> { i -= 1 }\n"
+    "  i < j and marks.at(i).location().page() < p\n"
     "}\n";
 // The marker an opening puts on its page; one line.
 inline constexpr std::string_view chapter_opening_marker = "#metadata(none) <chapter-opening>\n";

@@ -10,6 +10,8 @@
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
 
+#include "platform/memo/eviction.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -103,16 +106,89 @@ void print_warning(const tessary::diag::SourceDiagnostic& warning)
     console_line(line);
 }
 
+// A font file as the folder lists it: the same name, size and time of change mean the
+// same bytes, so the faces parsed from it can serve again.
+struct FontStamp {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::int64_t changed = 0;  // nanoseconds since the epoch
+
+    friend bool operator==(const FontStamp&, const FontStamp&) = default;
+};
+
+// The font files of the folder with their stamps, in the order load_fonts_dir reads them;
+// none when the folder cannot be listed or a file cannot be looked at (then the fonts are
+// read afresh, and load_fonts_dir says what went wrong).
+std::optional<std::vector<FontStamp>> font_stamps(const fs::path& folder)
+{
+    std::error_code error;
+    std::vector<FontStamp> stamps;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!is_font_extension(it->path()))
+            continue;
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return std::nullopt;
+        stamps.push_back({it->path().string(), static_cast<std::uintmax_t>(info.st_size),
+                          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
+    }
+    if (error)
+        return std::nullopt;
+    std::ranges::sort(stamps, {}, &FontStamp::path);
+    return stamps;
+}
+
+struct ProgramFonts {
+    std::vector<tessary::text::Font> faces;
+    bool files = false;  // whether the folder held font files at all
+};
+
+// The faces of the program's fonts folder. An export in the window follows the last one
+// within moments, so the parsed faces of the folder are kept while its files stay as they
+// were: a second export reads and parses nothing.
+ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
+{
+    static std::mutex mutex;
+    static std::vector<FontStamp> kept_stamps;  // of the folder whose faces are kept
+    static ProgramFonts kept;
+    std::optional<std::vector<FontStamp>> stamps;
+    if (resource_dir)
+        stamps = font_stamps(*resource_dir / "fonts");
+    if (stamps && !stamps->empty()) {
+        std::lock_guard lock(mutex);
+        if (*stamps == kept_stamps)
+            return kept;
+    }
+    const FontFiles font_files = load_fonts_dir(resource_dir);
+    ProgramFonts fonts;
+    if (font_files.empty())
+        return fonts;
+    std::vector<std::span<const std::uint8_t>> buffers(font_files.begin(), font_files.end());
+    fonts.faces = tessary::as_lib::collect_fonts(buffers);
+    fonts.files = true;
+    // Kept only when every listed file was read: a file passed over is reported again.
+    if (stamps && font_files.size() == stamps->size()) {
+        std::lock_guard lock(mutex);
+        kept_stamps = std::move(*stamps);
+        kept = fonts;
+    }
+    return fonts;
+}
+
 // Compiles the markup with its images and the program's fonts, and writes the PDF.
 std::expected<void, std::string> typeset(const std::string& markup, const MarkupImages& images,
                                          const std::optional<fs::path>& resource_dir, const fs::path& output)
 {
     namespace as_lib = tessary::as_lib;
-    const FontFiles font_files = load_fonts_dir(resource_dir);
+    ProgramFonts fonts = program_fonts(resource_dir);
 
     auto builder = as_lib::new_engine_builder(markup);
     if (!builder)
         return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(builder.error()));
+    // Exports follow one another in one window: what the last few compiles used stays
+    // cached (the fonts' shaping, paragraphs, chapters whose text did not change), and
+    // what none of them used is dropped, so the caches do not grow over a day of writing.
+    builder->eviction_age = platform::memo::default_max_age;
     if (!images.empty()) {
         std::vector<as_lib::StaticFile> files;
         files.reserve(images.size());
@@ -124,18 +200,13 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
         builder = as_lib::add_static_file_provider(std::move(*builder), std::move(map));
     }
 
-    std::vector<tessary::text::Font> fonts;
-    if (!font_files.empty()) {
-        std::vector<std::span<const std::uint8_t>> buffers(font_files.begin(), font_files.end());
-        fonts = as_lib::collect_fonts(buffers);
-        // An engine without a single face could set no text at all: rather than a PDF of
-        // blank pages, the system's fonts stand in.
-        if (fonts.empty())
-            console_line("[folvane/fonts] No usable font in '" + (*resource_dir / "fonts").string()
-                         + "'; using the system's fonts");
-    }
-    if (!fonts.empty())
-        builder->fonts = std::move(fonts);
+    // An engine without a single face could set no text at all: rather than a PDF of
+    // blank pages, the system's fonts stand in.
+    if (fonts.faces.empty() && fonts.files)
+        console_line("[folvane/fonts] No usable font in '" + (*resource_dir / "fonts").string()
+                     + "'; using the system's fonts");
+    if (!fonts.faces.empty())
+        builder->fonts = std::move(fonts.faces);
     else
         builder->font_search = as_lib::FontSearchSettings{{}, true};
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));

@@ -54,6 +54,12 @@ ExportNode front(std::string subtype, std::string title, std::optional<std::stri
     return export_node("front_matter", "section", std::move(title), std::move(content), std::move(subtype));
 }
 
+ExportNode in_chapter(ExportNode node)
+{
+    node.parent_id = "chapter-1";
+    return node;
+}
+
 ExportNode chapter(std::string title, std::optional<std::string> content = "<p>x</p>")
 {
     return export_node("body", "chapter", std::move(title), std::move(content));
@@ -67,7 +73,7 @@ const char* const author = "Ann #2";
 std::string body_page(std::string_view header, std::string_view footer)
 {
     return "#set page(\n  numbering: \"1\",\n  header: " + std::string(header) + ",\n  footer: " + std::string(footer)
-         + ",\n)\n#counter(page).update(1)\n\n";
+         + ",\n)\n#counter(page).update(1)\n#is-chapter-start.update(false)\n\n";
 }
 
 // The running head inside its test of the chapter's first page.
@@ -84,8 +90,12 @@ std::string even_odd(std::string_view even, std::string_view odd)
 }
 
 const std::string rule = "\n        #line(length: 100%, stroke: 0.4pt)";
-const std::string page_number_footer = "context {\n      if chapter-page() or blank-page() {\n      none\n    } else {\n"
-                                       "      align(center)[#text(10pt)[#counter(page).display()]]\n    }\n    }";
+// Every page but a blank one shows its number, a chapter's first one too.
+const std::string page_number_footer = "context {\n    if blank-page() {\n      none\n    } else {\n"
+                                       "      align(center)[#text(10pt)[#counter(page).display()]]\n    }\n  }";
+// With the numbers in the heads, a chapter's first page, which has none, shows its number at the foot.
+const std::string drop_folio_footer = "context {\n    if chapter-page() and not blank-page() {\n"
+                                      "      align(center)[#text(9pt)[#counter(page).display()]]\n    } else {\n      none\n    }\n  }";
 const std::string italic_book = "#align(center)[#text(9pt, style: \"italic\")[Book \"B\" \\[1\\]]]";
 const std::string italic_chapter = "#align(center)[#text(9pt, style: \"italic\")[#chapter-title-st.get()]]";
 const std::string upper_book = "#align(center)[#text(9pt)[#upper(\"Book \\\"B\\\" [1]\")]]";
@@ -143,10 +153,10 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = body_page(head_wrapper("[" + upper_chapter + rule + "]"), page_number_footer)},
         {.name = "numbers outside ignore the head style and rule", .nodes = {chapter("One")},
          .adjust = [](LayoutSettings& s) { s.numbering_position = "header-outside"; s.header_style = "upcase"; },
-         .expected = body_page(outside_grid("Book \"B\" \\[1\\]"), "none"), .absent = "#line("},
+         .expected = body_page(outside_grid("Book \"B\" \\[1\\]"), drop_folio_footer), .absent = "#line("},
         {.name = "numbers outside for one chapter", .nodes = {chapter("One")},
          .adjust = [](LayoutSettings& s) { s.numbering_position = "header-outside"; }, .single_chapter = true,
-         .expected = body_page(outside_grid("#chapter-title-st.get()"), "none")},
+         .expected = body_page(outside_grid("#chapter-title-st.get()"), drop_folio_footer)},
         {.name = "no page numbers, no heads", .nodes = {chapter("One")},
          .adjust = [](LayoutSettings& s) { s.numbering_position = "none"; }, .expected = body_page("none", "none")},
         {.name = "an unknown position is the footer's centre", .nodes = {chapter("One")},
@@ -163,9 +173,9 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .absent = "ignored"},
         {.name = "copyright by default", .nodes = {front("copyright", "Copyright", " null ")},
          .expected = "#pagebreak(weak: true)\n#set page(header: none, footer: none)\n#v(5in)\n#text(9pt)[\n"
-                     "Copyright \\u{00A9} Ann \\#2\\\nAll rights reserved.\n]\n\n"},
+                     "#set par(first-line-indent: 0em, justify: false)\nCopyright \\u{00A9} Ann \\#2\\\nAll rights reserved.\n]\n\n"},
         {.name = "copyright of its own", .nodes = {front("copyright", "Copyright", "<p>(c) 2025 me</p>")},
-         .expected = "#v(5in)\n#text(9pt)[\n(c) 2025 me\n\n]\n\n", .absent = "All rights reserved."},
+         .expected = "#text(9pt)[\n#set par(first-line-indent: 0em, justify: false)\n(c) 2025 me\n\n]\n\n", .absent = "All rights reserved."},
         {.name = "dedication", .nodes = {front("dedication", "To [x]", "<p>For you</p>")},
          .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(3in)\n"
                      "#align(center, text(14pt, style: \"italic\")[\nFor you\n\n])\n\n"},
@@ -207,15 +217,16 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
                            R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
          .adjust = [](LayoutSettings& s) { s.chapter_drop = 1.25; },
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n"
-                     "#metadata(none) <chapter-opening>\n#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#v(1.250in)\n= One \"1\" \\[a\\]\n#v(0.5in)\n"
-                     "#is-chapter-start.update(false)\n\nbody\n\n"},
+                     "#metadata(none) <chapter-opening>\n#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#v(1.250in)\n= One \"1\" \\[a\\]\n"
+                     // 90pt + 22pt + 3.6pt above, 40.4pt below: the text starts ten 15.6pt lines down
+                     "#v(40.400pt)\n#is-chapter-start.update(false)\n\nbody\n\n#v(1fr, weak: true)\n\n"},
         {.name = "chapters on any page", .nodes = {chapter("One")},
          .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
          .expected = "\n#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n"},
         {.name = "the document's own chapter heading is dropped",
          .nodes = {chapter("One", R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"One"}]},)"
                                   R"({"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
-         .expected = "= One\n#v(0.5in)\n#is-chapter-start.update(false)\n\nbody\n\n"},
+         .expected = "= One\n#v(48.800pt)\n#is-chapter-start.update(false)\n\nbody\n\n"},
         {.name = "a leading level-2 heading stays",
          .nodes = {chapter("One", R"({"content":[{"type":"heading","attrs":{"level":2},"content":[{"type":"text","text":"Two"}]}]})")},
          .expected = "#is-chapter-start.update(false)\n\n== Two\n"},
@@ -223,8 +234,11 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .nodes = {chapter("", R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},)"
                                R"({"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
          .expected = ")\n\nbody\n\n", .absent = "#chapter-title-st.update"},
-        {.name = "section", .nodes = {export_node("body", "section", "Scene [2]", "<p>s</p>")},
-         .expected = "\n== Scene \\[2\\]\n\ns\n\n"},
+        {.name = "section in a chapter", .nodes = {in_chapter(export_node("body", "section", "Scene [2]", "<p>s</p>"))},
+         .expected = "\n== Scene \\[2\\]\n\ns\n\n", .absent = "#chapter-title-st.update(\"Scene"},
+        {.name = "a section outside every chapter opens like one",
+         .nodes = {export_node("body", "section", "Scene [2]", "<p>s</p>")},
+         .expected = "#chapter-title-st.update(\"Scene [2]\")\n#v(2.000in)\n= Scene \\[2\\]\n"},
         {.name = "page break node", .nodes = {export_node("body", "section", "Break", "<p>after</p>", "page_break")},
          .expected = "#pagebreak(weak: true)\n\nafter\n\n", .absent = "Break"},
         {.name = "illustration", .nodes = {export_node("body", "section", "Plate", "<p>pic</p>", "illustration")},
@@ -236,10 +250,11 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
         // page set-up
         {.name = "leading and paragraph spacing", .nodes = {},
          .adjust = [](LayoutSettings& s) { s.paragraph_spacing = 6; s.first_line_indent = 0.25; },
-         .expected = "#set par(justify: true, first-line-indent: 0.250in, leading: 0.3000em, spacing: 6pt)\n"
-                     "#set text(top-edge: 1em, bottom-edge: 0pt)\n\n"},
+         // 6pt is half a 12pt line more than the gap between lines
+         .expected = "#set par(justify: true, first-line-indent: 0.250in, leading: 0.3000em, spacing: 0.8000em)\n"
+                     "#set text(top-edge: 1em, bottom-edge: 0pt)\n"},
         {.name = "no negative leading", .nodes = {}, .adjust = [](LayoutSettings& s) { s.line_height = 0.9; },
-         .expected = "leading: 0.0000em)\n"},
+         .expected = "leading: 0.0000em, spacing: 0.0000em)\n"},
         {.name = "page size and fonts, string-escaped", .nodes = {},
          .adjust = [](LayoutSettings& s) {
              s.trim_width = 6.000000000000001;
@@ -316,14 +331,14 @@ TEST(BookNodeMarkup, DropsOnlyALeadingLevelOneHeading)
         {"", ""},
         {" null ", ""},
         {R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},{"type":"paragraph","content":[{"type":"text","text":"p"}]}]})",
-         "p\n\n"},
+         "p\n\n#v(1fr, weak: true)\n\n"},
         {R"({"content":[{"type":"heading","attrs":{"level":1.0},"content":[{"type":"text","text":"H"}]}]})",
          "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n"},
         {R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"p"}]},{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]}]})",
-         "p\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
+         "p\n\n#v(1fr, weak: true)\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n"},
-        {"<h1>H</h1><p>p</p>", "= H\n\np\n\n"},
+        {"<h1>H</h1><p>p</p>", "= H\n\np\n\n#v(1fr, weak: true)\n\n"},
     };
     for (const auto& c : cases) {
         MarkupImages images;

@@ -145,13 +145,14 @@ TEST(DocumentToMarkup, WritesEachSceneBreakStyle)
         Settings settings;
         const char* expected;
     } cases[] = {
-        {{.style = "asterisks"}, "#v(1em)\n#align(center)[\\* \\* \\*]\n#v(1em)\n\n"},
-        {{.style = "Line"}, "#v(1em)\n#align(center)[\\* \\* \\*]\n#v(1em)\n\n"},
-        {{.style = "line"}, "#v(1em)\n#align(center)[#line(length: 30%, stroke: 0.5pt)]\n#v(1em)\n\n"},
-        {{.style = "blank"}, "#v(2em)\n\n"},
-        {{.style = "fleuron"}, "#v(1em)\n#align(center)[#text(16pt)[\u00A7]]\n#v(1em)\n\n"},
-        {{.style = "custom", .custom = " ~ - ~ "}, "#v(1em)\n#align(center)[ \\~ - \\~ ]\n#v(1em)\n\n"},
-        {{.style = "custom", .custom = ""}, "#v(1em)\n#align(center)[\\* \\* \\*]\n#v(1em)\n\n"},
+        // A block, so the paragraph after it starts flush as after a heading.
+        {{.style = "asterisks"}, "#block(width: 100%, above: 1em, below: 1em)[#align(center)[\\* \\* \\*]]\n\n"},
+        {{.style = "Line"}, "#block(width: 100%, above: 1em, below: 1em)[#align(center)[\\* \\* \\*]]\n\n"},
+        {{.style = "line"}, "#block(width: 100%, above: 1em, below: 1em)[#align(center)[#line(length: 30%, stroke: 0.5pt)]]\n\n"},
+        {{.style = "blank"}, "#block(width: 100%, height: 1em, above: 1em, below: 1em)[]\n\n"},
+        {{.style = "fleuron"}, "#block(width: 100%, above: 1em, below: 1em)[#align(center)[#text(16pt)[\u00A7]]]\n\n"},
+        {{.style = "custom", .custom = " ~ - ~ "}, "#block(width: 100%, above: 1em, below: 1em)[#align(center)[ \\~ - \\~ ]]\n\n"},
+        {{.style = "custom", .custom = ""}, "#block(width: 100%, above: 1em, below: 1em)[#align(center)[\\* \\* \\*]]\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings.style);
@@ -325,5 +326,14 @@ TEST(DocumentToMarkup, EntryPointsWriteOneNode)
     list_item_markup(Json::parse(R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"paragraph","content":[{"type":"text","text":"b"}]}]})"),
                      out, context);
     marks_to_markup(Json::parse(R"({"type":"paragraph","content":[{"type":"text","text":"#"},{"type":"hardBreak"}]})"), out);
-    EXPECT_EQ(out, "> #v(2em)\n\na\n\n  b\\# \\\n");
+    EXPECT_EQ(out, "> #block(width: 100%, height: 1em, above: 1em, below: 1em)[]\n\na\n\n  b\\# \\\n");
+
+    // In a book's flow: the source's scene-break block, and a stretch after each paragraph
+    // that stands on its own, none inside a list.
+    MarkupContext book{"asterisks", "", images, false, true};
+    EXPECT_EQ(document_to_markup(Json::parse(R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},)"
+                                             R"({"type":"horizontalRule"},{"type":"bulletList","content":[{"type":"listItem",)"
+                                             R"("content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}]})"),
+                                 book),
+              "a\n\n#v(1fr, weak: true)\n\n#scene-break[\\* \\* \\*]\n\n- b\n\n");
 }

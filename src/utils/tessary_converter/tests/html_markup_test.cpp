@@ -39,7 +39,10 @@ TEST(HtmlToMarkup, WritesStoredHtml)
         // entities are text: decoded after the tags are read, numeric ones too, once
         {"<p>x &lt;b&gt; y</p>", "x \\<b\\> y\n\n"},
         {"<p>&amp;lt; &quot;q&quot; &apos;s &#39;t</p>", "&lt; \"q\" 's 't\n\n"},
-        {"<p>&#8212;&#x2014;&#X2014; &#0; &#xD800; &copy; & x</p>", "\u2014\u2014\u2014 &\\#0; &\\#xD800; &copy; & x\n\n"},
+        {"<p>&#8212;&#x2014;&#X2014; &#0; &#xD800; &copy; &lol; & x</p>",
+         "\u2014\u2014\u2014 &\\#0; &\\#xD800; \u00A9 &lol; & x\n\n"},
+        // a scene break
+        {"<p>a</p><hr><p>b</p>", "a\n\n#block(width: 100%, above: 1em, below: 1em)[#align(center)[\\* \\* \\*]]\n\nb\n\n"},
         // block quotes, numbered lists, h5 and h6
         {"<blockquote>quoted text </blockquote>", "#quote(block: true)[\nquoted text \n\n]\n\n"},
         {"<blockquote><p>a</p><p>b</p></blockquote>", "#quote(block: true)[\na\n\nb\n\n]\n\n"},
@@ -152,7 +155,18 @@ TEST(ContentToMarkup, PassesTheSettingsToDocumentTrees)
         images, false, "custom", "* * *");
     ASSERT_TRUE(markup.has_value()) << markup.error();
     EXPECT_EQ(*markup, "#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= C\n#v(0.5in)\n"
-                       "#is-chapter-start.update(false)\n\n#v(1em)\n#align(center)[\\* \\* \\*]\n#v(1em)\n\n"
+                       "#is-chapter-start.update(false)\n\n#block(width: 100%, above: 1em, below: 1em)[#align(center)[\\* \\* \\*]]\n\n"
                        "#image(\"img_2.gif\", width: 80%)\n\n");
     EXPECT_EQ(images.back(), (MarkupImage{"img_2.gif", "GIF89a"}));
+}
+
+TEST(ContentToMarkup, AnImageInStoredHtmlStandsBetweenItsParagraphHalves)
+{
+    MarkupImages images;
+    const auto markup = content_to_markup("<p>a<img alt=x src='data:image/gif;base64,R0lGODlh'>b<img src=\"y.png\"></p>",
+                                          images, false, "asterisks", "");
+    ASSERT_TRUE(markup.has_value()) << markup.error();
+    EXPECT_EQ(*markup, "a\n\n#image(\"img_1.gif\", width: 80%)\n\nb\n\n"); // a file's path is no image's bytes
+    EXPECT_EQ(images, (MarkupImages{{"img_1.gif", "GIF89a"}}));
+    EXPECT_EQ(html_to_markup("<p>a<img src='data:image/gif;base64,R0lGODlh'></p>"), "a\n\n"); // nowhere to keep it
 }

@@ -345,7 +345,7 @@ TEST_F(BookPdf, RunningHeadsShowTheBookTitleOnEvenPagesButNotOnAChaptersFirstPag
 {
     ASSERT_EQ(*s_error, "");
     const auto pages = pages_of(testing::pdf_text(pdf()));
-    // Each chapter's opening page: its title first (no running head), no page number.
+    // Each chapter's opening page: its title first (no running head), its folio last.
     const std::pair<const char*, const char*> openings[] = {
         {"The Orchard", "It began with"}, {"Glass", "An indented paragraph"}, {"Acknowledgements", "Thanks to every"}};
     for (const auto& [title, words] : openings) {
@@ -355,7 +355,7 @@ TEST_F(BookPdf, RunningHeadsShowTheBookTitleOnEvenPagesButNotOnAChaptersFirstPag
         const auto lines = lines_of(*page);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), title) << *page;
-        EXPECT_EQ(lines.back().find_first_not_of("0123456789"), 0u) << "a page number on the opening:\n" << *page;
+        EXPECT_EQ(lines.back().find_first_not_of("0123456789"), std::string::npos) << "no folio on the opening:\n" << *page;
     }
     // Even pages of the body carry the book title in their head.
     bool even_head = false;
@@ -460,6 +460,188 @@ TEST(BookPdfs, LinesAreTheLineHeightApart)
     // Each gap is a whole number of lines of 18 points.
     for (const double gap : gaps)
         EXPECT_NEAR(std::fmod(gap + 1.0, 18.0), 1.0, 0.2) << gap;
+}
+
+// A word of a page as pdftotext places it, in points from the page's top.
+struct PlacedWord {
+    std::string text;
+    double x_min, y_min, x_max, y_max;
+};
+
+std::vector<std::vector<PlacedWord>> placed_words(const fs::path& pdf)
+{
+    static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<std::vector<PlacedWord>> pages;
+    std::istringstream in(testing::pdf_text(pdf, {"-bbox"}));
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("<page ") != std::string::npos)
+            pages.emplace_back();
+        std::smatch m;
+        if (!pages.empty() && std::regex_search(line, m, word))
+            pages.back().push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return pages;
+}
+
+// An imported novel, as the import stores it: chapters (or, from an older import, top-
+// level sections) whose text is HTML with italics and scene breaks, letters of Latin
+// Extended-A, and the copyright page the program writes for a new book.
+std::vector<records::ExportNode> imported_novel(const std::string& type, int chapters, int paragraphs)
+{
+    static const char* words[] = {"the", "river", "Ořechov", "kept", "its", "quiet", "Łódź", "lamps", "burning",
+                                  "while", "we", "walked", "home", "past", "źródło", "and", "the", "mill"};
+    std::vector<records::ExportNode> nodes{
+        markup_test::export_node("front_matter", "section", "Copyright",
+                                 "<p>Copyright &copy; 2026 Ann Lee. All rights reserved.</p><p>No part of this "
+                                 "publication may be reproduced.</p>",
+                                 "copyright"),
+        markup_test::export_node("front_matter", "section", "Contents", std::nullopt, "toc")};
+    int n = 0;
+    for (int c = 1; c <= chapters; ++c) {
+        std::string html;
+        for (int p = 0; p < paragraphs; ++p) {
+            if (p == paragraphs / 2)
+                html += "<hr><p>Afterbreak ";
+            else
+                html += p == 1 ? "<p>Indented " : "<p>";
+            const int length = 20 + (p * 37 + c * 11) % 70; // paragraphs of two to eight lines
+            for (int w = 0; w < length; ++w)
+                html += std::string(w % 9 == 4 ? "<em>" : "") + words[(n++) % std::size(words)]
+                      + (w % 9 == 4 ? "</em> " : " ");
+            html += "end.</p>";
+        }
+        nodes.push_back(markup_test::export_node("body", type, "Chapter " + std::to_string(c), html));
+    }
+    return nodes;
+}
+
+// The default PDF of an imported novel, for both kinds its chapters may have.
+TEST(BookPdfs, AnImportedNovelIsSetAsABook)
+{
+    for (const char* type : {"chapter", "section"}) {
+        SCOPED_TRACE(type);
+        TempDir dir;
+        const fs::path out = dir.path() / "novel.pdf";
+        records::LayoutSettings settings; // the defaults: 12pt on 1.3 lines, 5.5 x 8.5 inches
+        settings.language = "cs";
+        ASSERT_TRUE(render_book_pdf(imported_novel(type, 3, 40), "Řeka", "Ann Lee", out.string(), resources, settings,
+                                    false));
+        testing::expect_qpdf_clean(out);
+
+        // The book's title, author and language.
+        const auto info = run_program({"pdfinfo", out.string()}, {});
+        EXPECT_TRUE(std::regex_search(info.output, std::regex("(^|\n)Title: +\u0158eka\n"))) << info.output;
+        EXPECT_TRUE(std::regex_search(info.output, std::regex("\nAuthor: +Ann Lee\n"))) << info.output;
+        // Every face is the book's: no letter of the text came from another font.
+        const std::string fonts = testing::pdf_fonts(out);
+        std::istringstream font_lines(fonts);
+        std::string font_line;
+        std::getline(font_lines, font_line), std::getline(font_lines, font_line); // the table's head
+        for (; std::getline(font_lines, font_line);)
+            EXPECT_NE(font_line.find("CrimsonPro"), std::string::npos) << fonts;
+
+        const auto pages = placed_words(out);
+        const auto text_pages = pages_of(testing::pdf_text(out));
+        ASSERT_EQ(pages.size(), text_pages.size());
+        // The copyright page as its writer wrote it.
+        const auto copyright = std::ranges::find_if(text_pages, [](const auto& p) { return p.find("Copyright") != std::string::npos; });
+        ASSERT_NE(copyright, text_pages.end());
+        EXPECT_NE(copyright->find("Copyright \u00A9 2026 Ann Lee."), std::string::npos) << *copyright;
+
+        // The text block's foot: 8.5in less the 0.75in margin.
+        constexpr double foot = 612 - 54;
+        constexpr double head = 54;
+        constexpr double pitch = 12 * 1.3;
+        std::size_t body_pages = 0;
+        std::vector<double> full_feet;
+        // Where a paragraph after a scene break and an indented one begin, against the
+        // leftmost line of their page (versos and rectos have their own margins).
+        std::optional<double> afterbreak_x, indented_x;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const auto& words = pages[i];
+            const bool opening = std::ranges::any_of(words, [](const PlacedWord& w) {
+                return w.text == "Chapter" && w.y_max - w.y_min > 18; // a chapter's title, 22pt
+            });
+            const bool body = std::ranges::any_of(words, [](const PlacedWord& w) { return w.text == "mill"; });
+            if (!body)
+                continue;
+            ++body_pages;
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            // A folio at the foot of every page of text, and a running head above it but
+            // on a chapter's first page.
+            const bool folio = std::ranges::any_of(words, [&](const PlacedWord& w) {
+                return w.y_min > foot && w.text.find_first_not_of("0123456789") == std::string::npos;
+            });
+            EXPECT_TRUE(folio);
+            const bool running_head = std::ranges::any_of(words, [&](const PlacedWord& w) { return w.y_max < head; });
+            EXPECT_EQ(running_head, !opening);
+            // Where the page's text ends, and whether the chapter goes on after it.
+            double first = foot, last = 0; // lines of words, not a scene break's mark
+            for (const auto& w : words)
+                if (w.y_min > head && w.y_max < foot && w.text.find_first_of("aeiou") != std::string::npos)
+                    first = std::min(first, w.y_max), last = std::max(last, w.y_max);
+            const bool chapter_goes_on = i + 1 < pages.size()
+                && std::ranges::any_of(pages[i + 1], [](const PlacedWord& w) { return w.text == "mill"; })
+                && !std::ranges::any_of(pages[i + 1], [](const PlacedWord& w) {
+                       return w.text == "Chapter" && w.y_max - w.y_min > 18;
+                   });
+            if (chapter_goes_on && !opening) {
+                full_feet.push_back(last);
+                // The grid: the last line a whole number of lines below the first.
+                const double lines = (last - first) / pitch;
+                EXPECT_NEAR(lines, std::round(lines), 0.05) << first << " " << last;
+            }
+            double flush_x = 1e9;
+            for (const auto& w : words)
+                if (w.y_min > head && w.y_max < foot)
+                    flush_x = std::min(flush_x, w.x_min);
+            for (const auto& w : words) {
+                if (w.text == "Afterbreak")
+                    afterbreak_x = w.x_min - flush_x;
+                if (w.text == "Indented")
+                    indented_x = w.x_min - flush_x;
+            }
+        }
+        EXPECT_GE(body_pages, 10u);
+        // Facing pages of text end on one line: every full page on the same.
+        ASSERT_GE(full_feet.size(), 4u);
+        for (const double f : full_feet)
+            EXPECT_NEAR(f, full_feet.front(), 0.5);
+        // And less than a line above the text block's foot.
+        EXPECT_LT(foot - full_feet.front(), pitch);
+        // First-line indents: 0.2in in a paragraph after a paragraph, none after a break.
+        ASSERT_TRUE(afterbreak_x && indented_x);
+        EXPECT_NEAR(*afterbreak_x, 0, 0.5);
+        EXPECT_NEAR(*indented_x, 14.4, 0.5);
+
+        // The contents lead to the chapters: a link for each (the text has none).
+        const auto links = run_program({"qpdf", "--qdf", "--object-streams=disable", out.string(), "-"}, {});
+        ASSERT_TRUE(links.succeeded()) << links.errors;
+        std::size_t count = 0;
+        for (auto at = links.output.find("/Subtype /Link"); at != std::string::npos;
+             at = links.output.find("/Subtype /Link", at + 1))
+            ++count;
+        EXPECT_EQ(count, 3u);
+    }
+}
+
+// Paragraphs of a page that ends its chapter are a line apart: a paragraph spacing of
+// 0 adds nothing between them.
+TEST(BookPdfs, AParagraphSpacingOfNoneAddsNothingBetweenParagraphs)
+{
+    TempDir dir;
+    const fs::path out = dir.path() / "spacing.pdf";
+    std::vector<records::ExportNode> nodes{markup_test::export_node(
+        "body", "chapter", "One", "<p>First words.</p><p>Second words.</p><p>Third words.</p><p>Fourth words.</p>")};
+    ASSERT_TRUE(render_book_pdf(nodes, "T", "A", out.string(), resources, records::LayoutSettings{}, false));
+    std::vector<double> lines;
+    for (const auto& page : placed_words(out))
+        for (const auto& w : page)
+            if (w.text == "words.")
+                lines.push_back(w.y_max);
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NEAR(lines[i] - lines[i - 1], 12 * 1.3, 0.2);
 }
 
 TEST(BookPdfs, AnUnconvertibleNodeFailsWithTheConvertersTextAndWritesNothing)

@@ -44,7 +44,9 @@ struct FontSearchSettings {
 
 struct EngineBuilder {
     // With a value, every compile ends by evicting cached results older than this many
-    // compiles (0: all of them). The application uses 0.
+    // compiles (0: all of them). The program's exports keep what the last few compiles
+    // used (platform::memo::default_max_age), so that an export after an edit reuses
+    // the unchanged work of the one before.
     std::optional<std::size_t> eviction_age = 0;
     std::vector<std::unique_ptr<FileProvider>> providers;  // asked in this order
     std::optional<std::vector<text::Font>> fonts;           // given fonts, in order

@@ -297,7 +297,7 @@ const void* grid_capabilities(fnd::CapabilityId id)
 
 fnd::Scope grid_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     for (const fnd::ElementTable* e :
          {&GridCell::table, &GridHLine::table, &GridVLine::table, &GridHeader::table, &GridFooter::table})
         scope.define(fnd::Str(e->name), fnd::Value(fnd::Func(*e)));

@@ -265,7 +265,7 @@ fnd::Str table_local_name(std::string_view lang, std::optional<std::string_view>
 
 fnd::Scope table_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     for (const fnd::ElementTable* e :
          {&TableCell::table, &TableHLine::table, &TableVLine::table, &TableHeader::table, &TableFooter::table})
         scope.define(fnd::Str(e->name), fnd::Value(fnd::Func(*e)));

@@ -454,7 +454,7 @@ const fnd::FuncTable image_decode_function{
 
 fnd::Scope image_scope()
 {
-    fnd::Scope scope;
+    fnd::Scope scope = fnd::Scope::flagged();
     fnd::Binding& decode = scope.define_func(image_decode_function);
     fnd::binding_set_deprecation(decode, decode_deprecation);
     return scope;

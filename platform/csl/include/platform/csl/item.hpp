@@ -4,6 +4,12 @@
 // "article-journal", ...), standard and number variables as text, name variables as
 // lists of names and date variables as dates. Whoever loads a bibliography maps its own
 // fields onto these; nothing of the caller's types reaches the processor.
+//
+// A text variable may carry formatting as a small markup: <i>, <b>, <sc> (small
+// capitals), <sup>, <sub>, <q> (a quotation, in the locale's marks) and
+// <span class="nocase"> (text whose case the style must not change), with &amp;, &lt;
+// and &gt; for the characters they stand for. Anything else is text as it stands. The
+// `language` variable ("de-DE") decides whether title case applies (English works only).
 #pragma once
 
 #include <functional>

@@ -48,7 +48,7 @@ struct CiteItem {
 struct CitationRequest {
     std::vector<CiteItem> items;
     const Style* style = nullptr;
-    std::string locale; // "en", "de-AT"; empty for the style's default
+    std::string locale; // "en", "de-AT"; empty for the style's default, whose region a bare language takes
 };
 
 struct BibliographyRequest {

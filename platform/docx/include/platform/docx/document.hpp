@@ -42,7 +42,9 @@ struct Insertion {
     std::vector<Run> runs;
 };
 // A hyperlink, or a content control inside a paragraph: a group of the paragraph's own
-// kinds of children. Link targets are not kept.
+// kinds of children. Link targets are not kept. The other wrappers a paragraph's text
+// may stand in (custom XML, smart tags, simple fields, text direction) read as content
+// controls.
 struct InlineGroup {
     enum class Kind { Hyperlink, ContentControl };
     Kind kind = Kind::Hyperlink;
@@ -62,6 +64,10 @@ struct Paragraph {
     // the styles it is based on.
     std::optional<std::string> style_name;
     std::optional<std::uint32_t> style_outline_level;
+    // The paragraph draws a horizontal rule: a rule picture (a VML rectangle marked as
+    // a rule, a VML line) or a drawn shape that is a line or a rectangle too thin to be
+    // anything else. Its text, if any, is kept in `children` as usual.
+    bool horizontal_rule = false;
     std::vector<Inline> children;
 };
 
@@ -78,6 +84,7 @@ struct Table {
 };
 
 // A content control at block level: runs, paragraphs, tables and nested controls.
+// Custom XML around blocks is no block of its own: its blocks stand where it stands.
 struct ContentControl {
     std::vector<Block> children;
 };

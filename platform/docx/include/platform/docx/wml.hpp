@@ -2,8 +2,8 @@
 //
 // The model holds what the program writes and nothing more: paragraphs of runs with
 // their properties, fields as runs of field characters and instructions, list numbering,
-// paragraph styles, the document's default fonts, the headers and footers and the page
-// set-up of the final section. Values are kept as the caller gives them and made valid
+// paragraph styles, the document's default fonts, size and spacing, the headers and
+// footers (of every section alike) and the page set-up of the final section. Values are kept as the caller gives them and made valid
 // when written (write_package): a colour that is not six hexadecimal digits is left out,
 // font sizes and line spacing are held to the ranges word processors read, and texts
 // lose the characters XML forbids. Lengths are twips (1/1440 inch), sizes half-points.
@@ -63,12 +63,18 @@ struct PageMargins {
     std::int64_t gutter = 0;
 };
 
+struct Paragraph;
+
 struct SectionProperties {
     PageSize size;
     PageMargins margins;
     bool title_page = false;                     // a first page of its own
     std::optional<std::string> type;             // "oddPage", "nextPage" ...
     std::optional<std::int64_t> page_number_start;
+    std::optional<std::string> page_number_format; // "lowerRoman" ...; decimal when unset
+    // The section's own headers, in place of the document's: those of odd pages (and of
+    // all pages when even ones have none of their own) and of even pages.
+    std::optional<std::vector<Paragraph>> default_header, even_header;
 };
 
 struct Numbering {
@@ -127,10 +133,15 @@ struct Document {
     std::vector<NumberingInstance> numberings;
     std::vector<Style> styles; // paragraph styles
     std::optional<std::string> default_fonts;
+    // The defaults of every paragraph: its font size (half-points), its line spacing
+    // (240ths of a line) and the space after it (twips).
+    std::optional<std::int64_t> default_size;
+    std::optional<std::int64_t> default_line;
+    std::optional<std::int64_t> default_after;
     std::vector<Paragraph> body;
     SectionProperties section; // the final section
     std::optional<std::vector<Paragraph>> default_header, even_header, first_header;
-    std::optional<std::vector<Paragraph>> default_footer, first_footer;
+    std::optional<std::vector<Paragraph>> default_footer, even_footer, first_footer;
 };
 
 } // namespace platform::docx::wml

@@ -2,7 +2,7 @@
 //
 // A computation is memoised in three parts: a key (a 128-bit hash of its plain
 // arguments), tracked inputs (tracked.hpp) and the result. `call` looks the key up,
-// checks the constraints of each entry stored under it against the current inputs and,
+// checks the constraints of the entries stored under it against the current inputs and,
 // on a hit, applies the recorded calls on mutable inputs and returns a copy of the
 // stored result; on a miss it runs the computation with fresh constraints and stores
 // the result beside them. Failures are results like any other.
@@ -19,6 +19,18 @@
 //      memoised in (recursion) and other threads are not held up.
 //   4. Two threads missing on one key both compute; both results are stored and either
 //      may serve later hits, as they are equal.
+//   5. A lookup costs about the same however many entries share its key (below).
+//
+// Many entries under one key. A function called without arguments on every page (the
+// test behind a running head) stores one entry per page under the same key: the
+// entries differ only in what they read (the page they ran on). Checking them in turn
+// would make page n check n entries. So once two entries under a key answered one
+// recorded call differently, that call becomes the key's probe: its entries are sorted
+// by their answer to it, and a lookup asks the probe once of the current inputs and
+// checks only the entries that got the same answer (and those that never asked it).
+// This skips only entries that would fail their check anyway: an entry that recorded
+// the probe with another answer cannot hold. Only inputs whose calls have an identity
+// (`call_hash`, tracked.hpp) can give a probe.
 //
 // Keys. A key policy names the key's type and hashes it:
 //   struct K { using Value = ...; static Hash128 hash(const Value&); };
@@ -39,6 +51,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <tuple>
 #include <type_traits>
@@ -79,7 +92,7 @@ public:
     [[nodiscard]] Result call(const KeyValue& key, Tracked<Ts>... inputs, F&& compute)
     {
         const Hash128 hash = Key::hash(key);
-        for (const auto& entry : candidates(hash)) {
+        for (const auto& entry : candidates(hash, inputs...)) {
             if (!matches(*entry, key, inputs...))
                 continue;
             entry->age.store(0, std::memory_order_relaxed);
@@ -94,13 +107,21 @@ public:
         std::vector<std::shared_ptr<Entry>> dropped;  // destroyed after the lock is released
         std::unique_lock lock(m_lock);
         for (auto it = m_entries.begin(); it != m_entries.end();) {
-            std::erase_if(it->second, [&](std::shared_ptr<Entry>& entry) {
+            Bucket& bucket = it->second;
+            const std::size_t before = dropped.size();
+            std::erase_if(bucket.entries, [&](std::shared_ptr<Entry>& entry) {
                 if (entry->age.fetch_add(1, std::memory_order_relaxed) + 1 <= max_age)
                     return false;
                 dropped.push_back(std::move(entry));
                 return true;
             });
-            it = it->second.empty() ? m_entries.erase(it) : std::next(it);
+            if (bucket.entries.empty()) {
+                it = m_entries.erase(it);
+                continue;
+            }
+            if (dropped.size() != before)
+                bucket.sort_by_probe();
+            ++it;
         }
         lock.unlock();
     }
@@ -118,8 +139,8 @@ public:
     {
         std::shared_lock lock(m_lock);
         std::size_t n = 0;
-        for (const auto& [hash, entries] : m_entries)
-            n += entries.size();
+        for (const auto& [hash, bucket] : m_entries)
+            n += bucket.entries.size();
         return n;
     }
 
@@ -135,18 +156,156 @@ private:
         Result result;
         [[no_unique_address]] StoredKey key;
         Records records;
+        std::uint64_t order = 0;                   // when it was stored: larger is newer
         mutable std::atomic<std::size_t> age{0};  // compilations ended since the entry was last used
     };
+    using EntryList = std::vector<std::shared_ptr<Entry>>;
 
-    // Copies of the entries under `hash`, so that they are checked outside the lock.
-    [[nodiscard]] std::vector<std::shared_ptr<const Entry>> candidates(Hash128 hash) const
+    // A recorded call that tells entries under one key apart: asked of input `input`,
+    // identified by `call`; `ask` replays it against the current inputs.
+    struct Probe {
+        std::size_t input = 0;
+        Hash128 call;
+        std::function<Hash128(const Tracked<Ts>&...)> ask;
+    };
+
+    // The entries under one key: all of them oldest first and, once a probe is chosen,
+    // the same entries sorted by their answer to it.
+    struct Bucket {
+        EntryList entries;
+        std::shared_ptr<const Probe> probe;  // none until two entries answered a call differently
+        std::unordered_map<Hash128, EntryList, Hash128Hasher> by_answer;
+        EntryList unasked;  // entries that never asked the probe
+
+        void place(const std::shared_ptr<Entry>& entry)
+        {
+            if (auto answer = answer_of(*entry, probe->input, probe->call))
+                by_answer[*answer].push_back(entry);
+            else
+                unasked.push_back(entry);
+        }
+        void sort_by_probe()
+        {
+            by_answer.clear();
+            unasked.clear();
+            if (!probe)
+                return;
+            for (const auto& entry : entries)
+                place(entry);
+        }
+    };
+
+    // The entries under `hash` that may hold for `inputs`, newest first (after an edit the
+    // entry stored last is the one likely to hold). Copied, so that they are checked
+    // outside the lock.
+    [[nodiscard]] std::vector<std::shared_ptr<const Entry>> candidates(Hash128 hash, const Tracked<Ts>&... inputs) const
     {
+        std::shared_ptr<const Probe> probe;
+        {
+            std::shared_lock lock(m_lock);
+            auto it = m_entries.find(hash);
+            if (it == m_entries.end())
+                return {};
+            if (!it->second.probe)
+                return {it->second.entries.rbegin(), it->second.entries.rend()};
+            probe = it->second.probe;
+        }
+        const Hash128 answer = probe->ask(inputs...);  // outside the lock: a replay may compute
         std::shared_lock lock(m_lock);
         auto it = m_entries.find(hash);
         if (it == m_entries.end())
             return {};
-        // Newest first: after an edit the entry stored last is the one likely to hold.
-        return {it->second.rbegin(), it->second.rend()};
+        const Bucket& bucket = it->second;
+        if (bucket.probe != probe)  // chosen anew meanwhile: every entry is a candidate
+            return {bucket.entries.rbegin(), bucket.entries.rend()};
+        static const EntryList none;
+        auto same = bucket.by_answer.find(answer);
+        const EntryList& answered = same == bucket.by_answer.end() ? none : same->second;
+        // Both lists are oldest first: merged newest first.
+        std::vector<std::shared_ptr<const Entry>> out;
+        out.reserve(answered.size() + bucket.unasked.size());
+        auto a = answered.rbegin();
+        auto u = bucket.unasked.rbegin();
+        while (a != answered.rend() || u != bucket.unasked.rend()) {
+            if (u == bucket.unasked.rend() || (a != answered.rend() && (*a)->order > (*u)->order))
+                out.push_back(*a++);
+            else
+                out.push_back(*u++);
+        }
+        return out;
+    }
+
+    // What `entry` got when it asked input `input` the call identified by `call`, if it did.
+    [[nodiscard]] static std::optional<Hash128> answer_of(const Entry& entry, std::size_t input, Hash128 call)
+    {
+        std::optional<Hash128> out;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((I == input ? (void)(out = answer_in<Ts>(std::get<I>(entry.records), call)) : void()), ...);
+        }(std::index_sequence_for<Ts...>{});
+        return out;
+    }
+    template <class T>
+    [[nodiscard]] static std::optional<Hash128> answer_in(const std::vector<Record<typename T::Call>>& records,
+                                                          Hash128 call)
+    {
+        if constexpr (DedupedTracking<T>) {
+            for (const auto& record : records)
+                if (T::call_hash(record.call) == call)
+                    return record.answer;
+        }
+        return std::nullopt;
+    }
+
+    // The first call of `newer` that `older` asked too but got another answer to.
+    [[nodiscard]] static std::shared_ptr<const Probe> choose_probe(const Entry& older, const Entry& newer)
+    {
+        std::shared_ptr<const Probe> out;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((out ? void() : (void)(out = probe_in<I, Ts>(std::get<I>(older.records), std::get<I>(newer.records)))),
+             ...);
+        }(std::index_sequence_for<Ts...>{});
+        return out;
+    }
+    template <std::size_t I, class T>
+    [[nodiscard]] static std::shared_ptr<const Probe> probe_in(const std::vector<Record<typename T::Call>>& older,
+                                                               const std::vector<Record<typename T::Call>>& newer)
+    {
+        if constexpr (DedupedTracking<T>) {
+            if (older.empty() || newer.empty())
+                return nullptr;
+            std::unordered_map<Hash128, Hash128, Hash128Hasher> answers;  // call -> answer, of `older`
+            for (const auto& record : older)
+                answers.emplace(T::call_hash(record.call), record.answer);
+            for (const auto& record : newer) {
+                const Hash128 call = T::call_hash(record.call);
+                auto it = answers.find(call);
+                if (it == answers.end() || it->second == record.answer)
+                    continue;
+                auto probe = std::make_shared<Probe>();
+                probe->input = I;
+                probe->call = call;
+                probe->ask = [asked = record.call](const Tracked<Ts>&... inputs) {
+                    return T::replay(std::get<I>(std::forward_as_tuple(inputs...)).input(), asked);
+                };
+                return probe;
+            }
+        }
+        return nullptr;
+    }
+
+    // Adds `entry` under `hash`, choosing the key's probe when it has none yet.
+    void store(Hash128 hash, std::shared_ptr<Entry> entry)
+    {
+        std::unique_lock lock(m_lock);
+        entry->order = ++m_stored;
+        Bucket& bucket = m_entries[hash];
+        if (!bucket.probe && !bucket.entries.empty()) {
+            bucket.probe = choose_probe(*bucket.entries.back(), *entry);
+            bucket.sort_by_probe();
+        }
+        bucket.entries.push_back(entry);
+        if (bucket.probe)
+            bucket.place(entry);
     }
 
     [[nodiscard]] static bool matches(const Entry& entry, const KeyValue& key, const Tracked<Ts>&... inputs)
@@ -203,10 +362,7 @@ private:
             (forward_records(std::get<I>(entry->records), inputs), ...);
         }(std::index_sequence_for<Ts...>{});
         Result result = entry->result;
-        {
-            std::unique_lock lock(m_lock);
-            m_entries[hash].push_back(std::move(entry));
-        }
+        store(hash, std::move(entry));
         return result;
     }
 
@@ -230,7 +386,8 @@ private:
     }
 
     mutable std::shared_mutex m_lock;  // shared to find candidates, exclusive to store and evict
-    std::unordered_map<Hash128, std::vector<std::shared_ptr<Entry>>, Hash128Hasher> m_entries;
+    std::unordered_map<Hash128, Bucket, Hash128Hasher> m_entries;
+    std::uint64_t m_stored = 0;  // entries stored so far, under the exclusive lock
 };
 
 } // namespace platform::memo

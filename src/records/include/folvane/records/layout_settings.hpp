@@ -38,6 +38,9 @@ struct LayoutSettings {
     std::string scene_break_custom;
     std::string structure = "part_chapter_section";
     std::string toc_depth = "chapters";
+    // The book's language as its row stores it ("en", "cs-CZ"); not a stored layout
+    // setting: the exports copy it from the book.
+    std::string language;
 
     friend bool operator==(const LayoutSettings&, const LayoutSettings&) = default;
 };
@@ -51,6 +54,15 @@ struct LayoutSettings {
 // absent or of another JSON kind is passed over for the next key of its field. Never
 // fails: a text that is not a JSON object gives the defaults.
 [[nodiscard]] LayoutSettings read_layout_settings(std::string_view settings_json);
+
+// The font family that documents for word processors name for the book's text: the
+// first of `preferred`, the layout's font family and the default one that is a family
+// of its own (a generic CSS family such as "serif" names no font).
+[[nodiscard]] std::string book_font_family(const LayoutSettings& layout, std::string_view preferred = {});
+
+// The text of a scene break in the layout's style, for formats that set it as a line of
+// text: three spaced asterisks, a dash rule, a fleuron, a blank, or the custom text.
+[[nodiscard]] std::string scene_break_mark(const LayoutSettings& layout);
 
 // A font size given as text: decimal digits with an optional leading "+", nothing
 // else, and a value that fits 32 bits.

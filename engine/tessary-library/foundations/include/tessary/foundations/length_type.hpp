@@ -17,9 +17,19 @@
 namespace tessary::foundations {
 
 class Scope;
+class StyleChain;
 
 // pt, mm, cm and inches: the absolute part in a unit; each fails on a non-zero em part.
+// Then to-absolute: the em part resolved under the styles of the call's context (it
+// fails outside a context that knows them) and added to the absolute part.
 [[nodiscard]] const Scope& length_scope();
+
+// How an em amount becomes absolute under a style chain: times the text size in effect,
+// scaled down in math scripts. Both live in the text library above this one, so the
+// text library installs its resolution here (text::install_em_resolution) and
+// `to-absolute` calls it. Returns the resolution it replaces.
+using EmResolution = layout::AbsLength (*)(layout::Em em, const StyleChain& styles);
+EmResolution length_provide_em_resolution(EmResolution resolve) noexcept;
 // rad, then deg.
 [[nodiscard]] const Scope& angle_scope();
 

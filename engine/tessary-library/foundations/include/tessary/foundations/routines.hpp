@@ -27,6 +27,7 @@ namespace tessary::foundations {
 class Arguments;
 class Content;
 class Func;
+class Module;
 class Scope;
 class StyleChain;
 class Styles;
@@ -59,6 +60,9 @@ struct Routines {
     diag::SourceResult<Styles> (*text_set)(EngineContext& engine, Arguments& args) = nullptr;
     // Realizes content for layout (realize.hpp of the realization library).
     diag::SourceResult<std::vector<realize::RealizedItem>> (*realize)(const realize::RealizeMode& mode, EngineContext& engine, introspection::LocationSplitter& locator, realize::RealizeArenas& arenas, const Content& content, const StyleChain& styles) = nullptr;
+    // Builds the module "html" that the global library binds when it is built with the
+    // HTML feature; the HTML library's. Without it no `html` is bound.
+    Module (*build_html_module)() = nullptr;
 };
 
 } // namespace tessary::foundations

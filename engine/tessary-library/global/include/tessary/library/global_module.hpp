@@ -2,12 +2,14 @@
 //
 // The global scope is filled group by group, each group tagging its bindings with its
 // documentation category, then a prelude without category: the modules emoji, sym, math
-// and pdf, the ranges, directions and alignments. Groups whose elements are not built yet
-// leave their place in the order to the issues that bring them.
+// and pdf (and html with the HTML feature), the colours, the colour constructors and
+// range, the directions and alignments. Groups whose elements are not built yet leave
+// their place in the order to the issues that bring them.
 #pragma once
 
 #include "tessary/foundations/dict.hpp"
 #include "tessary/foundations/module.hpp"
+#include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/standard_library.hpp"
 #include "tessary/utils/bitset.hpp"
@@ -21,10 +23,16 @@ namespace tessary::library {
 inline constexpr std::size_t feature_html = 0;        // the `html` module and `target`
 inline constexpr std::size_t feature_pdf_tables = 1;  // the pdf module's table-summary, header-cell, data-cell
 
+// What the library is built from: the routine table (its html module builder is the
+// only entry read here), the feature bits and the inputs of `sys`.
 struct LibraryBuilder {
+    const foundations::Routines& routines;
     utils::BitSet features;
     std::optional<foundations::Dictionary> inputs;  // `sys.inputs`; empty when none
 };
+
+// A builder with these routines, no features and no inputs.
+[[nodiscard]] LibraryBuilder library_builder_new(const foundations::Routines& routines);
 
 [[nodiscard]] foundations::StandardLibrary build_global_module(const LibraryBuilder& builder);
 

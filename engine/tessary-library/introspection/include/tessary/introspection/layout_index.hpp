@@ -74,9 +74,24 @@ public:
     [[nodiscard]] std::optional<foundations::Content> query_first(const foundations::Selector& selector) const;
     [[nodiscard]] std::expected<foundations::Content, std::string> query_unique(const foundations::Selector& selector) const;
     [[nodiscard]] std::expected<foundations::Content, std::string> query_label(foundations::Label label) const;
+    // The hash of what query(selector) answers (its length, then each element's content
+    // hash), computed once per selector: a memoised call that queried the index checks
+    // its record against the next index by this hash, on every page it runs on.
+    [[nodiscard]] platform::memo::Hash128 query_hash(const foundations::Selector& selector) const;
     // How many elements the selector matches up to `end`, the element at `end` included.
     [[nodiscard]] std::uint64_t query_count_before(const foundations::Selector& selector,
                                                    foundations::Location end) const;
+
+    // The key of a selector in the query cache: its structural hash.
+    [[nodiscard]] static platform::memo::Hash128 selector_key(const foundations::Selector& selector);
+    // As query, query_hash and query_count_before, with the selector's key known: a
+    // recorded call keeps it, so that replaying the call hashes no selector again.
+    [[nodiscard]] QueryResult query_keyed(platform::memo::Hash128 key, const foundations::Selector& selector) const;
+    [[nodiscard]] platform::memo::Hash128 query_hash_keyed(platform::memo::Hash128 key,
+                                                           const foundations::Selector& selector) const;
+    [[nodiscard]] std::uint64_t query_count_before_keyed(platform::memo::Hash128 key,
+                                                         const foundations::Selector& selector,
+                                                         foundations::Location end) const;
 
     // --- places ---
     [[nodiscard]] std::uint64_t pages() const noexcept { return m_page_count == 0 ? 1 : m_page_count; }
@@ -120,6 +135,9 @@ private:
 
     mutable std::shared_mutex m_cache_lock;
     mutable std::unordered_map<platform::memo::Hash128, QueryResult, platform::memo::Hash128Hasher> m_query_cache;
+    // By selector key, as m_query_cache: the hashes of the answers.
+    mutable std::unordered_map<platform::memo::Hash128, platform::memo::Hash128, platform::memo::Hash128Hasher>
+        m_query_hash_cache;
 };
 
 // The index of the given pages, walked in order with page numbers 1, 2, ...

@@ -33,6 +33,7 @@ struct LayoutIndexCall {
 
     Kind kind = Kind::Pages;
     std::optional<foundations::Selector> selector;  // the query kinds and CountBefore
+    platform::memo::Hash128 selector_key;           // LayoutIndex::selector_key of `selector`
     foundations::Label label{utils::InternedStr::from_raw(0)};  // QueryLabel
     foundations::Location location;                 // CountBefore, the place kinds, ResolveKey's base
     platform::memo::Hash128 key;                    // ResolveKey

@@ -43,11 +43,14 @@ struct LocationSource {
 
 // Reading an outer source from inside a memoised computation is recorded like a question
 // to the layout index: the one call is "resolve", answered by the source's resolution.
+// The call has an identity, so that a cache holding the same layout at many places (a
+// page's head on every page) tells its entries apart by where they were laid out.
 struct LocationSourceCall {};
 struct LocationSourceTracking {
     using Input = LocationSource;
     using Call = LocationSourceCall;
     static platform::memo::Hash128 replay(const LocationSource& source, const LocationSourceCall&);
+    static platform::memo::Hash128 call_hash(const LocationSourceCall&) { return {1, 0}; }
 };
 
 // What a splitter's outer link is: a link to an outer source, or a measurement anchor.

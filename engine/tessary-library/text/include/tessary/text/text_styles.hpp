@@ -91,6 +91,9 @@ template <typename T, foundations::FieldName Name, auto Build = &detail::value_i
 [[nodiscard]] layout::AbsLength resolve_em(layout::Em em, const foundations::StyleChain& styles);
 // A length's absolute part plus its em part resolved at the chain's text size.
 [[nodiscard]] layout::AbsLength resolve_length(layout::Length length, const foundations::StyleChain& styles);
+// Installs resolve_em as the em resolution of `length.to-absolute`, which the
+// foundations below cannot call; the global library does so when it binds the text group.
+void install_em_resolution() noexcept;
 
 // The text styles that raw text brings along when shown, in this order: no overhang,
 // English, no hyphenation, 0.8em, the monospaced font, no CJK-Latin spacing; for a

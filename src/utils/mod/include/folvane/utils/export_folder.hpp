@@ -10,8 +10,13 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+namespace platform::sql {
+class Pool;
+}
 
 namespace folvane::utils {
 
@@ -23,6 +28,13 @@ namespace folvane::utils {
 // The data folder and "exports", not yet created; the shell's text when the data folder
 // is not known.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> exports_path(const platform::shell::AppHandle& app);
+
+// Why an export must not write `path`: write_target_refusal with the program's data
+// folder and, when `pool` is given, the backup folder that the settings name. Nothing
+// when the file may be written.
+[[nodiscard]] std::optional<std::string> export_target_refusal(const platform::shell::AppHandle& app,
+                                                               const platform::sql::Pool* pool,
+                                                               const std::filesystem::path& path);
 
 // Today in the local time zone as "%Y-%m-%d".
 [[nodiscard]] std::string local_date_today();

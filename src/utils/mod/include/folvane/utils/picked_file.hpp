@@ -60,6 +60,21 @@ inline constexpr std::string_view private_data_folders[] = {"logs", "webview"};
 [[nodiscard]] std::optional<std::string> own_file_refusal(const std::filesystem::path& path,
                                                           const std::filesystem::path& data_dir);
 
+// "<path> is one of the program's own files": the one text of every refusal below.
+[[nodiscard]] std::string own_file_text(std::string_view shown);
+
+// Why a file that the user named must not be written: after ".." and symbolic links
+// are resolved, it lies in the data folder outside its "exports" folder (the database,
+// its "-wal", "-shm" and "-journal" files, the backups, logs, covers and assets are all
+// there), or below one of `kept_folders` (a backup folder kept elsewhere), or it is a
+// hard link of the database or a log. One text for every refusal, the one of
+// own_file_refusal; nothing when the file may be written. A path that does not exist
+// yet is judged by the folder it would be made in; one that cannot be resolved at all
+// is refused with the system's text.
+[[nodiscard]] std::optional<std::string>
+write_target_refusal(const std::filesystem::path& path, const std::filesystem::path& data_dir,
+                     const std::vector<std::filesystem::path>& kept_folders = {});
+
 enum class PickedFault {
     Missing, // nothing can be found at the path; the text is the system's
     Refused, // outside the readable folders, not a regular file, or too large

@@ -116,7 +116,7 @@ enum class FlowItemKind : std::uint8_t {
 struct FlowItem {
     FlowItemKind kind = FlowItemKind::Flush;
     std::uint8_t weakness = 0;                  // RelSpacing: 0 strong, higher weaker
-    bool weak = false;                          // Break
+    bool weak = false;                          // Break; FrSpacing: a stretch
     Rel rel{};                                  // RelSpacing
     Fr fr{};                                    // FrSpacing
     const introspection::Tag* tag = nullptr;    // Tag

@@ -32,13 +32,17 @@ default_backup_folder(const platform::shell::AppHandle& app);
 // Where a chosen backup folder may lie: an absolute path that, resolved, is not the
 // root folder and lies in none of the system's folders (/etc, /usr, /bin, /sbin, /lib*,
 // /proc, /sys, /dev, /boot, /run, /var), unless it lies below the home folder or on
-// removable media (/run/media). The refusal names the path.
-[[nodiscard]] std::expected<void, std::string> check_backup_folder_place(std::string_view folder);
+// removable media (/run/media), and that is neither the data folder `data_dir` itself
+// nor in one of the folders the program keeps there (but its own "backups" folder).
+// The refusal names the path.
+[[nodiscard]] std::expected<void, std::string> check_backup_folder_place(std::string_view folder,
+                                                                       const std::filesystem::path& data_dir);
 
 // What the setting "backup_folder" may hold: the empty text (the default folder), or
 // a folder in an allowed place that exists or can be made (its nearest existing
 // ancestor is a folder).
-[[nodiscard]] std::expected<void, std::string> check_backup_folder_setting(std::string_view value);
+[[nodiscard]] std::expected<void, std::string> check_backup_folder_setting(std::string_view value,
+                                                                         const std::filesystem::path& data_dir);
 
 // Writes "test" to the probe file in `folder` and removes it again (a failed removal is
 // ignored); nothing on success, the system's error text when the write failed.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ inline constexpr std::int64_t max_position = 1'000'000;
 // Far beyond any book, and small enough that a day's total of many saves stays an
 // integer.
 inline constexpr std::int64_t max_word_count = 1'000'000'000;
+// A writing session longer than a year was never timed.
+inline constexpr std::int64_t max_session_seconds = 366LL * 24 * 60 * 60;
 // Parts, chapters and sections nest three deep; older or imported data may nest
 // deeper, but never this deep, and every walk down an outline stops here.
 inline constexpr std::size_t max_outline_depth = 65'536;
@@ -48,11 +51,23 @@ using Check = std::expected<void, std::string>;
     return {};
 }
 
-[[nodiscard]] inline Check check_word_count(std::int64_t words)
+
+// A count that no day, book or session can go below 0 or past max_word_count with:
+// "Invalid <what>: <value>".
+[[nodiscard]] inline Check check_count(std::int64_t count, std::string_view what,
+                                       std::int64_t most = max_word_count)
 {
-    if (words < 0 || words > max_word_count)
-        return std::unexpected("Invalid word count: " + std::to_string(words));
+    if (count < 0 || count > most)
+        return std::unexpected("Invalid " + std::string(what) + ": " + std::to_string(count));
     return {};
+}
+
+[[nodiscard]] inline Check check_word_count(std::int64_t words) { return check_count(words, "word count"); }
+
+// A book's goal of words, in all or a day; absent is none.
+[[nodiscard]] inline Check check_word_goal(const std::optional<std::int64_t>& goal)
+{
+    return goal ? check_count(*goal, "word goal") : Check();
 }
 
 // An RFC 3339 time, as the page stamps its changes.
@@ -60,6 +75,31 @@ using Check = std::expected<void, std::string>;
 {
     if (!utils::is_rfc3339_time(now))
         return std::unexpected("Invalid time: " + std::string(now));
+    return {};
+}
+
+// Ids of new books name their folders ("books"/<id>, "assets"/<id>, "backups"/<id>):
+// 1 to 64 letters, digits, "-" and "_" (a UUID, "demo_book"), nothing that could
+// leave or rename a folder.
+inline constexpr std::size_t max_book_id_length = 64;
+
+[[nodiscard]] inline Check check_book_id(std::string_view id)
+{
+    const bool plain = !id.empty() && id.size() <= max_book_id_length
+        && id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_")
+            == std::string_view::npos;
+    if (!plain)
+        return std::unexpected("Invalid book id: " + std::string(id));
+    return {};
+}
+
+// A cut-off that is compared with stored UTC times as text: an RFC 3339 time in UTC
+// ("Z" or "+00:00") with an upper-case "T", so that text order is time order.
+[[nodiscard]] inline Check check_utc_cutoff(std::string_view before)
+{
+    const bool utc = before.ends_with('Z') || before.ends_with("+00:00");
+    if (!utils::is_rfc3339_time(before) || !utc || before.size() < 11 || before[10] != 'T')
+        return std::unexpected("Invalid time: " + std::string(before));
     return {};
 }
 

@@ -3,9 +3,9 @@
 // A YAML front block (title, author, the export date), the title as a "# " heading and
 // the author in italics, the front matter under "## " headings, then the chapters and
 // sections of the body and the back matter under "# " headings with their text, and
-// part titles (or a "\pagebreak" for a part without one). Sections carry plain text with
-// paragraph breaks: no emphasis, links or list marks; each paragraph, list item, quoted
-// paragraph and line break of a document tree starts a line of its own. Never fails.
+// part titles (or a "\pagebreak" for a part without one). Sections carry Markdown: their
+// paragraphs, "*emphasis*" and "**strong**", code, headings one level below the chapter's,
+// quotations, lists and scene breaks ("* * *"); links and images are left out. Never fails.
 #pragma once
 
 #include "folvane/commands/export/book_html.hpp"
@@ -24,11 +24,11 @@ namespace folvane::commands::exports {
 [[nodiscard]] std::string export_markdown(std::span<const records::ExportNode> nodes, const BookText& book,
                                           std::string_view date);
 
-// The text of a section's stored content: a document tree through node_to_markdown,
-// stored HTML through html_to_text, nothing for empty content.
+// The Markdown of a section's stored content: a document tree through node_to_markdown,
+// stored HTML read into a tree first, nothing for empty content.
 [[nodiscard]] std::string section_content_to_markdown(std::optional<std::string_view> stored);
 
-// The plain text of a document tree's blocks, one line each, trimmed.
+// The Markdown of a document tree's blocks, each followed by a blank line, trimmed.
 [[nodiscard]] std::string node_to_markdown(const nlohmann::ordered_json& doc);
 
 } // namespace folvane::commands::exports

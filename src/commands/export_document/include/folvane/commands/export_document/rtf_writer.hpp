@@ -10,6 +10,7 @@
 #pragma once
 
 #include "folvane/records/export_rows.hpp"
+#include "folvane/records/layout_settings.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -27,9 +28,12 @@ inline constexpr int max_rtf_depth = 48;
 // One section; fails with "AST root must have a 'content' array".
 [[nodiscard]] std::expected<std::string, std::string> export_rtf(const Json& document);
 
-// A whole book or one chapter, nodes in print order: title, author, then the pages.
+// A whole book or one chapter, nodes in print order: title, author, then the pages, in
+// the book's font, size, line spacing and first-line indents (none after a heading or a
+// scene break), its scene breaks as the book's ornament, the contents as a TOC field
+// over the chapter titles.
 [[nodiscard]] std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::string_view book_title,
-                                          std::string_view author);
+                                          std::string_view author, const records::LayoutSettings& layout);
 
 void block_to_rtf(const Json& node, std::string& out);
 void paragraph_to_rtf(const Json& node, std::string& out);

@@ -38,9 +38,13 @@ struct BookSource {
 [[nodiscard]] std::expected<std::optional<BookSource>, std::string>
 read_book_source(const platform::sql::Pool& pool, const std::string& book_id, std::string_view query_prefix);
 
-// Creates the parent folder of `path` with the folders above it (none for a bare file
-// name); fails with "Cannot create output dir: " and the system's text.
-[[nodiscard]] std::expected<void, std::string> create_parent_folder(const std::filesystem::path& path);
+// Readies the file an export was told to write: refuses one of the program's own files
+// (utils::export_target_refusal) before anything is made, then creates the parent folder
+// of `path` with the folders above it (none for a bare file name); fails with the
+// refusal, or "Cannot create output dir: " and the system's text.
+[[nodiscard]] std::expected<void, std::string> prepare_output_path(const platform::shell::AppHandle& app,
+                                                                 const platform::sql::Pool& pool,
+                                                                 const std::filesystem::path& path);
 
 // Writes `document` to `path`; fails with `pack_prefix` or `create_prefix` and the cause.
 [[nodiscard]] std::expected<void, std::string> write_docx_file(const std::filesystem::path& path,

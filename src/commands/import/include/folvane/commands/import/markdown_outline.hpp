@@ -1,6 +1,7 @@
 // markdown_outline.hpp - the book tree of an imported text, decided by heading levels.
 //
-// The levels in use decide the kinds: one level gives sections; two adjacent levels give
+// The levels in use decide the kinds: one level gives chapters when every heading has
+// text under it, else sections; two adjacent levels give
 // chapters and sections; a wider spread gives parts, chapters and sections. A single
 // top-level heading above deeper ones is the book's title. The text before the first
 // heading and the body of the title heading are kept, as a leading top-level section

@@ -6,6 +6,7 @@
 // lost: what stands before the first heading is kept as the leading text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,14 @@ struct TextSection {
     std::string title; // the heading without its "#" characters, trimmed
     std::string body;  // the lines below it up to the next heading, trimmed at both ends
     unsigned level = 2; // the number of "#" characters, 1 to 6
+    // The body as section HTML, where the reader of the file made it (with the marks of
+    // its runs); without it the body is Markdown text. `body` then holds the words only.
+    std::optional<std::string> html;
 };
 
 struct SectionedText {
     std::string leading; // the non-blank lines before the first heading, trimmed
+    std::optional<std::string> leading_html;
     std::vector<TextSection> sections;
 };
 
@@ -30,6 +35,8 @@ public:
     void heading(unsigned level, std::string title);
     // An ordinary line, as written (untrimmed).
     void line(std::string_view line);
+    // A block of ready HTML and the plain text of its words (empty for a scene break).
+    void block(std::string html, std::string_view text);
     [[nodiscard]] SectionedText finish();
 
 private:
@@ -39,6 +46,8 @@ private:
     std::vector<std::string> m_pending;
     bool m_open = false;
     TextSection m_heading;
+    std::string m_html;
+    bool m_has_html = false;
 };
 
 [[nodiscard]] SectionedText split_text_sections(std::string_view text);

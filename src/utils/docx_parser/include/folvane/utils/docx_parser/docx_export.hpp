@@ -3,14 +3,15 @@
 //
 // Blocks become paragraphs: headings with the styles "Heading1" to "Heading6",
 // quotations indented and in italic, code in the character style "HTML Code", scene
-// breaks as a paragraph of one space, page breaks as a break. Lists keep their
+// breaks as a centred ornament (three asterisks unless the book names another), page
+// breaks as a break. Lists keep their
 // paragraphs and nesting: an item's first paragraph carries its number, its further
 // paragraphs are indented to the same place, and a nested list is one level deeper
 // (levels 0 to 8 are defined). Bullets share one numbering instance; each ordered list
 // has one of its own, so every list counts from 1. Colours are read as CSS colours and
 // written as six hexadecimal digits or left out. Walks stop descending at
-// max_docx_depth and write deeper blocks as their text. Stored HTML enters as plain
-// paragraphs.
+// max_docx_depth and write deeper blocks as their text. Stored HTML is read into a
+// document tree first, so it keeps its headings, lists, marks and scene breaks.
 #pragma once
 
 #include "folvane/records/export_rows.hpp"
@@ -39,12 +40,33 @@ class DocxBody {
 public:
     explicit DocxBody(wml::Document& document) : m_document(document) {}
 
-    void append(wml::Paragraph paragraph) { m_document.body.push_back(std::move(paragraph)); }
+    void append(wml::Paragraph paragraph)
+    {
+        m_document.body.push_back(std::move(paragraph));
+        m_after_text = false;
+    }
+    // A paragraph of running text: in a book, one that follows another gets the book's
+    // first-line indent (none after a heading, a scene break or a list).
+    void append_text(wml::Paragraph paragraph)
+    {
+        if (m_indent && m_after_text && !paragraph.properties.first_line && !paragraph.properties.left)
+            paragraph.properties.first_line = *m_indent;
+        m_document.body.push_back(std::move(paragraph));
+        m_after_text = true;
+    }
     // A new instance of the decimal numbering, counting from 1.
     [[nodiscard]] std::uint32_t ordered_numbering();
 
+    // The book's first-line indent in twips, and the paragraph its scene breaks are.
+    void set_text_indent(std::int64_t twips) { m_indent = twips; }
+    void set_scene_break(wml::Paragraph paragraph) { m_scene_break = std::move(paragraph); }
+    [[nodiscard]] const wml::Paragraph& scene_break() const { return m_scene_break; }
+
 private:
     wml::Document& m_document;
+    std::optional<std::int64_t> m_indent;
+    bool m_after_text = false;
+    wml::Paragraph m_scene_break{{.justification = "center"}, {wml::Run::text("*\u2003*\u2003*")}};
 };
 
 // The two abstract numberings (bullets, decimal numbers; nine levels each) and the
@@ -57,7 +79,7 @@ void list_to_docx(DocxBody& body, const Json& list, std::uint32_t numbering);
 [[nodiscard]] wml::Run inline_to_docx_runs(const Json& node);
 [[nodiscard]] std::optional<std::string> docx_alignment(const Json& node);
 [[nodiscard]] std::string node_text_for_docx(const Json& node);
-void html_to_docx_paragraphs(DocxBody& body, std::string_view html);
+void html_to_docx(DocxBody& body, std::string_view html);
 
 // One section: numbering, the paragraph styles, the titles, then the blocks; fails with
 // "AST root must have a 'content' array".

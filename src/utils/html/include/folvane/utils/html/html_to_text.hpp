@@ -14,4 +14,8 @@ namespace folvane::utils::html {
 
 [[nodiscard]] std::string html_to_text(std::string_view html);
 
+// The source of an image as a Markdown link gives it: the editor's asset address as the
+// file's path, its escapes decoded; any other source (a data URL) as it is.
+[[nodiscard]] std::string image_link_source(std::string_view src);
+
 } // namespace folvane::utils::html

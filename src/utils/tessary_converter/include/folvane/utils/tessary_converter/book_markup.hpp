@@ -3,7 +3,8 @@
 // The source sets up the pages, writes the front matter (half title, title page,
 // copyright, dedication, epigraph, contents, other pages), then the body and back
 // matter with part pages, chapter openings, section headings, running heads and page
-// numbers as the layout settings ask. Each node's stored content is converted by
+// numbers as the layout settings ask; its title, author and language go into the PDF's
+// information. A section outside every part and chapter opens like a chapter. Each node's stored content is converted by
 // content_to_markup; the images of all nodes share one list, so their names are unique.
 #pragma once
 
@@ -37,5 +38,8 @@ struct BookMarkup {
                                                                 bool recto_chapter_start,
                                                                 std::string_view scene_break_style,
                                                                 std::string_view scene_break_custom, std::string& out);
+// The same under a conversion's context (its images, scene breaks and book flow).
+[[nodiscard]] std::expected<void, std::string> book_node_markup(std::string_view content, MarkupContext& context,
+                                                                std::string& out);
 
 } // namespace folvane::utils::tessary_converter

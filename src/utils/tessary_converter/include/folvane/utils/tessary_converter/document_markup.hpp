@@ -35,12 +35,20 @@ struct MarkupContext {
     std::string scene_break_custom;
     MarkupImages& images;
     bool recto_chapter_start = true;
+    // The body of a book, whose source defines `scene-break` (a block the height of
+    // whole lines): scene breaks use it, and after every paragraph outside quotes and
+    // lists the flow may stretch (a weak fraction), so that a page that runs on ends on
+    // its last line.
+    bool book_flow = false;
 };
 
 // The markup of a whole document tree (the root's "content" blocks in order).
 [[nodiscard]] std::string document_to_markup(const nlohmann::ordered_json& document, MarkupImages& images,
                                              bool recto_chapter_start, std::string_view scene_break_style,
                                              std::string_view scene_break_custom);
+
+// The same with every setting of the context.
+[[nodiscard]] std::string document_to_markup(const nlohmann::ordered_json& document, MarkupContext& context);
 
 // Appends the markup of one block node and everything below it.
 void blocks_to_markup(const nlohmann::ordered_json& node, std::string& out, MarkupContext& context);

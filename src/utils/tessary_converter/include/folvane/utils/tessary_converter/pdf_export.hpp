@@ -6,7 +6,8 @@
 // holds none, the system's fonts, compiles, exports the pages as PDF and writes the file
 // through a temporary file renamed into place, so a failed export leaves an existing
 // file as it was. Exports share nothing but the engine's caches, which are keyed by
-// content, so any number may run at once.
+// content, and the faces parsed from the fonts folder, kept while its files keep their
+// names, sizes and times of change; so any number may run at once.
 //
 // Console lines go to standard error, each tagged: "[folvane/fonts] ..." for the fonts
 // folder, "[pdf/tessary-compile] ..." for the warnings of a compile that succeeded.

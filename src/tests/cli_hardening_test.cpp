@@ -1,0 +1,266 @@
+// folvane-cli given hostile paths and inputs, as a new user could give them: every
+// refusal answers clearly, and the library stays as it was.
+#include "cli_run.hpp"
+
+#include "platform/sql/testing/sqlite3_process.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using folvane::testing::Run;
+using folvane::testing::run_cli;
+using platform::sql::testing::TempDir;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr const char* now = "2026-01-02T03:04:05.678Z";
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A library of one book (part p, chapter c, section s with text) and one backup of it.
+struct Library {
+    Library()
+    {
+        std::ofstream(none).close();
+        const std::vector<std::pair<std::string, Json>> calls = {
+            {"create_book", {{"id", "b1"}, {"title", "Road"}, {"author", "A"}, {"now", now}, {"coverColor", "#fff"}}},
+            {"add_node", node("p", "part", nullptr)},
+            {"add_node", node("c", "chapter", "p")},
+            {"add_node", node("s", "section", "c")},
+            {"save_content",
+             {{"nodeId", "s"}, {"content", "<p>alpha text</p>"}, {"wordCount", 2}, {"now", now}, {"today", "2026-01-02"}}},
+            {"create_backup", {{"bookId", "b1"}, {"triggeredBy", "manual"}}},
+        };
+        std::vector<std::string> args = {"--data-dir", data.path().string()};
+        for (const auto& [command, json] : calls) {
+            args.push_back(command);
+            args.push_back(json.dump());
+        }
+        const auto run = run_cli(args, none, scratch);
+        EXPECT_EQ(run.code, 0) << run.err;
+        backup = Json::parse(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1)).get<std::string>();
+    }
+    static Json node(const char* id, const char* type, Json parent)
+    {
+        return {{"id", id}, {"nodeType", type}, {"title", id}, {"parentId", std::move(parent)},
+                {"position", 0}, {"bookId", "b1"}, {"now", now}};
+    }
+    Run call(const std::string& command, const Json& args) const
+    {
+        return run_cli({"--data-dir", data.path().string(), command, args.dump()}, none, scratch);
+    }
+    // Every file of the data folder with its bytes, but the database's own files (read
+    // through sqlite3 instead) and the logs, which a refused export writes to.
+    std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(data.path())) {
+            const auto relative = fs::relative(entry.path(), data.path()).string();
+            if (!entry.is_regular_file() || relative.starts_with("folvane.db") || relative.starts_with("logs"))
+                continue;
+            out[relative] = read_file(entry.path());
+        }
+        return out;
+    }
+    // The library's rows as sqlite3 dumps them, but the start-up's own record of its
+    // migrations, which every start writes anew.
+    std::string rows() const
+    {
+        std::istringstream dump(sqlite(".dump"));
+        std::string kept;
+        for (std::string line; std::getline(dump, line);)
+            if (!line.starts_with("INSERT INTO _migrations "))
+                kept += line + "\n";
+        return kept;
+    }
+    std::string sqlite(const std::string& sql) const
+    {
+        EXPECT_TRUE(platform::sql::testing::sqlite3_tool_available()) << "the sqlite3 tool is missing (package sqlite3)";
+        return platform::sql::testing::run_sqlite3(data.path() / "folvane.db", {"-batch", sql});
+    }
+    TempDir data, scratch;
+    fs::path none = scratch / "none";
+    std::string backup;
+};
+
+// `text` in a file of the scratch folder, to be read as standard input.
+fs::path scratch_file(const Library& lib, const std::string& text)
+{
+    const auto file = lib.scratch / "input.json";
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+}
+
+// Each export command and format pointed at the program's own files, by every road: the
+// same refusal, and the database, the backups and every other file as they were.
+TEST(CliHardening, ExportsNeverReplaceTheProgramsOwnFiles)
+{
+    Library lib;
+    TempDir elsewhere;
+    fs::create_symlink(lib.data.path(), elsewhere / "linked");
+    const auto d = lib.data.path();
+    const std::vector<std::pair<const char*, fs::path>> targets = {
+        {"the database", d / "folvane.db"},
+        {"its write-ahead file", d / "folvane.db-wal"},
+        {"the database through ..", d / "exports" / ".." / "folvane.db"},
+        {"the database through a linked folder", elsewhere / "linked" / "folvane.db"},
+        {"a backup", lib.backup},
+        {"a new file among the covers", d / "books" / "b1" / "book.pdf"},
+    };
+    const Json content = {{"html", "<p>x</p>"}, {"md", "x"}, {"json", nullptr}};
+    const auto document = [&](const char* format, const fs::path& to) {
+        return Json{{"payload",
+                     {{"format", format}, {"book_title", "Road"}, {"section_title", "s"}, {"content", content},
+                      {"output_path", to.string()}, {"book_id", "b1"}}}};
+    };
+    const std::vector<std::pair<const char*, std::vector<const char*>>> commands = {
+        {"export_book", {"md", "html", "pdf", "epub", "docx", "rtf"}},
+        {"export_document", {"md", "html", "pdf", "epub", "docx", "rtf"}},
+        {"export_full_book", {"pdf", "epub", "docx"}},
+        {"export_with_preset", {"pdf", "epub", "docx", "rtf"}},
+        {"export_chapter", {"md", "html", "pdf", "epub", "docx", "rtf"}},
+    };
+    const auto dump = lib.rows();
+    const auto files = lib.files();
+    ASSERT_TRUE(files.contains(fs::relative(lib.backup, d).string()));
+    for (const auto& [what, target] : targets) {
+        for (const auto& [command, formats] : commands) {
+            for (const char* format : formats) {
+                SCOPED_TRACE(std::string(what) + ": " + command + " " + format);
+                const std::string cmd = command;
+                Json args = cmd == "export_document" ? document(format, target)
+                    : cmd == "export_chapter"
+                    ? Json{{"chapterId", "c"}, {"format", format}, {"outputPath", target.string()}}
+                    : Json{{"bookId", "b1"}, {"format", format}, {"outputPath", target.string()}};
+                if (cmd == "export_with_preset") {
+                    args["presetId"] = "kdp-5.5x8.5";
+                    args["typography"] = "fiction";
+                }
+                const auto run = lib.call(command, args);
+                EXPECT_EQ(run.code, 1);
+                EXPECT_EQ(run.err, target.string() + " is one of the program's own files\n");
+            }
+        }
+        SCOPED_TRACE(what);
+        EXPECT_EQ(lib.sqlite("PRAGMA integrity_check"), "ok\n");
+        EXPECT_EQ(lib.rows(), dump);
+        EXPECT_EQ(lib.files(), files);
+    }
+    // The exports folder is meant for exports.
+    const auto fine = d / "exports" / "road.md";
+    const auto exported = lib.call("export_book", {{"bookId", "b1"}, {"format", "md"}, {"outputPath", fine.string()}});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    EXPECT_NE(read_file(fine).find("alpha text"), std::string::npos);
+}
+
+// Arguments nest at most 512 levels; deeper ones are refused before any command runs,
+// where a copy or a walk of them ran out of stack.
+TEST(CliHardening, ArgumentsNestAtMostTheBound)
+{
+    Library lib;
+    const auto nested = [](std::size_t levels) {
+        std::string text;
+        for (std::size_t i = 0; i < levels; ++i)
+            text += "[";
+        for (std::size_t i = 0; i < levels; ++i)
+            text += "]";
+        return text;
+    };
+    const auto dump = lib.rows();
+    const struct {
+        std::size_t levels; // of the payload; the arguments' own object is one more
+        bool refused;
+    } cases[] = {{511, false}, {512, true}, {10'000, true}, {100'000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        const auto args = scratch_file(lib, R"({"eventType":"app_opened","payload":)" + nested(c.levels) + "}");
+        const auto run = run_cli({"--data-dir", lib.data.path().string(), "track_event", "-"}, args, lib.scratch);
+        if (c.refused) {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, "invalid args for command `track_event`: nested more than 512 levels deep\n");
+        } else {
+            EXPECT_EQ(run.code, 0) << run.err;
+            EXPECT_EQ(run.out, "null\n");
+        }
+    }
+    // A preview as deep as the bound allows is read, and refused for what it holds.
+    Json preview = {{"level", "section"}, {"title", "x"}, {"content", ""}, {"word_count", 0}, {"children", Json::array()}};
+    for (int i = 0; i < 200; ++i)
+        preview = {{"level", "section"}, {"title", "x"}, {"content", ""}, {"word_count", 0},
+                   {"children", Json::array({preview})}};
+    const Json confirm = {{"preview",
+                           {{"file_path", "f"}, {"title", "t"}, {"part_count", 0}, {"chapter_count", 0},
+                            {"section_count", 201}, {"word_count", 0}, {"structure", Json::array({preview})}}},
+                          {"title", "t"},
+                          {"author", ""}};
+    const auto run = run_cli({"--data-dir", lib.data.path().string(), "confirm_import", "-"},
+                             scratch_file(lib, confirm.dump()), lib.scratch);
+    EXPECT_EQ(run.err, "Invalid hierarchy: a section cannot be placed here\n");
+    EXPECT_EQ(lib.rows(), dump);
+}
+
+// Each answer reaches a pipe as soon as its command has finished, while the batch
+// still runs: a caller sees a save acknowledged before the process ends.
+TEST(CliHardening, AnswersReachAPipeBeforeTheBatchEnds)
+{
+    TempDir data;
+    int to_cli[2];
+    int from_cli[2];
+    ASSERT_EQ(::pipe(to_cli), 0);
+    ASSERT_EQ(::pipe(from_cli), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_cli[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, from_cli[1], STDOUT_FILENO);
+    for (int fd : {to_cli[0], to_cli[1], from_cli[0], from_cli[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    const pid_t pid = folvane::testing::spawn_cli({"--data-dir", data.path().string(), "--batch", "-"}, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_NE(pid, 0);
+    ::close(to_cli[0]);
+    ::close(from_cli[1]);
+
+    // One line of answer, waited for without a deadline that a slow machine could miss:
+    // the bound only keeps a lost answer from hanging the test.
+    const auto next_answer = [&] {
+        std::string line;
+        char c = 0;
+        while (line.empty() || line.back() != '\n') {
+            pollfd ready{from_cli[0], POLLIN, 0};
+            if (::poll(&ready, 1, 300'000) != 1 || ::read(from_cli[0], &c, 1) != 1)
+                return line + "<no answer>";
+            line += c;
+        }
+        return line;
+    };
+    const auto send = [&](const std::string& line) {
+        ASSERT_EQ(::write(to_cli[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    };
+    const Json book = {{"id", "b1"}, {"title", "Road"}, {"author", "A"}, {"now", now}, {"coverColor", "#fff"}};
+    send("create_book\t" + book.dump() + "\n");
+    EXPECT_EQ(next_answer(), "null\n");
+    send("get_book_word_count\t{\"bookId\":\"b1\"}\n");
+    EXPECT_EQ(next_answer(), "0\n");
+    ::close(to_cli[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(from_cli[0]);
+}
+
+} // namespace
