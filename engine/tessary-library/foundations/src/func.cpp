@@ -6,6 +6,7 @@
 #include "tessary/foundations/element.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/plugin_func.hpp"
 #include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/value.hpp"
@@ -47,29 +48,38 @@ Func Func::closure(utils::Rc<ClosureRecord> record, syntax::Span span)
     return f;
 }
 
-Func::Func(const Func& other) : m_kind(other.m_kind), m_span(other.m_span)
+Func Func::plugin(utils::SharedRef<PluginFunc> record, syntax::Span span)
 {
-    if (m_kind == Kind::Applied)
-        new (&m_applied) utils::Rc<AppliedRecord>(other.m_applied);
-    else if (m_kind == Kind::Closure)
-        new (&m_closure) utils::Rc<ClosureRecord>(other.m_closure);
-    else if (m_kind == Kind::Element)
-        m_element = other.m_element;
-    else
-        m_native = other.m_native;
+    Func f(Kind::Plugin, span);
+    new (&f.m_plugin) utils::SharedRef<PluginFunc>(std::move(record));
+    return f;
 }
 
-Func::Func(Func&& other) noexcept : m_kind(other.m_kind), m_span(other.m_span)
+void Func::take_payload(const Func& other) noexcept
 {
-    if (m_kind == Kind::Applied)
-        new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied));
-    else if (m_kind == Kind::Closure)
-        new (&m_closure) utils::Rc<ClosureRecord>(std::move(other.m_closure));
-    else if (m_kind == Kind::Element)
-        m_element = other.m_element;
-    else
-        m_native = other.m_native;
+    switch (m_kind) {
+    case Kind::Applied: new (&m_applied) utils::Rc<AppliedRecord>(other.m_applied); return;
+    case Kind::Closure: new (&m_closure) utils::Rc<ClosureRecord>(other.m_closure); return;
+    case Kind::Plugin: new (&m_plugin) utils::SharedRef<PluginFunc>(other.m_plugin); return;
+    case Kind::Element: m_element = other.m_element; return;
+    case Kind::Native: m_native = other.m_native; return;
+    }
 }
+
+void Func::take_payload(Func&& other) noexcept
+{
+    switch (m_kind) {
+    case Kind::Applied: new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied)); return;
+    case Kind::Closure: new (&m_closure) utils::Rc<ClosureRecord>(std::move(other.m_closure)); return;
+    case Kind::Plugin: new (&m_plugin) utils::SharedRef<PluginFunc>(std::move(other.m_plugin)); return;
+    case Kind::Element: m_element = other.m_element; return;
+    case Kind::Native: m_native = other.m_native; return;
+    }
+}
+
+Func::Func(const Func& other) : m_kind(other.m_kind), m_span(other.m_span) { take_payload(other); }
+
+Func::Func(Func&& other) noexcept : m_kind(other.m_kind), m_span(other.m_span) { take_payload(std::move(other)); }
 
 Func& Func::operator=(const Func& other)
 {
@@ -87,14 +97,7 @@ Func& Func::operator=(Func&& other) noexcept
     release_payload();
     m_kind = other.m_kind;
     m_span = other.m_span;
-    if (m_kind == Kind::Applied)
-        new (&m_applied) utils::Rc<AppliedRecord>(std::move(other.m_applied));
-    else if (m_kind == Kind::Closure)
-        new (&m_closure) utils::Rc<ClosureRecord>(std::move(other.m_closure));
-    else if (m_kind == Kind::Element)
-        m_element = other.m_element;
-    else
-        m_native = other.m_native;
+    take_payload(std::move(other));
     return *this;
 }
 
@@ -106,8 +109,11 @@ Func::~Func() { release_payload(); }
 // this chain holds hands its inner layer to the loop before it is freed.
 void Func::release_payload() noexcept
 {
-    if (m_kind == Kind::Closure) {
-        m_closure.~Rc();
+    if (m_kind == Kind::Closure || m_kind == Kind::Plugin) {
+        if (m_kind == Kind::Closure)
+            m_closure.~Rc();
+        else
+            m_plugin.~SharedRef();
         m_kind = Kind::Native;
         m_native = nullptr;
         return;
@@ -140,6 +146,8 @@ const ClosureRecord* Func::closure_record() const noexcept
     return m_kind == Kind::Closure ? m_closure.get() : nullptr;
 }
 
+const PluginFunc* Func::plugin_record() const noexcept { return m_kind == Kind::Plugin ? m_plugin.get() : nullptr; }
+
 const Func& Func::unapplied() const noexcept
 {
     const Func* f = this;
@@ -164,6 +172,8 @@ std::optional<std::string_view> Func::name() const noexcept
         return m_element->name;
     if (m_kind == Kind::Closure)
         return m_closure->name();
+    if (m_kind == Kind::Plugin)
+        return m_plugin->name();
     return std::nullopt;
 }
 
@@ -199,6 +209,8 @@ bool operator==(const Func& a, const Func& b)
         return x->m_element == y->m_element;
     if (x->m_kind == Func::Kind::Closure)
         return x->m_closure.get() == y->m_closure.get() || x->m_closure->hash() == y->m_closure->hash();
+    if (x->m_kind == Func::Kind::Plugin)
+        return x->m_plugin.get() == y->m_plugin.get() || x->m_plugin->hash() == y->m_plugin->hash();
     return x->m_native == y->m_native;
 }
 
@@ -226,10 +238,16 @@ diag::SourceResult<Value> call_unapplied(const Func& func, EngineContext& engine
         if (engine.routines == nullptr || engine.routines->call_closure == nullptr)
             throw utils::InternalFault("a closure called where nothing can be evaluated");
         return engine.routines->call_closure(func, *func.closure_record(), engine, std::move(args));
-    default:
-        // Plugin functions are made only by their own subsystem, which also calls them.
-        throw utils::InternalFault("function kind without a call path");
+    case Func::Kind::Plugin: {
+        // The plugin library, above this one, takes the arguments and runs the export.
+        Value result = TESSARY_TRY(func.plugin_record()->call(engine, args));
+        TESSARY_TRY(args.finish());
+        return result;
     }
+    case Func::Kind::Applied: break;
+    }
+    // Applied layers are unwrapped by func_call before this point.
+    throw utils::InternalFault("function kind without a call path");
 }
 
 // The argument list that reaches the function under all applied layers: the stored
@@ -293,8 +311,10 @@ void func_hash(platform::memo::SipHasher& h, const Func& func)
             h.write_str(f->native()->docs);
             return;
         case Func::Kind::Element: h.write_u64(element_identity(*f->element())); return;
-        case Func::Kind::Closure: {
-            platform::memo::Hash128 digest = f->closure_record()->hash();
+        case Func::Kind::Closure:
+        case Func::Kind::Plugin: {
+            const platform::memo::Hash128 digest =
+                f->kind() == Func::Kind::Closure ? f->closure_record()->hash() : f->plugin_record()->hash();
             h.write_u64(digest.low);
             h.write_u64(digest.high);
             return;
@@ -306,7 +326,6 @@ void func_hash(platform::memo::SipHasher& h, const Func& func)
             f = &record.inner;
             continue;
         }
-        default: return;
         }
     }
 }

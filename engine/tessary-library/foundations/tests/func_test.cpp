@@ -11,6 +11,7 @@
 #include "tessary/foundations/func_from_value.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/int.hpp"
+#include "tessary/foundations/plugin_func.hpp"
 #include "tessary/foundations/symbol.hpp"
 #include "tessary/foundations/type_table.hpp"
 #include "tessary/utils/timing_scopes.hpp"
@@ -44,6 +45,28 @@ diag::SourceResult<Value> one_call(EngineContext&, Arguments& args)
     return Value(TESSARY_TRY(args.expect<std::int64_t>("x")));
 }
 const FuncTable one{"one", "One", "", {}, {}, nullptr, &one_call};
+
+// A plugin's export as the plugin library makes one: its call takes every positional
+// argument as an integer and gives their sum.
+struct SumExport final : PluginFunc {
+    SumExport(std::string_view name, std::uint64_t id) : m_name(name), m_id(id) {}
+    std::string_view name() const noexcept override { return m_name; }
+    platform::memo::Hash128 hash() const noexcept override { return {m_id, 0}; }
+    diag::SourceResult<Value> call(EngineContext&, Arguments& args) const override
+    {
+        std::int64_t sum = 0;
+        for (std::int64_t item : TESSARY_TRY(args.all<std::int64_t>()))
+            sum += item;
+        return Value(sum);
+    }
+    std::string_view m_name;
+    std::uint64_t m_id;
+};
+
+Func sum_export(std::string_view name, std::uint64_t id)
+{
+    return Func::plugin(tessary::utils::SharedRef<PluginFunc>::make<SumExport>(name, id));
+}
 
 const tessary::syntax::Span fn_span = *tessary::syntax::Span::from_number(*tessary::syntax::FileId::from_raw(1), 7);
 
@@ -102,6 +125,13 @@ TEST(FuncCall, EachKindChecksItsLeftoversAfterItsBody)
          "error: missing argument: x", fn_span},
         {"a spanned list keeps its own", Func::applied(Func(one, fn_span), stored({})), ArgList().build(),
          "error: missing argument: x", call_span},
+        {"plugin", sum_export("sum", 1), ArgList().pos(1).pos(2).build(), "ok: 3"},
+        {"plugin named leftover", sum_export("sum", 1), ArgList().pos(1).named("y", 2).build(),
+         "error: unexpected argument: y", arg_span(1)},
+        {"plugin body fails first", sum_export("sum", 1), ArgList().pos("a").named("y", 2).build(),
+         "error: expected integer, found string", arg_span(0)},
+        {"plugin under a layer", Func::applied(sum_export("sum", 1), stored({1})), ArgList().pos(2).build(),
+         "ok: 3"},
     };
     for (auto& c : cases) {
         auto result = call_built(c.func, std::move(c.args));
@@ -158,6 +188,7 @@ TEST(FuncHash, FollowsWhatTheFunctionIs)
         {"applied inner functions", Value(applied_one), Value(Func::applied(Func(echo_twin), stored({1})))},
         {"content holding them", Value(content_context(applied_one)),
          Value(content_context(Func::applied(Func(echo), stored({2}))))},
+        {"two plugin exports", Value(sum_export("sum", 1)), Value(sum_export("sum", 2))},
     };
     for (const auto& c : differ)
         EXPECT_NE(value_hash128(c.a), value_hash128(c.b)) << c.name;
@@ -165,6 +196,14 @@ TEST(FuncHash, FollowsWhatTheFunctionIs)
     // Built apart, the same function hashes alike; the span takes no part.
     EXPECT_EQ(value_hash128(Value(applied_one)), value_hash128(Value(Func::applied(Func(echo, fn_span), stored({1})))));
     EXPECT_EQ(value_hash128(Value(Func(echo))), value_hash128(Value(Func(echo, fn_span))));
+    // Two records of one export are one function, as two loads of equal bytes are.
+    const Func sum = sum_export("sum", 1);
+    const Func copy = sum;
+    EXPECT_EQ(copy.plugin_record(), sum.plugin_record());
+    EXPECT_TRUE(sum == sum_export("sum", 1));
+    EXPECT_FALSE(sum == sum_export("sum", 2));
+    EXPECT_EQ(value_hash128(Value(sum)), value_hash128(Value(sum_export("sum", 1))));
+    EXPECT_EQ(sum.name(), "sum");
 }
 
 TEST(ContextElement, ComparesByItsFunction)

@@ -61,6 +61,7 @@
 #include "tessary/pdf/table_functions.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/pdf/attach_element.hpp"
+#include "tessary/plugin/plugin_function.hpp"
 #include "tessary/syntax/package.hpp"
 #include "tessary/visualize/color_value.hpp"
 #include "tessary/visualize/curve_elem.hpp"
@@ -267,7 +268,7 @@ void define_foundations(Scope& scope, const foundations::Dictionary& inputs, con
     scope.define_func(foundations::panic_function);
     scope.define_func(foundations::assert_function);
     scope.define_func(foundations::eval_function);
-    // `plugin` joins here with the plugin issue.
+    scope.define_func(plugin::plugin_function);
     if (features.contains(feature_html))
         scope.define_func(foundations::target_func);
     scope.define(foundations::Str("calc"), foundations::Value(foundations::calc_module()));

@@ -66,7 +66,7 @@ TEST(GlobalModule, NamesComeInTheirGroupsOrder)
     // The foundations group opens with its types and closes with calc and sys.
     ASSERT_GE(list.size(), 20u);
     EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4), (std::vector<std::string>{"bool", "int", "float", "str"}));
-    const std::vector<std::string_view> order = {"version", "repr", "panic", "assert", "eval", "calc", "sys",
+    const std::vector<std::string_view> order = {"version", "repr", "panic", "assert", "eval", "plugin", "calc", "sys",
                                                  "parbreak", "strong", "emph", "link", "heading", "figure", "quote",
                                                  "footnote", "outline", "ref", "cite", "table", "numbering",
                                                  "text", "linebreak", "smartquote", "sub", "super",
@@ -177,7 +177,8 @@ TEST(GlobalModule, SysStdAndFeatures)
     builder.inputs = inputs;
     auto html = library::build_global_module(builder);
     auto list = names(html.global.scope());
-    EXPECT_EQ(position(list, "target"), position(list, "eval") + 1);
+    EXPECT_EQ(position(list, "plugin"), position(list, "eval") + 1);
+    EXPECT_EQ(position(list, "target"), position(list, "plugin") + 1);
     const auto& sys_html = html.global.scope().get("sys")->value.as_module();
     EXPECT_EQ(foundations::value_repr(sys_html.scope().get("inputs")->value), "(mode: \"draft\")");
     EXPECT_NE(plain.hash, html.hash);

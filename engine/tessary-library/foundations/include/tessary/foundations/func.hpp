@@ -2,13 +2,14 @@
 //
 // A native function is a static FuncTable: its name, documentation, parameters (each with
 // the CastSpec of what it accepts) and the wrapper that reads its arguments and runs the
-// body. Copying a native function copies a pointer; a function with arguments applied in
-// advance holds one counted record.
+// body. Copying a native function copies a pointer; a closure, a plugin's function and a
+// function with arguments applied in advance hold one counted record.
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/utils/rc.hpp"
+#include "tessary/utils/shared_record.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
@@ -21,6 +22,7 @@ namespace tessary::foundations {
 
 class Arguments;
 class CastSpec;
+class PluginFunc;
 class Scope;
 class Value;
 struct ClosureRecord;
@@ -66,6 +68,8 @@ public:
     [[nodiscard]] static Func applied(Func inner, Arguments args);
     // A user-defined function; its calls go to the evaluator's call_closure routine.
     [[nodiscard]] static Func closure(utils::Rc<ClosureRecord> record, syntax::Span span);
+    // A function exported by a plugin; its calls go to the record.
+    [[nodiscard]] static Func plugin(utils::SharedRef<PluginFunc> record, syntax::Span span = syntax::Span::detached());
 
     Func(const Func&);
     Func(Func&&) noexcept;
@@ -84,17 +88,19 @@ public:
     }
     [[nodiscard]] const AppliedRecord* applied_record() const noexcept;
     [[nodiscard]] const ClosureRecord* closure_record() const noexcept;
+    [[nodiscard]] const PluginFunc* plugin_record() const noexcept;
     // The function under all layers of applied arguments (itself when it has none).
     [[nodiscard]] const Func& unapplied() const noexcept;
-    // The function's name: a native function's or element's own, a closure's when it
-    // was defined under a name; none otherwise.
+    // The function's name: a native function's or element's own, a plugin export's, a
+    // closure's when it was defined under a name; none otherwise.
     [[nodiscard]] std::optional<std::string_view> name() const noexcept;
     // The scope of the function, after unwrapping applied layers; none for closures.
     [[nodiscard]] const Scope* scope() const;
     [[nodiscard]] std::uint32_t use_count() const noexcept;
 
     // Same kind and same payload: the same native table or element, closures of equal
-    // records; for applied functions equal stored arguments around equal functions.
+    // records, the same export of equal plugins; for applied functions equal stored
+    // arguments around equal functions.
     friend bool operator==(const Func& a, const Func& b);
 
 private:
@@ -102,8 +108,11 @@ private:
     Func(Kind kind, syntax::Span span) noexcept : m_kind(kind), m_native(nullptr), m_span(span) {}
     // The native table under any applied layers (none for other kinds).
     [[nodiscard]] const FuncTable* native_or_any() const noexcept;
-    // Gives up an applied record (layer by layer); other payloads own nothing.
+    // Gives up a counted record (an applied one layer by layer); other payloads own nothing.
     void release_payload() noexcept;
+    // Copies or moves the payload of `other`, whose kind this function already has.
+    void take_payload(const Func& other) noexcept;
+    void take_payload(Func&& other) noexcept;
 
     Kind m_kind;
     union {
@@ -111,6 +120,7 @@ private:
         const ElementTable* m_element;
         utils::Rc<AppliedRecord> m_applied;
         utils::Rc<ClosureRecord> m_closure;
+        utils::SharedRef<PluginFunc> m_plugin;
     };
     syntax::Span m_span;
 };
@@ -122,8 +132,9 @@ private:
 [[nodiscard]] diag::SourceResult<Value> func_call(const Func& func, EngineContext& engine, Arguments args);
 
 // Writes the function's kind and payload: a native function's name, title and
-// documentation, an element's identity, each applied layer's stored arguments and then
-// its inner function. The span takes no part, as in equality.
+// documentation, an element's identity, a closure's or a plugin export's hash, each
+// applied layer's stored arguments and then its inner function. The span takes no part,
+// as in equality.
 void func_hash(platform::memo::SipHasher& hasher, const Func& func);
 
 } // namespace tessary::foundations
