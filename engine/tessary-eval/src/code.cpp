@@ -12,7 +12,7 @@
 #include "tessary/foundations/selector_value.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/introspection/counter_update.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/model/show_selector.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

@@ -8,7 +8,7 @@
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/counter_update.hpp"
-#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
 #include "tessary/layout/flow/compose.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/model/par_line_elem.hpp"

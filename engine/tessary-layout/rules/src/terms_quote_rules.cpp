@@ -12,7 +12,7 @@
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/block_elem.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/stack_elem.hpp"

@@ -3,7 +3,7 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/curve.hpp"
+#include "tessary/geometry/curve.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/layout/shapes/shape_styles.hpp"
 #include "tessary/text/stroke_resolve.hpp"

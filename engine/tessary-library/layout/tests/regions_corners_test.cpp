@@ -1,5 +1,5 @@
 // The region queries of layout, and folding corners that each may leave unset.
-#include "tessary/layout/corners_fold.hpp"
+#include "tessary/geometry/corners_fold.hpp"
 #include "tessary/layout/layout_regions.hpp"
 
 #include <gtest/gtest.h>

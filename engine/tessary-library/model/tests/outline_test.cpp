@@ -16,7 +16,7 @@
 #include "tessary/foundations/value_debug.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/text_styles.hpp"
 

@@ -11,7 +11,7 @@
 #include "tessary/text/decoration_elems.hpp"
 #include "tessary/text/raw_markup_lines.hpp"
 #include "tessary/text/text_internal_props.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/color.hpp"
 
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"

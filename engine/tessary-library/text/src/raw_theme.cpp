@@ -2,7 +2,7 @@
 #include "tessary/text/raw_theme.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/color.hpp"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "tessary/foundations/cast_description.hpp"
 #include "tessary/loading/derived.hpp"
 #include "tessary/loading/formats.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/color.hpp"
 
 #include <algorithm>
 #include <string>

@@ -10,8 +10,8 @@
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/location.hpp"
 #include "tessary/introspection/layout_index.hpp"
-#include "tessary/layout/size.hpp"
-#include "tessary/layout/transform.hpp"
+#include "tessary/geometry/size.hpp"
+#include "tessary/geometry/transform.hpp"
 #include "tessary/pdf_export/options.hpp"
 #include "tessary/text/font.hpp"
 

@@ -9,7 +9,7 @@
 #include "tessary/foundations/corners_value.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/visualize/paint_field.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/rel.hpp"
 #include "tessary/layout/sides_value.hpp"
 #include "tessary/layout/sizing.hpp"
 #include "tessary/layout/stroke_sides.hpp"

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "tessary/foundations/axes.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/layout/region.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <optional>
 #include <span>

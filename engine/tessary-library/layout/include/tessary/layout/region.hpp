@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tessary/foundations/axes.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 
 namespace tessary::layout {
 

@@ -9,8 +9,8 @@
 
 #include "tessary/foundations/dict_ops.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/layout/sides.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/sides.hpp"
 
 #include <array>
 #include <optional>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/rel.hpp"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tessary/layout/frame.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 #include "tessary/model/link_elem.hpp"
 
 #include <string>

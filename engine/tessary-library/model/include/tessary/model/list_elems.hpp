@@ -9,8 +9,8 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/alignment.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/alignment.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/model/bullet_marker.hpp"
 #include "tessary/model/enum_numbers.hpp"
 #include "tessary/model/numbering_setting.hpp"

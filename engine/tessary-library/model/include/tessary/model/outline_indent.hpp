@@ -4,7 +4,7 @@
 
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/func.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/rel.hpp"
 
 #include <variant>
 

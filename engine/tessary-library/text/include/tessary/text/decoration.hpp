@@ -8,9 +8,9 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_text.hpp"
-#include "tessary/layout/corners.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/layout/sides.hpp"
+#include "tessary/geometry/corners.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/sides.hpp"
 #include "tessary/text/stroke_resolve.hpp"
 #include "tessary/text/text_props.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "tessary/foundations/str.hpp"
 #include "tessary/layout/frame.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/text/font.hpp"
 #include "tessary/text/lang.hpp"

@@ -9,7 +9,7 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/int_casts.hpp"
-#include "tessary/layout/alignment.hpp"
+#include "tessary/geometry/alignment.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/text/raw_syntaxes.hpp"
 #include "tessary/text/raw_theme_source.hpp"

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 #include "tessary/visualize/stroke.hpp"
 

@@ -8,7 +8,7 @@
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/named_choice.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/text/font_family.hpp"
 #include "tessary/text/font_style_cast.hpp"
 #include "tessary/text/lang_text_fields.hpp"

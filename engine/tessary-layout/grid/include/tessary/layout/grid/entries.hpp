@@ -9,8 +9,8 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/fragment.hpp"
 #include "tessary/layout/layout_regions.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/layout/sides.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/sides.hpp"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/fragment.hpp"
-#include "tessary/layout/fr.hpp"
+#include "tessary/geometry/fr.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
 #include "tessary/layout/layout_regions.hpp"
 #include "tessary/syntax/span.hpp"

@@ -8,7 +8,7 @@
 #include "tessary/layout/fragment.hpp"
 #include "tessary/layout/inline/line.hpp"
 #include "tessary/layout/inline/prepare.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <span>
 

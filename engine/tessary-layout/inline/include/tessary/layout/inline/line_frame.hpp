@@ -11,7 +11,7 @@
 #include "tessary/layout/frame.hpp"
 #include "tessary/layout/inline/line.hpp"
 #include "tessary/layout/inline/prepare.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 
 namespace tessary::layout::inline_ {
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "tessary/foundations/content.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/layout/inline/break_opportunities.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/model/justification_limits.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/text_props.hpp"

@@ -7,7 +7,7 @@
 #include "tessary/layout/frame.hpp"
 #include "tessary/layout/inline/inline_piece.hpp"
 #include "tessary/layout/inline/shaping.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/model/justification_limits.hpp"
 
 #include <cstddef>

@@ -19,7 +19,7 @@
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/func.hpp"
-#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/text/lang_dir.hpp"

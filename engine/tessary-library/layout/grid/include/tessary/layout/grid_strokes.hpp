@@ -8,7 +8,7 @@
 // fixed stroke, the same record for every such cell.
 #pragma once
 
-#include "tessary/layout/sides.hpp"
+#include "tessary/geometry/sides.hpp"
 #include "tessary/text/stroke_resolve.hpp"
 #include "tessary/utils/rc.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"

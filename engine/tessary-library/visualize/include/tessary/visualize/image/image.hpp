@@ -10,7 +10,7 @@
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/layout/frame.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/visualize/image/image_format.hpp"
 #include "tessary/visualize/image/pdf_document.hpp"

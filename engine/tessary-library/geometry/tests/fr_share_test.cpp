@@ -1,5 +1,5 @@
 // fr_share_test.cpp - a fraction's share of the space left, never negative or infinite.
-#include "tessary/layout/fr_share.hpp"
+#include "tessary/geometry/fr_share.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // transform.cpp - composition, construction and inversion of affine transforms.
-#include "tessary/layout/transform.hpp"
+#include "tessary/geometry/transform.hpp"
 
 #include <cmath>
 

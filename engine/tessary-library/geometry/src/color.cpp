@@ -1,8 +1,8 @@
 // color.cpp - conversions between the colour spaces, the vector forms, equality, hashing
 // and the debug text of colours.
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/color.hpp"
 
-#include "tessary/visualize/color_steps.hpp"
+#include "tessary/geometry/color_steps.hpp"
 
 #include <lcms2.h>
 

@@ -2,8 +2,8 @@
 // the exact unit tests of scalars that layout asks everywhere.
 #pragma once
 
-#include "tessary/layout/fr.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/fr.hpp"
+#include "tessary/geometry/length.hpp"
 
 #include <cmath>
 

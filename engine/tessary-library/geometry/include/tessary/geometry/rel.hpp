@@ -1,8 +1,8 @@
 // rel.hpp - Rel: a relative length, a ratio of the enclosing size plus a length.
 #pragma once
 
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/ratio.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/ratio.hpp"
 
 namespace tessary::layout {
 

@@ -1,6 +1,6 @@
 // The colour value itself: conversions between the spaces, the vector and byte forms,
 // equality, the hex text and its parsing, and colours with NaN components.
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/color.hpp"
 
 #include <lcms2.h>
 

@@ -1,9 +1,9 @@
 // direction.hpp - Direction: the four directions into which content can be laid out.
 #pragma once
 
-#include "tessary/layout/alignment.hpp"
-#include "tessary/layout/axis.hpp"
-#include "tessary/layout/side.hpp"
+#include "tessary/geometry/alignment.hpp"
+#include "tessary/geometry/axis.hpp"
+#include "tessary/geometry/side.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 // alignment_add.hpp - the sum of two alignments: one per axis makes a 2D alignment.
 #pragma once
 
-#include "tessary/layout/alignment.hpp"
+#include "tessary/geometry/alignment.hpp"
 
 #include <expected>
 #include <string_view>

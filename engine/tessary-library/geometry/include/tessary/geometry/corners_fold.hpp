@@ -1,7 +1,7 @@
 // corners_fold.hpp - combining two sets of corners that each may leave corners unset.
 #pragma once
 
-#include "tessary/layout/corners.hpp"
+#include "tessary/geometry/corners.hpp"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // Alignments folded over nesting and resolved against the text direction.
-#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
 
 #include <gtest/gtest.h>
 

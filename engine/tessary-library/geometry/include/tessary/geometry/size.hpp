@@ -1,7 +1,7 @@
 // size.hpp - Size: the width and height of a box, and the debug texts of lengths and sizes.
 #pragma once
 
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 
 #include <cmath>
 #include <string>

@@ -1,5 +1,5 @@
 // regular_polygon.cpp - one vertex of a regular polygon.
-#include "tessary/layout/regular_polygon.hpp"
+#include "tessary/geometry/regular_polygon.hpp"
 
 #include "tessary/utils/scalar.hpp"
 

@@ -2,8 +2,8 @@
 // direction into start, center or end along each axis.
 #pragma once
 
-#include "tessary/layout/alignment.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/alignment.hpp"
+#include "tessary/geometry/direction.hpp"
 
 namespace tessary::layout {
 

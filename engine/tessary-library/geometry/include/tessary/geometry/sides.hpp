@@ -1,7 +1,7 @@
 // sides.hpp - Sides: one value for each side of a box, and their fold.
 #pragma once
 
-#include "tessary/layout/side.hpp"
+#include "tessary/geometry/side.hpp"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 //
 // The Oklab matrices are the published ones, in 32-bit precision; the sRGB transfer
 // function and the luminance row are those of IEC 61966-2-1 for D65.
-#include "tessary/visualize/color_steps.hpp"
+#include "tessary/geometry/color_steps.hpp"
 
 #include <algorithm>
 #include <cmath>

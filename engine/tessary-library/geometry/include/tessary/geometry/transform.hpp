@@ -1,10 +1,10 @@
 // transform.hpp - Transform: a 2x3 affine map of the plane, and its operations.
 #pragma once
 
-#include "tessary/layout/angle.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/ratio.hpp"
+#include "tessary/geometry/angle.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/geometry/ratio.hpp"
 
 #include <optional>
 

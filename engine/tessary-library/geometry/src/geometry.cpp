@@ -1,6 +1,6 @@
 // geometry.cpp - length comparisons with their tolerance, and the helpers on sizes, points
 // and transforms; debug texts of lengths and sizes.
-#include "tessary/layout/geometry.hpp"
+#include "tessary/geometry/geometry.hpp"
 
 #include <charconv>
 #include <cmath>

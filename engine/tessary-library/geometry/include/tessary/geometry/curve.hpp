@@ -1,7 +1,7 @@
 // curve.hpp - Curve: a path as a list of curve items (move, line, cubic Bézier, close).
 #pragma once
 
-#include "tessary/layout/point.hpp"
+#include "tessary/geometry/point.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 

@@ -1,7 +1,7 @@
 // point.hpp - Point: a position given by two absolute coordinates.
 #pragma once
 
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 
 namespace tessary::layout {
 

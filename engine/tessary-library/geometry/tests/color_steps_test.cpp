@@ -1,5 +1,5 @@
 // color_steps_test.cpp - conversions checked against known colours and the hue wrap.
-#include "tessary/visualize/color_steps.hpp"
+#include "tessary/geometry/color_steps.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // regular_polygon.hpp - the vertices of a regular polygon inside its bounding box.
 #pragma once
 
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/rel.hpp"
 
 #include <cstdint>
 #include <utility>

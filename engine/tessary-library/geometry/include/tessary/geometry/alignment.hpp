@@ -5,7 +5,7 @@
 // the fixed components name a side.
 #pragma once
 
-#include "tessary/layout/side.hpp"
+#include "tessary/geometry/side.hpp"
 
 #include <cstdint>
 #include <optional>

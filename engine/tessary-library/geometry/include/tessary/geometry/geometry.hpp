@@ -6,10 +6,10 @@
 // allocates.
 #pragma once
 
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/size.hpp"
-#include "tessary/layout/transform.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/geometry/size.hpp"
+#include "tessary/geometry/transform.hpp"
 
 namespace tessary::layout {
 

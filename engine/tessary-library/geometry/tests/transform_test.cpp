@@ -1,5 +1,5 @@
 // transform_test.cpp - composition, constructors, inversion and mapping of transforms.
-#include "tessary/layout/transform.hpp"
+#include "tessary/geometry/transform.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // curve_test.cpp - building curves, moving them and measuring their tight bounds.
-#include "tessary/layout/curve.hpp"
+#include "tessary/geometry/curve.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // curve.cpp - equality, hash and debug text of curves.
-#include "tessary/layout/curve.hpp"
+#include "tessary/geometry/curve.hpp"
 
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <algorithm>
 #include <bit>
