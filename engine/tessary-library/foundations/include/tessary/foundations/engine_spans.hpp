@@ -9,17 +9,17 @@
 
 #include <optional>
 
-namespace tessary::eval {
+namespace tessary::foundations {
 
 // Byte ranges of spans, from the sources of the engine's world (recorded for a memoised
 // caller); none for a detached span or a source the world cannot give.
 class EngineSpans final : public diag::SpanResolver {
 public:
-    explicit EngineSpans(const foundations::EngineContext& engine) noexcept : m_engine(engine) {}
+    explicit EngineSpans(const EngineContext& engine) noexcept : m_engine(engine) {}
     [[nodiscard]] std::optional<diag::ByteRange> range(syntax::Span span) const override;
 
 private:
-    const foundations::EngineContext& m_engine;
+    const EngineContext& m_engine;
 };
 
-} // namespace tessary::eval
+} // namespace tessary::foundations
