@@ -14,11 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace tessary::compile {
-
-// A finished page: its frame, the fill drawn behind it (auto counts as none in PDF
-// output), how its number is shown, its supplement in references, and its logical number.
-using Page = layout::pages::Page;
+namespace tessary::layout::pages {
 
 struct LaidOutDocument {
     std::vector<Page> pages;               // in page order
@@ -26,4 +22,4 @@ struct LaidOutDocument {
     introspection::LayoutIndex index;      // built from `pages`
 };
 
-} // namespace tessary::compile
+} // namespace tessary::layout::pages
