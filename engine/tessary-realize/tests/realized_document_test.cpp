@@ -11,7 +11,7 @@
 // indented under the item they come from.
 #include "realize_run.hpp"
 
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/page_run_styles.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -50,7 +50,7 @@ using fnd::Content;
 const fnd::Routines& paged_routines()
 {
     static const fnd::Routines routines = [] {
-        fnd::Routines table = compile::build_routine_table();
+        fnd::Routines table = as_lib::build_routine_table();
         layout::install_layout_stub(table);
         return table;
     }();

@@ -11,7 +11,7 @@
 // The file is evaluated with the routine table of a compile, so that whatever lays out
 // content during evaluation (measuring, tilings, block bodies) works as it does there.
 #include "tessary/compile/diagnostic_text.hpp"
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 #include "tessary/eval/eval.hpp"
 
 #include "tessary/diag/file_error.hpp"
@@ -68,10 +68,10 @@ int run(const std::filesystem::path& root, std::string_view file)
         return 1;
     }
     static const foundations::StandardLibrary library =
-        library::build_global_module(library::library_builder_new(compile::routine_table()));
+        library::build_global_module(library::library_builder_new(as_lib::routine_table()));
     foundations::Sink sink;
     diag::RecursionTrack route;
-    auto module = eval::eval(compile::routine_table(), world, library, sink, route, *source);
+    auto module = eval::eval(as_lib::routine_table(), world, library, sink, route, *source);
     if (module)
         std::cout << foundations::value_repr(foundations::Value(module->content())) << "\n";
     for (const auto& warning : sink.warnings())

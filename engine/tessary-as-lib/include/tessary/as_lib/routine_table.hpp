@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-namespace tessary::compile {
+namespace tessary::as_lib {
 
 // A new table: the native rules of foundations, introspection, the model and the pdf
 // module, then the evaluator's, realization's and layout's entry points (layout's are
@@ -23,4 +23,4 @@ namespace tessary::compile {
 // How many times routine_table() has built its table: 1 once anything asked for it.
 [[nodiscard]] std::size_t routine_table_builds() noexcept;
 
-} // namespace tessary::compile
+} // namespace tessary::as_lib

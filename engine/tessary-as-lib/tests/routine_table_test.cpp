@@ -1,6 +1,6 @@
 // The routine table of the process: built once however many threads ask at once, and
 // holding each library's native rules for their targets.
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 
 #include "tessary/foundations/element_pdf_marker.hpp"
 #include "tessary/foundations/element.hpp"
@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-namespace tessary::compile {
+namespace tessary::as_lib {
 namespace {
 
 namespace fnd = tessary::foundations;
@@ -90,4 +90,4 @@ TEST(RoutineTable, EntryPointsAndRules)
 }
 
 } // namespace
-} // namespace tessary::compile
+} // namespace tessary::as_lib

@@ -1,5 +1,5 @@
 // routine_table.cpp - the one routine table of the process.
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 
 #include "tessary/eval/eval.hpp"
 #include "tessary/foundations/native_rules.hpp"
@@ -12,7 +12,7 @@
 
 #include <atomic>
 
-namespace tessary::compile {
+namespace tessary::as_lib {
 
 namespace {
 
@@ -45,4 +45,4 @@ const foundations::Routines& routine_table()
 
 std::size_t routine_table_builds() noexcept { return builds.load(std::memory_order_relaxed); }
 
-} // namespace tessary::compile
+} // namespace tessary::as_lib
