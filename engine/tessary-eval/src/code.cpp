@@ -13,7 +13,7 @@
 #include "tessary/foundations/str.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/geometry/length.hpp"
-#include "tessary/model/show_selector.hpp"
+#include "tessary/model_core/show_selector.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <fmt/format.h>

@@ -8,7 +8,7 @@
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/text/glyph_run.hpp"
 #include "tessary/visualize/shape.hpp"
 

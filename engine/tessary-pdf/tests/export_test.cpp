@@ -9,7 +9,7 @@
 
 #include "tessary/foundations/label.hpp"
 #include "tessary/model/heading_elem.hpp"
-#include "tessary/model/numbering_pattern.hpp"
+#include "tessary/introspection/numbering_pattern.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 #include "tessary/visualize/tiling.hpp"
 

@@ -11,7 +11,7 @@
 #include "tessary/geometry/alignment_fold.hpp"
 #include "tessary/layout/flow/compose.hpp"
 #include "tessary/layout/length_resolve.hpp"
-#include "tessary/model/par_line_elem.hpp"
+#include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/text/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

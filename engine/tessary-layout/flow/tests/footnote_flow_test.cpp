@@ -12,7 +12,7 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/model_rules.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/pdf/pdf_rules.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/text/glyph_run.hpp"

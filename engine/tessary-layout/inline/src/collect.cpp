@@ -10,7 +10,7 @@
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/inline_elem.hpp"
-#include "tessary/layout/region.hpp"
+#include "tessary/layout_types/region.hpp"
 #include "tessary/text/lang_dir.hpp"
 #include "tessary/text/letter_case.hpp"
 #include "tessary/text/linebreak_elem.hpp"

@@ -3,8 +3,8 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/model/par_line_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/text/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

@@ -5,7 +5,7 @@
 #include "tessary/foundations/graphemes.hpp"
 #include "tessary/layout/inline/decoration.hpp"
 #include "tessary/layout/inline/link_and_hide.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/text/decoration.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/glyph_run.hpp"

@@ -11,7 +11,7 @@
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/inline_elem.hpp"
 #include "tessary/layout/layout_stub.hpp"
-#include "tessary/layout/sizing.hpp"
+#include "tessary/layout_types/sizing.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/linebreak_elem.hpp"
 #include "tessary/text/smartquote_elem.hpp"

@@ -14,7 +14,7 @@
 #include "tessary/layout/flow/memo_layout.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/length_resolve.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/text/text_styles.hpp"
 #include "tessary/text/translations.hpp"

@@ -19,7 +19,7 @@
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/layout/h_elem.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/cite_format.hpp"

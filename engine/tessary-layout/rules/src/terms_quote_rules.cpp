@@ -18,10 +18,10 @@
 #include "tessary/layout/stack_elem.hpp"
 #include "tessary/layout/v_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
-#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/model/quote_elem.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 

@@ -19,7 +19,7 @@
 #include "tessary/layout/v_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
 #include "tessary/model/quote_elem.hpp"
 #include "tessary/text/text_props.hpp"
 

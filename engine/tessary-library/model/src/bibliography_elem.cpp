@@ -8,7 +8,7 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/model/reference.hpp"
 #include "tessary/text/text_styles.hpp"
 #include "tessary/text/translations.hpp"

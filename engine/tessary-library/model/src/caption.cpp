@@ -8,7 +8,7 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/introspector.hpp"
-#include "tessary/model/synthesized_field.hpp"
+#include "tessary/model_core/synthesized_field.hpp"
 #include "tessary/text/text_styles.hpp"
 
 namespace tessary::model {

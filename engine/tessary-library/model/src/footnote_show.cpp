@@ -5,7 +5,7 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/introspector.hpp"
-#include "tessary/model/content_walk.hpp"
+#include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_marker_elems.hpp"
 #include "tessary/text/script_elems.hpp"

@@ -6,7 +6,7 @@
 #include "tessary/foundations/set_entry.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/block_elem.hpp"
-#include "tessary/model/document_elem.hpp"
+#include "tessary/model_core/document_elem.hpp"
 #include "tessary/text/text_styles.hpp"
 
 namespace tessary::model {

@@ -4,7 +4,7 @@
 // or right to left.
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/outline_elem.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 
 #include "element_calls.hpp"
 #include "page_fixtures.hpp"

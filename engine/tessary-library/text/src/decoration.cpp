@@ -5,7 +5,7 @@
 #include "tessary/foundations/corners_value.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/foundations/value_debug.hpp"
-#include "tessary/layout/sides_value.hpp"
+#include "tessary/layout_types/sides_value.hpp"
 #include "tessary/text/text_styles.hpp"
 
 namespace tessary::text {

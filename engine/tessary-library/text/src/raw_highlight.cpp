@@ -6,7 +6,7 @@
 #include "tessary/foundations/element_styled.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/style_property.hpp"
-#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/syntax/parser.hpp"
 #include "tessary/text/decoration_elems.hpp"
 #include "tessary/text/raw_markup_lines.hpp"

@@ -2,7 +2,7 @@
 #include "tessary/text/text_styles.hpp"
 
 #include "tessary/foundations/length_type.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 
 #include <cmath>
 #include <limits>

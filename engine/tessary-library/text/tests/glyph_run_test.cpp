@@ -1,6 +1,6 @@
 // glyph_run_test.cpp - glyph runs as frame items: width, debug text and the hash parts
 // that tell two drawings apart.
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/text/glyph_run.hpp"
 
 #include <gtest/gtest.h>

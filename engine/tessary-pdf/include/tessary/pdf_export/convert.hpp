@@ -1,7 +1,7 @@
 // convert.hpp - the page walk: every exported page, its label, and the items of its frames.
 #pragma once
 
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/text/glyph_run.hpp"
 #include "tessary/pdf_export/context.hpp"

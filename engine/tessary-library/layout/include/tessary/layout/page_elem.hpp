@@ -11,7 +11,7 @@
 #include "tessary/geometry/length.hpp"
 #include "tessary/layout/margin.hpp"
 #include "tessary/visualize/paint_field.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 namespace tessary::layout {
 

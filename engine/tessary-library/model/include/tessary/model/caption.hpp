@@ -12,7 +12,7 @@
 #include "tessary/foundations/location.hpp"
 #include "tessary/introspection/ref_settings.hpp"
 #include "tessary/model/figure_kind.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/model/outline_elem.hpp"
 
 namespace tessary::model {

@@ -14,7 +14,7 @@
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/location.hpp"
 #include "tessary/geometry/length.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 #include <optional>
 #include <variant>

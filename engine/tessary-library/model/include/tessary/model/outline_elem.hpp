@@ -15,7 +15,7 @@
 #include "tessary/foundations/selector.hpp"
 #include "tessary/foundations/selector_value.hpp"
 #include "tessary/geometry/length.hpp"
-#include "tessary/model/outline_indent.hpp"
+#include "tessary/model_core/outline_indent.hpp"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/named_choice.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 #include <array>
 

@@ -9,8 +9,8 @@
 
 #include "tessary/foundations/corners_value.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/sides_value.hpp"
-#include "tessary/layout/stroke_sides.hpp"
+#include "tessary/layout_types/sides_value.hpp"
+#include "tessary/visualize/stroke_sides.hpp"
 #include "tessary/text/decoration.hpp"
 
 namespace tessary::text {

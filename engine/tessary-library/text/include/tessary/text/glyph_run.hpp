@@ -7,7 +7,7 @@
 #pragma once
 
 #include "tessary/foundations/str.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/text/font.hpp"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "tessary/geometry/curve.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/geometry/point.hpp"
 #include "tessary/geometry/size.hpp"
 #include "tessary/syntax/span.hpp"

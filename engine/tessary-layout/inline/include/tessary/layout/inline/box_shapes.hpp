@@ -10,7 +10,7 @@
 #pragma once
 
 #include "tessary/geometry/corners.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/corner_geometry.hpp"
 #include "tessary/geometry/rel.hpp"
 #include "tessary/geometry/sides.hpp"

@@ -8,7 +8,7 @@
 // glyphs reach between its edges.
 #pragma once
 
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/shaping.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/geometry/point.hpp"

@@ -11,7 +11,7 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/geometry/fr.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/shaping.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/syntax/span.hpp"

@@ -6,7 +6,7 @@
 #include "tessary/geometry/direction.hpp"
 #include "tessary/layout/inline/break_opportunities.hpp"
 #include "tessary/geometry/length.hpp"
-#include "tessary/model/justification_limits.hpp"
+#include "tessary/model_core/justification_limits.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/text_props.hpp"
 

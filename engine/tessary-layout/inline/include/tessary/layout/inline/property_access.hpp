@@ -12,7 +12,7 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/inline/layout_inline.hpp"
 #include "tessary/geometry/length.hpp"
-#include "tessary/model/justification_limits.hpp"
+#include "tessary/model_core/justification_limits.hpp"
 #include "tessary/visualize/stroke.hpp"
 
 #include <optional>

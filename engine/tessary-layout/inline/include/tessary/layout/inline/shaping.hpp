@@ -9,7 +9,7 @@
 
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/geometry/direction.hpp"
-#include "tessary/model/justification_limits.hpp"
+#include "tessary/model_core/justification_limits.hpp"
 #include "tessary/text/font.hpp"
 #include "tessary/text/font_host.hpp"
 #include "tessary/text/font_index.hpp"

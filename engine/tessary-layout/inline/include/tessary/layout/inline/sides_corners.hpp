@@ -12,7 +12,7 @@
 #include "tessary/geometry/rel.hpp"
 #include "tessary/geometry/sides.hpp"
 #include "tessary/geometry/size.hpp"
-#include "tessary/layout/stroke_sides.hpp"
+#include "tessary/visualize/stroke_sides.hpp"
 #include "tessary/text/stroke_resolve.hpp"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/layout/pages/layout_pages.hpp"
 #include "tessary/realize/realize.hpp"

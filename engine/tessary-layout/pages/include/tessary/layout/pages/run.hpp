@@ -15,7 +15,7 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/geometry/alignment.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/margin.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/geometry/sides.hpp"

@@ -12,9 +12,9 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/geometry/alignment_fold.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/geometry/point.hpp"
-#include "tessary/layout/region.hpp"
+#include "tessary/layout_types/region.hpp"
 #include "tessary/geometry/size.hpp"
 #include "tessary/geometry/transform.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/str.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/geometry/size.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/visualize/image/image_format.hpp"

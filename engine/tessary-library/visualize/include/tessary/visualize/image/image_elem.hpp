@@ -10,7 +10,7 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/func.hpp"
-#include "tessary/layout/sizing.hpp"
+#include "tessary/layout_types/sizing.hpp"
 #include "tessary/loading/data_source.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
