@@ -32,8 +32,8 @@
 #include "tessary/model/link_elem.hpp"
 #include "tessary/model_core/list_item_elems.hpp"
 #include "tessary/model/ref_elem.hpp"
-#include "tessary/text/raw_elem.hpp"
-#include "tessary/text/smartquote_elem.hpp"
+#include "tessary/text_elements/raw_elem.hpp"
+#include "tessary/text_elements/smartquote_elem.hpp"
 #include "tessary/eval/show_recipe.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

@@ -9,7 +9,7 @@
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout_types/frame.hpp"
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/visualize/shape.hpp"
 
 #include "platform/pdf/testing/shaping.hpp"

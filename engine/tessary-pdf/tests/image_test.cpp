@@ -7,7 +7,7 @@
 #include "export_fixtures.hpp"
 
 #include "raster_fixtures.hpp"
-#include "tessary/visualize/image/svg.hpp"
+#include "tessary/image/svg.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
 

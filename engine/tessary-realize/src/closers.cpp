@@ -13,7 +13,7 @@
 #include "tessary/model/list_elems.hpp"
 #include "tessary/model_core/list_item_elems.hpp"
 #include "tessary/model_core/par_elem.hpp"
-#include "tessary/text/linebreak_elem.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <utility>

@@ -17,7 +17,7 @@
 #include "tessary/model_core/par_elem.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realize.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "fields.hpp"

@@ -19,7 +19,7 @@
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realize.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

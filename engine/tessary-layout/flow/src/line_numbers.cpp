@@ -12,7 +12,7 @@
 #include "tessary/layout/flow/compose.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/model_core/par_line_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "platform/memo/sip_hasher.hpp"

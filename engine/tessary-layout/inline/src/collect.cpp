@@ -13,11 +13,11 @@
 #include "tessary/layout_types/region.hpp"
 #include "tessary/text/lang_dir.hpp"
 #include "tessary/text/letter_case.hpp"
-#include "tessary/text/linebreak_elem.hpp"
-#include "tessary/text/shaping_inputs.hpp"
-#include "tessary/text/smart_quotes_lang.hpp"
-#include "tessary/text/smartquote_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/shaping_inputs.hpp"
+#include "tessary/text_elements/smart_quotes_lang.hpp"
+#include "tessary/text_elements/smartquote_elem.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 

@@ -16,8 +16,8 @@
 #include "tessary/layout/inline/shaped_text.hpp"
 #include "tessary/layout_types/region.hpp"
 #include "tessary/text/font_index.hpp"
-#include "tessary/text/shaping_inputs.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/shaping_inputs.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 

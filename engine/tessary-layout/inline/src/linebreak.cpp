@@ -10,7 +10,7 @@
 
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/inline/utf16_text.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include <unicode/uchar.h>

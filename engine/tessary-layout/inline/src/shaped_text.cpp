@@ -6,12 +6,12 @@
 #include "tessary/layout/inline/decoration.hpp"
 #include "tessary/layout/inline/link_and_hide.hpp"
 #include "tessary/model_core/par_elem.hpp"
-#include "tessary/text/decoration.hpp"
+#include "tessary/text_elements/decoration.hpp"
 #include "tessary/text/font_index.hpp"
-#include "tessary/text/glyph_run.hpp"
-#include "tessary/text/shaping_inputs.hpp"
-#include "tessary/text/stroke_resolve.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
+#include "tessary/text_elements/shaping_inputs.hpp"
+#include "tessary/text_elements/stroke_resolve.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include "tessary/geometry/length.hpp"
 #include "tessary/text/font_family.hpp"
 #include "tessary/text/lang.hpp"
-#include "tessary/text/text_props.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <deque>
 #include <functional>

@@ -16,7 +16,7 @@
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/pdf/artifact_element.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"

@@ -24,8 +24,8 @@
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/cite_format.hpp"
 #include "tessary/text/lang_dir.hpp"
-#include "tessary/text/text_internal_props.hpp"
-#include "tessary/text/text_props.hpp"
+#include "tessary/text_elements/text_internal_props.hpp"
+#include "tessary/text_elements/text_props.hpp"
 
 namespace tessary::layout::rules {
 

@@ -10,7 +10,7 @@
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/shapes/shape_layout.hpp"
 #include "tessary/utils/timing_scopes.hpp"
-#include "tessary/visualize/image/image_elem.hpp"
+#include "tessary/image/image_elem.hpp"
 
 #include <cmath>
 #include <variant>

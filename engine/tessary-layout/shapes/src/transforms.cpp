@@ -9,7 +9,7 @@
 #include "tessary/layout_types/layout_regions.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/layout/transform_elems.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "field_access.hpp"

@@ -12,7 +12,7 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout_types/region.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <limits>

@@ -10,7 +10,7 @@
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/model/reference.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

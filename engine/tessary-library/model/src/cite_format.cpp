@@ -24,9 +24,9 @@
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_elem.hpp"
 #include "tessary/model/link_marker_elems.hpp"
-#include "tessary/text/decoration_elems.hpp"
+#include "tessary/text_elements/decoration_elems.hpp"
 #include "tessary/text/lang_locale.hpp"
-#include "tessary/text/script_elems.hpp"
+#include "tessary/text_elements/script_elems.hpp"
 
 #include <unordered_map>
 

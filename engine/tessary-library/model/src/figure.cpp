@@ -22,7 +22,7 @@
 #include "tessary/model/caption.hpp"
 #include "tessary/model_core/content_walk.hpp"
 #include "tessary/model_core/synthesized_field.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <atomic>
 

@@ -12,7 +12,7 @@
 #include "tessary/foundations/set_entry.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/model_core/par_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/visualize/line_elem.hpp"
 
 namespace tessary::model {

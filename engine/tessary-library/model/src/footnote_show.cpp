@@ -8,8 +8,8 @@
 #include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_marker_elems.hpp"
-#include "tessary/text/script_elems.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/script_elems.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 
 #include "platform/memo/sip_hasher.hpp"

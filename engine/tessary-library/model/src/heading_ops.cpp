@@ -18,7 +18,7 @@
 #include "tessary/model/limits.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 
 namespace tessary::model {

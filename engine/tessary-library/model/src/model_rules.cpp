@@ -27,8 +27,8 @@
 #include "tessary/model/quote_elem.hpp"
 #include "tessary/model/ref_elem.hpp"
 #include "tessary/model/title_elem.hpp"
-#include "tessary/text/text_internal_props.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_internal_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 namespace tessary::model {
 

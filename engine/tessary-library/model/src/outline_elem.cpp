@@ -19,7 +19,7 @@
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/nesting_level.hpp"
 #include "tessary/model_core/par_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 
 #include "outline_scope.hpp"

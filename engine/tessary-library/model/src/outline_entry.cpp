@@ -24,7 +24,7 @@
 #include "tessary/layout/layout_stub.hpp"
 #include "tessary/introspection/numbering_pattern.hpp"
 #include "tessary/text/lang_dir.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include "platform/memo/cache.hpp"
 

@@ -18,7 +18,7 @@
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/geometry/direction.hpp"
 #include "tessary/text/lang.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/page_elem.hpp"
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/pdf_export/context.hpp"
 #include "tessary/visualize/shape.hpp"
 

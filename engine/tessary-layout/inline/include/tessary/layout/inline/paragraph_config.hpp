@@ -8,7 +8,7 @@
 #include "tessary/geometry/length.hpp"
 #include "tessary/model_core/justification_limits.hpp"
 #include "tessary/text/lang.hpp"
-#include "tessary/text/text_props.hpp"
+#include "tessary/text_elements/text_props.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -13,7 +13,7 @@
 #include "tessary/geometry/sides.hpp"
 #include "tessary/geometry/size.hpp"
 #include "tessary/visualize/stroke_sides.hpp"
-#include "tessary/text/stroke_resolve.hpp"
+#include "tessary/text_elements/stroke_resolve.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -18,7 +18,7 @@
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout_types/layout_regions.hpp"
 #include "tessary/layout_types/region.hpp"
-#include "tessary/visualize/image/image.hpp"
+#include "tessary/image/image.hpp"
 #include "tessary/visualize/image/image_format.hpp"
 
 namespace tessary::layout::rules {

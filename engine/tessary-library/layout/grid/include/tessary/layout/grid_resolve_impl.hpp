@@ -23,8 +23,8 @@
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/text/lang_dir.hpp"
-#include "tessary/text/stroke_resolve.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/stroke_resolve.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/bitset.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

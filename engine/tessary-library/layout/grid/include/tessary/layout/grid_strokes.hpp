@@ -9,7 +9,7 @@
 #pragma once
 
 #include "tessary/geometry/sides.hpp"
-#include "tessary/text/stroke_resolve.hpp"
+#include "tessary/text_elements/stroke_resolve.hpp"
 #include "tessary/utils/rc.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 #include "tessary/visualize/stroke.hpp"
