@@ -74,6 +74,10 @@ class CheckLayers(unittest.TestCase):
              {utils_cmake: "folvane_library(tessary_utils\n  SOURCES src/rc.cpp)\n"},
              "engine/tessary-utils/include/tessary/utils/rc.hpp:2: includes platform/memo/memo.hpp "
              "(platform/memo/include/platform/memo/memo.hpp) but links none of platform_memo"),
+            ("a public header that includes what its library links privately",
+             {utils_cmake: "folvane_library(tessary_utils\n  SOURCES src/rc.cpp\n  PRIVATE_DEPS platform_memo)\n"},
+             "engine/tessary-utils/include/tessary/utils/rc.hpp:2: includes platform/memo/memo.hpp "
+             "(platform/memo/include/platform/memo/memo.hpp) but links none of platform_memo publicly"),
             ("a library cycle",
              {"platform/memo/CMakeLists.txt":
                   "folvane_library(platform_memo\n  SOURCES src/memo.cpp\n  DEPS platform_runtime)\n",
