@@ -15,8 +15,8 @@
 #include "tessary/layout/layout_stub.hpp"
 #include "tessary/text/font_describe.hpp"
 #include "tessary/text/font_family.hpp"
-#include "tessary/text/text_props.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 #include "tessary/layout/pages/layout_pages.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/realize/realize.hpp"
 
 #include "platform/runtime/data_parallel_pool.hpp"

@@ -1,7 +1,7 @@
 // embedded_engine.cpp - the engine builder, static files and given fonts.
 #include "tessary/as_lib/embedded_engine.hpp"
 
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 #include "tessary/kit/font_search.hpp"
 #include "tessary/library/global_module.hpp"
 #include "tessary/syntax/file_interner.hpp"
@@ -86,7 +86,7 @@ const foundations::StandardLibrary& embedded_library()
     // Built as the program needs it: from the process's routine table, without features
     // or inputs.
     static const foundations::StandardLibrary library =
-        library::build_global_module(library::library_builder_new(compile::routine_table()));
+        library::build_global_module(library::library_builder_new(as_lib::routine_table()));
     return library;
 }
 

@@ -12,8 +12,8 @@
 #include "tessary/foundations/selector_value.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/introspection/counter_update.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/model/show_selector.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/model_core/show_selector.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <fmt/format.h>

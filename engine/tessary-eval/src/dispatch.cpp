@@ -5,7 +5,7 @@
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/symbol.hpp"
 #include "tessary/math/align_point_elem.hpp"
-#include "tessary/text/linebreak_elem.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
 #include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/value_spanned.hpp"

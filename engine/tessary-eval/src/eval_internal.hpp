@@ -10,7 +10,7 @@
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/closure.hpp"
 #include "tessary/diag/trace_errors.hpp"
-#include "tessary/eval/engine_spans.hpp"
+#include "tessary/foundations/engine_spans.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/dict.hpp"
 #include "tessary/foundations/func.hpp"
@@ -38,6 +38,7 @@ namespace tessary::eval {
 
 namespace ast = syntax::ast;
 using foundations::Content;
+using foundations::EngineSpans;
 using foundations::Value;
 using ValueResult = diag::SourceResult<Value>;
 using ContentResult = diag::SourceResult<Content>;

@@ -29,26 +29,6 @@ namespace tessary::eval {
 
 using foundations::Module;
 
-// --- spans to byte ranges ---
-
-std::optional<diag::ByteRange> EngineSpans::range(syntax::Span span) const
-{
-    if (span.is_detached())
-        return std::nullopt;
-    if (auto range = span.range())
-        return diag::ByteRange{range->first, range->second};
-    auto id = span.file_id();
-    if (!id)
-        return std::nullopt;
-    auto source = foundations::world_source(m_engine, *id);
-    if (!source)
-        return std::nullopt;
-    auto range = syntax::source_span_range(*source, span);
-    if (!range)
-        return std::nullopt;
-    return diag::ByteRange{range->first, range->second};
-}
-
 // --- files and packages ---
 
 namespace {

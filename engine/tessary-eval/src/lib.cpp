@@ -18,9 +18,9 @@
 #include "tessary/foundations/standard_library.hpp"
 #include "tessary/foundations/world.hpp"
 #include "tessary/syntax/file_interner.hpp"
-#include "tessary/text/raw_elem.hpp"
+#include "tessary/text_elements/raw_elem.hpp"
 #include "tessary/text/font_index.hpp"
-#include "tessary/text/text_set_rule.hpp"
+#include "tessary/text_elements/text_set_rule.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

@@ -7,7 +7,7 @@
 #include "tessary/introspection/introspection_functions.hpp"
 #include "tessary/loading/data_functions.hpp"
 #include "tessary/model/heading_elem.hpp"
-#include "tessary/model/numbering_pattern.hpp"
+#include "tessary/introspection/numbering_pattern.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/set_entry.hpp"
 #include "tessary/foundations/symbol.hpp"
-#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/ref_elem.hpp"
 

@@ -99,7 +99,7 @@ std::vector<std::pair<foundations::Location, foundations::Label>> labelled_headi
 }
 
 diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_context(
-    const compile::LaidOutDocument& document, const PdfExportOptions& options)
+    const layout::pages::LaidOutDocument& document, const PdfExportOptions& options)
 {
     // A version the standard does not allow gives way to one it does (the writer's choice).
     pdf::Document writer(pdf::Settings{writer_version(options.version), true, options.identifier, false,
@@ -340,7 +340,7 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         const auto pdf_page = exported_page_index(context, i);
         if (!pdf_page)
             continue;
-        const compile::Page& page = pages[i];
+        const layout::pages::Page& page = pages[i];
         const auto [width, height] = page_size_points(page.frame.size().x.to_raw(), page.frame.size().y.to_raw());
         auto settings = pdf::PageSettings::make(width, height);
         if (!settings)
@@ -403,7 +403,7 @@ diag::SourceResult<std::vector<std::uint8_t>> finish_export(ConversionContext co
 
 } // namespace
 
-diag::SourceResult<std::vector<std::uint8_t>> convert_document(const compile::LaidOutDocument& document,
+diag::SourceResult<std::vector<std::uint8_t>> convert_document(const layout::pages::LaidOutDocument& document,
                                                               const PdfExportOptions& options)
 {
     const auto scope = utils::timing_scope_if_enabled("convert document");
@@ -436,7 +436,7 @@ diag::SourceResult<std::vector<std::uint8_t>> convert_document(const compile::La
     }
 }
 
-diag::SourceResult<std::vector<std::uint8_t>> export_pdf(const compile::LaidOutDocument& document,
+diag::SourceResult<std::vector<std::uint8_t>> export_pdf(const layout::pages::LaidOutDocument& document,
                                                         const PdfExportOptions& options)
 {
     const auto scope = utils::timing_scope_if_enabled("pdf");

@@ -72,7 +72,7 @@ std::optional<pdf::Date> document_date(const ConversionContext& context)
     return writer_date(parts, offset);
 }
 
-std::optional<DocumentLanguage> document_language(const compile::LaidOutDocument& document)
+std::optional<DocumentLanguage> document_language(const layout::pages::LaidOutDocument& document)
 {
     const auto& locale = document.info.locale;
     if (!locale || !locale->lang)

@@ -8,7 +8,7 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/selector.hpp"
-#include "tessary/model/content_walk.hpp"
+#include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/heading_elem.hpp"
 
 #include <algorithm>

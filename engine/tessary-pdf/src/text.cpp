@@ -8,7 +8,7 @@
 #include "tessary/pdf_export/paint.hpp"
 #include "tessary/pdf_export/util.hpp"
 
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/memo/cache.hpp"

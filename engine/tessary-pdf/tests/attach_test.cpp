@@ -49,9 +49,9 @@ fnd::Content attach_of(const AttachInput& input, std::uint64_t n)
     return c;
 }
 
-compile::LaidOutDocument with_attachments(const std::vector<AttachInput>& inputs)
+layout::pages::LaidOutDocument with_attachments(const std::vector<AttachInput>& inputs)
 {
-    compile::Page p = page(100, 100);
+    layout::pages::Page p = page(100, 100);
     std::uint64_t n = 0;
     for (const auto& input : inputs)
         layout::frame_push(p.frame, {pt(0), pt(0)},
@@ -59,7 +59,7 @@ compile::LaidOutDocument with_attachments(const std::vector<AttachInput>& inputs
     return document_of({std::move(p)});
 }
 
-ConversionContext context_of(const compile::LaidOutDocument& document, const PdfExportOptions& options)
+ConversionContext context_of(const layout::pages::LaidOutDocument& document, const PdfExportOptions& options)
 {
     ConversionContext c;
     c.document = &document;

@@ -2,14 +2,14 @@
 // glyph runs shaped with HarfBuzz from packaged fonts, shapes and headings.
 #pragma once
 
-#include "tessary/compile/laid_out_document.hpp"
+#include "tessary/layout/pages/laid_out_document.hpp"
 #include "tessary/foundations/bytes.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/visualize/shape.hpp"
 
 #include "platform/pdf/testing/shaping.hpp"
@@ -65,14 +65,14 @@ inline visualize::Shape rect(double w, double h, visualize::Paint fill)
                             std::nullopt, syntax::Span::detached()};
 }
 
-inline compile::Page page(double w, double h)
+inline layout::pages::Page page(double w, double h)
 {
-    return compile::Page{layout::frame_new(layout::Size{pt(w), pt(h)}), layout::PageFill{}, std::nullopt,
+    return layout::pages::Page{layout::frame_new(layout::Size{pt(w), pt(h)}), layout::PageFill{}, std::nullopt,
                          foundations::content_empty()};
 }
 
 // Gives the document its layout index, from the frames as they are.
-inline void index_pages(compile::LaidOutDocument& document)
+inline void index_pages(layout::pages::LaidOutDocument& document)
 {
     std::vector<introspection::PageView> views;
     for (const auto& p : document.pages)
@@ -80,9 +80,9 @@ inline void index_pages(compile::LaidOutDocument& document)
     document.index = introspection::introspect_pages(views);
 }
 
-inline compile::LaidOutDocument document_of(std::vector<compile::Page> pages)
+inline layout::pages::LaidOutDocument document_of(std::vector<layout::pages::Page> pages)
 {
-    compile::LaidOutDocument document;
+    layout::pages::LaidOutDocument document;
     document.pages = std::move(pages);
     index_pages(document);
     return document;

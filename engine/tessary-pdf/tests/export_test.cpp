@@ -9,7 +9,7 @@
 
 #include "tessary/foundations/label.hpp"
 #include "tessary/model/heading_elem.hpp"
-#include "tessary/model/numbering_pattern.hpp"
+#include "tessary/introspection/numbering_pattern.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 #include "tessary/visualize/tiling.hpp"
 
@@ -28,7 +28,7 @@ using namespace testing;
 namespace pdft = platform::pdf::testing;
 namespace fnd = tessary::foundations;
 
-std::vector<std::uint8_t> exported(const compile::LaidOutDocument& document,
+std::vector<std::uint8_t> exported(const layout::pages::LaidOutDocument& document,
                                    const PdfExportOptions& options = pdf_options_default())
 {
     auto bytes = export_pdf(document, options);
@@ -156,14 +156,14 @@ std::string labels_json(const std::vector<std::uint8_t>& bytes)
 TEST(PdfExportLabels, InTheFile)
 {
     auto numbered = [](introspection::RefNumbering numbering, std::uint64_t number) {
-        compile::Page p = page(100, 100);
+        layout::pages::Page p = page(100, 100);
         p.numbering = std::move(numbering);
         p.number = number;
         return p;
     };
     struct Case {
         const char* name;
-        std::vector<compile::Page> pages;
+        std::vector<layout::pages::Page> pages;
         std::optional<std::vector<PageInterval>> ranges;
         std::vector<std::string> want;  // pieces of the JSON, in order; empty: no labels
     };
@@ -216,7 +216,7 @@ fnd::Content heading(std::uint64_t n, std::optional<std::string_view> label)
     return c;
 }
 
-void push_heading(compile::Page& p, double y, fnd::Content c)
+void push_heading(layout::pages::Page& p, double y, fnd::Content c)
 {
     layout::frame_push(p.frame, layout::Point{pt(20), pt(y)},
                        layout::FrameItem::tag(introspection::Tag::start(std::move(c), true)));
@@ -242,7 +242,7 @@ TEST(PdfExportDestinations, CandidatesAreTheFirstLocatedOfEachLabel)
 
 TEST(PdfExportDestinations, LabelledHeadings)
 {
-    std::vector<compile::Page> pages{page(200, 300), page(200, 300), page(200, 300)};
+    std::vector<layout::pages::Page> pages{page(200, 300), page(200, 300), page(200, 300)};
     push_heading(pages[0], 4, heading(1, "intro"));      // 4 pt below the top: clamped at 0
     push_heading(pages[0], 100, heading(2, "intro"));    // the same label again: none
     push_heading(pages[1], 50, heading(3, std::nullopt)); // no label: none
@@ -280,11 +280,11 @@ TEST(PdfExportDestinations, LabelledHeadings)
 
 // --- text and fonts ---
 
-compile::LaidOutDocument text_document()
+layout::pages::LaidOutDocument text_document()
 {
     const text::Font serif = load_font(libertine);
     const text::Font mono = load_font(dejavu_mono);
-    compile::Page p = page(300, 200);
+    layout::pages::Page p = page(300, 200);
     layout::frame_push(p.frame, {pt(20), pt(40)}, layout::frame_item_of(shaped(serif, "A fine office floor, déjà", 14)));
     layout::frame_push(p.frame, {pt(20), pt(70)}, layout::frame_item_of(shaped(serif, "Second line of serif")));
     layout::frame_push(p.frame, {pt(20), pt(100)}, layout::frame_item_of(shaped(mono, "let x = 1;")));
@@ -315,7 +315,7 @@ TEST(PdfExportText, FontsAreEmbeddedSubsetAndMapped)
 TEST(PdfExportText, UnreadableFontFailsOnceAndIsRemembered)
 {
     const text::Font font = load_font(emoji);
-    compile::Page p = page(100, 100);
+    layout::pages::Page p = page(100, 100);
     layout::frame_push(p.frame, {pt(10), pt(10)}, layout::frame_item_of(shaped(font, "x")));
     const auto document = document_of({std::move(p)});
     for (int round = 0; round < 2; ++round) {  // the second export is served from the cache
@@ -359,7 +359,7 @@ const visualize::Paint black{visualize::Color::luma(0)};
 
 TEST(PdfExportShapes, DrawnWhereTheyBelong)
 {
-    compile::Page p = page(100, 100);
+    layout::pages::Page p = page(100, 100);
     p.fill = layout::PageFill(std::optional<visualize::Paint>(visualize::Paint(visualize::Color::luma(0.5F))));
     // A negative width spans back from the position: (30..50, 10..20).
     layout::frame_push(p.frame, {pt(50), pt(10)}, layout::frame_item_of(rect(-20, 10, black)));

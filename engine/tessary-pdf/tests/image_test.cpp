@@ -7,7 +7,7 @@
 #include "export_fixtures.hpp"
 
 #include "raster_fixtures.hpp"
-#include "tessary/visualize/image/svg.hpp"
+#include "tessary/image/svg.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
 
@@ -52,9 +52,9 @@ struct Placement {
     Size size;
     std::uint64_t span = 1;
 };
-compile::LaidOutDocument document_with(const std::vector<Placement>& placements)
+layout::pages::LaidOutDocument document_with(const std::vector<Placement>& placements)
 {
-    compile::Page p = page(100, 100);
+    layout::pages::Page p = page(100, 100);
     for (const Placement& placed : placements)
         layout::frame_push(p.frame, Point{pt(10), pt(10)},
                            layout::frame_item_of(layout::ImageItem{placed.image, placed.size,
@@ -67,7 +67,7 @@ struct Converted {
     ConversionContext context;
     std::vector<std::uint8_t> bytes;
 };
-Converted convert(const compile::LaidOutDocument& document)
+Converted convert(const layout::pages::LaidOutDocument& document)
 {
     static const PdfExportOptions options = pdf_options_default();
     auto made = new_conversion_context(document, options);

@@ -31,12 +31,12 @@ model::LinkDestination to_position(std::uint64_t page, double x, double y)
 }
 model::LinkDestination to_location(std::uint64_t n) { return {fnd::Location{n, 0x11}}; }
 
-void push_link(compile::Page& p, double x, double y, model::LinkDestination dest, double w = 40, double h = 10)
+void push_link(layout::pages::Page& p, double x, double y, model::LinkDestination dest, double w = 40, double h = 10)
 {
     layout::frame_push(p.frame, {pt(x), pt(y)}, layout::frame_item_of(layout::LinkItem{std::move(dest), {pt(w), pt(h)}}));
 }
 
-void link_push_heading(compile::Page& p, double y, std::uint64_t n, std::optional<std::string_view> label)
+void link_push_heading(layout::pages::Page& p, double y, std::uint64_t n, std::optional<std::string_view> label)
 {
     fnd::Content c = model::content_heading(1, fnd::content_empty());
     fnd::content_set_location(c, fnd::Location{n, 0x11});
@@ -46,9 +46,9 @@ void link_push_heading(compile::Page& p, double y, std::uint64_t n, std::optiona
 }
 
 // Three pages: a labelled heading on page 2, an unlabelled one on page 3 at y 5.
-compile::LaidOutDocument three_pages()
+layout::pages::LaidOutDocument three_pages()
 {
-    std::vector<compile::Page> pages{page(200, 300), page(200, 300), page(200, 300)};
+    std::vector<layout::pages::Page> pages{page(200, 300), page(200, 300), page(200, 300)};
     link_push_heading(pages[1], 80, 1, "intro");
     link_push_heading(pages[2], 5, 2, std::nullopt);
     return document_of(std::move(pages));
@@ -169,7 +169,7 @@ TEST(PdfExportLinks, InsideATilingUnderUa1)
 TEST(PdfExportLinks, ItemsHashByDestinationAndSize)
 {
     auto frame_with = [](model::LinkDestination dest, double w) {
-        compile::Page p = page(100, 100);
+        layout::pages::Page p = page(100, 100);
         push_link(p, 0, 0, std::move(dest), w);
         return layout::frame_items_hash(p.frame);
     };

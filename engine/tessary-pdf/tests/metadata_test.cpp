@@ -22,7 +22,7 @@ foundations::Datetime date_of(std::int32_t year, unsigned month, unsigned day)
 }
 
 struct Input {
-    compile::LaidOutDocument document = document_of({});
+    layout::pages::LaidOutDocument document = document_of({});
     PdfExportOptions options = pdf_options_default();
 
     [[nodiscard]] ConversionContext context() const

@@ -34,9 +34,9 @@ struct HeadingInput {
     const char* numbers = nullptr;
 };
 
-compile::LaidOutDocument with_headings(const std::vector<HeadingInput>& inputs, std::size_t pages = 1)
+layout::pages::LaidOutDocument with_headings(const std::vector<HeadingInput>& inputs, std::size_t pages = 1)
 {
-    std::vector<compile::Page> out(pages, page(200, 300));
+    std::vector<layout::pages::Page> out(pages, page(200, 300));
     std::uint64_t n = 0;
     for (const auto& input : inputs) {
         fnd::Content c = model::content_heading(input.level, fnd::content_text(fnd::Str(input.body)));
@@ -70,7 +70,7 @@ std::vector<std::string> rows_of(const std::vector<platform::pdf::OutlineItem>& 
     return rows;
 }
 
-std::vector<std::string> outline_of(const compile::LaidOutDocument& document, const PdfExportOptions& options)
+std::vector<std::string> outline_of(const layout::pages::LaidOutDocument& document, const PdfExportOptions& options)
 {
     auto made = new_conversion_context(document, options);
     EXPECT_TRUE(made);

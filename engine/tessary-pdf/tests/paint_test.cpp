@@ -21,7 +21,7 @@ using visualize::ColorVariant;
 
 // A page to convert on, and the context around it.
 struct Fixture {
-    compile::LaidOutDocument document = testing::document_of({testing::page(100, 100)});
+    layout::pages::LaidOutDocument document = testing::document_of({testing::page(100, 100)});
     PdfExportOptions options;
     pdf::Document writer{pdf::Settings{}};
     ConversionContext context;

@@ -8,16 +8,16 @@
 
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/model/caption.hpp"
-#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/figure.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_item.hpp"
 #include "tessary/model/link_marker_elems.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/model/table_elems.hpp"
 #include "tessary/pdf/artifact_element.hpp"
-#include "tessary/text/decoration_elems.hpp"
-#include "tessary/visualize/image/image_elem.hpp"
+#include "tessary/text_elements/decoration_elems.hpp"
+#include "tessary/image/image_elem.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
 
@@ -64,11 +64,11 @@ public:
         ++m_page;
         m_y = 40;
     }
-    [[nodiscard]] compile::LaidOutDocument document() { return testing::document_of(std::move(m_pages)); }
+    [[nodiscard]] layout::pages::LaidOutDocument document() { return testing::document_of(std::move(m_pages)); }
 
 private:
     void push(layout::FrameItem item) { layout::frame_push(m_pages[m_page].frame, {pt(30), pt(m_y)}, std::move(item)); }
-    std::vector<compile::Page> m_pages;
+    std::vector<layout::pages::Page> m_pages;
     std::size_t m_page = 0;
     double m_y = 40;
     std::uint64_t m_next = 0;
@@ -84,7 +84,7 @@ fnd::Content element()
         return fnd::content_new<E>(fnd::FieldsOf<E>{.body = fnd::content_empty()});
 }
 
-fnd::Content heading(std::int64_t level, const char* title)
+fnd::Content tags_heading(std::int64_t level, const char* title)
 {
     return model::content_heading(level, fnd::content_text(fnd::Str(title)));
 }
@@ -161,7 +161,7 @@ TEST(PdfTagging, StructureOfScripts)
     const Case cases[] = {
         {"a heading and a paragraph",
          [](Pages& p) {
-             const auto h = p.open(heading(1, "Start"));
+             const auto h = p.open(tags_heading(1, "Start"));
              p.text("Start");
              p.close(h);
              const auto par = p.open(element<model::ParElem>());
@@ -304,7 +304,7 @@ TEST(PdfTagging, AccessibilityErrors)
     auto headings = [](std::vector<std::int64_t> levels) {
         return [levels](Pages& p) {
             for (const std::int64_t level : levels) {
-                const auto h = p.open(heading(level, "H"));
+                const auto h = p.open(tags_heading(level, "H"));
                 p.text("H");
                 p.close(h);
             }

@@ -179,10 +179,10 @@ fnd::Content csv_attachment(std::uint64_t n)
     return c;
 }
 
-compile::LaidOutDocument book(bool attached)
+layout::pages::LaidOutDocument book(bool attached)
 {
     const text::Font serif = testing::load_font(testing::libertine);
-    compile::Page p = page(300, 200);
+    layout::pages::Page p = page(300, 200);
     layout::frame_push(p.frame, {pt(20), pt(40)}, layout::frame_item_of(testing::shaped(serif, "Chapter one")));
     if (attached)
         layout::frame_push(p.frame, {pt(0), pt(0)},

@@ -11,9 +11,9 @@
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/text/linebreak_elem.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <utility>

@@ -10,10 +10,10 @@
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/text/linebreak_elem.hpp"
-#include "tessary/text/smartquote_elem.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/smartquote_elem.hpp"
 
 #include <algorithm>
 #include <array>

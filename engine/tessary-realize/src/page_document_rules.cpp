@@ -9,7 +9,7 @@
 #include "tessary/foundations/style_entry.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
-#include "tessary/model/document_elem.hpp"
+#include "tessary/model_core/document_elem.hpp"
 #include "tessary/text/lang_text_fields.hpp"
 #include "tessary/text/region.hpp"
 

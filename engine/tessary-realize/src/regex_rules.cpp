@@ -11,8 +11,8 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/realize/show_rule.hpp"
-#include "tessary/text/linebreak_elem.hpp"
-#include "tessary/text/smartquote_elem.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/smartquote_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "tessary/realize/show_rule.hpp"
 
 #include "tessary/diag/trace_errors.hpp"
-#include "tessary/eval/engine_spans.hpp"
+#include "tessary/foundations/engine_spans.hpp"
 #include "tessary/eval/show_recipe.hpp"
 #include "tessary/foundations/args.hpp"
 #include "tessary/foundations/content_display.hpp"
@@ -35,7 +35,7 @@ diag::SourceResult<fnd::Content> call_rule(const eval::ShowRecipe& recipe, const
     if (recipe.selector)
         called = diag::trace_errors(std::move(called),
                                     [&] { return diag::TraceEntry::show(diag::Text(std::string(element.name))); },
-                                    target_span, eval::EngineSpans(engine));
+                                    target_span, foundations::EngineSpans(engine));
     if (!called)
         return std::unexpected(std::move(called).error());
     return fnd::value_display_content(std::move(called).value());

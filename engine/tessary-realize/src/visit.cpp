@@ -26,7 +26,7 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/v_elem.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/realize/show_rule.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

@@ -2,7 +2,7 @@
 #include "realize_run.hpp"
 
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 // indented under the item they come from.
 #include "realize_run.hpp"
 
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/page_run_styles.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -22,14 +22,14 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/layout_stub.hpp"
-#include "tessary/model/bullet_marker.hpp"
-#include "tessary/model/enum_numbers.hpp"
+#include "tessary/model_core/bullet_marker.hpp"
+#include "tessary/model_core/enum_numbers.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/list_elems.hpp"
 #include "tessary/model/link_marker_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
-#include "tessary/model/numbering_pattern.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
+#include "tessary/introspection/numbering_pattern.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/model/style_getters.hpp"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ using fnd::Content;
 const fnd::Routines& paged_routines()
 {
     static const fnd::Routines routines = [] {
-        fnd::Routines table = compile::build_routine_table();
+        fnd::Routines table = as_lib::build_routine_table();
         layout::install_layout_stub(table);
         return table;
     }();

@@ -6,9 +6,9 @@
 #include "raster_fixtures.hpp"
 
 #include "tessary/utils/base64.hpp"
-#include "tessary/visualize/image/pdf_document.hpp"
+#include "tessary/image/pdf_document.hpp"
 #include "tessary/visualize/image/raster.hpp"
-#include "tessary/visualize/image/svg.hpp"
+#include "tessary/image/svg.hpp"
 
 #include "platform/memo/eviction.hpp"
 

@@ -7,7 +7,7 @@
 // has the same answer in its own. The returned document is always the last laid out.
 #include "tessary/compile/compile.hpp"
 
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/eval/eval.hpp"
 #include "tessary/foundations/element_sequence.hpp"
@@ -127,7 +127,7 @@ diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHos
     if (!source)
         return std::unexpected(main_source_diagnostics(host, source.error(), main));
 
-    const fnd::Routines& routines = routine_table();
+    const fnd::Routines& routines = as_lib::routine_table();
     const diag::RecursionTrack route;
     auto module = eval::eval(routines, host, library, sink, route, *source);
     if (!module)

@@ -2,7 +2,7 @@
 #include "tessary/compile/html_tree.hpp"
 
 #include "tessary/compile/compile.hpp"
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 #include "tessary/eval/eval.hpp"
 #include "tessary/foundations/element.hpp"
 #include "tessary/foundations/element_sequence.hpp"

@@ -10,8 +10,8 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/routines.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/model/content_walk.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/content_walk.hpp"
+#include "tessary/model_core/par_elem.hpp"
 
 #include <gtest/gtest.h>
 

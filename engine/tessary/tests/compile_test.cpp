@@ -2,7 +2,7 @@
 // stand-in layout routine and through the real one; what survives of warnings and errors; the main source's
 // diagnostics; faults; and the caches a compile leaves behind.
 #include "tessary/compile/compile.hpp"
-#include "tessary/compile/routine_table.hpp"
+#include "tessary/as_lib/routine_table.hpp"
 
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_record.hpp"
@@ -395,7 +395,7 @@ TEST(Compile, EnginesCompiledOnTwoThreadsAtOnce)
         t.join();
     for (const std::string& outcome : outcomes)
         EXPECT_EQ(outcome, "1 pages");
-    EXPECT_EQ(routine_table_builds(), 1u);  // the same table for every engine and thread
+    EXPECT_EQ(as_lib::routine_table_builds(), 1u);  // the same table for every engine and thread
 }
 
 // --- the main source ---

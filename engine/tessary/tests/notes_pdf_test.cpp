@@ -10,8 +10,8 @@
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/model/link_marker_elems.hpp"
-#include "tessary/text/glyph_run.hpp"
-#include "tessary/text/script_elems.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
+#include "tessary/text_elements/script_elems.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
 

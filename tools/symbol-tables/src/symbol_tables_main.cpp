@@ -12,7 +12,8 @@
 // point (for characters that do not show, such as variation selectors). MESSAGE is a
 // deprecation message. Names are identifiers of at most 14 bytes, and each module lists
 // its names in byte order; the tool refuses anything else, naming the line.
-#include "folvane/utils/utf8.hpp"
+#include "tessary/utils/utf8_encode.hpp"
+#include "tessary/utils/utf8_valid.hpp"
 
 #include <fmt/format.h>
 
@@ -72,9 +73,9 @@ std::string text_of(int line, const std::vector<std::string>& tokens, std::size_
             }
             if (used != t.size() - 2 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
                 throw Failure(line, "bad code point " + t);
-            folvane::utils::append_utf8(static_cast<char32_t>(c), out);
+            tessary::utils::append_utf8(out, static_cast<char32_t>(c));
         } else {
-            if (!folvane::utils::is_valid_utf8(t))
+            if (!tessary::utils::is_valid_utf8(t))
                 throw Failure(line, "a text that is not UTF-8");
             out += t;
         }

@@ -17,7 +17,7 @@
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_marker_elems.hpp"
 #include "tessary/model/outline_elem.hpp"
-#include "tessary/text/script_elems.hpp"
+#include "tessary/text_elements/script_elems.hpp"
 
 namespace tessary::html {
 

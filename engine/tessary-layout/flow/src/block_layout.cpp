@@ -15,7 +15,7 @@
 #include "tessary/layout/inline/link_and_hide.hpp"
 #include "tessary/layout/inline/sides_corners.hpp"
 #include "tessary/layout/length_resolve.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

@@ -14,10 +14,10 @@
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/layout/v_elem.hpp"
 #include "tessary/diag/error_at.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realize.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "fields.hpp"

@@ -10,7 +10,7 @@
 // block kept whole) is no matter of line spacing.
 #include "tessary/layout/flow/compose.hpp"
 
-#include "tessary/layout/fr_share.hpp"
+#include "tessary/geometry/fr_share.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

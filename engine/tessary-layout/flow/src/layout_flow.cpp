@@ -15,11 +15,11 @@
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/model/footnote_elems.hpp"
-#include "tessary/model/par_line_elem.hpp"
+#include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realize.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

@@ -12,11 +12,11 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/model_rules.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/pdf/pdf_rules.hpp"
 #include "tessary/realize/arenas.hpp"
-#include "tessary/text/glyph_run.hpp"
-#include "tessary/text/script_elems.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
+#include "tessary/text_elements/script_elems.hpp"
 #include "tessary/foundations/target_elem.hpp"
 
 #include <gtest/gtest.h>

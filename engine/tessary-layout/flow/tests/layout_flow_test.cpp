@@ -16,7 +16,7 @@
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_item.hpp"
 #include "tessary/model/model_rules.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/foundations/native_rules.hpp"
 #include "tessary/realize/realize.hpp"
 

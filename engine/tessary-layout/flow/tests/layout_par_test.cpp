@@ -5,7 +5,7 @@
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/style_property.hpp"
 #include "tessary/layout/flow/collect.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 
 #include <gtest/gtest.h>
 

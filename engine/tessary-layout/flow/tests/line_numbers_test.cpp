@@ -7,9 +7,9 @@
 #include "tessary/introspection/native_rules.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/flow/line_numbers.hpp"
-#include "tessary/model/numbering_pattern.hpp"
-#include "tessary/model/par_line_elem.hpp"
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/introspection/numbering_pattern.hpp"
+#include "tessary/model_core/par_line_elem.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 
 #include "tessary/layout/grid/layouter.hpp"
 
-#include "tessary/layout/geometry.hpp"
+#include "tessary/geometry/geometry.hpp"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 #include "grid_ops.hpp"
 
 #include "tessary/layout/alignment_resolve.hpp"
-#include "tessary/layout/fr_share.hpp"
+#include "tessary/geometry/fr_share.hpp"
 #include "tessary/layout/grid/cell.hpp"
 #include "tessary/layout/inline/inline_box.hpp"
 #include "tessary/utils/internal_fault.hpp"

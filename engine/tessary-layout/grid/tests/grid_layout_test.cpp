@@ -6,7 +6,7 @@
 #include "tessary/layout/grid/lines.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/style_property.hpp"
-#include "tessary/text/text_props.hpp"
+#include "tessary/text_elements/text_props.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/visualize/shape.hpp"
 

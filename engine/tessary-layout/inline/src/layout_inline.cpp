@@ -13,7 +13,7 @@
 #include "tessary/model/list_elems.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/lang_dir.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include <cmath>

@@ -13,8 +13,8 @@
 #include "tessary/text/font_family.hpp"
 #include "tessary/text/font_fallback.hpp"
 #include "tessary/text/font_index.hpp"
-#include "tessary/text/shaping_inputs.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/shaping_inputs.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>

@@ -14,10 +14,10 @@
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/inline/shaped_text.hpp"
-#include "tessary/layout/region.hpp"
+#include "tessary/layout_types/region.hpp"
 #include "tessary/text/font_index.hpp"
-#include "tessary/text/shaping_inputs.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/shaping_inputs.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 

@@ -8,9 +8,9 @@
 // line). Widths are compared in raw units of 1/127 pt.
 #include "tessary/layout/inline/linebreak.hpp"
 
-#include "tessary/layout/geometry.hpp"
+#include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/inline/utf16_text.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include <unicode/uchar.h>

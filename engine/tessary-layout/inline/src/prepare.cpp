@@ -1,7 +1,7 @@
 // prepare.cpp - from collected segments to the pieces of a paragraph ready for breaking.
 #include "tessary/layout/inline/prepare.hpp"
 
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <unicode/uscript.h>
 

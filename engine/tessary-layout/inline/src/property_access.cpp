@@ -3,9 +3,9 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/model/par_line_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/model_core/par_line_elem.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 namespace tessary::layout::inline_ {

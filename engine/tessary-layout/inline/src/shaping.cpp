@@ -6,8 +6,8 @@
 #include "tessary/layout/inline/bidi.hpp"
 #include "tessary/text/font_fallback.hpp"
 #include "tessary/text/font_family.hpp"
-#include "tessary/text/shaping_inputs.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/shaping_inputs.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <hb-ot.h>

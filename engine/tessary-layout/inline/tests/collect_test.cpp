@@ -11,12 +11,12 @@
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/inline_elem.hpp"
 #include "tessary/layout/layout_stub.hpp"
-#include "tessary/layout/sizing.hpp"
+#include "tessary/layout_types/sizing.hpp"
 #include "tessary/text/lang.hpp"
-#include "tessary/text/linebreak_elem.hpp"
-#include "tessary/text/smartquote_elem.hpp"
-#include "tessary/text/text_props.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/smartquote_elem.hpp"
+#include "tessary/text_elements/text_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include "style_chains.hpp"
 

@@ -11,8 +11,8 @@
 #include "tessary/layout/inline/property_access.hpp"
 #include "tessary/layout/layout_stub.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 
 #include "paragraph_fixture.hpp"
 

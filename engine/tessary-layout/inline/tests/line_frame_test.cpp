@@ -8,7 +8,7 @@
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/inline/finalize.hpp"
 #include "tessary/layout/layout_stub.hpp"
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 
 #include "paragraph_fixture.hpp"
 

@@ -5,8 +5,8 @@
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/text/font_family.hpp"
-#include "tessary/text/text_props.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include "bundled_fonts.hpp"
 

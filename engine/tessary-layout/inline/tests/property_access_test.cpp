@@ -4,9 +4,9 @@
 
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/text/text_props.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/text_elements/text_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>

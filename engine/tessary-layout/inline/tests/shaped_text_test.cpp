@@ -2,7 +2,7 @@
 // building its frame with justification.
 #include "tessary/layout/inline/shaped_text.hpp"
 
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "paragraph_fixture.hpp"

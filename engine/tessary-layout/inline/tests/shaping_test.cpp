@@ -8,8 +8,8 @@
 
 #include "bundled_fonts.hpp"
 #include "tessary/text/font_family.hpp"
-#include "tessary/text/text_props.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include "style_chains.hpp"
 

@@ -5,12 +5,12 @@
 
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/layout/direction.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/direction.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/text/font_family.hpp"
 #include "tessary/text/lang.hpp"
-#include "tessary/text/text_props.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <deque>
 #include <functional>

@@ -10,9 +10,9 @@
 #include "tessary/foundations/style_property.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/grid/layouter.hpp"
-#include "tessary/model/enum_numbers.hpp"
+#include "tessary/model_core/enum_numbers.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

@@ -15,10 +15,10 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/foundations/native_rules.hpp"
-#include "tessary/model/emphasis_elems.hpp"
-#include "tessary/model/numbering_pattern.hpp"
-#include "tessary/model/numbering_setting.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/emphasis_elems.hpp"
+#include "tessary/introspection/numbering_pattern.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
+#include "tessary/model_core/par_elem.hpp"
 
 #include <gtest/gtest.h>
 

@@ -19,13 +19,13 @@
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/layout/h_elem.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/cite_format.hpp"
 #include "tessary/text/lang_dir.hpp"
-#include "tessary/text/text_internal_props.hpp"
-#include "tessary/text/text_props.hpp"
+#include "tessary/text_elements/text_internal_props.hpp"
+#include "tessary/text_elements/text_props.hpp"
 
 namespace tessary::layout::rules {
 

@@ -17,7 +17,7 @@
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/model/heading_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <cmath>
 #include <limits>

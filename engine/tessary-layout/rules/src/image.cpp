@@ -4,13 +4,13 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
 #include "tessary/layout/block_elem.hpp"
-#include "tessary/layout/curve.hpp"
-#include "tessary/layout/geometry.hpp"
+#include "tessary/geometry/curve.hpp"
+#include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/shapes/shape_layout.hpp"
 #include "tessary/utils/timing_scopes.hpp"
-#include "tessary/visualize/image/image_elem.hpp"
+#include "tessary/image/image_elem.hpp"
 
 #include <cmath>
 #include <variant>

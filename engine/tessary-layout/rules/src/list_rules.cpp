@@ -8,7 +8,7 @@
 #include "tessary/layout/lists/list_layout.hpp"
 #include "tessary/layout/v_elem.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/model/style_getters.hpp"
 
 namespace tessary::layout::rules {

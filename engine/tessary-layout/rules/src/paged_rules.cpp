@@ -24,11 +24,11 @@
 #include "tessary/model/ref_elem.hpp"
 #include "tessary/model/reference.hpp"
 #include "tessary/model/table_elems.hpp"
-#include "tessary/text/decoration_elems.hpp"
-#include "tessary/text/raw_elem.hpp"
-#include "tessary/text/raw_line_elem.hpp"
-#include "tessary/text/script_elems.hpp"
-#include "tessary/visualize/image/image_elem.hpp"
+#include "tessary/text_elements/decoration_elems.hpp"
+#include "tessary/text_elements/raw_elem.hpp"
+#include "tessary/text_elements/raw_line_elem.hpp"
+#include "tessary/text_elements/script_elems.hpp"
+#include "tessary/image/image_elem.hpp"
 
 namespace tessary::layout::rules {
 

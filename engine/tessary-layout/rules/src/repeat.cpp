@@ -9,7 +9,7 @@
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/length_resolve.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 #include "tessary/foundations/style_property.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
-#include "tessary/text/decoration_elems.hpp"
-#include "tessary/text/linebreak_elem.hpp"
-#include "tessary/text/raw_elem.hpp"
-#include "tessary/text/script_elems.hpp"
+#include "tessary/text_elements/decoration_elems.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/raw_elem.hpp"
+#include "tessary/text_elements/script_elems.hpp"
 
 #include <vector>
 

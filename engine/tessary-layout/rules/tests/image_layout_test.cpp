@@ -2,8 +2,8 @@
 
 #include "tessary/foundations/native_rules.hpp"
 #include "tessary/foundations/target_elem.hpp"
-#include "tessary/visualize/image/image_elem.hpp"
-#include "tessary/visualize/image/svg.hpp"
+#include "tessary/image/image_elem.hpp"
+#include "tessary/image/svg.hpp"
 
 #include <gtest/gtest.h>
 

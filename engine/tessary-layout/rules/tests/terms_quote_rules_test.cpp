@@ -19,9 +19,9 @@
 #include "tessary/layout/v_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
 #include "tessary/model/quote_elem.hpp"
-#include "tessary/text/text_props.hpp"
+#include "tessary/text_elements/text_props.hpp"
 
 #include <gtest/gtest.h>
 

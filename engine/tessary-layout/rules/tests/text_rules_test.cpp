@@ -16,12 +16,12 @@
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
-#include "tessary/text/decoration_elems.hpp"
-#include "tessary/text/linebreak_elem.hpp"
-#include "tessary/text/raw_elem.hpp"
-#include "tessary/text/raw_line_elem.hpp"
-#include "tessary/text/script_elems.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/decoration_elems.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/raw_elem.hpp"
+#include "tessary/text_elements/raw_line_elem.hpp"
+#include "tessary/text_elements/script_elems.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <gtest/gtest.h>
 

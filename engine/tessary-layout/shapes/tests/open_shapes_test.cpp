@@ -1,6 +1,6 @@
 #include "tessary/layout/shapes/open_shapes.hpp"
 
-#include "tessary/layout/angle.hpp"
+#include "tessary/geometry/angle.hpp"
 #include "tessary/visualize/curve_elem.hpp"
 #include "tessary/visualize/line_elem.hpp"
 #include "tessary/visualize/path_elem.hpp"

@@ -11,9 +11,9 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/layout_regions.hpp"
-#include "tessary/layout/region.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
+#include "tessary/layout_types/region.hpp"
 #include "tessary/realize/realize.hpp"
 
 #include <gtest/gtest.h>

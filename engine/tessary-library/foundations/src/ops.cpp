@@ -15,7 +15,7 @@
 #include "tessary/foundations/element_symbol.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/limits.hpp"
-#include "tessary/layout/alignment_add.hpp"
+#include "tessary/geometry/alignment_add.hpp"
 #include "tessary/utils/scalar.hpp"
 
 #include <atomic>

@@ -7,7 +7,7 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/counter_sequence.hpp"
 #include "tessary/introspection/introspector.hpp"
-#include "tessary/model/numbering.hpp"
+#include "tessary/introspection/numbering.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <algorithm>

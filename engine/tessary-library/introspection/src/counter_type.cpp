@@ -16,7 +16,7 @@
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/selector_value.hpp"
-#include "tessary/model/numbering.hpp"
+#include "tessary/introspection/numbering.hpp"
 
 namespace tessary::introspection {
 

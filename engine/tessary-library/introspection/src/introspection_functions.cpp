@@ -14,7 +14,7 @@
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/metadata.hpp"
 #include "tessary/introspection/state.hpp"
-#include "tessary/model/numbering.hpp"
+#include "tessary/introspection/numbering.hpp"
 
 namespace tessary::introspection {
 

@@ -2,7 +2,7 @@
 #include "tessary/introspection/layout_index_handle.hpp"
 
 #include "tessary/foundations/hash.hpp"
-#include "tessary/model/numbering.hpp"
+#include "tessary/introspection/numbering.hpp"
 
 namespace tessary::introspection {
 

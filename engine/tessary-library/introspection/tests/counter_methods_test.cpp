@@ -13,7 +13,7 @@
 #include "tessary/foundations/location_value.hpp"
 #include "tessary/foundations/selector_value.hpp"
 #include "tessary/introspection/counter_update.hpp"
-#include "tessary/model/numbering.hpp"
+#include "tessary/introspection/numbering.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "tessary/layout/alignment_resolve.hpp"
 
 #include "tessary/text/lang_dir.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 namespace tessary::layout {
 

@@ -7,11 +7,11 @@
 #include "tessary/foundations/corners_value.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/visualize/paint_field.hpp"
-#include "tessary/layout/sides_value.hpp"
-#include "tessary/layout/sizing.hpp"
-#include "tessary/layout/stroke_sides.hpp"
+#include "tessary/layout_types/sides_value.hpp"
+#include "tessary/layout_types/sizing.hpp"
+#include "tessary/visualize/stroke_sides.hpp"
 
-#include "element_helpers.hpp"
+#include "tessary/foundations/element_helpers.hpp"
 
 namespace tessary::layout::container {
 

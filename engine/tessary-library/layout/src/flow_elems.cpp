@@ -7,7 +7,7 @@
 #include "tessary/foundations/element_fields.hpp"
 #include "tessary/layout/column_count.hpp"
 
-#include "element_helpers.hpp"
+#include "tessary/foundations/element_helpers.hpp"
 
 namespace tessary::layout {
 

@@ -11,9 +11,9 @@
 #include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/region.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/layout_types/region.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <limits>

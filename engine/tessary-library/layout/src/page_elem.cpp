@@ -13,7 +13,7 @@
 #include "tessary/layout/pagebreak_elem.hpp"
 #include "tessary/layout/paper.hpp"
 
-#include "element_helpers.hpp"
+#include "tessary/foundations/element_helpers.hpp"
 
 #include <bit>
 

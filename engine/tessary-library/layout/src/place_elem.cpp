@@ -9,7 +9,7 @@
 #include "tessary/foundations/element_fields.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 
-#include "element_helpers.hpp"
+#include "tessary/foundations/element_helpers.hpp"
 
 namespace tessary::layout {
 

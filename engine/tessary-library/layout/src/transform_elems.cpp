@@ -6,7 +6,7 @@
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/set_entry.hpp"
 
-#include "element_helpers.hpp"
+#include "tessary/foundations/element_helpers.hpp"
 
 namespace tessary::layout {
 

@@ -6,8 +6,8 @@
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/metadata.hpp"
-#include "tessary/layout/fragment.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/layout_stub.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

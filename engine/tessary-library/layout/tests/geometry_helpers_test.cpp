@@ -1,8 +1,8 @@
 // geometry_helpers_test.cpp - point subtraction, relative lengths against a size and
 // regular polygon vertices.
 #include "tessary/layout/length_resolve.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/regular_polygon.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/geometry/regular_polygon.hpp"
 
 #include <gtest/gtest.h>
 

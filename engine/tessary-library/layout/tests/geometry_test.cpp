@@ -1,7 +1,7 @@
 // geometry_test.cpp - the tolerance of length comparisons, size and point helpers, the
 // transform of a point, HSV conversion and the debug texts of lengths and sizes.
-#include "tessary/layout/curve.hpp"
-#include "tessary/layout/geometry.hpp"
+#include "tessary/geometry/curve.hpp"
+#include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/length_resolve.hpp"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "tessary/layout/length_or_ratio.hpp"
 #include "tessary/layout/paper.hpp"
-#include "tessary/layout/path_vertex.hpp"
+#include "tessary/layout_types/path_vertex.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/layout_stub.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <gtest/gtest.h>
 

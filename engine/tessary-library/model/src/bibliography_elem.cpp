@@ -8,9 +8,9 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/model/reference.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

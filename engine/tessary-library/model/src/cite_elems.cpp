@@ -5,7 +5,7 @@
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 namespace tessary::model {
 

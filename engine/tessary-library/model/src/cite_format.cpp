@@ -20,14 +20,14 @@
 #include "tessary/loading/data_source.hpp"
 #include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
-#include "tessary/model/content_walk.hpp"
-#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model_core/content_walk.hpp"
+#include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_elem.hpp"
 #include "tessary/model/link_marker_elems.hpp"
-#include "tessary/text/decoration_elems.hpp"
+#include "tessary/text_elements/decoration_elems.hpp"
 #include "tessary/text/lang_locale.hpp"
-#include "tessary/text/script_elems.hpp"
+#include "tessary/text_elements/script_elems.hpp"
 
 #include <unordered_map>
 

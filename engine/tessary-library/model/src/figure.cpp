@@ -20,9 +20,9 @@
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/model/caption.hpp"
-#include "tessary/model/content_walk.hpp"
-#include "tessary/model/synthesized_field.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/model_core/content_walk.hpp"
+#include "tessary/model_core/synthesized_field.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <atomic>
 

@@ -11,8 +11,8 @@
 #include "tessary/foundations/scope.hpp"
 #include "tessary/foundations/element_fields.hpp"
 #include "tessary/introspection/counter_update.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/visualize/line_elem.hpp"
 
 namespace tessary::model {

@@ -13,12 +13,12 @@
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/reference_target.hpp"
 #include "tessary/layout/block_elem.hpp"
-#include "tessary/model/content_walk.hpp"
+#include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/limits.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 
 namespace tessary::model {

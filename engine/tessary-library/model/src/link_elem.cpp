@@ -18,8 +18,8 @@
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/introspection/position_dict.hpp"
 #include "tessary/introspection/reference_target.hpp"
-#include "tessary/model/content_walk.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/model_core/content_walk.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 
 namespace tessary::model {

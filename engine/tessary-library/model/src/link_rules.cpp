@@ -9,11 +9,11 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
-#include "tessary/model/content_walk.hpp"
+#include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_elem.hpp"
 #include "tessary/model/link_marker_elems.hpp"
-#include "tessary/text/script_elems.hpp"
+#include "tessary/text_elements/script_elems.hpp"
 
 namespace tessary::model {
 

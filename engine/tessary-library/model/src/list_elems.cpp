@@ -12,8 +12,8 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
-#include "tessary/model/list_item_elems.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
+#include "tessary/model_core/par_elem.hpp"
 
 namespace tessary::model {
 

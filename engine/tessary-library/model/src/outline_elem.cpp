@@ -18,8 +18,8 @@
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/nesting_level.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/text/translations.hpp"
 
 #include "outline_scope.hpp"

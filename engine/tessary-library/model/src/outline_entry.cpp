@@ -22,9 +22,9 @@
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/layout_stub.hpp"
-#include "tessary/model/numbering_pattern.hpp"
+#include "tessary/introspection/numbering_pattern.hpp"
 #include "tessary/text/lang_dir.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include "platform/memo/cache.hpp"
 

@@ -1,7 +1,7 @@
 // par_line_marker.cpp - the marker of one numbered line and its table. It answers for
 // the line counter, which the introspection library above the plain model owns, so it
 // lives with the elements that reach into counters.
-#include "tessary/model/par_line_elem.hpp"
+#include "tessary/model_core/par_line_elem.hpp"
 
 #include "tessary/foundations/element_function.hpp"
 #include "tessary/foundations/style_chain.hpp"

@@ -14,7 +14,7 @@
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/h_elem.hpp"
-#include "tessary/text/smart_quotes_lang.hpp"
+#include "tessary/text_elements/smart_quotes_lang.hpp"
 
 namespace tessary::model {
 

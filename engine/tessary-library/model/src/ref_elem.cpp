@@ -4,7 +4,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/element_fields.hpp"
 #include "tessary/model/reference.hpp"
-#include "tessary/model/synthesized_field.hpp"
+#include "tessary/model_core/synthesized_field.hpp"
 
 namespace tessary::model {
 

@@ -14,7 +14,7 @@
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/reference_target.hpp"
 #include "tessary/model/cite_elems.hpp"
-#include "tessary/model/content_walk.hpp"
+#include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_marker_elems.hpp"
 #include "tessary/model/ref_elem.hpp"

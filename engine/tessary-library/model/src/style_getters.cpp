@@ -7,8 +7,8 @@
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/par_elem.hpp"
-#include "tessary/model/par_line_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/model/title_elem.hpp"
 
 namespace tessary::model {

@@ -6,8 +6,8 @@
 #include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/block_elem.hpp"
-#include "tessary/model/document_elem.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/model_core/document_elem.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 namespace tessary::model {
 

@@ -11,7 +11,7 @@
 #include "tessary/foundations/styles.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/syntax/file_interner.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Emphasis and its show rules, the document's metadata from its set rules, the title and
 // the five ways it finds what to show, and the model's bindings in their order.
-#include "tessary/model/content_walk.hpp"
-#include "tessary/model/document_elem.hpp"
-#include "tessary/model/emphasis_elems.hpp"
+#include "tessary/model_core/content_walk.hpp"
+#include "tessary/model_core/document_elem.hpp"
+#include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/outline_elem.hpp"
-#include "tessary/model/par_line_elem.hpp"
+#include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/model/model_rules.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/model/title_elem.hpp"
 
 #include "element_calls.hpp"

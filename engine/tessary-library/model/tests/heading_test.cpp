@@ -2,7 +2,7 @@
 // styles each level brings, the completion of supplement, numbers and level, and the
 // operations counters, references and outlines call through the capability entry.
 #include "tessary/model/heading_elem.hpp"
-#include "tessary/model/numbering_pattern.hpp"
+#include "tessary/introspection/numbering_pattern.hpp"
 
 #include "element_calls.hpp"
 #include "page_fixtures.hpp"
@@ -17,7 +17,7 @@
 #include "tessary/introspection/reference_target.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/text/lang.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The three lists: their fields and calls, the bullet marker by nesting depth, the
 // spacing between items, and how numbered items are numbered and labelled; and which of
 // the lists, quotes, footnotes and links are located and tagged.
-#include "tessary/model/content_walk.hpp"
+#include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_elem.hpp"
 #include "tessary/model/link_marker_elems.hpp"
 #include "tessary/model/list_elems.hpp"
-#include "tessary/model/list_item_elems.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/list_item_elems.hpp"
+#include "tessary/model_core/par_elem.hpp"
 #include "tessary/model/quote_elem.hpp"
 
 #include "element_calls.hpp"

@@ -4,7 +4,7 @@
 // or right to left.
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/outline_elem.hpp"
-#include "tessary/model/par_elem.hpp"
+#include "tessary/model_core/par_elem.hpp"
 
 #include "element_calls.hpp"
 #include "page_fixtures.hpp"
@@ -16,9 +16,9 @@
 #include "tessary/foundations/value_debug.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/text/lang.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "tessary/foundations/eval.hpp"
 #include "tessary/foundations/math_class_cast.hpp"
 #include "tessary/foundations/symbol.hpp"
-#include "tessary/layout/page_parity.hpp"
+#include "tessary/layout_types/page_parity.hpp"
 #include "tessary/model/cite_form.hpp"
 #include "tessary/text/font_style_cast.hpp"
 #include "tessary/text/text_weight.hpp"

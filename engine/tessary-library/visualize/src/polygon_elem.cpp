@@ -4,7 +4,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/scope.hpp"
-#include "tessary/layout/regular_polygon.hpp"
+#include "tessary/geometry/regular_polygon.hpp"
 
 #include "shape_defaults.hpp"
 

@@ -7,7 +7,7 @@
 #include "tessary/foundations/styles.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 
-#include "../../layout/src/element_helpers.hpp"
+#include "tessary/foundations/element_helpers.hpp"
 
 namespace tessary::visualize::shape_defaults {
 

@@ -11,7 +11,7 @@
 #include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/region.hpp"
+#include "tessary/layout_types/region.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <bit>

@@ -1,7 +1,7 @@
 // Paint equality as strokes and the paint fields of elements use it: colours by space and
 // components, gradients by record or by the fields of their kind, tilings by record or by
 // frame hash, size, spacing and placement.
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/visualize/gradient.hpp"
 #include "tessary/visualize/stroke.hpp"
 #include "tessary/visualize/tiling.hpp"

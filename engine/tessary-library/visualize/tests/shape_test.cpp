@@ -1,6 +1,6 @@
 // shape_test.cpp - shapes as frame items: their debug texts, and hashes that tell apart
 // every part a drawing depends on.
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/visualize/shape.hpp"
 
 #include <gtest/gtest.h>

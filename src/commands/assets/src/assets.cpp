@@ -1,7 +1,7 @@
 #include "folvane/commands/assets/assets.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "folvane/utils/base64.hpp"
 #include "folvane/utils/file_extension.hpp"
 #include "folvane/utils/own_folder.hpp"

@@ -1,11 +1,11 @@
 #include "folvane/commands/backup/backup_restore.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/write_transaction.hpp"
 
 #include "folvane/commands/backup/backup_paths.hpp"
 #include "folvane/commands/backup/backup_writer.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "folvane/records/backup_rows.hpp"
 #include "restore_matching.hpp"
 #include "folvane/lib/os_error.hpp"

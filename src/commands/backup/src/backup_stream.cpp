@@ -1,7 +1,7 @@
 #include "backup_stream.hpp"
 
 #include "folvane/commands/backup/backup_markdown.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/store_checks.hpp"
 
 namespace folvane::commands::backup {
 

@@ -8,7 +8,7 @@
 #include "folvane/commands/backup/backup_markdown.hpp"
 #include "folvane/commands/backup/backup_names.hpp"
 #include "folvane/commands/backup/git_commit.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "folvane/lib/os_error.hpp"
 #include "folvane/records/backup_rows.hpp"
 #include "folvane/utils/html/html_to_markdown.hpp"

@@ -1,8 +1,8 @@
 #include "folvane/commands/cover/cover.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
+#include "folvane/store/write_transaction.hpp"
 #include "folvane/utils/file_extension.hpp"
 #include "folvane/utils/own_folder.hpp"
 #include "folvane/utils/picked_file.hpp"

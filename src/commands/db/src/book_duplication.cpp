@@ -1,8 +1,8 @@
 #include "folvane/commands/db/duplication.hpp"
 
 #include "folvane/commands/db/book_reads.hpp"
-#include "folvane/commands/db/store_checks.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/store_checks.hpp"
+#include "folvane/store/write_transaction.hpp"
 #include "folvane/records/lore_item.hpp"
 #include "folvane/records/outline_node.hpp"
 #include "folvane/records/row_codec.hpp"

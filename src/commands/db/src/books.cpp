@@ -1,7 +1,7 @@
 #include "folvane/commands/db/books.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
 
 #include "folvane/lib/error_log.hpp"
 #include "folvane/utils/time_text.hpp"

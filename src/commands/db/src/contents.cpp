@@ -1,8 +1,8 @@
 #include "folvane/commands/db/contents.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
+#include "folvane/store/write_transaction.hpp"
 
 #include "folvane/commands/backup/backup_writer.hpp"
 #include "folvane/utils/empty_doc.hpp"

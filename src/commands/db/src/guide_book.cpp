@@ -1,7 +1,7 @@
 #include "folvane/commands/db/guide_book.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/write_transaction.hpp"
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/uuid.hpp"
 

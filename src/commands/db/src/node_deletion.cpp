@@ -1,9 +1,9 @@
 #include "folvane/commands/db/nodes.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "folvane/commands/db/subtree.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/write_transaction.hpp"
 
 #include "folvane/utils/time_text.hpp"
 

@@ -1,7 +1,7 @@
 #include "folvane/commands/db/nodes.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/write_transaction.hpp"
 #include "outline_rules.hpp"
 
 #include "folvane/records/id_rows.hpp"

@@ -1,8 +1,8 @@
 #include "folvane/commands/db/nodes.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
+#include "folvane/store/write_transaction.hpp"
 #include "folvane/records/record_args.hpp"
 #include "outline_rules.hpp"
 

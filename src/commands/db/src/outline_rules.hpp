@@ -13,7 +13,7 @@
 // never the node itself or one of its descendants.
 #pragma once
 
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/store_checks.hpp"
 
 #include "platform/sql/connection.hpp"
 

@@ -1,7 +1,7 @@
 #include "folvane/commands/db/progress.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "folvane/records/json_codec.hpp"
 #include "folvane/records/sessions_summary.hpp"
 #include "folvane/utils/time_text.hpp"

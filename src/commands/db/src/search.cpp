@@ -1,6 +1,6 @@
 #include "folvane/commands/db/search.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
+#include "folvane/store/command_support.hpp"
 #include "folvane/records/json_text.hpp"
 #include "folvane/records/search_hit.hpp"
 

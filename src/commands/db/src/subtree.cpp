@@ -1,6 +1,6 @@
 #include "folvane/commands/db/subtree.hpp"
 
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/store_checks.hpp"
 
 #include <unordered_map>
 #include <unordered_set>

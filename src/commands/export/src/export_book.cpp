@@ -1,6 +1,6 @@
 #include "folvane/commands/export/export_book.hpp"
 
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "folvane/commands/export/book_html.hpp"
 #include "folvane/commands/export/book_markdown.hpp"
 #include "folvane/commands/export/pandoc.hpp"

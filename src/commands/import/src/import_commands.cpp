@@ -1,9 +1,9 @@
 #include "folvane/commands/import/import_commands.hpp"
 
 #include "folvane/commands/db/books.hpp"
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
+#include "folvane/store/write_transaction.hpp"
 #include "folvane/commands/import/docx_import.hpp"
 #include "folvane/commands/import/import_file.hpp"
 #include "folvane/commands/import/markdown_outline.hpp"

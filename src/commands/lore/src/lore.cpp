@@ -1,8 +1,8 @@
 #include "folvane/commands/lore/lore.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
+#include "folvane/store/command_support.hpp"
 #include "folvane/commands/db/subtree.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/write_transaction.hpp"
 #include "folvane/records/lore_item.hpp"
 #include "folvane/records/record_args.hpp"
 

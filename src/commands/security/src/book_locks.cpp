@@ -1,7 +1,7 @@
 #include "folvane/commands/security/security.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "current_password.hpp"
 
 #include "folvane/commands/security/lockout.hpp"

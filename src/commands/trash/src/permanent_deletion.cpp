@@ -1,8 +1,8 @@
 #include "folvane/commands/trash/permanent_deletion.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
+#include "folvane/store/command_support.hpp"
 #include "trashed_subtree.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/write_transaction.hpp"
 
 #include "folvane/commands/backup/backup_paths.hpp"
 #include "folvane/commands/db/book_reads.hpp"

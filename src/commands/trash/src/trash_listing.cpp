@@ -1,9 +1,9 @@
 #include "folvane/commands/trash/trash_listing.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "trashed_subtree.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/write_transaction.hpp"
 
 #include "folvane/records/json_codec.hpp"
 #include "folvane/records/row_codec.hpp"

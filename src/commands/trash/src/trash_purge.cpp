@@ -1,9 +1,9 @@
 #include "folvane/commands/trash/trash_purge.hpp"
 
-#include "folvane/commands/db/command_support.hpp"
-#include "folvane/commands/db/store_checks.hpp"
+#include "folvane/store/command_support.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "savepoint.hpp"
-#include "folvane/commands/db/write_transaction.hpp"
+#include "folvane/store/write_transaction.hpp"
 
 #include "folvane/commands/trash/permanent_deletion.hpp"
 #include "folvane/records/id_rows.hpp"

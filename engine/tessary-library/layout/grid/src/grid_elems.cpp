@@ -9,7 +9,7 @@
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/layout/grid_resolve_impl.hpp"
 
-#include "../../src/element_helpers.hpp"
+#include "tessary/foundations/element_helpers.hpp"
 
 namespace tessary::layout {
 

@@ -2,7 +2,7 @@
 // footers and lines, and every placement error with its hint.
 #include "grid_outcomes.hpp"
 
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "tessary/layout/grid_resolve_impl.hpp"
 #include "tessary/text/translations.hpp"
 
-#include "../../../layout/src/element_helpers.hpp"
+#include "tessary/foundations/element_helpers.hpp"
 
 namespace tessary::model {
 

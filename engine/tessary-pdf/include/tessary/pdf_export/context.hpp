@@ -5,13 +5,13 @@
 // caches the writer's fonts. The writer's document travels beside it as a separate value.
 #pragma once
 
-#include "tessary/compile/laid_out_document.hpp"
+#include "tessary/layout/pages/laid_out_document.hpp"
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/location.hpp"
 #include "tessary/introspection/layout_index.hpp"
-#include "tessary/layout/size.hpp"
-#include "tessary/layout/transform.hpp"
+#include "tessary/geometry/size.hpp"
+#include "tessary/geometry/transform.hpp"
 #include "tessary/pdf_export/options.hpp"
 #include "tessary/pdf_export/tags/tree.hpp"
 #include "tessary/text/font.hpp"
@@ -38,7 +38,7 @@ struct HeadingDestination {
 };
 
 struct ConversionContext {
-    const compile::LaidOutDocument* document = nullptr;
+    const layout::pages::LaidOutDocument* document = nullptr;
     const PdfExportOptions* options = nullptr;
     bool tagging_suspended = false;
     // Engine font (by content hash and face index) -> the writer's font, and back.
@@ -62,7 +62,7 @@ struct ConversionContext {
 // The writer's document and the context; fails only with the diagnostics of steps that
 // can fail (none while tagging is off).
 [[nodiscard]] diag::SourceResult<std::pair<platform::pdf::Document, ConversionContext>> new_conversion_context(
-    const compile::LaidOutDocument& document, const PdfExportOptions& options);
+    const layout::pages::LaidOutDocument& document, const PdfExportOptions& options);
 
 [[nodiscard]] std::optional<std::size_t> exported_page_index(const ConversionContext& context,
                                                              std::size_t page_index);

@@ -1,9 +1,9 @@
 // convert.hpp - the page walk: every exported page, its label, and the items of its frames.
 #pragma once
 
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/page_elem.hpp"
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/pdf_export/context.hpp"
 #include "tessary/visualize/shape.hpp"
 

@@ -5,7 +5,7 @@
 // error); the caller writes the bytes.
 #pragma once
 
-#include "tessary/compile/laid_out_document.hpp"
+#include "tessary/layout/pages/laid_out_document.hpp"
 #include "tessary/diag/source_result.hpp"
 #include "tessary/pdf_export/options.hpp"
 
@@ -14,11 +14,11 @@
 
 namespace tessary::pdf_export {
 
-[[nodiscard]] diag::SourceResult<std::vector<std::uint8_t>> export_pdf(const compile::LaidOutDocument& document,
+[[nodiscard]] diag::SourceResult<std::vector<std::uint8_t>> export_pdf(const layout::pages::LaidOutDocument& document,
                                                                       const PdfExportOptions& options);
 
 // The steps of the export in their order; export_pdf wraps it in the "pdf" timing scope.
-[[nodiscard]] diag::SourceResult<std::vector<std::uint8_t>> convert_document(const compile::LaidOutDocument& document,
+[[nodiscard]] diag::SourceResult<std::vector<std::uint8_t>> convert_document(const layout::pages::LaidOutDocument& document,
                                                                             const PdfExportOptions& options);
 
 } // namespace tessary::pdf_export

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tessary/pdf_export/context.hpp"
-#include "tessary/visualize/image/image.hpp"
+#include "tessary/image/image.hpp"
 
 #include "platform/pdf/image.hpp"
 #include "platform/pdf/surface.hpp"

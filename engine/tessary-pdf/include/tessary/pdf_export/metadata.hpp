@@ -30,6 +30,6 @@ struct DocumentLanguage {
 [[nodiscard]] std::optional<platform::pdf::Date> document_date(const ConversionContext& context);
 
 // The document's own language, when it sets one.
-[[nodiscard]] std::optional<DocumentLanguage> document_language(const compile::LaidOutDocument& document);
+[[nodiscard]] std::optional<DocumentLanguage> document_language(const layout::pages::LaidOutDocument& document);
 
 } // namespace tessary::pdf_export

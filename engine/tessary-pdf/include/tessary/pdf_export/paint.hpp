@@ -2,7 +2,7 @@
 // gradients approximated by stops the writer can interpolate, tilings drawn into cells.
 #pragma once
 
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 #include "tessary/pdf_export/context.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 #include "tessary/visualize/stroke.hpp"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tessary/diag/diagnostic.hpp"
-#include "tessary/layout/curve.hpp"
-#include "tessary/layout/transform.hpp"
+#include "tessary/geometry/curve.hpp"
+#include "tessary/geometry/transform.hpp"
 #include "tessary/text/font.hpp"
 
 #include "platform/pdf/path.hpp"

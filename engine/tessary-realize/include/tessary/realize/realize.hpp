@@ -17,7 +17,7 @@
 #include "tessary/foundations/datetime.hpp"
 #include "tessary/foundations/str.hpp"
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/model/document_elem.hpp"
+#include "tessary/model_core/document_elem.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realized_item.hpp"
 #include "tessary/text/lang.hpp"

@@ -7,7 +7,7 @@
 // after a compile drops them.
 #pragma once
 
-#include "tessary/visualize/image/image.hpp"
+#include "tessary/image/image.hpp"
 
 #include <cstdint>
 #include <expected>

@@ -16,7 +16,7 @@
 #include "tessary/as_lib/embed_error.hpp"
 #include "tessary/as_lib/embedded_engine.hpp"
 #include "tessary/as_lib/engine_host.hpp"
-#include "tessary/compile/laid_out_document.hpp"
+#include "tessary/layout/pages/laid_out_document.hpp"
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/sink.hpp"
 
@@ -27,6 +27,10 @@
 #include <vector>
 
 namespace tessary::compile {
+
+// The pages layer's document and page, which a compile returns.
+using layout::pages::LaidOutDocument;
+using layout::pages::Page;
 
 // One layout attempt: the content under the styles, with the engine's index being the
 // previous attempt's (empty for the first); the pages and their index, or the errors.

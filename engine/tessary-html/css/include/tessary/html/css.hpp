@@ -7,9 +7,9 @@
 // rounded to 2 places, colour coordinates and hues to 4.
 #pragma once
 
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/color.hpp"
 
 #include <string>
 #include <string_view>

@@ -9,7 +9,7 @@
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/native_rules.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/color.hpp"
 
 namespace tessary::html {
 

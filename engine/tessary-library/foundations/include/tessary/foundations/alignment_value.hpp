@@ -7,7 +7,7 @@
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/dyn_value.hpp"
 #include "tessary/foundations/value.hpp"
-#include "tessary/layout/alignment.hpp"
+#include "tessary/geometry/alignment.hpp"
 
 #include <optional>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/decimal.hpp"
-#include "tessary/layout/angle.hpp"
+#include "tessary/geometry/angle.hpp"
 
 #include <cstdint>
 #include <type_traits>

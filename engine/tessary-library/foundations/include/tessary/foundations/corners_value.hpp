@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tessary/foundations/cast.hpp"
-#include "tessary/layout/corners.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/corners.hpp"
+#include "tessary/geometry/rel.hpp"
 
 #include <optional>
 

@@ -7,7 +7,7 @@
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/dyn_value.hpp"
 #include "tessary/foundations/value.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 
 #include <optional>
 #include <string>

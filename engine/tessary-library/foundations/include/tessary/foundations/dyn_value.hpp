@@ -19,8 +19,8 @@
 #pragma once
 
 #include "tessary/foundations/location.hpp"
-#include "tessary/layout/alignment.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/alignment.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/utils/shared_record.hpp"
 
 #include "tessary/utils/shared_text.hpp"

@@ -29,7 +29,7 @@
 #include "tessary/foundations/style_entry.hpp"
 #include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/value_debug.hpp"
-#include "tessary/layout/corners_fold.hpp"
+#include "tessary/geometry/corners_fold.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <bit>

@@ -8,7 +8,7 @@
 #include "tessary/diag/hinted_string.hpp"
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/dash_pattern.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 
 #include <compare>
 #include <optional>

@@ -32,11 +32,11 @@
 #include "tessary/foundations/type_table.hpp"
 #include "tessary/foundations/value_kind.hpp"
 #include "tessary/foundations/version.hpp"
-#include "tessary/layout/angle.hpp"
-#include "tessary/layout/fr.hpp"
-#include "tessary/layout/ratio.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/angle.hpp"
+#include "tessary/geometry/fr.hpp"
+#include "tessary/geometry/ratio.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/color.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -17,7 +17,7 @@
 #include "tessary/foundations/selector.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
-#include "tessary/layout/point.hpp"
+#include "tessary/geometry/point.hpp"
 #include "tessary/utils/eco_vec.hpp"
 
 #include "platform/memo/hash128.hpp"

@@ -10,8 +10,8 @@
 #include "tessary/foundations/location.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/introspection/tag.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/transform.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/geometry/transform.hpp"
 
 #include <cstddef>
 #include <optional>

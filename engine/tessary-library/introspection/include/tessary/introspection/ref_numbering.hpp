@@ -5,7 +5,7 @@
 // field's shared default. This header is the one place that names the numbering's type.
 #pragma once
 
-#include "tessary/model/numbering.hpp"
+#include "tessary/introspection/numbering.hpp"
 
 namespace tessary::introspection {
 

@@ -9,7 +9,7 @@
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 #include <optional>
 

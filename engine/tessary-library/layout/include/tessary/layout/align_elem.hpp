@@ -3,7 +3,7 @@
 
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
 
 namespace tessary::layout {
 

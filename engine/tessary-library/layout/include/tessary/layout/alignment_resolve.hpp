@@ -7,7 +7,7 @@
 
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
 
 namespace tessary::layout {
 

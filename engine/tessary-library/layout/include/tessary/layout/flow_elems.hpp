@@ -4,8 +4,8 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/rel.hpp"
 
 namespace tessary::layout {
 

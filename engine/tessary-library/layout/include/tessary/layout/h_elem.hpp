@@ -6,8 +6,8 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/fr.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/fr.hpp"
+#include "tessary/geometry/rel.hpp"
 
 #include <variant>
 

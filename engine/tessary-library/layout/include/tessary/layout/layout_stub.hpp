@@ -5,8 +5,8 @@
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/region.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/layout_types/region.hpp"
 
 namespace tessary::layout {
 

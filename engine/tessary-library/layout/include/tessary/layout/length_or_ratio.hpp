@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tessary/foundations/cast.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/ratio.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/ratio.hpp"
 
 namespace tessary::layout {
 

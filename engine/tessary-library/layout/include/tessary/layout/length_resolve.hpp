@@ -8,10 +8,10 @@
 
 #include "tessary/foundations/axes.hpp"
 #include "tessary/foundations/dash_pattern.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <cmath>
 

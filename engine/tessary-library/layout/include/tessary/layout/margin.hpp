@@ -6,7 +6,7 @@
 #pragma once
 
 #include "tessary/foundations/alignment_value.hpp"
-#include "tessary/layout/sides_value.hpp"
+#include "tessary/layout_types/sides_value.hpp"
 
 namespace tessary::layout {
 

@@ -8,10 +8,10 @@
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/content_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/layout/margin.hpp"
 #include "tessary/visualize/paint_field.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 namespace tessary::layout {
 

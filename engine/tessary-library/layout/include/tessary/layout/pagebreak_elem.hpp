@@ -8,7 +8,7 @@
 
 #include "tessary/foundations/choice_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/page_parity.hpp"
+#include "tessary/layout_types/page_parity.hpp"
 
 #include <optional>
 

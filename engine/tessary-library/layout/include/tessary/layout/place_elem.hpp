@@ -6,8 +6,8 @@
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/named_choice.hpp"
 #include "tessary/layout/align_elem.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/rel.hpp"
 
 namespace tessary::layout {
 

@@ -5,7 +5,7 @@
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/direction_value.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/layout/h_elem.hpp"
 
 #include <variant>

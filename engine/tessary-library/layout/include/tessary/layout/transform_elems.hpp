@@ -5,10 +5,10 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/layout/align_elem.hpp"
-#include "tessary/layout/angle.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/ratio.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/angle.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/ratio.hpp"
+#include "tessary/geometry/rel.hpp"
 
 #include <variant>
 

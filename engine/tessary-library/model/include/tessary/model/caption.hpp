@@ -8,12 +8,12 @@
 
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/model/synthesized_field.hpp"
+#include "tessary/model_core/synthesized_field.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/location.hpp"
 #include "tessary/introspection/ref_settings.hpp"
 #include "tessary/model/figure_kind.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/model/outline_elem.hpp"
 
 namespace tessary::model {

@@ -13,7 +13,7 @@
 #include "tessary/introspection/ref_settings.hpp"
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/model/figure_kind.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
 

@@ -13,8 +13,8 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/location.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 #include <optional>
 #include <variant>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 namespace tessary::model {
 

@@ -2,8 +2,8 @@
 // and the size of the area it covers from the item's position.
 #pragma once
 
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/geometry/size.hpp"
 #include "tessary/model/link_elem.hpp"
 
 #include <string>

@@ -9,11 +9,11 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/alignment.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/model/bullet_marker.hpp"
-#include "tessary/model/enum_numbers.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/geometry/alignment.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/model_core/bullet_marker.hpp"
+#include "tessary/model_core/enum_numbers.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 #include <vector>
 

@@ -14,8 +14,8 @@
 #include "tessary/foundations/location.hpp"
 #include "tessary/foundations/selector.hpp"
 #include "tessary/foundations/selector_value.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/model/outline_indent.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/model_core/outline_indent.hpp"
 
 #include <vector>
 

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/model/synthesized_field.hpp"
+#include "tessary/model_core/synthesized_field.hpp"
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/named_choice.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 
 #include <array>
 

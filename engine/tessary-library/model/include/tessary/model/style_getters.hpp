@@ -11,10 +11,10 @@
 
 #include "tessary/foundations/content_or_none.hpp"
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/model/bullet_marker.hpp"
-#include "tessary/model/document_elem.hpp"
-#include "tessary/model/justification_limits.hpp"
-#include "tessary/model/numbering_setting.hpp"
+#include "tessary/model_core/bullet_marker.hpp"
+#include "tessary/model_core/document_elem.hpp"
+#include "tessary/model_core/justification_limits.hpp"
+#include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/model/outline_elem.hpp"
 #include "tessary/model/quote_elem.hpp"
 

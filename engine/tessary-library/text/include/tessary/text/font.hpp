@@ -8,7 +8,7 @@
 #pragma once
 
 #include "tessary/foundations/bytes.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/text/font_description.hpp"
 #include "tessary/text/font_face.hpp"
 #include "tessary/text/font_metrics.hpp"

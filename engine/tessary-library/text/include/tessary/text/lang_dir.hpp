@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tessary/foundations/cast.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/text/lang.hpp"
 
 namespace tessary::foundations {

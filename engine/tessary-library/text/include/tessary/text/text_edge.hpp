@@ -5,7 +5,7 @@
 // properties hold them, and a font answers them.
 #pragma once
 
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 
 #include <cstdint>
 #include <optional>

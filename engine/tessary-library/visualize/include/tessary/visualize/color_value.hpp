@@ -5,7 +5,7 @@
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/scope.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/color.hpp"
 
 #include <span>
 #include <string_view>

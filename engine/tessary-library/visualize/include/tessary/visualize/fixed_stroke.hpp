@@ -5,7 +5,7 @@
 // frames carry and the exporters draw.
 #pragma once
 
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/visualize/stroke.hpp"
 
 #include "platform/memo/sip_hasher.hpp"

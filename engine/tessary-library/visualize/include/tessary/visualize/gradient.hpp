@@ -9,7 +9,7 @@
 #include "tessary/foundations/axes.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/value.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/color.hpp"
 #include "tessary/visualize/gradient_stops.hpp"
 #include "tessary/visualize/relative_to.hpp"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/angle.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/angle.hpp"
+#include "tessary/geometry/rel.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 
 namespace tessary::visualize {

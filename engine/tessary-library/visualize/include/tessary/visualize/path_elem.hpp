@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/path_vertex.hpp"
+#include "tessary/layout_types/path_vertex.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 
 #include <vector>

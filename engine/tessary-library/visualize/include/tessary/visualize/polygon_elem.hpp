@@ -4,7 +4,7 @@
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/func.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 
 #include <cstdint>

@@ -5,10 +5,10 @@
 // coordinates moved by the position. It is filled and then stroked.
 #pragma once
 
-#include "tessary/layout/curve.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/curve.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/geometry/size.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 

@@ -8,8 +8,8 @@
 #include "tessary/foundations/content_or_none.hpp"
 #include "tessary/foundations/corners_value.hpp"
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/layout/sides_value.hpp"
-#include "tessary/layout/sizing.hpp"
+#include "tessary/layout_types/sides_value.hpp"
+#include "tessary/layout_types/sizing.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 
 namespace tessary::visualize {

@@ -14,8 +14,8 @@
 #include "tessary/foundations/dash_pattern.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/value.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/visualize/color.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/color.hpp"
 
 #include <optional>
 #include <string>

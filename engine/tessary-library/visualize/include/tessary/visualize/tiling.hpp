@@ -16,9 +16,9 @@
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/type_table.hpp"
 #include "tessary/foundations/value.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/size.hpp"
 #include "tessary/visualize/relative_to.hpp"
 
 #include <optional>

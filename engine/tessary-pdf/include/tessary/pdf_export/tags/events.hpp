@@ -5,7 +5,7 @@
 #include "tessary/pdf_export/tags/tree.hpp"
 
 #include "tessary/introspection/tag.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 
 #include "platform/pdf/document.hpp"
 #include "platform/pdf/surface.hpp"

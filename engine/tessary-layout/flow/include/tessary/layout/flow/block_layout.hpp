@@ -11,11 +11,11 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/fragment.hpp"
-#include "tessary/layout/layout_regions.hpp"
-#include "tessary/layout/region.hpp"
-#include "tessary/layout/sides_value.hpp"
-#include "tessary/layout/sizing.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
+#include "tessary/layout_types/region.hpp"
+#include "tessary/layout_types/sides_value.hpp"
+#include "tessary/layout_types/sizing.hpp"
 
 #include <vector>
 

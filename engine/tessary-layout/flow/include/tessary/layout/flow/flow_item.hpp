@@ -12,14 +12,14 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
-#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
 #include "tessary/layout/flow/last_result_cache.hpp"
-#include "tessary/layout/fr.hpp"
-#include "tessary/layout/fragment.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/layout_regions.hpp"
-#include "tessary/layout/region.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/fr.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
+#include "tessary/layout_types/region.hpp"
+#include "tessary/geometry/rel.hpp"
 
 #include <cstdint>
 #include <deque>

@@ -12,12 +12,12 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/layout/flow_elems.hpp"
-#include "tessary/layout/fragment.hpp"
-#include "tessary/layout/layout_regions.hpp"
-#include "tessary/layout/ratio.hpp"
-#include "tessary/layout/region.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
+#include "tessary/geometry/ratio.hpp"
+#include "tessary/layout_types/region.hpp"
 #include "tessary/realize/realized_item.hpp"
 
 #include <cstdint>

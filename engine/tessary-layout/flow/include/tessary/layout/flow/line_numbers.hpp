@@ -11,7 +11,7 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 
 #include <cstdint>
 

@@ -18,7 +18,7 @@
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/layout_regions.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
 
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"

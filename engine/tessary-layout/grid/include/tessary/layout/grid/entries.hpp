@@ -7,10 +7,10 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/fragment.hpp"
-#include "tessary/layout/layout_regions.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/layout/sides.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/sides.hpp"
 
 #include <vector>
 

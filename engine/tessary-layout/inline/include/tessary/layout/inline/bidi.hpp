@@ -7,7 +7,7 @@
 #pragma once
 
 #include "tessary/diag/hinted_string.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/layout/inline/utf16_text.hpp"
 
 #include <cstddef>

@@ -9,12 +9,12 @@
 // the stroke covers and drawn above the stroked runs.
 #pragma once
 
-#include "tessary/layout/corners.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/geometry/corners.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/corner_geometry.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/layout/sides.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/sides.hpp"
+#include "tessary/geometry/size.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 #include "tessary/visualize/shape.hpp"

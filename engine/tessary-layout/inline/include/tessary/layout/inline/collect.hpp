@@ -14,7 +14,7 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/inline/inline_piece.hpp"
 #include "tessary/layout/inline/paragraph_config.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <span>
 #include <string>

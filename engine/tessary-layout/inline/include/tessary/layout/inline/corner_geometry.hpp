@@ -6,9 +6,9 @@
 // side leaving it, both positive inwards. Every step replaces a NaN by 0, as lengths do.
 #pragma once
 
-#include "tessary/layout/curve.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/curve.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <cstdint>
 

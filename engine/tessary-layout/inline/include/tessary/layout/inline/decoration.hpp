@@ -8,12 +8,12 @@
 // glyphs reach between its edges.
 #pragma once
 
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/shaping.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/text/decoration.hpp"
-#include "tessary/text/glyph_run.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/text_elements/decoration.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 
 #include <optional>

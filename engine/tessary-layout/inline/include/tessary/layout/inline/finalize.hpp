@@ -5,10 +5,10 @@
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/fragment.hpp"
+#include "tessary/layout_types/fragment.hpp"
 #include "tessary/layout/inline/line.hpp"
 #include "tessary/layout/inline/prepare.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <span>
 

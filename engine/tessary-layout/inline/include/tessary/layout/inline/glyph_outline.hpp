@@ -7,8 +7,8 @@
 // frame's. A quotient that is NaN counts as 0 and a product that is not finite becomes 0.
 #pragma once
 
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/point.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/point.hpp"
 #include "tessary/text/font.hpp"
 
 #include <cstdint>

@@ -13,14 +13,14 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/curve.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/geometry/curve.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/box_shapes.hpp"
-#include "tessary/layout/region.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/layout/sides.hpp"
-#include "tessary/layout/sides_value.hpp"
-#include "tessary/layout/stroke_sides.hpp"
+#include "tessary/layout_types/region.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/sides.hpp"
+#include "tessary/layout_types/sides_value.hpp"
+#include "tessary/visualize/stroke_sides.hpp"
 
 #include <optional>
 

@@ -10,10 +10,10 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
-#include "tessary/layout/fr.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/geometry/fr.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/shaping.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/syntax/span.hpp"
 
 #include <cstddef>

@@ -11,10 +11,10 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/fragment.hpp"
+#include "tessary/layout_types/fragment.hpp"
 #include "tessary/layout/inline/collect.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/layout/size.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/geometry/size.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -5,10 +5,10 @@
 // finite is not added; the laid-out row heights are added as they are.
 #pragma once
 
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 #include "tessary/layout/length_resolve.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/rel.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/geometry/rel.hpp"
 
 #include <concepts>
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include "tessary/layout/inline/break_opportunities.hpp"
 #include "tessary/layout/inline/inline_piece.hpp"
 #include "tessary/layout/inline/prepare.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 
 #include <cstddef>
 #include <cstdint>

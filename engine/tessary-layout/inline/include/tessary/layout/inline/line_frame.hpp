@@ -8,10 +8,10 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/line.hpp"
 #include "tessary/layout/inline/prepare.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 
 namespace tessary::layout::inline_ {
 

@@ -13,7 +13,7 @@
 #include "tessary/layout/inline/line.hpp"
 #include "tessary/layout/inline/paragraph_config.hpp"
 #include "tessary/layout/inline/prepare.hpp"
-#include "tessary/layout/length.hpp"
+#include "tessary/geometry/length.hpp"
 
 #include <expected>
 #include <span>

@@ -11,8 +11,8 @@
 
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/foundations/styles.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/sides.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/geometry/sides.hpp"
 #include "tessary/model/link_elem.hpp"
 
 #include <optional>

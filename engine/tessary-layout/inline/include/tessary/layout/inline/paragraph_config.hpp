@@ -3,12 +3,12 @@
 #pragma once
 
 #include "tessary/foundations/content.hpp"
-#include "tessary/layout/direction.hpp"
+#include "tessary/geometry/direction.hpp"
 #include "tessary/layout/inline/break_opportunities.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/model/justification_limits.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/model_core/justification_limits.hpp"
 #include "tessary/text/lang.hpp"
-#include "tessary/text/text_props.hpp"
+#include "tessary/text_elements/text_props.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -11,8 +11,8 @@
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/inline/layout_inline.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/model/justification_limits.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/model_core/justification_limits.hpp"
 #include "tessary/visualize/stroke.hpp"
 
 #include <optional>

@@ -4,11 +4,11 @@
 // justification applied and its decorations drawn.
 #pragma once
 
-#include "tessary/layout/frame.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/inline_piece.hpp"
 #include "tessary/layout/inline/shaping.hpp"
-#include "tessary/layout/length.hpp"
-#include "tessary/model/justification_limits.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/model_core/justification_limits.hpp"
 
 #include <cstddef>
 #include <span>

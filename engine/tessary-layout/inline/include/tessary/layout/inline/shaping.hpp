@@ -8,8 +8,8 @@
 #pragma once
 
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/layout/direction.hpp"
-#include "tessary/model/justification_limits.hpp"
+#include "tessary/geometry/direction.hpp"
+#include "tessary/model_core/justification_limits.hpp"
 #include "tessary/text/font.hpp"
 #include "tessary/text/font_host.hpp"
 #include "tessary/text/font_index.hpp"

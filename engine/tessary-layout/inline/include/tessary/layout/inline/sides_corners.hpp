@@ -7,13 +7,13 @@
 #pragma once
 
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/layout/corners.hpp"
+#include "tessary/geometry/corners.hpp"
 #include "tessary/layout/inline/corner_geometry.hpp"
-#include "tessary/layout/rel.hpp"
-#include "tessary/layout/sides.hpp"
-#include "tessary/layout/size.hpp"
-#include "tessary/layout/stroke_sides.hpp"
-#include "tessary/text/stroke_resolve.hpp"
+#include "tessary/geometry/rel.hpp"
+#include "tessary/geometry/sides.hpp"
+#include "tessary/geometry/size.hpp"
+#include "tessary/visualize/stroke_sides.hpp"
+#include "tessary/text_elements/stroke_resolve.hpp"
 
 #include <cstdint>
 #include <optional>

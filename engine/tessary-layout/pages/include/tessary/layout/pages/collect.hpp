@@ -15,7 +15,7 @@
 #include "tessary/foundations/location.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/page_parity.hpp"
+#include "tessary/layout_types/page_parity.hpp"
 #include "tessary/realize/realized_item.hpp"
 
 #include <cstdint>

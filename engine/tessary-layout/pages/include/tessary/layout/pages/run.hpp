@@ -14,11 +14,11 @@
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
-#include "tessary/layout/alignment.hpp"
-#include "tessary/layout/frame.hpp"
+#include "tessary/geometry/alignment.hpp"
+#include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/margin.hpp"
 #include "tessary/layout/page_elem.hpp"
-#include "tessary/layout/sides.hpp"
+#include "tessary/geometry/sides.hpp"
 #include "tessary/realize/realized_item.hpp"
 
 #include <optional>

@@ -14,11 +14,11 @@
 #include "tessary/foundations/native_rules.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/fragment.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/layout_regions.hpp"
-#include "tessary/layout/region.hpp"
-#include "tessary/visualize/image/image.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
+#include "tessary/layout_types/region.hpp"
+#include "tessary/image/image.hpp"
 #include "tessary/visualize/image/image_format.hpp"
 
 namespace tessary::layout::rules {

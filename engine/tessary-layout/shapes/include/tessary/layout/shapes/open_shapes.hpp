@@ -11,8 +11,8 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/region.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/layout_types/region.hpp"
 
 namespace tessary::layout::shapes {
 

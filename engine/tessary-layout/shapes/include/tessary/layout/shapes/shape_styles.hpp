@@ -12,7 +12,7 @@
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/corners_value.hpp"
 #include "tessary/foundations/style_chain.hpp"
-#include "tessary/layout/sides_value.hpp"
+#include "tessary/layout_types/sides_value.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 #include "tessary/visualize/stroke.hpp"
 

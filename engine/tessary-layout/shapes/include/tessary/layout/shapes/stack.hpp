@@ -12,8 +12,8 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/fragment.hpp"
-#include "tessary/layout/layout_regions.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
 
 namespace tessary::layout::shapes {
 

@@ -11,12 +11,12 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
-#include "tessary/layout/alignment_fold.hpp"
-#include "tessary/layout/frame.hpp"
-#include "tessary/layout/point.hpp"
-#include "tessary/layout/region.hpp"
-#include "tessary/layout/size.hpp"
-#include "tessary/layout/transform.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/geometry/point.hpp"
+#include "tessary/layout_types/region.hpp"
+#include "tessary/geometry/size.hpp"
+#include "tessary/geometry/transform.hpp"
 
 namespace tessary::layout::shapes {
 

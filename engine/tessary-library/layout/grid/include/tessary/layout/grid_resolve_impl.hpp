@@ -15,16 +15,16 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/trace_errors.hpp"
-#include "tessary/eval/engine_spans.hpp"
+#include "tessary/foundations/engine_spans.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/func.hpp"
-#include "tessary/layout/alignment_fold.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/text/lang_dir.hpp"
-#include "tessary/text/stroke_resolve.hpp"
-#include "tessary/text/text_styles.hpp"
+#include "tessary/text_elements/stroke_resolve.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/bitset.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
@@ -902,7 +902,7 @@ diag::SourceResult<CellGrid> resolve(const fnd::Content& element, fnd::EngineCon
     auto timing = utils::timing_scope_if_enabled(K::timing, element.span().raw());
     Resolver<K> resolver(element, engine, styles);
     return diag::trace_errors(resolver.run(), [] { return diag::TraceEntry::call(diag::Text(K::trace)); },
-                              element.span(), eval::EngineSpans(engine));
+                              element.span(), foundations::EngineSpans(engine));
 }
 
 } // namespace tessary::layout::grid_resolve

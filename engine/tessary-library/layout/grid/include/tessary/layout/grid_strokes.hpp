@@ -8,8 +8,8 @@
 // fixed stroke, the same record for every such cell.
 #pragma once
 
-#include "tessary/layout/sides.hpp"
-#include "tessary/text/stroke_resolve.hpp"
+#include "tessary/geometry/sides.hpp"
+#include "tessary/text_elements/stroke_resolve.hpp"
 #include "tessary/utils/rc.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 #include "tessary/visualize/stroke.hpp"

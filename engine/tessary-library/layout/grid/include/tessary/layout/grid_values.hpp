@@ -8,9 +8,9 @@
 #include "tessary/foundations/per_cell.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/visualize/paint_field.hpp"
-#include "tessary/layout/sides_value.hpp"
-#include "tessary/layout/sizing.hpp"
-#include "tessary/layout/stroke_sides.hpp"
+#include "tessary/layout_types/sides_value.hpp"
+#include "tessary/layout_types/sizing.hpp"
+#include "tessary/visualize/stroke_sides.hpp"
 #include "tessary/utils/small_vec.hpp"
 
 #include <array>

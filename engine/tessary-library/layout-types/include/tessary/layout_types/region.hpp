@@ -1,0 +1,14 @@
+// region.hpp - Region: the space content is laid out into.
+#pragma once
+
+#include "tessary/foundations/axes.hpp"
+#include "tessary/geometry/size.hpp"
+
+namespace tessary::layout {
+
+struct Region {
+    Size size;                       // an axis may be infinite: unbounded
+    foundations::Axes<bool> expand;  // whether the result fills the size along each axis
+};
+
+} // namespace tessary::layout

@@ -1,0 +1,71 @@
+// glyph_run.hpp - GlyphRun: shaped text as a frame draws it.
+//
+// A run holds glyphs of one font at one size, placed one after another from the item's
+// position on the baseline; advances and offsets are in em of the run's size. Inline
+// layout and math layout make runs; the exporters draw them and map each glyph back to
+// the text it came from through its byte range within the run's text.
+#pragma once
+
+#include "tessary/foundations/str.hpp"
+#include "tessary/layout_types/frame.hpp"
+#include "tessary/geometry/length.hpp"
+#include "tessary/syntax/span.hpp"
+#include "tessary/text/font.hpp"
+#include "tessary/text/lang.hpp"
+#include "tessary/text/region.hpp"
+#include "tessary/visualize/fixed_stroke.hpp"
+#include "tessary/visualize/stroke.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessary::text {
+
+struct Glyph {
+    // The source the glyph's text came from, and the byte offset into that source's text.
+    syntax::Span span = syntax::Span::detached();
+    std::uint16_t span_offset = 0;
+    layout::Em advance_x;
+    layout::Em offset_x;
+    layout::Em advance_y;
+    layout::Em offset_y;
+    // The glyph's bytes within the run's text, start and end.
+    std::uint16_t text_start = 0;
+    std::uint16_t text_end = 0;
+    std::uint16_t glyph_index = 0;
+
+    friend bool operator==(const Glyph&, const Glyph&) = default;
+};
+
+struct GlyphRun {
+    Font font;
+    layout::AbsLength size;
+    visualize::Paint fill;
+    std::optional<visualize::FixedStroke> stroke;
+    Lang lang = Lang::english;
+    std::optional<Region> region;
+    foundations::Str text;
+    std::vector<Glyph> glyphs;
+};
+
+// The sum of the glyphs' horizontal advances at the run's size.
+[[nodiscard]] layout::AbsLength glyph_run_width(const GlyphRun& run) noexcept;
+
+void hash_glyph_run(platform::memo::SipHasher& hasher, const GlyphRun& run);
+// "Text(\"abc\")": the run's text, quoted.
+[[nodiscard]] std::string debug_glyph_run(const GlyphRun& run);
+
+} // namespace tessary::text
+
+namespace tessary::layout {
+
+template <>
+struct FrameItemPayload<text::GlyphRun> {
+    static constexpr FrameItemKind kind = FrameItemKind::Text;
+    static void hash(platform::memo::SipHasher& hasher, const text::GlyphRun& run) { text::hash_glyph_run(hasher, run); }
+    static void debug(std::string& out, const text::GlyphRun& run) { out += text::debug_glyph_run(run); }
+};
+
+} // namespace tessary::layout
