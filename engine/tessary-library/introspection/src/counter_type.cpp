@@ -157,7 +157,7 @@ fnd::CastSpec numbers_spec()
 {
     return fnd::cast_info_union({fnd::CastSpec::of_kind(fnd::ValueKind::Int), fnd::CastSpec::of_kind(fnd::ValueKind::Array)});
 }
-fnd::CastSpec any_spec() { return fnd::CastSpec::any_value(); }
+fnd::CastSpec counter_any_spec() { return fnd::CastSpec::any_value(); }
 
 constexpr fnd::ParamSpec self_only[] = {{"self", "", &counter_spec, nullptr, true, false, false, true, false}};
 
@@ -199,7 +199,7 @@ const fnd::FuncTable get_fn{"get", "Get", "Retrieves the value of the counter at
                             self_only, &numbers_spec, &get_impl, nullptr, true};
 const fnd::FuncTable display_fn{"display", "Display",
                                 "Displays the current value of the counter with a numbering and returns the result.",
-                                {}, display_params, &any_spec, &display_impl, nullptr, true};
+                                {}, display_params, &counter_any_spec, &display_impl, nullptr, true};
 const fnd::FuncTable at_fn{"at", "At", "Retrieves the value of the counter at the given selector's unique match.", {},
                            at_params, &numbers_spec, &at_impl, nullptr, true};
 const fnd::FuncTable final_fn{"final", "Final", "Retrieves the value of the counter at the end of the document.", {},
