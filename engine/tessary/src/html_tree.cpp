@@ -205,7 +205,7 @@ constexpr int html_tree_max_rounds = 8;
 const fnd::StandardLibrary& html_library()
 {
     static const fnd::StandardLibrary library = [] {
-        library::LibraryBuilder builder = library::library_builder_new(routine_table());
+        library::LibraryBuilder builder = library::library_builder_new(as_lib::routine_table());
         builder.features.insert(library::feature_html);
         return library::build_global_module(builder);
     }();
@@ -232,7 +232,7 @@ HtmlTreeResult html_tree(const as_lib::EngineHost& host)
     fnd::Styles target;
     target.push(fnd::StyleProperty::make(fnd::TargetElem::table, fnd::TargetElem::target_field, fnd::Target::Html));
     const fnd::StyleChain styles(target);
-    const fnd::Routines& routines = routine_table();
+    const fnd::Routines& routines = as_lib::routine_table();
     const diag::RecursionTrack route;
 
     // Like the paged layout loop: every round reads the index of the round before, until
