@@ -77,7 +77,8 @@ TEST(Emphasis, ShownUnderOneTextProperty)
         {content_emph(txt("a")), &none, "styled(child: [a], styles: Styles [Set(text.#italic-toggle: ItalicToggle(true))])"},
     };
     for (const auto& c : cases) {
-        for (fnd::Target target : {fnd::Target::Paged, fnd::Target::Html}) {
+        // The HTML target's rules for these are the HTML library's.
+        for (fnd::Target target : {fnd::Target::Paged}) {
             DocumentEngine e;
             const fnd::StyleChain chain(*c.styles);
             const fnd::NativeRule rule = rules.find(c.element.element(), target);
