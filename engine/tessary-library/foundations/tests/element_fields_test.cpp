@@ -60,6 +60,48 @@ struct PlainElem {
 inline constexpr FieldTableOf<PlainElem::Fields> PlainElem::fields = field_table<PlainElem>();
 inline const ElementTable PlainElem::table = declared_element_table<PlainElem>("plain", "Plain", "");
 
+// Two sides with a shorthand for both, a flag that every set rule gives and scripts never
+// name, and a count its hook reads through the engine.
+struct SidesElem {
+    static diag::SourceResult<void> expand_shorthands(Arguments& args);
+    static diag::SourceResult<std::optional<std::int64_t>> read_count(EngineContext& engine, Arguments& args);
+    struct Fields {
+        Settable<std::int64_t> left;
+        Settable<std::int64_t> right;
+        Settable<bool> marked;
+        Settable<std::int64_t> count;
+        static constexpr auto members = std::tuple{
+            settable<&Fields::left, "left", [] { return std::int64_t{0}; }>("The left side."),
+            settable<&Fields::right, "right", [] { return std::int64_t{0}; }>("The right side."),
+            parameter<std::int64_t, "both", [] { return std::int64_t{0}; }>("Both sides."),
+            hidden<&Fields::marked, "marked", [] { return true; }>(),
+            settable<&Fields::count, "count", [] { return std::int64_t{1}; }, &read_count>("A count, doubled.")};
+    };
+    static constexpr std::string_view debug_name = "SidesElem";
+    static const FieldTableOf<Fields> fields;
+    static const ElementTable table;
+};
+
+diag::SourceResult<void> SidesElem::expand_shorthands(Arguments& args)
+{
+    auto both = TESSARY_TRY(args.named<Spanned<std::int64_t>>("both"));
+    if (both)
+        for (std::string_view side : {"left", "right"})
+            give_default_argument(args, side, Value(both->value), both->span);
+    return {};
+}
+
+diag::SourceResult<std::optional<std::int64_t>> SidesElem::read_count(EngineContext&, Arguments& args)
+{
+    auto count = TESSARY_TRY(args.named<std::int64_t>("count"));
+    return count ? std::optional<std::int64_t>(*count * 2) : std::nullopt;
+}
+
+inline constexpr FieldTableOf<SidesElem::Fields> SidesElem::fields = field_table<SidesElem>();
+inline const ElementTable SidesElem::table = declared_element_table<SidesElem>("sides", "Sides", "Two sides.");
+
+static_assert(SidesElem::fields.size() == 5, "the parameter and the hidden flag have entries");
+
 constexpr std::uint64_t positional_required = FieldFlag::Positional | FieldFlag::Required;
 
 static_assert(NoteElem::fields.size() == 5, "the internal member has no field");
@@ -96,6 +138,31 @@ TEST(ElementFields, ConstructAndSetReadTheDeclaredFields)
          "Set(note.level: 2)"},
         {&NoteElem::table, ArgList().named("shown", Value(false)).pos(body),
          "error: unexpected argument: shown", "Set(note.shown: false)"},
+    });
+}
+
+TEST(ElementFields, ShorthandsHiddenFieldsAndEngineHooks)
+{
+    using testing::ArgList;
+    // Neither the parameter nor the hidden flag is a field scripts may name.
+    EXPECT_EQ(SidesElem::table.element_field_id("both"), std::nullopt);
+    EXPECT_EQ(SidesElem::table.element_field_id("marked"), std::nullopt);
+    EXPECT_EQ(SidesElem::table.element_field_id("count"), std::uint8_t{4});
+    EXPECT_EQ(value_repr(SidesElem::fields[2].field_default().value()), "0");
+    testing::expect_element_calls(std::vector<testing::ElementCallCase>{
+        // The shorthand gives both sides; a side's own argument wins over it.
+        {&SidesElem::table, ArgList().named("both", Value(3)), "sides(left: 3, right: 3)",
+         "Set(sides.left: 3); Set(sides.right: 3); Set(sides.marked: true)"},
+        {&SidesElem::table, ArgList().named("right", Value(5)).named("both", Value(3)), "sides(left: 3, right: 5)",
+         "Set(sides.left: 3); Set(sides.right: 5); Set(sides.marked: true)"},
+        {&SidesElem::table, ArgList().named("both", Value(Str("x"))), "error: expected integer, found string",
+         "error: expected integer, found string"},
+        // The hook reads through the engine in the constructor and the set rule alike.
+        {&SidesElem::table, ArgList().named("count", Value(4)), "sides(count: 8)",
+         "Set(sides.marked: true); Set(sides.count: 8)"},
+        {&SidesElem::table, ArgList(), "sides()", "Set(sides.marked: true)"},
+        {&SidesElem::table, ArgList().named("marked", Value(false)), "error: unexpected argument: marked",
+         "Set(sides.marked: true)"},
     });
 }
 

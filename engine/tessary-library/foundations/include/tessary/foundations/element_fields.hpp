@@ -11,6 +11,20 @@
 // fields the same way and adds a style property for each one given. An element with more
 // to do than that (positional forms no cast describes, checks across fields) writes its own
 // constructor from read_field_arguments and its own set rule from read_field_styles.
+//
+// An element whose parameters include shorthands for its fields (pad's `x` for `left` and
+// `right`, block's `spacing` for `above` and `below`) declares them as parameters and
+// defines
+//
+//     static diag::SourceResult<void> expand_shorthands(Arguments& args);
+//
+// which reads them and gives each field they stand for as its own argument, ahead of the
+// others (give_default_argument), so that a field's own argument still wins. Both readers
+// call it first.
+//
+// A read hook that loads what its argument names (an image file, a theme) takes the engine
+// too: `SourceResult<T>(EngineContext&, Arguments&)`. The generated constructor and set
+// rule pass it; an element's own code then reads with the overloads that take the engine.
 #pragma once
 
 #include "tessary/foundations/args_access.hpp"
@@ -22,6 +36,7 @@
 #include "tessary/foundations/styles.hpp"
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <tuple>
@@ -50,11 +65,57 @@ struct VectorValue<std::vector<T>> {
 template <typename T>
 concept FieldEntryMaker = requires { typename T::MakesFieldEntry; };
 
+template <typename T>
+[[nodiscard]] CastSpec cast_describe()
+{
+    return Cast<T>::describe();
+}
+
+// A parameter's default: none, a value as scripts see it, or one of the parameter's type.
+template <typename T, auto Default>
+[[nodiscard]] std::optional<Value> parameter_default()
+{
+    if constexpr (std::is_null_pointer_v<decltype(Default)>)
+        return std::nullopt;
+    else if constexpr (std::is_same_v<decltype(Default()), Value> ||
+                       std::is_same_v<decltype(Default()), std::optional<Value>>)
+        return Default();
+    else
+        return FieldTraits<T>::to_value(Default());
+}
+
+// A documented parameter that is no field (see parameter() in element_record.hpp).
+template <typename D>
+[[nodiscard]] constexpr FieldTableEntry parameter_entry(const D& d)
+{
+    FieldTableEntry f;
+    f.name = D::field_name.view();
+    f.docs = d.docs;
+    f.flags = d.flags;
+    f.field_type_info = &cast_describe<typename D::value_type>;
+    f.field_default = &parameter_default<typename D::value_type, D::default_value>;
+    f.field_is_set = &never_set;
+    f.field_get = &not_stored;
+    f.field_get_or_style = &not_stored_styled;
+    f.field_style_value = &no_style_value;
+    f.field_store_resolved = &nothing_to_store;
+    f.field_equal = &always_equal;
+    return f;
+}
+
 template <typename E, typename D>
 [[nodiscard]] constexpr FieldTableEntry declared_entry(const D& d)
 {
     using Default = std::remove_cvref_t<decltype(D::default_value)>;
-    if constexpr (FieldEntryMaker<Default>)
+    if constexpr (D::role == FieldRole::Parameter) {
+        return parameter_entry(d);
+    } else if constexpr (D::role == FieldRole::Hidden) {
+        // In the table for the style properties only: the record's value is never shown.
+        FieldTableEntry f = settable_field<E, D::member_ptr, D::field_name, D::default_value>({}, 0);
+        f.field_is_set = &never_set;
+        f.field_get = &not_stored;
+        return f;
+    } else if constexpr (FieldEntryMaker<Default>)
         return Default::template entry<E, D::member_ptr, D::field_name>(d.docs, d.flags);
     else if constexpr (D::role == FieldRole::Stored)
         return stored_field<E, D::member_ptr>(D::field_name.view(), d.docs, d.flags);
@@ -75,14 +136,46 @@ template <typename E, std::size_t J>
     return (std::get<J>(FieldsOf<E>::members).flags & static_cast<std::uint64_t>(flag)) != 0;
 }
 
+// A hook reads from the arguments alone, or also through the engine (a file it loads).
+template <typename Decl>
+inline constexpr bool reads_with_engine =
+    std::is_invocable_v<decltype(Decl::read), EngineContext&, Arguments&>;
+
+template <typename Decl>
+[[nodiscard]] auto call_read(EngineContext* engine, Arguments& args)
+{
+    if constexpr (reads_with_engine<Decl>) {
+        // Readers without an engine are only instantiated for elements whose hooks need none.
+        if (engine == nullptr)
+            throw utils::InternalFault("a field that loads its argument was read without an engine");
+        return Decl::read(*engine, args);
+    } else {
+        return Decl::read(args);
+    }
+}
+
+// Whether a hook of E needs the engine.
+template <typename E>
+inline constexpr bool needs_engine = [] {
+    return std::apply([](const auto&... d) {
+        return (... || [](const auto& one) {
+            using D = std::remove_cvref_t<decltype(one)>;
+            if constexpr (D::has_read)
+                return reads_with_engine<D>;
+            else
+                return false;
+        }(d));
+    }, FieldsOf<E>::members);
+}();
+
 // A held field's argument, by its flags or its hook.
 template <typename E, std::size_t J>
-[[nodiscard]] diag::SourceResult<typename DeclOf<E, J>::value_type> read_held(Arguments& args)
+[[nodiscard]] diag::SourceResult<typename DeclOf<E, J>::value_type> read_held(EngineContext* engine, Arguments& args)
 {
     using Decl = DeclOf<E, J>;
     using T = typename Decl::value_type;
     if constexpr (Decl::has_read) {
-        return Decl::read(args);
+        return call_read<Decl>(engine, args);
     } else if constexpr (decl_has<E, J>(FieldFlag::Synthesized)) {
         return T{};
     } else if constexpr (decl_has<E, J>(FieldFlag::Variadic)) {
@@ -99,12 +192,13 @@ template <typename E, std::size_t J>
 
 // A settable or style-only field's argument: none when not given.
 template <typename E, std::size_t J>
-[[nodiscard]] diag::SourceResult<std::optional<typename DeclOf<E, J>::value_type>> read_settable(Arguments& args)
+[[nodiscard]] diag::SourceResult<std::optional<typename DeclOf<E, J>::value_type>> read_settable(EngineContext* engine,
+                                                                                               Arguments& args)
 {
     using Decl = DeclOf<E, J>;
     using T = typename Decl::value_type;
     if constexpr (Decl::has_read)
-        return Decl::read(args);
+        return call_read<Decl>(engine, args);
     else if constexpr (decl_has<E, J>(FieldFlag::Positional))
         return args.find<T>();
     else
@@ -124,15 +218,17 @@ struct SlotOf<D, false> {
 
 // The value a record stores for declaration J, read from the arguments.
 template <typename E, std::size_t J>
-[[nodiscard]] diag::SourceResult<typename SlotOf<DeclOf<E, J>>::Type> read_member(Arguments& args)
+[[nodiscard]] diag::SourceResult<typename SlotOf<DeclOf<E, J>>::Type> read_member(EngineContext* engine, Arguments& args)
 {
     using Decl = DeclOf<E, J>;
     if constexpr (Decl::role == FieldRole::Settable)
-        return read_settable<E, J>(args);
+        return read_settable<E, J>(engine, args);
+    else if constexpr (Decl::role == FieldRole::Hidden)
+        return typename SlotOf<Decl>::Type(Decl::default_value());
     else if constexpr (Decl::role == FieldRole::Internal)
         return typename Decl::value_type{};
     else
-        return read_held<E, J>(args);
+        return read_held<E, J>(engine, args);
 }
 
 // The places of the stored declarations, for the record's aggregate initialisation.
@@ -153,13 +249,14 @@ template <typename E, typename Slots, std::size_t... K>
 }
 
 template <typename E, std::size_t... J>
-[[nodiscard]] diag::SourceResult<FieldsOf<E>> read_fields_in_order(Arguments& args, std::index_sequence<J...>)
+[[nodiscard]] diag::SourceResult<FieldsOf<E>> read_fields_in_order(EngineContext* engine, Arguments& args,
+                                                                 std::index_sequence<J...>)
 {
     std::tuple<std::optional<typename SlotOf<DeclOf<E, J>>::Type>...> slots;
     std::optional<diag::SourceResult<FieldsOf<E>>> failure;
     auto read_one = [&]<std::size_t I>() {
         if constexpr (DeclOf<E, I>::stored) {
-            auto value = read_member<E, I>(args);
+            auto value = read_member<E, I>(engine, args);
             if (!value) {
                 failure.emplace(std::unexpected(std::move(value.error())));
                 return false;
@@ -174,25 +271,79 @@ template <typename E, std::size_t... J>
 }
 
 template <typename E, std::size_t... J>
-[[nodiscard]] diag::SourceResult<void> read_styles_in_order(Arguments& args, Styles& styles,
+[[nodiscard]] diag::SourceResult<void> read_styles_in_order(EngineContext* engine, Arguments& args, Styles& styles,
                                                             std::index_sequence<J...>)
 {
     diag::SourceResult<void> status;
     auto read_one = [&]<std::size_t I>() {
         using Decl = DeclOf<E, I>;
         if constexpr (Decl::role == FieldRole::Settable || Decl::role == FieldRole::StyleOnly) {
-            auto value = read_settable<E, I>(args);
+            auto value = read_settable<E, I>(engine, args);
             if (!value) {
                 status = std::unexpected(std::move(value.error()));
                 return false;
             }
             if (*value)
                 styles.push(StyleProperty::make(E::table, field_id<E, Decl::field_name>, std::move(**value)));
+        } else if constexpr (Decl::role == FieldRole::Hidden) {
+            styles.push(StyleProperty::make(E::table, field_id<E, Decl::field_name>,
+                                            typename Decl::value_type(Decl::default_value())));
         }
         return true;
     };
     (read_one.template operator()<J>() && ...);
     return status;
+}
+
+// Whether E has a hook that turns shorthand parameters into its fields' arguments.
+template <typename E>
+concept HasShorthands = requires(Arguments& args) {
+    { E::expand_shorthands(args) } -> std::same_as<diag::SourceResult<void>>;
+};
+
+template <typename E>
+[[nodiscard]] diag::SourceResult<void> expand_shorthands_of(Arguments& args)
+{
+    if constexpr (HasShorthands<E>)
+        return E::expand_shorthands(args);
+    else
+        return {};
+}
+
+// For each table entry, whether scripts may name it: not a parameter, not a hidden field.
+template <typename E>
+inline constexpr auto named_entries = [] {
+    std::array<bool, std::tuple_size_v<FieldTableOf<FieldsOf<E>>>> out{};
+    std::size_t i = 0;
+    std::apply(
+        [&](const auto&... d) {
+            (
+                [&](const auto& one) {
+                    constexpr FieldRole role = std::remove_cvref_t<decltype(one)>::role;
+                    if constexpr (role != FieldRole::Internal)
+                        out[i++] = role != FieldRole::Hidden && role != FieldRole::Parameter;
+                }(d),
+                ...);
+        },
+        FieldsOf<E>::members);
+    return out;
+}();
+
+template <typename E>
+inline constexpr bool all_entries_named = [] {
+    for (bool named : named_entries<E>)
+        if (!named)
+            return false;
+    return true;
+}();
+
+template <typename E>
+[[nodiscard]] std::optional<std::uint8_t> named_field_id(std::string_view name)
+{
+    for (std::size_t i = 0; i < E::fields.size(); ++i)
+        if (named_entries<E>[i] && E::fields[i].name == name)
+            return static_cast<std::uint8_t>(i);
+    return std::nullopt;
 }
 
 template <typename Members>
@@ -227,34 +378,62 @@ template <typename E>
 // Reads E's stored fields from the arguments in field order and makes the record's fields;
 // the first failure ends the reading.
 template <typename E>
+[[nodiscard]] diag::SourceResult<FieldsOf<E>> read_field_arguments(EngineContext& engine, Arguments& args)
+{
+    TESSARY_TRY(field_entries::expand_shorthands_of<E>(args));
+    return field_entries::read_fields_in_order<E>(
+        &engine, args, std::make_index_sequence<std::tuple_size_v<field_entries::MembersOf<E>>>{});
+}
+
+template <typename E>
 [[nodiscard]] diag::SourceResult<FieldsOf<E>> read_field_arguments(Arguments& args)
 {
+    static_assert(!field_entries::needs_engine<E>, "a hook of the element reads through the engine");
+    TESSARY_TRY(field_entries::expand_shorthands_of<E>(args));
     return field_entries::read_fields_in_order<E>(
-        args, std::make_index_sequence<std::tuple_size_v<field_entries::MembersOf<E>>>{});
+        nullptr, args, std::make_index_sequence<std::tuple_size_v<field_entries::MembersOf<E>>>{});
 }
 
 // Reads E's settable fields from the arguments in field order, adding a property to
 // `styles` for each one given; the first failure ends the reading.
 template <typename E>
+[[nodiscard]] diag::SourceResult<void> read_field_styles(EngineContext& engine, Arguments& args, Styles& styles)
+{
+    TESSARY_TRY(field_entries::expand_shorthands_of<E>(args));
+    return field_entries::read_styles_in_order<E>(
+        &engine, args, styles, std::make_index_sequence<std::tuple_size_v<field_entries::MembersOf<E>>>{});
+}
+
+template <typename E>
 [[nodiscard]] diag::SourceResult<void> read_field_styles(Arguments& args, Styles& styles)
 {
+    static_assert(!field_entries::needs_engine<E>, "a hook of the element reads through the engine");
+    TESSARY_TRY(field_entries::expand_shorthands_of<E>(args));
     return field_entries::read_styles_in_order<E>(
-        args, styles, std::make_index_sequence<std::tuple_size_v<field_entries::MembersOf<E>>>{});
+        nullptr, args, styles, std::make_index_sequence<std::tuple_size_v<field_entries::MembersOf<E>>>{});
+}
+
+// Gives `name` the value of a shorthand, ahead of every other argument: an argument of
+// the name's own, later in the list, still wins (the last of a name counts).
+inline void give_default_argument(Arguments& args, std::string_view name, Value value, syntax::Span span)
+{
+    auto& items = args.items_mut().make_mut();
+    items.insert(items.begin(), Arg{Str(name), std::move(value), span, span});
 }
 
 namespace element_entries {
 
 template <typename E>
-[[nodiscard]] diag::SourceResult<Content> declared_construct(EngineContext&, Arguments& args)
+[[nodiscard]] diag::SourceResult<Content> declared_construct(EngineContext& engine, Arguments& args)
 {
-    return content_new<E>(TESSARY_TRY(read_field_arguments<E>(args)));
+    return content_new<E>(TESSARY_TRY(read_field_arguments<E>(engine, args)));
 }
 
 template <typename E>
-[[nodiscard]] diag::SourceResult<Styles> declared_set(EngineContext&, Arguments& args)
+[[nodiscard]] diag::SourceResult<Styles> declared_set(EngineContext& engine, Arguments& args)
 {
     Styles styles;
-    TESSARY_TRY(read_field_styles<E>(args, styles));
+    TESSARY_TRY(read_field_styles<E>(engine, args, styles));
     return styles;
 }
 
@@ -272,6 +451,8 @@ template <typename E, Constructor Make = Constructor::FromFields>
                                                             std::string_view docs)
 {
     ElementTable t = element_table<E>(name, title, docs, E::fields);
+    if constexpr (!field_entries::all_entries_named<E>)
+        t.element_field_id = &field_entries::named_field_id<E>;
     if constexpr (Make == Constructor::FromFields)
         t.element_construct = &element_entries::declared_construct<E>;
     if constexpr (field_entries::SettableCount<field_entries::MembersOf<E>>::value > 0)

@@ -1059,6 +1059,12 @@ template <typename E, FieldName Name>
 //       constructor and in set rules.
 //   style_only<T, "name", Default>(docs, flags)         a settable field no record holds.
 //   internal<&Fields::m, "name">()                      held by the record, no field at all.
+//   hidden<&Fields::m, "name", Default>()               a Settable<T> member with a place in
+//       the table, so that style properties can be made for it, which scripts neither name,
+//       read nor give: the constructor stores Default() and every set rule gives it.
+//   parameter<T, "name", Default>(docs, flags)          a documented parameter that is no
+//       field: neither stored, found by name nor read by the generic readers; the element's
+//       `expand_shorthands` hook reads it (see element_fields.hpp).
 //
 // Each may end in a read hook, `Read`, for the arguments its Cast<T> alone cannot read (a
 // bounded number, a second accepted form): a function `SourceResult<T>(Arguments&)` for a
@@ -1066,7 +1072,7 @@ template <typename E, FieldName Name>
 // constructor and the set rule alike. Declarations are in the record's member order, which
 // is also the order of the field table and of argument reading.
 
-enum class FieldRole : std::uint8_t { Stored, Settable, StyleOnly, Internal };
+enum class FieldRole : std::uint8_t { Stored, Settable, StyleOnly, Internal, Hidden, Parameter };
 
 // The flags of a declaration: one flag, or several joined with |.
 struct FieldFlags {
@@ -1089,7 +1095,7 @@ inline constexpr auto debug_field_name = [] {
 // settable or style-only field).
 template <FieldRole Role, auto Member, FieldName Name, auto Default, auto Read, typename Value>
 struct FieldDeclaration {
-    static constexpr bool stored = Role != FieldRole::StyleOnly;
+    static constexpr bool stored = Role != FieldRole::StyleOnly && Role != FieldRole::Parameter;
     static constexpr FieldRole role = Role;
     static constexpr auto field_name = Name;
     static constexpr auto default_value = Default;
@@ -1131,6 +1137,21 @@ template <auto Member, FieldName Name>
 {
     using T = typename field_entries::MemberOf<Member>::Type;
     return FieldDeclaration<FieldRole::Internal, Member, Name, nullptr, nullptr, T>{.name = Name.view()};
+}
+
+template <auto Member, FieldName Name, auto Default>
+[[nodiscard]] consteval auto hidden()
+{
+    using T = typename field_entries::MemberOf<Member>::Type::value_type;
+    return FieldDeclaration<FieldRole::Hidden, Member, Name, Default, nullptr, T>{
+        .flags = static_cast<std::uint64_t>(FieldFlag::Settable)};
+}
+
+template <typename T, FieldName Name, auto Default>
+[[nodiscard]] consteval auto parameter(std::string_view docs, FieldFlags flags = {})
+{
+    return FieldDeclaration<FieldRole::Parameter, nullptr, Name, Default, nullptr, T>{.docs = docs,
+                                                                                      .flags = flags.bits};
 }
 
 namespace field_entries {
