@@ -1,9 +1,12 @@
 // element_context.cpp - the context element's table.
 #include "tessary/foundations/element_context.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_function.hpp"
 
 namespace tessary::foundations {
+
+constexpr FieldTableOf<ContextElem::Fields> ContextElem::fields = field_table<ContextElem>();
 
 namespace {
 
@@ -15,7 +18,8 @@ bool equal(const Content& a, const Content& b)
 
 constexpr ElementTable element_context_make_table()
 {
-    ElementTable t = element_table<ContextElem>("context", "Context", "Executes a `context` block.", {});
+    ElementTable t =
+        declared_element_table<ContextElem, Constructor::Own>("context", "Context", "Executes a `context` block.");
     t.element_construct = &construct_refused;
     t.element_capability = &element_entries::only_marker<Locatable>;
     t.element_eq = &equal;

@@ -1,22 +1,19 @@
 // element_pdf_marker.cpp - the pdf-marker-tag element and its wrappers.
 #include "tessary/foundations/element_pdf_marker.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_function.hpp"
 
 namespace tessary::foundations {
 
-constinit const FieldTableEntry PdfMarkerTagElem::fields[] = {
-    stored_field<PdfMarkerTagElem, &PdfMarkerTagElem::Fields::body>("body", "The content to tag.",
-                                                                    FieldFlag::Positional | FieldFlag::Required),
-};
+constexpr FieldTableOf<PdfMarkerTagElem::Fields> PdfMarkerTagElem::fields = field_table<PdfMarkerTagElem>();
 
 namespace {
 
 constexpr ElementTable element_pdf_marker_make_table()
 {
-    ElementTable t = element_table<PdfMarkerTagElem>("pdf-marker-tag", "Pdf Marker Tag",
-                                                     "Marks content as a part of the tagged PDF structure.",
-                                                     PdfMarkerTagElem::fields);
+    ElementTable t = declared_element_table<PdfMarkerTagElem, Constructor::Own>(
+        "pdf-marker-tag", "Pdf Marker Tag", "Marks content as a part of the tagged PDF structure.");
     t.element_construct = &construct_refused;
     // Realization locates it and encloses its output in tags, which the tag tree reads.
     t.element_capability = &element_entries::only_marker<Taggable>;

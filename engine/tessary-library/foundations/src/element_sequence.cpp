@@ -5,22 +5,14 @@
 #include "tessary/foundations/array_list_cast.hpp"
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/content_repr.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/utils/immortal.hpp"
 
 namespace tessary::foundations {
 
-constinit const FieldTableEntry SequenceElem::fields[] = {
-    stored_field<SequenceElem, &SequenceElem::Fields::children>("children", "The elements.",
-                                                                FieldFlag::Positional | FieldFlag::Required),
-};
+constexpr FieldTableOf<SequenceElem::Fields> SequenceElem::fields = field_table<SequenceElem>();
 
 namespace {
-
-diag::SourceResult<Content> element_sequence_construct(EngineContext&, Arguments& args)
-{
-    std::vector<Content> children = TESSARY_TRY(args.expect<std::vector<Content>>("children"));
-    return content_new<SequenceElem>({std::move(children)});
-}
 
 // "Sequence [a, b]".
 void element_sequence_debug(const Content& content, std::string& out)
@@ -43,8 +35,7 @@ std::string repr(const Content& content)
 
 constexpr ElementTable element_sequence_make_table()
 {
-    ElementTable t = element_table<SequenceElem>("sequence", "Sequence", "A sequence of content.", SequenceElem::fields);
-    t.element_construct = &element_sequence_construct;
+    ElementTable t = declared_element_table<SequenceElem>("sequence", "Sequence", "A sequence of content.");
     t.element_debug = &element_sequence_debug;
     t.element_repr = &repr;
     return t;

@@ -1,14 +1,15 @@
 // element_space.cpp - the tables of the space and paragraph-break elements.
 #include "tessary/foundations/element_space.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/utils/immortal.hpp"
 
 namespace tessary::foundations {
 
-namespace {
+constexpr FieldTableOf<SpaceElem::Fields> SpaceElem::fields = field_table<SpaceElem>();
+constexpr FieldTableOf<ParbreakElem::Fields> ParbreakElem::fields = field_table<ParbreakElem>();
 
-diag::SourceResult<Content> construct_space(EngineContext&, Arguments&) { return content_new<SpaceElem>({}); }
-diag::SourceResult<Content> construct_parbreak(EngineContext&, Arguments&) { return content_new<ParbreakElem>({}); }
+namespace {
 
 // Labels pass over a space, and its plain text is one space character.
 const void* space_capability(CapabilityId id)
@@ -24,8 +25,7 @@ const void* space_capability(CapabilityId id)
 
 constexpr ElementTable make_space_table()
 {
-    ElementTable t = element_table<SpaceElem>("space", "Space", "A text space.", {});
-    t.element_construct = &construct_space;
+    ElementTable t = declared_element_table<SpaceElem>("space", "Space", "A text space.");
     t.element_capability = &space_capability;
     t.element_repr = &space_repr;
     return t;
@@ -33,11 +33,8 @@ constexpr ElementTable make_space_table()
 
 constexpr ElementTable make_parbreak_table()
 {
-    ElementTable t = element_table<ParbreakElem>(
-        "parbreak", "Paragraph Break",
-        "Ends the current paragraph; in markup, an empty line does the same.",
-        {});
-    t.element_construct = &construct_parbreak;
+    ElementTable t = declared_element_table<ParbreakElem>(
+        "parbreak", "Paragraph Break", "Ends the current paragraph; in markup, an empty line does the same.");
     t.element_capability = &element_entries::only_marker<LabelTransparent>;  // labels pass over it
     return t;
 }

@@ -4,26 +4,15 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/content_repr.hpp"
+#include "tessary/foundations/element_fields.hpp"
 
 namespace tessary::foundations {
 
-constinit const FieldTableEntry StyledElem::fields[] = {
-    stored_field<StyledElem, &StyledElem::Fields::child>("child", "The content.",
-                                                         FieldFlag::Positional | FieldFlag::Required),
-    stored_field<StyledElem, &StyledElem::Fields::styles>("styles", "The styles.",
-                                                          FieldFlag::Positional | FieldFlag::Required),
-};
+constexpr FieldTableOf<StyledElem::Fields> StyledElem::fields = field_table<StyledElem>();
 
 namespace {
 
 bool is_styled(const Content& c) noexcept { return c.is(StyledElem::table); }
-
-diag::SourceResult<Content> element_styled_construct(EngineContext&, Arguments& args)
-{
-    Content child = TESSARY_TRY(args.expect<Content>("child"));
-    Styles styles = TESSARY_TRY(args.expect<Styles>("styles"));
-    return content_new<StyledElem>({std::move(child), std::move(styles)});
-}
 
 // One "#entry" line per style entry, then the child.
 void element_styled_debug(const Content& content, std::string& out)
@@ -44,8 +33,7 @@ std::string element_styled_repr(const Content& content) { return "styled(child: 
 
 constexpr ElementTable element_styled_make_table()
 {
-    ElementTable t = element_table<StyledElem>("styled", "Styled", "Content alongside styles.", StyledElem::fields);
-    t.element_construct = &element_styled_construct;
+    ElementTable t = declared_element_table<StyledElem>("styled", "Styled", "Content alongside styles.");
     t.element_debug = &element_styled_debug;
     t.element_eq = &element_styled_equal;
     t.element_repr = &element_styled_repr;

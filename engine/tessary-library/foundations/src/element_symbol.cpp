@@ -4,13 +4,9 @@
 #include "text_field_entries.hpp"
 
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/element_fields.hpp"
 
 namespace tessary::foundations {
-
-constinit const FieldTableEntry SymbolElem::fields[] = {
-    stored_field<SymbolElem, &SymbolElem::Fields::text>("text", "The symbol's value.",
-                                                        FieldFlag::Positional | FieldFlag::Required),
-};
 
 namespace {
 
@@ -35,16 +31,21 @@ struct Cast<SymbolText> {
 
 namespace {
 
-diag::SourceResult<Content> element_symbol_construct(EngineContext&, Arguments& args)
+} // namespace
+
+diag::SourceResult<Str> SymbolElem::read_text(Arguments& args)
 {
     SymbolText text = TESSARY_TRY(args.expect<SymbolText>("text"));
-    return content_symbol(std::move(text.text));
+    return std::move(text.text);
 }
+
+constexpr FieldTableOf<SymbolElem::Fields> SymbolElem::fields = field_table<SymbolElem>();
+
+namespace {
 
 constexpr ElementTable element_symbol_make_table()
 {
-    ElementTable t = element_table<SymbolElem>("symbol", "Symbol", "A single character.", SymbolElem::fields);
-    t.element_construct = &element_symbol_construct;
+    ElementTable t = declared_element_table<SymbolElem>("symbol", "Symbol", "A single character.");
     t.element_capability = &detail::plain_text_source<SymbolElem>;
     t.element_repr = &detail::bracketed_text<SymbolElem>;
     return t;

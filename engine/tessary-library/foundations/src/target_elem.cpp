@@ -4,48 +4,23 @@
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/context_info.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
 
 namespace tessary::foundations {
 
-namespace {
-
-Target default_target() { return Target::Paged; }
-
-} // namespace
-
-constexpr FieldTableEntry TargetElem::fields[] = {
-    settable_field<TargetElem, &TargetElem::Fields::target, "target", &default_target>("The compilation target."),
-};
+constexpr FieldTableOf<TargetElem::Fields> TargetElem::fields = field_table<TargetElem>();
 constexpr std::uint8_t TargetElem::target_field = field_id<TargetElem, "target">;
 
 namespace {
 
-diag::SourceResult<Content> target_construct(EngineContext&, Arguments& args)
-{
-    auto target = TESSARY_TRY(args.named<Target>("target"));
-    return content_new<TargetElem>(TargetElem::Fields{target});
-}
-
-diag::SourceResult<Styles> target_set(EngineContext&, Arguments& args)
-{
-    auto target = TESSARY_TRY(args.named<Target>("target"));
-    Styles styles;
-    if (target)
-        styles.push(StyleProperty::make(TargetElem::table, TargetElem::target_field, *target));
-    return styles;
-}
-
 constexpr ElementTable target_make_table()
 {
-    ElementTable t = element_table<TargetElem>(
+    ElementTable t = declared_element_table<TargetElem>(
         "target", "Target",
         "This element exists solely to host the `target` style chain field.\n"
-        "It is never constructed and not visible to users.",
-        TargetElem::fields);
-    t.element_construct = &target_construct;
-    t.element_set = &target_set;
+        "It is never constructed and not visible to users.");
     return t;
 }
 

@@ -12,9 +12,10 @@ namespace tessary::foundations {
 struct ContextElem {
     struct Fields {
         Func func;  // internal: the element registers no fields
-        static constexpr auto members = std::tuple{FieldMember{"func", &Fields::func}};
+        static constexpr auto members = std::tuple{internal<&Fields::func, "func">()};
     };
     static constexpr std::string_view debug_name = "ContextElem";
+    static const FieldTableOf<Fields> fields;
     static const ElementTable table;
 };
 

@@ -45,10 +45,10 @@ struct PdfMarkerTagElem {
         Content body;
         PdfMarkerKind kind;  // internal: not in the field table
         static constexpr auto members =
-            std::tuple{FieldMember{"body", &Fields::body}, FieldMember{"kind", &Fields::kind}};
+            std::tuple{field<&Fields::body, "body">("The content to tag.", FieldFlag::Positional | FieldFlag::Required), internal<&Fields::kind, "kind">()};
     };
     static constexpr std::string_view debug_name = "PdfMarkerTag";
-    static const FieldTableEntry fields[];
+    static const FieldTableOf<Fields> fields;
     static const ElementTable table;
 };
 

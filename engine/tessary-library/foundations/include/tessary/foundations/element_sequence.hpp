@@ -11,10 +11,10 @@ namespace tessary::foundations {
 struct SequenceElem {
     struct Fields {
         std::vector<Content> children;  // each child holds one reference
-        static constexpr auto members = std::tuple{FieldMember{"children", &Fields::children}};
+        static constexpr auto members = std::tuple{field<&Fields::children, "children">("The elements.", FieldFlag::Positional | FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "Sequence";
-    static const FieldTableEntry fields[];
+    static const FieldTableOf<Fields> fields;
     static const ElementTable table;
 };
 

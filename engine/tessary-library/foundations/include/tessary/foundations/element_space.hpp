@@ -13,6 +13,7 @@ struct SpaceElem {
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "Space";
+    static const FieldTableOf<Fields> fields;
     static const ElementTable table;
 };
 
@@ -21,6 +22,7 @@ struct ParbreakElem {
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "Parbreak";
+    static const FieldTableOf<Fields> fields;
     static const ElementTable table;
 };
 

@@ -15,11 +15,11 @@ struct StyledElem {
     struct Fields {
         Content child;
         Styles styles;  // the latest attachment first
-        static constexpr auto members = std::tuple{FieldMember{"child", &Fields::child},
-                                                   FieldMember{"styles", &Fields::styles}};
+        static constexpr auto members = std::tuple{field<&Fields::child, "child">("The content.", FieldFlag::Positional | FieldFlag::Required),
+                                                   field<&Fields::styles, "styles">("The styles.", FieldFlag::Positional | FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "Styled";
-    static const FieldTableEntry fields[];
+    static const FieldTableOf<Fields> fields;
     static const ElementTable table;
 };
 

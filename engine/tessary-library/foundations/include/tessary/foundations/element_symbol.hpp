@@ -8,12 +8,15 @@
 namespace tessary::foundations {
 
 struct SymbolElem {
+    // The text: a string, or a symbol standing for its current text.
+    static diag::SourceResult<Str> read_text(Arguments& args);
     struct Fields {
         Str text;
-        static constexpr auto members = std::tuple{FieldMember{"text", &Fields::text}};
+        static constexpr auto members =
+            std::tuple{field<&Fields::text, "text", &read_text>("The symbol's value.", FieldFlag::Positional | FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "SymbolElem";
-    static const FieldTableEntry fields[];
+    static const FieldTableOf<Fields> fields;
     static const ElementTable table;
 };
 

@@ -49,10 +49,11 @@ struct TargetElem {
     struct Fields {
         Settable<Target> target;  // unset until given or resolved from the styles
 
-        static constexpr auto members = std::tuple{FieldMember<Fields, Settable<Target>>{"target", &Fields::target}};
+        static constexpr auto members = std::tuple{
+            settable<&Fields::target, "target", [] { return Target::Paged; }>("The compilation target.")};
     };
     static constexpr std::string_view debug_name = "TargetElem";
-    static const FieldTableEntry fields[];
+    static const FieldTableOf<Fields> fields;
     // The id of `target`, from the table.
     static const std::uint8_t target_field;
     static const ElementTable table;
