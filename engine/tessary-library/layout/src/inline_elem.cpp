@@ -1,6 +1,7 @@
 // inline_elem.cpp - the inline element's table: no fields, and no construction by scripts.
 #include "tessary/layout/inline_elem.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_function.hpp"
 
 #include "record_equal.hpp"
@@ -9,12 +10,14 @@ namespace tessary::layout {
 
 namespace fnd = tessary::foundations;
 
+constexpr fnd::FieldTableOf<InlineElem::Fields> InlineElem::fields = fnd::field_table<InlineElem>();
+
 namespace {
 
 constexpr fnd::ElementTable inline_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<InlineElem>(
-        "inline", "Inline", "Inline content that the layout lays out with a callback.", {});
+    fnd::ElementTable t = fnd::declared_element_table<InlineElem, fnd::Constructor::Own>(
+        "inline", "Inline", "Inline content that the layout lays out with a callback.");
     t.element_construct = &fnd::construct_refused;
     t.element_eq = &record_members_equal<InlineElem>;  // the callback is not a field
     return t;

@@ -15,6 +15,8 @@ namespace fnd = tessary::foundations;
 
 constexpr fnd::FieldTableOf<PagebreakElem::Fields> PagebreakElem::fields = fnd::field_table<PagebreakElem>();
 
+constexpr fnd::FieldTableOf<FlushElem::Fields> FlushElem::fields = fnd::field_table<FlushElem>();
+
 static_assert(fnd::field_id<PagebreakElem, "weak"> == PagebreakElem::weak_field);
 static_assert(fnd::field_id<PagebreakElem, "to"> == PagebreakElem::to_field);
 
@@ -28,20 +30,12 @@ constexpr fnd::ElementTable pagebreak_make_table()
     return t;
 }
 
-diag::SourceResult<fnd::Content> construct_flush(fnd::EngineContext&, fnd::Arguments&) { return content_flush(); }
-
-constexpr fnd::ElementTable make_flush_table()
-{
-    fnd::ElementTable t = fnd::element_table<FlushElem>(
-        "flush", "Flush", "Asks the layout to place pending floating elements before continuing.", {});
-    t.element_construct = &construct_flush;
-    return t;
-}
 
 } // namespace
 
 constinit const fnd::ElementTable PagebreakElem::table = pagebreak_make_table();
-constinit const fnd::ElementTable FlushElem::table = make_flush_table();
+constinit const fnd::ElementTable FlushElem::table = fnd::declared_element_table<FlushElem>(
+    "flush", "Flush", "Asks the layout to place pending floating elements before continuing.");
 
 fnd::Content shared_weak_pagebreak()
 {

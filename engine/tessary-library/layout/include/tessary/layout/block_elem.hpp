@@ -50,6 +50,8 @@ struct BlockBody {
 };
 
 struct BlockElem {
+    // `spacing` stands for `above` and `below`.
+    static diag::SourceResult<void> expand_shorthands(foundations::Arguments& args);
     struct Fields {
         foundations::Settable<foundations::Smart<Rel>> width;
         foundations::Settable<Sizing> height;
@@ -65,16 +67,38 @@ struct BlockElem {
         foundations::Settable<bool> sticky;
         foundations::Settable<std::optional<BlockBody>> body;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"width", &Fields::width},   foundations::FieldMember{"height", &Fields::height},
-            foundations::FieldMember{"breakable", &Fields::breakable}, foundations::FieldMember{"fill", &Fields::fill},
-            foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"radius", &Fields::radius}, foundations::FieldMember{"inset", &Fields::inset},
-            foundations::FieldMember{"outset", &Fields::outset}, foundations::FieldMember{"above", &Fields::above},
-            foundations::FieldMember{"below", &Fields::below},   foundations::FieldMember{"clip", &Fields::clip},
-            foundations::FieldMember{"sticky", &Fields::sticky}, foundations::FieldMember{"body", &Fields::body}};
+            foundations::settable<&Fields::width, "width", [] { return foundations::Smart<Rel>{}; }>(
+                "The block's width."),
+            foundations::settable<&Fields::height, "height", [] { return Sizing{SizingAuto{}}; }>(
+                "The block's height."),
+            foundations::settable<&Fields::breakable, "breakable", []() -> bool { return true; }>(
+                "Whether the block can be broken and continue on the next page."),
+            foundations::settable<&Fields::fill, "fill", [] { return std::optional<visualize::Paint>{}; }>(
+                "The block's background color."),
+            foundations::settable<&Fields::stroke, "stroke", [] { return StrokeSides{}; }>(
+                "How to stroke the block's sides."),
+            foundations::settable<&Fields::radius, "radius", [] { return foundations::CornerRadii{}; }>(
+                "How much to round the block's corners."),
+            foundations::settable<&Fields::inset, "inset", [] { return RelSides{}; }>(
+                "How much to pad the block's content."),
+            foundations::settable<&Fields::outset, "outset", [] { return RelSides{}; }>(
+                "How much to expand the block's size without affecting the layout."),
+            foundations::parameter<Spacing, "spacing",
+                                   [] { return Spacing{Rel{Ratio{}, Length{AbsLength(), Em(1.2)}}}; }>(
+                "The spacing around the block: a shorthand for `above` and `below`."),
+            foundations::settable<&Fields::above, "above", [] { return foundations::Smart<Spacing>{}; }>(
+                "The spacing between this block and its predecessor."),
+            foundations::settable<&Fields::below, "below", [] { return foundations::Smart<Spacing>{}; }>(
+                "The spacing between this block and its successor."),
+            foundations::settable<&Fields::clip, "clip", []() -> bool { return false; }>(
+                "Whether to clip the content inside the block."),
+            foundations::settable<&Fields::sticky, "sticky", []() -> bool { return false; }>(
+                "Whether this block must stick to the following one, with no break in between."),
+            foundations::settable<&Fields::body, "body", [] { return std::optional<BlockBody>{}; }>(
+                "The contents of the block.", foundations::FieldFlag::Positional)};
     };
     static constexpr std::string_view debug_name = "BlockElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -29,15 +29,28 @@ struct BoxElem {
         foundations::Settable<bool> clip;
         foundations::Settable<foundations::ContentOrNone> body;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"width", &Fields::width},   foundations::FieldMember{"height", &Fields::height},
-            foundations::FieldMember{"baseline", &Fields::baseline}, foundations::FieldMember{"fill", &Fields::fill},
-            foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"radius", &Fields::radius}, foundations::FieldMember{"inset", &Fields::inset},
-            foundations::FieldMember{"outset", &Fields::outset}, foundations::FieldMember{"clip", &Fields::clip},
-            foundations::FieldMember{"body", &Fields::body}};
+            foundations::settable<&Fields::width, "width", [] { return Sizing{SizingAuto{}}; }>("The width of the box."),
+            foundations::settable<&Fields::height, "height", [] { return foundations::Smart<Rel>{}; }>(
+                "The height of the box."),
+            foundations::settable<&Fields::baseline, "baseline", [] { return Rel{}; }>(
+                "An amount to shift the box's baseline by."),
+            foundations::settable<&Fields::fill, "fill", [] { return std::optional<visualize::Paint>{}; }>(
+                "The box's background color."),
+            foundations::settable<&Fields::stroke, "stroke", [] { return StrokeSides{}; }>(
+                "How to stroke the box's sides."),
+            foundations::settable<&Fields::radius, "radius", [] { return foundations::CornerRadii{}; }>(
+                "How much to round the box's corners."),
+            foundations::settable<&Fields::inset, "inset", [] { return RelSides{}; }>(
+                "How much to pad the box's content."),
+            foundations::settable<&Fields::outset, "outset", [] { return RelSides{}; }>(
+                "How much to expand the box's size without affecting the layout."),
+            foundations::settable<&Fields::clip, "clip", []() -> bool { return false; }>(
+                "Whether to clip the content inside the box."),
+            foundations::settable<&Fields::body, "body", [] { return foundations::ContentOrNone{}; }>(
+                "The contents of the box.", foundations::FieldFlag::Positional)};
     };
     static constexpr std::string_view debug_name = "BoxElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -22,6 +22,8 @@ struct ColbreakElem {
 };
 
 struct PadElem {
+    // `rest` (or the positional value), `x` and `y` stand for the sides they cover.
+    static diag::SourceResult<void> expand_shorthands(foundations::Arguments& args);
     struct Fields {
         foundations::Settable<Rel> left;
         foundations::Settable<Rel> top;
@@ -29,12 +31,23 @@ struct PadElem {
         foundations::Settable<Rel> bottom;
         foundations::Content body;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"left", &Fields::left}, foundations::FieldMember{"top", &Fields::top},
-            foundations::FieldMember{"right", &Fields::right}, foundations::FieldMember{"bottom", &Fields::bottom},
-            foundations::FieldMember{"body", &Fields::body}};
+            foundations::settable<&Fields::left, "left", []() -> Rel { return Rel{}; }>("The padding at the left side."),
+            foundations::settable<&Fields::top, "top", []() -> Rel { return Rel{}; }>("The padding at the top side."),
+            foundations::settable<&Fields::right, "right", []() -> Rel { return Rel{}; }>(
+                "The padding at the right side."),
+            foundations::settable<&Fields::bottom, "bottom", []() -> Rel { return Rel{}; }>(
+                "The padding at the bottom side."),
+            foundations::parameter<Rel, "x", []() -> Rel { return Rel{}; }>(
+                "A shorthand to set `left` and `right` to the same value."),
+            foundations::parameter<Rel, "y", []() -> Rel { return Rel{}; }>(
+                "A shorthand to set `top` and `bottom` to the same value."),
+            foundations::parameter<Rel, "rest", []() -> Rel { return Rel{}; }>(
+                "A shorthand to set all four sides to the same value."),
+            foundations::field<&Fields::body, "body">(
+                "The content to pad at the sides.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "PadElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -21,9 +21,10 @@ struct InlineCallback {
 struct InlineElem {
     struct Fields {
         InlineCallback body;  // not a field of the table: scripts never see it
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{foundations::internal<&Fields::body, "body">()};
     };
     static constexpr std::string_view debug_name = "InlineElem";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -8,8 +8,10 @@
 #include "tessary/foundations/cast.hpp"
 #include "tessary/foundations/content_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/element_sequence.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/layout/margin.hpp"
+#include "tessary/layout/paper.hpp"
 #include "tessary/visualize/paint_field.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
 
@@ -35,9 +37,57 @@ using SmartContent = foundations::Smart<foundations::ContentOrNone>;
 // The page's fill: auto (none in PDF output), none (transparent), or a paint.
 using PageFill = foundations::Smart<std::optional<visualize::Paint>>;
 
+// A length of `mm` millimetres (360 raw units each).
+[[nodiscard]] constexpr Length page_length_mm(double mm) noexcept
+{
+    return Length{AbsLength::raw(mm * 360.0), Em()};
+}
+
 struct PageElem {
+    // `paper`, by name or as the first positional paper name, stands for `width` and
+    // `height`; those given by name win over the paper's.
+    static diag::SourceResult<void> expand_shorthands(foundations::Arguments& args);
+    // The column count is a positive number at most max_columns; this reads it.
+    static diag::SourceResult<std::optional<std::int64_t>> read_columns(foundations::Arguments& args);
     struct Fields {
-        static constexpr auto members = std::tuple<>{};
+        static constexpr auto members = std::tuple{
+            foundations::parameter<Paper, "paper", [] { return foundations::Value(foundations::Str("a4")); }>(
+                "A standard paper size to set width and height."),
+            foundations::style_only<PageExtent, "width", [] { return PageExtent{page_length_mm(210.0)}; }>(
+                "The width of the page."),
+            foundations::style_only<PageExtent, "height", [] { return PageExtent{page_length_mm(297.0)}; }>(
+                "The height of the page."),
+            foundations::style_only<bool, "flipped", []() -> bool { return false; }>(
+                "Whether the page is flipped into landscape orientation."),
+            foundations::style_only<Margin, "margin", &margin_default>("The page's margins."),
+            foundations::style_only<foundations::Smart<PageBinding>, "binding",
+                                    [] { return foundations::Smart<PageBinding>{}; }>(
+                "On which side the pages will be bound: `inside` and `outside` margins fall according to it."),
+            foundations::style_only<std::int64_t, "columns", [] { return std::int64_t{1}; }, &read_columns>(
+                "How many columns the page has."),
+            foundations::style_only<PageFill, "fill", [] { return PageFill{}; }>("The page's background fill."),
+            foundations::style_only<model::NumberingSetting, "numbering", [] { return model::NumberingSetting{}; }>(
+                "How to number the pages."),
+            foundations::style_only<SmartContent, "supplement", [] { return SmartContent{}; }>(
+                "The supplement for page references."),
+            foundations::style_only<PageNumberAlign, "number-align",
+                                    [] { return PageNumberAlign{Alignment::both(HAlignment::Center, VAlignment::Bottom)}; }>(
+                "The alignment of the page numbering."),
+            foundations::style_only<SmartContent, "header", [] { return SmartContent{}; }>(
+                "The page's header: fills the top margin."),
+            foundations::style_only<Rel, "header-ascent", [] { return Rel{Ratio{0.3}, Length{}}; }>(
+                "How far the header is raised into the top margin."),
+            foundations::style_only<SmartContent, "footer", [] { return SmartContent{}; }>(
+                "The page's footer: fills the bottom margin."),
+            foundations::style_only<Rel, "footer-descent", [] { return Rel{Ratio{0.3}, Length{}}; }>(
+                "How far the footer is lowered into the bottom margin."),
+            foundations::style_only<foundations::ContentOrNone, "background", [] { return foundations::ContentOrNone{}; }>(
+                "Content in the page's background."),
+            foundations::style_only<foundations::ContentOrNone, "foreground", [] { return foundations::ContentOrNone{}; }>(
+                "Content in the page's foreground."),
+            foundations::parameter<foundations::Content, "body",
+                                   [] { return foundations::Value(foundations::content_empty()); }>(
+                "The contents of the page(s).", foundations::FieldFlag::Positional)};
     };
     static constexpr std::string_view debug_name = "PageElem";
     static constexpr std::uint8_t width_field = 1;
@@ -45,7 +95,7 @@ struct PageElem {
     static constexpr std::uint8_t flipped_field = 3;
     static constexpr std::uint8_t margin_field = 4;
     static constexpr std::uint8_t columns_field = 6;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -42,6 +42,7 @@ struct FlushElem {
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "FlushElem";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -22,17 +22,35 @@ struct ScaleAmount {
     friend bool operator==(const ScaleAmount&, const ScaleAmount&) = default;
 };
 
+// The fields that rotate, skew and scale end with: the origin, reflow and the body.
+template <typename F>
+[[nodiscard]] consteval auto transform_tail(std::string_view body_docs)
+{
+    return std::tuple{
+        foundations::settable<&F::origin, "origin",
+                              [] { return Alignment::both(HAlignment::Center, VAlignment::Horizon); }>(
+            "The origin of the transformation."),
+        foundations::settable<&F::reflow, "reflow", []() -> bool { return false; }>(
+            "Whether the transformation affects the layout."),
+        foundations::field<&F::body, "body">(body_docs,
+                                             foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
+}
+
 struct MoveElem {
     struct Fields {
         foundations::Settable<Rel> dx;
         foundations::Settable<Rel> dy;
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"dx", &Fields::dx},
-                                                   foundations::FieldMember{"dy", &Fields::dy},
-                                                   foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::dx, "dx", []() -> Rel { return Rel{}; }>(
+                "The horizontal displacement of the content."),
+            foundations::settable<&Fields::dy, "dy", []() -> Rel { return Rel{}; }>(
+                "The vertical displacement of the content."),
+            foundations::field<&Fields::body, "body">(
+                "The content to move.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "MoveElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -42,12 +60,15 @@ struct RotateElem {
         foundations::Settable<Alignment> origin;
         foundations::Settable<bool> reflow;
         foundations::Content body;
-        static constexpr auto members = std::tuple{
-            foundations::FieldMember{"angle", &Fields::angle}, foundations::FieldMember{"origin", &Fields::origin},
-            foundations::FieldMember{"reflow", &Fields::reflow}, foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple_cat(
+            std::tuple{
+                foundations::settable<&Fields::angle, "angle", [] { return Angle{}; }>(
+                    "The amount of rotation.", foundations::FieldFlag::Positional),
+            },
+            transform_tail<Fields>("The content to rotate."));
     };
     static constexpr std::string_view debug_name = "RotateElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -58,42 +79,54 @@ struct SkewElem {
         foundations::Settable<Alignment> origin;
         foundations::Settable<bool> reflow;
         foundations::Content body;
-        static constexpr auto members = std::tuple{
-            foundations::FieldMember{"ax", &Fields::ax}, foundations::FieldMember{"ay", &Fields::ay},
-            foundations::FieldMember{"origin", &Fields::origin}, foundations::FieldMember{"reflow", &Fields::reflow},
-            foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple_cat(
+            std::tuple{
+                foundations::settable<&Fields::ax, "ax", [] { return Angle{}; }>("The horizontal skewing angle."),
+                foundations::settable<&Fields::ay, "ay", [] { return Angle{}; }>("The vertical skewing angle."),
+            },
+            transform_tail<Fields>("The content to skew."));
     };
     static constexpr std::string_view debug_name = "SkewElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct ScaleElem {
+    // The positional factor fills whichever axis is not named.
+    static diag::SourceResult<void> expand_shorthands(foundations::Arguments& args);
     struct Fields {
         foundations::Settable<ScaleAmount> x;
         foundations::Settable<ScaleAmount> y;
         foundations::Settable<Alignment> origin;
         foundations::Settable<bool> reflow;
         foundations::Content body;
-        static constexpr auto members = std::tuple{
-            foundations::FieldMember{"x", &Fields::x}, foundations::FieldMember{"y", &Fields::y},
-            foundations::FieldMember{"origin", &Fields::origin}, foundations::FieldMember{"reflow", &Fields::reflow},
-            foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple_cat(
+            std::tuple{
+                foundations::parameter<ScaleAmount, "factor", [] { return ScaleAmount{Ratio{1.0}}; }>(
+                    "The scaling factor for both axes, as a positional argument.", foundations::FieldFlag::Positional),
+                foundations::settable<&Fields::x, "x", [] { return ScaleAmount{Ratio{1.0}}; }>(
+                    "The horizontal scaling factor."),
+                foundations::settable<&Fields::y, "y", [] { return ScaleAmount{Ratio{1.0}}; }>(
+                    "The vertical scaling factor."),
+            },
+            transform_tail<Fields>("The content to scale."));
     };
     static constexpr std::string_view debug_name = "ScaleElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct HideElem {
     struct Fields {
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::body, "body">(
+                "The content to hide.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "HideElem";
     // The style-only flag that hides the content it styles (a bool); no field of the table.
     static constexpr std::uint8_t hidden_field = 1;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

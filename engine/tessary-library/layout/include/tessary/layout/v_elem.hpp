@@ -13,14 +13,18 @@ struct VElem {
         Spacing amount;
         foundations::Settable<bool> weak;
         foundations::Settable<bool> attach;  // no field name: the engine sets it
-        static constexpr auto members = std::tuple{foundations::FieldMember{"amount", &Fields::amount},
-                                                   foundations::FieldMember{"weak", &Fields::weak},
-                                                   foundations::FieldMember{"attach", &Fields::attach}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::amount, "amount">(
+                "How much spacing to insert.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::weak, "weak", []() -> bool { return false; }>(
+                "Whether the spacing collapses at the start or end of a flow and next to other weak spacing."),
+            // Every set rule of v gives it, so that none is empty.
+            foundations::hidden<&Fields::attach, "attach", []() -> bool { return false; }>()};
     };
     static constexpr std::string_view debug_name = "VElem";
     static constexpr std::uint8_t weak_field = 1;
     static constexpr std::uint8_t attach_field = 2;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
