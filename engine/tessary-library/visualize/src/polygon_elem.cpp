@@ -1,12 +1,11 @@
-// polygon_elem.cpp - the polygon's table, constructor, set entry and regular polygons.
+// polygon_elem.cpp - the polygon's table and regular polygons.
 #include "tessary/visualize/polygon_elem.hpp"
 
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/foundations/scope.hpp"
 #include "tessary/geometry/regular_polygon.hpp"
-
-#include "shape_defaults.hpp"
 
 #include <compare>
 
@@ -14,39 +13,9 @@ namespace tessary::visualize {
 
 namespace fnd = tessary::foundations;
 
-constexpr fnd::FieldTableEntry PolygonElem::fields[] = {
-    fnd::settable_field<PolygonElem, &Fields::fill, "fill", &shape_defaults::no_fill>(
-        "How to fill the polygon.\n\nWhen setting a fill, the default stroke disappears. To create a rectangle with "
-        "both fill and stroke, you have to configure both."),
-    fnd::settable_field<PolygonElem, &Fields::fill_rule, "fill-rule", &shape_defaults::non_zero>(
-        "The drawing rule used to fill the polygon.\n\nSee the [curve documentation]($curve.fill-rule) for an "
-        "example."),
-    fnd::settable_field<PolygonElem, &Fields::stroke, "stroke", &shape_defaults::auto_stroke>(
-        "How to [stroke] the polygon.\n\nCan be set to `{none}` to disable the stroke or to `{auto}` for a stroke of "
-        "`{1pt}` black if and only if no fill is given."),
-    fnd::stored_field<PolygonElem, &Fields::vertices>(
-        "vertices",
-        "The vertices of the polygon. Each point is specified as an array of two\n[relative lengths]($relative).",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<PolygonElem::Fields> PolygonElem::fields = fnd::field_table<PolygonElem>();
 
 namespace {
-
-diag::SourceResult<fnd::Content> polygon_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    shape_defaults::Outline o = TESSARY_TRY(shape_defaults::read_outline(args));
-    auto vertices = TESSARY_TRY(args.all<layout::RelPoint>());
-    return fnd::content_new<PolygonElem>(
-        {std::move(o.fill), o.fill_rule, std::move(o.stroke), std::move(vertices)});
-}
-
-diag::SourceResult<fnd::Styles> polygon_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    shape_defaults::Outline o = TESSARY_TRY(shape_defaults::read_outline(args));
-    fnd::Styles styles;
-    shape_defaults::push_outline<PolygonElem>(styles, std::move(o));
-    return styles;
-}
 
 fnd::Scope polygon_scope()
 {
@@ -57,12 +26,9 @@ fnd::Scope polygon_scope()
 
 constexpr fnd::ElementTable polygon_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<PolygonElem>(
+    fnd::ElementTable t = fnd::declared_element_table<PolygonElem>(
         "polygon", "Polygon", "A closed polygon.\n\nThe polygon is defined by its corner points and is closed "
-                              "automatically.",
-        PolygonElem::fields);
-    t.element_construct = &polygon_construct;
-    t.element_set = &polygon_set;
+                              "automatically.");
     t.element_scope = &polygon_scope;
     return t;
 }

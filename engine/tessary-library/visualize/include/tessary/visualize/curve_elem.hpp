@@ -37,12 +37,20 @@ struct CurveElem {
         foundations::Settable<ShapeStroke> stroke;
         std::vector<CurveComponent> components;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"fill", &Fields::fill}, foundations::FieldMember{"fill_rule", &Fields::fill_rule},
-            foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"components", &Fields::components}};
+            foundations::settable<&Fields::fill, "fill", [] { return std::optional<Paint>{}; }>(
+                "How to fill the curve.\n\nWhen setting a fill, the default stroke disappears. To create a curve "
+                "with both fill and stroke, you have to configure both."),
+            foundations::settable<&Fields::fill_rule, "fill-rule", [] { return FillRule::NonZero; }>(
+                "The drawing rule used to fill the curve."),
+            foundations::settable<&Fields::stroke, "stroke", [] { return ShapeStroke{}; }>(
+                "How to [stroke] the curve.\n\nCan be set to `{none}` to disable the stroke or to `{auto}` for a "
+                "stroke of `{1pt}` black if and only if no fill is given."),
+            foundations::field<&Fields::components, "components">(
+                "The components of the curve, in the form of moves, line and Bézier segment, and closes.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required | foundations::FieldFlag::Variadic)};
     };
     static constexpr std::string_view debug_name = "CurveElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -50,11 +58,13 @@ struct CurveMove {
     struct Fields {
         layout::RelPoint start;
         foundations::Settable<bool> relative;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"start", &Fields::start},
-                                                   foundations::FieldMember{"relative", &Fields::relative}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::start, "start">("The starting point for the new component.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::relative, "relative", []() -> bool { return false; }>(
+                "Whether the coordinates are relative to the previous point.")};
     };
     static constexpr std::string_view debug_name = "CurveMove";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -62,11 +72,13 @@ struct CurveLine {
     struct Fields {
         layout::RelPoint end;
         foundations::Settable<bool> relative;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"end", &Fields::end},
-                                                   foundations::FieldMember{"relative", &Fields::relative}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::end, "end">("The point at which the line shall end.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::relative, "relative", []() -> bool { return false; }>(
+                "Whether the coordinates are relative to the previous point.")};
     };
     static constexpr std::string_view debug_name = "CurveLine";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -77,12 +89,18 @@ struct CurveQuad {
         foundations::Smart<std::optional<layout::RelPoint>> control;
         layout::RelPoint end;
         foundations::Settable<bool> relative;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"control", &Fields::control},
-                                                   foundations::FieldMember{"end", &Fields::end},
-                                                   foundations::FieldMember{"relative", &Fields::relative}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::control, "control">(
+                "The control point of the quadratic Bézier curve.\n\n- If `{auto}` and this segment follows "
+                "another quadratic Bézier curve, the previous control point will be mirrored.\n- If `{none}`, the "
+                "control point defaults to `end`, and the curve will be a straight line.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::end, "end">("The point at which the segment shall end.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::relative, "relative", []() -> bool { return false; }>(
+                "Whether the coordinates are relative to the previous point.")};
     };
     static constexpr std::string_view debug_name = "CurveQuad";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -94,23 +112,33 @@ struct CurveCubic {
         std::optional<layout::RelPoint> control_end;
         layout::RelPoint end;
         foundations::Settable<bool> relative;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"control_start", &Fields::control_start},
-                                                   foundations::FieldMember{"control_end", &Fields::control_end},
-                                                   foundations::FieldMember{"end", &Fields::end},
-                                                   foundations::FieldMember{"relative", &Fields::relative}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::control_start, "control-start">(
+                "The control point going out from the start of the curve segment.\n\n- If `{auto}` and this "
+                "element follows another `curve.cubic` element, the last control point will be mirrored.\n- If "
+                "`{none}`, defaults to the curve's starting point.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::control_end, "control-end">(
+                "The control point going into the end point of the curve segment.\n\nIf set to `{none}`, defaults "
+                "to the segment's end point.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::end, "end">("The point at which the curve segment shall end.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::relative, "relative", []() -> bool { return false; }>(
+                "Whether the coordinates are relative to the previous point.")};
     };
     static constexpr std::string_view debug_name = "CurveCubic";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct CurveClose {
     struct Fields {
         foundations::Settable<CloseMode> mode;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"mode", &Fields::mode}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::mode, "mode", [] { return CloseMode::Smooth; }>("How to close the curve.")};
     };
     static constexpr std::string_view debug_name = "CurveClose";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -18,12 +18,31 @@ struct PathElem {
         foundations::Settable<bool> closed;
         std::vector<layout::VertexSpec> vertices;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"fill", &Fields::fill}, foundations::FieldMember{"fill_rule", &Fields::fill_rule},
-            foundations::FieldMember{"stroke", &Fields::stroke}, foundations::FieldMember{"closed", &Fields::closed},
-            foundations::FieldMember{"vertices", &Fields::vertices}};
+            foundations::settable<&Fields::fill, "fill", [] { return std::optional<Paint>{}; }>(
+                "How to fill the path.\n\nWhen setting a fill, the default stroke disappears. To create a path with "
+                "both fill and stroke, you have to configure both."),
+            foundations::settable<&Fields::fill_rule, "fill-rule", [] { return FillRule::NonZero; }>(
+                "The drawing rule used to fill the path."),
+            foundations::settable<&Fields::stroke, "stroke", [] { return ShapeStroke{}; }>(
+                "How to [stroke] the path.\n\nCan be set to `{none}` to disable the stroke or to `{auto}` for a "
+                "stroke of `{1pt}` black if and only if no fill is given."),
+            foundations::settable<&Fields::closed, "closed", []() -> bool { return false; }>(
+                "Whether to close this path with one last Bézier curve. This curve will take into account the "
+                "adjacent control points. If you want to close with a straight line, simply add one last point "
+                "that's the same as the start point."),
+            foundations::field<&Fields::vertices, "vertices">(
+                "The vertices of the path.\n\nEach vertex can be defined in 3 ways:\n\n- A regular point, as given "
+                "to the `line` or `polygon` function.\n- An array of two points, the first being the vertex and the "
+                "second being the control point. The control point is expressed relative to the vertex and is "
+                "mirrored to get the second control point. The given control point is the one that affects the "
+                "curve coming _into_ this vertex (even for the first point). The mirrored control point affects the "
+                "curve going out of this vertex.\n- An array of three points, the first being the vertex and the "
+                "next being the control points (control point for curves coming in and out, respectively).",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic |
+                    foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "PathElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -19,12 +19,23 @@ struct PolygonElem {
         foundations::Settable<ShapeStroke> stroke;
         std::vector<layout::RelPoint> vertices;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"fill", &Fields::fill}, foundations::FieldMember{"fill_rule", &Fields::fill_rule},
-            foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"vertices", &Fields::vertices}};
+            foundations::settable<&Fields::fill, "fill", [] { return std::optional<Paint>{}; }>(
+                "How to fill the polygon.\n\nWhen setting a fill, the default stroke disappears. To create a "
+                "rectangle with both fill and stroke, you have to configure both."),
+            foundations::settable<&Fields::fill_rule, "fill-rule", [] { return FillRule::NonZero; }>(
+                "The drawing rule used to fill the polygon.\n\nSee the [curve documentation]($curve.fill-rule) for "
+                "an example."),
+            foundations::settable<&Fields::stroke, "stroke", [] { return ShapeStroke{}; }>(
+                "How to [stroke] the polygon.\n\nCan be set to `{none}` to disable the stroke or to `{auto}` for a "
+                "stroke of `{1pt}` black if and only if no fill is given."),
+            foundations::field<&Fields::vertices, "vertices">(
+                "The vertices of the polygon. Each point is specified as an array of two\n[relative "
+                "lengths]($relative).",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic |
+                    foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "PolygonElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
