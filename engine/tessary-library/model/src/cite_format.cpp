@@ -100,10 +100,10 @@ fnd::Content apply_csl_formatting(fnd::Content content, const csl::Formatting& f
     }
     if (f.vertical_align == csl::VerticalAlign::Superscript || f.vertical_align == csl::VerticalAlign::Subscript) {
         fnd::Content inner = content;
-        text::ScriptFields fields{std::nullopt, std::nullopt, std::nullopt, std::move(content)};
-        fnd::Content script = f.vertical_align == csl::VerticalAlign::Superscript
-                                  ? fnd::content_new<text::SuperElem>(std::move(fields))
-                                  : fnd::content_new<text::SubElem>(std::move(fields));
+        fnd::Content script =
+            f.vertical_align == csl::VerticalAlign::Superscript
+                ? fnd::content_new<text::SuperElem>({std::nullopt, std::nullopt, std::nullopt, std::move(content)})
+                : fnd::content_new<text::SubElem>({std::nullopt, std::nullopt, std::nullopt, std::move(content)});
         content = fnd::content_sequence({layout::shared_weak_zero_h(), spanned_like(std::move(script), inner)});
     }
     return content;

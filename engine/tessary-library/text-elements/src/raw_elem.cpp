@@ -1,11 +1,11 @@
-// raw_elem.cpp - the raw element's table, constructor and set entry, and the completion
+// raw_elem.cpp - the raw element's table and argument hooks, and the completion
 // of its lines.
 #include "tessary/text_elements/raw_elem.hpp"
 
 #include "tessary/foundations/alignment_value.hpp"
 #include "tessary/foundations/fallback_field.hpp"
 #include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/model_core/synthesized_field.hpp"
 #include "tessary/text/letter_case.hpp"
@@ -35,65 +35,41 @@ fnd::Str RawText::joined() const
 
 namespace {
 
-bool block_default() { return false; }
-layout::HAlignment align_default() { return layout::HAlignment::Start; }
-RawTabSize tab_size_default() { return RawTabSize{2}; }
-RawThemeSetting theme_default() { return RawThemeSetting{}; }
-RawSyntaxes syntaxes_default() { return RawSyntaxes{}; }
-
-// The theme's value does not cast back from its read-back form (a source is loaded when
-// the argument is read), so realization stores the styles' setting as it is.
 void store_theme(fnd::Content& raw, const fnd::StyleChain& styles);
 
-constexpr fnd::FieldTableEntry theme_field()
+} // namespace
+
+template <typename E, auto Member, fnd::FieldName Name>
+constexpr fnd::FieldTableEntry RawElem::ThemeEntry::entry(std::string_view docs, std::uint64_t flags)
 {
     namespace fe = fnd::field_entries;
-    constexpr auto member = &RawElem::Fields::theme;
+    constexpr auto theme_default = [] { return RawThemeSetting{}; };
     fnd::FieldTableEntry f;
-    f.name = "theme";
-    f.docs = "The theme to highlight with: a tmTheme file, `none` for no highlighting, or `auto`.";
-    f.flags = static_cast<std::uint64_t>(fnd::FieldFlag::Settable);
+    f.name = Name.view();
+    f.docs = docs;
+    f.flags = flags;
     f.field_type_info = &fnd::FieldTraits<RawThemeSetting>::describe;
-    f.field_default = &fe::default_value<RawElem, RawThemeSetting, "theme", &theme_default>;
-    f.field_is_set = &fe::is_set<RawElem, member>;
-    f.field_get = &fe::get_settable<RawElem, member>;
-    f.field_get_or_style = &fe::get_or_style<RawElem, member, "theme", &theme_default>;
-    f.field_style_value = &fe::style_value<RawElem, "theme">;
+    f.field_default = &fe::default_value<E, RawThemeSetting, Name, theme_default>;
+    f.field_is_set = &fe::is_set<E, Member>;
+    f.field_get = &fe::get_settable<E, Member>;
+    f.field_get_or_style = &fe::get_or_style<E, Member, Name, theme_default>;
+    f.field_style_value = &fe::style_value<E, Name>;
     f.field_store_resolved = &store_theme;
-    f.field_equal = &fe::equal<RawElem, member>;
+    f.field_equal = &fe::equal<E, Member>;
     f.value_type = fnd::style_type_id<RawThemeSetting>;
-    f.field_default_ref = &fe::shared_default<RawElem, RawThemeSetting, "theme", &theme_default>;
+    f.field_default_ref = &fe::shared_default<E, RawThemeSetting, Name, theme_default>;
     return f;
 }
 
-// The lines are derived from the other fields: two raw elements that differ only in them
-// (one shown, one not yet) are equal.
-constexpr fnd::FieldTableEntry lines_field()
+template <typename E, auto Member, fnd::FieldName Name>
+constexpr fnd::FieldTableEntry RawElem::LinesEntry::entry(std::string_view docs, std::uint64_t)
 {
-    fnd::FieldTableEntry f = model::synthesized_field<RawElem, &RawElem::Fields::lines>(
-        "lines", "The lines of the raw text, once it is shown.");
+    fnd::FieldTableEntry f = model::synthesized_field<E, Member>(Name.view(), docs);
     f.field_equal = &fnd::field_entries::always_equal;
     return f;
 }
 
-} // namespace
-
-constexpr fnd::FieldTableEntry RawElem::fields[] = {
-    fnd::stored_field<RawElem, &Fields::text>("text", "The raw text.",
-                                              fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<RawElem, &Fields::block, "block", &block_default>(
-        "Whether the raw text is displayed as a separate block."),
-    fnd::fallback_field<RawElem, &Fields::lang, "lang", &fnd::fallback_none>(
-        "The language to syntax-highlight in."),
-    fnd::settable_field<RawElem, &Fields::align, "align", &align_default>(
-        "The horizontal alignment of each line of a raw block."),
-    fnd::settable_field<RawElem, &Fields::syntaxes, "syntaxes", &syntaxes_default>(
-        "Syntax definition files for languages besides the built-in ones."),
-    theme_field(),
-    fnd::settable_field<RawElem, &Fields::tab_size, "tab-size", &tab_size_default>(
-        "The number of columns a tab advances to the next stop."),
-    lines_field(),
-};
+constexpr fnd::FieldTableOf<RawElem::Fields> RawElem::fields = fnd::field_table<RawElem>();
 
 bool get_raw_block(const fnd::StyleChain& styles) { return fnd::get_style<RawElem, "block", bool>(styles); }
 
@@ -113,11 +89,13 @@ void store_theme(fnd::Content& raw, const fnd::StyleChain& styles)
 
 } // namespace
 
-namespace {
+diag::SourceResult<RawText> RawElem::read_text(fnd::Arguments& args)
+{
+    auto [text, span] = TESSARY_TRY(args.expect_spanned<fnd::Str>("text"));
+    return RawText{{RawLine{std::move(text), span}}, true};
+}
 
-// A string given to `raw` is one line, whatever line breaks it holds.
-// A given theme is loaded at once, so that a file that does not parse fails the call.
-diag::SourceResult<std::optional<RawThemeSetting>> theme_arg(const fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<std::optional<RawThemeSetting>> RawElem::read_theme(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     auto given = TESSARY_TRY(args.named<fnd::Spanned<RawThemeArg>>("theme"));
     if (!given)
@@ -125,8 +103,7 @@ diag::SourceResult<std::optional<RawThemeSetting>> theme_arg(const fnd::EngineCo
     return std::optional<RawThemeSetting>(TESSARY_TRY(resolve_raw_theme(engine, given->value, given->span)));
 }
 
-// Given syntax files are loaded at once too.
-diag::SourceResult<std::optional<RawSyntaxes>> syntaxes_arg(const fnd::EngineContext& engine, fnd::Arguments& args)
+diag::SourceResult<std::optional<RawSyntaxes>> RawElem::read_syntaxes(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     auto given = TESSARY_TRY(args.named<fnd::Spanned<RawSyntaxesArg>>("syntaxes"));
     if (!given)
@@ -134,32 +111,7 @@ diag::SourceResult<std::optional<RawSyntaxes>> syntaxes_arg(const fnd::EngineCon
     return std::optional<RawSyntaxes>(TESSARY_TRY(resolve_raw_syntaxes(engine, given->value, given->span)));
 }
 
-diag::SourceResult<fnd::Content> raw_construct(fnd::EngineContext& engine, fnd::Arguments& args)
-{
-    auto [text, span] = TESSARY_TRY(args.expect_spanned<fnd::Str>("text"));
-    auto block = TESSARY_TRY(args.named<bool>("block"));
-    auto lang = TESSARY_TRY(args.named<fnd::Str>("lang"));
-    auto align = TESSARY_TRY(args.named<layout::HAlignment>("align"));
-    auto syntaxes = TESSARY_TRY(syntaxes_arg(engine, args));
-    auto theme = TESSARY_TRY(theme_arg(engine, args));
-    auto tab_size = TESSARY_TRY(args.named<RawTabSize>("tab-size"));
-    return fnd::content_new<RawElem>({RawText{{RawLine{std::move(text), span}}, true}, block, std::move(lang), align,
-                                      std::move(syntaxes), std::move(theme), tab_size, {}});
-}
-
-diag::SourceResult<fnd::Styles> raw_set(fnd::EngineContext& engine, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<RawElem, bool, "block">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<RawElem, fnd::Str, "lang">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<RawElem, layout::HAlignment, "align">(args, styles)));
-    if (auto syntaxes = TESSARY_TRY(syntaxes_arg(engine, args)))
-        fnd::set_field<RawElem, "syntaxes", RawSyntaxes>(styles, std::move(*syntaxes));
-    if (auto theme = TESSARY_TRY(theme_arg(engine, args)))
-        fnd::set_field<RawElem, "theme", RawThemeSetting>(styles, std::move(*theme));
-    TESSARY_TRY((fnd::set_named_field<RawElem, RawTabSize, "tab-size">(args, styles)));
-    return styles;
-}
+namespace {
 
 // Before it is shown the element learns its lines; an earlier list is replaced.
 diag::SourceResult<void> complete(fnd::Content& raw, fnd::EngineContext&, const fnd::StyleChain& styles)
@@ -212,10 +164,8 @@ fnd::Scope raw_scope()
 
 constexpr fnd::ElementTable raw_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<RawElem>(
-        "raw", "Raw Text / Code", "Raw text with optional syntax highlighting.", RawElem::fields);
-    t.element_construct = &raw_construct;
-    t.element_set = &raw_set;
+    fnd::ElementTable t = fnd::declared_element_table<RawElem>(
+        "raw", "Raw Text / Code", "Raw text with optional syntax highlighting.");
     t.element_capability = &raw_capabilities;
     t.element_scope = &raw_scope;
     t.element_local_name = &local_name;

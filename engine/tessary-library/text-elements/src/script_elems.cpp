@@ -1,11 +1,10 @@
-// script_elems.cpp - the tables, constructors, set rules and shown forms of sub, super
+// script_elems.cpp - the tables and shown forms of sub, super
 // and smallcaps.
 #include "tessary/text_elements/script_elems.hpp"
 
-#include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/set_entry.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
 #include <cmath>
@@ -16,96 +15,19 @@ namespace fnd = foundations;
 using fnd::Smart;
 using layout::Length;
 
-namespace {
-
-bool typographic_default() { return true; }
-Smart<Length> auto_length() { return Smart<Length>(); }
-bool all_default() { return false; }
-
-} // namespace
-
-constexpr fnd::FieldTableEntry SubElem::fields[] = {
-    fnd::settable_field<SubElem, &SubElem::Fields::typographic, "typographic", &typographic_default>(
-        "Whether to use the font's subscript glyphs where it has them."),
-    fnd::settable_field<SubElem, &SubElem::Fields::baseline, "baseline", &auto_length>(
-        "The downward baseline shift of synthesized subscripts."),
-    fnd::settable_field<SubElem, &SubElem::Fields::size, "size", &auto_length>(
-        "The font size of synthesized subscripts."),
-    fnd::stored_field<SubElem, &SubElem::Fields::body>("body", "The text to display in subscript.",
-                                                       fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
-constexpr fnd::FieldTableEntry SuperElem::fields[] = {
-    fnd::settable_field<SuperElem, &SuperElem::Fields::typographic, "typographic", &typographic_default>(
-        "Whether to use the font's superscript glyphs where it has them."),
-    fnd::settable_field<SuperElem, &SuperElem::Fields::baseline, "baseline", &auto_length>(
-        "The downward baseline shift of synthesized superscripts; negative to raise."),
-    fnd::settable_field<SuperElem, &SuperElem::Fields::size, "size", &auto_length>(
-        "The font size of synthesized superscripts."),
-    fnd::stored_field<SuperElem, &SuperElem::Fields::body>("body", "The text to display in superscript.",
-                                                         fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
-constexpr fnd::FieldTableEntry SmallcapsElem::fields[] = {
-    fnd::settable_field<SmallcapsElem, &SmallcapsElem::Fields::all, "all", &all_default>(
-        "Whether upper-case letters become small capitals as well."),
-    fnd::stored_field<SmallcapsElem, &SmallcapsElem::Fields::body>("body", "The content to display in small capitals.",
-                                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
+constexpr fnd::FieldTableOf<SubElem::Fields> SubElem::fields = fnd::field_table<SubElem>();
+constexpr fnd::FieldTableOf<SuperElem::Fields> SuperElem::fields = fnd::field_table<SuperElem>();
+constexpr fnd::FieldTableOf<SmallcapsElem::Fields> SmallcapsElem::fields = fnd::field_table<SmallcapsElem>();
 
 namespace {
-
-template <typename E>
-diag::SourceResult<fnd::Content> construct_script(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto typographic = TESSARY_TRY(args.named<bool>("typographic"));
-    auto baseline = TESSARY_TRY(args.named<Smart<Length>>("baseline"));
-    auto size = TESSARY_TRY(args.named<Smart<Length>>("size"));
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    return fnd::content_new<E>({typographic, baseline, size, std::move(body)});
-}
-
-template <typename E>
-diag::SourceResult<fnd::Styles> set_script(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<E, bool, "typographic">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<E, Smart<Length>, "baseline">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<E, Smart<Length>, "size">(args, styles)));
-    return styles;
-}
 
 template <typename E>
 constexpr fnd::ElementTable make_script_table()
 {
     const bool sub = E::kind == ScriptKind::Sub;
-    fnd::ElementTable t = fnd::element_table<E>(sub ? "sub" : "super", sub ? "Subscript" : "Superscript",
-                                                sub ? "Renders text in subscript." : "Renders text in superscript.",
-                                                E::fields);
-    t.element_construct = &construct_script<E>;
-    t.element_set = &set_script<E>;
+    fnd::ElementTable t = fnd::declared_element_table<E>(sub ? "sub" : "super", sub ? "Subscript" : "Superscript",
+                                                         sub ? "Renders text in subscript." : "Renders text in superscript.");
     t.element_capability = &fnd::element_entries::only_marker<fnd::Taggable>;
-    return t;
-}
-
-diag::SourceResult<fnd::Content> construct_smallcaps(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto all = TESSARY_TRY(args.named<bool>("all"));
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    return fnd::content_new<SmallcapsElem>({all, std::move(body)});
-}
-
-diag::SourceResult<fnd::Styles> set_smallcaps(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<SmallcapsElem, bool, "all">(args, styles)));
-    return styles;
-}
-
-constexpr fnd::ElementTable make_smallcaps_table()
-{
-    fnd::ElementTable t = fnd::element_table<SmallcapsElem>("smallcaps", "Small Capitals",
-                                                            "Displays text in small capitals.", SmallcapsElem::fields);
-    t.element_construct = &construct_smallcaps;
-    t.element_set = &set_smallcaps;
     return t;
 }
 
@@ -135,7 +57,8 @@ ShiftSettings shift_settings(const fnd::Content& script, const fnd::StyleChain& 
 
 constinit const fnd::ElementTable SubElem::table = make_script_table<SubElem>();
 constinit const fnd::ElementTable SuperElem::table = make_script_table<SuperElem>();
-constinit const fnd::ElementTable SmallcapsElem::table = make_smallcaps_table();
+constinit const fnd::ElementTable SmallcapsElem::table =
+    fnd::declared_element_table<SmallcapsElem>("smallcaps", "Small Capitals", "Displays text in small capitals.");
 
 ShiftSettings script_shift_settings(const fnd::Content& script, const fnd::StyleChain& styles)
 {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/fallback_field.hpp"
 #include "tessary/foundations/int_casts.hpp"
 #include "tessary/geometry/alignment.hpp"
 #include "tessary/syntax/span.hpp"
@@ -45,6 +46,28 @@ struct RawTabSize {
 };
 
 struct RawElem {
+    // A string given to `raw` is one line, whatever line breaks it holds.
+    static diag::SourceResult<RawText> read_text(foundations::Arguments& args);
+    // Given syntax files and a given theme are loaded at once, so that a file that does not
+    // parse fails the call.
+    static diag::SourceResult<std::optional<RawSyntaxes>> read_syntaxes(foundations::EngineContext& engine,
+                                                                        foundations::Arguments& args);
+    static diag::SourceResult<std::optional<RawThemeSetting>> read_theme(foundations::EngineContext& engine,
+                                                                         foundations::Arguments& args);
+    // The theme's value does not cast back from its read-back form (a source is loaded when
+    // the argument is read), so realization stores the styles' setting as it is.
+    struct ThemeEntry {
+        using MakesFieldEntry = void;
+        template <typename E, auto Member, foundations::FieldName Name>
+        [[nodiscard]] static constexpr foundations::FieldTableEntry entry(std::string_view docs, std::uint64_t flags);
+    };
+    // The lines are derived from the other fields: two raw elements that differ only in them
+    // (one shown, one not yet) are equal.
+    struct LinesEntry {
+        using MakesFieldEntry = void;
+        template <typename E, auto Member, foundations::FieldName Name>
+        [[nodiscard]] static constexpr foundations::FieldTableEntry entry(std::string_view docs, std::uint64_t flags);
+    };
     struct Fields {
         RawText text;
         foundations::Settable<bool> block;
@@ -55,17 +78,27 @@ struct RawElem {
         foundations::Settable<RawTabSize> tab_size;       // columns per tab stop
         // Filled when the element is shown: one raw.line per line, from 1.
         foundations::Settable<std::vector<foundations::Content>> lines;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"text", &Fields::text},
-                                                   foundations::FieldMember{"block", &Fields::block},
-                                                   foundations::FieldMember{"lang", &Fields::lang},
-                                                   foundations::FieldMember{"align", &Fields::align},
-                                                   foundations::FieldMember{"syntaxes", &Fields::syntaxes},
-                                                   foundations::FieldMember{"theme", &Fields::theme},
-                                                   foundations::FieldMember{"tab_size", &Fields::tab_size},
-                                                   foundations::FieldMember{"lines", &Fields::lines}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::text, "text", &read_text>(
+                "The raw text.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::block, "block", []() -> bool { return false; }>(
+                "Whether the raw text is displayed as a separate block."),
+            foundations::fallback<&Fields::lang, "lang", &foundations::fallback_none>("The language to syntax-highlight in."),
+            foundations::settable<&Fields::align, "align", [] { return layout::HAlignment::Start; }>(
+                "The horizontal alignment of each line of a raw block."),
+            foundations::settable<&Fields::syntaxes, "syntaxes", [] { return RawSyntaxes{}; }, &read_syntaxes>(
+                "Syntax definition files for languages besides the built-in ones."),
+            foundations::settable<&Fields::theme, "theme", ThemeEntry{}, &read_theme>(
+                "The theme to highlight with: a tmTheme file, `none` for no highlighting, or `auto`."),
+            foundations::settable<&Fields::tab_size, "tab-size", [] { return RawTabSize{2}; }>(
+                "The number of columns a tab advances to the next stop."),
+            foundations::FieldDeclaration<foundations::FieldRole::Stored, &Fields::lines, "lines", LinesEntry{}, nullptr,
+                                           foundations::Settable<std::vector<foundations::Content>>>{
+                .docs = "The lines of the raw text, once it is shown.",
+                .flags = static_cast<std::uint64_t>(foundations::FieldFlag::Synthesized)}};
     };
     static constexpr std::string_view debug_name = "RawElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

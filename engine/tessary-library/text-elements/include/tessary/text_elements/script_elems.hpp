@@ -13,30 +13,41 @@
 namespace tessary::text {
 
 // The fields of sub and super, the same for both.
+// The fields of sub and super, which differ in their docs.
+template <ScriptKind Kind>
 struct ScriptFields {
+    using Fields = ScriptFields;
+    static constexpr bool sub = Kind == ScriptKind::Sub;
     foundations::Settable<bool> typographic;
     foundations::Settable<foundations::Smart<layout::Length>> baseline;
     foundations::Settable<foundations::Smart<layout::Length>> size;
     foundations::Content body;
     static constexpr auto members = std::tuple{
-        foundations::FieldMember{"typographic", &ScriptFields::typographic},
-        foundations::FieldMember{"baseline", &ScriptFields::baseline},
-        foundations::FieldMember{"size", &ScriptFields::size}, foundations::FieldMember{"body", &ScriptFields::body}};
+        foundations::settable<&Fields::typographic, "typographic", []() -> bool { return true; }>(
+            sub ? "Whether to use the font's subscript glyphs where it has them."
+                : "Whether to use the font's superscript glyphs where it has them."),
+        foundations::settable<&Fields::baseline, "baseline", [] { return foundations::Smart<layout::Length>{}; }>(
+            sub ? "The downward baseline shift of synthesized subscripts."
+                : "The downward baseline shift of synthesized superscripts; negative to raise."),
+        foundations::settable<&Fields::size, "size", [] { return foundations::Smart<layout::Length>{}; }>(
+            sub ? "The font size of synthesized subscripts." : "The font size of synthesized superscripts."),
+        foundations::field<&Fields::body, "body">(sub ? "The text to display in subscript." : "The text to display in superscript.",
+                                        foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
 };
 
 struct SubElem {
-    using Fields = ScriptFields;
+    using Fields = ScriptFields<ScriptKind::Sub>;
     static constexpr ScriptKind kind = ScriptKind::Sub;
     static constexpr std::string_view debug_name = "SubElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct SuperElem {
-    using Fields = ScriptFields;
+    using Fields = ScriptFields<ScriptKind::Super>;
     static constexpr ScriptKind kind = ScriptKind::Super;
     static constexpr std::string_view debug_name = "SuperElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
@@ -44,11 +55,14 @@ struct SmallcapsElem {
     struct Fields {
         foundations::Settable<bool> all;
         foundations::Content body;
-        static constexpr auto members =
-            std::tuple{foundations::FieldMember{"all", &Fields::all}, foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::settable<&Fields::all, "all", []() -> bool { return false; }>(
+                "Whether upper-case letters become small capitals as well."),
+            foundations::field<&Fields::body, "body">(
+                "The content to display in small capitals.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "SmallcapsElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
