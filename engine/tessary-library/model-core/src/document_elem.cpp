@@ -1,11 +1,11 @@
-// document_elem.cpp - the document element: its style-only fields and set entry.
+// document_elem.cpp - the document element: its table and the values of its fields.
 #include "tessary/model_core/document_elem.hpp"
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/array.hpp"
 #include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/model_core/content_walk.hpp"
 
@@ -73,31 +73,7 @@ namespace tessary::model {
 
 namespace fnd = tessary::foundations;
 
-namespace {
-
-template <typename T>
-fnd::CastSpec describe_as() { return fnd::FieldTraits<T>::describe(); }
-
-template <typename T>
-std::optional<fnd::Value> default_of() { return fnd::FieldTraits<T>::to_value(T{}); }
-
-template <typename T>
-T value_initialised() { return T{}; }
-
-} // namespace
-
-constexpr fnd::FieldTableEntry DocumentElem::fields[] = {
-    fnd::style_only_field<DocumentElem, fnd::ContentOrNone, "title", &value_initialised<fnd::ContentOrNone>>(
-        "The document's title."),
-    fnd::style_only_field<DocumentElem, StrList, "author", &value_initialised<StrList>>(
-        "The document's authors."),
-    fnd::style_only_field<DocumentElem, fnd::ContentOrNone, "description", &value_initialised<fnd::ContentOrNone>>(
-        "The document's description."),
-    fnd::style_only_field<DocumentElem, StrList, "keywords", &value_initialised<StrList>>(
-        "The document's keywords."),
-    fnd::style_only_field<DocumentElem, DocumentDate, "date", &value_initialised<DocumentDate>>(
-        "The document's creation date; auto lets the exporter choose."),
-};
+constexpr fnd::FieldTableOf<DocumentElem::Fields> DocumentElem::fields = fnd::field_table<DocumentElem>();
 
 static_assert(fnd::field_id<DocumentElem, "title"> == DocumentElem::title_field);
 static_assert(fnd::field_id<DocumentElem, "author"> == DocumentElem::author_field);
@@ -112,23 +88,11 @@ diag::SourceResult<fnd::Content> document_construct(fnd::EngineContext&, fnd::Ar
     return std::unexpected(diag::error_at(args.span(), "can only be used in set rules"));
 }
 
-diag::SourceResult<fnd::Styles> document_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<DocumentElem, fnd::ContentOrNone, "title">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<DocumentElem, StrList, "author">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<DocumentElem, fnd::ContentOrNone, "description">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<DocumentElem, StrList, "keywords">(args, styles)));
-    TESSARY_TRY((fnd::set_named_field<DocumentElem, DocumentDate, "date">(args, styles)));
-    return styles;
-}
-
 constexpr fnd::ElementTable document_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<DocumentElem>("document", "Document", "The root element of a document and its metadata.",
-                                                           DocumentElem::fields);
+    fnd::ElementTable t = fnd::declared_element_table<DocumentElem, fnd::Constructor::Own>(
+        "document", "Document", "The root element of a document and its metadata.");
     t.element_construct = &document_construct;
-    t.element_set = &document_set;
     return t;
 }
 

@@ -7,6 +7,7 @@
 #include "tessary/foundations/cast_description.hpp"
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/content_display.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_function.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_text.hpp"
@@ -44,40 +45,9 @@ using FigureFields = FigureElem::Fields;
 
 std::atomic<const fnd::ElementTable*> image_element{nullptr};
 
-std::optional<fnd::Str> alt_default() { return std::nullopt; }
-std::optional<fnd::Smart<layout::Alignment>> placement_default() { return std::nullopt; }
-layout::PlacementScope scope_default() { return layout::PlacementScope::Column; }
-intro::CaptionSetting caption_default() { return {}; }
-fnd::Smart<FigureKind> kind_default() { return {}; }
-SupplementSetting figure_supplement_default() { return {}; }
-NumberingSetting figure_numbering_default() { return NumberingSetting{intro::figure_numbering_default()}; }
-layout::Length figure_gap_default() { return layout::Length{layout::AbsLength(), layout::Em(0.65)}; }
-bool figure_outlined_default() { return true; }
-
 } // namespace
 
-constexpr fnd::FieldTableEntry FigureElem::fields[] = {
-    fnd::stored_field<FigureElem, &FigureFields::body>("body", "The content of the figure.",
-                                                 fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<FigureElem, &FigureFields::alt, "alt", &alt_default>(
-        "An alternative description of the figure, read by assistive technology."),
-    fnd::settable_field<FigureElem, &FigureFields::placement, "placement", &placement_default>(
-        "The figure's placement on the page; none: in the flow, auto: the closer of top and bottom."),
-    fnd::settable_field<FigureElem, &FigureFields::scope, "scope", &scope_default>(
-        "Relative to which containing scope a floating figure is placed."),
-    fnd::settable_field<FigureElem, &FigureFields::caption, "caption", &caption_default>("The figure's caption."),
-    fnd::settable_field<FigureElem, &FigureFields::kind, "kind", &kind_default>(
-        "The kind of figure: an element function or a custom name; auto: from the body."),
-    fnd::settable_field<FigureElem, &FigureFields::supplement, "supplement", &figure_supplement_default>(
-        "The figure's supplement, shown before its number in captions and references."),
-    fnd::settable_field<FigureElem, &FigureFields::numbering, "numbering", &figure_numbering_default>(
-        "How to number the figure."),
-    fnd::settable_field<FigureElem, &FigureFields::gap, "gap", &figure_gap_default>(
-        "The vertical gap between the body and the caption."),
-    fnd::settable_field<FigureElem, &FigureFields::outlined, "outlined", &figure_outlined_default>(
-        "Whether the figure should appear in an outline of figures."),
-    synthesized_field<FigureElem, &FigureFields::counter>("counter", "The counter of the figures of this kind."),
-};
+constexpr fnd::FieldTableOf<FigureElem::Fields> FigureElem::fields = fnd::field_table<FigureElem>();
 
 namespace {
 
@@ -90,66 +60,17 @@ intro::CaptionSetting as_caption(intro::CaptionSetting given)
     return given;
 }
 
-struct FigureArgs {
-    fnd::Settable<std::optional<fnd::Str>> alt;
-    fnd::Settable<std::optional<fnd::Smart<layout::Alignment>>> placement;
-    fnd::Settable<layout::PlacementScope> scope;
-    fnd::Settable<intro::CaptionSetting> caption;
-    fnd::Settable<fnd::Smart<FigureKind>> kind;
-    fnd::Settable<SupplementSetting> supplement;
-    fnd::Settable<NumberingSetting> numbering;
-    fnd::Settable<layout::Length> gap;
-    fnd::Settable<bool> outlined;
-};
+} // namespace
 
-diag::SourceResult<FigureArgs> read_figure(fnd::Arguments& args)
+diag::SourceResult<std::optional<intro::CaptionSetting>> FigureElem::read_caption(fnd::Arguments& args)
 {
-    FigureArgs a;
-    a.alt = TESSARY_TRY(args.named<std::optional<fnd::Str>>("alt"));
-    a.placement = TESSARY_TRY(args.named<std::optional<fnd::Smart<layout::Alignment>>>("placement"));
-    a.scope = TESSARY_TRY(args.named<layout::PlacementScope>("scope"));
-    if (auto caption = TESSARY_TRY(args.named<intro::CaptionSetting>("caption")))
-        a.caption = as_caption(std::move(*caption));
-    a.kind = TESSARY_TRY(args.named<fnd::Smart<FigureKind>>("kind"));
-    a.supplement = TESSARY_TRY(args.named<SupplementSetting>("supplement"));
-    a.numbering = TESSARY_TRY(args.named<NumberingSetting>("numbering"));
-    a.gap = TESSARY_TRY(args.named<layout::Length>("gap"));
-    a.outlined = TESSARY_TRY(args.named<bool>("outlined"));
-    return a;
+    auto caption = TESSARY_TRY(args.named<intro::CaptionSetting>("caption"));
+    if (!caption)
+        return std::nullopt;
+    return as_caption(std::move(*caption));
 }
 
-template <fnd::FieldName Name, typename T>
-void figure_push_given(fnd::Styles& styles, fnd::Settable<T>& given)
-{
-    if (given)
-        fnd::set_field<FigureElem, Name>(styles, std::move(*given));
-}
-
-diag::SourceResult<fnd::Content> figure_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    // The body is checked before any named argument.
-    auto body = TESSARY_TRY(args.expect<fnd::Content>("body"));
-    FigureArgs a = TESSARY_TRY(read_figure(args));
-    return fnd::content_new<FigureElem>({std::move(body), std::move(a.alt), a.placement, a.scope,
-                                         std::move(a.caption), std::move(a.kind), std::move(a.supplement),
-                                         std::move(a.numbering), a.gap, a.outlined, std::nullopt, std::nullopt});
-}
-
-diag::SourceResult<fnd::Styles> figure_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    FigureArgs a = TESSARY_TRY(read_figure(args));
-    fnd::Styles styles;
-    figure_push_given<"alt">(styles, a.alt);
-    figure_push_given<"placement">(styles, a.placement);
-    figure_push_given<"scope">(styles, a.scope);
-    figure_push_given<"caption">(styles, a.caption);
-    figure_push_given<"kind">(styles, a.kind);
-    figure_push_given<"supplement">(styles, a.supplement);
-    figure_push_given<"numbering">(styles, a.numbering);
-    figure_push_given<"gap">(styles, a.gap);
-    figure_push_given<"outlined">(styles, a.outlined);
-    return styles;
-}
+namespace {
 
 fnd::Scope figure_scope()
 {
@@ -325,10 +246,7 @@ const void* figure_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable figure_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<FigureElem>(
-        "figure", "Figure", "A figure with an optional caption.", FigureElem::fields);
-    t.element_construct = &figure_construct;
-    t.element_set = &figure_set;
+    fnd::ElementTable t = fnd::declared_element_table<FigureElem>("figure", "Figure", "A figure with an optional caption.");
     t.element_scope = &figure_scope;
     t.element_capability = &figure_capabilities;
     return t;

@@ -39,6 +39,7 @@ Numbering FootnoteElem::footnote_elems_numbering_default() {
 
 
 constexpr fnd::FieldTableOf<FootnoteEntryElem::Fields> FootnoteEntryElem::fields = fnd::field_table<FootnoteEntryElem>();
+constexpr fnd::FieldTableOf<FootnoteMarkerElem::Fields> FootnoteMarkerElem::fields = fnd::field_table<FootnoteMarkerElem>();
 
 fnd::Content FootnoteEntryElem::footnote_elems_separator_default() { return default_footnote_separator(); }
 layout::Length FootnoteEntryElem::clearance_default() { return footnote_elems_em(1.0); }
@@ -123,11 +124,6 @@ const void* footnote_elems_entry_capabilities(fnd::CapabilityId id)
     return nullptr;
 }
 
-diag::SourceResult<fnd::Content> construct_marker(fnd::EngineContext&, fnd::Arguments&)
-{
-    return fnd::content_new<FootnoteMarkerElem>({});
-}
-
 constexpr fnd::ElementTable make_footnote_table()
 {
     fnd::ElementTable t = fnd::declared_element_table<FootnoteElem>(
@@ -148,9 +144,8 @@ constexpr fnd::ElementTable footnote_elems_make_entry_table()
 
 constexpr fnd::ElementTable footnote_elems_make_marker_table()
 {
-    fnd::ElementTable t = fnd::element_table<FootnoteMarkerElem>(
-        "footnote-marker", "Footnote Marker", "Marks that the default footnote rule was used.", {});
-    t.element_construct = &construct_marker;
+    fnd::ElementTable t = fnd::declared_element_table<FootnoteMarkerElem>(
+        "footnote-marker", "Footnote Marker", "Marks that the default footnote rule was used.");
     t.element_capability = &fnd::element_entries::only_marker<fnd::Locatable>;
     return t;
 }

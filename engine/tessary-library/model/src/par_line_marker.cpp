@@ -3,6 +3,7 @@
 // lives with the elements that reach into counters.
 #include "tessary/model_core/par_line_elem.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_function.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/counter_update.hpp"
@@ -10,6 +11,8 @@
 namespace tessary::model {
 
 namespace fnd = tessary::foundations;
+
+constexpr fnd::FieldTableOf<ParLineMarkerElem::Fields> ParLineMarkerElem::fields = fnd::field_table<ParLineMarkerElem>();
 
 namespace {
 
@@ -31,8 +34,8 @@ const void* marker_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable make_marker_table()
 {
-    fnd::ElementTable t = fnd::element_table<ParLineMarkerElem>("par-line-marker", "Par Line Marker",
-                                                                "The line numbering settings of one line.", {});
+    fnd::ElementTable t = fnd::declared_element_table<ParLineMarkerElem, fnd::Constructor::Own>(
+        "par-line-marker", "Par Line Marker", "The line numbering settings of one line.");
     t.element_construct = &fnd::construct_refused;
     t.element_capability = &marker_capabilities;
     return t;

@@ -26,7 +26,14 @@ struct DocumentDate {
 
 struct DocumentElem {
     struct Fields {
-        static constexpr auto members = std::tuple<>{};
+        static constexpr auto members = std::tuple{
+            foundations::style_only<foundations::ContentOrNone, "title", [] { return foundations::ContentOrNone{}; }>("The document's title."),
+            foundations::style_only<StrList, "author", [] { return StrList{}; }>("The document's authors."),
+            foundations::style_only<foundations::ContentOrNone, "description", [] { return foundations::ContentOrNone{}; }>(
+                "The document's description."),
+            foundations::style_only<StrList, "keywords", [] { return StrList{}; }>("The document's keywords."),
+            foundations::style_only<DocumentDate, "date", [] { return DocumentDate{}; }>(
+                "The document's creation date; auto lets the exporter choose.")};
     };
     static constexpr std::string_view debug_name = "DocumentElem";
     // title and description hold ContentOrNone, author and keywords StrList, date
@@ -36,7 +43,7 @@ struct DocumentElem {
     static constexpr std::uint8_t description_field = 2;
     static constexpr std::uint8_t keywords_field = 3;
     static constexpr std::uint8_t date_field = 4;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -47,12 +47,13 @@ struct ParLineMarkerElem {
         foundations::OuterHAlignment number_margin;
         foundations::Smart<layout::Length> number_clearance;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"numbering", &Fields::numbering},
-            foundations::FieldMember{"number_align", &Fields::number_align},
-            foundations::FieldMember{"number_margin", &Fields::number_margin},
-            foundations::FieldMember{"number_clearance", &Fields::number_clearance}};
+            foundations::internal<&Fields::numbering, "numbering">(),
+            foundations::internal<&Fields::number_align, "number_align">(),
+            foundations::internal<&Fields::number_margin, "number_margin">(),
+            foundations::internal<&Fields::number_clearance, "number_clearance">()};
     };
     static constexpr std::string_view debug_name = "ParLineMarker";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

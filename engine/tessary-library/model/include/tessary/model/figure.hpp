@@ -10,9 +10,11 @@
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/introspection/counter_subject.hpp"
+#include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/introspection/ref_settings.hpp"
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/model/figure_kind.hpp"
+#include "tessary/model_core/synthesized_field.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
@@ -27,6 +29,9 @@ struct FigureLocale {
 };
 
 struct FigureElem {
+    // Plain content becomes the body of a new caption; a caption stays as it is, with its
+    // own position and separator.
+    static diag::SourceResult<std::optional<introspection::CaptionSetting>> read_caption(foundations::Arguments& args);
     struct Fields {
         foundations::Content body;
         foundations::Settable<std::optional<foundations::Str>> alt;
@@ -42,21 +47,33 @@ struct FigureElem {
         // Written by the completion; no field.
         std::optional<FigureLocale> locale;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"body", &Fields::body},
-            foundations::FieldMember{"alt", &Fields::alt},
-            foundations::FieldMember{"placement", &Fields::placement},
-            foundations::FieldMember{"scope", &Fields::scope},
-            foundations::FieldMember{"caption", &Fields::caption},
-            foundations::FieldMember{"kind", &Fields::kind},
-            foundations::FieldMember{"supplement", &Fields::supplement},
-            foundations::FieldMember{"numbering", &Fields::numbering},
-            foundations::FieldMember{"gap", &Fields::gap},
-            foundations::FieldMember{"outlined", &Fields::outlined},
-            foundations::FieldMember{"counter", &Fields::counter},
-            foundations::FieldMember{"locale", &Fields::locale}};
+            foundations::field<&Fields::body, "body">(
+                "The content of the figure.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::alt, "alt", [] { return std::optional<foundations::Str>{}; }>(
+                "An alternative description of the figure, read by assistive technology."),
+            foundations::settable<&Fields::placement, "placement",
+                                  [] { return std::optional<foundations::Smart<layout::Alignment>>{}; }>(
+                "The figure's placement on the page; none: in the flow, auto: the closer of top and bottom."),
+            foundations::settable<&Fields::scope, "scope", [] { return layout::PlacementScope::Column; }>(
+                "Relative to which containing scope a floating figure is placed."),
+            foundations::settable<&Fields::caption, "caption", [] { return introspection::CaptionSetting{}; }, &read_caption>(
+                "The figure's caption."),
+            foundations::settable<&Fields::kind, "kind", [] { return foundations::Smart<FigureKind>{}; }>(
+                "The kind of figure: an element function or a custom name; auto: from the body."),
+            foundations::settable<&Fields::supplement, "supplement", [] { return SupplementSetting{}; }>(
+                "The figure's supplement, shown before its number in captions and references."),
+            foundations::settable<&Fields::numbering, "numbering",
+                                  [] { return NumberingSetting{introspection::figure_numbering_default()}; }>(
+                "How to number the figure."),
+            foundations::settable<&Fields::gap, "gap", [] { return layout::Length{layout::AbsLength(), layout::Em(0.65)}; }>(
+                "The vertical gap between the body and the caption."),
+            foundations::settable<&Fields::outlined, "outlined", []() -> bool { return true; }>(
+                "Whether the figure should appear in an outline of figures."),
+            synthesized<&Fields::counter, "counter">("The counter of the figures of this kind."),
+            foundations::internal<&Fields::locale, "locale">()};
     };
     static constexpr std::string_view debug_name = "FigureElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

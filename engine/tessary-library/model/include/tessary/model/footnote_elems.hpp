@@ -85,6 +85,7 @@ struct FootnoteMarkerElem {
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "FootnoteMarker";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
