@@ -1,6 +1,7 @@
 // counter_display.cpp - showing a counter's numbers through a numbering.
 #include "tessary/introspection/counter_display.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/content_display.hpp"
 #include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/element.hpp"
@@ -15,6 +16,8 @@
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
+
+constexpr fnd::FieldTableOf<CounterDisplayElem::Fields> CounterDisplayElem::fields = fnd::field_table<CounterDisplayElem>();
 
 namespace {
 
@@ -97,8 +100,8 @@ const void* display_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable counter_display_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<CounterDisplayElem>("counter-display", "Counter Display",
-                                                                 "Executes a display of a counter.", {});
+    fnd::ElementTable t = fnd::declared_element_table<CounterDisplayElem, fnd::Constructor::Own>(
+        "counter-display", "Counter Display", "Executes a display of a counter.");
     t.element_construct = &construct_forbidden;
     t.element_capability = &display_capabilities;
     return t;

@@ -1,12 +1,15 @@
 // counter_update.cpp - the counter-update element's record and entries.
 #include "tessary/introspection/counter_update.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/introspection/counter.hpp"
 
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
+
+constexpr fnd::FieldTableOf<CounterUpdateElem::Fields> CounterUpdateElem::fields = fnd::field_table<CounterUpdateElem>();
 
 namespace {
 
@@ -26,15 +29,11 @@ const void* counter_update_capabilities(fnd::CapabilityId id)
     return nullptr;
 }
 
-constexpr fnd::FieldTableEntry fields[] = {
-    fnd::stored_field<CounterUpdateElem, &CounterUpdateElem::Fields::key>(
-        "key", "The key that identifies the counter.", fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
 
 constexpr fnd::ElementTable counter_update_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<CounterUpdateElem>("counter-update", "Counter Update",
-                                                                "Executes an update of a counter.", fields);
+    fnd::ElementTable t = fnd::declared_element_table<CounterUpdateElem, fnd::Constructor::Own>(
+        "counter-update", "Counter Update", "Executes an update of a counter.");
     t.element_construct = &construct_forbidden;
     t.element_capability = &counter_update_capabilities;
     return t;

@@ -2,6 +2,7 @@
 #include "tessary/introspection/metadata.hpp"
 
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/hash.hpp"
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/value_debug.hpp"
@@ -9,6 +10,13 @@
 namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
+
+diag::SourceResult<MetadataValue> MetadataElem::read_value(fnd::Arguments& args)
+{
+    return MetadataValue{TESSARY_TRY(args.expect<fnd::Value>("value"))};
+}
+
+constexpr fnd::FieldTableOf<MetadataElem::Fields> MetadataElem::fields = fnd::field_table<MetadataElem>();
 
 namespace {
 
@@ -18,22 +26,11 @@ const void* metadata_capabilities(fnd::CapabilityId id)
     return id == fnd::Locatable::id ? &locatable : nullptr;
 }
 
-diag::SourceResult<fnd::Content> construct_metadata(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Value value = TESSARY_TRY(args.expect<fnd::Value>("value"));
-    return metadata_new(std::move(value));
-}
-
-constexpr fnd::FieldTableEntry metadata_fields[] = {
-    fnd::stored_field<MetadataElem, &MetadataElem::Fields::value>(
-        "value", "The value to embed into the document.", fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
 
 constexpr fnd::ElementTable metadata_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<MetadataElem>(
-        "metadata", "Metadata", "Exposes a value to the query system without producing visible content.", metadata_fields);
-    t.element_construct = &construct_metadata;
+    fnd::ElementTable t = fnd::declared_element_table<MetadataElem>(
+        "metadata", "Metadata", "Exposes a value to the query system without producing visible content.");
     t.element_capability = &metadata_capabilities;
     return t;
 }

@@ -1,6 +1,7 @@
 // state.cpp - the state type, its updates and its sequence over the document.
 #include "tessary/introspection/state.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/context_info.hpp"
@@ -91,6 +92,8 @@ std::string state_repr(const State& state)
 
 // --- the state-update element ---
 
+constexpr fnd::FieldTableOf<StateUpdateElem::Fields> StateUpdateElem::fields = fnd::field_table<StateUpdateElem>();
+
 namespace {
 
 const void* update_capabilities(fnd::CapabilityId id)
@@ -99,15 +102,11 @@ const void* update_capabilities(fnd::CapabilityId id)
     return id == fnd::Locatable::id ? &locatable : nullptr;
 }
 
-constexpr fnd::FieldTableEntry update_fields[] = {
-    fnd::stored_field<StateUpdateElem, &StateUpdateElem::Fields::key>(
-        "key", "The key that identifies the state.", fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-};
 
 constexpr fnd::ElementTable make_update_table()
 {
-    fnd::ElementTable t = fnd::element_table<StateUpdateElem>("state-update", "State Update",
-                                                              "Executes a display of a state.", update_fields);
+    fnd::ElementTable t = fnd::declared_element_table<StateUpdateElem, fnd::Constructor::Own>(
+        "state-update", "State Update", "Executes a display of a state.");
     t.element_construct = &construct_forbidden;
     t.element_capability = &update_capabilities;
     return t;

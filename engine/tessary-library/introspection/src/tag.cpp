@@ -1,6 +1,7 @@
 // tag.cpp - tags, their hash and text form, and the tag element's record.
 #include "tessary/introspection/tag.hpp"
 
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/utils/internal_fault.hpp"
@@ -73,6 +74,8 @@ bool tag_equal(const Tag& a, const Tag& b)
     return a.content.has_value() == b.content.has_value() && (!a.content || fnd::content_equal(*a.content, *b.content));
 }
 
+constexpr fnd::FieldTableOf<TagElem::Fields> TagElem::fields = fnd::field_table<TagElem>();
+
 namespace {
 
 const void* tag_capabilities(fnd::CapabilityId id)
@@ -83,12 +86,11 @@ const void* tag_capabilities(fnd::CapabilityId id)
 
 constexpr fnd::ElementTable make_tag_table()
 {
-    fnd::ElementTable t = fnd::element_table<TagElem>(
+    fnd::ElementTable t = fnd::declared_element_table<TagElem, fnd::Constructor::Own>(
         "tag", "Tag",
         "Holds a tag for a locatable element that was realized.\n\n"
         "All layouters handle it; the element it holds becomes available for introspection in the "
-        "next iteration.",
-        {});
+        "next iteration.");
     t.element_construct = &construct_forbidden;
     t.element_capability = &tag_capabilities;
     return t;

@@ -35,11 +35,11 @@ struct CounterDisplayElem {
         bool both = false;
 
         static constexpr auto members =
-            std::tuple{foundations::FieldMember<Fields, CounterSubject>{"counter", &Fields::counter},
-                       foundations::FieldMember<Fields, NumberingSetting>{"numbering", &Fields::numbering},
-                       foundations::FieldMember<Fields, bool>{"both", &Fields::both}};
+            std::tuple{foundations::internal<&Fields::counter, "counter">(), foundations::internal<&Fields::numbering, "numbering">(),
+                       foundations::internal<&Fields::both, "both">()};
     };
     static constexpr std::string_view debug_name = "CounterDisplayElem";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -20,10 +20,11 @@ struct CounterUpdateElem {
         CounterChange update;
 
         static constexpr auto members =
-            std::tuple{foundations::FieldMember<Fields, CounterSubject>{"key", &Fields::key},
-                       foundations::FieldMember<Fields, CounterChange>{"update", &Fields::update}};
+            std::tuple{foundations::field<&Fields::key, "key">("The key that identifies the counter.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+                       foundations::internal<&Fields::update, "update">()};
     };
     static constexpr std::string_view debug_name = "CounterUpdateElem";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -16,12 +16,15 @@ struct MetadataValue {
 };
 
 struct MetadataElem {
+    // Any value; this reads it.
+    static diag::SourceResult<MetadataValue> read_value(foundations::Arguments& args);
     struct Fields {
         MetadataValue value;
-        static constexpr auto members =
-            std::tuple{foundations::FieldMember<Fields, MetadataValue>{"value", &Fields::value}};
+        static constexpr auto members = std::tuple{foundations::field<&Fields::value, "value", &read_value>(
+            "The value to embed into the document.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "MetadataElem";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -44,10 +44,11 @@ struct StateUpdateElem {
         foundations::Str key;
         StateUpdate update;
         static constexpr auto members =
-            std::tuple{foundations::FieldMember<Fields, foundations::Str>{"key", &Fields::key},
-                       foundations::FieldMember<Fields, StateUpdate>{"update", &Fields::update}};
+            std::tuple{foundations::field<&Fields::key, "key">("The key that identifies the state.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+                       foundations::internal<&Fields::update, "update">()};
     };
     static constexpr std::string_view debug_name = "StateUpdateElem";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

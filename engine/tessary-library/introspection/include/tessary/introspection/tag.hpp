@@ -47,9 +47,10 @@ void tag_hash(platform::memo::SipHasher& hasher, const Tag& tag);
 struct TagElem {
     struct Fields {
         Tag tag;
-        static constexpr auto members = std::tuple{foundations::FieldMember<Fields, Tag>{"tag", &Fields::tag}};
+        static constexpr auto members = std::tuple{foundations::internal<&Fields::tag, "tag">()};
     };
     static constexpr std::string_view debug_name = "TagElem";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
