@@ -22,12 +22,14 @@ struct ArtifactElem {
         foundations::Settable<ArtifactCategory> kind;  // "other" when neither given nor set
         foundations::Content body;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"kind", &Fields::kind},
-            foundations::FieldMember{"body", &Fields::body},
-        };
+            foundations::settable<&Fields::kind, "kind", [] { return ArtifactCategory::Other; }>(
+                "The artifact kind. This will govern how the PDF reader treats the artifact during reflow and "
+                "content extraction (e.g. copy and paste)."),
+            foundations::field<&Fields::body, "body">(
+                "The content that is an artifact.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "ArtifactElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
