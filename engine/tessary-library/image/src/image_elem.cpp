@@ -1,4 +1,4 @@
-// image_elem.cpp - the image element's fields, construction, set rule, `image.decode`,
+// image_elem.cpp - the image element's table and loading hooks, `image.decode`,
 // locale completion, and the loading of its data into an Image.
 #include "tessary/image/image_elem.hpp"
 
@@ -7,7 +7,7 @@
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/library_deprecations.hpp"
 #include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/style_chain.hpp"
@@ -160,14 +160,6 @@ using Fields = ImageElem::Fields;
 
 namespace {
 
-fnd::Smart<ImageDataFormat> auto_format() { return {}; }
-fnd::Smart<layout::Rel> auto_width() { return {}; }
-layout::Sizing auto_height() { return layout::Sizing{layout::SizingAuto{}}; }
-std::optional<fnd::Str> no_alt() { return std::nullopt; }
-ImagePage first_page() { return ImagePage{1}; }
-ImageFit cover() { return ImageFit::Cover; }
-fnd::Smart<ImageScaling> auto_scaling() { return {}; }
-
 // --- icc: auto, or a loaded profile; its styles hold the loaded bytes ---
 
 std::optional<fnd::Value> icc_default() { return fnd::Value::auto_(); }
@@ -181,77 +173,29 @@ const void* icc_default_ref()
 std::optional<fnd::Value> icc_get_or_style(const fnd::Content& c, const fnd::StyleChain& styles);
 void icc_store_resolved(fnd::Content& c, const fnd::StyleChain& styles);
 
-constexpr fnd::FieldTableEntry icc_entry()
+} // namespace
+
+template <typename E, auto Member, fnd::FieldName Name>
+constexpr fnd::FieldTableEntry ImageElem::IccEntry::entry(std::string_view docs, std::uint64_t flags)
 {
     fnd::FieldTableEntry f;
-    f.name = "icc";
-    f.docs = "An ICC profile for the image.\n\nICC profiles define how to interpret the colors in an image. When set\nto "
-             "`{auto}`, Tessary will try to extract an ICC profile from the image.";
-    f.flags = static_cast<std::uint64_t>(fnd::FieldFlag::Settable);
+    f.name = Name.view();
+    f.docs = docs;
+    f.flags = flags;
     f.field_type_info = &fnd::FieldTraits<fnd::Smart<ImageData>>::describe;
     f.field_default = &icc_default;
-    f.field_is_set = &fnd::field_entries::is_set<ImageElem, &Fields::icc>;
-    f.field_get = &fnd::field_entries::get_settable<ImageElem, &Fields::icc>;
+    f.field_is_set = &fnd::field_entries::is_set<E, Member>;
+    f.field_get = &fnd::field_entries::get_settable<E, Member>;
     f.field_get_or_style = &icc_get_or_style;
-    f.field_style_value = &fnd::field_entries::style_value<ImageElem, "icc">;
+    f.field_style_value = &fnd::field_entries::style_value<E, Name>;
     f.field_store_resolved = &icc_store_resolved;
-    f.field_equal = &fnd::field_entries::equal<ImageElem, &Fields::icc>;
+    f.field_equal = &fnd::field_entries::equal<E, Member>;
     f.value_type = fnd::style_type_id<fnd::Smart<ImageData>>;
     f.field_default_ref = &icc_default_ref;
     return f;
 }
 
-} // namespace
-
-constexpr fnd::FieldTableEntry ImageElem::fields[] = {
-    fnd::stored_field<ImageElem, &Fields::source>(
-        "source",
-        "A [path]($syntax/#paths) to an image file or raw bytes making up an\nimage in one of the supported "
-        "[formats]($image.format).\n\nBytes can be used to specify raw pixel data in a row-major,\nleft-to-right, "
-        "top-to-bottom format.\n\n```example\n#let original = read(\"diagram.svg\")\n#let changed = "
-        "original.replace(\n  \"#2B80FF\", // blue\n  green.to-hex(),\n)\n\n#image(bytes(original))\n"
-        "#image(bytes(changed))\n```",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<ImageElem, &Fields::format, "format", &auto_format>(
-        "The image's format.\n\nBy default, the format is detected automatically. Typically, you thus\nonly need to "
-        "specify this when providing raw bytes as the\n[`source`]($image.source) (even then, Tessary will try to "
-        "figure out\nthe format automatically, but that's not always possible).\n\nSupported formats are `{\"png\"}`, "
-        "`{\"jpg\"}`, `{\"gif\"}`, `{\"svg\"}`,\n`{\"pdf\"}`, `{\"webp\"}` as well as raw pixel data.\n\nNote that "
-        "several restrictions apply when using PDF files as images:\n\n- When exporting to PDF, any PDF image file "
-        "used must have a version\n  equal to or lower than the export target PDF version.\n- PDF files as images "
-        "are currently not supported when exporting with a\n  specific PDF standard, like PDF/A-3 or PDF/UA-1. In "
-        "these cases, you can\n  instead use SVGs to embed vector images.\n- The image file must not be "
-        "password-protected.\n- Tags in your PDF image will not be preserved. Instead, you must provide\n  an "
-        "[alternative description]($image.alt) to make the image accessible.\n\nWhen providing raw pixel data as the "
-        "`source`, you must specify a\ndictionary with the following keys as the `format`:\n- `encoding` "
-        "([str]): The encoding of the pixel data. One of:\n  - `{\"rgb8\"}` (three 8-bit channels: red, green, blue)\n"
-        "  - `{\"rgba8\"}` (four 8-bit channels: red, green, blue, alpha)\n  - `{\"luma8\"}` (one 8-bit channel)\n"
-        "  - `{\"lumaa8\"}` (two 8-bit channels: luma and alpha)\n- `width` ([int]): The pixel width of the image.\n"
-        "- `height` ([int]): The pixel height of the image.\n\nThe pixel width multiplied by the height multiplied "
-        "by the channel count\nfor the specified encoding must then match the `source` data."),
-    fnd::settable_field<ImageElem, &Fields::width, "width", &auto_width>("The width of the image."),
-    fnd::settable_field<ImageElem, &Fields::height, "height", &auto_height>("The height of the image."),
-    fnd::settable_field<ImageElem, &Fields::alt, "alt", &no_alt>(
-        "An alternative description of the image.\n\nThis text is used by Assistive Technology (AT) like screen "
-        "readers to\ndescribe the image to users with visual impairments.\n\nWhen the image is wrapped in a "
-        "[`figure`]($figure), use this parameter\nrather than the [figure's `alt` parameter]($figure.alt) to "
-        "describe\nthe image. The only exception to this rule is when the image and the\nother contents in the "
-        "figure form a single semantic unit. In this case,\nuse the figure's `alt` parameter to describe the "
-        "entire composition and\ndo not use this parameter."),
-    fnd::settable_field<ImageElem, &Fields::page, "page", &first_page>(
-        "The page number that should be embedded as an image. This attribute only\nhas an effect for PDF files."),
-    fnd::settable_field<ImageElem, &Fields::fit, "fit", &cover>(
-        "How the image should adjust itself to a given area (the area is defined\nby the `width` and `height` "
-        "fields). Note that `fit` doesn't visually\nchange anything if the area's aspect ratio is the same as the "
-        "image's\none.\n\n```example\n#set page(width: 300pt, height: 50pt, margin: 10pt)\n#image(\"tiger.jpg\", "
-        "width: 100%, fit: \"cover\")\n#image(\"tiger.jpg\", width: 100%, fit: \"contain\")\n#image(\"tiger.jpg\", "
-        "width: 100%, fit: \"stretch\")\n```"),
-    fnd::settable_field<ImageElem, &Fields::scaling, "scaling", &auto_scaling>(
-        "A hint to viewers how they should scale the image.\n\nWhen set to `{auto}`, the default is left up to the "
-        "viewer. For PNG\nexport, Tessary will default to smooth scaling, like most PDF and SVG\nviewers.\n\n_Note:_ "
-        "The exact look may differ across PDF viewers."),
-    icc_entry(),
-};
+constexpr fnd::FieldTableOf<ImageElem::Fields> ImageElem::fields = fnd::field_table<ImageElem>();
 
 namespace {
 
@@ -281,77 +225,55 @@ diag::SourceResult<ImageData> load_data(fnd::EngineContext& engine, loading::Dat
     return ImageData{std::move(source), std::move(loaded)};
 }
 
-// The named arguments of the element and its set rule, in their order.
+// The named arguments of `image.decode`, in their order.
 struct NamedFields {
     std::optional<fnd::Smart<ImageDataFormat>> format;
     std::optional<fnd::Smart<layout::Rel>> width;
     std::optional<layout::Sizing> height;
     std::optional<std::optional<fnd::Str>> alt;
-    std::optional<ImagePage> page;
-    std::optional<ImageFit> fit;
     std::optional<fnd::Smart<ImageScaling>> scaling;
-    std::optional<fnd::Smart<ImageData>> icc;
+    std::optional<ImageFit> fit;
 };
 
-diag::SourceResult<NamedFields> read_named(fnd::EngineContext& engine, fnd::Arguments& args, bool with_page_and_icc)
+diag::SourceResult<NamedFields> read_decode_named(fnd::Arguments& args)
 {
     NamedFields n;
     n.format = TESSARY_TRY(args.named<fnd::Smart<ImageDataFormat>>("format"));
     n.width = TESSARY_TRY(args.named<fnd::Smart<layout::Rel>>("width"));
     n.height = TESSARY_TRY(args.named<layout::Sizing>("height"));
     n.alt = TESSARY_TRY(args.named<std::optional<fnd::Str>>("alt"));
-    if (with_page_and_icc)
-        n.page = TESSARY_TRY(args.named<ImagePage>("page"));
     n.fit = TESSARY_TRY(args.named<ImageFit>("fit"));
     n.scaling = TESSARY_TRY(args.named<fnd::Smart<ImageScaling>>("scaling"));
-    if (!with_page_and_icc)
-        return n;
-    auto icc = TESSARY_TRY(args.named<fnd::Spanned<fnd::Smart<loading::DataSource>>>("icc"));
-    if (icc) {
-        if (icc->value.is_auto())
-            n.icc = fnd::Smart<ImageData>();
-        else
-            n.icc = fnd::Smart<ImageData>(TESSARY_TRY(load_data(engine, icc->value.custom(), icc->span)));
-    }
     return n;
 }
 
 fnd::Content build(ImageData source, NamedFields n)
 {
     return fnd::content_new<ImageElem>({std::move(source), std::move(n.format), std::move(n.width), std::move(n.height),
-                                        std::move(n.alt), n.page, n.fit, std::move(n.scaling), std::move(n.icc),
+                                        std::move(n.alt), std::nullopt, n.fit, std::move(n.scaling), std::nullopt,
                                         std::nullopt});
 }
 
-diag::SourceResult<fnd::Content> image_construct(fnd::EngineContext& engine, fnd::Arguments& args)
+} // namespace
+
+diag::SourceResult<ImageData> ImageElem::read_source(fnd::EngineContext& engine, fnd::Arguments& args)
 {
     auto [source, span] = TESSARY_TRY(args.expect_spanned<loading::DataSource>("source"));
-    ImageData data = TESSARY_TRY(load_data(engine, std::move(source), span));
-    NamedFields named = TESSARY_TRY(read_named(engine, args, true));
-    return build(std::move(data), std::move(named));
+    return load_data(engine, std::move(source), span);
 }
 
-template <typename T, fnd::FieldName Name>
-void push(fnd::Styles& styles, std::optional<T> given)
+diag::SourceResult<std::optional<fnd::Smart<ImageData>>> ImageElem::read_icc(fnd::EngineContext& engine,
+                                                                              fnd::Arguments& args)
 {
-    if (given)
-        styles.push(fnd::StyleProperty::make(ImageElem::table, fnd::field_id<ImageElem, Name>, std::move(*given)));
+    auto icc = TESSARY_TRY(args.named<fnd::Spanned<fnd::Smart<loading::DataSource>>>("icc"));
+    if (!icc)
+        return std::nullopt;
+    if (icc->value.is_auto())
+        return fnd::Smart<ImageData>();
+    return fnd::Smart<ImageData>(TESSARY_TRY(load_data(engine, icc->value.custom(), icc->span)));
 }
 
-diag::SourceResult<fnd::Styles> image_set(fnd::EngineContext& engine, fnd::Arguments& args)
-{
-    NamedFields n = TESSARY_TRY(read_named(engine, args, true));
-    fnd::Styles styles;
-    push<fnd::Smart<ImageDataFormat>, "format">(styles, std::move(n.format));
-    push<fnd::Smart<layout::Rel>, "width">(styles, std::move(n.width));
-    push<layout::Sizing, "height">(styles, std::move(n.height));
-    push<std::optional<fnd::Str>, "alt">(styles, std::move(n.alt));
-    push<ImagePage, "page">(styles, n.page);
-    push<ImageFit, "fit">(styles, n.fit);
-    push<fnd::Smart<ImageScaling>, "scaling">(styles, std::move(n.scaling));
-    push<fnd::Smart<ImageData>, "icc">(styles, std::move(n.icc));
-    return styles;
-}
+namespace {
 
 // The locale is taken from the text language and region in effect.
 diag::SourceResult<void> complete(fnd::Content& element, fnd::EngineContext&, const fnd::StyleChain& styles)
@@ -385,16 +307,13 @@ fnd::Str local_name(std::string_view lang, std::optional<std::string_view> regio
 
 constexpr fnd::ElementTable image_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<ImageElem>(
+    fnd::ElementTable t = fnd::declared_element_table<ImageElem>(
         "image", "Image",
         "A raster or vector graphic.\n\nYou can wrap the image in a [`figure`] to give it a number and caption.\n\n"
         "Like most elements, images are _block-level_ by default and thus do not\nintegrate themselves into "
         "adjacent paragraphs. To force an image to become\ninline, put it into a [`box`].\n\n# Example\n"
         "```example\n#figure(\n  image(\"molecular.jpg\", width: 80%),\n  caption: [\n    A step in the "
-        "molecular testing\n    pipeline of our lab.\n  ],\n)\n```",
-        ImageElem::fields);
-    t.element_construct = &image_construct;
-    t.element_set = &image_set;
+        "molecular testing\n    pipeline of our lab.\n  ],\n)\n```");
     t.element_scope = &image_scope;
     t.element_capability = &image_capability;
     t.element_local_name = &local_name;
@@ -424,7 +343,7 @@ diag::SourceResult<fnd::Value> decode_impl(fnd::EngineContext& engine, fnd::Argu
     auto [data, span] = TESSARY_TRY(args.expect_spanned<loading::DataSource>("data"));
     fnd::Bytes bytes = data.is_path() ? fnd::Bytes::from_str(std::get<fnd::Str>(data.input))
                                       : std::get<fnd::Bytes>(data.input);
-    NamedFields named = TESSARY_TRY(read_named(engine, args, false));
+    NamedFields named = TESSARY_TRY(read_decode_named(args));
     loading::DataSource source{bytes};
     ImageData image{std::move(source), loading::LoadedData{span, std::nullopt, std::move(bytes)}};
     return fnd::Value(build(std::move(image), std::move(named)).spanned(call));

@@ -43,6 +43,18 @@ struct ImageLocale {
 };
 
 struct ImageElem {
+    // The source and a given colour profile are loaded while they are read, so that a
+    // missing or broken file fails the call.
+    static diag::SourceResult<ImageData> read_source(foundations::EngineContext& engine, foundations::Arguments& args);
+    static diag::SourceResult<std::optional<foundations::Smart<ImageData>>> read_icc(foundations::EngineContext& engine,
+                                                                                     foundations::Arguments& args);
+    // The profile's styles hold the loaded bytes, which a round trip through a value would
+    // lose: its table entry reads and stores them as they are.
+    struct IccEntry {
+        using MakesFieldEntry = void;
+        template <typename E, auto Member, foundations::FieldName Name>
+        [[nodiscard]] static constexpr foundations::FieldTableEntry entry(std::string_view docs, std::uint64_t flags);
+    };
     struct Fields {
         ImageData source;
         foundations::Settable<foundations::Smart<ImageDataFormat>> format;
@@ -55,14 +67,61 @@ struct ImageElem {
         foundations::Settable<foundations::Smart<ImageData>> icc;
         std::optional<ImageLocale> locale;  // none until completed
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"source", &Fields::source},   foundations::FieldMember{"format", &Fields::format},
-            foundations::FieldMember{"width", &Fields::width},     foundations::FieldMember{"height", &Fields::height},
-            foundations::FieldMember{"alt", &Fields::alt},         foundations::FieldMember{"page", &Fields::page},
-            foundations::FieldMember{"fit", &Fields::fit},         foundations::FieldMember{"scaling", &Fields::scaling},
-            foundations::FieldMember{"icc", &Fields::icc},         foundations::FieldMember{"locale", &Fields::locale}};
+            foundations::field<&Fields::source, "source", &read_source>(
+                "A [path]($syntax/#paths) to an image file or raw bytes making up an\nimage in one of the supported "
+                "[formats]($image.format).\n\nBytes can be used to specify raw pixel data in a row-major,\n"
+                "left-to-right, top-to-bottom format.\n\n```example\n#let original = read(\"diagram.svg\")\n"
+                "#let changed = original.replace(\n  \"#2B80FF\", // blue\n  green.to-hex(),\n)\n\n"
+                "#image(bytes(original))\n#image(bytes(changed))\n```",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::format, "format", [] { return foundations::Smart<ImageDataFormat>{}; }>(
+                "The image's format.\n\nBy default, the format is detected automatically. Typically, you thus\nonly "
+                "need to specify this when providing raw bytes as the\n[`source`]($image.source) (even then, Tessary "
+                "will try to figure out\nthe format automatically, but that's not always possible).\n\nSupported "
+                "formats are `{\"png\"}`, `{\"jpg\"}`, `{\"gif\"}`, `{\"svg\"}`,\n`{\"pdf\"}`, `{\"webp\"}` as well "
+                "as raw pixel data.\n\nNote that several restrictions apply when using PDF files as images:\n\n- When "
+                "exporting to PDF, any PDF image file used must have a version\n  equal to or lower than the export "
+                "target PDF version.\n- PDF files as images are currently not supported when exporting with a\n  "
+                "specific PDF standard, like PDF/A-3 or PDF/UA-1. In these cases, you can\n  instead use SVGs to "
+                "embed vector images.\n- The image file must not be password-protected.\n- Tags in your PDF image "
+                "will not be preserved. Instead, you must provide\n  an [alternative description]($image.alt) to make "
+                "the image accessible.\n\nWhen providing raw pixel data as the `source`, you must specify a\n"
+                "dictionary with the following keys as the `format`:\n- `encoding` ([str]): The encoding of the pixel "
+                "data. One of:\n  - `{\"rgb8\"}` (three 8-bit channels: red, green, blue)\n  - `{\"rgba8\"}` (four "
+                "8-bit channels: red, green, blue, alpha)\n  - `{\"luma8\"}` (one 8-bit channel)\n  - `{\"lumaa8\"}` "
+                "(two 8-bit channels: luma and alpha)\n- `width` ([int]): The pixel width of the image.\n- `height` "
+                "([int]): The pixel height of the image.\n\nThe pixel width multiplied by the height multiplied by "
+                "the channel count\nfor the specified encoding must then match the `source` data."),
+            foundations::settable<&Fields::width, "width", [] { return foundations::Smart<layout::Rel>{}; }>("The width of the image."),
+            foundations::settable<&Fields::height, "height", [] { return layout::Sizing{layout::SizingAuto{}}; }>(
+                "The height of the image."),
+            foundations::settable<&Fields::alt, "alt", [] { return std::optional<foundations::Str>{}; }>(
+                "An alternative description of the image.\n\nThis text is used by Assistive Technology (AT) like "
+                "screen readers to\ndescribe the image to users with visual impairments.\n\nWhen the image is wrapped "
+                "in a [`figure`]($figure), use this parameter\nrather than the [figure's `alt` parameter]($figure.alt) "
+                "to describe\nthe image. The only exception to this rule is when the image and the\nother contents in "
+                "the figure form a single semantic unit. In this case,\nuse the figure's `alt` parameter to describe "
+                "the entire composition and\ndo not use this parameter."),
+            foundations::settable<&Fields::page, "page", [] { return ImagePage{1}; }>(
+                "The page number that should be embedded as an image. This attribute only\nhas an effect for PDF "
+                "files."),
+            foundations::settable<&Fields::fit, "fit", [] { return ImageFit::Cover; }>(
+                "How the image should adjust itself to a given area (the area is defined\nby the `width` and "
+                "`height` fields). Note that `fit` doesn't visually\nchange anything if the area's aspect ratio is the "
+                "same as the image's\none.\n\n```example\n#set page(width: 300pt, height: 50pt, margin: 10pt)\n"
+                "#image(\"tiger.jpg\", width: 100%, fit: \"cover\")\n#image(\"tiger.jpg\", width: 100%, fit: "
+                "\"contain\")\n#image(\"tiger.jpg\", width: 100%, fit: \"stretch\")\n```"),
+            foundations::settable<&Fields::scaling, "scaling", [] { return foundations::Smart<ImageScaling>{}; }>(
+                "A hint to viewers how they should scale the image.\n\nWhen set to `{auto}`, the default is left up "
+                "to the viewer. For PNG\nexport, Tessary will default to smooth scaling, like most PDF and SVG\n"
+                "viewers.\n\n_Note:_ The exact look may differ across PDF viewers."),
+            foundations::settable<&Fields::icc, "icc", IccEntry{}, &read_icc>(
+                "An ICC profile for the image.\n\nICC profiles define how to interpret the colors in an image. When "
+                "set\nto `{auto}`, Tessary will try to extract an ICC profile from the image."),
+            foundations::internal<&Fields::locale, "locale">()};
     };
     static constexpr std::string_view debug_name = "ImageElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
