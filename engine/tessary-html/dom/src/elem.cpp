@@ -1,10 +1,9 @@
-// elem.cpp - the fields, construction and set rules of html.elem and html.frame.
+// elem.cpp - the tables of html.elem and html.frame.
 #include "tessary/html/elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/set_entry.hpp"
 
 namespace tessary::html {
 
@@ -12,53 +11,12 @@ using foundations::Content;
 using foundations::ContentOrNone;
 using foundations::FieldFlag;
 
-namespace {
-
-HtmlAttrs elem_attrs_default() { return HtmlAttrs{}; }
-ContentOrNone elem_body_default() { return ContentOrNone{}; }
-
-} // namespace
-
-constexpr foundations::FieldTableEntry HtmlElem::fields[] = {
-    foundations::stored_field<HtmlElem, &Fields::tag>("tag", "The element's tag.",
-                                                      FieldFlag::Positional | FieldFlag::Required),
-    foundations::settable_field<HtmlElem, &Fields::attrs, "attrs", &elem_attrs_default>(
-        "The element's HTML attributes."),
-    foundations::settable_field<HtmlElem, &Fields::body, "body", &elem_body_default>(
-        "The contents of the HTML element.\n\nThe body can be arbitrary Tessary content.", static_cast<std::uint64_t>(FieldFlag::Positional)),
-};
-
-constexpr foundations::FieldTableEntry FrameElem::fields[] = {
-    foundations::stored_field<FrameElem, &Fields::body>("body", "The content that shall be laid out.",
-                                                        FieldFlag::Positional | FieldFlag::Required),
-};
+constexpr foundations::FieldTableOf<HtmlElem::Fields> HtmlElem::fields = foundations::field_table<HtmlElem>();
+constexpr foundations::FieldTableOf<FrameElem::Fields> FrameElem::fields = foundations::field_table<FrameElem>();
 
 namespace {
 
-diag::SourceResult<Content> elem_construct(foundations::EngineContext&, foundations::Arguments& args)
-{
-    HtmlTagName tag = TESSARY_TRY(args.expect<HtmlTagName>("tag"));
-    std::optional<HtmlAttrs> attrs = TESSARY_TRY(args.named<HtmlAttrs>("attrs"));
-    std::optional<ContentOrNone> body = TESSARY_TRY(args.find<ContentOrNone>());
-    return foundations::content_new<HtmlElem>({tag, std::move(attrs), std::move(body), HtmlParent{}});
-}
-
-diag::SourceResult<foundations::Styles> elem_set(foundations::EngineContext&, foundations::Arguments& args)
-{
-    foundations::Styles styles;
-    TESSARY_TRY((foundations::set_named_field<HtmlElem, HtmlAttrs, "attrs">(args, styles)));
-    if (std::optional<ContentOrNone> body = TESSARY_TRY(args.find<ContentOrNone>()))
-        styles.push(foundations::StyleProperty::make(HtmlElem::table, foundations::field_id<HtmlElem, "body">,
-                                                     std::move(*body)));
-    return styles;
-}
-
-diag::SourceResult<Content> frame_construct(foundations::EngineContext&, foundations::Arguments& args)
-{
-    Content body = TESSARY_TRY(args.expect<Content>("body"));
-    return foundations::content_new<FrameElem>({std::move(body)});
-}
-
+// A set rule of frame gives nothing, yet frame may stand in one.
 diag::SourceResult<foundations::Styles> frame_set(foundations::EngineContext&, foundations::Arguments&)
 {
     return foundations::Styles{};
@@ -85,17 +43,14 @@ constexpr std::string_view frame_docs =
 constexpr foundations::ElementTable elem_make_table()
 {
     foundations::ElementTable t =
-        foundations::element_table<HtmlElem>("elem", "Elem", elem_docs, HtmlElem::fields);
-    t.element_construct = &elem_construct;
-    t.element_set = &elem_set;
+        foundations::declared_element_table<HtmlElem>("elem", "Elem", elem_docs);
     return t;
 }
 
 constexpr foundations::ElementTable frame_make_table()
 {
     foundations::ElementTable t =
-        foundations::element_table<FrameElem>("frame", "Frame", frame_docs, FrameElem::fields);
-    t.element_construct = &frame_construct;
+        foundations::declared_element_table<FrameElem>("frame", "Frame", frame_docs);
     t.element_set = &frame_set;
     return t;
 }

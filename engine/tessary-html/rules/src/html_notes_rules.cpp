@@ -3,6 +3,7 @@
 #include "html_rules_internal.hpp"
 
 #include "tessary/diag/error_at.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/selector.hpp"
@@ -24,6 +25,9 @@ namespace tessary::html {
 namespace fnd = tessary::foundations;
 using fnd::Content;
 using fnd::StyleChain;
+
+constexpr fnd::FieldTableOf<FootnoteContainerElem::Fields> FootnoteContainerElem::fields =
+    fnd::field_table<FootnoteContainerElem>();
 
 namespace {
 
@@ -49,8 +53,8 @@ constexpr std::string_view footnote_container_docs =
 
 constexpr fnd::ElementTable footnote_container_make_table()
 {
-    fnd::ElementTable t = fnd::element_table<FootnoteContainerElem>("footnote-container", "Footnote Container",
-                                                                    footnote_container_docs, {});
+    fnd::ElementTable t = fnd::declared_element_table<FootnoteContainerElem, fnd::Constructor::Own>(
+        "footnote-container", "Footnote Container", footnote_container_docs);
     t.element_construct = &footnote_container_construct;
     t.element_set = &footnote_container_set;
     return t;

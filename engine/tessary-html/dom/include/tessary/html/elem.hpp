@@ -34,24 +34,27 @@ struct HtmlElem {
         foundations::Settable<foundations::ContentOrNone> body;
         HtmlParent parent;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"tag", &Fields::tag},
-            foundations::FieldMember{"attrs", &Fields::attrs},
-            foundations::FieldMember{"body", &Fields::body},
-            foundations::FieldMember{"parent", &Fields::parent},
-        };
+            foundations::field<&Fields::tag, "tag">("The element's tag.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::attrs, "attrs", [] { return HtmlAttrs{}; }>("The element's HTML attributes."),
+            foundations::settable<&Fields::body, "body", [] { return foundations::ContentOrNone{}; }>(
+                "The contents of the HTML element.\n\nThe body can be arbitrary Tessary content.",
+                foundations::FieldFlag::Positional),
+            foundations::internal<&Fields::parent, "parent">()};
     };
     static constexpr std::string_view debug_name = "HtmlElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct FrameElem {
     struct Fields {
         foundations::Content body;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"body", &Fields::body}};
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::body, "body">(
+                "The content that shall be laid out.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
     };
     static constexpr std::string_view debug_name = "FrameElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -26,6 +26,7 @@ struct FootnoteContainerElem {
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "FootnoteContainer";
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
