@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace tessary::pdf_export {
 namespace {
@@ -691,15 +692,11 @@ std::function<void(Pages&)> table_script(layout::CellGrid grid, std::vector<Draw
 // The lines of the tree that name elements or attributes of tables, without the text.
 std::string table_lines_of(const std::string& structure)
 {
-    std::string out;
-    std::size_t start = 0;
-    while (start < structure.size()) {
-        const std::size_t end = structure.find('\n', start);
-        const std::string line = structure.substr(start, end - start);
-        start = end == std::string::npos ? structure.size() : end + 1;
-        if (line.find('"') == std::string::npos && line.find("/BBox") == std::string::npos && line != "Part")
-            out += line.substr(2) + "\n";
-    }
+    std::istringstream lines(body_of(structure));
+    std::string out, line;
+    while (std::getline(lines, line))
+        if (line.find('"') == std::string::npos && line.find("/BBox") == std::string::npos)
+            out += line + "\n";
     return out;
 }
 
