@@ -119,6 +119,8 @@ diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_c
     if (options.tagged_output && !options.page_selection) {
         context.tags.emplace();
         context.tags->ua1 = options.validator == PdfValidator::PdfUa1;
+        if (const auto language = document_language(document))
+            context.tags->at(0).lang = tags::TagLang{language->lang, language->region};
     }
 
     const auto headings = document.index.query(foundations::Selector::elem(model::HeadingElem::table));
@@ -294,7 +296,7 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
                                                                                    layout::AbsLength::raw(-run->size.to_raw())));
                 const pdf::Rect box = link_rect(top, text::glyph_run_width(*run),
                                                 layout::AbsLength::raw(run->size.to_raw() * 1.25));
-                const bool opened = tags::begin_content(context, walk, surface, box);
+                const bool opened = tags::begin_text(context, walk, surface, box, *run);
                 result = handle_text(walk, *run, surface, context);
                 tags::end_content(opened, surface);
             }
@@ -401,6 +403,17 @@ diag::SourceResult<std::vector<std::uint8_t>> finish_export(ConversionContext co
                                             {"make sure the font is valid", "the used font might be unsupported by Tessary"}));
 }
 
+// The document's language, else the one its tagged text first showed.
+std::optional<DocumentLanguage> export_language(const ConversionContext& context,
+                                                const layout::pages::LaidOutDocument& document)
+{
+    if (auto language = document_language(document))
+        return language;
+    if (context.tags && context.tags->at(0).lang)
+        return DocumentLanguage{context.tags->at(0).lang->lang, context.tags->at(0).lang->region};
+    return std::nullopt;
+}
+
 } // namespace
 
 diag::SourceResult<std::vector<std::uint8_t>> convert_document(const layout::pages::LaidOutDocument& document,
@@ -425,7 +438,7 @@ diag::SourceResult<std::vector<std::uint8_t>> convert_document(const layout::pag
                 writer.set_structure(std::move(*structure));
         }
         writer.set_outline(build_outline(context));
-        writer.set_metadata(build_metadata(context, document_language(document)));
+        writer.set_metadata(build_metadata(context, export_language(context, document)));
         return finish_export(std::move(context), std::move(writer));
     } catch (const std::logic_error& fault) {
         const diag::HintedString error = diag::internal_error(fault.what());

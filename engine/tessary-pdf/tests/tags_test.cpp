@@ -18,12 +18,20 @@
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/text_elements/decoration_elems.hpp"
 #include "tessary/image/image_elem.hpp"
+#include "tessary/foundations/element_pdf_marker.hpp"
+#include "tessary/layout/grid_cell_grid.hpp"
+#include "tessary/model/outline_elem.hpp"
+#include "tessary/text_elements/script_elems.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace tessary::pdf_export {
 namespace {
@@ -48,10 +56,14 @@ public:
         return location;
     }
     void close(fnd::Location location) { push(layout::FrameItem::tag(introspection::Tag::end(location, {}, true, true))); }
-    void text(std::string_view words)
+    void text(std::string_view words, text::Lang lang = text::Lang::english,
+              std::optional<text::Region> region = std::nullopt)
     {
         static const text::Font font = testing::load_font(testing::libertine);
-        push(layout::frame_item_of(testing::shaped(font, words)));
+        text::GlyphRun run = testing::shaped(font, words);
+        run.lang = lang;
+        run.region = region;
+        push(layout::frame_item_of(std::move(run)));
         m_y += 20;
     }
     void link()
@@ -384,6 +396,424 @@ TEST(PdfTagging, PageSelectionExportsUntagged)
     EXPECT_NE(std::string(refused.error()[0].message.view()).find("missing document tags"),
               std::string::npos)
         << refused.error()[0].message.view();
+}
+
+
+// An element with its body empty and some fields set.
+template <typename E>
+fnd::Content with_fields(const std::function<void(fnd::FieldsOf<E>&)>& set)
+{
+    fnd::FieldsOf<E> f{.body = fnd::content_empty()};
+    set(f);
+    return fnd::content_new<E>(std::move(f));
+}
+
+// A paragraph of `words` set inside the given elements, outermost first.
+std::function<void(Pages&)> styled_paragraph(std::vector<fnd::Content> styles, std::vector<const char*> words = {"word"})
+{
+    return [styles, words](Pages& p) {
+        const auto par = p.open(element<model::ParElem>());
+        std::vector<fnd::Location> open;
+        for (const auto& style : styles)
+            open.push_back(p.open(style));
+        for (const char* w : words)
+            p.text(w);
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            p.close(*it);
+        p.close(par);
+    };
+}
+
+visualize::StrokeValue stroke_of(visualize::Color color, double thickness)
+{
+    visualize::StrokeValue stroke;
+    stroke.paint = visualize::Paint(color);
+    stroke.thickness = layout::Length::from_pt(thickness);
+    return stroke;
+}
+
+fnd::Content underline(std::optional<visualize::StrokeValue> stroke = std::nullopt)
+{
+    return with_fields<text::UnderlineElem>([&](auto& f) {
+        if (stroke)
+            f.stroke = fnd::Smart<visualize::StrokeValue>(*stroke);
+    });
+}
+
+TEST(PdfTagging, TextAttributes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Pages&)> script;
+        const char* tree;
+    };
+    const fnd::Content strike = element<text::StrikeElem>();
+    const Case cases[] = {
+        {"a superscript with its own baseline and size",
+         styled_paragraph({with_fields<text::SuperElem>([](auto& f) {
+             f.baseline = fnd::Smart<layout::Length>(layout::Length::from_pt(-4));
+             f.size = fnd::Smart<layout::Length>(layout::Length::from_pt(7));
+         })}),
+         "P (block)\n  Span (inline):\n     /LineHeight 7\n     /BaselineShift 4\n    \"word\"\n"},
+        {"a subscript in ems of the text size (12 pt)",
+         styled_paragraph({with_fields<text::SubElem>([](auto& f) {
+             f.baseline = fnd::Smart<layout::Length>(layout::Length{layout::AbsLength(), layout::Em(0.25)});
+             f.size = fnd::Smart<layout::Length>(layout::Length{layout::AbsLength(), layout::Em(0.5)});
+         })}),
+         "P (block)\n  Span (inline):\n     /LineHeight 6\n     /BaselineShift -3\n    \"word\"\n"},
+        {"the innermost script wins",
+         styled_paragraph({with_fields<text::SuperElem>([](auto& f) {
+                               f.baseline = fnd::Smart<layout::Length>(layout::Length::from_pt(-4));
+                               f.size = fnd::Smart<layout::Length>(layout::Length::from_pt(7));
+                           }),
+                           with_fields<text::SubElem>([](auto& f) {
+                               f.baseline = fnd::Smart<layout::Length>(layout::Length::from_pt(2));
+                               f.size = fnd::Smart<layout::Length>(layout::Length::from_pt(8));
+                           })}),
+         "P (block)\n  Span (inline):\n     /LineHeight 8\n     /BaselineShift -2\n    \"word\"\n"},
+        {"a highlight without a fill of its own is yellow",
+         styled_paragraph({element<text::HighlightElem>()}),
+         "P (block)\n  Span (inline):\n     /BackgroundColor [1 0.99216 0.06667]\n    \"word\"\n"},
+        {"a highlight set to no fill still makes its span",
+         styled_paragraph({with_fields<text::HighlightElem>([](auto& f) { f.fill = std::optional<visualize::Paint>(); })}),
+         "P (block)\n  Span (inline)\n    \"word\"\n"},
+        {"an underline's colour and thickness",
+         styled_paragraph({underline(stroke_of(visualize::Color::rgb(1, 0, 0), 2))}),
+         "P (block)\n  Span (inline):\n     /TextDecorationType /Underline\n     /TextDecorationColor [1 0 0]\n"
+         "     /TextDecorationThickness 2\n    \"word\"\n"},
+        {"an underline inside a strike: the underline wins",
+         styled_paragraph({strike, underline()}),
+         "P (block)\n  Span (inline):\n     /TextDecorationType /Underline\n    \"word\"\n"},
+        {"two runs under one strong are one element",
+         styled_paragraph({element<model::StrongElem>()}, {"one", "two"}),
+         "P (block)\n  Span (inline)\n    \"one\"\n    \"two\"\n"},
+        {"emphasis around strong around the attributes",
+         styled_paragraph({element<model::EmphElem>(), element<model::StrongElem>(), strike}),
+         "P (block)\n  Span (inline)\n    Span (inline)\n      Span (inline):\n"
+         "         /TextDecorationType /LineThrough\n        \"word\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exported out = export_script(c.script);
+        EXPECT_EQ(out.errors, "");
+        EXPECT_EQ(body_of(out.structure), c.tree);
+    }
+}
+
+TEST(PdfTagging, DecorationConflictOnlyUnderUa1)
+{
+    const std::string conflict = "PDF/UA-1 error: cannot combine underline, overline, or strike\n";
+    struct Case {
+        const char* name;
+        std::vector<fnd::Content> styles;
+        PdfValidator validator;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"underline in strike, two runs", {element<text::StrikeElem>(), underline()}, PdfValidator::PdfUa1, conflict},
+        {"overline in underline", {underline(), element<text::OverlineElem>()}, PdfValidator::PdfUa1, conflict},
+        {"underline in strike, no standard", {element<text::StrikeElem>(), underline()}, PdfValidator::None, ""},
+        {"underline in underline", {underline(), underline()}, PdfValidator::PdfUa1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both runs have the same font, size and styles: the conflict is told once.
+        EXPECT_EQ(export_script(styled_paragraph(c.styles, {"one", "two"}), c.validator).errors, c.errors);
+    }
+}
+
+// The structure elements of a tagged file, in object order: their types and languages.
+std::vector<std::pair<std::string, std::string>> element_languages(const std::filesystem::path& file)
+{
+    const auto pdf = platform::pdf::testing::pdf_objects(file);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [key, entry] : pdf.objects.items()) {
+        const auto value = entry.value("value", nlohmann::json());
+        if (value.is_object() && value.value("/Type", std::string()) == "/StructElem")
+            out.emplace_back(value.value("/S", std::string()), value.value("/Lang", std::string()));
+    }
+    return out;
+}
+
+TEST(PdfTagging, LanguagesOfText)
+{
+    const auto de = *text::Lang::from_code("de");
+    Pages drawn;
+    const auto en_par = drawn.open(element<model::ParElem>());
+    drawn.text("English");
+    drawn.text("Deutsch", de);
+    drawn.close(en_par);
+    const auto de_par = drawn.open(element<model::ParElem>());
+    drawn.text("Deutsch", de);
+    drawn.text("Schweiz", de, text::Region::from_code("CH"));
+    drawn.close(de_par);
+    auto document = drawn.document();
+    document.info.metadata.title = fnd::Str("Tagged");
+    document.info.locale = realize::DocumentLocale{text::Lang::english, std::nullopt};
+    auto bytes = export_pdf(document, pdf_options_default());
+    ASSERT_TRUE(bytes);
+    const auto file = platform::pdf::testing::write_temp_pdf(*bytes);
+    platform::pdf::testing::expect_qpdf_clean(file);
+    // The English paragraph says nothing; the German one says it is German.
+    auto langs = element_languages(file);
+    std::ranges::sort(langs);
+    EXPECT_EQ(langs, (std::vector<std::pair<std::string, std::string>>{{"/P", ""}, {"/P", "u:de"}, {"/Part", ""}}));
+    // Text in another language than its paragraph's says so in its marked content.
+    const auto expanded = std::filesystem::path(::testing::TempDir()) / "languages-qdf.pdf";
+    ASSERT_EQ(platform::pdf::testing::run_tool({"qpdf", "--qdf", "--object-streams=disable", file.string(),
+                                                expanded.string()})
+                  .status,
+              0);
+    std::ifstream in(expanded, std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto count = [&content](std::string_view needle) {
+        std::size_t n = 0;
+        for (std::size_t at = content.find(needle); at != std::string::npos; at = content.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("/Lang (de) >> BDC"), 1U);  // the German word in the English paragraph only
+    EXPECT_EQ(count("/Lang (de-CH) >> BDC"), 1U);
+    EXPECT_EQ(count("/Lang (en) >> BDC"), 0U);
+
+    // Without a language of its own the document takes its first text's.
+    document.info.locale.reset();
+    Pages german;
+    const auto par = german.open(element<model::ParElem>());
+    german.text("Deutsch", de);
+    german.close(par);
+    auto only_german = german.document();
+    only_german.info.metadata.title = fnd::Str("Tagged");
+    auto german_bytes = export_pdf(only_german, pdf_options_default());
+    ASSERT_TRUE(german_bytes);
+    const auto german_file = platform::pdf::testing::write_temp_pdf(*german_bytes);
+    EXPECT_EQ(platform::pdf::testing::pdf_objects(german_file).catalog().value("/Lang", std::string()), "u:de");
+    auto german_langs = element_languages(german_file);
+    std::ranges::sort(german_langs);
+    EXPECT_EQ(german_langs, (std::vector<std::pair<std::string, std::string>>{{"/P", ""}, {"/Part", ""}}));
+}
+
+TEST(PdfTagging, OutlineEntriesNestByLevel)
+{
+    const Exported out = export_script([](Pages& p) {
+        fnd::FieldsOf<fnd::PdfMarkerTagElem> marker{.body = fnd::content_empty(),
+                                                    .kind = fnd::PdfMarkerKind{fnd::PdfMarkerKind::Tag::OutlineBody}};
+        const auto outline = p.open(fnd::content_new<fnd::PdfMarkerTagElem>(std::move(marker)));
+        for (const auto& [level, word] : {std::pair{1, "One"}, {3, "Deep"}, {2, "Two"}, {1, "Three"}}) {
+            fnd::FieldsOf<model::OutlineEntryElem> entry{.level = level, .element = fnd::content_empty()};
+            const auto e = p.open(fnd::content_new<model::OutlineEntryElem>(std::move(entry)));
+            const auto l = p.open(element<model::LinkMarkerElem>());
+            p.text(word);
+            p.link();
+            p.close(l);
+            p.close(e);
+        }
+        p.close(outline);
+    });
+    EXPECT_EQ(out.errors, "");
+    auto entry = [](const std::string& indent, const char* word) {
+        return indent + "TOCI\n" + indent + "  Reference (inline):\n" + indent + "     /Placement /Block\n" + indent +
+               "    Link (inline)\n" + indent + "      \"" + word + "\"\n" + indent + "      Object\n";
+    };
+    EXPECT_EQ(body_of(out.structure), "TOC\n" + entry("  ", "One") + "  TOC\n    TOC\n" + entry("      ", "Deep") +
+                                          entry("    ", "Two") + entry("  ", "Three"));
+}
+
+
+layout::SharedStroke shared_stroke(double thickness, visualize::Color color = visualize::Color::luma(0),
+                                   bool dashed = false)
+{
+    visualize::FixedStroke stroke;
+    stroke.paint = visualize::Paint(color);
+    stroke.thickness = pt(thickness);
+    if (dashed)
+        stroke.dash = visualize::FixedDash{{pt(2), pt(2)}, pt(0)};
+    return layout::SharedStroke::make(stroke);
+}
+
+// A resolved grid of cols x rows cells, each side drawn with `stroke` (none: not drawn).
+layout::CellGrid grid_of(std::uint64_t cols, std::uint64_t rows, layout::DrawnStroke stroke, bool gutter = false)
+{
+    layout::CellGrid grid;
+    for (std::uint64_t i = 0; i < cols * rows; ++i) {
+        layout::Cell c(fnd::content_empty());
+        c.stroke = layout::DrawnSides::splat(stroke);
+        grid.entries.emplace_back(std::move(c));
+    }
+    grid.cols.resize(gutter ? 2 * cols - 1 : cols);
+    grid.rows.resize(gutter ? 2 * rows - 1 : rows);
+    grid.has_gutter = gutter;
+    return grid;
+}
+
+layout::Cell& grid_cell(layout::CellGrid& grid, std::uint64_t x, std::uint64_t y)
+{
+    return std::get<layout::Cell>(grid.entries[y * grid.content_columns() + x]);
+}
+
+fnd::Content table_with(layout::CellGrid grid)
+{
+    fnd::FieldsOf<model::TableElem> f{};
+    f.grid = std::make_shared<const layout::CellGrid>(std::move(grid));
+    return fnd::content_new<model::TableElem>(std::move(f));
+}
+
+// A cell whose kind is its row's, or the given one.
+fnd::Content row_cell(std::uint64_t x, std::uint64_t y, std::optional<layout::CellRole> role = std::nullopt,
+                      std::uint64_t colspan = 1)
+{
+    fnd::FieldsOf<model::TableCell> f{.body = fnd::content_empty()};
+    f.x = fnd::Smart<layout::GridIndex>(layout::GridIndex{x});
+    f.y = fnd::Smart<layout::GridIndex>(layout::GridIndex{y});
+    f.colspan = layout::GridCount{colspan};
+    if (role)
+        f.kind = fnd::Smart<layout::CellRole>(*role);
+    return fnd::content_new<model::TableCell>(std::move(f));
+}
+
+struct DrawnCell {
+    fnd::Content cell;
+    const char* text;
+};
+
+std::function<void(Pages&)> table_script(layout::CellGrid grid, std::vector<DrawnCell> cells)
+{
+    return [grid = std::move(grid), cells = std::move(cells)](Pages& p) {
+        const auto t = p.open(table_with(grid));
+        for (const auto& c : cells) {
+            const auto at = p.open(c.cell);
+            p.text(c.text);
+            p.close(at);
+        }
+        p.close(t);
+    };
+}
+
+// The lines of the tree that name elements or attributes of tables, without the text.
+std::string table_lines_of(const std::string& structure)
+{
+    std::istringstream lines(body_of(structure));
+    std::string out, line;
+    while (std::getline(lines, line))
+        if (line.find('"') == std::string::npos && line.find("/BBox") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+TEST(PdfTagging, TablesFromTheirGrids)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Pages&)> script;
+        const char* tree;
+    };
+    using layout::CellRole;
+    const layout::DrawnStroke none;
+    auto header_block = [](std::uint64_t start, std::uint64_t end, std::uint32_t level = 1) {
+        return layout::Repeatable<layout::Header>{layout::Header{start, end, level}};
+    };
+    auto two_header_rows = [&](bool one_block) {
+        layout::CellGrid grid = grid_of(1, 3, none);
+        if (one_block)
+            grid.headers = {header_block(0, 2)};
+        else
+            grid.headers = {header_block(0, 1), header_block(1, 2)};
+        return table_script(std::move(grid), {{row_cell(0, 0), "A"}, {row_cell(0, 1), "B"}, {row_cell(0, 2), "c"}});
+    };
+    auto uniform = [&](double bottom) {
+        layout::CellGrid grid = grid_of(2, 1, shared_stroke(1));
+        if (bottom > 0)
+            grid_cell(grid, 1, 0).stroke.bottom = shared_stroke(bottom);
+        return table_script(std::move(grid), {{row_cell(0, 0), "a"}, {row_cell(1, 0), "b"}});
+    };
+    const Case cases[] = {
+        {"two header rows in one block: the data cell refers to both", two_header_rows(true),
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n    TR\n      TH <1x0y1>:\n"
+         "         /Scope /Column\n  TBody\n    TR\n      TD:\n         /Headers [(1x0y0) (1x0y1)]\n"},
+        {"two header rows in two blocks: the lower one replaces the upper", two_header_rows(false),
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n    TR\n      TH <1x0y1>:\n"
+         "         /Scope /Column\n  TBody\n    TR\n      TD:\n         /Headers [(1x0y1)]\n"},
+        {"headers of levels 1 and 2",
+         [&] {
+             layout::CellGrid grid = grid_of(1, 3, none);
+             grid.headers = {header_block(0, 1, 1), header_block(1, 2, 2)};
+             return table_script(std::move(grid), {{row_cell(0, 0), "A"}, {row_cell(0, 1), "B"}, {row_cell(0, 2), "c"}});
+         }(),
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n    TR\n      TH <1x0y1>:\n"
+         "         /Scope /Column\n         /Headers [(1x0y0)]\n  TBody\n    TR\n      TD:\n         /Headers [(1x0y1)]\n"},
+        {"a row-scoped header makes its row mixed: no row groups",
+         [&] {
+             layout::CellGrid grid = grid_of(2, 2, none);
+             grid.headers = {header_block(0, 1)};
+             CellRole row = CellRole::header(1);
+             row.scope = layout::HeaderCellScope::Row;
+             return table_script(std::move(grid), {{row_cell(0, 0, row), "R"},
+                                                   {row_cell(1, 0), "C"},
+                                                   {row_cell(0, 1), "a"},
+                                                   {row_cell(1, 1), "b"}});
+         }(),
+         "Table (block):\n  TR\n    TH <1x0y0>:\n       /Scope /Row\n    TH <1x1y0>:\n       /Scope /Column\n"
+         "       /Headers [(1x0y0)]\n  TR\n    TD\n    TD:\n       /Headers [(1x1y0)]\n"},
+        {"a sub-header after data rows opens a body of its own; a footer a foot",
+         [&] {
+             layout::CellGrid grid = grid_of(1, 4, none);
+             grid.headers = {header_block(0, 1), header_block(2, 3)};
+             grid.footer = layout::Repeatable<layout::Footer>{layout::Footer{3, 4}};
+             return table_script(std::move(grid), {{row_cell(0, 0), "H"},
+                                                   {row_cell(0, 1), "a"},
+                                                   {row_cell(0, 2), "S"},
+                                                   {row_cell(0, 3), "f"}});
+         }(),
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n  TBody\n    TR\n      TD:\n"
+         "         /Headers [(1x0y0)]\n  TBody\n    TR\n      TH <1x0y2>:\n         /Scope /Column\n  TFoot\n    TR\n"
+         "      TD:\n         /Headers [(1x0y2)]\n"},
+        {"a grid with gutters holds n cells in 2n - 1 tracks; a spanning cell refers to both columns",
+         [&] {
+             layout::CellGrid grid = grid_of(2, 2, none, true);
+             grid.headers = {header_block(0, 1)};
+             grid.entries[3] = layout::Merged{2};
+             grid_cell(grid, 0, 1).colspan = 2;
+             return table_script(std::move(grid), {{row_cell(0, 0), "A"},
+                                                   {row_cell(1, 0), "B"},
+                                                   {row_cell(0, 1, std::nullopt, 2), "ab"}});
+         }(),
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n      TH <1x1y0>:\n"
+         "         /Scope /Column\n  TBody\n    TR\n      TD:\n         /ColSpan 2\n         /Headers [(1x0y0) (1x1y0)]\n"},
+        {"a uniform border goes on the table; the cells keep only their styles", uniform(0),
+         "Table (block):\n   /BorderThickness [1 1 1 1]\n   /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n  TR\n"
+         "    TD:\n       /BorderStyle [/Solid /Solid /Solid /Solid]\n    TD:\n"
+         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n"},
+        {"one thicker side: the table keeps the common colour, the cells say their thicknesses", uniform(3),
+         "Table (block):\n   /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n  TR\n    TD:\n"
+         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n       /BorderThickness [1 1 1 1]\n    TD:\n"
+         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n       /BorderThickness [1 3 1 1]\n"},
+        {"a dashed red top side only, and a solid fill",
+         [&] {
+             layout::CellGrid grid = grid_of(1, 1, none);
+             grid_cell(grid, 0, 0).stroke.top = shared_stroke(0.5, visualize::Color::rgb(1, 0, 0), true);
+             grid_cell(grid, 0, 0).fill = visualize::Paint(visualize::Color::rgb(0, 0, 1));
+             return table_script(std::move(grid), {{row_cell(0, 0), "a"}});
+         }(),
+         "Table (block):\n  TR\n    TD:\n       /BackgroundColor [0 0 1]\n"
+         "       /BorderStyle [/Dashed /None /None /None]\n       /BorderThickness [0.5 0 0 0]\n"
+         "       /BorderColor [[1 0 0] [1 0 0] [1 0 0] [1 0 0]]\n"},
+        {"a line below the middle row is its bottom side, shared with the top of the next",
+         [&] {
+             layout::CellGrid grid = grid_of(1, 3, none);
+             grid.hlines = {{layout::Line{2, 0, std::nullopt, shared_stroke(2), layout::LinePosition::After}}};
+             return table_script(std::move(grid), {{row_cell(0, 0), "a"}, {row_cell(0, 1), "b"}, {row_cell(0, 2), "c"}});
+         }(),
+         "Table (block):\n  TR\n    TD\n  TR\n    TD:\n       /BorderStyle [/None /Solid /None /None]\n"
+         "       /BorderThickness [0 2 0 0]\n       /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n  TR\n    TD:\n"
+         "       /BorderStyle [/Solid /None /None /None]\n       /BorderThickness [2 0 0 0]\n"
+         "       /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exported out = export_script(c.script);
+        EXPECT_EQ(out.errors, "");
+        EXPECT_EQ(table_lines_of(out.structure), c.tree);
+    }
 }
 
 } // namespace

@@ -212,6 +212,17 @@ TEST(BookPdf, ArchivalExportsOfTheBook)
     for (const char* line : {"Title:           The Generated Book", "Author:          A. Writer", "Creator:         Tessary 0.14.2"})
         EXPECT_NE(info.find(line), std::string::npos) << info;
 
+    // Accessible: the contents, headings, lists, the table and the notes are tagged.
+    const SampleBook full =
+        sample_book({.chapters = 3, .paragraphs_per_chapter = 6, .notes = true, .lists_and_table = true, .table_rows = 12});
+    const auto accessible = export_as(dated + full.markup, pdf_export::PdfValidator::PdfUa1);
+    ASSERT_TRUE(accessible.has_value()) << accessible.error()[0].message.view();
+    const auto tagged = pdft::write_temp_pdf(*accessible);
+    pdft::expect_qpdf_clean(tagged);
+    const std::string tree = pdft::struct_text(tagged);
+    for (const char* needed : {"\n  TOC\n    TOCI\n", "H1 ", "L (block)", "Table (block)", "THead", "Note", "Figure"})
+        EXPECT_NE(tree.find(needed), std::string::npos) << needed << "\n" << tree.substr(0, 2000);
+
     const auto attached = export_as(dated + attachment + book.markup, pdf_export::PdfValidator::PdfA2b);
     ASSERT_FALSE(attached.has_value());
     EXPECT_EQ(attached.error()[0].message.view(), "PDF/A-2b error: document contains an attached file");

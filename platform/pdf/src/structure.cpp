@@ -132,6 +132,32 @@ std::string structure_attributes(const DocumentState& doc, const StructAttribute
         layout += " /TextDecorationThickness ";
         write_number(layout, *a.text_decoration_thickness);
     }
+    if (a.border_style) {
+        static constexpr const char* borders[] = {"None", "Solid", "Dashed"};
+        layout += " /BorderStyle [";
+        for (std::size_t i = 0; i < 4; ++i)
+            layout += fmt::format("{}/{}", i == 0 ? "" : " ", borders[static_cast<int>((*a.border_style)[i])]);
+        layout += ']';
+    }
+    if (a.border_thickness) {
+        layout += " /BorderThickness [";
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i > 0)
+                layout += ' ';
+            const float thickness = (*a.border_thickness)[i];
+            write_number(layout, std::isfinite(thickness) ? thickness : 0.0F);
+        }
+        layout += ']';
+    }
+    if (a.border_color) {
+        layout += " /BorderColor [";
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i > 0)
+                layout += ' ';
+            structure_write_color(layout, (*a.border_color)[i]);
+        }
+        layout += ']';
+    }
     std::string table;
     if (a.scope)
         table += fmt::format(" /Scope /{}", scopes[static_cast<int>(*a.scope)]);

@@ -105,6 +105,9 @@ Tagged tagged_document(Version version, std::optional<Standard> standard = std::
     th.attributes.scope = TableScope::Column;
     StructElement td{.type = StructType::TD, .children = {data_cell}};
     td.attributes.headers = {"1x0y0"};
+    td.attributes.border_style = {BorderStyle::Solid, BorderStyle::None, BorderStyle::None, BorderStyle::Dashed};
+    td.attributes.border_thickness = {1, 0, 0, 0.5F};
+    td.attributes.border_color = {RgbColor{255, 0, 0}, RgbColor{255, 0, 0}, RgbColor{255, 0, 0}, RgbColor{0, 0, 255}};
     const std::uint32_t th_index = add_element(tree, std::move(th));
     const std::uint32_t td_index = add_element(tree, std::move(td));
     const std::uint32_t tr1 = add_element(tree, {.type = StructType::TR, .children = {th_index}});
@@ -180,6 +183,17 @@ TEST(PdfStructure, CatalogPagesAndAnnotationsPointIntoTheTree)
         }
         if (type == "/TH")
             scope = pdf.resolve(value["/A"]).value("/Scope", std::string()) == "/Column";
+        if (type == "/TD") {
+            // Borders top, bottom, left, right, in the cell's layout attributes.
+            const auto attrs = pdf.resolve(value["/A"]);
+            nlohmann::json layout;
+            for (const auto& dict : attrs.is_array() ? attrs : nlohmann::json::array({attrs}))
+                if (pdf.resolve(dict).value("/O", std::string()) == "/Layout")
+                    layout = pdf.resolve(dict);
+            EXPECT_EQ(layout["/BorderStyle"], nlohmann::json::parse(R"(["/Solid", "/None", "/None", "/Dashed"])"));
+            EXPECT_EQ(layout["/BorderThickness"], nlohmann::json::parse("[1, 0, 0, 0.5]"));
+            EXPECT_EQ(layout["/BorderColor"], nlohmann::json::parse("[[1, 0, 0], [1, 0, 0], [1, 0, 0], [0, 0, 1]]"));
+        }
         if (type == "/Span")
             lang = value.value("/Lang", std::string()) == "u:de";
     }

@@ -4,6 +4,7 @@
 
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_function.hpp"
+#include "tessary/foundations/element_pdf_marker.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/func_type.hpp"
@@ -273,9 +274,9 @@ diag::SourceResult<fnd::Content> show_outline(const fnd::Content& outline, fnd::
     std::vector<fnd::Content> items;
     if (auto title = outline_title(outline, styles))
         items.push_back(std::move(*title));
+    // The entries under one marker, which tagged exports make the contents' structure of.
     std::vector<fnd::Content> entries = TESSARY_TRY(outline_entries(outline, engine, styles));
-    for (fnd::Content& entry : entries)
-        items.push_back(std::move(entry));
+    items.push_back(fnd::mark_outline_body(fnd::content_sequence(std::move(entries))));
     return fnd::content_sequence(std::move(items));
 }
 

@@ -77,17 +77,6 @@ TagGroup groups_style(InlineStyleKind kind)
     TagGroup g;
     g.kind = GroupKind::InlineStyle;
     g.style = kind;
-    switch (kind) {
-    case InlineStyleKind::Strong: g.style_attrs.strong = true; break;
-    case InlineStyleKind::Emph: g.style_attrs.emph = true; break;
-    case InlineStyleKind::Highlight: g.style_attrs.highlight = true; break;
-    case InlineStyleKind::Underline: g.style_attrs.decoration = pdf::TextDecoration::Underline; break;
-    case InlineStyleKind::Overline: g.style_attrs.decoration = pdf::TextDecoration::Overline; break;
-    case InlineStyleKind::Strike: g.style_attrs.decoration = pdf::TextDecoration::LineThrough; break;
-    case InlineStyleKind::Super:
-    case InlineStyleKind::Sub:
-        break;
-    }
     return g;
 }
 
@@ -213,6 +202,8 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
             groups_cell_place<model::TableCell>(*out, element);
             if (!f.kind.is_auto()) {
                 const layout::CellRole role = f.kind.custom();
+                out->kind_set = true;
+                out->header_level = std::max<std::uint32_t>(1, role.level);
                 out->header = role.kind == layout::CellRole::Kind::Header;
                 out->footer = role.kind == layout::CellRole::Kind::Footer;
                 out->header_scope = role.scope == layout::HeaderCellScope::Row    ? pdf::TableScope::Row

@@ -16,6 +16,9 @@
 #include "tessary/pdf_export/tags/events.hpp"
 #include "tessary/pdf_export/validation.hpp"
 
+#include "tessary/foundations/element.hpp"
+#include "tessary/model/outline_elem.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 
 namespace tessary::pdf_export::tags {
 
+namespace fnd = foundations;
 namespace pdf = platform::pdf;
 
 bool resolve_transparent(GroupKind kind) noexcept
@@ -234,16 +238,77 @@ void Resolver::child(const GroupChild& item, ChildrenBuilder& builder, BBoxSlot*
     }
     // Content met one piece at a time (beside the cells of a table, in a figure) keeps no
     // text attributes.
-    push_child(builder, std::get<StyledContent>(item).content);
+    for (const pdf::ContentRef& content : std::get<StyledContent>(item).contents)
+        push_child(builder, content);
 }
 
-void Resolver::children(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth)
+void Resolver::enter_lang(LangSlot& slot, const TagGroup& group)
+{
+    slot.parent = lang_slot;
+    if (!group_has_lang(group.kind))
+        return;
+    slot.own = true;
+    slot.value = group.lang;
+    lang_slot = &slot.value;
+}
+
+void Resolver::leave_lang(LangSlot& slot, pdf::StructElement& element)
+{
+    if (!slot.own)
+        return;
+    lang_slot = slot.parent;
+    if (!slot.value)
+        return;
+    if (lang_slot == nullptr)
+        return;
+    if (!*lang_slot || **lang_slot == *slot.value) {
+        *lang_slot = slot.value;
+        return;
+    }
+    element.lang = slot.value->code();
+}
+
+void Resolver::outline(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth)
+{
+    // The nested outlines open now, outermost first: an entry of level n goes into the
+    // (n - 1)th, which is made (empty ones too) when it is not open.
+    std::vector<ChildrenBuilder> nested;
+    auto close_nested = [&] {
+        ChildrenBuilder inner = std::move(nested.back());
+        nested.pop_back();
+        const std::uint32_t toc = push_element({.type = pdf::StructType::Toc}, std::move(inner));
+        push_child(nested.empty() ? builder : nested.back(), toc);
+    };
+    const std::vector<GroupChild> items = tree.at(id).children;
+    for (const GroupChild& c : items) {
+        const auto* cid = std::get_if<GroupId>(&c);
+        if (cid != nullptr && *cid < tree.groups.size() && tree.at(*cid).kind == GroupKind::OutlineEntry &&
+            tree.at(*cid).element && tree.at(*cid).element->is(model::OutlineEntryElem::table)) {
+            const std::int64_t level = fnd::content_fields<model::OutlineEntryElem>(*tree.at(*cid).element).level;
+            // Levels are bounded by the nesting layout allows; the cap only keeps a broken
+            // value from making a runaway number of outlines.
+            const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(level - 1, 0, 1 << 16));
+            while (nested.size() > wanted)
+                close_nested();
+            while (nested.size() < wanted)
+                nested.push_back(ChildrenBuilder{.grouping = true});
+        }
+        child(c, nested.empty() ? builder : nested.back(), bbox, depth);
+    }
+    while (!nested.empty())
+        close_nested();
+}
+
+void Resolver::children(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth,
+                        std::optional<GroupId> skip)
 {
     const auto& items = tree.at(id).children;
     for (std::size_t i = 0; i < items.size();) {
         const auto* styled = std::get_if<StyledContent>(&items[i]);
         if (styled == nullptr) {
-            child(items[i], builder, bbox, depth);
+            const auto* cid = std::get_if<GroupId>(&items[i]);
+            if (!skip || cid == nullptr || *cid != *skip)
+                child(items[i], builder, bbox, depth);
             ++i;
             continue;
         }
@@ -254,7 +319,8 @@ void Resolver::children(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, st
             const auto* next = std::get_if<StyledContent>(&items[i]);
             if (next == nullptr || !(next->attrs == attrs))
                 break;
-            run.emplace_back(next->content);
+            for (const pdf::ContentRef& content : next->contents)
+                run.emplace_back(content);
         }
         if (attrs.plain() || inside_alt) {
             for (auto& c : run)
@@ -270,13 +336,19 @@ void Resolver::children(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, st
             result.elements.push_back(std::move(e));
             node = static_cast<std::uint32_t>(result.elements.size() - 1);
         };
-        if (attrs.baseline_shift || attrs.highlight || attrs.decoration) {
+        // The attributes sit on a span; strong and emphasis wrap it, emphasis outermost.
+        if (attrs.script || attrs.background || attrs.decoration) {
             pdf::StructElement span{.type = pdf::StructType::Span};
-            span.attributes.baseline_shift = attrs.baseline_shift;
-            span.attributes.background_color = attrs.highlight_color;
-            span.attributes.text_decoration = attrs.decoration;
-            span.attributes.text_decoration_color = attrs.decoration_color;
-            span.attributes.text_decoration_thickness = attrs.decoration_thickness;
+            if (attrs.script) {
+                span.attributes.line_height = attrs.script->font_size;
+                span.attributes.baseline_shift = attrs.script->baseline_shift;
+            }
+            span.attributes.background_color = attrs.background_color;
+            if (attrs.decoration) {
+                span.attributes.text_decoration = attrs.decoration->kind;
+                span.attributes.text_decoration_color = attrs.decoration->color;
+                span.attributes.text_decoration_thickness = attrs.decoration->thickness;
+            }
             wrap(std::move(span));
         }
         if (attrs.strong)
@@ -459,6 +531,8 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         ChildrenBuilder own_builder{.grouping = resolve_grouping(element.type)};
         const bool was_inside = inside_alt;
         inside_alt = inside_alt || element.alt.has_value();
+        LangSlot slot;
+        enter_lang(slot, g);
         std::optional<ChildrenBuilder> envelope;
         if (!captions.empty()) {
             envelope = ChildrenBuilder{.grouping = true};
@@ -467,6 +541,7 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         }
         for (const GroupChild& c : rest)
             child(c, own_builder, box, depth);
+        leave_lang(slot, element);
         inside_alt = was_inside;
         if (own && figure_like_box && own->page && !own->spans_pages)
             element.attributes.bbox = pdf::StructBBox{*own->page, own->rect};
@@ -515,14 +590,29 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         own_builder.wrap = pdf::StructType::P;
     const bool was_inside = inside_alt;
     inside_alt = inside_alt || (element.alt.has_value() && g.kind != GroupKind::Link);
-    children(id, own_builder, box, depth);
+    LangSlot slot;
+        enter_lang(slot, g);
+    if (g.kind == GroupKind::Outline)
+        outline(id, own_builder, box, depth);
+    else
+        children(id, own_builder, box, depth);
+    leave_lang(slot, element);
     inside_alt = was_inside;
     merge_box();
     if (g.omit_when_empty && own_builder.out.empty() && own_builder.pending.empty())
         return;
     if (own && figure_like_box && own->page && !own->spans_pages)
         element.attributes.bbox = pdf::StructBBox{*own->page, own->rect};
-    push_child(builder, push_element(std::move(element), std::move(own_builder)));
+    std::uint32_t made = push_element(std::move(element), std::move(own_builder));
+    // A link in an outline entry is the entry's reference to its target.
+    if (g.kind == GroupKind::Link && g.parent != no_group && g.parent < tree.groups.size() &&
+        tree.at(g.parent).kind == GroupKind::OutlineEntry) {
+        ChildrenBuilder reference{.grouping = false};
+        reference.out.emplace_back(made);
+        made = push_element({.type = pdf::StructType::Reference, .location = result.elements[made].location},
+                            std::move(reference));
+    }
+    push_child(builder, made);
 }
 
 diag::SourceResult<pdf::StructTree> resolve_tag_tree(ConversionContext& context)
@@ -536,11 +626,15 @@ diag::SourceResult<pdf::StructTree> resolve_tag_tree(ConversionContext& context)
     Resolver resolver{tree, context};
     resolver.visited.assign(tree.groups.size(), false);
     resolver.ua1 = tree.ua1;
+    std::optional<TagLang> document_lang = tree.at(0).lang;
+    resolver.lang_slot = &document_lang;
     ChildrenBuilder root{.grouping = true};
     resolver.visited[0] = true;
     resolver.children(0, root, nullptr, 0);
     if (resolver.fault)
         return std::unexpected(diag::diagnostics_of_one(std::move(*resolver.fault)));
+    // A document without a language of its own takes its first text's.
+    tree.at(0).lang = document_lang;
     if (!tree.structure_errors.empty()) {
         diag::Diagnostics out;
         for (auto& d : tree.structure_errors)

@@ -21,6 +21,13 @@ struct ChildrenBuilder {
     platform::pdf::StructType wrap = platform::pdf::StructType::Span;
 };
 
+// The language slot of an element being resolved, and the slot of the element around it.
+struct LangSlot {
+    std::optional<TagLang> value;
+    std::optional<TagLang>* parent = nullptr;
+    bool own = false;  // false: the group keeps no language, its text counts to the parent
+};
+
 struct Resolver {
     LogicalTree& tree;
     ConversionContext& context;
@@ -31,11 +38,21 @@ struct Resolver {
     bool ua1 = false;
     std::size_t table_count = 0;  // tables resolved so far, which number their header cells
     std::optional<diag::SourceDiagnostic> fault;  // the first internal fault; ends the resolution
+    // The language slot that text and elements without a language of their own count to:
+    // the innermost element's that keeps one, else the document's.
+    std::optional<TagLang>* lang_slot = nullptr;
 
     // Resolves one group into the builder; its box merges into `bbox` when given.
     void group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth);
-    // Resolves the children of a group into the builder.
-    void children(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth);
+    // Resolves the children of a group into the builder, passing over `skip`.
+    void children(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth,
+                  std::optional<GroupId> skip = std::nullopt);
+    // The children of an outline: its entries nested by their levels.
+    void outline(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth);
+    // Languages travel up: an element without one takes its first child's; an element whose
+    // language differs from the one around it says so with its own.
+    void enter_lang(LangSlot& slot, const TagGroup& group);
+    void leave_lang(LangSlot& slot, platform::pdf::StructElement& element);
     void child(const GroupChild& child, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth);
     // Adds an element made of `element` with the builder's children; gives its index.
     std::uint32_t push_element(platform::pdf::StructElement element, ChildrenBuilder&& builder);

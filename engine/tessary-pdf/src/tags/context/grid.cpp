@@ -32,6 +32,9 @@ void Resolver::grid(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::s
         return std::pair(x.cell_y, x.cell_x) < std::pair(y.cell_y, y.cell_x);
     });
     ChildrenBuilder inner{.grouping = true};
+    LangSlot slot;
+    if (!inside_alt)
+        enter_lang(slot, g);
     for (const GroupChild& c : others)
         child(c, inner, bbox, depth);
     for (const GroupChild& c : cells)
@@ -43,8 +46,9 @@ void Resolver::grid(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::s
             push_child(builder, std::move(c));
         return;
     }
-    push_child(builder, push_element({.type = pdf::StructType::Div, .location = g.span.is_detached() ? 0 : g.span.raw()},
-                                     std::move(inner)));
+    pdf::StructElement div{.type = pdf::StructType::Div, .location = g.span.is_detached() ? 0 : g.span.raw()};
+    leave_lang(slot, div);
+    push_child(builder, push_element(std::move(div), std::move(inner)));
 }
 
 void Resolver::list(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::size_t depth)
@@ -54,6 +58,8 @@ void Resolver::list(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::s
         children(id, builder, bbox, depth);
         return;
     }
+    LangSlot slot;
+    enter_lang(slot, g);
     ChildrenBuilder items{.grouping = false};
     struct Item {
         std::optional<std::uint32_t> label;
@@ -73,17 +79,12 @@ void Resolver::list(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::s
         visited[part] = true;
         const TagGroup& p = tree.at(part);
         ChildrenBuilder inner{.grouping = false};
-        for (const GroupChild& c : p.children) {
-            const auto* cid = std::get_if<GroupId>(&c);
-            if (skip && cid != nullptr && *cid == *skip)
-                continue;
-            if (const auto* styled = std::get_if<StyledContent>(&c)) {
-                push_child(inner, styled->content);
-                continue;
-            }
-            child(c, inner, bbox, depth + 1);
-        }
-        return push_element({.type = type, .location = p.span.is_detached() ? 0 : p.span.raw()}, std::move(inner));
+        pdf::StructElement element{.type = type, .location = p.span.is_detached() ? 0 : p.span.raw()};
+        LangSlot part_slot;
+        enter_lang(part_slot, p);
+        children(part, inner, bbox, depth + 1, skip);
+        leave_lang(part_slot, element);
+        return push_element(std::move(element), std::move(inner));
     };
     for (const GroupChild& c : g.children) {
         const auto* cid = std::get_if<GroupId>(&c);
@@ -125,16 +126,14 @@ void Resolver::list(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::s
         }
         default:
             close_item();
-            if (const auto* styled = std::get_if<StyledContent>(&c))
-                push_child(items, styled->content);
-            else
-                child(c, items, bbox, depth);
+            child(c, items, bbox, depth);
             break;
         }
     }
     close_item();
     pdf::StructElement element{.type = pdf::StructType::L, .location = g.span.is_detached() ? 0 : g.span.raw()};
     element.attributes.list_numbering = g.tag.attributes.list_numbering;
+    leave_lang(slot, element);
     push_child(builder, push_element(std::move(element), std::move(items)));
 }
 

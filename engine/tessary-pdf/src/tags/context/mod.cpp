@@ -4,18 +4,19 @@
 
 #include "tessary/pdf_export/context.hpp"
 
+#include "tessary/text_elements/glyph_run.hpp"
+
 namespace tessary::pdf_export::tags {
 
 namespace pdf = platform::pdf;
 
-bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf::Surface& surface,
-                   const pdf::Rect& bounds, bool shape)
+namespace {
+
+// Counts the drawing's box into the innermost open group that keeps one (its ancestors
+// merge it later) and opens an artifact section when the drawing lies in one. True when
+// it opened that section.
+bool hooks_prelude(LogicalTree& tree, std::uint32_t page, pdf::Surface& surface, const pdf::Rect& bounds)
 {
-    if (!context.tags || context.tagging_suspended || !walk.pdf_page)
-        return false;
-    LogicalTree& tree = *context.tags;
-    const auto page = static_cast<std::uint32_t>(*walk.pdf_page);
-    // The box of the innermost open group that keeps one (its ancestors merge it later).
     for (auto it = tree.open.rbegin(); it != tree.open.rend(); ++it) {
         TagGroup& g = tree.at(it->group);
         if (g.bbox) {
@@ -27,6 +28,19 @@ bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf:
         surface.begin_artifact(*artifact);
         return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf::Surface& surface,
+                   const pdf::Rect& bounds, bool shape)
+{
+    if (!context.tags || context.tagging_suspended || !walk.pdf_page)
+        return false;
+    LogicalTree& tree = *context.tags;
+    if (hooks_prelude(tree, static_cast<std::uint32_t>(*walk.pdf_page), surface, bounds))
+        return true;
     // The lines of a table or grid between its cells are layout, not content.
     const GroupKind current = tree.at(tree.current()).kind;
     if (shape && (current == GroupKind::Table || current == GroupKind::Grid)) {
@@ -36,7 +50,34 @@ bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf:
     const auto ref = surface.begin_tagged();
     if (!ref)
         return false;
-    tree.at(tree.current()).children.emplace_back(StyledContent{*ref, tree.text_attrs()});
+    tree.at(tree.current()).children.emplace_back(StyledContent{{*ref}, {}});
+    return true;
+}
+
+bool begin_text(ConversionContext& context, const PageWalkContext& walk, pdf::Surface& surface,
+                const pdf::Rect& bounds, const text::GlyphRun& run)
+{
+    if (!context.tags || context.tagging_suspended || !walk.pdf_page)
+        return false;
+    LogicalTree& tree = *context.tags;
+    if (hooks_prelude(tree, static_cast<std::uint32_t>(*walk.pdf_page), surface, bounds))
+        return true;
+    const InlineStyleAttrs attrs = tree.resolve_inline_style(run);
+    // The text's language: the group takes the first one drawn in it; text in another
+    // language than its group's says so itself, as does text in a group that keeps none.
+    TagGroup& group = tree.at(tree.current());
+    const TagLang lang{run.lang, run.region};
+    std::optional<std::string> own;
+    if (!group_has_lang(group.kind))
+        own = lang.code();
+    else if (!group.lang)
+        group.lang = lang;
+    else if (*group.lang != lang)
+        own = lang.code();
+    const auto ref = surface.begin_tagged(own ? std::optional<std::string_view>(*own) : std::nullopt);
+    if (!ref)
+        return false;
+    push_text_child(group, *ref, attrs);
     return true;
 }
 

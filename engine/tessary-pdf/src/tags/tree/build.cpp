@@ -71,7 +71,7 @@ GroupId build_split_group(LogicalTree& tree, GroupId source, GroupId parent, boo
     copy.tag.children.clear();
     copy.artifact = s.artifact;
     copy.style = s.style;
-    copy.style_attrs = s.style_attrs;
+    copy.lang = s.lang;
     copy.omit_when_empty = true;
     return tree.push_group(std::move(copy), parent, detached);
 }

@@ -93,36 +93,6 @@ std::optional<pdf::ArtifactKind> LogicalTree::artifact() const
     return std::nullopt;
 }
 
-InlineStyleAttrs LogicalTree::text_attrs() const
-{
-    InlineStyleAttrs attrs;
-    for (const OpenEntry& entry : open) {
-        const TagGroup& g = groups[entry.group];
-        if (g.kind == GroupKind::RelocatedFrame) {
-            attrs = {};
-            continue;
-        }
-        if (g.kind != GroupKind::InlineStyle)
-            continue;
-        const InlineStyleAttrs& s = g.style_attrs;
-        attrs.strong = attrs.strong || s.strong;
-        attrs.emph = attrs.emph || s.emph;
-        if (s.baseline_shift)
-            attrs.baseline_shift = attrs.baseline_shift.value_or(0) + *s.baseline_shift;
-        if (s.highlight) {
-            attrs.highlight = true;
-            attrs.highlight_color = s.highlight_color;
-        }
-        // The innermost decoration wins: a text run carries one.
-        if (s.decoration) {
-            attrs.decoration = s.decoration;
-            attrs.decoration_color = s.decoration_color;
-            attrs.decoration_thickness = s.decoration_thickness;
-        }
-    }
-    return attrs;
-}
-
 std::optional<GroupId> LogicalTree::innermost(GroupKind kind) const
 {
     for (auto it = open.rbegin(); it != open.rend(); ++it)

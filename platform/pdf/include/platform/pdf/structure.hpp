@@ -10,6 +10,7 @@
 
 #include "platform/pdf/geometry.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ enum class ListNumbering : std::uint8_t {
 };
 enum class TableScope : std::uint8_t { Row, Column, Both };
 enum class TextDecoration : std::uint8_t { Underline, Overline, LineThrough };
+enum class BorderStyle : std::uint8_t { None, Solid, Dashed };
 
 struct RgbColor {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -74,6 +76,11 @@ struct StructAttributes {
     std::optional<TextDecoration> text_decoration;
     std::optional<RgbColor> text_decoration_color;
     std::optional<float> text_decoration_thickness;
+    // The borders of a table or a cell, one value a side in the order top, bottom, left,
+    // right.
+    std::optional<std::array<BorderStyle, 4>> border_style;
+    std::optional<std::array<float, 4>> border_thickness;
+    std::optional<std::array<RgbColor, 4>> border_color;
     // Table
     std::optional<TableScope> scope;
     std::uint32_t row_span = 1, col_span = 1;

@@ -21,7 +21,12 @@
 #include "tessary/foundations/location.hpp"
 #include "tessary/diag/source_result.hpp"
 
+#include "tessary/text/lang.hpp"
+#include "tessary/text/region.hpp"
+
 #include "platform/pdf/structure.hpp"
+
+#include "platform/memo/hash128.hpp"
 
 #include <cstdint>
 #include <map>
@@ -29,6 +34,10 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace tessary::text {
+struct GlyphRun;
+} // namespace tessary::text
 
 namespace tessary::pdf_export::tags {
 
@@ -68,23 +77,55 @@ enum class GroupKind : std::uint8_t {
 
 enum class InlineStyleKind : std::uint8_t { Strong, Emph, Super, Sub, Highlight, Underline, Overline, Strike };
 
+// A text decoration: its kind, the colour of a solid stroke paint and the stroke's
+// thickness in points. The decorating element is kept for error positions only and takes
+// no part in equality.
+struct DecorationAttr {
+    platform::pdf::TextDecoration kind = platform::pdf::TextDecoration::Underline;
+    std::optional<platform::pdf::RgbColor> color;
+    std::optional<float> thickness;
+    syntax::Span span = syntax::Span::detached();
+};
+[[nodiscard]] bool decoration_eq(const DecorationAttr& a, const DecorationAttr& b) noexcept;
+
+// A sub- or superscript: the script's font size and its baseline shift, up positive, both
+// in points.
+struct ScriptAttr {
+    float font_size = 0;
+    float baseline_shift = 0;
+    friend bool operator==(const ScriptAttr&, const ScriptAttr&) = default;
+};
+
 // The text attributes of one piece of tagged text, merged from the open inline styles.
 struct InlineStyleAttrs {
     bool strong = false;
     bool emph = false;
-    std::optional<float> baseline_shift;  // points, up positive
-    bool highlight = false;
-    std::optional<platform::pdf::RgbColor> highlight_color;
-    std::optional<platform::pdf::TextDecoration> decoration;
-    std::optional<platform::pdf::RgbColor> decoration_color;
-    std::optional<float> decoration_thickness;
-    friend bool operator==(const InlineStyleAttrs&, const InlineStyleAttrs&) = default;
+    std::optional<ScriptAttr> script;
+    bool background = false;  // highlighted, with a colour when its fill is a solid one
+    std::optional<platform::pdf::RgbColor> background_color;
+    std::optional<DecorationAttr> decoration;
+    friend bool operator==(const InlineStyleAttrs& a, const InlineStyleAttrs& b) noexcept
+    {
+        return a.strong == b.strong && a.emph == b.emph && a.script == b.script && a.background == b.background &&
+               a.background_color == b.background_color &&
+               (a.decoration ? b.decoration && decoration_eq(*a.decoration, *b.decoration) : !b.decoration);
+    }
     [[nodiscard]] bool plain() const noexcept { return *this == InlineStyleAttrs{}; }
 };
 
-// One drawn piece of tagged content with the attributes of its text.
+// The language of a group or of a piece of text, with its region when it has one.
+struct TagLang {
+    text::Lang lang = text::Lang::english;
+    std::optional<text::Region> region;
+    friend bool operator==(const TagLang&, const TagLang&) = default;
+    // The code, with "-" and the region when there is one: "en", "de-CH".
+    [[nodiscard]] std::string code() const;
+};
+
+// Drawn pieces of tagged content: one plain piece, or a run of text pieces with the same
+// attributes.
 struct StyledContent {
-    platform::pdf::ContentRef content;
+    std::vector<platform::pdf::ContentRef> contents;
     InlineStyleAttrs attrs;
 };
 struct AnnotationSlot {
@@ -114,14 +155,18 @@ struct TagGroup {
     platform::pdf::StructElement tag;
     platform::pdf::ArtifactKind artifact = platform::pdf::ArtifactKind::Other;
     InlineStyleKind style = InlineStyleKind::Strong;
-    InlineStyleAttrs style_attrs;  // InlineStyle: what the style adds
     std::optional<foundations::Location> logical_parent;  // RelocatedFrame
     std::optional<BBoxSlot> bbox;  // Table, Figure, Caption, Image, Equation
-    std::optional<std::string> lang;
+    // The language of the group's text: the element's own, or the first text's drawn in
+    // it. Kinds that make no element of their own keep none (group_has_lang).
+    std::optional<TagLang> lang;
     std::optional<std::string> description;  // Link: what its annotations say of it
     // Table cells: position and extent in the grid, and the row group.
     std::uint64_t cell_x = 0, cell_y = 0, col_span = 1, row_span = 1;
+    // The cell's own kind, when it gives one; else its row's.
+    bool kind_set = false;
     bool header = false, footer = false;
+    std::uint32_t header_level = 1;
     platform::pdf::TableScope header_scope = platform::pdf::TableScope::Column;
 };
 
@@ -140,6 +185,15 @@ struct LogicalTree {
     std::vector<GroupId> relocated;
     std::vector<diag::SourceDiagnostic> structure_errors;
     bool ua1 = false;  // validated against PDF/UA-1
+    // The attributes last resolved for text, and what they were resolved for: the font, the
+    // size and the open inline styles. Reused while all three stay the same.
+    struct StyleCache {
+        platform::memo::Hash128 font;
+        double size = 0;
+        std::vector<GroupId> styles;
+        InlineStyleAttrs attrs;
+    };
+    std::optional<StyleCache> style_cache;
 
     LogicalTree();
     // The innermost open group.
@@ -150,14 +204,22 @@ struct LogicalTree {
     GroupId push_group(TagGroup group, GroupId parent, bool detached = false);
     // The innermost open artifact, when content is drawn inside one now.
     [[nodiscard]] std::optional<platform::pdf::ArtifactKind> artifact() const;
-    // The attributes of text drawn now.
-    [[nodiscard]] InlineStyleAttrs text_attrs() const;
+    // The attributes of a text run drawn now, from the open inline styles, innermost first;
+    // records the conflict of two decoration kinds under PDF/UA-1 (tree/text.cpp).
+    [[nodiscard]] InlineStyleAttrs resolve_inline_style(const text::GlyphRun& run);
     // The innermost open group of the kind, if any.
     [[nodiscard]] std::optional<GroupId> innermost(GroupKind kind) const;
     // Moves `child` from its parent's children to the end of `parent`'s; an internal fault
     // when `parent` is `child` or lies below it.
     [[nodiscard]] diag::SourceResult<void> reparent(GroupId child, GroupId parent);
 };
+
+// Appends drawn content to a group: plain, or with its text attributes, continuing the
+// group's last run when that has the same attributes.
+void push_text_child(TagGroup& group, platform::pdf::ContentRef content, const InlineStyleAttrs& attrs);
+
+// Whether groups of the kind keep a language: those that make an element of their own.
+[[nodiscard]] bool group_has_lang(GroupKind kind) noexcept;
 
 // The diagnostic of a broken invariant of the tagging: "internal error: {what} (occurred
 // at {where})" with the hint to report it.
