@@ -1059,6 +1059,9 @@ template <typename E, FieldName Name>
 //       constructor and in set rules.
 //   style_only<T, "name", Default>(docs, flags)         a settable field no record holds.
 //   internal<&Fields::m, "name">()                      held by the record, no field at all.
+//   hidden<T, "#name", Default>(docs)                   a field no record holds and no
+//       argument sets: other elements write it as a style property, reads go through the
+//       style chain. Its name starts with "#", which no script can spell.
 //
 // Each may end in a read hook, `Read`, for the arguments its Cast<T> alone cannot read (a
 // bounded number, a second accepted form): a function `SourceResult<T>(Arguments&)` for a
@@ -1066,7 +1069,7 @@ template <typename E, FieldName Name>
 // constructor and the set rule alike. Declarations are in the record's member order, which
 // is also the order of the field table and of argument reading.
 
-enum class FieldRole : std::uint8_t { Stored, Settable, StyleOnly, Internal };
+enum class FieldRole : std::uint8_t { Stored, Settable, StyleOnly, Internal, Hidden };
 
 // The flags of a declaration: one flag, or several joined with |.
 struct FieldFlags {
@@ -1089,7 +1092,7 @@ inline constexpr auto debug_field_name = [] {
 // settable or style-only field).
 template <FieldRole Role, auto Member, FieldName Name, auto Default, auto Read, typename Value>
 struct FieldDeclaration {
-    static constexpr bool stored = Role != FieldRole::StyleOnly;
+    static constexpr bool stored = Role != FieldRole::StyleOnly && Role != FieldRole::Hidden;
     static constexpr FieldRole role = Role;
     static constexpr auto field_name = Name;
     static constexpr auto default_value = Default;
@@ -1124,6 +1127,13 @@ template <typename T, FieldName Name, auto Default, auto Read = nullptr>
 {
     return FieldDeclaration<FieldRole::StyleOnly, nullptr, Name, Default, Read, T>{
         .docs = docs, .flags = flags.bits | FieldFlag::Settable};
+}
+
+template <typename T, FieldName Name, auto Default>
+[[nodiscard]] consteval auto hidden(std::string_view docs)
+{
+    static_assert(Name.view().starts_with('#'), "a hidden field's name starts with \"#\"");
+    return FieldDeclaration<FieldRole::Hidden, nullptr, Name, Default, nullptr, T>{.docs = docs};
 }
 
 template <auto Member, FieldName Name>
