@@ -121,8 +121,15 @@ template <typename E, typename D>
         return stored_field<E, D::member_ptr>(D::field_name.view(), d.docs, d.flags);
     else if constexpr (D::role == FieldRole::Settable)
         return settable_field<E, D::member_ptr, D::field_name, D::default_value>(d.docs, d.flags);
-    else
+    else if constexpr (D::role == FieldRole::StyleOnly)
         return style_only_field<E, typename D::value_type, D::field_name, D::default_value>(d.docs, d.flags);
+    else {
+        static_assert(D::role == FieldRole::StyleHidden);
+        // No argument reaches a hidden style field: it is no settable one.
+        FieldTableEntry f = style_only_field<E, typename D::value_type, D::field_name, D::default_value>(d.docs);
+        f.flags = 0;
+        return f;
+    }
 }
 
 template <typename E>

@@ -1065,6 +1065,9 @@ template <typename E, FieldName Name>
 //   parameter<T, "name", Default>(docs, flags)          a documented parameter that is no
 //       field: neither stored, found by name nor read by the generic readers; the element's
 //       `expand_shorthands` hook reads it (see element_fields.hpp).
+//   hidden<T, "#name", Default>(docs)                   (a type first) a field no record
+//       holds and no argument sets: other elements write it as a style property, reads go
+//       through the style chain. Its name starts with "#", which no script can spell.
 //
 // Each may end in a read hook, `Read`, for the arguments its Cast<T> alone cannot read (a
 // bounded number, a second accepted form): a function `SourceResult<T>(Arguments&)` for a
@@ -1072,7 +1075,7 @@ template <typename E, FieldName Name>
 // constructor and the set rule alike. Declarations are in the record's member order, which
 // is also the order of the field table and of argument reading.
 
-enum class FieldRole : std::uint8_t { Stored, Settable, StyleOnly, Internal, Hidden, Parameter };
+enum class FieldRole : std::uint8_t { Stored, Settable, StyleOnly, Internal, Hidden, Parameter, StyleHidden };
 
 // The flags of a declaration: one flag, or several joined with |.
 struct FieldFlags {
@@ -1095,7 +1098,8 @@ inline constexpr auto debug_field_name = [] {
 // settable or style-only field).
 template <FieldRole Role, auto Member, FieldName Name, auto Default, auto Read, typename Value>
 struct FieldDeclaration {
-    static constexpr bool stored = Role != FieldRole::StyleOnly && Role != FieldRole::Parameter;
+    static constexpr bool stored =
+        Role != FieldRole::StyleOnly && Role != FieldRole::Parameter && Role != FieldRole::StyleHidden;
     static constexpr FieldRole role = Role;
     static constexpr auto field_name = Name;
     static constexpr auto default_value = Default;
@@ -1130,6 +1134,13 @@ template <typename T, FieldName Name, auto Default, auto Read = nullptr>
 {
     return FieldDeclaration<FieldRole::StyleOnly, nullptr, Name, Default, Read, T>{
         .docs = docs, .flags = flags.bits | FieldFlag::Settable};
+}
+
+template <typename T, FieldName Name, auto Default>
+[[nodiscard]] consteval auto hidden(std::string_view docs)
+{
+    static_assert(Name.view().starts_with('#'), "a hidden field's name starts with \"#\"");
+    return FieldDeclaration<FieldRole::StyleHidden, nullptr, Name, Default, nullptr, T>{.docs = docs};
 }
 
 template <auto Member, FieldName Name>
