@@ -9,6 +9,10 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/math/fragment.hpp"
 #include "tessary/layout/math/run.hpp"
+#include "tessary/geometry/alignment.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
 #include "tessary/layout_types/region.hpp"
 #include "tessary/text/font.hpp"
 
@@ -43,5 +47,32 @@ struct MathLayoutState {
 [[nodiscard]] diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state,
                                                                const foundations::Content& content,
                                                                const foundations::StyleChain& styles);
+
+} // namespace tessary::layout::math
+
+namespace tessary::layout::math {
+
+// A display equation over the regions: its lines split over them when `block.breakable`
+// is true, each piece numbered when a numbering is set.
+[[nodiscard]] diag::SourceResult<Fragment> layout_equation_block(const foundations::Content& equation,
+                                                                 foundations::EngineContext& engine,
+                                                                 introspection::LocationSplitter& locator,
+                                                                 const foundations::StyleChain& styles,
+                                                                 const LayoutRegions& regions);
+
+// An inline equation: line items with break opportunities after binary operators and
+// relations, each at least as tall as the text's top and bottom edges.
+[[nodiscard]] diag::SourceResult<std::vector<MathLineItem>>
+layout_equation_inline(const foundations::Content& equation, foundations::EngineContext& engine,
+                       introspection::LocationSplitter& locator, const foundations::StyleChain& styles, Size region);
+
+enum class NumberSide : std::uint8_t { Start, End };
+
+// The piece's frame with the number beside it: on the first line's baseline for one
+// line (growing the frame as the number needs), else at the top, the middle or the last
+// line; the equation moved over by the gap when it stands on the number's side.
+[[nodiscard]] Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide side,
+                                          VAlignment vertical, FixedAlignment equation_align, AbsLength region_width,
+                                          AbsLength gap_width);
 
 } // namespace tessary::layout::math
