@@ -7,7 +7,7 @@
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/introspection/counter_display.hpp"
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/layout/math/equation_fields.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/layout/align_elem.hpp"
@@ -45,19 +45,11 @@ diag::SourceResult<EquationBody> equation_body(const fnd::Content& equation, fnd
         return std::unexpected(std::move(font).error());
     check_math_font(*font, engine, equation.span());
     MathLayoutState state{{*font}, {}, region, engine, locator};
-    const fnd::Content& body = fnd::content_fields<intro::EquationRefElem>(equation).body;
+    const fnd::Content& body = equation_body_of(equation);
     auto row = layout_math_run(state, body, styles);
     if (!row)
         return std::unexpected(std::move(row).error());
     return EquationBody{std::move(*row), std::move(*font)};
-}
-
-bool equation_is_block(const fnd::Content& equation, const fnd::StyleChain& styles)
-{
-    const auto& own = fnd::content_fields<intro::EquationRefElem>(equation).block;
-    if (own)
-        return *own;
-    return fnd::style_chain_get<bool>(styles, intro::EquationRefElem::table, 0, false);
 }
 
 // Whether `block.breakable` is set, and to what.
@@ -186,12 +178,7 @@ diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation,
         pieces = equation_split(std::move(stack), regions);
 
     Fragment out;
-    const intro::RefNumbering* numbering = intro::equation_ref_numbering(equation);
-    if (numbering == nullptr) {
-        if (const auto* set = fnd::style_chain_find<intro::NumberingSetting>(styles, intro::EquationRefElem::table, 1);
-            set != nullptr && set->numbering)
-            numbering = &*set->numbering;
-    }
+    const intro::RefNumbering* numbering = equation_numbering(equation, styles);
     if (numbering == nullptr) {
         for (MathLineStack& piece : pieces)
             out.frames.push_back(math_line_stack_build(std::move(piece)));
@@ -200,7 +187,7 @@ diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation,
     if (!equation.location())
         return std::unexpected(
             diag::hinted_error_at(equation.span(), diag::internal_error("a numbered equation without its location")));
-    const intro::CounterSubject counter = intro::equation_ref_counter(equation);
+    const intro::CounterSubject counter = equation_counter(equation);
     auto shown = intro::counter_display_content(counter, engine, intro::introspector_of(engine),
                                                 *equation.location(), styles, *numbering);
     if (!shown)

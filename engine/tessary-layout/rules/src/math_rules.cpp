@@ -7,7 +7,7 @@
 #include "tessary/foundations/style_property.hpp"
 #include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/target_elem.hpp"
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/layout/math/equation_fields.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/inline/collect.hpp"
@@ -71,10 +71,7 @@ const fnd::Styles& equation_default_styles(bool block)
 diag::SourceResult<fnd::Content> paged_equation_rule(const fnd::Content& equation, fnd::EngineContext&,
                                                      const fnd::StyleChain& styles)
 {
-    const auto& own = fnd::content_fields<introspection::EquationRefElem>(equation).block;
-    const bool block =
-        own ? *own : fnd::style_chain_get<bool>(styles, introspection::EquationRefElem::table, 0, false);
-    if (block) {
+    if (math::equation_is_block(equation, styles)) {
         fnd::Content wrapped = content_block(BlockBody{BlockMultiCallback{equation, &equation_block_layouter}});
         fnd::content_fields_mut<BlockElem>(wrapped).breakable = false;
         return fnd::content_styled_with_map(std::move(wrapped), equation_default_styles(true));
@@ -86,7 +83,7 @@ diag::SourceResult<fnd::Content> paged_equation_rule(const fnd::Content& equatio
 
 void register_math_rules(fnd::NativeRuleTable& table)
 {
-    fnd::native_rule_register(table, introspection::EquationRefElem::table, fnd::Target::Paged, &paged_equation_rule);
+    fnd::native_rule_register(table, math::equation_table(), fnd::Target::Paged, &paged_equation_rule);
 }
 
 } // namespace tessary::layout::rules
