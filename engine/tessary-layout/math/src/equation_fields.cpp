@@ -41,3 +41,12 @@ introspection::CounterSubject equation_counter(const fnd::Content& equation)
 }
 
 } // namespace tessary::layout::math
+
+namespace tessary::layout::math {
+
+foundations::Content make_equation(bool block, foundations::Content body)
+{
+    return introspection::content_equation(block, std::move(body));
+}
+
+} // namespace tessary::layout::math

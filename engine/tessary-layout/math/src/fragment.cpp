@@ -319,9 +319,11 @@ std::vector<text::ShapingFeature> math_shaping_features(const fnd::StyleChain& s
 
 } // namespace
 
-diag::SourceResult<std::optional<GlyphPiece>> new_glyph_fragment(const fnd::EngineContext& engine,
-                                                                 std::string_view grapheme, syntax::Span span,
-                                                                 const fnd::StyleChain& styles)
+namespace {
+
+diag::SourceResult<std::optional<GlyphPiece>> make_glyph_fragment(const fnd::EngineContext& engine,
+                                                                  std::string_view grapheme, syntax::Span span,
+                                                                  const fnd::StyleChain& styles)
 {
     const std::vector<text::ShapingFeature> features = math_shaping_features(styles);
     const MathGlyphQuery query{text::text_font_variant(styles),
@@ -362,6 +364,28 @@ diag::SourceResult<std::optional<GlyphPiece>> new_glyph_fragment(const fnd::Engi
     piece.math_size = get_equation_math_size(styles);
     update_glyph_metrics(piece);
     return std::optional<GlyphPiece>(std::move(piece));
+}
+
+} // namespace
+
+diag::SourceResult<std::optional<GlyphPiece>> new_glyph_fragment(const fnd::EngineContext& engine,
+                                                                 std::string_view grapheme, syntax::Span span,
+                                                                 const fnd::StyleChain& styles)
+{
+    // Keyed by the grapheme, the span, the styles and the fonts the world offers; the
+    // lookup inside is memoized on its own.
+    using Result = diag::SourceResult<std::optional<GlyphPiece>>;
+    static platform::memo::Cache<platform::memo::HashKey, Result> cache;
+    platform::memo::SipHasher h;
+    h.write_str(grapheme);
+    h.write_u64(span.raw());
+    const platform::memo::Hash128 chain = fnd::style_chain_hash(styles);
+    h.write_u64(chain.low);
+    h.write_u64(chain.high);
+    const platform::memo::Hash128 book = inline_::engine_fonts(engine).font_book().families_hash();
+    h.write_u64(book.low);
+    h.write_u64(book.high);
+    return cache.call(h.finish128(), [&]() -> Result { return make_glyph_fragment(engine, grapheme, span, styles); });
 }
 
 } // namespace tessary::layout::math

@@ -21,3 +21,10 @@ namespace tessary::layout::math {
 [[nodiscard]] introspection::CounterSubject equation_counter(const foundations::Content& equation);
 
 } // namespace tessary::layout::math
+
+namespace tessary::layout::math {
+
+// An equation of the body, inline or a display one, neither numbered nor supplemented.
+[[nodiscard]] foundations::Content make_equation(bool block, foundations::Content body);
+
+} // namespace tessary::layout::math
