@@ -13,6 +13,7 @@
 #include "tessary/text/text_edge.hpp"
 #include "tessary/text_elements/text_props.hpp"
 #include "tessary/text_elements/text_styles.hpp"
+#include "tessary/utils/utf8_encode.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 
@@ -27,25 +28,6 @@ namespace tessary::layout::math {
 namespace fnd = foundations;
 
 namespace {
-
-void text_append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::u32string text_code_points(std::string_view text)
 {
@@ -137,7 +119,7 @@ diag::SourceResult<std::optional<FramePiece>> text_number_piece(MathLayoutState&
     std::vector<MathPiece> pieces;
     for (const char ch : text) {
         std::string one;
-        text_append_utf8(one, math_style_char(static_cast<char32_t>(ch), false, false, false));
+        utils::append_utf8(one, math_style_char(static_cast<char32_t>(ch), false, false, false));
         auto piece = new_glyph_fragment(state.engine, one, span, styles);
         if (!piece)
             return std::unexpected(std::move(piece).error());
@@ -168,7 +150,7 @@ diag::SourceResult<FramePiece> text_line_piece(MathLayoutState& state, const fnd
     const fnd::StyleChain chain = styles.chain(text_bounds_styles());
     std::string mapped;
     for (const char32_t c : text_code_points(text))
-        text_append_utf8(mapped, math_style_char(c, false, false, false));
+        utils::append_utf8(mapped, math_style_char(c, false, false, false));
     fnd::Content element = fnd::content_text(fnd::Str(mapped));
     element.set_span(span);
     platform::memo::SipHasher h;
@@ -242,7 +224,7 @@ diag::SourceResult<void> layout_math_symbol(const fnd::Content& symbol, MathLayo
                 c = c == 0x0131 ? U'i' : U'j';
                 used_dotless = true;
             }
-            text_append_utf8(styled, math_style_char(c, false, false, true));
+            utils::append_utf8(styled, math_style_char(c, false, false, true));
         }
         const fnd::StyleChain chain = used_dotless ? styles.chain(text_dotless_styles()) : styles;
         auto made = new_glyph_fragment(state.engine, styled, symbol.span(), chain);
@@ -298,7 +280,7 @@ diag::SourceResult<void> layout_math_text_element(const fnd::Content& element, M
                 return done;
             continue;
         }
-        text_append_utf8(segment, c);
+        utils::append_utf8(segment, c);
     }
     if (auto done = flush(); !done)
         return done;

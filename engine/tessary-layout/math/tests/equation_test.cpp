@@ -25,17 +25,7 @@ using layout::Frame;
 
 namespace {
 
-struct EquationRun {
-    MathEngine engine;
-    fnd::Routines routines;
-    introspection::LocationSplitter locator{introspection::LocationSource{}};
-    EquationRun()
-    {
-        realize::realize_install(routines);
-        layout::flow::install_flow_layout(routines);
-        engine.context.routines = &routines;
-    }
-};
+using EquationRun = RoutedEngine;
 
 // Symbols one after another, "\n" a line break.
 fnd::Content equation_body(std::string_view symbols)

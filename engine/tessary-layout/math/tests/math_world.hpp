@@ -3,10 +3,15 @@
 // MATH), loaded once; an engine context over it with a sink of its own.
 #pragma once
 
+#include "font_file.hpp"
 #include "style_chains.hpp"
 
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/routines.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/layout/flow/layout_flow.hpp"
+#include "tessary/realize/realize.hpp"
 #include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/world.hpp"
 #include "tessary/text/font_describe.hpp"
@@ -31,16 +36,7 @@ inline constexpr const char* libertine = "/usr/share/fonts/opentype/linux-libert
 // A text font without a MATH table.
 inline constexpr const char* dejavu_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
-inline std::optional<text::Font> load_font_file(const char* path, const char* package)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ADD_FAILURE() << path << " is missing: install the Debian package " << package;
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
-    return text::Font::load(fnd::Bytes::from_vector(std::move(data)), 0);
-}
+using tessary::layout::inline_::load_font_file;
 
 // A world of the given faces, in this order in the book.
 class MathWorld final : public fnd::World, public text::FontHost {
@@ -102,6 +98,19 @@ struct MathEngine {
     fnd::EngineContext context{sink, route};
     explicit MathEngine(const MathWorld& w = shared_world()) : world(w) { context.world = &world; }
     MathEngine(const MathEngine&) = delete;
+};
+
+// An engine that can realize and lay out content, with a locator of its own.
+struct RoutedEngine {
+    MathEngine engine;
+    fnd::Routines routines;
+    tessary::introspection::LocationSplitter locator{tessary::introspection::LocationSource{}};
+    RoutedEngine()
+    {
+        tessary::realize::realize_install(routines);
+        tessary::layout::flow::install_flow_layout(routines);
+        engine.context.routines = &routines;
+    }
 };
 
 inline void font_list(fnd::Styles& s, std::vector<text::FontFamily> families, bool fallback)

@@ -253,18 +253,9 @@ TEST(Stretch, KernAtHeightFollowsTheCorrectionHeights)
 namespace {
 
 // A state over the shared world with realization installed.
-struct MathTextRun {
-    MathEngine engine;
-    fnd::Routines routines;
-    introspection::LocationSplitter locators{introspection::LocationSource{}};
-    lm::MathLayoutState state{{engine.world.at(0)}, {}, {}, engine.context, locators};
-    MathTextRun()
-    {
-        realize::realize_install(routines);
-        layout::flow::install_flow_layout(routines);
-        engine.context.routines = &routines;
-        state.region.size = {AbsLength::pt(300), AbsLength::pt(300)};
-    }
+struct MathTextRun : RoutedEngine {
+    lm::MathLayoutState state{{engine.world.at(0)}, {}, {}, engine.context, locator};
+    MathTextRun() { state.region.size = {AbsLength::pt(300), AbsLength::pt(300)}; }
 };
 
 } // namespace
