@@ -308,6 +308,22 @@ TEST(MathText, SymbolsAndText)
         EXPECT_EQ(piece->math_class, c.cls) << c.text;
     }
     {
+        // A number whose digits no font offers takes the paragraph path.
+        Chains letters_only;
+        const auto& lacking = letters_only.make([](fnd::Styles& s) {
+            font_list(s,
+                      {text::font_family_with_covers("dejavu sans mono",
+                                                     text::FontCovers::matching(*fnd::Regex::compile("[a-z]")))},
+                      false);
+        });
+        MathTextRun run;
+        ASSERT_TRUE(lm::layout_math_text_element(fnd::content_text(fnd::Str("3.14")), run.state, lacking).has_value());
+        const auto* piece = run.state.pieces[0].as<lm::FramePiece>();
+        ASSERT_NE(piece, nullptr);
+        EXPECT_TRUE(piece->boxed);
+        EXPECT_EQ(piece->math_class, lm::MathClass::Alphabetic);
+    }
+    {
         // Two lines centred on the axis; CR LF makes an empty line between them.
         MathTextRun one, two;
         ASSERT_TRUE(lm::layout_math_text_element(fnd::content_text(fnd::Str("a\nb")), one.state, styles).has_value());
