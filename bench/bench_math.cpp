@@ -111,7 +111,8 @@ void bench_equations(benchmark::State& state)
     tessary::layout::flow::install_flow_layout(routines);
     fnd::Styles list;
     fnd::set_field<fnd::TextElem, "font">(list, text::FontList{{text::font_family_new("new computer modern math")}});
-    const fnd::StyleChain styles = fnd::StyleChain().chain(list);
+    const fnd::StyleChain outside;
+    const fnd::StyleChain styles = outside.chain(list);
     tessary::layout::LayoutRegions regions;
     regions.size = {AbsLength::pt(400), AbsLength::pt(600)};
     regions.full = regions.size.y;
