@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -290,15 +292,23 @@ TEST(Compile, RealDocumentsSettle)
 }
 
 // What paged output ignores is named in a warning, never dropped in silence; what shows
-// nothing by design (a measured outline prefix, metadata) is not.
+// nothing by design (a measured outline prefix, metadata) is not. An attachment in an
+// equation has no layout yet.
 TEST(Compile, ContentWithoutALayoutIsReportedNotDroppedSilently)
 {
-    auto builder = as_lib::new_engine_builder("#metadata(1) <m>\n#outline()\n= Head\n$x$\n\nWords.");
+    auto builder = as_lib::new_engine_builder("#metadata(1) <m>\n#outline()\n= Head\n$x^2$\n\nWords.");
     ASSERT_TRUE(builder.has_value());
+    const char* math_font = "/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf";
+    std::ifstream in(math_font, std::ios::binary);
+    ASSERT_TRUE(in) << math_font << " is missing: install the Debian package fonts-lmodern";
+    std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
+    auto font = text::Font::load(foundations::Bytes::from_vector(std::move(data)), 0);
+    ASSERT_TRUE(font.has_value());
+    builder->fonts = std::vector<text::Font>{std::move(*font)};
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine, CompileOptions{});
     ASSERT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
-    EXPECT_EQ(compile_messages(result.warnings), "equation was ignored during paged export\n");
+    EXPECT_EQ(compile_messages(result.warnings), "math.attach cannot be laid out yet and was left out\n");
 }
 
 // A page break ends a page only at the top level; inside any container it is an error.

@@ -5,6 +5,7 @@
 #include "tessary/layout/rules/text_rules.hpp"
 #include "tessary/layout/rules/grid_rules.hpp"
 #include "tessary/layout/rules/list_rules.hpp"
+#include "tessary/layout/rules/math_rules.hpp"
 
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_styled.hpp"
@@ -146,6 +147,7 @@ void register_layout_rules(fnd::NativeRuleTable& table)
     fnd::native_rule_register(table, model::ListElem::table, paged, &paged_list_rule);
     fnd::native_rule_register(table, model::EnumElem::table, paged, &paged_enum_rule);
     register_bibliography_rules(table);
+    register_math_rules(table);
 }
 
 } // namespace tessary::layout::rules

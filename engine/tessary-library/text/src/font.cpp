@@ -2,6 +2,7 @@
 #include "tessary/text/font.hpp"
 
 #include "tessary/text/font_describe.hpp"
+#include "tessary/text/font_math.hpp"
 
 #include <hb.h>
 
@@ -47,6 +48,12 @@ struct GlyphBoxes {
     std::uint32_t count = 0;                               // glyphs of the face
 };
 
+// The math constants, read at the first ask.
+struct MathSlot {
+    std::once_flag once;
+    MathConstants constants;
+};
+
 } // namespace
 
 // The bytes come first: they are destroyed last, after the shaper objects over them.
@@ -61,6 +68,7 @@ struct Font::Record {
     std::unique_ptr<hb_face_t, FaceRelease> shaper_face;
     std::unique_ptr<hb_font_t, FontRelease> shaper_font;
     std::unique_ptr<GlyphBoxes> boxes = std::make_unique<GlyphBoxes>();
+    std::unique_ptr<MathSlot> math = std::make_unique<MathSlot>();
 };
 
 namespace {
@@ -180,6 +188,13 @@ std::optional<GlyphBox> Font::glyph_box(std::uint16_t glyph) const noexcept
         return box;
     slot.store(packed_of(kept), std::memory_order_relaxed);
     return box;
+}
+
+const MathConstants& Font::math_constants() const
+{
+    MathSlot& slot = *m_record->math;
+    std::call_once(slot.once, [&] { slot.constants = read_math_constants(*this); });
+    return slot.constants;
 }
 
 platform::memo::Hash128 Font::hash128() const noexcept

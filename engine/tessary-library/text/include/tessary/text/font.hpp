@@ -26,6 +26,8 @@ struct hb_font_t;
 
 namespace tessary::text {
 
+struct MathConstants;
+
 class Font {
 public:
     // Face `index` of the data (0 for a file of one face), or none when the data holds no
@@ -62,6 +64,10 @@ public:
     // The content hash of the data together with the face index: the font's identity in
     // memoized results (shaper plans, cached layouts).
     [[nodiscard]] platform::memo::Hash128 hash128() const noexcept;
+
+    // The math constants of the face (font_math.hpp), read at the first call and kept
+    // with the face for as long as any copy lives.
+    [[nodiscard]] const MathConstants& math_constants() const;
 
     struct Record;
 

@@ -1,0 +1,78 @@
+// mod.hpp - the state of one equation's layout, and the dispatch of math content: each
+// realized element becomes pieces here or in its own layouter.
+#pragma once
+
+#include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/style_chain.hpp"
+#include "tessary/introspection/location_assignment.hpp"
+#include "tessary/layout/math/fragment.hpp"
+#include "tessary/layout/math/run.hpp"
+#include "tessary/geometry/alignment.hpp"
+#include "tessary/geometry/alignment_fold.hpp"
+#include "tessary/layout_types/fragment.hpp"
+#include "tessary/layout_types/layout_regions.hpp"
+#include "tessary/layout_types/region.hpp"
+#include "tessary/text/font.hpp"
+
+#include <vector>
+
+namespace tessary::layout::math {
+
+// One equation's layout: the fonts (the last is current, never empty), the pieces the
+// layouters append, the region that non-math content is laid out in, the engine and the
+// equation's locators.
+struct MathLayoutState {
+    std::vector<text::Font> fonts;
+    std::vector<MathPiece> pieces;
+    Region region;
+    foundations::EngineContext& engine;
+    introspection::LocationSplitter& locators;
+
+    [[nodiscard]] const text::Font& current_font() const;
+};
+
+// Realizes the content in math mode and lays every element out, appending its pieces;
+// an element whose styles select other fonts is laid out in its own math font.
+[[nodiscard]] diag::SourceResult<void> layout_math_content(MathLayoutState& state, const foundations::Content& content,
+                                                           const foundations::StyleChain& styles);
+
+// One realized element: the simple kinds here, math elements in their layouters, other
+// content as a block centred on the math axis.
+[[nodiscard]] diag::SourceResult<void> layout_math_element(const foundations::Content& element, MathLayoutState& state,
+                                                           const foundations::StyleChain& styles);
+
+// The content as a normalised row; the state's pieces are as they were before.
+[[nodiscard]] diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state,
+                                                               const foundations::Content& content,
+                                                               const foundations::StyleChain& styles);
+
+} // namespace tessary::layout::math
+
+namespace tessary::layout::math {
+
+// A display equation over the regions: its lines split over them when `block.breakable`
+// is true, each piece numbered when a numbering is set.
+[[nodiscard]] diag::SourceResult<Fragment> layout_equation_block(const foundations::Content& equation,
+                                                                 foundations::EngineContext& engine,
+                                                                 introspection::LocationSplitter& locator,
+                                                                 const foundations::StyleChain& styles,
+                                                                 const LayoutRegions& regions);
+
+// An inline equation: line items with break opportunities after binary operators and
+// relations, each at least as tall as the text's top and bottom edges.
+[[nodiscard]] diag::SourceResult<std::vector<MathLineItem>>
+layout_equation_inline(const foundations::Content& equation, foundations::EngineContext& engine,
+                       introspection::LocationSplitter& locator, const foundations::StyleChain& styles, Size region);
+
+enum class NumberSide : std::uint8_t { Start, End };
+
+// The piece's frame with the number beside it: on the first line's baseline for one
+// line (growing the frame as the number needs), else at the top, the middle or the last
+// line; the equation moved over by the gap when it stands on the number's side.
+[[nodiscard]] Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide side,
+                                          VAlignment vertical, FixedAlignment equation_align, AbsLength region_width,
+                                          AbsLength gap_width);
+
+} // namespace tessary::layout::math

@@ -1,0 +1,263 @@
+// equation.cpp - display and inline equations: the font, the body's row, lines split
+// over regions, the number, and line items for a paragraph.
+#include "tessary/layout/math/mod.hpp"
+
+#include "tessary/diag/error_at.hpp"
+#include "tessary/diag/internal_error.hpp"
+#include "tessary/foundations/element_record.hpp"
+#include "tessary/geometry/geometry.hpp"
+#include "tessary/introspection/counter_display.hpp"
+#include "tessary/layout/math/equation_fields.hpp"
+#include "tessary/introspection/introspector.hpp"
+#include "tessary/introspection/layout_index_handle.hpp"
+#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/alignment_resolve.hpp"
+#include "tessary/layout/block_elem.hpp"
+#include "tessary/layout/flow/layout_flow.hpp"
+#include "tessary/layout/math/font.hpp"
+#include "tessary/model_core/par_elem.hpp"
+#include "tessary/text/text_edge.hpp"
+#include "tessary/text_elements/text_styles.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
+
+#include <cmath>
+
+namespace tessary::layout::math {
+
+namespace fnd = foundations;
+namespace intro = introspection;
+
+namespace {
+
+struct EquationBody {
+    MathPieceRow row;
+    text::Font font;
+};
+
+diag::SourceResult<EquationBody> equation_body(const fnd::Content& equation, fnd::EngineContext& engine,
+                                               intro::LocationSplitter& locator, const fnd::StyleChain& styles,
+                                               Region region)
+{
+    auto font = find_math_font(engine, styles, equation.span());
+    if (!font)
+        return std::unexpected(std::move(font).error());
+    check_math_font(*font, engine, equation.span());
+    MathLayoutState state{{*font}, {}, region, engine, locator};
+    const fnd::Content& body = equation_body_of(equation);
+    auto row = layout_math_run(state, body, styles);
+    if (!row)
+        return std::unexpected(std::move(row).error());
+    return EquationBody{std::move(*row), std::move(*font)};
+}
+
+// Whether `block.breakable` is set, and to what.
+std::optional<bool> equation_breakable(const fnd::StyleChain& styles)
+{
+    static const auto field = BlockElem::table.element_field_id("breakable");
+    if (!field)
+        return std::nullopt;
+    const bool* found = fnd::style_chain_find<bool>(styles, BlockElem::table, *field);
+    return found ? std::optional<bool>(*found) : std::nullopt;
+}
+
+AbsLength equation_ascent(const Frame& f) { return f.baseline().value_or(f.size().y); }
+
+// The lines split over the regions, looking one line ahead.
+std::vector<MathLineStack> equation_split(MathLineStack stack, const LayoutRegions& given)
+{
+    LayoutRegions regions = given;
+    std::vector<MathLineStack> pieces;
+    std::size_t next = 0;
+    auto further_region = [&] { return regions.last.has_value() || !regions.backlog.empty(); };
+    while (next < stack.lines.size()) {
+        const AbsLength y0 = stack.lines[next].second.y;
+        MathLineStack piece;
+        while (next < stack.lines.size()) {
+            auto& [frame, position] = stack.lines[next];
+            const AbsLength offset = position.y - y0;
+            const AbsLength bottom = offset + frame.size().y;
+            if (!abs_fits(regions.size.y, bottom)) {
+                if (regions_may_progress(regions) || (further_region() && !piece.lines.empty()))
+                    break;
+            }
+            piece.size.y = abs_max(piece.size.y, bottom);
+            piece.lines.emplace_back(std::move(frame), Point{position.x, offset});
+            ++next;
+        }
+        piece.size.x = stack.size.x;
+        pieces.push_back(std::move(piece));
+        regions_next(regions);
+    }
+    if (pieces.empty()) {
+        pieces.emplace_back();
+    } else if (!pieces.back().lines.empty()) {
+        AbsLength height;
+        for (const auto& [frame, position] : pieces.back().lines)
+            height = abs_max(height, position.y + frame.size().y);
+        pieces.back().size.y = height;
+    }
+    return pieces;
+}
+
+FixedAlignment equation_align_x(const fnd::StyleChain& styles)
+{
+    const Alignment* found = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
+    return resolve_alignment(found ? *found : Alignment::both(HAlignment::Start, VAlignment::Top), styles).x;
+}
+
+} // namespace
+
+Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide side, VAlignment vertical,
+                            FixedAlignment equation_align, AbsLength region_width, AbsLength gap_width)
+{
+    const std::size_t n = piece.lines.size();
+    AbsLength first_y, first_ascent, last_y, last_ascent, last_height = piece.size.y;
+    if (n > 0) {
+        first_y = piece.lines.front().second.y;
+        first_ascent = equation_ascent(piece.lines.front().first);
+        last_y = piece.lines.back().second.y;
+        last_ascent = equation_ascent(piece.lines.back().first);
+        last_height = piece.lines.back().first.size().y;
+    }
+    Frame frame = math_line_stack_build(std::move(piece));
+    AbsLength width = region_width;
+    if (!std::isfinite(width.to_raw()))
+        width = frame.size().x + 2.0 * gap_width;
+    const AbsLength number_ascent = equation_ascent(number);
+    const AbsLength number_descent = number.size().y - number_ascent;
+    AbsLength d;
+    if (vertical == VAlignment::Horizon && n >= 2) {
+        const Point moved = frame_resize(frame, {width, abs_max(frame.size().y, number.size().y)}, equation_align,
+                                         FixedAlignment::Center);
+        d = moved.y;
+    } else {
+        const bool top_side = vertical == VAlignment::Top || n < 2;
+        const bool bottom_side = vertical == VAlignment::Bottom || n < 2;
+        const AbsLength top = top_side ? abs_max(AbsLength(), number_ascent - first_ascent) : AbsLength();
+        const AbsLength bottom = bottom_side ? number_descent - (last_height - last_ascent) : AbsLength();
+        frame_resize(frame, {width, frame.size().y + top + abs_max(AbsLength(), bottom)}, equation_align,
+                     FixedAlignment::Start);
+        frame_translate(frame, Point{AbsLength(), top});
+        d = top;
+    }
+    if (equation_align == FixedAlignment::Start && side == NumberSide::Start)
+        frame_translate(frame, Point{gap_width, AbsLength()});
+    else if (equation_align == FixedAlignment::End && side == NumberSide::End)
+        frame_translate(frame, Point{-gap_width, AbsLength()});
+    const AbsLength x = side == NumberSide::Start ? AbsLength() : frame.size().x - number.size().x;
+    AbsLength y;
+    if (vertical == VAlignment::Top || n < 2)
+        y = first_y + d + first_ascent - number_ascent;
+    else if (vertical == VAlignment::Bottom)
+        y = last_y + d + last_ascent - number_ascent;
+    else
+        y = (frame.size().y - number.size().y) * 0.5;
+    frame_push_frame(frame, Point{x, y}, number);
+    return frame;
+}
+
+diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation, fnd::EngineContext& engine,
+                                                   intro::LocationSplitter& locator, const fnd::StyleChain& styles,
+                                                   const LayoutRegions& regions)
+{
+    const auto scope = utils::timing_scope_if_enabled("layout_equation_block", equation.span().raw());
+    if (!equation_is_block(equation, styles))
+        throw utils::InternalFault("assertion failed: elem.block.get(styles)");
+    const Region region{{regions.size.x, regions.full}, {false, false}};
+    auto body = equation_body(equation, engine, locator, styles, region);
+    if (!body)
+        return std::unexpected(std::move(body).error());
+    MathLineStack stack = math_run_stack_lines(std::move(body->row), styles);
+
+    std::vector<MathLineStack> pieces;
+    if (equation_breakable(styles) == std::optional<bool>(false))
+        pieces.push_back(std::move(stack));
+    else
+        pieces = equation_split(std::move(stack), regions);
+
+    Fragment out;
+    const intro::RefNumbering* numbering = equation_numbering(equation, styles);
+    if (numbering == nullptr) {
+        for (MathLineStack& piece : pieces)
+            out.frames.push_back(math_line_stack_build(std::move(piece)));
+        return out;
+    }
+    if (!equation.location())
+        return std::unexpected(
+            diag::hinted_error_at(equation.span(), diag::internal_error("a numbered equation without its location")));
+    const intro::CounterSubject counter = equation_counter(equation);
+    auto shown = intro::counter_display_content(counter, engine, intro::introspector_of(engine),
+                                                *equation.location(), styles, *numbering);
+    if (!shown)
+        return std::unexpected(std::move(shown).error());
+    fnd::Content number = std::move(*shown);
+    if (number.span().is_detached())
+        number = number.spanned(equation.span());
+    platform::memo::SipHasher empty;
+    empty.write_u8(0);
+    const intro::LocationSource source = locator.next(empty.finish128());
+    intro::LocationSplitter number_locator(source);
+    LayoutRegions number_regions;
+    number_regions.size = {regions.size.x, regions.full};
+    number_regions.full = regions.full;
+    auto number_fragment = flow::layout_fragment(engine, number, number_locator, styles, number_regions);
+    if (!number_fragment)
+        return std::unexpected(std::move(number_fragment).error());
+    const Frame number_frame = fragment_into_frame(std::move(*number_fragment));
+    const AbsLength gap = number_frame.size().x + text::resolve_em(Em(0.5), styles);
+
+    // The number sits at the end, in the middle; sides follow the text direction.
+    const NumberSide side =
+        resolve_horizontal(HAlignment::End, styles) == FixedAlignment::Start ? NumberSide::Start : NumberSide::End;
+    const VAlignment vertical = VAlignment::Horizon;
+    const FixedAlignment align = equation_align_x(styles);
+    const std::size_t count = pieces.size();
+    for (MathLineStack& piece : pieces) {
+        if (!piece.lines.empty() || count == 1)
+            out.frames.push_back(
+                place_equation_number(std::move(piece), number_frame, side, vertical, align, regions.size.x, gap));
+        else
+            out.frames.push_back(math_line_stack_build(std::move(piece)));
+    }
+    return out;
+}
+
+diag::SourceResult<std::vector<MathLineItem>> layout_equation_inline(const fnd::Content& equation,
+                                                                     fnd::EngineContext& engine,
+                                                                     intro::LocationSplitter& locator,
+                                                                     const fnd::StyleChain& styles, Size region)
+{
+    const auto scope = utils::timing_scope_if_enabled("layout_equation_inline", equation.span().raw());
+    if (equation_is_block(equation, styles))
+        throw utils::InternalFault("assertion failed: !elem.block.get(styles)");
+    auto body = equation_body(equation, engine, locator, styles, Region{region, {false, false}});
+    if (!body)
+        return std::unexpected(std::move(body).error());
+    std::vector<MathLineItem> items;
+    if (math_run_is_multiline(body->row))
+        items.emplace_back(piece_into_frame(layout_math_boxed(std::move(body->row), styles)));
+    else
+        items = math_run_into_line_items(std::move(body->row));
+
+    const AbsLength slack = text::resolve_length(model::get_par_leading(styles), styles) * 0.7;
+    const AbsLength size = text::resolve_length(text::get_text_size(styles), styles);
+    const auto top_edge = text::text_style<text::TopEdgeSetting, "top-edge", &text::detail::cap_height>(styles);
+    const auto bottom_edge = text::text_style<text::BottomEdgeSetting, "bottom-edge", &text::detail::baseline>(styles);
+    const text::TextEdges edges = text::font_text_edges(body->font, top_edge, bottom_edge, size, std::nullopt);
+    for (MathLineItem& item : items) {
+        Frame* frame = std::get_if<Frame>(&item);
+        if (frame == nullptr)
+            continue;
+        const AbsLength own_ascent = equation_ascent(*frame);
+        const AbsLength own_descent = frame->size().y - own_ascent;
+        const AbsLength ascent = abs_max(edges.top, own_ascent - slack);
+        const AbsLength descent = abs_max(edges.bottom, own_descent - slack);
+        frame_translate(*frame, Point{AbsLength(), ascent - own_ascent});
+        frame->set_size({frame->size().x, ascent + descent});
+    }
+    return items;
+}
+
+} // namespace tessary::layout::math

@@ -1,0 +1,52 @@
+// equation_fields.cpp - the equation element's fields as math layout reads them.
+#include "tessary/layout/math/equation_fields.hpp"
+
+#include "tessary/introspection/equation_ref.hpp"
+
+namespace tessary::layout::math {
+
+namespace fnd = foundations;
+using introspection::EquationRefElem;
+
+const fnd::ElementTable& equation_table() noexcept { return EquationRefElem::table; }
+
+const fnd::Content& equation_body_of(const fnd::Content& equation)
+{
+    return fnd::content_fields<EquationRefElem>(equation).body;
+}
+
+bool equation_is_block(const fnd::Content& equation, const fnd::StyleChain& styles)
+{
+    const auto& own = fnd::content_fields<EquationRefElem>(equation).block;
+    if (own)
+        return *own;
+    static const auto field = EquationRefElem::table.element_field_id("block");
+    return field ? fnd::style_chain_get<bool>(styles, EquationRefElem::table, *field, false) : false;
+}
+
+const introspection::RefNumbering* equation_numbering(const fnd::Content& equation, const fnd::StyleChain& styles)
+{
+    if (const introspection::RefNumbering* own = introspection::equation_ref_numbering(equation))
+        return own;
+    static const auto field = EquationRefElem::table.element_field_id("numbering");
+    if (!field)
+        return nullptr;
+    const auto* set = fnd::style_chain_find<introspection::NumberingSetting>(styles, EquationRefElem::table, *field);
+    return set != nullptr && set->numbering ? &*set->numbering : nullptr;
+}
+
+introspection::CounterSubject equation_counter(const fnd::Content& equation)
+{
+    return introspection::equation_ref_counter(equation);
+}
+
+} // namespace tessary::layout::math
+
+namespace tessary::layout::math {
+
+foundations::Content make_equation(bool block, foundations::Content body)
+{
+    return introspection::content_equation(block, std::move(body));
+}
+
+} // namespace tessary::layout::math

@@ -1,0 +1,234 @@
+// mod.cpp - dispatching math content to the layouters.
+#include "tessary/layout/math/mod.hpp"
+
+#include "tessary/diag/diagnostic.hpp"
+#include "tessary/diag/error_at.hpp"
+#include "tessary/diag/internal_error.hpp"
+#include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/routines.hpp"
+#include "tessary/introspection/tag.hpp"
+#include "tessary/layout/box_elem.hpp"
+#include "tessary/layout/flow/layout_flow.hpp"
+#include "tessary/layout/h_elem.hpp"
+#include "tessary/layout/inline/inline_box.hpp"
+#include "tessary/layout/math/font.hpp"
+#include "tessary/layout/math/text.hpp"
+#include "tessary/layout/place_elem.hpp"
+#include "tessary/math/align_point_elem.hpp"
+#include "tessary/math/attach_elem.hpp"
+#include "tessary/math/frac_elem.hpp"
+#include "tessary/math/root_elem.hpp"
+#include "tessary/realize/arenas.hpp"
+#include "tessary/realize/realize.hpp"
+#include "tessary/text/font_math.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/text_styles.hpp"
+#include "tessary/utils/timing_scopes.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
+
+#include <utility>
+
+namespace tessary::layout::math {
+
+namespace fnd = foundations;
+
+const text::Font& MathLayoutState::current_font() const
+{
+    if (fonts.empty())
+        throw utils::InternalFault("math layout without a font");
+    return fonts.back();
+}
+
+namespace {
+
+platform::memo::Hash128 mod_span_key(syntax::Span span)
+{
+    platform::memo::SipHasher h;
+    h.write_u64(span.raw());
+    return h.finish128();
+}
+
+bool mod_same_families(const text::FontList& a, const text::FontList& b)
+{
+    if (a.families.size() != b.families.size())
+        return false;
+    for (std::size_t i = 0; i < a.families.size(); ++i) {
+        const text::FontFamily& x = a.families[i];
+        const text::FontFamily& y = b.families[i];
+        if (x.name != y.name || x.covers.has_value() != y.covers.has_value())
+            return false;
+        if (x.covers) {
+            const fnd::Regex* rx = text::font_family_covers(x);
+            const fnd::Regex* ry = text::font_family_covers(y);
+            if ((rx == nullptr) != (ry == nullptr) || (rx != nullptr && rx->pattern() != ry->pattern()))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The math elements whose layouters are not built yet: their names, so that the warning
+// says what was left out.
+const char* math_element_without_layout(const fnd::Content& element)
+{
+    if (element.is(tessary::math::AttachElem::table))
+        return "math.attach";
+    if (element.is(tessary::math::PrimesElem::table))
+        return "math.primes";
+    if (element.is(tessary::math::FracElem::table))
+        return "math.frac";
+    if (element.is(tessary::math::RootElem::table))
+        return "math.root";
+    return nullptr;
+}
+
+AbsLength mod_axis(const MathLayoutState& state, const fnd::StyleChain& styles)
+{
+    return text::resolve_em(Em(text::font_math_constants(state.current_font()).axis_height), styles);
+}
+
+// Content that is not math: a block in the state's region, centred on the axis when it
+// has no baseline of its own.
+diag::SourceResult<void> mod_layout_external(const fnd::Content& element, MathLayoutState& state,
+                                             const fnd::StyleChain& styles)
+{
+    const introspection::LocationSource source = state.locators.next(mod_span_key(element.span()));
+    introspection::LocationSplitter locator(source);
+    LayoutRegions regions;
+    regions.size = state.region.size;
+    regions.full = state.region.size.y;
+    regions.expand = state.region.expand;
+    auto fragment = flow::layout_fragment(state.engine, element, locator, styles, regions);
+    if (!fragment)
+        return std::unexpected(std::move(fragment).error());
+    Frame frame = fragment_into_frame(std::move(*fragment));
+    if (!frame.baseline())
+        frame.set_baseline(frame.size().y * 0.5 + mod_axis(state, styles));
+    FramePiece piece = new_frame_piece(styles, std::move(frame));
+    piece.boxed = true;
+    piece.from_place = element.is(PlaceElem::table);
+    state.pieces.emplace_back(std::move(piece));
+    return {};
+}
+
+} // namespace
+
+diag::SourceResult<void> layout_math_element(const fnd::Content& element, MathLayoutState& state,
+                                             const fnd::StyleChain& styles)
+{
+    if (element.is(introspection::TagElem::table)) {
+        state.pieces.emplace_back(TagPiece{fnd::content_fields<introspection::TagElem>(element).tag});
+        return {};
+    }
+    if (element.is(fnd::SpaceElem::table)) {
+        const double em = text::font_math_constants(state.current_font()).space_width;
+        state.pieces.emplace_back(SpacePiece{text::resolve_em(Em(em), styles)});
+        return {};
+    }
+    if (element.is(text::LinebreakElem::table)) {
+        state.pieces.emplace_back(LinebreakPiece{});
+        return {};
+    }
+    if (element.is(HElem::table)) {
+        const Spacing& amount = fnd::content_fields<HElem>(element).amount;
+        const Rel* rel = std::get_if<Rel>(&amount.amount);
+        if (rel == nullptr || rel->rel.value != 0)
+            return {};
+        const auto& own = fnd::content_fields<HElem>(element).weak;
+        const bool weak = own ? *own : fnd::style_chain_get<bool>(styles, HElem::table, HElem::weak_field, false);
+        state.pieces.emplace_back(SpacingPiece{text::resolve_length(rel->abs, styles), weak});
+        return {};
+    }
+    if (element.is(fnd::TextElem::table))
+        return layout_math_text_element(element, state, styles);
+    if (element.is(fnd::SymbolElem::table))
+        return layout_math_symbol(element, state, styles);
+    if (element.is(BoxElem::table)) {
+        const introspection::LocationSource source = state.locators.next(mod_span_key(element.span()));
+        introspection::LocationSplitter locator(source);
+        auto frame = inline_::layout_box(element, state.engine, locator, styles, state.region.size);
+        if (!frame)
+            return std::unexpected(std::move(frame).error());
+        FramePiece piece = new_frame_piece(styles, std::move(*frame));
+        piece.boxed = true;
+        state.pieces.emplace_back(std::move(piece));
+        return {};
+    }
+    if (element.is(tessary::math::AlignPointElem::table)) {
+        state.pieces.emplace_back(AlignPointPiece{});
+        return {};
+    }
+    if (const char* name = math_element_without_layout(element)) {
+        state.engine.sink.warn(diag::diagnostic_warning(
+            element.span(), utils::SharedText(std::string(name) + " cannot be laid out yet and was left out")));
+        return {};
+    }
+    return mod_layout_external(element, state, styles);
+}
+
+diag::SourceResult<void> layout_math_content(MathLayoutState& state, const fnd::Content& content,
+                                             const fnd::StyleChain& styles)
+{
+    if (auto depth = diag::check_layout_depth(state.engine.route); !depth)
+        return std::unexpected(diag::hinted_error_at(content.span(), std::move(depth).error()));
+    const diag::RecursionTrack inner(&state.engine.route);
+    fnd::EngineContext& outer = state.engine;
+    fnd::EngineContext nested{outer.sink,    inner,           outer.world,       outer.routines,
+                              outer.context, outer.context_tracker, outer.traced, outer.introspector,
+                              outer.library, outer.world_constraint};
+    if (outer.routines == nullptr || outer.routines->realize == nullptr)
+        throw utils::InternalFault("math layout without realization");
+    realize::RealizeArenas arenas;
+    auto children =
+        outer.routines->realize(realize::RealizeMode::math_body(), nested, state.locators, arenas, content, styles);
+    if (!children)
+        return std::unexpected(std::move(children).error());
+
+    // The nested context stands for the state's engine while the children are laid out.
+    MathLayoutState nested_state{std::move(state.fonts), std::move(state.pieces), state.region, nested,
+                                 state.locators};
+    auto restore = [&] {
+        state.fonts = std::move(nested_state.fonts);
+        state.pieces = std::move(nested_state.pieces);
+    };
+    const text::FontList& own = text::get_text_font_ref(styles);
+    for (const realize::RealizedItem& item : *children) {
+        const fnd::Content& element = *item.content;
+        diag::SourceResult<void> done;
+        if (item.styles == styles || mod_same_families(text::get_text_font_ref(item.styles), own)) {
+            done = layout_math_element(element, nested_state, item.styles);
+        } else {
+            auto font = find_math_font(nested, item.styles, element.span());
+            if (!font) {
+                restore();
+                return std::unexpected(std::move(font).error());
+            }
+            nested_state.fonts.push_back(std::move(*font));
+            done = layout_math_element(element, nested_state, item.styles);
+            if (done)
+                nested_state.fonts.pop_back();
+        }
+        if (!done) {
+            restore();
+            return done;
+        }
+    }
+    restore();
+    return {};
+}
+
+diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state, const fnd::Content& content,
+                                                 const fnd::StyleChain& styles)
+{
+    std::vector<MathPiece> saved = std::exchange(state.pieces, {});
+    auto done = layout_math_content(state, content, styles);
+    std::vector<MathPiece> collected = std::exchange(state.pieces, std::move(saved));
+    if (!done)
+        return std::unexpected(std::move(done).error());
+    return math_run_new(std::move(collected));
+}
+
+} // namespace tessary::layout::math

@@ -1,0 +1,293 @@
+// text.cpp - symbols and text inside math.
+#include "tessary/layout/math/text.hpp"
+
+#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/graphemes.hpp"
+#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/styles.hpp"
+#include "tessary/layout/inline/layout_inline.hpp"
+#include "tessary/layout/math/mod.hpp"
+#include "tessary/layout/math/stretch.hpp"
+#include "tessary/text/font_math.hpp"
+#include "tessary/text/text_edge.hpp"
+#include "tessary/text_elements/text_props.hpp"
+#include "tessary/text_elements/text_styles.hpp"
+#include "tessary/utils/utf8_encode.hpp"
+
+#include "platform/memo/sip_hasher.hpp"
+
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tessary::layout::math {
+
+namespace fnd = foundations;
+
+namespace {
+
+std::u32string text_code_points(std::string_view text)
+{
+    std::u32string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t len = std::max<std::size_t>(fnd::code_point_length(text, at), 1);
+        const auto* b = reinterpret_cast<const unsigned char*>(text.data() + at);
+        char32_t c = b[0];
+        if (len == 2)
+            c = (b[0] & 0x1F) << 6 | (b[1] & 0x3F);
+        else if (len == 3)
+            c = (b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F);
+        else if (len == 4)
+            c = (b[0] & 0x07) << 18 | (b[1] & 0x3F) << 12 | (b[2] & 0x3F) << 6 | (b[3] & 0x3F);
+        out += c;
+        at += len;
+    }
+    return out;
+}
+
+bool text_is_lower_greek(char32_t c) noexcept
+{
+    return (c >= 0x03B1 && c <= 0x03C9) || c == 0x03F5 || c == 0x03D1 || c == 0x03F0 || c == 0x03D5 ||
+           c == 0x03F1 || c == 0x03D6 || c == 0x2202;
+}
+
+// The offset of a lower-case Greek letter within the mathematical Greek block.
+int text_greek_index(char32_t c) noexcept
+{
+    if (c >= 0x03B1 && c <= 0x03C9)
+        return static_cast<int>(c - 0x03B1);
+    switch (c) {
+    case 0x2202: return 25;  // partial differential
+    case 0x03F5: return 26;
+    case 0x03D1: return 27;
+    case 0x03F0: return 28;
+    case 0x03D5: return 29;
+    case 0x03F1: return 30;
+    case 0x03D6: return 31;
+    default: return -1;
+    }
+}
+
+// Whether the font's glyph substitutions list the dotless feature.
+bool text_font_has_dotless(const text::Font& font)
+{
+    unsigned count = hb_ot_layout_table_get_feature_tags(font.hb_face(), HB_OT_TAG_GSUB, 0, nullptr, nullptr);
+    std::vector<hb_tag_t> tags(count);
+    hb_ot_layout_table_get_feature_tags(font.hb_face(), HB_OT_TAG_GSUB, 0, &count, tags.data());
+    return std::find(tags.begin(), tags.begin() + count, HB_TAG('d', 't', 'l', 's')) != tags.begin() + count;
+}
+
+const fnd::Styles& text_dotless_styles()
+{
+    static const fnd::Styles styles = [] {
+        fnd::Styles s;
+        fnd::set_field<fnd::TextElem, "features">(
+            s, text::FontFeatures{{text::FontFeature{text::feature_tag("dtls"), 1}}});
+        return s;
+    }();
+    return styles;
+}
+
+const fnd::Styles& text_bounds_styles()
+{
+    static const fnd::Styles styles = [] {
+        fnd::Styles s;
+        fnd::set_field<fnd::TextElem, "top-edge">(s, text::TopEdgeSetting::of_metric(text::TopMetric::Bounds));
+        fnd::set_field<fnd::TextElem, "bottom-edge">(s, text::BottomEdgeSetting::of_metric(text::BottomMetric::Bounds));
+        return s;
+    }();
+    return styles;
+}
+
+AbsLength text_axis(const MathLayoutState& state, const fnd::StyleChain& styles)
+{
+    return text::resolve_em(Em(text::font_math_constants(state.current_font()).axis_height), styles);
+}
+
+bool text_is_line_break(char32_t c) noexcept
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// The glyph pieces of a number, or none when the font lacks one of its characters.
+diag::SourceResult<std::optional<FramePiece>> text_number_piece(MathLayoutState& state, const fnd::StyleChain& styles,
+                                                                std::string_view text, syntax::Span span)
+{
+    std::vector<MathPiece> pieces;
+    for (const char ch : text) {
+        std::string one;
+        utils::append_utf8(one, math_style_char(static_cast<char32_t>(ch), false, false, false));
+        auto piece = new_glyph_fragment(state.engine, one, span, styles);
+        if (!piece)
+            return std::unexpected(std::move(piece).error());
+        if (!*piece || (*piece)->run.glyphs.front().glyph_index == 0)
+            return std::optional<FramePiece>();
+        pieces.emplace_back(std::move(**piece));
+    }
+    Frame frame = math_run_into_frame(math_run_new(std::move(pieces)), {},
+                                      AlignmentAlternation(AlignmentAlternation::Side::Right));
+    FramePiece out = new_frame_piece(styles, std::move(frame));
+    out.textual = true;
+    return std::optional<FramePiece>(std::move(out));
+}
+
+// Text without line breaks as one frame piece.
+diag::SourceResult<FramePiece> text_line_piece(MathLayoutState& state, const fnd::StyleChain& styles,
+                                               std::string_view text, syntax::Span span)
+{
+    const bool number = std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    if (number) {
+        auto piece = text_number_piece(state, styles, text, span);
+        if (!piece)
+            return std::unexpected(std::move(piece).error());
+        if (*piece)
+            return std::move(**piece);
+        // A digit or full stop the font lacks: the paragraph path below finds a font for it.
+    }
+    const fnd::StyleChain chain = styles.chain(text_bounds_styles());
+    std::string mapped;
+    for (const char32_t c : text_code_points(text))
+        utils::append_utf8(mapped, math_style_char(c, false, false, false));
+    fnd::Content element = fnd::content_text(fnd::Str(mapped));
+    element.set_span(span);
+    platform::memo::SipHasher h;
+    h.write_u64(span.raw());
+    const introspection::LocationSource source = state.locators.next(h.finish128());
+    introspection::LocationSplitter locator(source);
+    const inline_::InlineChild child{element, chain};
+    const double inf = std::numeric_limits<double>::infinity();
+    auto fragment = inline_::layout_inline(state.engine, std::span(&child, 1), locator, chain,
+                                           Size{AbsLength::raw(inf), AbsLength::raw(inf)}, false);
+    if (!fragment)
+        return std::unexpected(std::move(fragment).error());
+    FramePiece piece = new_frame_piece(chain, fragment_into_frame(std::move(*fragment)));
+    piece.boxed = true;
+    piece.textual = true;
+    piece.math_class = MathClass::Alphabetic;
+    return piece;
+}
+
+} // namespace
+
+char32_t math_style_char(char32_t c, bool bold, bool italic, bool italic_auto) noexcept
+{
+    const bool latin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool lower_greek = text_is_lower_greek(c);
+    const bool upper_greek = c >= 0x0391 && c <= 0x03A9 && c != 0x03A2;
+    const bool slanted = italic || (italic_auto && (latin || lower_greek || c == 0x0131 || c == 0x0237));
+    if (c >= '0' && c <= '9')
+        return bold ? 0x1D7CE + (c - '0') : c;
+    if (c == 0x0131 && slanted && !bold)
+        return 0x1D6A4;
+    if (c == 0x0237 && slanted && !bold)
+        return 0x1D6A5;
+    if (latin) {
+        const bool upper = c <= 'Z';
+        const char32_t index = upper ? c - 'A' : c - 'a';
+        if (!bold && !slanted)
+            return c;
+        if (!bold && slanted && c == 'h')
+            return 0x210E;
+        const char32_t base = bold ? (slanted ? 0x1D468 : 0x1D400) : 0x1D434;
+        return base + (upper ? 0 : 26) + index;
+    }
+    if (upper_greek || lower_greek) {
+        if (!bold && !slanted)
+            return c;
+        const char32_t base = bold ? (slanted ? 0x1D71C : 0x1D6A8) : 0x1D6E2;
+        if (upper_greek)
+            return base + (c - 0x0391);
+        return base + 26 + static_cast<char32_t>(text_greek_index(c));
+    }
+    return c;
+}
+
+diag::SourceResult<void> layout_math_symbol(const fnd::Content& symbol, MathLayoutState& state,
+                                            const fnd::StyleChain& styles)
+{
+    const std::string_view text = fnd::content_fields<fnd::SymbolElem>(symbol).text.view();
+    const bool dotless = text_font_has_dotless(state.current_font());
+    const std::vector<std::size_t> bounds = fnd::grapheme_boundaries(text);
+    std::size_t start = 0;
+    for (const std::size_t end : bounds) {
+        if (end <= start)
+            continue;
+        const std::string_view cluster = text.substr(start, end - start);
+        start = end;
+        std::string styled;
+        bool used_dotless = false;
+        for (char32_t c : text_code_points(cluster)) {
+            if (dotless && (c == 0x0131 || c == 0x0237)) {
+                c = c == 0x0131 ? U'i' : U'j';
+                used_dotless = true;
+            }
+            utils::append_utf8(styled, math_style_char(c, false, false, true));
+        }
+        const fnd::StyleChain chain = used_dotless ? styles.chain(text_dotless_styles()) : styles;
+        auto made = new_glyph_fragment(state.engine, styled, symbol.span(), chain);
+        if (!made)
+            return std::unexpected(std::move(made).error());
+        if (!*made)
+            continue;
+        GlyphPiece piece = std::move(**made);
+        if (piece.math_class == MathClass::Large) {
+            if (get_equation_math_size(chain) == MathStyleSize::Display) {
+                const double height = text::font_math_constants(piece.run.font).display_operator_min_height;
+                const double raw = height * piece.run.size.to_raw();
+                stretch_glyph(piece, state.engine, AbsLength::raw(std::isfinite(raw) ? raw : 0.0), AbsLength(), true);
+            }
+            center_glyph_on_axis(piece);
+        }
+        state.pieces.emplace_back(std::move(piece));
+    }
+    return {};
+}
+
+diag::SourceResult<void> layout_math_text_element(const fnd::Content& element, MathLayoutState& state,
+                                                  const fnd::StyleChain& styles)
+{
+    const std::string_view text = fnd::content_fields<fnd::TextElem>(element).text.view();
+    const std::u32string points = text_code_points(text);
+    if (std::none_of(points.begin(), points.end(), text_is_line_break)) {
+        auto piece = text_line_piece(state, styles, text, element.span());
+        if (!piece)
+            return std::unexpected(std::move(piece).error());
+        state.pieces.emplace_back(std::move(*piece));
+        return {};
+    }
+    std::vector<MathPiece> pieces;
+    std::string segment;
+    bool first = true;
+    auto flush = [&]() -> diag::SourceResult<void> {
+        if (!first)
+            pieces.emplace_back(LinebreakPiece{});
+        first = false;
+        if (!segment.empty()) {
+            auto piece = text_line_piece(state, styles, segment, element.span());
+            if (!piece)
+                return std::unexpected(std::move(piece).error());
+            pieces.emplace_back(std::move(*piece));
+        }
+        segment.clear();
+        return {};
+    };
+    for (const char32_t c : points) {
+        if (text_is_line_break(c)) {
+            if (auto done = flush(); !done)
+                return done;
+            continue;
+        }
+        utils::append_utf8(segment, c);
+    }
+    if (auto done = flush(); !done)
+        return done;
+    Frame frame = math_line_stack_build(math_run_stack_lines(math_run_new(std::move(pieces)), styles));
+    frame.set_baseline(frame.size().y * 0.5 + text_axis(state, styles));
+    state.pieces.emplace_back(new_frame_piece(styles, std::move(frame)));
+    return {};
+}
+
+} // namespace tessary::layout::math
