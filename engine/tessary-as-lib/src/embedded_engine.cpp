@@ -65,19 +65,35 @@ EngineBuilder add_file_provider(EngineBuilder builder, std::unique_ptr<FileProvi
     return builder;
 }
 
+namespace {
+
+// Every face of the data that parses, in index order, appended to `fonts`.
+void collect_font_faces(const foundations::Bytes& data, std::vector<text::Font>& fonts)
+{
+    // count_in refuses a collection count whose offsets do not fit the data, so a claim
+    // of 0xFFFFFFFF faces costs nothing.
+    const std::uint32_t count = text::FontFace::count_in(data.view());
+    for (std::uint32_t index = 0; index < count; ++index) {
+        if (auto font = text::Font::load(data, index))
+            fonts.push_back(std::move(*font));
+    }
+}
+
+} // namespace
+
 std::vector<text::Font> collect_fonts(std::span<const std::span<const std::uint8_t>> buffers)
 {
     std::vector<text::Font> fonts;
-    for (const auto buffer : buffers) {
-        const foundations::Bytes data = foundations::Bytes::copy_of(buffer);
-        // count_in refuses a collection count whose offsets do not fit the data, so a
-        // claim of 0xFFFFFFFF faces costs nothing.
-        const std::uint32_t count = text::FontFace::count_in(data.view());
-        for (std::uint32_t index = 0; index < count; ++index) {
-            if (auto font = text::Font::load(data, index))
-                fonts.push_back(std::move(*font));
-        }
-    }
+    for (const auto buffer : buffers)
+        collect_font_faces(foundations::Bytes::copy_of(buffer), fonts);
+    return fonts;
+}
+
+std::vector<text::Font> collect_fonts(std::vector<std::vector<std::uint8_t>> files)
+{
+    std::vector<text::Font> fonts;
+    for (auto& file : files)
+        collect_font_faces(foundations::Bytes::from_vector(std::move(file)), fonts);
     return fonts;
 }
 

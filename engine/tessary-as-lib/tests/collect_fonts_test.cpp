@@ -67,6 +67,9 @@ TEST_F(CollectFonts, BuffersAndCollections)
         SCOPED_TRACE(c.name);
         std::vector<std::span<const std::uint8_t>> spans(c.buffers.begin(), c.buffers.end());
         EXPECT_EQ(families(collect_fonts(spans)), c.expected);
+        // Files handed over whole give the same faces.
+        std::vector<std::vector<std::uint8_t>> files(c.buffers.begin(), c.buffers.end());
+        EXPECT_EQ(families(collect_fonts(std::move(files))), c.expected);
     }
 }
 

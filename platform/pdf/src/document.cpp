@@ -12,6 +12,7 @@
 #include "structure_writer.hpp"
 #include "validate.hpp"
 
+#include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
 
 #include <fmt/format.h>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -91,6 +93,11 @@ detail::Object DocumentState::stream(std::string entries, std::string_view data,
         detail::deflate(data, encoded);
     else
         encoded = data;
+    return encoded_stream(std::move(entries), std::move(encoded), deflated);
+}
+
+detail::Object DocumentState::encoded_stream(std::string entries, std::string encoded, bool deflated)
+{
     std::string dict = entries.empty() ? "<<" : "<< " + entries;
     if (deflated)
         dict += " /Filter /FlateDecode";
@@ -496,6 +503,21 @@ std::vector<std::uint8_t> bytes_of(const std::string& text)
 
 namespace {
 
+// The deflated form of a page's drawn content. Exports follow one another in one process
+// (the program's window), and after an edit most pages draw the very bytes they drew the
+// time before: those are deflated once, found again by the content's hash. Entries that
+// the last few compilations did not use are evicted with the engine's caches.
+std::shared_ptr<const std::string> deflated_page_content(std::string_view drawn)
+{
+    using Deflated = std::shared_ptr<const std::string>;
+    static memo::Cache<memo::HashKey, Deflated> cache;
+    return cache.call(memo::hash128(drawn), [drawn]() -> Deflated {
+        auto encoded = std::make_shared<std::string>();
+        detail::deflate(drawn, *encoded);
+        return encoded;
+    });
+}
+
 // Deflates the page contents finish_page kept, several at once: each is deflated on its
 // own, so the bytes are those one thread would write.
 void deflate_pending_streams(DocumentState& doc)
@@ -506,9 +528,9 @@ void deflate_pending_streams(DocumentState& doc)
             pending.push_back(&*object);
     if (pending.empty())
         return;
-    const auto finish_one = [&doc](detail::Object& object) {
+    const auto finish_one = [](detail::Object& object) {
         const std::string drawn = std::move(object.data).value_or(std::string());
-        object = doc.stream("", drawn, true);
+        object = DocumentState::encoded_stream("", *deflated_page_content(drawn), true);
     };
     // Below a few pages threads would cost more than they save.
     constexpr std::size_t per_thread = 8;

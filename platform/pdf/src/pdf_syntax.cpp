@@ -5,9 +5,40 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace platform::pdf::detail {
+
+namespace {
+
+// The value times 10^5 rounded to the nearest integer, ties to even, computed exactly
+// from the double's bits: what "{:.5f}" prints without its point. None when the product
+// may not fit in 64 bits or the value is not a finite fraction of a power of two that
+// the 128-bit product holds; the caller then formats in full.
+std::optional<std::uint64_t> number_scaled_exactly(double magnitude) noexcept
+{
+    if (!(magnitude < 0x1p40))  // times 10^5 stays below 2^57
+        return std::nullopt;
+    int exponent = 0;
+    const double mantissa = std::frexp(magnitude, &exponent);  // magnitude = mantissa * 2^exponent
+    // 53 bits of mantissa as an integer m: magnitude = m * 2^(exponent - 53).
+    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+    const int shift = 53 - exponent;
+    if (shift <= 0 || shift > 110)  // whole numbers go by write_int; 2^-57 rounds to 0 anyway
+        return std::nullopt;
+    const unsigned __int128 product = static_cast<unsigned __int128>(m) * 100000U;
+    const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
+    const unsigned __int128 rest = product & (one - 1);
+    const unsigned __int128 half = one >> 1;
+    auto scaled = static_cast<std::uint64_t>(product >> shift);
+    if (rest > half || (rest == half && (scaled & 1U) != 0))
+        ++scaled;
+    return scaled;
+}
+
+} // namespace
 
 void write_number(std::string& out, double value)
 {
@@ -18,8 +49,33 @@ void write_number(std::string& out, double value)
         write_int(out, static_cast<std::int64_t>(rounded));
         return;
     }
-    // Content streams are mostly numbers: formatted in a buffer on the stack, not a string
-    // of their own each.
+    // Content streams are mostly numbers: the common ones are rounded to five decimals
+    // exactly in integers, as the formatter would round them (the halfway case to even),
+    // without its general arbitrary-precision road.
+    if (const auto scaled = number_scaled_exactly(std::abs(value))) {
+        std::uint64_t whole = *scaled / 100000U;
+        std::uint64_t fraction = *scaled % 100000U;
+        if (whole == 0 && fraction == 0) {
+            out += '0';
+            return;
+        }
+        if (value < 0)
+            out += '-';
+        const fmt::format_int whole_digits(whole);
+        out.append(whole_digits.data(), whole_digits.size());
+        if (fraction == 0)
+            return;
+        int digits = 5;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        char decimals[6] = {'.', '0', '0', '0', '0', '0'};
+        for (int i = digits; i >= 1; --i, fraction /= 10)
+            decimals[i] = static_cast<char>('0' + fraction % 10);
+        out.append(decimals, static_cast<std::size_t>(digits) + 1);
+        return;
+    }
     fmt::memory_buffer text;
     fmt::format_to(std::back_inserter(text), FMT_COMPILE("{:.5f}"), value);
     std::size_t size = text.size();

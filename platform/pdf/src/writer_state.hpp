@@ -135,6 +135,8 @@ struct DocumentState {
     // A stream object: the dictionary's entries (without << >>) and the raw data, deflated
     // when the settings compress.
     [[nodiscard]] detail::Object stream(std::string entries, std::string_view data, bool compress) const;
+    // A stream object over data already encoded (deflated, when `deflated`).
+    [[nodiscard]] static detail::Object encoded_stream(std::string entries, std::string encoded, bool deflated);
     [[nodiscard]] std::size_t font_use(const Font& font);
     [[nodiscard]] std::uint32_t grey_space_ref();
     [[nodiscard]] std::uint32_t srgb_space_ref();

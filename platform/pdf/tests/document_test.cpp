@@ -314,16 +314,16 @@ TEST(PdfDocument, VersionsIdentifiersAndDeterminism)
     EXPECT_EQ(id(plain).substr(39), id(named).substr(39));          // the second from the content
 }
 
-// A book's worth of pages, each with its own line: their contents are deflated together
-// at the end, on several threads when there are enough of them.
-std::vector<std::uint8_t> many_pages_document(std::size_t pages, bool compress)
+// A book's worth of pages, each with its own line ("page n + first - 1"): their contents
+// are deflated together at the end, on several threads when there are enough of them.
+std::vector<std::uint8_t> many_pages_document(std::size_t pages, bool compress, std::size_t first = 1)
 {
     const Font sans = load_font(dejavu);
     Document document(Settings{Version::Pdf17, compress, std::nullopt});
     for (std::size_t n = 1; n <= pages; ++n) {
         Surface page = document.start_page(*PageSettings::make(200, 100));
         page.set_fill(Fill{Color{Grey{0}}});
-        const std::string line = "page " + std::to_string(n) + " of the book";
+        const std::string line = "page " + std::to_string(n + first - 1) + " of the book";
         page.draw_glyphs({10, 30}, shape(dejavu, line), sans, line, 12, false);
         document.finish_page(std::move(page));
     }
@@ -348,6 +348,17 @@ TEST(PdfDocument, ManyPagesKeepTheirOwnContents)
         // Stored as drawn, the pages read the same.
         EXPECT_EQ(pdftotext(write_temp_pdf(many_pages_document(pages, false))), text);
     }
+    // A later document whose pages drew what earlier ones did, each at another place, and
+    // one new page: every page keeps what it drew (deflated contents are found again by
+    // what was drawn, not by where).
+    const std::string shifted = pdftotext(write_temp_pdf(many_pages_document(90, true, 2)));
+    std::size_t at = 0;
+    for (std::size_t n = 2; n <= 91; ++n) {
+        const std::string line = "page " + std::to_string(n) + " of the book";
+        at = shifted.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << shifted;
+    }
+    EXPECT_EQ(shifted.find("page 1 of the book"), std::string::npos);
 }
 
 TEST(PdfDocument, ClipsAndTransformsStayBalanced)

@@ -1,10 +1,14 @@
 // pdf_syntax_test.cpp - numbers, names and strings as the writer spells them.
 #include "pdf_syntax.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace platform::pdf::detail {
 namespace {
@@ -19,11 +23,49 @@ TEST(PdfSyntax, Numbers)
         {0, "0"},          {-0.0, "0"},         {3, "3"},          {-12, "-12"},
         {0.5, "0.5"},      {1.25, "1.25"},      {1.0 / 3, "0.33333"}, {-0.000001, "0"},  // rounds to zero
         {841.89, "841.89"}, {1e9, "1000000000"}, {2.999999999, "3"},
+        // Exactly halfway at the fifth decimal: to the even digit, as the formatter rounds.
+        {0.015625, "0.01562"}, {0.046875, "0.04688"}, {-0.015625, "-0.01562"},
+        {-0.000006, "-0.00001"}, {1234567.125, "1234567.125"}, {0x1p41 + 0.5, "2199023255552.5"},
     };
     for (const auto& c : cases) {
         std::string out;
         write_number(out, c.value);
         EXPECT_EQ(out, c.want) << c.value;
+    }
+}
+
+// The integer road for numbers with decimals gives what the formatter gives, over
+// halfway cases, floats (the layout's sizes and positions) and the edges of that road.
+TEST(PdfSyntax, NumbersAsTheFormatterRoundsThem)
+{
+    const auto formatted = [](double value) {
+        std::string text = fmt::format("{:.5f}", value);
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::vector<double> values;
+    for (int k = -40000; k <= 40000; ++k) {
+        values.push_back(k / 64.0);
+        values.push_back(k / 4096.0 + 700);
+    }
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-2000, 2000);
+    for (int i = 0; i < 50000; ++i) {
+        const double v = spread(random);
+        values.push_back(v);
+        values.push_back(static_cast<float>(v));
+        values.push_back(v / 1e4);
+    }
+    for (const double v : {0x1p40 - 0.5, 0x1p40 + 0.5, 4.99999e-6, 5.00001e-6, -5.00001e-6, 0.999995, 0.9999949})
+        values.push_back(v);
+    for (const double v : values) {
+        std::string out;
+        write_number(out, v);
+        if (std::abs(v - std::round(v)) >= 5e-6)
+            ASSERT_EQ(out, formatted(v)) << fmt::format("{:.17g}", v);
     }
 }
 

@@ -19,9 +19,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <string>
 #include <utility>
 
@@ -68,20 +72,35 @@ std::expected<std::vector<std::uint8_t>, int> read_whole(const fs::path& path)
         return std::unexpected(errno);
     if (S_ISDIR(info.st_mode))
         return std::unexpected(EISDIR);
-    std::vector<std::uint8_t> bytes;
-    if (info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::uint8_t chunk[1 << 16];
+    // Read straight into a buffer of the file's size: a font folder is megabytes, and
+    // every page of a buffer that is written twice costs twice.
+    std::vector<std::uint8_t> bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
+        if (filled == bytes.size()) {
+            // At the size the file had: the end, or more that was written since.
+            std::uint8_t chunk[1 << 16];
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
                 continue;
-            return std::unexpected(errno);
+            if (n < 0)
+                return std::unexpected(errno);
+            if (n == 0)
+                break;
+            bytes.insert(bytes.end(), chunk, chunk + n);
+            filled = bytes.size();
+            continue;
         }
-        if (n == 0)
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::unexpected(errno);
+        if (n == 0) {
+            bytes.resize(filled);  // the file was cut short while it was read
             break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        filled += static_cast<std::size_t>(n);
     }
     return bytes;
 }
@@ -159,15 +178,15 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
         if (*stamps == kept_stamps)
             return kept;
     }
-    const FontFiles font_files = load_fonts_dir(resource_dir);
+    FontFiles font_files = load_fonts_dir(resource_dir);
     ProgramFonts fonts;
     if (font_files.empty())
         return fonts;
-    std::vector<std::span<const std::uint8_t>> buffers(font_files.begin(), font_files.end());
-    fonts.faces = tessary::as_lib::collect_fonts(buffers);
+    const std::size_t files_read = font_files.size();
+    fonts.faces = tessary::as_lib::collect_fonts(std::move(font_files));
     fonts.files = true;
     // Kept only when every listed file was read: a file passed over is reported again.
-    if (stamps && font_files.size() == stamps->size()) {
+    if (stamps && files_read == stamps->size()) {
         std::lock_guard lock(mutex);
         kept_stamps = std::move(*stamps);
         kept = fonts;
@@ -247,15 +266,38 @@ FontFiles load_fonts_dir(const std::optional<fs::path>& resource_dir)
     }
     // Listing order is the file system's; sorted, every export sees the same font book.
     std::ranges::sort(entries);
-    for (const fs::path& entry : entries) {
-        if (!is_font_extension(entry))
-            continue;
-        auto bytes = read_whole(entry);
-        if (!bytes) {
-            console_line("[folvane/fonts] Skipping '" + entry.string() + "': " + lib::os_error_text(bytes.error()));
+    std::erase_if(entries, [](const fs::path& entry) { return !is_font_extension(entry); });
+    // Read on a few threads (the folder is some tens of files, megabytes in all, and the
+    // first export waits for them), then taken in the sorted order, failures reported in it.
+    std::vector<std::expected<std::vector<std::uint8_t>, int>> contents(entries.size(), std::unexpected(0));
+    std::atomic<std::size_t> next{0};
+    const auto read_some = [&] {
+        for (std::size_t i = next.fetch_add(1); i < entries.size(); i = next.fetch_add(1)) {
+            try {
+                contents[i] = read_whole(entries[i]);
+            } catch (const std::bad_alloc&) {
+                contents[i] = std::unexpected(ENOMEM);
+            }
+        }
+    };
+    constexpr std::size_t fonts_read_threads = 4;
+    std::vector<std::jthread> readers;
+    for (std::size_t i = 1; i < std::min(fonts_read_threads, entries.size()); ++i) {
+        try {
+            readers.emplace_back(read_some);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: this one reads the rest
+        }
+    }
+    read_some();
+    readers.clear();  // joins
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!contents[i]) {
+            console_line("[folvane/fonts] Skipping '" + entries[i].string() + "': "
+                         + lib::os_error_text(contents[i].error()));
             continue;
         }
-        files.push_back(std::move(*bytes));
+        files.push_back(std::move(*contents[i]));
     }
     return files;
 }

@@ -113,6 +113,8 @@ struct StaticFile {
 // collection's face count is believed only when its offset table fits the buffer
 // (FontFace::count_in); a face that does not parse is skipped without a message.
 [[nodiscard]] std::vector<text::Font> collect_fonts(std::span<const std::span<const std::uint8_t>> buffers);
+// The same over files read whole, whose bytes the faces take over instead of copying them.
+[[nodiscard]] std::vector<text::Font> collect_fonts(std::vector<std::vector<std::uint8_t>> files);
 
 // The library every embedded engine uses: no optional feature, no inputs; built once.
 [[nodiscard]] const foundations::StandardLibrary& embedded_library();
