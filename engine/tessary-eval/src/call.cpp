@@ -17,6 +17,7 @@
 #include "tessary/foundations/content_display.hpp"
 #include "tessary/foundations/dict_ops.hpp"
 #include "tessary/foundations/element_math_call.hpp"
+#include "tessary/math/lr_elem.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_symbol.hpp"
@@ -220,7 +221,7 @@ ValueResult math_call_to_content(Value callee, syntax::Span callee_span, Argumen
     if (trailing_comma)
         body.push_back(content_symbol(Str(",")));
     body.push_back(content_symbol(Str(")")));
-    Content lr = content_new<LrElem>({content_sequence(std::move(body)), {}});
+    Content lr = math::content_lr(content_sequence(std::move(body)));
     if (lr.span().is_detached())
         lr = lr.spanned(args.span());
     Content head = value_display_content(std::move(callee));

@@ -26,7 +26,7 @@
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/label.hpp"
 #include "tessary/foundations/str.hpp"
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_elem.hpp"
@@ -376,7 +376,7 @@ ContentResult eval_equation(EvalState& state, ast::Equation equation)
     auto body = eval_math(state, equation.body());
     if (!body)
         return body;
-    return introspection::content_equation(equation.block(), std::move(body).value());
+    return math::content_equation(equation.block(), std::move(body).value());
 }
 
 // --- the show rule that no longer does what it says ---

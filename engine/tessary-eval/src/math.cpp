@@ -16,6 +16,7 @@
 #include "tessary/foundations/str.hpp"
 #include "tessary/foundations/symbol.hpp"
 #include "tessary/math/attach_elem.hpp"
+#include "tessary/math/lr_elem.hpp"
 #include "tessary/math/frac_elem.hpp"
 #include "tessary/math/root_elem.hpp"
 
@@ -94,7 +95,7 @@ ContentResult eval_math_delimited(EvalState& state, ast::MathDelimited group)
         return close;
     Content joined = fnd::content_add(fnd::content_add(std::move(open).value(), std::move(body).value()),
                                       std::move(close).value());
-    return fnd::content_new<fnd::LrElem>({std::move(joined), std::nullopt});
+    return math::content_lr(std::move(joined));
 }
 
 ContentResult eval_math_attach(EvalState& state, ast::MathAttach attach)

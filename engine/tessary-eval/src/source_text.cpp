@@ -17,7 +17,7 @@
 #include "tessary/foundations/standard_library.hpp"
 #include "tessary/foundations/value_spanned.hpp"
 #include "tessary/foundations/world.hpp"
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/syntax/parser.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
@@ -46,7 +46,7 @@ ValueResult eval_math_text(EvalState& state, ast::Math math, syntax::Span span)
     auto body = eval_math(state, math);
     if (!body)
         return std::unexpected(std::move(body).error());
-    return foundations::value_spanned(Value(introspection::content_equation(false, std::move(body).value())), span);
+    return foundations::value_spanned(Value(math::content_equation(false, std::move(body).value())), span);
 }
 
 ValueResult eval_root(EvalState& state, const syntax::SyntaxNode& root, syntax::Span span, foundations::EvalMode mode)

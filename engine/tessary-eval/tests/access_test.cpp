@@ -1,7 +1,7 @@
 // Field access, in-place methods of arrays and dictionaries, and places.
 #include "call_cases.hpp"
 
-#include "tessary/foundations/element_math_call.hpp"
+#include "tessary/math/lr_elem.hpp"
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/type_table.hpp"
 
@@ -127,7 +127,7 @@ TEST(Access, SettableFieldsOfElementsReadTheContext)
 {
     static const tessary::foundations::StandardLibrary library = [] {
         tessary::foundations::Scope global;
-        global.define("lr", tessary::foundations::Value(tessary::foundations::Func(tessary::foundations::LrElem::table)));
+        global.define("lr", tessary::foundations::Value(tessary::foundations::Func(tessary::math::LrElem::table)));
         return library_of(std::move(global));
     }();
     const ResultCase cases[] = {

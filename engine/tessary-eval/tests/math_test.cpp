@@ -2,7 +2,7 @@
 // fractions and roots, and the contents that math text and shorthands become.
 #include "markup_outcome.hpp"
 
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/math/frac_elem.hpp"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,10 @@ std::string body_outcome(std::string_view source)
     std::string out;
     if (!run->module) {
         out = run->errors_text();
-    } else if (!run->module->content().is(introspection::EquationRefElem::table)) {
+    } else if (!run->module->content().is(math::EquationElem::table)) {
         out = "no single equation: " + foundations::value_repr(Value(run->module->content()));
     } else {
-        const auto& equation = foundations::content_fields<introspection::EquationRefElem>(run->module->content());
+        const auto& equation = foundations::content_fields<math::EquationElem>(run->module->content());
         out = foundations::value_repr(Value(equation.body));
     }
     std::string warnings = run->warnings_text();
@@ -98,7 +98,7 @@ std::string body_elements(std::string_view source)
     auto run = run_markup(source);
     if (!run->module)
         return run->errors_text();
-    const Content& body = foundations::content_fields<introspection::EquationRefElem>(run->module->content()).body;
+    const Content& body = foundations::content_fields<math::EquationElem>(run->module->content()).body;
     std::vector<const Content*> pieces;
     body.element().element_children(body, pieces);
     std::string out;
@@ -129,7 +129,7 @@ TEST(MathExpressions, FractionsRememberTheirParentheses)
     for (const auto& c : cases) {
         auto run = run_markup(c.source);
         ASSERT_TRUE(run->module) << run->errors_text();
-        const Content& body = foundations::content_fields<introspection::EquationRefElem>(run->module->content()).body;
+        const Content& body = foundations::content_fields<math::EquationElem>(run->module->content()).body;
         ASSERT_TRUE(body.is(math::FracElem::table)) << c.source;
         const auto& frac = foundations::content_fields<math::FracElem>(body);
         EXPECT_EQ(frac.num_deparenthesized, c.num) << c.source;

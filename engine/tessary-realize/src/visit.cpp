@@ -21,7 +21,7 @@
 #include "tessary/foundations/routines.hpp"
 #include "tessary/foundations/selector_match.hpp"
 #include "tessary/foundations/target_elem.hpp"
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
@@ -36,7 +36,7 @@
 namespace tessary::realize {
 
 namespace fnd = tessary::foundations;
-using introspection::EquationRefElem;
+using math::EquationElem;
 using introspection::TagElem;
 
 namespace {
@@ -83,8 +83,8 @@ diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& cont
         return {};
     }
     if (state.is(RealizeModeKind::MathBody)) {
-        if (content.is(EquationRefElem::table)) {
-            const fnd::Content& body = fnd::content_fields<EquationRefElem>(content).body;
+        if (content.is(EquationElem::table)) {
+            const fnd::Content& body = fnd::content_fields<EquationElem>(content).body;
             frames.push_back(VisitFrame{std::span(&body, 1), 0, &styles, std::nullopt});
             return {};
         }
@@ -92,8 +92,9 @@ diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& cont
             if (TESSARY_TRY(realize_math_text(state, content, styles)))
                 return {};
         }
-    } else if (fnd::element_can(content.element(), fnd::MathOnly::id) && !content.is(EquationRefElem::table)) {
-        fnd::Content equation = fnd::content_new<EquationRefElem>({std::nullopt, std::nullopt, std::nullopt, content});
+    } else if (fnd::element_can(content.element(), fnd::MathOnly::id) && !content.is(EquationElem::table)) {
+        fnd::Content equation = fnd::content_new<EquationElem>(
+            {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, content, std::nullopt});
         equation.set_span(content.span());
         return visit_one(state, state.arenas.store(std::move(equation)), styles, frames);
     } else if (content.is(fnd::SymbolElem::table)) {

@@ -99,9 +99,12 @@ TEST(Realize, ShowRules)
          "equation(\n"
          "  block: false,\n"
          "  numbering: none,\n"
-         "  supplement: auto,\n"
+         "  number-align: end + horizon,\n"
+         "  supplement: [Equation],\n"
+         "  alt: none,\n"
          "  body: mathy(body: [x]),\n"
-         ") @\n"
+         ") @ | Set(equation.#size: Text) Set(text.weight: TextWeight(450)) "
+         "Set(text.font: FontList(\"new computer modern math\"))\n"
          "end(indexed)\n"},
         {"symbol outside math becomes text with its label", "#sym.alpha <s>", Mode::ParagraphBody,
          "start(text, indexed)\n"

@@ -7,7 +7,7 @@
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/counter_update.hpp"
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/introspection/reference_target.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
@@ -73,7 +73,8 @@ diag::SourceResult<Value> numbered_eq(fnd::EngineContext&, fnd::Arguments& args)
 {
     Content body = TESSARY_TRY(args.expect<Content>("body"));
     model::NumberingSetting numbering{model::Numbering(*model::parse_numbering_pattern("(1)"))};
-    return Value(fnd::content_new<intro::EquationRefElem>({true, std::move(numbering), std::nullopt, body}));
+    return Value(fnd::content_new<math::EquationElem>(
+        {true, std::move(numbering), std::nullopt, std::nullopt, std::nullopt, body, std::nullopt}));
 }
 constexpr fnd::FuncTable numbered_eq_table{"numbered-eq", "", "", {}, {}, nullptr, &numbered_eq};
 
@@ -295,7 +296,7 @@ TEST(References, ResolveToLinkedNumbersOfTheTargets)
          "Text\n"
          "footnote: 1 -> <fn> entry\n"
          "<intro>: Section~1 | Section 1\n<details>: Section~1.1 | Section 1.1\n<tab>: Table~1 | Table 1\n"
-         "<img>: Figure~1 | Figure 1\n<tab2>: Table~2 | Table 2\n<eq>: 1 |  1\n"
+         "<img>: Figure~1 | Figure 1\n<tab2>: Table~2 | Table 2\n<eq>: Equation~1 | Equation 1\n"
          "footnote: 1 -> <fn> entry\n"},
         {"the reference's own supplement, none and a function",
          "#set heading(numbering: \"1.\")\n= A <a>\n@a[Chapter] #ref(<a>, supplement: none) "

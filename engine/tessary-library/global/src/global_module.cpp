@@ -38,9 +38,7 @@
 #include "tessary/layout/transform_elems.hpp"
 #include "tessary/layout/v_elem.hpp"
 #include "tessary/loading/data_functions.hpp"
-#include "tessary/math/attach_elem.hpp"
-#include "tessary/math/frac_elem.hpp"
-#include "tessary/math/root_elem.hpp"
+#include "tessary/math/math_module.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model_core/document_elem.hpp"
 #include "tessary/model_core/emphasis_elems.hpp"
@@ -201,19 +199,6 @@ foundations::Module pdf_module(const utils::BitSet& features)
     return foundations::module_new("pdf", std::move(scope));
 }
 
-// The module "math": the elements that exist (frac, root, attach, primes); the
-// equation, the other elements and the math symbols join with the math issue.
-foundations::Module math_module()
-{
-    Scope scope = Scope::flagged();
-    scope.set_category(Category::Math);
-    for (const foundations::ElementTable* element :
-         {&math::FracElem::table, &math::RootElem::table, &math::AttachElem::table, &math::PrimesElem::table})
-        define_elem(scope, *element);
-    scope.set_category(Category::None);
-    return foundations::module_new("math", std::move(scope));
-}
-
 void define_prelude(Scope& scope, const foundations::Module& math, const LibraryBuilder& builder)
 {
     scope.define(foundations::Str("math"), foundations::Value(math));
@@ -283,7 +268,7 @@ LibraryBuilder library_builder_new(const foundations::Routines& routines)
 
 foundations::StandardLibrary build_global_module(const LibraryBuilder& builder)
 {
-    foundations::Module math = math_module();
+    foundations::Module math = math::math_module();
     const foundations::Dictionary inputs = builder.inputs.value_or(foundations::Dictionary());
     Scope global = Scope::flagged();
     define_foundations(global, inputs, builder.features);

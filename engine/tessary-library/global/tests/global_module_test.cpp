@@ -338,3 +338,75 @@ TEST(GlobalModule, LibraryFlagOfEachKindOfScope)
 }
 
 } // namespace
+
+namespace {
+
+// --- the module math ---
+
+// Every member of math in order, with its kind, against the golden list: element
+// functions, native functions, operators, spaces, then the symbols of `sym`.
+TEST(MathModule, MembersInTheirFixedOrder)
+{
+    const auto built = plain_library();
+    const foundations::Scope& math = built.math.scope();
+    const std::vector<std::string> members = names(math);
+    ASSERT_EQ(members.size(), 397U);
+
+    std::ifstream in(std::string(LIBRARY_GOLDEN_DIR) + "/math_scope.txt");
+    ASSERT_TRUE(in) << "math_scope.txt is missing";
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && !line.starts_with("#"))
+            golden.push_back(line);
+    EXPECT_EQ(members, golden);
+
+    // The neighbours where one group ends and the next begins.
+    const struct {
+        std::string_view name;
+        std::string_view next;
+    } neighbours[] = {{"equation", "text"}, {"text", "lr"},     {"primes", "abs"}, {"sscript", "arccos"},
+                      {"tr", "dif"},        {"Dif", "thin"},    {"wide", "AA"},    {"zwnj", "zws"}};
+    for (const auto& n : neighbours)
+        EXPECT_EQ(members.at(position(members, n.name) + 1), n.next) << n.name;
+    EXPECT_EQ(members.back(), "zws");
+    for (std::size_t i = 0; i < math.size(); ++i)
+        EXPECT_EQ(math.binding_at(i).category, Category::Math) << members[i];
+}
+
+TEST(MathModule, MembersOfNote)
+{
+    const auto built = plain_library();
+    const foundations::Scope& math = built.math.scope();
+    auto repr = [&](std::string_view name) {
+        const foundations::Binding* found = math.get(name);
+        return found ? foundations::value_repr(found->value) : "missing";
+    };
+    const struct {
+        std::string_view name;
+        std::string_view repr;
+    } cases[] = {
+        {"cos", "op(text: [cos], limits: false)"},
+        {"max", "op(text: [max], limits: true)"},
+        {"liminf", "op(text: [lim\u2009inf], limits: true)"},
+        {"dif", "sequence(\n  h(amount: 0.17em, weak: true),\n  styled(child: [d], ..),\n)"},
+        {"Dif", "sequence(\n  h(amount: 0.17em, weak: true),\n  styled(child: [D], ..),\n)"},
+        {"quad", "h(amount: 1em)"},
+        {"text", "text"},
+        {"underline", "underline"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repr(c.name), c.repr) << c.name;
+    // The text element is the global one; underline is the math one, not the decoration.
+    EXPECT_TRUE(foundations::ops_equal(math.get("text")->value, built.global.scope().get("text")->value));
+    EXPECT_FALSE(foundations::ops_equal(math.get("underline")->value, built.global.scope().get("underline")->value));
+    EXPECT_TRUE(foundations::ops_equal(math.get("alpha")->value,
+                                       built.global.scope().get("sym")->value.as_module().scope().get("alpha")->value));
+    EXPECT_EQ(math.get("gender")->value.kind(), foundations::ValueKind::Module);
+    // A symbol binding keeps its table entry's deprecation.
+    const auto& alef = math.get("alef")->deprecation;
+    ASSERT_TRUE(alef.has_value());
+    EXPECT_EQ(alef->message, "`alef` is deprecated, use `aleph` instead");
+    EXPECT_EQ(math.get("floor"), nullptr);  // no function here: floor is reached by a symbol call
+}
+
+} // namespace

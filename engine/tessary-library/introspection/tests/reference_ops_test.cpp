@@ -1,10 +1,11 @@
 // The reference and outline operations of equations.
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 
 #include "tessary/foundations/ops.hpp"
 #include "tessary/foundations/repr.hpp"
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/introspection/reference_target.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_text.hpp"
 
@@ -16,6 +17,10 @@ namespace {
 
 using namespace tessary;
 using namespace tessary::introspection;
+using tessary::math::EquationElem;
+using tessary::math::equation_outlined;
+using tessary::math::equation_ref_counter;
+using tessary::math::equation_ref_numbering;
 namespace fnd = tessary::foundations;
 using fnd::Content;
 using fnd::Value;
@@ -35,8 +40,8 @@ Content some_content() { return counter_update_new(CounterSubject::page(), Count
 Content equation(std::optional<SupplementSetting> supplement, std::optional<NumberingSetting> numbering = {},
                  std::optional<bool> block = {})
 {
-    return fnd::content_new<EquationRefElem>(
-        {block, std::move(numbering), std::move(supplement), fnd::content_empty()});
+    return fnd::content_new<EquationElem>({block, std::move(numbering), std::nullopt, std::move(supplement),
+                                           std::nullopt, fnd::content_empty(), std::nullopt});
 }
 
 bool is_empty_content(const Content& c) { return c.shares_record_with(foundations::content_empty()); }
@@ -90,13 +95,13 @@ TEST(ReferenceOps, Counters)
 {
     CounterSubject equations = equation_ref_counter(equation({}));
     EXPECT_EQ(equations.kind(), CounterSubject::Kind::Selector);
-    EXPECT_EQ(&equations.selector_value().element(), &EquationRefElem::table);
+    EXPECT_EQ(&equations.selector_value().element(), &EquationElem::table);
     EXPECT_FALSE(equations.selector_value().filter().has_value());
 }
 
 TEST(ReferenceOps, TablesAndOutlines)
 {
-    for (const fnd::ElementTable* table : {&EquationRefElem::table}) {
+    for (const fnd::ElementTable* table : {&EquationElem::table}) {
         const ReferenceTargetOps* ref = reference_target_ops(*table);
         const OutlineSourceOps* outline = outline_source_ops(*table);
         ASSERT_NE(ref, nullptr);
@@ -114,14 +119,14 @@ TEST(ReferenceOps, TablesAndOutlines)
     EXPECT_FALSE(equation_outlined(equation({}, numbered, false)));
     EXPECT_FALSE(equation_outlined(equation({}, numbered)));
     EXPECT_FALSE(equation_outlined(equation({}, std::nullopt, true)));
-    EXPECT_TRUE(is_empty_content(outline_source_ops(EquationRefElem::table)->body(equation({}))));
+    EXPECT_TRUE(is_empty_content(outline_source_ops(EquationElem::table)->body(equation({}))));
 
 }
 
 TEST(ReferenceOps, OutlinePrefixJoinsSupplementAndNumbers)
 {
     Content numbers = fnd::content_text(fnd::Str("1.2"));
-    const OutlineSourceOps* outline = outline_source_ops(EquationRefElem::table);
+    const OutlineSourceOps* outline = outline_source_ops(EquationElem::table);
     Content word = fnd::content_text(fnd::Str("Equation"));
     // Without a supplement the numbers stand alone, as the same content.
     EXPECT_TRUE(outline->prefix(equation({}), numbers).shares_record_with(numbers));

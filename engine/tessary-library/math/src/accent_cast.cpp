@@ -16,10 +16,7 @@ namespace tessary::math {
 
 namespace fnd = tessary::foundations;
 
-namespace {
-
-// The one Unicode scalar value of a valid UTF-8 text; none for zero or several.
-std::optional<char32_t> single_scalar(std::string_view text)
+std::optional<char32_t> text_single_scalar(std::string_view text)
 {
     if (text.empty())
         return std::nullopt;
@@ -35,11 +32,13 @@ std::optional<char32_t> single_scalar(std::string_view text)
     return c;
 }
 
+namespace {
+
 std::optional<Accent> accent_of_text(std::string_view text)
 {
     if (auto combining = fnd::accent_normalize(text))
         return Accent{*combining};
-    if (auto c = single_scalar(text))
+    if (auto c = text_single_scalar(text))
         return Accent{*c};
     return std::nullopt;
 }

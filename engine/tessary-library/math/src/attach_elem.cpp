@@ -3,7 +3,8 @@
 
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/fallback_field.hpp"
-#include "tessary/foundations/int_casts.hpp"
+#include "tessary/diag/diagnostic.hpp"
+#include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/element_fields.hpp"
 
 namespace tessary::math {
@@ -28,11 +29,17 @@ constexpr fnd::FieldTableEntry AttachElem::fields[] = {
 };
 
 constexpr fnd::FieldTableOf<PrimesElem::Fields> PrimesElem::fields = fnd::field_table<PrimesElem>();
+constexpr fnd::FieldTableOf<ScriptsElem::Fields> ScriptsElem::fields = fnd::field_table<ScriptsElem>();
+constexpr fnd::FieldTableOf<LimitsElem::Fields> LimitsElem::fields = fnd::field_table<LimitsElem>();
 
 diag::SourceResult<std::int64_t> PrimesElem::read_count(fnd::Arguments& args)
 {
-    auto count = TESSARY_TRY(args.expect<fnd::PositiveCount>("count"));
-    return static_cast<std::int64_t>(count.value);
+    auto count = TESSARY_TRY(args.expect<fnd::Spanned<std::int64_t>>("count"));
+    if (count.value < 0)
+        return std::unexpected(diag::diagnostics_of_one(diag::diagnostic_error(count.span, "number must be at least zero")));
+    if (count.value > max_prime_count)
+        return std::unexpected(diag::diagnostics_of_one(diag::diagnostic_error(count.span, "number too large")));
+    return count.value;
 }
 
 namespace {
@@ -74,6 +81,7 @@ constexpr fnd::ElementTable make_attach_table()
                                                          "A base with optional attachments.", AttachElem::fields);
     t.element_construct = &construct_attach;
     t.element_set = &set_attach;
+    t.element_capability = &fnd::element_entries::only_marker<fnd::MathOnly>;
     return t;
 }
 
@@ -81,13 +89,38 @@ constexpr fnd::ElementTable make_primes_table()
 {
     fnd::ElementTable t = fnd::declared_element_table<PrimesElem>(
         "primes", "Primes", "Grouped primes.");
+    t.element_capability = &fnd::element_entries::only_marker<fnd::MathOnly>;
     return t;
+}
+
+constexpr fnd::ElementTable make_scripts_table()
+{
+    fnd::ElementTable t = fnd::declared_element_table<ScriptsElem>("scripts", "Scripts", "Forces script attachments.");
+    t.element_capability = &fnd::element_entries::only_marker<fnd::MathOnly>;
+    return t;
+}
+
+constexpr fnd::ElementTable make_limits_table()
+{
+    fnd::ElementTable t = fnd::declared_element_table<LimitsElem>("limits", "Limits", "Forces limit attachments.");
+    t.element_capability = &fnd::element_entries::only_marker<fnd::MathOnly>;
+    return t;
+}
+
+std::optional<fnd::Content> attach_place(const fnd::Content& attach, const fnd::StyleChain& styles, std::string_view name)
+{
+    const fnd::Value value = *AttachElem::fields[*AttachElem::table.element_field_id(name)].field_get_or_style(attach, styles);
+    if (value.is(fnd::ValueKind::None))
+        return std::nullopt;
+    return value.as_content();
 }
 
 } // namespace
 
 constinit const fnd::ElementTable AttachElem::table = make_attach_table();
 constinit const fnd::ElementTable PrimesElem::table = make_primes_table();
+constinit const fnd::ElementTable ScriptsElem::table = make_scripts_table();
+constinit const fnd::ElementTable LimitsElem::table = make_limits_table();
 
 fnd::Content content_attach(fnd::Content base, MarkupAttachments attachments)
 {
@@ -96,5 +129,17 @@ fnd::Content content_attach(fnd::Content base, MarkupAttachments attachments)
 }
 
 fnd::Content content_primes(std::int64_t count) { return fnd::content_new<PrimesElem>({count}); }
+
+Attachments get_attachments(const fnd::Content& attach, const fnd::StyleChain& styles)
+{
+    return Attachments{attach_place(attach, styles, "t"),  attach_place(attach, styles, "b"),
+                       attach_place(attach, styles, "tl"), attach_place(attach, styles, "bl"),
+                       attach_place(attach, styles, "tr"), attach_place(attach, styles, "br")};
+}
+
+bool get_limits_inline(const fnd::Content& limits, const fnd::StyleChain& styles)
+{
+    return fnd::get_field<LimitsElem, "inline">(limits, styles);
+}
 
 } // namespace tessary::math

@@ -13,30 +13,12 @@ constexpr fnd::FieldTableOf<RootElem::Fields> RootElem::fields = fnd::field_tabl
 
 namespace {
 
-// `root(x)` is a square root; `root(3, x)` takes the index first.
-diag::SourceResult<fnd::Content> root_construct(fnd::EngineContext&, fnd::Arguments& args)
-{
-    auto index = TESSARY_TRY(args.named<fnd::Content>("index"));
-    auto first = TESSARY_TRY(args.expect<fnd::Content>("radicand"));
-    auto second = TESSARY_TRY(args.eat<fnd::Content>());
-    if (second)
-        return content_root(std::move(first), std::move(*second));
-    return content_root(std::move(index), std::move(first));
-}
-
-diag::SourceResult<fnd::Styles> root_set(fnd::EngineContext&, fnd::Arguments& args)
-{
-    fnd::Styles styles;
-    TESSARY_TRY((fnd::set_named_field<RootElem, fnd::Content, "index">(args, styles)));
-    return styles;
-}
-
 constexpr fnd::ElementTable root_make_table()
 {
-    fnd::ElementTable t = fnd::declared_element_table<RootElem, fnd::Constructor::Own>(
-        "root", "Root", "A general root.");
-    t.element_construct = &root_construct;
-    t.element_set = &root_set;
+    // The index is found first, wherever it stands: `root(x)` takes x as the index and
+    // then misses its radicand; a root without index is `sqrt(x)` or `root(none, x)`.
+    fnd::ElementTable t = fnd::declared_element_table<RootElem>("root", "Root", "A general root.");
+    t.element_capability = &fnd::element_entries::only_marker<fnd::MathOnly>;
     return t;
 }
 

@@ -1,6 +1,6 @@
 // accent_test.cpp - the spellings of an accent and the combining character each stands for.
 #include "tessary/foundations/accent_normalize.hpp"
-#include "tessary/foundations/element_math_call.hpp"
+#include "tessary/math/accent_elem.hpp"
 #include "tessary/foundations/element_symbol.hpp"
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/symbol.hpp"
@@ -89,7 +89,7 @@ TEST(AccentCastTest, StringsSymbolsAndSymbolElements)
 TEST(AccentCastTest, FieldsCapabilityAndCombiningClasses)
 {
     namespace fnd = tessary::foundations;
-    const fnd::ElementTable& accent = fnd::AccentElem::table;
+    const fnd::ElementTable& accent = AccentElem::table;
     const std::pair<std::string_view, std::optional<std::uint8_t>> fields[] = {
         {"base", 0}, {"accent", 1}, {"size", 2}, {"dotless", 3}, {"BASE", std::nullopt}, {"Accent", std::nullopt},
         {"", std::nullopt},

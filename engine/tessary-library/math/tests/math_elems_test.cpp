@@ -4,11 +4,19 @@
 #include "tessary/math/attach_elem.hpp"
 #include "tessary/math/frac_elem.hpp"
 #include "tessary/math/root_elem.hpp"
+#include "tessary/math/accent_elem.hpp"
+#include "tessary/math/cancel_elem.hpp"
+#include "tessary/math/class_elem.hpp"
+#include "tessary/math/lr_elem.hpp"
+#include "tessary/math/op_elem.hpp"
+#include "tessary/math/stretch_elem.hpp"
+#include "tessary/math/underover_elems.hpp"
 
 #include "element_calls.hpp"
 
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/content_field.hpp"
 #include "tessary/foundations/style_chain.hpp"
 
 #include <gtest/gtest.h>
@@ -32,6 +40,20 @@ TEST(MathElements, FieldTables)
         {&FracElem::table, "frac", "Fraction", {"num", "denom", "style"}},
         {&RootElem::table, "root", "Root", {"index", "radicand"}},
         {&AlignPointElem::table, "align-point", "Alignment Point", {}},
+        {&BinomElem::table, "binom", "Binomial", {"upper", "lower"}},
+        {&ScriptsElem::table, "scripts", "Scripts", {"body"}},
+        {&LimitsElem::table, "limits", "Limits", {"body", "inline"}},
+        {&StretchElem::table, "stretch", "Stretch", {"body", "size"}},
+        {&LrElem::table, "lr", "Left/Right", {"size", "body"}},
+        {&MidElem::table, "mid", "Mid", {"body"}},
+        {&OpElem::table, "op", "Text Operator", {"text", "limits"}},
+        {&AccentElem::table, "accent", "Accent", {"base", "accent", "size", "dotless"}},
+        {&ClassElem::table, "class", "Class", {"class", "body"}},
+        {&UnderlineElem::table, "underline", "Underline", {"body"}},
+        {&OverlineElem::table, "overline", "Overline", {"body"}},
+        {&UnderbraceElem::table, "underbrace", "Underbrace", {"body", "annotation"}},
+        {&OvershellElem::table, "overshell", "Overshell", {"body", "annotation"}},
+        {&CancelElem::table, "cancel", "Cancel", {"body", "length", "inverted", "cross", "angle", "stroke"}},
     };
     fnd::testing::expect_element_tables(cases);
     EXPECT_EQ(FracElem::table.element_field_id("num_deparenthesized"), std::nullopt);
@@ -79,14 +101,115 @@ TEST(MathElements, ConstructorsAndSetEntries)
          "frac(num: [a], denom: [b], style: \"skewed\")", "Set(frac.style: Skewed)"},
         {&FracElem::table, ArgList().pos(Value(text("a"))).pos(Value(text("b"))).named("style", Value(Str("diagonal"))),
          "error: expected \"vertical\", \"skewed\", or \"horizontal\"", "error: expected \"vertical\", \"skewed\", or \"horizontal\""},
+        // The index is found first, wherever it stands, by the call and the set rule alike.
         {&RootElem::table, ArgList().pos(Value(text("3"))).pos(Value(text("x"))), "root(index: [3], radicand: [x])",
-         "empty"},
-        {&RootElem::table, ArgList().pos(Value(text("x"))), "root(radicand: [x])", "empty"},
-        {&PrimesElem::table, ArgList().pos(Value(0)), "error: number must be positive", "no set entry"},
+         "Set(root.index: Text(3))"},
+        {&RootElem::table, ArgList().pos(Value(text("x"))), "error: missing argument: radicand", "Set(root.index: Text(x))"},
+        // In code an integer is skipped by the search and then fails as the radicand.
+        {&RootElem::table, ArgList().pos(Value(2)).pos(Value(text("x"))), "error: expected content, found integer",
+         "Set(root.index: Text(x))"},
         {&AttachElem::table, ArgList().pos(Value(text("x"))).named("br", Value(text("n"))),
          "attach(base: [x], br: [n])", "Set(attach.br: Text(n))"},
     };
     fnd::testing::expect_element_calls(cases);
+}
+
+TEST(MathElements, CallsAgainstTheStoredFields)
+{
+    const Value x = Value(text("x"));
+    const Value y = Value(text("y"));
+    const fnd::testing::ElementCallCase cases[] = {
+        // binom: the lower parts take any value; at least one is needed.
+        {&BinomElem::table, ArgList().pos(x).pos(Value(1)).pos(Value(2.5)), "binom(upper: [x], lower: ([1], [2.5]))",
+         "no set entry"},
+        {&BinomElem::table, ArgList().pos(x), "error: missing argument: lower", "no set entry"},
+        {&BinomElem::table, ArgList(), "error: missing argument: upper", "no set entry"},
+        {&FracElem::table, ArgList().pos(Value(1)).pos(Value(2)), "error: expected content, found integer",
+         "empty"},
+        // The style cast is case-sensitive.
+        {&FracElem::table, ArgList().pos(x).pos(y).named("style", Value(Str("Skewed"))),
+         "error: expected \"vertical\", \"skewed\", or \"horizontal\"",
+         "error: expected \"vertical\", \"skewed\", or \"horizontal\""},
+        {&FracElem::table, ArgList().pos(x), "error: missing argument: denom", "empty"},
+        {&ScriptsElem::table, ArgList().pos(x), "scripts(body: [x])", "no set entry"},
+        {&LimitsElem::table, ArgList().pos(x).named("inline", Value(false)), "limits(body: [x], inline: false)",
+         "Set(limits.inline: false)"},
+        {&StretchElem::table, ArgList().pos(x).named("size", Value(Str("big"))),
+         "error: expected relative length, found string", "error: expected relative length, found string"},
+        {&LrElem::table, ArgList(), "lr(body: [])", "empty"},
+        {&LrElem::table, ArgList().pos(x).pos(y), "lr(body: sequence([x], [,], [y]))", "empty"},
+        {&MidElem::table, ArgList(), "error: missing argument: body", "no set entry"},
+        {&OpElem::table, ArgList().pos(Value(Str("custom"))).named("limits", Value(true)),
+         "op(text: [custom], limits: true)", "Set(op.limits: true)"},
+        {&OpElem::table, ArgList(), "error: missing argument: text", "empty"},
+        {&AccentElem::table, ArgList().pos(x).pos(Value(Str("->"))), "error: expected exactly one character", "empty"},
+        {&AccentElem::table, ArgList().pos(x).pos(Value(Str("`"))), "accent(base: [x], accent: \"\\u{300}\")", "empty"},
+        {&AccentElem::table, ArgList().pos(x), "error: missing argument: accent", "empty"},
+        {&ClassElem::table, ArgList().pos(Value(Str("relation"))).pos(x), "class(class: \"relation\", body: [x])",
+         "no set entry"},
+        {&ClassElem::table, ArgList().pos(Value(Str("special"))).pos(x),
+         "error: expected \"normal\", \"punctuation\", \"opening\", \"closing\", \"fence\", \"large\", "
+         "\"relation\", \"unary\", \"binary\", or \"vary\"",
+         "no set entry"},
+        {&ClassElem::table, ArgList().pos(Value(Str("relation"))), "error: missing argument: body", "no set entry"},
+        // The annotation search skips an integer, which is then left over.
+        {&OverbraceElem::table, ArgList().pos(x).pos(Value(5)).pos(y), "error: unexpected argument",
+         "Set(overbrace.annotation: Text(x))"},
+        {&UnderbraceElem::table, ArgList().pos(x).pos(Value(Str("n"))), "underbrace(body: [x], annotation: [n])",
+         "Set(underbrace.annotation: Text(x))"},
+        {&UnderlineElem::table, ArgList(), "error: missing argument: body", "no set entry"},
+        {&CancelElem::table, ArgList(), "error: missing argument: body", "empty"},
+        {&CancelElem::table, ArgList().pos(x).named("angle", Value(Str("up"))),
+         "error: expected angle, function, or auto, found string",
+         "error: expected angle, function, or auto, found string"},
+        {&CancelElem::table, ArgList().pos(x).named("length", Value(layout::Rel{layout::Ratio{2.0}, {}})).named("cross", Value(true)),
+         "cancel(body: [x], length: 200% + 0pt, cross: true)", "Set(cancel.length: 200% + 0pt); Set(cancel.cross: true)"},
+    };
+    fnd::testing::expect_element_calls(cases);
+}
+
+// Primes: 0 up to the bound draw that many; past it, and below zero, the count fails.
+TEST(MathElements, PrimesCountBounds)
+{
+    const struct {
+        std::int64_t count;
+        const char* outcome;
+    } cases[] = {
+        {0, "primes(count: 0)"}, {1, "primes(count: 1)"}, {2, "primes(count: 2)"}, {3, "primes(count: 3)"},
+        {4, "primes(count: 4)"}, {5, "primes(count: 5)"}, {max_prime_count, "primes(count: 256)"},
+        {max_prime_count + 1, "error: number too large"}, {-1, "error: number must be at least zero"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnd::testing::construct_outcome(PrimesElem::table, ArgList().pos(Value(c.count))), c.outcome)
+            << c.count;
+}
+
+TEST(MathElements, ReadsWithStyles)
+{
+    const fnd::StyleChain none;
+    const Content x = text("x");
+    EXPECT_EQ(fnd::value_repr(Value(get_stretch_size(fnd::content_new<StretchElem>({x, std::nullopt}), none))),
+              "100% + 0pt");
+    EXPECT_EQ(fnd::value_repr(Value(get_lr_size(content_lr(x), none))), "100% + 0pt");
+    const Content accent = fnd::content_new<AccentElem>({x, Accent{U'\u0303'}, std::nullopt, std::nullopt});
+    EXPECT_TRUE(get_accent_dotless(accent, none));
+    EXPECT_EQ(fnd::value_repr(*fnd::content_field(accent, "accent")), "\"\\u{303}\"");
+    const CancelSettings cancel = get_cancel_settings(
+        fnd::content_new<CancelElem>({x, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}), none);
+    EXPECT_EQ(fnd::value_repr(Value(cancel.length)), "100% + 3pt");
+    EXPECT_TRUE(cancel.angle.is_auto());
+    EXPECT_EQ(cancel.stroke, cancel_stroke_default());
+    EXPECT_FALSE(get_op_limits(content_op(x, false), none));
+    EXPECT_EQ(delim_mark_char(OvershellElem::table), U'\u23E0');
+    EXPECT_TRUE(delim_mark_below(UnderparenElem::table));
+    // A set rule of one delimiter element does not reach another.
+    fnd::Styles rule;
+    rule.push(fnd::StyleProperty::make(UnderbraceElem::table, 1, std::optional<Content>(text("n"))));
+    const fnd::StyleChain ruled(rule);
+    const Content under = fnd::content_new<UnderbraceElem>({x, std::nullopt});
+    const Content over = fnd::content_new<OverbraceElem>({x, std::nullopt});
+    EXPECT_EQ(fnd::value_repr(Value(*get_delim_mark_annotation(under, ruled))), "[n]");
+    EXPECT_EQ(get_delim_mark_annotation(over, ruled), std::nullopt);
 }
 
 } // namespace

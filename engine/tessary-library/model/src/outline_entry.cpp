@@ -6,6 +6,7 @@
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/context_info.hpp"
 #include "tessary/foundations/element_pdf_marker.hpp"
+#include "tessary/foundations/content_add.hpp"
 #include "tessary/foundations/element_sequence.hpp"
 #include "tessary/foundations/element_space.hpp"
 #include "tessary/foundations/element_text.hpp"
@@ -18,6 +19,7 @@
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/reference_target.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
@@ -250,6 +252,14 @@ diag::SourceResult<fnd::Content> show_outline_entry(const fnd::Content& entry, f
     const syntax::Span span = entry.span();
     std::optional<fnd::Content> prefix = TESSARY_TRY(outline_entry_prefix(entry, engine, styles, span));
     fnd::Content inner = TESSARY_TRY(outline_entry_inner(entry, engine, styles, span));
+    // An equation's entry is not indented by level: a plain block of its number and text.
+    if (outline_entry_own(entry).element.is(math::EquationElem::table)) {
+        fnd::Content body = fnd::content_add(prefix ? std::move(*prefix) : fnd::content_empty(), std::move(inner));
+        fnd::Content block = layout::content_block(layout::BlockBody{std::move(body)});
+        if (block.span().is_detached())
+            block.set_span(span);
+        return block;
+    }
     return outline_entry_indented(entry, engine, styles, prefix, std::move(inner),
                                   layout::Length{AbsLength(), layout::Em(0.5)}, span);
 }

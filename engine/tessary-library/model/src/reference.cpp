@@ -10,7 +10,7 @@
 #include "tessary/foundations/func.hpp"
 #include "tessary/foundations/style_chain.hpp"
 #include "tessary/introspection/counter_display.hpp"
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/reference_target.hpp"
 #include "tessary/model/cite_elems.hpp"
@@ -183,7 +183,7 @@ diag::SourceResult<fnd::Content> resolve_reference(const fnd::Content& ref, fnd:
     }
     const intro::RefNumbering* numbering = ops->numbering(target);
     if (numbering == nullptr) {
-        const std::string setter = target.is(intro::EquationRefElem::table) ? "math.equation" : name;
+        const std::string setter = target.is(math::EquationElem::table) ? "math.equation" : name;
         return std::unexpected(error_with_hint(ref.span(), "cannot reference " + name + " without numbering",
                                                "you can enable " + name + " numbering with `#set " + setter +
                                                    "(numbering: \"1.\")`"));

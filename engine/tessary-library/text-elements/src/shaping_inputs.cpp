@@ -111,8 +111,9 @@ std::vector<ShapingFeature> text_font_features(const fnd::StyleChain& styles)
         add("zero", 1);
     if (fnd::get_style<TextElem, "fractions", bool>(styles))
         add("frac", 1);
-    // FIXME(equation fields): "ssty" 1 inside math scripts and 2 inside script-scripts,
-    // once the equation element declares its math size.
+    // The math font's script forms: 1 inside scripts, 2 inside script-scripts.
+    if (const std::uint32_t ssty = script_sizing(styles).ssty; ssty != 0)
+        add("ssty", ssty);
     for (const FontFeature& pair : get_text_features(styles).pairs)
         out.push_back({pair.tag, pair.value});
     return out;

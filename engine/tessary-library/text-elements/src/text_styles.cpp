@@ -4,6 +4,7 @@
 #include "tessary/foundations/length_type.hpp"
 #include "tessary/model_core/par_elem.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -91,14 +92,36 @@ std::optional<ShiftSettings> get_text_shift(const fnd::StyleChain& styles)
     return found ? std::optional<ShiftSettings>(*found) : std::nullopt;
 }
 
+namespace {
+
+// Set once while the standard library is built, read by every layout thread.
+std::atomic<ScriptSizingReader> provided_script_sizing{nullptr};
+
+} // namespace
+
+void provide_script_sizing(ScriptSizingReader reader) noexcept
+{
+    provided_script_sizing.store(reader, std::memory_order_release);
+}
+
+ScriptSizing script_sizing(const fnd::StyleChain& styles)
+{
+    const ScriptSizingReader reader = provided_script_sizing.load(std::memory_order_acquire);
+    return reader != nullptr ? reader(styles) : ScriptSizing{};
+}
+
+layout::AbsLength scaled_text_size(const fnd::StyleChain& styles)
+{
+    // The folded size has no em part left, so its absolute part is the font size.
+    const double size = get_text_size(styles).abs.to_raw() * script_sizing(styles).factor;
+    return layout::AbsLength::raw(std::isfinite(size) ? size : 0.0);
+}
+
 layout::AbsLength resolve_em(layout::Em em, const fnd::StyleChain& styles)
 {
     if (em.get() == 0.0)
         return {};
-    // The folded size has no em part left, so its absolute part is the font size.
-    // FIXME(equation fields): inside math scripts the size scales down by the script
-    // percentages once the equation element declares its math size.
-    const double size = get_text_size(styles).abs.to_raw();
+    const double size = scaled_text_size(styles).to_raw();
     const double product = em.get() * size;
     return layout::AbsLength::raw(std::isfinite(product) ? product : 0.0);
 }

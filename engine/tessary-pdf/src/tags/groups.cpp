@@ -7,7 +7,7 @@
 
 #include "tessary/foundations/element_context.hpp"
 #include "tessary/foundations/element_pdf_marker.hpp"
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/place_elem.hpp"
@@ -188,9 +188,9 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
         out = groups_kind(GroupKind::Image);
         out->tag.alt = groups_alt<visualize::ImageElem>(element);
         out->bbox = BBoxSlot{};
-    } else if (element.is(introspection::EquationRefElem::table)) {
+    } else if (element.is(math::EquationElem::table)) {
         out = groups_kind(GroupKind::Equation);
-        const auto& f = fnd::content_fields<introspection::EquationRefElem>(element);
+        const auto& f = fnd::content_fields<math::EquationElem>(element);
         // The equation's own text stands for it until equations carry an alternative text.
         std::string text = model::content_plain_text(f.body);
         if (!text.empty())

@@ -7,6 +7,8 @@
 #include "tessary/diag/source_result.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <string>
 
 namespace tessary::foundations {
@@ -27,6 +29,9 @@ struct Accent {
 // "expected exactly one character". None or content: a symbol element, read the same way,
 // else "expected a single-codepoint symbol". Anything else fails naming str and content.
 [[nodiscard]] diag::HintedResult<Accent> cast_accent(foundations::Value value);
+
+// The one Unicode scalar value of a valid UTF-8 text; none for zero or several.
+[[nodiscard]] std::optional<char32_t> text_single_scalar(std::string_view text);
 
 // The canonical combining class of a character (0 for a starter), from the engine's
 // Unicode data (loaded once, on first use, and shared by all threads).

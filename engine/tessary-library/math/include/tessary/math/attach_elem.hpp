@@ -28,11 +28,44 @@ struct AttachElem {
     static const foundations::ElementTable table;
 };
 
+// Wraps a base so that its attachments are always shown as scripts.
+struct ScriptsElem {
+    struct Fields {
+        foundations::Content body;
+        static constexpr auto members = std::tuple{foundations::field<&Fields::body, "body">(
+            "The base to attach the scripts to.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required)};
+    };
+    static constexpr std::string_view debug_name = "ScriptsElem";
+    static const foundations::FieldTableOf<Fields> fields;
+    static const foundations::ElementTable table;
+};
+
+// Wraps a base so that its attachments are shown as limits, in inline equations too
+// unless `inline` is false.
+struct LimitsElem {
+    struct Fields {
+        foundations::Content body;
+        foundations::Settable<bool> inline_;
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::body, "body">(
+                "The base to attach the limits to.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::inline_, "inline", [] { return true; }>(
+                "Whether to also force limits in inline equations.")};
+    };
+    static constexpr std::string_view debug_name = "LimitsElem";
+    static const foundations::FieldTableOf<Fields> fields;
+    static const foundations::ElementTable table;
+};
+
+// The most primes one group holds: layout draws a glyph for each, so a count from a
+// script (a loop, a typo of many digits) is held to what any formula can use.
+inline constexpr std::int64_t max_prime_count = 256;
+
 struct PrimesElem {
-    // The count is positive; this reads it.
+    // The count is at least zero and at most max_prime_count; this reads it.
     static diag::SourceResult<std::int64_t> read_count(foundations::Arguments& args);
     struct Fields {
-        std::int64_t count;  // how many primes, at least 1
+        std::int64_t count;  // how many primes, 0 to max_prime_count
         static constexpr auto members = std::tuple{
             foundations::field<&Fields::count, "count", &read_count>(
                 "The number of grouped primes.",
@@ -53,5 +86,12 @@ struct MarkupAttachments {
 
 [[nodiscard]] foundations::Content content_attach(foundations::Content base, MarkupAttachments attachments);
 [[nodiscard]] foundations::Content content_primes(std::int64_t count);
+
+// The six places with styles: the element's own, else the innermost set rule, else none.
+struct Attachments {
+    std::optional<foundations::Content> t, b, tl, bl, tr, br;
+};
+[[nodiscard]] Attachments get_attachments(const foundations::Content& attach, const foundations::StyleChain& styles);
+[[nodiscard]] bool get_limits_inline(const foundations::Content& limits, const foundations::StyleChain& styles);
 
 } // namespace tessary::math

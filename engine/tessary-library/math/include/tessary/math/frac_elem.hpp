@@ -9,6 +9,7 @@
 #include "tessary/foundations/named_choice.hpp"
 
 #include <array>
+#include <vector>
 
 namespace tessary::math {
 
@@ -35,6 +36,28 @@ struct FracElem {
     static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
+
+// A binomial: an upper part over one or more lower parts.
+struct BinomElem {
+    // Every remaining positional argument, whatever its type, shown as content; none
+    // fails with "missing argument: lower" over the whole argument list.
+    static diag::SourceResult<std::vector<foundations::Content>> read_lower(foundations::Arguments& args);
+    struct Fields {
+        foundations::Content upper;
+        std::vector<foundations::Content> lower;
+        static constexpr auto members = std::tuple{
+            foundations::field<&Fields::upper, "upper">(
+                "The binomial's upper index.", foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::lower, "lower", &read_lower>(
+                "The binomial's lower index.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic | foundations::FieldFlag::Required)};
+    };
+    static constexpr std::string_view debug_name = "BinomElem";
+    static const foundations::FieldTableOf<Fields> fields;
+    static const foundations::ElementTable table;
+};
+
+[[nodiscard]] FracStyle get_frac_style(const foundations::Content& frac, const foundations::StyleChain& styles);
 
 // A fraction as math markup writes it: its style unset, each side's parentheses noted.
 [[nodiscard]] foundations::Content content_frac(foundations::Content num, foundations::Content denom,

@@ -86,7 +86,22 @@ template <typename T, foundations::FieldName Name, auto Build = &detail::value_i
 // The innermost sub- or superscript settings; none outside them.
 [[nodiscard]] std::optional<ShiftSettings> get_text_shift(const foundations::StyleChain& styles);
 
-// An em amount as an absolute length at the chain's text size; 0 for 0 em without
+// How text shrinks inside math scripts: the factor of the text size and the value of the
+// math font's "ssty" feature (1 in scripts, 2 in scripts of scripts). The math library,
+// which sits above text, provides the reader of the equation's size once, when the
+// standard library is built; until then no text is in a script.
+struct ScriptSizing {
+    double factor = 1.0;     // of the folded text size
+    std::uint32_t ssty = 0;  // 0 outside scripts
+};
+using ScriptSizingReader = ScriptSizing (*)(const foundations::StyleChain& styles);
+void provide_script_sizing(ScriptSizingReader reader) noexcept;
+[[nodiscard]] ScriptSizing script_sizing(const foundations::StyleChain& styles);
+
+// The text size in force: the folded size, scaled down inside math scripts by the
+// script percentages in force (70% and 50% unless set); 0 for a size that is not finite.
+[[nodiscard]] layout::AbsLength scaled_text_size(const foundations::StyleChain& styles);
+// An em amount as an absolute length at the scaled text size; 0 for 0 em without
 // reading the chain, and 0 for a product that is not finite.
 [[nodiscard]] layout::AbsLength resolve_em(layout::Em em, const foundations::StyleChain& styles);
 // A length's absolute part plus its em part resolved at the chain's text size.
