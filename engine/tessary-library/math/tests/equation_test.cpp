@@ -14,6 +14,7 @@
 #include "tessary/text/lang_text_fields.hpp"
 
 #include "element_calls.hpp"
+#include "math_test_content.hpp"
 #include "style_fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ namespace intro = tessary::introspection;
 using fnd::Content;
 using fnd::Str;
 using fnd::Value;
+using testing::text_content;
 using fnd::testing::ArgList;
 
-Content text(std::string_view s) { return fnd::content_text(Str(s)); }
 Value alignment(layout::Alignment a) { return fnd::alignment_value(a); }
 
 NumberingSetting numbering(std::string_view pattern)
@@ -40,7 +41,7 @@ Content equation(std::optional<bool> block, std::optional<NumberingSetting> numb
                  std::optional<SupplementSetting> supplement = std::nullopt)
 {
     return fnd::content_new<EquationElem>({block, std::move(numbered), std::nullopt, std::move(supplement),
-                                           std::nullopt, text("x"), std::nullopt});
+                                           std::nullopt, text_content("x"), std::nullopt});
 }
 
 TEST(Equation, FieldsAndDefaults)
@@ -72,14 +73,14 @@ TEST(Equation, FieldsAndDefaults)
     EXPECT_EQ(get_equation_italic(none), std::nullopt);
     EXPECT_EQ(get_equation_script_scales(none), (ScriptScale{70, 50}));
     // The debug form writes `number_align` and shows the locale after the body.
-    EXPECT_EQ(fnd::element_debug_text(content_equation(true, text("x"))),
+    EXPECT_EQ(fnd::element_debug_text(content_equation(true, text_content("x"))),
               "EquationElem { block: Some(true), numbering: None, number_align: None, supplement: None, alt: None, "
               "body: Text(x), locale: None }");
 }
 
 TEST(Equation, CallsAndSetRules)
 {
-    const Value body = Value(text("x"));
+    const Value body = Value(text_content("x"));
     const fnd::testing::ElementCallCase cases[] = {
         {&EquationElem::table, ArgList().named("block", Value(true)).named("alt", Value(Str("a sum"))).pos(body),
          "equation(block: true, alt: \"a sum\", body: [x])", "Set(equation.block: true); Set(equation.alt: Some(\"a sum\"))"},
@@ -140,7 +141,7 @@ TEST(Equation, CompletionResolvesTheSupplement)
         {"auto in English", std::nullopt, &plain, "[Equation] en"},
         {"auto in German", std::nullopt, &in_german, "[Gleichung] de"},
         {"none", SupplementSetting{Value::none()}, &plain, "[] en"},
-        {"content", SupplementSetting{Value(text("Eq."))}, &plain, "[Eq.] en"},
+        {"content", SupplementSetting{Value(text_content("Eq."))}, &plain, "[Eq.] en"},
         {"function", SupplementSetting{Value(fnd::Func(supplement_fn))}, &plain, "[Formula] en"},
     };
     for (const Case& c : cases) {
@@ -200,13 +201,13 @@ TEST(Equation, CountedReferencedAndOutlinedWhenANumberedBlock)
     }
     const intro::OutlineSourceOps* outline = intro::outline_source_ops(EquationElem::table);
     ASSERT_NE(outline, nullptr);
-    const Content numbers = text("1");
+    const Content numbers = text_content("1");
     // A supplement of none gives the number alone; a word, the word, a no-break space and
     // the number.
     EXPECT_TRUE(outline->prefix(equation(true, numbering("(1)"), SupplementSetting{Value(fnd::content_empty())}), numbers)
                     .shares_record_with(numbers));
     EXPECT_EQ(fnd::value_repr(Value(outline->prefix(
-                  equation(true, numbering("(1)"), SupplementSetting{Value(text("Equation"))}), numbers))),
+                  equation(true, numbering("(1)"), SupplementSetting{Value(text_content("Equation"))}), numbers))),
               "sequence([Equation], [\u00a0], [1])");
     EXPECT_EQ(outline->level(numbers), 1U);
     EXPECT_EQ(&equation_ref_counter(numbers).selector_value().element(), &EquationElem::table);

@@ -13,6 +13,7 @@
 #include "tessary/math/underover_elems.hpp"
 
 #include "element_calls.hpp"
+#include "math_test_content.hpp"
 
 #include "tessary/foundations/element_text.hpp"
 #include "tessary/foundations/repr.hpp"
@@ -28,9 +29,9 @@ namespace fnd = tessary::foundations;
 using fnd::Content;
 using fnd::Str;
 using fnd::Value;
+using testing::text_content;
 using fnd::testing::ArgList;
 
-Content text(std::string_view s) { return fnd::content_text(Str(s)); }
 
 TEST(MathElements, FieldTables)
 {
@@ -66,26 +67,26 @@ TEST(MathElements, MarkupBuilders)
         Content content;
         std::string repr;
     } cases[] = {
-        {content_attach(text("x"), {text("2"), std::nullopt, text("1")}), "attach(base: [x], t: [2], b: [1])"},
-        {content_attach(text("f"), {std::nullopt, content_primes(2), std::nullopt}),
+        {content_attach(text_content("x"), {text_content("2"), std::nullopt, text_content("1")}), "attach(base: [x], t: [2], b: [1])"},
+        {content_attach(text_content("f"), {std::nullopt, content_primes(2), std::nullopt}),
          "attach(base: [f], tr: primes(count: 2))"},
-        {content_frac(text("a"), text("b"), true, false), "frac(num: [a], denom: [b])"},
-        {content_root(text("3"), text("x")), "root(index: [3], radicand: [x])"},
-        {content_root(std::nullopt, text("x")), "root(radicand: [x])"},
+        {content_frac(text_content("a"), text_content("b"), true, false), "frac(num: [a], denom: [b])"},
+        {content_root(text_content("3"), text_content("x")), "root(index: [3], radicand: [x])"},
+        {content_root(std::nullopt, text_content("x")), "root(radicand: [x])"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fnd::value_repr(Value(c.content)), c.repr);
 
     // The parenthesis flags are no fields, yet they tell two fractions apart.
-    Content grouped = content_frac(text("a"), text("b"), true, false);
+    Content grouped = content_frac(text_content("a"), text_content("b"), true, false);
     EXPECT_TRUE(fnd::content_fields<FracElem>(grouped).num_deparenthesized);
     EXPECT_FALSE(fnd::content_fields<FracElem>(grouped).denom_deparenthesized);
-    EXPECT_NE(fnd::element_debug_text(grouped), fnd::element_debug_text(content_frac(text("a"), text("b"), false, false)));
+    EXPECT_NE(fnd::element_debug_text(grouped), fnd::element_debug_text(content_frac(text_content("a"), text_content("b"), false, false)));
 }
 
 TEST(MathElements, UnsetPlacesReadAsNone)
 {
-    Content bare = content_attach(text("x"), {});
+    Content bare = content_attach(text_content("x"), {});
     fnd::StyleChain empty;
     for (std::string_view place : {"t", "b", "tl", "bl", "tr", "br"}) {
         const auto& field = AttachElem::fields[*AttachElem::table.element_field_id(place)];
@@ -97,18 +98,18 @@ TEST(MathElements, UnsetPlacesReadAsNone)
 TEST(MathElements, ConstructorsAndSetEntries)
 {
     const fnd::testing::ElementCallCase cases[] = {
-        {&FracElem::table, ArgList().pos(Value(text("a"))).pos(Value(text("b"))).named("style", Value(Str("skewed"))),
+        {&FracElem::table, ArgList().pos(Value(text_content("a"))).pos(Value(text_content("b"))).named("style", Value(Str("skewed"))),
          "frac(num: [a], denom: [b], style: \"skewed\")", "Set(frac.style: Skewed)"},
-        {&FracElem::table, ArgList().pos(Value(text("a"))).pos(Value(text("b"))).named("style", Value(Str("diagonal"))),
+        {&FracElem::table, ArgList().pos(Value(text_content("a"))).pos(Value(text_content("b"))).named("style", Value(Str("diagonal"))),
          "error: expected \"vertical\", \"skewed\", or \"horizontal\"", "error: expected \"vertical\", \"skewed\", or \"horizontal\""},
         // The index is found first, wherever it stands, by the call and the set rule alike.
-        {&RootElem::table, ArgList().pos(Value(text("3"))).pos(Value(text("x"))), "root(index: [3], radicand: [x])",
+        {&RootElem::table, ArgList().pos(Value(text_content("3"))).pos(Value(text_content("x"))), "root(index: [3], radicand: [x])",
          "Set(root.index: Text(3))"},
-        {&RootElem::table, ArgList().pos(Value(text("x"))), "error: missing argument: radicand", "Set(root.index: Text(x))"},
+        {&RootElem::table, ArgList().pos(Value(text_content("x"))), "error: missing argument: radicand", "Set(root.index: Text(x))"},
         // In code an integer is skipped by the search and then fails as the radicand.
-        {&RootElem::table, ArgList().pos(Value(2)).pos(Value(text("x"))), "error: expected content, found integer",
+        {&RootElem::table, ArgList().pos(Value(2)).pos(Value(text_content("x"))), "error: expected content, found integer",
          "Set(root.index: Text(x))"},
-        {&AttachElem::table, ArgList().pos(Value(text("x"))).named("br", Value(text("n"))),
+        {&AttachElem::table, ArgList().pos(Value(text_content("x"))).named("br", Value(text_content("n"))),
          "attach(base: [x], br: [n])", "Set(attach.br: Text(n))"},
     };
     fnd::testing::expect_element_calls(cases);
@@ -116,8 +117,8 @@ TEST(MathElements, ConstructorsAndSetEntries)
 
 TEST(MathElements, CallsAgainstTheStoredFields)
 {
-    const Value x = Value(text("x"));
-    const Value y = Value(text("y"));
+    const Value x = Value(text_content("x"));
+    const Value y = Value(text_content("y"));
     const fnd::testing::ElementCallCase cases[] = {
         // binom: the lower parts take any value; at least one is needed.
         {&BinomElem::table, ArgList().pos(x).pos(Value(1)).pos(Value(2.5)), "binom(upper: [x], lower: ([1], [2.5]))",
@@ -187,7 +188,7 @@ TEST(MathElements, PrimesCountBounds)
 TEST(MathElements, ReadsWithStyles)
 {
     const fnd::StyleChain none;
-    const Content x = text("x");
+    const Content x = text_content("x");
     EXPECT_EQ(fnd::value_repr(Value(get_stretch_size(fnd::content_new<StretchElem>({x, std::nullopt}), none))),
               "100% + 0pt");
     EXPECT_EQ(fnd::value_repr(Value(get_lr_size(content_lr(x), none))), "100% + 0pt");
@@ -204,7 +205,7 @@ TEST(MathElements, ReadsWithStyles)
     EXPECT_TRUE(delim_mark_below(UnderparenElem::table));
     // A set rule of one delimiter element does not reach another.
     fnd::Styles rule;
-    rule.push(fnd::StyleProperty::make(UnderbraceElem::table, 1, std::optional<Content>(text("n"))));
+    rule.push(fnd::StyleProperty::make(UnderbraceElem::table, 1, std::optional<Content>(text_content("n"))));
     const fnd::StyleChain ruled(rule);
     const Content under = fnd::content_new<UnderbraceElem>({x, std::nullopt});
     const Content over = fnd::content_new<OverbraceElem>({x, std::nullopt});
