@@ -29,6 +29,11 @@ function(folvane_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
   target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  if(FOLVANE_SANITIZE_ENGINE)
+    # The code under test carries the checks; the tests' own code, mostly the test
+    # framework's macros, would take twice as long to compile with them for little gain.
+    target_compile_options(${name} PRIVATE -fno-sanitize=address,undefined)
+  endif()
   string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/engine/" engine_at)
   if(FOLVANE_SANITIZE_ENGINE AND engine_at EQUAL 0)
     # Under the sanitizers an engine test binary runs whole, all its tests in one process, so

@@ -14,13 +14,20 @@ export function startBridge(bridgePath, dataDir, env = {}, args = []) {
 	});
 	let seen = '';
 	const started = new Promise((resolve, reject) => {
+		// Cleared once the bridge is up: a pending timer would hold the test's process 20 s.
+		const late = setTimeout(() => reject(new Error('folvane-bridge did not start')), 20000);
 		child.stdout.on('data', (chunk) => {
 			seen += chunk;
 			const m = /listening on (http:\/\/127\.0\.0\.1:\d+\/)\ntoken ([0-9a-f]+)\n/.exec(seen);
-			if (m) resolve({ url: m[1], token: m[2] });
+			if (m) {
+				clearTimeout(late);
+				resolve({ url: m[1], token: m[2] });
+			}
 		});
-		child.on('exit', (code) => reject(new Error(`folvane-bridge ended with ${code}`)));
-		setTimeout(() => reject(new Error('folvane-bridge did not start')), 20000);
+		child.on('exit', (code) => {
+			clearTimeout(late);
+			reject(new Error(`folvane-bridge ended with ${code}`));
+		});
 	});
 	const url = started.then((s) => s.url);
 	const token = started.then((s) => s.token);

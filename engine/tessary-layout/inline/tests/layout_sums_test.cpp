@@ -41,13 +41,13 @@ TEST(LayoutSums, GlyphSlack)
 }
 
 // A row sizing as grids keep them: auto, a relative length, or a fraction.
-struct Auto {};
-struct Fraction {
+struct SumsAuto {};
+struct SumsFraction {
     double fr;
 };
-using Sizing = std::variant<Auto, Rel, Fraction>;
+using SumsSizing = std::variant<SumsAuto, Rel, SumsFraction>;
 
-std::optional<Rel> rel_of(const Sizing& sizing)
+std::optional<Rel> rel_of(const SumsSizing& sizing)
 {
     if (const Rel* rel = std::get_if<Rel>(&sizing))
         return *rel;
@@ -57,8 +57,8 @@ std::optional<Rel> rel_of(const Sizing& sizing)
 TEST(LayoutSums, FixedRowHeights)
 {
     // 10 pt; 2 em (at 5 pt) plus 50% of the 100 pt base; auto; 1fr; 4 pt.
-    const std::vector<Sizing> rows = {
-        Rel{Ratio{0}, Length::from_pt(10)}, Rel{Ratio{0.5}, Length{AbsLength(), Em(2)}}, Auto{}, Fraction{1},
+    const std::vector<SumsSizing> rows = {
+        Rel{Ratio{0}, Length::from_pt(10)}, Rel{Ratio{0.5}, Length{AbsLength(), Em(2)}}, SumsAuto{}, SumsFraction{1},
         Rel{Ratio{0}, Length::from_pt(4)},
     };
     struct Case {
@@ -77,14 +77,14 @@ TEST(LayoutSums, FixedRowHeights)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AbsLength sum = sum_fixed_row_heights(std::span<const Sizing>(rows), c.range, c.gutters,
+        const AbsLength sum = sum_fixed_row_heights(std::span<const SumsSizing>(rows), c.range, c.gutters,
                                                     [] { return AbsLength::pt(5); }, AbsLength::pt(100),
                                                     AbsLength::pt(1), rel_of);
         EXPECT_NEAR(sum.to_pt(), c.expected_pt, 1e-9);
     }
     // A ratio of an infinite base is not added.
-    const std::vector<Sizing> ratio_only = {Rel{Ratio{0.5}, Length::from_pt(3)}};
-    EXPECT_NEAR(sum_fixed_row_heights(std::span<const Sizing>(ratio_only), {0, 1}, GutterTracks::None,
+    const std::vector<SumsSizing> ratio_only = {Rel{Ratio{0.5}, Length::from_pt(3)}};
+    EXPECT_NEAR(sum_fixed_row_heights(std::span<const SumsSizing>(ratio_only), {0, 1}, GutterTracks::None,
                                       [] { return AbsLength::pt(5); }, AbsLength::pt(inf), AbsLength(), rel_of)
                     .to_pt(),
                 3, 1e-9);

@@ -4,6 +4,7 @@
 #include "tessary/foundations/ops.hpp"
 
 #include "call_helper.hpp"
+#include "value_builders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@ namespace {
 
 using namespace tessary::foundations;
 using namespace tessary::foundations::testing;
-
-Array array_of(std::initializer_list<Value> items)
-{
-    Array a;
-    for (const auto& v : items)
-        a.push(v);
-    return a;
-}
 
 TEST(Bytes, Constructor)
 {

@@ -44,7 +44,7 @@ diag::SourceResult<Value> one_call(EngineContext&, Arguments& args)
 {
     return Value(TESSARY_TRY(args.expect<std::int64_t>("x")));
 }
-const FuncTable one{"one", "One", "", {}, {}, nullptr, &one_call};
+const FuncTable one_table{"one", "One", "", {}, {}, nullptr, &one_call};
 
 // A plugin's export as the plugin library makes one: its call takes every positional
 // argument as an integer and gives their sum.
@@ -102,12 +102,12 @@ TEST(FuncCall, EachKindChecksItsLeftoversAfterItsBody)
                                  stored({3}, {{"x", Value(10)}}));
     Arguments detached;  // a list without a span, as library code builds one
     CallCase cases[] = {
-        {"native", Func(one), ArgList().pos(1).build(), "ok: 1"},
-        {"native positional leftover", Func(one), ArgList().pos(1).pos(2).build(), "error: unexpected argument",
+        {"native", Func(one_table), ArgList().pos(1).build(), "ok: 1"},
+        {"native positional leftover", Func(one_table), ArgList().pos(1).pos(2).build(), "error: unexpected argument",
          arg_span(1)},
-        {"native named leftover", Func(one), ArgList().pos(1).named("y", 2).build(), "error: unexpected argument: y",
+        {"native named leftover", Func(one_table), ArgList().pos(1).named("y", 2).build(), "error: unexpected argument: y",
          arg_span(1)},
-        {"native body fails first", Func(one), ArgList().pos("a").pos(2).build(), "error: expected integer, found string",
+        {"native body fails first", Func(one_table), ArgList().pos("a").pos(2).build(), "error: expected integer, found string",
          arg_span(0)},
         {"element", Func(ExampleElem::table), ArgList().pos(Value(leaf())).named("level", 2).build(),
          "ok: example(body: leaf(), level: 2)"},
@@ -118,12 +118,12 @@ TEST(FuncCall, EachKindChecksItsLeftoversAfterItsBody)
          call_span},
         {"three layers in order, then the call's own", layered, ArgList().pos(4).build(), "ok: (1, 2, 3, 4, 10)"},
         {"a named argument of the call wins", layered, ArgList().named("x", 20).build(), "ok: (1, 2, 3, 20)"},
-        {"an applied leftover fails after the body", Func::applied(Func(one), stored({1})), ArgList().pos(2).build(),
+        {"an applied leftover fails after the body", Func::applied(Func(one_table), stored({1})), ArgList().pos(2).build(),
          "error: unexpected argument", arg_span(0)},
         // A list without a span takes the span of the function the layer wraps.
-        {"detached list takes the wrapped span", Func::applied(Func(one, fn_span), stored({})), detached,
+        {"detached list takes the wrapped span", Func::applied(Func(one_table, fn_span), stored({})), detached,
          "error: missing argument: x", fn_span},
-        {"a spanned list keeps its own", Func::applied(Func(one, fn_span), stored({})), ArgList().build(),
+        {"a spanned list keeps its own", Func::applied(Func(one_table, fn_span), stored({})), ArgList().build(),
          "error: missing argument: x", call_span},
         {"plugin", sum_export("sum", 1), ArgList().pos(1).pos(2).build(), "ok: 3"},
         {"plugin named leftover", sum_export("sum", 1), ArgList().pos(1).named("y", 2).build(),
