@@ -180,6 +180,23 @@ describe('the save road', () => {
 		expect(get(sectionLoading)).toBe(true);
 	});
 
+	it('takes no keys for a section whose text could not be read, though the one before it came', async () => {
+		await openBook();
+		let answer: (text: string) => void = () => {};
+		shell.on('get_content', ({ nodeId }) => {
+			if (nodeId === 's2') return new Promise<string>((resolve) => (answer = resolve));
+			throw 'database is locked';
+		});
+		activeNodeId.set('s2');
+		for (let i = 0; i < 40; i++) await Promise.resolve();
+		// The writer goes back before the text of s2 came; s1 cannot be read now.
+		activeNodeId.set('s1');
+		answer('two');
+		await flush();
+		expect(road.openNodeId).toBe('s1');
+		expect(get(sectionLoading)).toBe(true);
+	});
+
 	it('saves the old node under its own id before the next node is read', async () => {
 		await openBook();
 		editorContent.set('changed one');
