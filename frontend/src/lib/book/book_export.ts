@@ -1,11 +1,11 @@
 // book_export.ts - the editor page's export and print operations: the save dialog, the
 // export command, the toasts that report it, and printing the active node.
 
-import { get, writable } from 'svelte/store';
+import { derived, get, writable } from 'svelte/store';
 import { call, errorMessage, type OutlineNode } from '$lib/commands';
 import { tr } from '$lib/i18n';
 import { saveDialog } from '$lib/shell/shell';
-import { activeNodeId, currentBook, editorHtmlContent, nodes } from '$lib/stores/books';
+import { activeNodeId, currentBook, editorHtmlContent, nodes, sectionLoading } from '$lib/stores/books';
 import { showToast } from '$lib/stores/toasts';
 import { exportChapterTitle } from '$lib/stores/tree';
 import { postUsageEvent } from '$lib/usage';
@@ -69,20 +69,52 @@ function openFolder(path: string): void {
 	call('open_containing_folder', { path }).catch((error) => showToast({ message: errorMessage(error), type: 'error' }));
 }
 
+// The section print that waits for its section's text, or null.
+let waitingPrint: (() => void) | null = null;
+
 /**
- * Prints the active node: a section as the editor shows it now (its title and its text,
- * unsaved words included, and nothing of the page around it), a part or a chapter after
+ * Runs `run` once the section `id` is in the editor: at once when it is, else when its
+ * text has come. When the writer opens another node first, nothing runs. Answers the
+ * function that stops waiting.
+ */
+function whenSectionIn(id: string, run: () => void): () => void {
+	let done = false;
+	let unsubscribe: (() => void) | null = null;
+	const stop = () => {
+		done = true;
+		unsubscribe?.();
+		unsubscribe = null;
+	};
+	// Subscribing reports the current values at once: the stop may come before `unsubscribe`.
+	unsubscribe = derived([activeNodeId, sectionLoading], (values) => values).subscribe(([active, loading]) => {
+		if (done) return;
+		if (active !== id) return stop();
+		if (loading) return;
+		stop();
+		run();
+	});
+	if (done) stop();
+	return stop;
+}
+
+/**
+ * Prints the active node: a section as the editor shows it (its title and its text,
+ * unsaved words included, and nothing of the page around it) once its text is in the
+ * editor, and nothing when another node is opened before; a part or a chapter after
  * its scope was asked with `askScope`.
  */
 export function printActiveNode(askScope: (node: OutlineNode) => void): void {
 	const id = get(activeNodeId);
 	const node = id ? get(nodes).find((n) => n.id === id) : undefined;
 	if (!node) return;
-	if (node.type === 'section') {
-		printThroughOverlay(sectionPrintHtml(node.title, get(editorHtmlContent)));
-		return;
-	}
-	askScope(node);
+	// A later print replaces one still waiting: one key press, one print.
+	waitingPrint?.();
+	waitingPrint = null;
+	if (node.type !== 'section') return askScope(node);
+	waitingPrint = whenSectionIn(node.id, () => {
+		const title = get(nodes).find((n) => n.id === node.id)?.title ?? node.title;
+		printThroughOverlay(sectionPrintHtml(title, get(editorHtmlContent)));
+	});
 }
 
 /** Prints a part or a chapter in the chosen scope through the print overlay. */

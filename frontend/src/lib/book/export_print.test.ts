@@ -1,8 +1,10 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { activeNodeId, editorHtmlContent, nodes, sectionLoading } from '$lib/stores/books';
 import type { ExportPreset } from '$lib/commands';
 import { outlineNode as node } from '$lib/testing/outline_nodes';
 import { exportCall, fileStem, formatFilters, inchText, presetSummary, selectedPreset } from './export_rules';
 import { printHtml, printedIds, sectionPrintHtml, sectionsBelow } from './print_node';
+import { printActiveNode } from './book_export';
 
 const t = (key: string) => ({ 'export_modal.header_none': 'none', 'export_modal.typography_fiction_preview': '1.15 leading · no spacing' })[key] ?? key;
 
@@ -135,5 +137,77 @@ describe('printing a part or a chapter', () => {
 	it('prints a part heading as h2 and a chapter heading-only as its h3 alone', async () => {
 		expect(await printHtml(nodes[0], [], nodes, async () => '')).toBe('<h2>Part &lt;One&gt;</h2>');
 		expect(await printHtml(nodes[2], [], nodes, async () => '')).toBe('<h3>ch1</h3>');
+	});
+});
+
+describe('printing the open section', () => {
+	const night = node('night', 'section', 'c1', 1, { title: 'Night' });
+	const dawn = node('dawn', 'section', 'c1', 0, { title: 'Dawn' });
+	let printed: string[];
+
+	beforeEach(() => {
+		vi.useFakeTimers();
+		printed = [];
+		vi.spyOn(window, 'print').mockImplementation(() => {
+			printed.push(document.getElementById('folvane-print-overlay')?.innerHTML ?? '');
+		});
+		nodes.set([node('c1', 'chapter', null, 0), dawn, night]);
+		activeNodeId.set('dawn');
+		editorHtmlContent.set('<p>Grey light.</p>');
+		sectionLoading.set(false);
+	});
+
+	afterEach(() => {
+		vi.runAllTimers();
+		vi.useRealTimers();
+		vi.restoreAllMocks();
+	});
+
+	// The section was clicked: its title shows, its text is still on its way.
+	function openNight() {
+		activeNodeId.set('night');
+		sectionLoading.set(true);
+		editorHtmlContent.set('<p></p>');
+	}
+
+	it('prints at once a section whose text is in the editor', () => {
+		const askScope = vi.fn();
+		printActiveNode(askScope);
+		expect(printed).toEqual(['<h3>Dawn</h3><p>Grey light.</p>']);
+		expect(askScope).not.toHaveBeenCalled();
+	});
+
+	it('waits for the text of a section still loading, and prints it once', () => {
+		openNight();
+		printActiveNode(vi.fn());
+		printActiveNode(vi.fn());
+		expect(printed).toEqual([]);
+		editorHtmlContent.set('<p>A lamp burned late.</p>');
+		sectionLoading.set(false);
+		expect(printed).toEqual(['<h3>Night</h3><p>A lamp burned late.</p>']);
+		sectionLoading.set(true);
+		sectionLoading.set(false);
+		expect(printed).toHaveLength(1);
+	});
+
+	it('prints nothing when another node is opened before the text came', () => {
+		openNight();
+		printActiveNode(vi.fn());
+		activeNodeId.set('dawn');
+		editorHtmlContent.set('<p>Grey light.</p>');
+		sectionLoading.set(false);
+		activeNodeId.set('night');
+		sectionLoading.set(false);
+		expect(printed).toEqual([]);
+	});
+
+	it('asks the scope of a chapter and drops a section print still waiting', () => {
+		openNight();
+		printActiveNode(vi.fn());
+		activeNodeId.set('c1');
+		const askScope = vi.fn();
+		printActiveNode(askScope);
+		expect(askScope).toHaveBeenCalledWith(expect.objectContaining({ id: 'c1' }));
+		expect(printed).toEqual([]);
 	});
 });

@@ -9,6 +9,7 @@ import { unlockedBooks } from '$lib/stores/locks';
 import { MAX_CONTENT_CHARS, SaveRoad, firstSection, firstWritten, type RoadHooks } from './save_road';
 import { bookTotalWords, streakDays, todayWords } from './editor_stores';
 import { pomodoro, resetPomodoro, startPomodoro } from '$lib/stores/pomodoro';
+import { addFirstOutline } from '$lib/tree/tree_actions';
 
 const BOOK = { id: 'b1', title: 'Book', created_at: 't', updated_at: 't' };
 
@@ -179,6 +180,23 @@ describe('the save road', () => {
 		expect(get(sectionLoading)).toBe(true);
 	});
 
+	it('takes no keys for a section whose text could not be read, though the one before it came', async () => {
+		await openBook();
+		let answer: (text: string) => void = () => {};
+		shell.on('get_content', ({ nodeId }) => {
+			if (nodeId === 's2') return new Promise<string>((resolve) => (answer = resolve));
+			throw 'database is locked';
+		});
+		activeNodeId.set('s2');
+		for (let i = 0; i < 40; i++) await Promise.resolve();
+		// The writer goes back before the text of s2 came; s1 cannot be read now.
+		activeNodeId.set('s1');
+		answer('two');
+		await flush();
+		expect(road.openNodeId).toBe('s1');
+		expect(get(sectionLoading)).toBe(true);
+	});
+
 	it('saves the old node under its own id before the next node is read', async () => {
 		await openBook();
 		editorContent.set('changed one');
@@ -282,6 +300,33 @@ describe('the save road', () => {
 		await type('typed under a part');
 		expect(shell.callsOf('save_content')).toHaveLength(before);
 		expect(get(saveStatus)).toBe('unsaved');
+	});
+});
+
+describe('the first outline of an empty book', () => {
+	it('lets the editor take keys only once its section is open', async () => {
+		shell.on('get_nodes', []);
+		await openBook();
+		// A slow back-end: the section is stored only after everything before it was read.
+		const releases: Array<() => void> = [];
+		shell.on('add_node', ({ nodeType }) =>
+			nodeType === 'section' ? new Promise<null>((resolve) => releases.push(() => resolve(null))) : null
+		);
+		const takesKeysFor: Array<string | null> = [];
+		const unsubscribe = sectionLoading.subscribe((loading) => {
+			if (!loading) takesKeysFor.push(road.openNodeId);
+		});
+		const adding = addFirstOutline('b1');
+		await flush();
+		for (let i = 0; i < 40 && releases.length === 0; i++) await Promise.resolve();
+		expect(get(sectionLoading)).toBe(true);
+		releases.forEach((release) => release());
+		const section = await adding;
+		await flush();
+		unsubscribe();
+		expect(get(nodes).map((n) => n.title)).toEqual(['Part 1', 'Chapter 1', 'Section 1']);
+		expect(takesKeysFor).toEqual([section.id]);
+		expect(shell.callsOf('get_content')).toEqual([{ nodeId: section.id }]);
 	});
 });
 

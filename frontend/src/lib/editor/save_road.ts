@@ -359,6 +359,9 @@ export class SaveRoad {
 	}
 
 	private async openNode(id: string | null): Promise<void> {
+		// An opening that finished after this one was asked for put its own text in: this
+		// node's text is not in until it came.
+		this.textIn = false;
 		if (this.openNodeId && this.openNodeId !== id) await this.saveSection(this.openNodeId);
 		if (this.openNodeId !== id) {
 			// The challenge's findings belong to the section they were made for.

@@ -54,13 +54,14 @@ async function reloadNodes(): Promise<void> {
 	nodes.set(await call('get_nodes', { bookId: get(treeBookId) }));
 }
 
-/** Adds a node as the last child of its parent and opens it. */
+/** Adds a node as the last child of its parent and opens it, unless `open` is false. */
 export async function addNode(
 	type: NodeType,
 	parentId: string | null,
 	bookId: string,
 	title: string,
-	subtype: string | null = null
+	subtype: string | null = null,
+	{ open = true }: { open?: boolean } = {}
 ): Promise<OutlineNode> {
 	const id = newUuid();
 	const now = nowIso();
@@ -82,8 +83,20 @@ export async function addNode(
 		subtype
 	};
 	nodes.update((list) => [...list, node]);
-	activeNodeId.set(id);
+	if (open) activeNodeId.set(id);
 	return node;
+}
+
+/**
+ * The first outline of an empty book: a part, its chapter and the chapter's section, of
+ * which only the section is opened. Opening the part and the chapter on the way would let
+ * the editor take keys for the chapter until the section replaced it, and what was typed
+ * meanwhile would go to the chapter or nowhere. These titles are the same in every language.
+ */
+export async function addFirstOutline(bookId: string): Promise<OutlineNode> {
+	const part = await addNode('part', null, bookId, 'Part 1', null, { open: false });
+	const chapter = await addNode('chapter', part.id, bookId, 'Chapter 1', null, { open: false });
+	return addNode('section', chapter.id, bookId, 'Section 1');
 }
 
 export async function renameNode(id: string, title: string, subtype: string | null = null): Promise<void> {
