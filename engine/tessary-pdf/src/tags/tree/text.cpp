@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessary::pdf_export::tags {
 
@@ -54,14 +55,17 @@ double text_length_raw(const layout::Length& length, double size_raw)
 
 ScriptAttr text_script(const fnd::Content& element, bool super, const text::GlyphRun& run)
 {
-    const auto& fields = super ? fnd::content_fields<text::SuperElem>(element)
-                               : fnd::content_fields<text::SubElem>(element);
+    // The two elements' fields are of two types: read the shift and size of the one it is.
+    const auto script_settings = [&](const auto& fields) {
+        return std::pair{fields.baseline.value_or(fnd::Smart<layout::Length>{}),
+                         fields.size.value_or(fnd::Smart<layout::Length>{})};
+    };
+    const auto [baseline, script_size] = super ? script_settings(fnd::content_fields<text::SuperElem>(element))
+                                               : script_settings(fnd::content_fields<text::SubElem>(element));
     const double size = run.size.to_raw();
     const auto& metrics = super ? run.font.metrics().superscript : run.font.metrics().subscript;
     const double height = metrics ? metrics->height : 0.6;
     const double offset = metrics ? metrics->vertical_offset : (super ? 0.5 : -0.2);
-    const auto baseline = fields.baseline.value_or(fnd::Smart<layout::Length>{});
-    const auto script_size = fields.size.value_or(fnd::Smart<layout::Length>{});
     ScriptAttr out;
     out.baseline_shift = text_points(baseline.is_auto() ? offset * size : -text_length_raw(baseline.custom(), size));
     out.font_size = text_points(script_size.is_auto() ? height * size : text_length_raw(script_size.custom(), size));
