@@ -1,43 +1,50 @@
 // equation_fields.cpp - the equation element's fields as math layout reads them.
 #include "tessary/layout/math/equation_fields.hpp"
 
-#include "tessary/introspection/equation_ref.hpp"
+#include "tessary/math/equation_elem.hpp"
 
 namespace tessary::layout::math {
 
 namespace fnd = foundations;
-using introspection::EquationRefElem;
+using tessary::math::EquationElem;
 
-const fnd::ElementTable& equation_table() noexcept { return EquationRefElem::table; }
+const fnd::ElementTable& equation_table() noexcept { return EquationElem::table; }
 
 const fnd::Content& equation_body_of(const fnd::Content& equation)
 {
-    return fnd::content_fields<EquationRefElem>(equation).body;
+    return fnd::content_fields<EquationElem>(equation).body;
 }
 
 bool equation_is_block(const fnd::Content& equation, const fnd::StyleChain& styles)
 {
-    const auto& own = fnd::content_fields<EquationRefElem>(equation).block;
+    const auto& own = fnd::content_fields<EquationElem>(equation).block;
     if (own)
         return *own;
-    static const auto field = EquationRefElem::table.element_field_id("block");
-    return field ? fnd::style_chain_get<bool>(styles, EquationRefElem::table, *field, false) : false;
+    static const auto field = EquationElem::table.element_field_id("block");
+    return field ? fnd::style_chain_get<bool>(styles, EquationElem::table, *field, false) : false;
 }
 
 const introspection::RefNumbering* equation_numbering(const fnd::Content& equation, const fnd::StyleChain& styles)
 {
-    if (const introspection::RefNumbering* own = introspection::equation_ref_numbering(equation))
+    if (const introspection::RefNumbering* own = tessary::math::equation_ref_numbering(equation))
         return own;
-    static const auto field = EquationRefElem::table.element_field_id("numbering");
+    static const auto field = EquationElem::table.element_field_id("numbering");
     if (!field)
         return nullptr;
-    const auto* set = fnd::style_chain_find<introspection::NumberingSetting>(styles, EquationRefElem::table, *field);
+    const auto* set = fnd::style_chain_find<introspection::NumberingSetting>(styles, EquationElem::table, *field);
     return set != nullptr && set->numbering ? &*set->numbering : nullptr;
+}
+
+Alignment equation_number_align(const fnd::Content& equation, const fnd::StyleChain& styles)
+{
+    const auto& own = fnd::content_fields<EquationElem>(equation).number_align;
+    const Alignment given = own ? own->alignment : tessary::math::get_equation_number_align(styles).alignment;
+    return Alignment::both(given.x().value_or(HAlignment::End), given.y().value_or(VAlignment::Horizon));
 }
 
 introspection::CounterSubject equation_counter(const fnd::Content& equation)
 {
-    return introspection::equation_ref_counter(equation);
+    return tessary::math::equation_ref_counter(equation);
 }
 
 } // namespace tessary::layout::math
@@ -46,7 +53,7 @@ namespace tessary::layout::math {
 
 foundations::Content make_equation(bool block, foundations::Content body)
 {
-    return introspection::content_equation(block, std::move(body));
+    return tessary::math::content_equation(block, std::move(body));
 }
 
 } // namespace tessary::layout::math
