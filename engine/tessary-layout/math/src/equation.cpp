@@ -31,25 +31,29 @@ namespace intro = introspection;
 
 namespace {
 
-struct EquationBody {
-    MathPieceRow row;
+struct EquationSetup {
     text::Font font;
+    fnd::Styles script;  // the font's script percentages
 };
 
-diag::SourceResult<EquationBody> equation_body(const fnd::Content& equation, fnd::EngineContext& engine,
-                                               intro::LocationSplitter& locator, const fnd::StyleChain& styles,
-                                               Region region)
+// The equation's font, checked, and the style that carries its script percentages.
+diag::SourceResult<EquationSetup> equation_setup(const fnd::Content& equation, fnd::EngineContext& engine,
+                                                 const fnd::StyleChain& styles)
 {
     auto font = find_math_font(engine, styles, equation.span());
     if (!font)
         return std::unexpected(std::move(font).error());
     check_math_font(*font, engine, equation.span());
-    MathLayoutState state{{*font}, {}, region, engine, locator};
-    const fnd::Content& body = equation_body_of(equation);
-    auto row = layout_math_run(state, body, styles);
-    if (!row)
-        return std::unexpected(std::move(row).error());
-    return EquationBody{std::move(*row), std::move(*font)};
+    fnd::Styles script = math_font_script_styles(*font);
+    return EquationSetup{std::move(*font), std::move(script)};
+}
+
+diag::SourceResult<MathPieceRow> equation_row(const fnd::Content& equation, const EquationSetup& setup,
+                                              fnd::EngineContext& engine, intro::LocationSplitter& locator,
+                                              const fnd::StyleChain& chain, Region region)
+{
+    MathLayoutState state{{setup.font}, {}, region, engine, locator};
+    return layout_math_run(state, equation_body_of(equation), chain);
 }
 
 // Whether `block.breakable` is set, and to what.
@@ -166,19 +170,23 @@ diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation,
     if (!equation_is_block(equation, styles))
         throw utils::InternalFault("assertion failed: elem.block.get(styles)");
     const Region region{{regions.size.x, regions.full}, {false, false}};
-    auto body = equation_body(equation, engine, locator, styles, region);
-    if (!body)
-        return std::unexpected(std::move(body).error());
-    MathLineStack stack = math_run_stack_lines(std::move(body->row), styles);
+    auto setup = equation_setup(equation, engine, styles);
+    if (!setup)
+        return std::unexpected(std::move(setup).error());
+    const fnd::StyleChain chain = styles.chain(setup->script);
+    auto row = equation_row(equation, *setup, engine, locator, chain, region);
+    if (!row)
+        return std::unexpected(std::move(row).error());
+    MathLineStack stack = math_run_stack_lines(std::move(*row), chain);
 
     std::vector<MathLineStack> pieces;
-    if (equation_breakable(styles) == std::optional<bool>(false))
+    if (equation_breakable(chain) == std::optional<bool>(false))
         pieces.push_back(std::move(stack));
     else
         pieces = equation_split(std::move(stack), regions);
 
     Fragment out;
-    const intro::RefNumbering* numbering = equation_numbering(equation, styles);
+    const intro::RefNumbering* numbering = equation_numbering(equation, chain);
     if (numbering == nullptr) {
         for (MathLineStack& piece : pieces)
             out.frames.push_back(math_line_stack_build(std::move(piece)));
@@ -189,7 +197,7 @@ diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation,
             diag::hinted_error_at(equation.span(), diag::internal_error("a numbered equation without its location")));
     const intro::CounterSubject counter = equation_counter(equation);
     auto shown = intro::counter_display_content(counter, engine, intro::introspector_of(engine),
-                                                *equation.location(), styles, *numbering);
+                                                *equation.location(), chain, *numbering);
     if (!shown)
         return std::unexpected(std::move(shown).error());
     fnd::Content number = std::move(*shown);
@@ -202,17 +210,20 @@ diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation,
     LayoutRegions number_regions;
     number_regions.size = {regions.size.x, regions.full};
     number_regions.full = regions.full;
-    auto number_fragment = flow::layout_fragment(engine, number, number_locator, styles, number_regions);
+    auto number_fragment = flow::layout_fragment(engine, number, number_locator, chain, number_regions);
     if (!number_fragment)
         return std::unexpected(std::move(number_fragment).error());
     const Frame number_frame = fragment_into_frame(std::move(*number_fragment));
-    const AbsLength gap = number_frame.size().x + text::resolve_em(Em(0.5), styles);
+    const AbsLength gap = number_frame.size().x + text::resolve_em(Em(0.5), chain);
 
-    // The number sits at the end, in the middle; sides follow the text direction.
-    const NumberSide side =
-        resolve_horizontal(HAlignment::End, styles) == FixedAlignment::Start ? NumberSide::Start : NumberSide::End;
-    const VAlignment vertical = VAlignment::Horizon;
-    const FixedAlignment align = equation_align_x(styles);
+    // The number's side follows the text direction: `start` is the right edge in
+    // right-to-left text, `left` is the left edge in any.
+    const Alignment number_align = equation_number_align(equation, chain);
+    const NumberSide side = resolve_horizontal(number_align.x().value_or(HAlignment::End), chain) == FixedAlignment::Start
+                                ? NumberSide::Start
+                                : NumberSide::End;
+    const VAlignment vertical = number_align.y().value_or(VAlignment::Horizon);
+    const FixedAlignment align = equation_align_x(chain);
     const std::size_t count = pieces.size();
     for (MathLineStack& piece : pieces) {
         if (!piece.lines.empty() || count == 1)
@@ -232,20 +243,24 @@ diag::SourceResult<std::vector<MathLineItem>> layout_equation_inline(const fnd::
     const auto scope = utils::timing_scope_if_enabled("layout_equation_inline", equation.span().raw());
     if (equation_is_block(equation, styles))
         throw utils::InternalFault("assertion failed: !elem.block.get(styles)");
-    auto body = equation_body(equation, engine, locator, styles, Region{region, {false, false}});
-    if (!body)
-        return std::unexpected(std::move(body).error());
+    auto setup = equation_setup(equation, engine, styles);
+    if (!setup)
+        return std::unexpected(std::move(setup).error());
+    const fnd::StyleChain chain = styles.chain(setup->script);
+    auto row = equation_row(equation, *setup, engine, locator, chain, Region{region, {false, false}});
+    if (!row)
+        return std::unexpected(std::move(row).error());
     std::vector<MathLineItem> items;
-    if (math_run_is_multiline(body->row))
-        items.emplace_back(piece_into_frame(layout_math_boxed(std::move(body->row), styles)));
+    if (math_run_is_multiline(*row))
+        items.emplace_back(piece_into_frame(layout_math_boxed(std::move(*row), chain)));
     else
-        items = math_run_into_line_items(std::move(body->row));
+        items = math_run_into_line_items(std::move(*row));
 
-    const AbsLength slack = text::resolve_length(model::get_par_leading(styles), styles) * 0.7;
-    const AbsLength size = text::resolve_length(text::get_text_size(styles), styles);
-    const auto top_edge = text::text_style<text::TopEdgeSetting, "top-edge", &text::detail::cap_height>(styles);
-    const auto bottom_edge = text::text_style<text::BottomEdgeSetting, "bottom-edge", &text::detail::baseline>(styles);
-    const text::TextEdges edges = text::font_text_edges(body->font, top_edge, bottom_edge, size, std::nullopt);
+    const AbsLength slack = text::resolve_length(model::get_par_leading(chain), chain) * 0.7;
+    const AbsLength size = text::resolve_length(text::get_text_size(chain), chain);
+    const auto top_edge = text::text_style<text::TopEdgeSetting, "top-edge", &text::detail::cap_height>(chain);
+    const auto bottom_edge = text::text_style<text::BottomEdgeSetting, "bottom-edge", &text::detail::baseline>(chain);
+    const text::TextEdges edges = text::font_text_edges(setup->font, top_edge, bottom_edge, size, std::nullopt);
     for (MathLineItem& item : items) {
         Frame* frame = std::get_if<Frame>(&item);
         if (frame == nullptr)

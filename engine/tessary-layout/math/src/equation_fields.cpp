@@ -20,7 +20,8 @@ bool equation_is_block(const fnd::Content& equation, const fnd::StyleChain& styl
     const auto& own = fnd::content_fields<EquationElem>(equation).block;
     if (own)
         return *own;
-    return tessary::math::get_equation_block(styles);
+    static const auto field = EquationElem::table.element_field_id("block");
+    return field ? fnd::style_chain_get<bool>(styles, EquationElem::table, *field, false) : false;
 }
 
 const introspection::RefNumbering* equation_numbering(const fnd::Content& equation, const fnd::StyleChain& styles)
@@ -32,6 +33,13 @@ const introspection::RefNumbering* equation_numbering(const fnd::Content& equati
         return nullptr;
     const auto* set = fnd::style_chain_find<introspection::NumberingSetting>(styles, EquationElem::table, *field);
     return set != nullptr && set->numbering ? &*set->numbering : nullptr;
+}
+
+Alignment equation_number_align(const fnd::Content& equation, const fnd::StyleChain& styles)
+{
+    const auto& own = fnd::content_fields<EquationElem>(equation).number_align;
+    const Alignment given = own ? own->alignment : tessary::math::get_equation_number_align(styles).alignment;
+    return Alignment::both(given.x().value_or(HAlignment::End), given.y().value_or(VAlignment::Horizon));
 }
 
 introspection::CounterSubject equation_counter(const fnd::Content& equation)

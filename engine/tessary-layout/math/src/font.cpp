@@ -3,10 +3,12 @@
 
 #include "tessary/diag/diagnostic.hpp"
 #include "tessary/layout/inline/paragraph_settings.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/text/font_traits.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace tessary::layout::math {
@@ -56,6 +58,19 @@ void check_math_font(const text::Font& font, fnd::EngineContext& engine, syntax:
     diag::SourceDiagnostic warning = diag::diagnostic_warning(span, "current font is not designed for math");
     diag::diagnostic_hint(warning, "rendering may be poor");
     engine.sink.warn(std::move(warning));
+}
+
+fnd::Styles math_font_script_styles(const text::Font& font)
+{
+    const text::MathConstants& constants = text::font_math_constants(font);
+    const auto percent = [](std::int32_t value) {
+        return static_cast<std::uint16_t>(std::clamp<std::int32_t>(value, 0, 0xFFFF));
+    };
+    fnd::Styles out;
+    out.push(tessary::math::equation_script_scale_property(
+        tessary::math::ScriptScale{percent(constants.script_percent_scale_down),
+                                   percent(constants.script_script_percent_scale_down)}));
+    return out;
 }
 
 } // namespace tessary::layout::math

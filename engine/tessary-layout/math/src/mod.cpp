@@ -17,9 +17,19 @@
 #include "tessary/layout/math/text.hpp"
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/math/align_point_elem.hpp"
+#include "tessary/layout/math/stretch.hpp"
+#include "tessary/math/accent_elem.hpp"
 #include "tessary/math/attach_elem.hpp"
+#include "tessary/math/cancel_elem.hpp"
+#include "tessary/math/class_elem.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/math/frac_elem.hpp"
+#include "tessary/math/lr_elem.hpp"
+#include "tessary/math/matrix.hpp"
+#include "tessary/math/op_elem.hpp"
 #include "tessary/math/root_elem.hpp"
+#include "tessary/math/stretch_elem.hpp"
+#include "tessary/math/underover_elems.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realize.hpp"
 #include "tessary/text/font_math.hpp"
@@ -74,15 +84,95 @@ bool mod_same_families(const text::FontList& a, const text::FontList& b)
 // says what was left out.
 const char* math_element_without_layout(const fnd::Content& element)
 {
-    if (element.is(tessary::math::AttachElem::table))
-        return "math.attach";
-    if (element.is(tessary::math::PrimesElem::table))
-        return "math.primes";
-    if (element.is(tessary::math::FracElem::table))
-        return "math.frac";
-    if (element.is(tessary::math::RootElem::table))
-        return "math.root";
+    namespace tmath = tessary::math;
+    struct Pending {
+        const fnd::ElementTable* table;
+        const char* name;
+    };
+    static const Pending pending[] = {
+        {&tmath::AccentElem::table, "math.accent"},         {&tmath::AttachElem::table, "math.attach"},
+        {&tmath::PrimesElem::table, "math.primes"},         {&tmath::ScriptsElem::table, "math.scripts"},
+        {&tmath::LimitsElem::table, "math.limits"},         {&tmath::CancelElem::table, "math.cancel"},
+        {&tmath::FracElem::table, "math.frac"},             {&tmath::BinomElem::table, "math.binom"},
+        {&tmath::LrElem::table, "math.lr"},                 {&tmath::MidElem::table, "math.mid"},
+        {&tmath::VecElem::table, "math.vec"},               {&tmath::MatElem::table, "math.mat"},
+        {&tmath::CasesElem::table, "math.cases"},           {&tmath::RootElem::table, "math.root"},
+        {&tmath::UnderlineElem::table, "math.underline"},   {&tmath::OverlineElem::table, "math.overline"},
+        {&tmath::UnderbraceElem::table, "math.underbrace"}, {&tmath::OverbraceElem::table, "math.overbrace"},
+        {&tmath::UnderbracketElem::table, "math.underbracket"}, {&tmath::OverbracketElem::table, "math.overbracket"},
+        {&tmath::UnderparenElem::table, "math.underparen"}, {&tmath::OverparenElem::table, "math.overparen"},
+        {&tmath::UndershellElem::table, "math.undershell"}, {&tmath::OvershellElem::table, "math.overshell"},
+    };
+    for (const Pending& p : pending)
+        if (element.is(*p.table))
+            return p.name;
     return nullptr;
+}
+
+// The limits a class brings: large operators in display size, relations always.
+MathLimits mod_class_limits(MathClass math_class) noexcept
+{
+    if (math_class == MathClass::Large)
+        return MathLimits::Display;
+    if (math_class == MathClass::Relation)
+        return MathLimits::Always;
+    return MathLimits::Never;
+}
+
+// A `math.class` element: its body boxed into one piece of the class, the class also in
+// force while the body is laid out.
+diag::SourceResult<void> mod_layout_class(const fnd::Content& element, MathLayoutState& state,
+                                          const fnd::StyleChain& styles)
+{
+    const auto scope = utils::timing_scope_if_enabled("math.class", element.span().raw());
+    const auto& fields = fnd::content_fields<tessary::math::ClassElem>(element);
+    fnd::Styles forced;
+    forced.push(tessary::math::equation_class_property(fields.class_));
+    const fnd::StyleChain chain = styles.chain(forced);
+    auto boxed = layout_math_piece(state, fields.body, chain);
+    if (!boxed)
+        return std::unexpected(std::move(boxed).error());
+    MathPiece piece = std::move(*boxed);
+    piece.set_class(fields.class_);
+    piece.set_limits(mod_class_limits(fields.class_));
+    state.pieces.push_back(std::move(piece));
+    return {};
+}
+
+// A `math.op` element: its text as one frame piece of class `Large`, with limits in
+// display size when `limits` is set.
+diag::SourceResult<void> mod_layout_op(const fnd::Content& element, MathLayoutState& state,
+                                       const fnd::StyleChain& styles)
+{
+    const auto scope = utils::timing_scope_if_enabled("math.op", element.span().raw());
+    auto made = layout_math_piece(state, fnd::content_fields<tessary::math::OpElem>(element).text, styles);
+    if (!made)
+        return std::unexpected(std::move(made).error());
+    MathPiece boxed = std::move(*made);
+    AbsLength italics, top_accent, bottom_accent;
+    bool text_like = false;
+    if (const auto* glyph = boxed.as<GlyphPiece>()) {
+        italics = glyph->italics_correction;
+        top_accent = glyph->top_accent_attach;
+        bottom_accent = glyph->bottom_accent_attach;
+        text_like = !glyph->extended_shape;
+    } else if (const auto* frame = boxed.as<FramePiece>()) {
+        italics = frame->italics_correction;
+        top_accent = frame->top_accent_attach;
+        bottom_accent = frame->bottom_accent_attach;
+        text_like = frame->textual;
+    } else if (boxed.is<SpacingPiece>() || boxed.is<SpacePiece>()) {
+        top_accent = bottom_accent = boxed.width() * 0.5;
+    }
+    FramePiece piece = new_frame_piece(styles, piece_into_frame(std::move(boxed)));
+    piece.italics_correction = italics;
+    piece.top_accent_attach = top_accent;
+    piece.bottom_accent_attach = bottom_accent;
+    piece.textual = text_like;
+    piece.limits = tessary::math::get_op_limits(element, styles) ? MathLimits::Display : MathLimits::Never;
+    piece.math_class = MathClass::Large;
+    state.pieces.emplace_back(std::move(piece));
+    return {};
 }
 
 AbsLength mod_axis(const MathLayoutState& state, const fnd::StyleChain& styles)
@@ -161,6 +251,12 @@ diag::SourceResult<void> layout_math_element(const fnd::Content& element, MathLa
         state.pieces.emplace_back(AlignPointPiece{});
         return {};
     }
+    if (element.is(tessary::math::ClassElem::table))
+        return mod_layout_class(element, state, styles);
+    if (element.is(tessary::math::OpElem::table))
+        return mod_layout_op(element, state, styles);
+    if (element.is(tessary::math::StretchElem::table))
+        return layout_stretch(element, state, styles);
     if (const char* name = math_element_without_layout(element)) {
         state.engine.sink.warn(diag::diagnostic_warning(
             element.span(), utils::SharedText(std::string(name) + " cannot be laid out yet and was left out")));
@@ -206,8 +302,11 @@ diag::SourceResult<void> layout_math_content(MathLayoutState& state, const fnd::
                 restore();
                 return std::unexpected(std::move(font).error());
             }
+            // The element's own font brings its own script percentages.
+            const fnd::Styles script = math_font_script_styles(*font);
+            const fnd::StyleChain chain = item.styles.chain(script);
             nested_state.fonts.push_back(std::move(*font));
-            done = layout_math_element(element, nested_state, item.styles);
+            done = layout_math_element(element, nested_state, chain);
             if (done)
                 nested_state.fonts.pop_back();
         }
@@ -229,6 +328,15 @@ diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state, const f
     if (!done)
         return std::unexpected(std::move(done).error());
     return math_run_new(std::move(collected));
+}
+
+diag::SourceResult<MathPiece> layout_math_piece(MathLayoutState& state, const fnd::Content& content,
+                                                const fnd::StyleChain& styles)
+{
+    auto row = layout_math_run(state, content, styles);
+    if (!row)
+        return std::unexpected(std::move(row).error());
+    return layout_math_boxed(std::move(*row), styles);
 }
 
 } // namespace tessary::layout::math

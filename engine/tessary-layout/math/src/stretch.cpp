@@ -3,6 +3,10 @@
 
 #include "tessary/diag/diagnostic.hpp"
 #include "tessary/geometry/geometry.hpp"
+#include "tessary/layout/math/mod.hpp"
+#include "tessary/math/stretch_elem.hpp"
+#include "tessary/text_elements/text_styles.hpp"
+#include "tessary/utils/timing_scopes.hpp"
 #include "tessary/text/font_math.hpp"
 
 #include "math_table.hpp"
@@ -265,6 +269,21 @@ void glyph_stretch_axis(fnd::EngineContext& engine, MathPiece& piece, StretchAxi
     stretch_glyph(*glyph, engine, target, shortfall, vertical);
     if (vertical)
         center_glyph_on_axis(*glyph);
+}
+
+diag::SourceResult<void> layout_stretch(const fnd::Content& stretch, MathLayoutState& state,
+                                        const fnd::StyleChain& styles)
+{
+    const auto scope = utils::timing_scope_if_enabled("math.stretch", stretch.span().raw());
+    auto boxed = layout_math_piece(state, fnd::content_fields<tessary::math::StretchElem>(stretch).body, styles);
+    if (!boxed)
+        return std::unexpected(std::move(boxed).error());
+    MathPiece piece = std::move(*boxed);
+    const Rel size = tessary::math::get_stretch_size(stretch, styles);
+    glyph_stretch_axis(state.engine, piece, StretchAxis::None, false, AbsLength(), size.rel.value,
+                       text::resolve_length(size.abs, styles), AbsLength());
+    state.pieces.push_back(std::move(piece));
+    return {};
 }
 
 } // namespace tessary::layout::math

@@ -1,6 +1,7 @@
 // style.cpp - reading the math styles of a chain.
 #include "tessary/layout/math/style.hpp"
 
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
 #include <cmath>
@@ -9,11 +10,27 @@ namespace tessary::layout::math {
 
 namespace fnd = foundations;
 
-MathStyleSize get_equation_math_size(const fnd::StyleChain&) { return MathStyleSize::Text; }
+MathStyleSize get_equation_math_size(const fnd::StyleChain& styles)
+{
+    switch (tessary::math::get_equation_size(styles)) {
+    case tessary::math::MathSize::ScriptScript: return MathStyleSize::ScriptScript;
+    case tessary::math::MathSize::Script: return MathStyleSize::Script;
+    case tessary::math::MathSize::Text: return MathStyleSize::Text;
+    case tessary::math::MathSize::Display: return MathStyleSize::Display;
+    }
+    return MathStyleSize::Text;
+}
 
-std::optional<utils::MathClass> get_equation_class_override(const fnd::StyleChain&) { return std::nullopt; }
+std::optional<utils::MathClass> get_equation_class_override(const fnd::StyleChain& styles)
+{
+    return tessary::math::get_equation_class(styles);
+}
 
-ScriptScale get_equation_script_scale(const fnd::StyleChain&) { return ScriptScale{}; }
+ScriptScale get_equation_script_scale(const fnd::StyleChain& styles)
+{
+    const tessary::math::ScriptScale scale = tessary::math::get_equation_script_scales(styles);
+    return ScriptScale{scale.script, scale.script_script};
+}
 
 AbsLength resolve_math_text_size(const fnd::StyleChain& styles)
 {

@@ -9,6 +9,7 @@
 #include "tessary/layout/inline/layout_inline.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/stretch.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/text/font_math.hpp"
 #include "tessary/text/text_edge.hpp"
 #include "tessary/text_elements/text_props.hpp"
@@ -21,6 +22,7 @@
 #include <hb.h>
 
 #include <cmath>
+#include <span>
 #include <limits>
 
 namespace tessary::layout::math {
@@ -112,6 +114,108 @@ bool text_is_line_break(char32_t c) noexcept
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
+// The letters that the mathematical alphabets take from the letterlike symbols.
+char32_t text_letterlike_hole(char32_t c, MathVariant alphabet, bool bold, bool slanted) noexcept
+{
+    struct Hole {
+        char32_t letter;
+        char32_t symbol;
+    };
+    static constexpr Hole script_holes[] = {{'B', 0x212C}, {'E', 0x2130}, {'F', 0x2131}, {'H', 0x210B},
+                                            {'I', 0x2110}, {'L', 0x2112}, {'M', 0x2133}, {'R', 0x211B},
+                                            {'e', 0x212F}, {'g', 0x210A}, {'o', 0x2134}};
+    static constexpr Hole fraktur_holes[] = {{'C', 0x212D}, {'H', 0x210C}, {'I', 0x2111}, {'R', 0x211C}, {'Z', 0x2128}};
+    static constexpr Hole double_holes[] = {{'C', 0x2102}, {'H', 0x210D}, {'N', 0x2115}, {'P', 0x2119},
+                                            {'Q', 0x211A}, {'R', 0x211D}, {'Z', 0x2124}};
+    std::span<const Hole> holes;
+    if ((alphabet == MathVariant::Chancery || alphabet == MathVariant::Roundhand) && !bold)
+        holes = script_holes;
+    else if (alphabet == MathVariant::Fraktur && !bold)
+        holes = fraktur_holes;
+    else if (alphabet == MathVariant::DoubleStruck && !slanted)
+        holes = double_holes;
+    else if (alphabet == MathVariant::Plain && !bold && slanted && c == 'h')
+        return 0x210E;
+    for (const Hole& hole : holes)
+        if (hole.letter == c)
+            return hole.symbol;
+    return 0;
+}
+
+// A Latin letter in one of the mathematical alphabets; the plain letter where an
+// alphabet has no such form.
+char32_t text_styled_latin(char32_t c, MathVariant alphabet, bool bold, bool slanted) noexcept
+{
+    if (const char32_t hole = text_letterlike_hole(c, alphabet, bold, slanted); hole != 0)
+        return hole;
+    const bool upper = c <= 'Z';
+    const char32_t index = (upper ? c - 'A' : c - 'a') + (upper ? 0 : 26);
+    switch (alphabet) {
+    case MathVariant::Plain:
+        if (!bold && !slanted)
+            return c;
+        return (bold ? (slanted ? 0x1D468 : 0x1D400) : 0x1D434) + index;
+    case MathVariant::Chancery:
+    case MathVariant::Roundhand: return (bold ? 0x1D4D0 : 0x1D49C) + index;
+    case MathVariant::Fraktur: return (bold ? 0x1D56C : 0x1D504) + index;
+    case MathVariant::SansSerif:
+        return (bold ? (slanted ? 0x1D63C : 0x1D5D4) : (slanted ? 0x1D608 : 0x1D5A0)) + index;
+    case MathVariant::Monospace: return 0x1D670 + index;
+    case MathVariant::DoubleStruck:
+        if (slanted) {
+            switch (c) {
+            case 'D': return 0x2145;
+            case 'd': return 0x2146;
+            case 'e': return 0x2147;
+            case 'i': return 0x2148;
+            case 'j': return 0x2149;
+            default: break;
+            }
+        }
+        return 0x1D538 + index;
+    }
+    return c;
+}
+
+// The offset of a Greek letter within a mathematical Greek alphabet: the capitals with
+// the theta symbol and nabla, then the small letters with their variant forms.
+char32_t text_greek_offset(char32_t c, bool upper) noexcept
+{
+    if (!upper)
+        return 26 + static_cast<char32_t>(text_greek_index(c));
+    if (c == 0x03F4)
+        return 0x03A2 - 0x0391;
+    if (c == 0x2207)
+        return 25;
+    return c - 0x0391;
+}
+
+// A Greek letter in one of the mathematical alphabets: serif and bold sans-serif have
+// Greek; double-struck has gamma and pi; the others keep the letter.
+char32_t text_styled_greek(char32_t c, MathVariant alphabet, bool bold, bool slanted, bool upper) noexcept
+{
+    const char32_t offset = text_greek_offset(c, upper);
+    switch (alphabet) {
+    case MathVariant::Plain:
+        if (!bold && !slanted)
+            return c;
+        return (bold ? (slanted ? 0x1D71C : 0x1D6A8) : 0x1D6E2) + offset;
+    case MathVariant::SansSerif:
+        if (!bold)
+            return c;
+        return (slanted ? 0x1D790 : 0x1D756) + offset;
+    case MathVariant::DoubleStruck:
+        switch (c) {
+        case 0x03B3: return 0x213D;
+        case 0x0393: return 0x213E;
+        case 0x03C0: return 0x213C;
+        case 0x03A0: return 0x213F;
+        default: return c;
+        }
+    default: return c;
+    }
+}
+
 // The glyph pieces of a number, or none when the font lacks one of its characters.
 diag::SourceResult<std::optional<FramePiece>> text_number_piece(MathLayoutState& state, const fnd::StyleChain& styles,
                                                                 std::string_view text, syntax::Span span)
@@ -119,7 +223,7 @@ diag::SourceResult<std::optional<FramePiece>> text_number_piece(MathLayoutState&
     std::vector<MathPiece> pieces;
     for (const char ch : text) {
         std::string one;
-        utils::append_utf8(one, math_style_char(static_cast<char32_t>(ch), false, false, false));
+        utils::append_utf8(one, math_style_char_in(static_cast<char32_t>(ch), styles, false));
         auto piece = new_glyph_fragment(state.engine, one, span, styles);
         if (!piece)
             return std::unexpected(std::move(piece).error());
@@ -150,7 +254,7 @@ diag::SourceResult<FramePiece> text_line_piece(MathLayoutState& state, const fnd
     const fnd::StyleChain chain = styles.chain(text_bounds_styles());
     std::string mapped;
     for (const char32_t c : text_code_points(text))
-        utils::append_utf8(mapped, math_style_char(c, false, false, false));
+        utils::append_utf8(mapped, math_style_char_in(c, styles, false));
     fnd::Content element = fnd::content_text(fnd::Str(mapped));
     element.set_span(span);
     platform::memo::SipHasher h;
@@ -172,37 +276,44 @@ diag::SourceResult<FramePiece> text_line_piece(MathLayoutState& state, const fnd
 
 } // namespace
 
-char32_t math_style_char(char32_t c, bool bold, bool italic, bool italic_auto) noexcept
+char32_t math_style_char(char32_t c, std::optional<MathVariant> variant, bool bold, std::optional<bool> italic,
+                         bool italic_auto) noexcept
 {
     const bool latin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     const bool lower_greek = text_is_lower_greek(c);
-    const bool upper_greek = c >= 0x0391 && c <= 0x03A9 && c != 0x03A2;
-    const bool slanted = italic || (italic_auto && (latin || lower_greek || c == 0x0131 || c == 0x0237));
-    if (c >= '0' && c <= '9')
-        return bold ? 0x1D7CE + (c - '0') : c;
-    if (c == 0x0131 && slanted && !bold)
-        return 0x1D6A4;
-    if (c == 0x0237 && slanted && !bold)
-        return 0x1D6A5;
-    if (latin) {
-        const bool upper = c <= 'Z';
-        const char32_t index = upper ? c - 'A' : c - 'a';
-        if (!bold && !slanted)
-            return c;
-        if (!bold && slanted && c == 'h')
-            return 0x210E;
-        const char32_t base = bold ? (slanted ? 0x1D468 : 0x1D400) : 0x1D434;
-        return base + (upper ? 0 : 26) + index;
+    const bool upper_greek = (c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || c == 0x03F4 || c == 0x2207;
+    const MathVariant alphabet = variant.value_or(MathVariant::Plain);
+    // Only the plain alphabet slants by default, and only letters.
+    const bool automatic =
+        italic_auto && alphabet == MathVariant::Plain && (latin || lower_greek || c == 0x0131 || c == 0x0237);
+    const bool slanted = italic.value_or(automatic);
+
+    if (c >= '0' && c <= '9') {
+        const char32_t digit = c - '0';
+        switch (alphabet) {
+        case MathVariant::DoubleStruck: return 0x1D7D8 + digit;
+        case MathVariant::SansSerif: return (bold ? 0x1D7EC : 0x1D7E2) + digit;
+        case MathVariant::Monospace: return 0x1D7F6 + digit;
+        default: return bold ? 0x1D7CE + digit : c;
+        }
     }
-    if (upper_greek || lower_greek) {
-        if (!bold && !slanted)
-            return c;
-        const char32_t base = bold ? (slanted ? 0x1D71C : 0x1D6A8) : 0x1D6E2;
-        if (upper_greek)
-            return base + (c - 0x0391);
-        return base + 26 + static_cast<char32_t>(text_greek_index(c));
+    if (alphabet == MathVariant::Plain && slanted && !bold) {
+        if (c == 0x0131)
+            return 0x1D6A4;
+        if (c == 0x0237)
+            return 0x1D6A5;
     }
+    if (latin)
+        return text_styled_latin(c, alphabet, bold, slanted);
+    if (upper_greek || lower_greek)
+        return text_styled_greek(c, alphabet, bold, slanted, upper_greek);
     return c;
+}
+
+char32_t math_style_char_in(char32_t c, const fnd::StyleChain& styles, bool italic_auto)
+{
+    return math_style_char(c, tessary::math::get_equation_variant(styles), tessary::math::get_equation_bold(styles),
+                           tessary::math::get_equation_italic(styles), italic_auto);
 }
 
 diag::SourceResult<void> layout_math_symbol(const fnd::Content& symbol, MathLayoutState& state,
@@ -224,7 +335,7 @@ diag::SourceResult<void> layout_math_symbol(const fnd::Content& symbol, MathLayo
                 c = c == 0x0131 ? U'i' : U'j';
                 used_dotless = true;
             }
-            utils::append_utf8(styled, math_style_char(c, false, false, true));
+            utils::append_utf8(styled, math_style_char_in(c, styles, true));
         }
         const fnd::StyleChain chain = used_dotless ? styles.chain(text_dotless_styles()) : styles;
         auto made = new_glyph_fragment(state.engine, styled, symbol.span(), chain);

@@ -11,6 +11,7 @@
 #include "tessary/foundations/routines.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
+#include "tessary/layout/math/mod.hpp"
 #include "tessary/realize/realize.hpp"
 #include "tessary/foundations/sink.hpp"
 #include "tessary/foundations/world.hpp"
@@ -130,5 +131,12 @@ inline std::string warning_lines(const fnd::Sink& sink)
     }
     return out;
 }
+
+// A routed engine with the layout state of one equation in Latin Modern Math, in a
+// region of 300 pt square.
+struct MathStateRun : RoutedEngine {
+    tessary::layout::math::MathLayoutState state{{engine.world.at(0)}, {}, {}, engine.context, locator};
+    MathStateRun() { state.region.size = {tessary::layout::AbsLength::pt(300), tessary::layout::AbsLength::pt(300)}; }
+};
 
 } // namespace math_testing

@@ -253,10 +253,7 @@ TEST(Stretch, KernAtHeightFollowsTheCorrectionHeights)
 namespace {
 
 // A state over the shared world with realization installed.
-struct MathTextRun : RoutedEngine {
-    lm::MathLayoutState state{{engine.world.at(0)}, {}, {}, engine.context, locator};
-    MathTextRun() { state.region.size = {AbsLength::pt(300), AbsLength::pt(300)}; }
-};
+using MathTextRun = MathStateRun;
 
 } // namespace
 
@@ -338,17 +335,66 @@ TEST(MathText, SymbolsAndText)
 
 TEST(MathStyle, Alphanumerics)
 {
+    using V = lm::MathVariant;
+    constexpr std::optional<bool> unset;
     struct Case {
         char32_t in;
-        bool bold, italic, automatic;
+        std::optional<V> variant;
+        bool bold;
+        std::optional<bool> italic;
+        bool automatic;
         char32_t out;
     };
     const Case cases[] = {
-        {U'x', false, false, true, 0x1D465},  {U'h', false, false, true, 0x210E},   {U'A', false, false, true, 0x1D434},
-        {U'A', true, false, false, 0x1D400},  {U'a', true, true, false, 0x1D482},   {U'x', false, false, false, U'x'},
-        {0x03B1, false, false, true, 0x1D6FC}, {0x0393, false, false, true, 0x0393}, {0x0131, false, false, true, 0x1D6A4},
-        {U'7', false, false, true, U'7'},     {U'7', true, false, false, 0x1D7D5},  {U'.', true, false, true, U'.'},
+        // The plain alphabet: automatic italics for letters, bold, bold italic.
+        {U'x', {}, false, unset, true, 0x1D465},
+        {U'h', {}, false, unset, true, 0x210E},
+        {U'A', {}, false, unset, true, 0x1D434},
+        {U'A', {}, true, false, false, 0x1D400},
+        {U'a', {}, true, true, false, 0x1D482},
+        {U'x', {}, false, unset, false, U'x'},
+        {U'x', {}, false, false, true, U'x'},
+        {0x03B1, {}, false, unset, true, 0x1D6FC},
+        {0x0393, {}, false, unset, true, 0x0393},
+        {0x0393, {}, false, true, true, 0x1D6E4},
+        {0x2207, {}, true, false, true, 0x1D6C1},
+        {0x03F4, {}, true, false, true, 0x1D6B9},
+        {0x2202, {}, false, unset, true, 0x1D715},
+        {0x0131, {}, false, unset, true, 0x1D6A4},
+        {0x0131, V::Fraktur, false, unset, true, 0x0131},
+        {U'7', {}, false, unset, true, U'7'},
+        {U'7', {}, true, false, false, 0x1D7D5},
+        {U'.', {}, true, false, true, U'.'},
+        // No automatic italics outside the plain alphabet.
+        {U'x', V::Plain, false, unset, true, 0x1D465},
+        {U'A', V::SansSerif, false, unset, true, 0x1D5A0},
+        {U'a', V::SansSerif, true, true, true, 0x1D656},
+        {U'a', V::SansSerif, false, true, true, 0x1D622},
+        {U'B', V::SansSerif, true, unset, true, 0x1D5D5},
+        {0x03B1, V::SansSerif, true, unset, true, 0x1D770},
+        {0x03B1, V::SansSerif, true, true, true, 0x1D7AA},
+        {0x03B1, V::SansSerif, false, unset, true, 0x03B1},
+        {U'3', V::SansSerif, false, unset, true, 0x1D7E5},
+        {U'3', V::SansSerif, true, unset, true, 0x1D7EF},
+        {U'z', V::Monospace, false, unset, true, 0x1D6A3},
+        {U'0', V::Monospace, false, unset, true, 0x1D7F6},
+        // Fraktur, script and double-struck with the letters they borrow.
+        {U'A', V::Fraktur, false, unset, true, 0x1D504},
+        {U'C', V::Fraktur, false, unset, true, 0x212D},
+        {U'C', V::Fraktur, true, unset, true, 0x1D56E},
+        {U'A', V::Chancery, false, unset, true, 0x1D49C},
+        {U'B', V::Chancery, false, unset, true, 0x212C},
+        {U'e', V::Roundhand, false, unset, true, 0x212F},
+        {U'B', V::Roundhand, true, unset, true, 0x1D4D1},
+        {U'A', V::DoubleStruck, false, unset, true, 0x1D538},
+        {U'R', V::DoubleStruck, false, unset, true, 0x211D},
+        {U'1', V::DoubleStruck, false, unset, true, 0x1D7D9},
+        {U'd', V::DoubleStruck, false, true, true, 0x2146},
+        {0x03C0, V::DoubleStruck, false, unset, true, 0x213C},
+        {0x03A3, V::DoubleStruck, false, unset, true, 0x03A3},
+        {U'+', V::DoubleStruck, true, true, true, U'+'},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lm::math_style_char(c.in, c.bold, c.italic, c.automatic), c.out) << static_cast<std::uint32_t>(c.in);
+        EXPECT_EQ(lm::math_style_char(c.in, c.variant, c.bold, c.italic, c.automatic), c.out)
+            << static_cast<std::uint32_t>(c.in);
 }

@@ -2,19 +2,12 @@
 #include "tessary/layout/rules/math_rules.hpp"
 
 #include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_property.hpp"
-#include "tessary/foundations/styles.hpp"
 #include "tessary/foundations/target_elem.hpp"
 #include "tessary/layout/math/equation_fields.hpp"
-#include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/inline/collect.hpp"
 #include "tessary/layout/inline_elem.hpp"
 #include "tessary/layout/math/mod.hpp"
-#include "tessary/text/font_family.hpp"
-#include "tessary/text_elements/text_props.hpp"
 
 namespace tessary::layout::rules {
 
@@ -50,33 +43,14 @@ diag::SourceResult<std::vector<InlineItem>> equation_inline_layouter(fnd::Engine
 
 const InlineLayouter equation_inline{&equation_inline_layouter};
 
-// The equation's own defaults, under the document's rules: its math font at weight 450;
-// a display equation centred and kept in one piece.
-const fnd::Styles& equation_default_styles(bool block)
-{
-    auto make = [](bool centred) {
-        fnd::Styles s;
-        fnd::set_field<fnd::TextElem, "font">(s, text::FontList{{text::font_family_new("new computer modern math")}});
-        fnd::set_field<fnd::TextElem, "weight", text::TextWeight>(s, text::TextWeight{450});
-        if (centred)
-            s.push(fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field,
-                                            Alignment::horizontal(HAlignment::Center)));
-        return s;
-    };
-    static const fnd::Styles display = make(true);
-    static const fnd::Styles inline_styles = make(false);
-    return block ? display : inline_styles;
-}
-
 diag::SourceResult<fnd::Content> paged_equation_rule(const fnd::Content& equation, fnd::EngineContext&,
                                                      const fnd::StyleChain& styles)
 {
-    if (math::equation_is_block(equation, styles)) {
-        fnd::Content wrapped = content_block(BlockBody{BlockMultiCallback{equation, &equation_block_layouter}});
-        fnd::content_fields_mut<BlockElem>(wrapped).breakable = false;
-        return fnd::content_styled_with_map(std::move(wrapped), equation_default_styles(true));
-    }
-    return fnd::content_styled_with_map(content_inline(equation, equation_inline), equation_default_styles(false));
+    // The equation brings its own font, alignment and unbreakable display: the rule only
+    // wraps it for the flow or the paragraph.
+    if (math::equation_is_block(equation, styles))
+        return content_block(BlockBody{BlockMultiCallback{equation, &equation_block_layouter}});
+    return content_inline(equation, equation_inline);
 }
 
 } // namespace

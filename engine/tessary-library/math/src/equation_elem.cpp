@@ -224,6 +224,10 @@ ScriptScale get_equation_script_scales(const fnd::StyleChain& styles)
 {
     return fnd::get_style<EquationElem, "#script-scale", ScriptScale>(styles);
 }
+std::optional<utils::MathClass> get_equation_class(const fnd::StyleChain& styles)
+{
+    return fnd::get_style<EquationElem, "#class", std::optional<utils::MathClass>>(styles);
+}
 
 fnd::StyleProperty equation_size_property(MathSize size)
 {
@@ -250,6 +254,12 @@ fnd::StyleProperty equation_italic_property(bool italic)
 fnd::StyleProperty equation_script_scale_property(ScriptScale scale)
 {
     return fnd::StyleProperty::make(EquationElem::table, fnd::field_id<EquationElem, "#script-scale">, scale);
+}
+
+fnd::StyleProperty equation_class_property(utils::MathClass math_class)
+{
+    return fnd::StyleProperty::make(EquationElem::table, fnd::field_id<EquationElem, "#class">,
+                                    std::optional<utils::MathClass>(math_class));
 }
 
 void install_equation_script_sizing() noexcept { text::provide_script_sizing(&equation_script_sizing); }

@@ -49,7 +49,7 @@ TEST(Equation, FieldsAndDefaults)
     const fnd::testing::ElementTableCase tables[] = {
         {&EquationElem::table, "equation", "Equation",
          {"block", "numbering", "number-align", "supplement", "alt", "body", "#size", "#variant", "#cramped", "#bold",
-          "#italic", "#script-scale"}},
+          "#italic", "#script-scale", "#class"}},
     };
     fnd::testing::expect_element_tables(tables);
     // The hidden fields take no argument: none of them is settable.
@@ -72,6 +72,10 @@ TEST(Equation, FieldsAndDefaults)
     EXPECT_EQ(get_equation_variant(none), std::nullopt);
     EXPECT_EQ(get_equation_italic(none), std::nullopt);
     EXPECT_EQ(get_equation_script_scales(none), (ScriptScale{70, 50}));
+    EXPECT_EQ(get_equation_class(none), std::nullopt);
+    fnd::Styles relation;
+    relation.push(equation_class_property(utils::MathClass::Relation));
+    EXPECT_EQ(get_equation_class(none.chain(relation)), utils::MathClass::Relation);
     // The debug form writes `number_align` and shows the locale after the body.
     EXPECT_EQ(fnd::element_debug_text(content_equation(true, text_content("x"))),
               "EquationElem { block: Some(true), numbering: None, number_align: None, supplement: None, alt: None, "

@@ -2,7 +2,7 @@
 //
 // The body between dollar signs, inline within a paragraph or a block of its own. Beside
 // its six fields the element carries hidden ones holding the math style in force (size,
-// variant, cramped, bold, italic and the script percentages): no argument sets them; the
+// variant, cramped, bold, italic, the script percentages and a forced class): no argument sets them; the
 // style and size functions and the equation's default styles write them as style
 // properties, and math layout and text read them from the style chain.
 //
@@ -17,6 +17,7 @@
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/introspection/ref_settings.hpp"
+#include "tessary/math/class_elem.hpp"
 #include "tessary/math/math_style.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
@@ -75,7 +76,10 @@ struct EquationElem {
             foundations::hidden<std::optional<bool>, "#italic", [] { return std::optional<bool>(); }>(
                 "Whether the letters are italic; none for math layout's default rule."),
             foundations::hidden<ScriptScale, "#script-scale", [] { return ScriptScale{}; }>(
-                "The percentages of the text size in Script and ScriptScript size.")};
+                "The percentages of the text size in Script and ScriptScript size."),
+            foundations::hidden<std::optional<utils::MathClass>, "#class",
+                                [] { return std::optional<utils::MathClass>(); }>(
+                "The class that a class element forces on its body; none for the characters' own.")};
     };
     static constexpr std::string_view debug_name = "EquationElem";
     static const foundations::FieldTableOf<Fields> fields;
@@ -110,6 +114,7 @@ struct EquationElem {
 [[nodiscard]] bool get_equation_bold(const foundations::StyleChain& styles);
 [[nodiscard]] std::optional<bool> get_equation_italic(const foundations::StyleChain& styles);
 [[nodiscard]] ScriptScale get_equation_script_scales(const foundations::StyleChain& styles);
+[[nodiscard]] std::optional<utils::MathClass> get_equation_class(const foundations::StyleChain& styles);
 
 // --- the style properties of the hidden fields, for the functions that set them ---
 [[nodiscard]] foundations::StyleProperty equation_size_property(MathSize size);
@@ -118,6 +123,7 @@ struct EquationElem {
 [[nodiscard]] foundations::StyleProperty equation_bold_property(bool bold);
 [[nodiscard]] foundations::StyleProperty equation_italic_property(bool italic);
 [[nodiscard]] foundations::StyleProperty equation_script_scale_property(ScriptScale scale);
+[[nodiscard]] foundations::StyleProperty equation_class_property(utils::MathClass math_class);
 
 // Lets the text library read the math size through the equation's fields (the factor of
 // em lengths and the "ssty" feature); called once when the standard library is built.

@@ -6,6 +6,7 @@
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/geometry/alignment.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_settings.hpp"
 
@@ -18,6 +19,10 @@ namespace tessary::layout::math {
 // The element's own numbering, else the styles'; none when neither numbers it.
 [[nodiscard]] const introspection::RefNumbering* equation_numbering(const foundations::Content& equation,
                                                                     const foundations::StyleChain& styles);
+// Where the number stands: the element's own `number-align`, else the styles', else
+// `end + horizon`; a lone horizontal part takes `horizon`, a lone vertical part `end`.
+[[nodiscard]] Alignment equation_number_align(const foundations::Content& equation,
+                                              const foundations::StyleChain& styles);
 [[nodiscard]] introspection::CounterSubject equation_counter(const foundations::Content& equation);
 
 } // namespace tessary::layout::math

@@ -5,6 +5,7 @@
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/engine_context.hpp"
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/text/font.hpp"
 #include "tessary/text/font_family.hpp"
@@ -31,5 +32,9 @@ namespace tessary::layout::math {
 
 // Warns "current font is not designed for math" when the font has no MATH table.
 void check_math_font(const text::Font& font, foundations::EngineContext& engine, syntax::Span span);
+
+// The style that gives the font's script percentages to everything laid out in it: the
+// equation's script scale set to the font's two MATH percentages.
+[[nodiscard]] foundations::Styles math_font_script_styles(const text::Font& font);
 
 } // namespace tessary::layout::math

@@ -48,6 +48,11 @@ struct MathLayoutState {
                                                                const foundations::Content& content,
                                                                const foundations::StyleChain& styles);
 
+// The content as a row boxed into one piece (`layout_math_boxed`), in the same styles.
+[[nodiscard]] diag::SourceResult<MathPiece> layout_math_piece(MathLayoutState& state,
+                                                              const foundations::Content& content,
+                                                              const foundations::StyleChain& styles);
+
 } // namespace tessary::layout::math
 
 namespace tessary::layout::math {

@@ -2,7 +2,10 @@
 // assembly of parts with overlapping connectors; and the re-centring on the math axis.
 #pragma once
 
+#include "tessary/diag/source_result.hpp"
+#include "tessary/foundations/content.hpp"
 #include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/style_chain.hpp"
 #include "tessary/layout/math/fragment.hpp"
 
 namespace tessary::layout::math {
@@ -26,6 +29,13 @@ void glyph_stretch_axis(foundations::EngineContext& engine, MathPiece& piece, St
 // Puts the box of a glyph piece equally far above and below the math axis of its font,
 // keeping the drawn glyph in place.
 void center_glyph_on_axis(GlyphPiece& piece);
+
+struct MathLayoutState;
+
+// A `math.stretch` element: its body as one piece, a single glyph stretched along the one
+// axis its font can stretch it along, to its `size` of its own size.
+[[nodiscard]] diag::SourceResult<void> layout_stretch(const foundations::Content& stretch, MathLayoutState& state,
+                                                      const foundations::StyleChain& styles);
 
 // The address the font-bug warnings point to.
 inline constexpr const char* math_issue_tracker = "https://folvane.org/issues";

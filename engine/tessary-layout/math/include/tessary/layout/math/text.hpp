@@ -7,7 +7,9 @@
 #include "tessary/diag/source_result.hpp"
 #include "tessary/foundations/content.hpp"
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/math/math_style.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +17,16 @@ namespace tessary::layout::math {
 
 struct MathLayoutState;
 
-// The character in the mathematical alphanumeric style: bold and italic (automatic
-// italics: Latin letters and lower-case Greek only), serif.
-[[nodiscard]] char32_t math_style_char(char32_t c, bool bold, bool italic, bool italic_auto) noexcept;
+using MathVariant = tessary::math::MathVariant;
+
+// The character in a mathematical alphanumeric alphabet: the variant (none: the plain
+// serif one), bold, and italic (none: with `italic_auto`, Latin letters, lower-case
+// Greek and the dotless i and j slant in the plain alphabet). Digits, Latin and Greek
+// letters take the forms their alphabet has; every other character stays as it is.
+[[nodiscard]] char32_t math_style_char(char32_t c, std::optional<MathVariant> variant, bool bold,
+                                       std::optional<bool> italic, bool italic_auto) noexcept;
+// The character in the alphabet, boldness and slant that the styles hold.
+[[nodiscard]] char32_t math_style_char_in(char32_t c, const foundations::StyleChain& styles, bool italic_auto);
 
 [[nodiscard]] diag::SourceResult<void> layout_math_symbol(const foundations::Content& symbol, MathLayoutState& state,
                                                           const foundations::StyleChain& styles);
