@@ -36,6 +36,8 @@ function(folvane_test name)
   endif()
   string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/engine/" engine_at)
   if(FOLVANE_SANITIZE_ENGINE AND engine_at EQUAL 0)
+    # The engine's frames are larger under the checks: tests that size a stack ask this.
+    target_compile_definitions(${name} PRIVATE FOLVANE_SANITIZED_ENGINE=1)
     # Under the sanitizers an engine test binary runs whole, all its tests in one process, so
     # that a fault one test leaves for the next (a double free, state carried over) shows;
     # they are the longest tests, so ctest starts them first.

@@ -87,10 +87,18 @@ void on_small_stack(std::size_t bytes, const std::function<void()>& body)
 
 } // namespace
 
+// Small, but room for the deepest call the limit allows; the sanitizers' redzones make each
+// frame two to three times larger.
+#ifdef FOLVANE_SANITIZED_ENGINE
+constexpr std::size_t small_stack_bytes = 1024 * 1024;
+#else
+constexpr std::size_t small_stack_bytes = 256 * 1024;
+#endif
+
 TEST(Call, NestingReachesTheDepthLimitOnASmallStack)
 {
     std::string deepest, too_deep;
-    on_small_stack(256 * 1024, [&] {
+    on_small_stack(small_stack_bytes, [&] {
         deepest = result_of(*run_source(recursion(80)));
         too_deep = result_of(*run_source(recursion(81)));
     });
