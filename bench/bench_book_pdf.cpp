@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,7 +58,7 @@ Ran run(const std::vector<std::string>& argv, const char* package, const fs::pat
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0)
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0)
         throw std::runtime_error(fmt::format("cannot run {}: {}", argv[0], std::strerror(errno)));
     std::fflush(stdout); // else the child's stdio writes the parent's pending output again
     const auto start = std::chrono::steady_clock::now();

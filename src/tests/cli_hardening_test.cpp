@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 
 #include <map>
@@ -221,8 +222,8 @@ TEST(CliHardening, AnswersReachAPipeBeforeTheBatchEnds)
     TempDir data;
     int to_cli[2];
     int from_cli[2];
-    ASSERT_EQ(::pipe(to_cli), 0);
-    ASSERT_EQ(::pipe(from_cli), 0);
+    ASSERT_EQ(::pipe2(to_cli, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(from_cli, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_cli[0], STDIN_FILENO);

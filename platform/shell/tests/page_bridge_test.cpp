@@ -148,7 +148,7 @@ namespace {
 std::optional<std::string> run_capture(std::vector<std::string> argv)
 {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,6 +1,7 @@
 // Running an independent command-line tool from a test: an argument vector, no shell.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -42,7 +43,7 @@ inline std::optional<std::string> tool_output(std::vector<std::string> args,
                                               std::chrono::seconds allowed = std::chrono::seconds(60))
 {
     int out[2];
-    if (pipe(out) != 0)
+    if (pipe2(out, O_CLOEXEC) != 0)
         return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

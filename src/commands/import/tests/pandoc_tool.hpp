@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@ namespace folvane::commands::import::testing {
 inline std::string run_pandoc(std::vector<std::string> args)
 {
     int out[2];
-    if (pipe(out) != 0)
+    if (pipe2(out, O_CLOEXEC) != 0)
         return "pandoc failed";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
