@@ -525,16 +525,25 @@ TEST(PdfTagging, DecorationConflictOnlyUnderUa1)
     }
 }
 
+// The structure element dictionaries of a tagged file, in object order.
+std::vector<nlohmann::json> struct_elements(const std::filesystem::path& file)
+{
+    const auto pdf = platform::pdf::testing::pdf_objects(file);
+    std::vector<nlohmann::json> out;
+    for (const auto& [key, entry] : pdf.objects.items()) {
+        auto value = entry.value("value", nlohmann::json());
+        if (value.is_object() && value.value("/Type", std::string()) == "/StructElem")
+            out.push_back(std::move(value));
+    }
+    return out;
+}
+
 // The structure elements of a tagged file, in object order: their types and languages.
 std::vector<std::pair<std::string, std::string>> element_languages(const std::filesystem::path& file)
 {
-    const auto pdf = platform::pdf::testing::pdf_objects(file);
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [key, entry] : pdf.objects.items()) {
-        const auto value = entry.value("value", nlohmann::json());
-        if (value.is_object() && value.value("/Type", std::string()) == "/StructElem")
-            out.emplace_back(value.value("/S", std::string()), value.value("/Lang", std::string()));
-    }
+    for (const auto& e : struct_elements(file))
+        out.emplace_back(e.value("/S", std::string()), e.value("/Lang", std::string()));
     return out;
 }
 
@@ -601,12 +610,9 @@ TEST(PdfTagging, LanguagesOfText)
 std::string element_alts(const std::filesystem::path& file)
 {
     std::string out;
-    const auto pdf = platform::pdf::testing::pdf_objects(file);
-    for (const auto& [key, entry] : pdf.objects.items()) {
-        const auto value = entry.value("value", nlohmann::json());
-        if (value.is_object() && value.value("/Type", std::string()) == "/StructElem" && value.contains("/Alt"))
-            out += value.value("/S", std::string()) + ": " + value.value("/Alt", std::string()) + "\n";
-    }
+    for (const auto& e : struct_elements(file))
+        if (e.contains("/Alt"))
+            out += e.value("/S", std::string()) + ": " + e.value("/Alt", std::string()) + "\n";
     return out;
 }
 
