@@ -652,6 +652,13 @@ TEST(PdfTagging, Formulas)
              p.close(eq);
          },
          "Formula:\n   /Placement /Block\n   /BBox [30 357 48 372]\n  \"a+b\"\n", ""},
+        {"an inline equation directly in the document is placed as a block",
+         [](Pages& p) {
+             const auto eq = p.open(tags_equation(false));
+             p.text("a+b");
+             p.close(eq);
+         },
+         "Formula:\n   /Placement /Block\n   /BBox [30 357 48 372]\n  \"a+b\"\n", ""},
         {"an equation over two pages has no box",
          [](Pages& p) {
              const auto eq = p.open(tags_equation(true, "a equals b"));
