@@ -20,6 +20,7 @@
 #include "tessary/image/image_elem.hpp"
 #include "tessary/foundations/element_pdf_marker.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/model/outline_elem.hpp"
 #include "tessary/text_elements/script_elems.hpp"
 
@@ -115,6 +116,7 @@ fnd::Content cell(std::uint64_t x, std::uint64_t y, bool header, bool repeated =
 struct Exported {
     std::string structure;  // pdfinfo -struct-text
     std::string errors;     // the diagnostics' messages and hints, one a line
+    std::filesystem::path file;
 };
 
 Exported export_script(const std::function<void(Pages&)>& script, PdfValidator validator = PdfValidator::None,
@@ -140,6 +142,7 @@ Exported export_script(const std::function<void(Pages&)>& script, PdfValidator v
     const auto file = platform::pdf::testing::write_temp_pdf(*bytes);
     platform::pdf::testing::expect_qpdf_clean(file);
     out.structure = platform::pdf::testing::struct_text(file);
+    out.file = file;
     return out;
 }
 
@@ -255,7 +258,7 @@ TEST(PdfTagging, StructureOfScripts)
              p.close(t);
          },
          "Table (block):\n   /BBox [30 297 58.716 372]\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n"
-         "        \"Name\"\n      TH <1x1y0>:\n         /Scope /Column\n        \"Age\"\n  TBody\n    TR\n"
+         "         /Headers []\n        \"Name\"\n      TH <1x1y0>:\n         /Scope /Column\n         /Headers []\n        \"Age\"\n  TBody\n    TR\n"
          "      TD:\n         /Headers [(1x0y0)]\n        \"Ada\"\n      TD:\n         /Headers [(1x1y0)]\n"
          "        \"36\"\n"},
         {"a repeated header cell is an artifact; a table with a hole keeps its cells in order",
@@ -272,8 +275,8 @@ TEST(PdfTagging, StructureOfScripts)
              p.close(d);
              p.close(t);
          },
-         "Table (block):\n   /BBox [30 317 88.44 372]\n  TH <1x0y0>:\n     /Scope /Column\n    \"Name\"\n  TD\n"
-         "    \"x\"\n"},
+         "Table (block):\n   /BBox [30 317 88.44 372]\n  TH <1x0y0>:\n     /Scope /Column\n     /Headers []\n    \"Name\"\n  TD:\n"
+         "     /Headers []\n    \"x\"\n"},
         {"a figure of one image is the image's figure, with its alternative text",
          [](Pages& p) {
              const auto f = p.open(element<model::FigureElem>());
@@ -522,16 +525,25 @@ TEST(PdfTagging, DecorationConflictOnlyUnderUa1)
     }
 }
 
+// The structure element dictionaries of a tagged file, in object order.
+std::vector<nlohmann::json> struct_elements(const std::filesystem::path& file)
+{
+    const auto pdf = platform::pdf::testing::pdf_objects(file);
+    std::vector<nlohmann::json> out;
+    for (const auto& [key, entry] : pdf.objects.items()) {
+        auto value = entry.value("value", nlohmann::json());
+        if (value.is_object() && value.value("/Type", std::string()) == "/StructElem")
+            out.push_back(std::move(value));
+    }
+    return out;
+}
+
 // The structure elements of a tagged file, in object order: their types and languages.
 std::vector<std::pair<std::string, std::string>> element_languages(const std::filesystem::path& file)
 {
-    const auto pdf = platform::pdf::testing::pdf_objects(file);
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [key, entry] : pdf.objects.items()) {
-        const auto value = entry.value("value", nlohmann::json());
-        if (value.is_object() && value.value("/Type", std::string()) == "/StructElem")
-            out.emplace_back(value.value("/S", std::string()), value.value("/Lang", std::string()));
-    }
+    for (const auto& e : struct_elements(file))
+        out.emplace_back(e.value("/S", std::string()), e.value("/Lang", std::string()));
     return out;
 }
 
@@ -591,6 +603,93 @@ TEST(PdfTagging, LanguagesOfText)
     auto german_langs = element_languages(german_file);
     std::ranges::sort(german_langs);
     EXPECT_EQ(german_langs, (std::vector<std::pair<std::string, std::string>>{{"/P", ""}, {"/Part", ""}}));
+}
+
+// The alternative texts of a tagged file's structure elements, as "S: text" lines in
+// object order.
+std::string element_alts(const std::filesystem::path& file)
+{
+    std::string out;
+    for (const auto& e : struct_elements(file))
+        if (e.contains("/Alt"))
+            out += e.value("/S", std::string()) + ": " + e.value("/Alt", std::string()) + "\n";
+    return out;
+}
+
+fnd::Content tags_equation(bool block, const char* alt = nullptr)
+{
+    fnd::Content equation = math::content_equation(block, fnd::content_empty());
+    if (alt != nullptr)
+        fnd::content_fields_mut<math::EquationElem>(equation).alt = std::optional(fnd::Str(alt));
+    return equation;
+}
+
+TEST(PdfTagging, Formulas)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Pages&)> script;
+        const char* tree;
+        const char* alts;
+        std::size_t pages = 1;
+    };
+    const Case cases[] = {
+        {"an inline equation with its alternative text: no placement, its glyphs under it",
+         [](Pages& p) {
+             const auto par = p.open(element<model::ParElem>());
+             p.text("Since");
+             const auto eq = p.open(tags_equation(false, "x less than y"));
+             p.text("x<y");
+             p.close(eq);
+             p.close(par);
+         },
+         "P (block)\n  \"Since\"\n  Formula:\n     /BBox [30 337 48.66 352]\n    \"x<y\"\n",
+         "/Formula: u:x less than y\n"},
+        {"a display equation without alternative text is placed as a block",
+         [](Pages& p) {
+             const auto eq = p.open(tags_equation(true));
+             p.text("a+b");
+             p.close(eq);
+         },
+         "Formula:\n   /Placement /Block\n   /BBox [30 357 48 372]\n  \"a+b\"\n", ""},
+        {"an inline equation directly in the document is placed as a block",
+         [](Pages& p) {
+             const auto eq = p.open(tags_equation(false));
+             p.text("a+b");
+             p.close(eq);
+         },
+         "Formula:\n   /Placement /Block\n   /BBox [30 357 48 372]\n  \"a+b\"\n", ""},
+        {"an equation over two pages has no box",
+         [](Pages& p) {
+             const auto eq = p.open(tags_equation(true, "a equals b"));
+             p.text("a=");
+             p.next_page();
+             p.text("b");
+             p.close(eq);
+         },
+         "Formula:\n   /Placement /Block\n  \"a=\"\n  \"b\"\n", "/Formula: u:a equals b\n", 2},
+        {"a figure of one equation is that equation, its caption first",
+         [](Pages& p) {
+             const auto f = p.open(element<model::FigureElem>());
+             const auto eq = p.open(tags_equation(true, "one"));
+             p.text("1");
+             p.close(eq);
+             const auto c = p.open(element<model::FigureCaptionElem>());
+             p.text("Caption");
+             p.close(c);
+             p.close(f);
+         },
+         "Div\n  Caption\n    Span (inline):\n       /Placement /Block\n      \"Caption\"\n  Formula:\n"
+         "     /Placement /Block\n     /BBox [30 357 35.58 372]\n    \"1\"\n",
+         "/Formula: u:one\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exported out = export_script(c.script, PdfValidator::PdfUa1, c.pages);
+        EXPECT_EQ(out.errors, "");
+        EXPECT_EQ(body_of(out.structure), c.tree);
+        EXPECT_EQ(element_alts(out.file), c.alts);
+    }
 }
 
 TEST(PdfTagging, OutlineEntriesNestByLevel)
@@ -728,18 +827,18 @@ TEST(PdfTagging, TablesFromTheirGrids)
     };
     const Case cases[] = {
         {"two header rows in one block: the data cell refers to both", two_header_rows(true),
-         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n    TR\n      TH <1x0y1>:\n"
-         "         /Scope /Column\n  TBody\n    TR\n      TD:\n         /Headers [(1x0y0) (1x0y1)]\n"},
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n         /Headers []\n    TR\n      TH <1x0y1>:\n"
+         "         /Scope /Column\n         /Headers []\n  TBody\n    TR\n      TD:\n         /Headers [(1x0y0) (1x0y1)]\n"},
         {"two header rows in two blocks: the lower one replaces the upper", two_header_rows(false),
-         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n    TR\n      TH <1x0y1>:\n"
-         "         /Scope /Column\n  TBody\n    TR\n      TD:\n         /Headers [(1x0y1)]\n"},
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n         /Headers []\n    TR\n      TH <1x0y1>:\n"
+         "         /Scope /Column\n         /Headers []\n  TBody\n    TR\n      TD:\n         /Headers [(1x0y1)]\n"},
         {"headers of levels 1 and 2",
          [&] {
              layout::CellGrid grid = grid_of(1, 3, none);
              grid.headers = {header_block(0, 1, 1), header_block(1, 2, 2)};
              return table_script(std::move(grid), {{row_cell(0, 0), "A"}, {row_cell(0, 1), "B"}, {row_cell(0, 2), "c"}});
          }(),
-         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n    TR\n      TH <1x0y1>:\n"
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n         /Headers []\n    TR\n      TH <1x0y1>:\n"
          "         /Scope /Column\n         /Headers [(1x0y0)]\n  TBody\n    TR\n      TD:\n         /Headers [(1x0y1)]\n"},
         {"a row-scoped header makes its row mixed: no row groups",
          [&] {
@@ -752,8 +851,8 @@ TEST(PdfTagging, TablesFromTheirGrids)
                                                    {row_cell(0, 1), "a"},
                                                    {row_cell(1, 1), "b"}});
          }(),
-         "Table (block):\n  TR\n    TH <1x0y0>:\n       /Scope /Row\n    TH <1x1y0>:\n       /Scope /Column\n"
-         "       /Headers [(1x0y0)]\n  TR\n    TD\n    TD:\n       /Headers [(1x1y0)]\n"},
+         "Table (block):\n  TR\n    TH <1x0y0>:\n       /Scope /Row\n       /Headers []\n    TH <1x1y0>:\n       /Scope /Column\n"
+         "       /Headers [(1x0y0)]\n  TR\n    TD:\n       /Headers []\n    TD:\n       /Headers [(1x1y0)]\n"},
         {"a sub-header after data rows opens a body of its own; a footer a foot",
          [&] {
              layout::CellGrid grid = grid_of(1, 4, none);
@@ -764,8 +863,8 @@ TEST(PdfTagging, TablesFromTheirGrids)
                                                    {row_cell(0, 2), "S"},
                                                    {row_cell(0, 3), "f"}});
          }(),
-         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n  TBody\n    TR\n      TD:\n"
-         "         /Headers [(1x0y0)]\n  TBody\n    TR\n      TH <1x0y2>:\n         /Scope /Column\n  TFoot\n    TR\n"
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n         /Headers []\n  TBody\n    TR\n      TD:\n"
+         "         /Headers [(1x0y0)]\n  TBody\n    TR\n      TH <1x0y2>:\n         /Scope /Column\n         /Headers []\n  TFoot\n    TR\n"
          "      TD:\n         /Headers [(1x0y2)]\n"},
         {"a grid with gutters holds n cells in 2n - 1 tracks; a spanning cell refers to both columns",
          [&] {
@@ -777,16 +876,16 @@ TEST(PdfTagging, TablesFromTheirGrids)
                                                    {row_cell(1, 0), "B"},
                                                    {row_cell(0, 1, std::nullopt, 2), "ab"}});
          }(),
-         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n      TH <1x1y0>:\n"
-         "         /Scope /Column\n  TBody\n    TR\n      TD:\n         /ColSpan 2\n         /Headers [(1x0y0) (1x1y0)]\n"},
+         "Table (block):\n  THead\n    TR\n      TH <1x0y0>:\n         /Scope /Column\n         /Headers []\n      TH <1x1y0>:\n"
+         "         /Scope /Column\n         /Headers []\n  TBody\n    TR\n      TD:\n         /ColSpan 2\n         /Headers [(1x0y0) (1x1y0)]\n"},
         {"a uniform border goes on the table; the cells keep only their styles", uniform(0),
          "Table (block):\n   /BorderThickness [1 1 1 1]\n   /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n  TR\n"
-         "    TD:\n       /BorderStyle [/Solid /Solid /Solid /Solid]\n    TD:\n"
-         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n"},
+         "    TD:\n       /BorderStyle [/Solid /Solid /Solid /Solid]\n       /Headers []\n    TD:\n"
+         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n       /Headers []\n"},
         {"one thicker side: the table keeps the common colour, the cells say their thicknesses", uniform(3),
          "Table (block):\n   /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n  TR\n    TD:\n"
-         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n       /BorderThickness [1 1 1 1]\n    TD:\n"
-         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n       /BorderThickness [1 3 1 1]\n"},
+         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n       /BorderThickness [1 1 1 1]\n       /Headers []\n    TD:\n"
+         "       /BorderStyle [/Solid /Solid /Solid /Solid]\n       /BorderThickness [1 3 1 1]\n       /Headers []\n"},
         {"a dashed red top side only, and a solid fill",
          [&] {
              layout::CellGrid grid = grid_of(1, 1, none);
@@ -796,17 +895,17 @@ TEST(PdfTagging, TablesFromTheirGrids)
          }(),
          "Table (block):\n  TR\n    TD:\n       /BackgroundColor [0 0 1]\n"
          "       /BorderStyle [/Dashed /None /None /None]\n       /BorderThickness [0.5 0 0 0]\n"
-         "       /BorderColor [[1 0 0] [1 0 0] [1 0 0] [1 0 0]]\n"},
+         "       /BorderColor [[1 0 0] [1 0 0] [1 0 0] [1 0 0]]\n       /Headers []\n"},
         {"a line below the middle row is its bottom side, shared with the top of the next",
          [&] {
              layout::CellGrid grid = grid_of(1, 3, none);
              grid.hlines = {{layout::Line{2, 0, std::nullopt, shared_stroke(2), layout::LinePosition::After}}};
              return table_script(std::move(grid), {{row_cell(0, 0), "a"}, {row_cell(0, 1), "b"}, {row_cell(0, 2), "c"}});
          }(),
-         "Table (block):\n  TR\n    TD\n  TR\n    TD:\n       /BorderStyle [/None /Solid /None /None]\n"
-         "       /BorderThickness [0 2 0 0]\n       /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n  TR\n    TD:\n"
+         "Table (block):\n  TR\n    TD:\n       /Headers []\n  TR\n    TD:\n       /BorderStyle [/None /Solid /None /None]\n"
+         "       /BorderThickness [0 2 0 0]\n       /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n       /Headers []\n  TR\n    TD:\n"
          "       /BorderStyle [/Solid /None /None /None]\n       /BorderThickness [2 0 0 0]\n"
-         "       /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n"},
+         "       /BorderColor [[0 0 0] [0 0 0] [0 0 0] [0 0 0]]\n       /Headers []\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

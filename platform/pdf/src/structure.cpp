@@ -165,9 +165,9 @@ std::string structure_attributes(const DocumentState& doc, const StructAttribute
         table += fmt::format(" /RowSpan {}", a.row_span);
     if (a.col_span > 1)
         table += fmt::format(" /ColSpan {}", a.col_span);
-    if (!a.headers.empty()) {
+    if (a.headers) {
         table += " /Headers [";
-        for (const std::string& id : a.headers) {
+        for (const std::string& id : *a.headers) {
             table += ' ';
             write_literal_string(table, id);
         }

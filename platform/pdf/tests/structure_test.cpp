@@ -103,8 +103,9 @@ Tagged tagged_document(Version version, std::optional<Standard> standard = std::
     const std::uint32_t fig = add_element(tree, std::move(figure));
     StructElement th{.type = StructType::TH, .id = "1x0y0", .children = {head_cell}};
     th.attributes.scope = TableScope::Column;
+    th.attributes.headers = std::vector<std::string>{};  // a header cell under no other
     StructElement td{.type = StructType::TD, .children = {data_cell}};
-    td.attributes.headers = {"1x0y0"};
+    td.attributes.headers = std::vector<std::string>{"1x0y0"};
     td.attributes.border_style = {BorderStyle::Solid, BorderStyle::None, BorderStyle::None, BorderStyle::Dashed};
     td.attributes.border_thickness = {1, 0, 0, 0.5F};
     td.attributes.border_color = {RgbColor{255, 0, 0}, RgbColor{255, 0, 0}, RgbColor{255, 0, 0}, RgbColor{0, 0, 255}};
@@ -167,8 +168,17 @@ TEST(PdfStructure, CatalogPagesAndAnnotationsPointIntoTheTree)
     ASSERT_EQ(annotations[0].size(), 1U);
     EXPECT_EQ(annotations[0][0].value("/StructParent", -1), 2);
 
-    // Every element: the figure's alternative text and box, the header cell's scope.
+    // Every element: the figure's alternative text and box, the header cell's scope and
+    // the cells' header references, an empty list written as one.
     bool figure = false, scope = false, lang = false;
+    nlohmann::json th_headers, td_headers;
+    auto owned = [&pdf](const nlohmann::json& value, std::string_view owner) {
+        const auto attrs = pdf.resolve(value["/A"]);
+        for (const auto& dict : attrs.is_array() ? attrs : nlohmann::json::array({attrs}))
+            if (pdf.resolve(dict).value("/O", std::string()) == owner)
+                return pdf.resolve(dict);
+        return nlohmann::json();
+    };
     for (const auto& [key, entry] : pdf.objects.items()) {
         const auto value = entry.value("value", nlohmann::json());
         if (!value.is_object() || value.value("/Type", std::string()) != "/StructElem")
@@ -181,15 +191,14 @@ TEST(PdfStructure, CatalogPagesAndAnnotationsPointIntoTheTree)
             // y-up: 300 - 70 and 300 - 40.
             EXPECT_EQ(attrs["/BBox"], nlohmann::json::parse("[20, 230, 120, 260]"));
         }
-        if (type == "/TH")
-            scope = pdf.resolve(value["/A"]).value("/Scope", std::string()) == "/Column";
+        if (type == "/TH") {
+            scope = owned(value, "/Table").value("/Scope", std::string()) == "/Column";
+            th_headers = owned(value, "/Table")["/Headers"];
+        }
         if (type == "/TD") {
+            td_headers = owned(value, "/Table")["/Headers"];
             // Borders top, bottom, left, right, in the cell's layout attributes.
-            const auto attrs = pdf.resolve(value["/A"]);
-            nlohmann::json layout;
-            for (const auto& dict : attrs.is_array() ? attrs : nlohmann::json::array({attrs}))
-                if (pdf.resolve(dict).value("/O", std::string()) == "/Layout")
-                    layout = pdf.resolve(dict);
+            const nlohmann::json layout = owned(value, "/Layout");
             EXPECT_EQ(layout["/BorderStyle"], nlohmann::json::parse(R"(["/Solid", "/None", "/None", "/Dashed"])"));
             EXPECT_EQ(layout["/BorderThickness"], nlohmann::json::parse("[1, 0, 0, 0.5]"));
             EXPECT_EQ(layout["/BorderColor"], nlohmann::json::parse("[[1, 0, 0], [1, 0, 0], [1, 0, 0], [0, 0, 1]]"));
@@ -200,6 +209,8 @@ TEST(PdfStructure, CatalogPagesAndAnnotationsPointIntoTheTree)
     EXPECT_TRUE(figure);
     EXPECT_TRUE(scope);
     EXPECT_TRUE(lang);
+    EXPECT_EQ(th_headers, nlohmann::json::array());
+    EXPECT_EQ(td_headers, nlohmann::json::parse(R"(["u:1x0y0"])"));
 }
 
 TEST(PdfStructure, StandardTypesFollowTheVersion)

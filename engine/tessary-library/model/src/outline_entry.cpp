@@ -20,6 +20,10 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/reference_target.hpp"
 #include "tessary/math/equation_elem.hpp"
+#include "tessary/model/link_rules.hpp"
+#include "tessary/model_core/content_walk.hpp"
+#include "tessary/text/translations.hpp"
+#include "tessary/text_elements/smart_quotes_lang.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
@@ -246,22 +250,52 @@ diag::SourceResult<fnd::Content> outline_entry_indented(const fnd::Content& entr
     return block;
 }
 
+namespace {
+
+// What a reader of a tagged file hears of an entry: its number, its title in double
+// quotes and the page, as in `1.2 “Methods” page 4`.
+diag::SourceResult<std::string> outline_entry_alt(const fnd::Content& entry, fnd::EngineContext& engine,
+                                                  const fnd::StyleChain& styles,
+                                                  const std::optional<fnd::Content>& prefix, syntax::Span span)
+{
+    const fnd::Content body = TESSARY_TRY(outline_entry_body(entry, span));
+    const fnd::Content page = TESSARY_TRY(outline_entry_page(entry, engine, styles, span));
+    const text::LanguageQuotes quotes = text::smart_quotes_from_styles(styles);
+    std::string alt = prefix ? content_plain_text(*prefix) : std::string();
+    alt += ' ';
+    alt += quotes.double_open.view();
+    alt += content_plain_text(body);
+    alt += quotes.double_close.view();
+    alt += ' ';
+    alt += text::local_name_lookup("page", text::get_text_lang(styles), text::get_text_region(styles));
+    alt += ' ';
+    alt += content_plain_text(page);
+    return alt;
+}
+
+} // namespace
+
 diag::SourceResult<fnd::Content> show_outline_entry(const fnd::Content& entry, fnd::EngineContext& engine,
                                                     const fnd::StyleChain& styles)
 {
     const syntax::Span span = entry.span();
     std::optional<fnd::Content> prefix = TESSARY_TRY(outline_entry_prefix(entry, engine, styles, span));
+    const std::string alt = TESSARY_TRY(outline_entry_alt(entry, engine, styles, prefix, span));
     fnd::Content inner = TESSARY_TRY(outline_entry_inner(entry, engine, styles, span));
+    fnd::Content shown = fnd::content_empty();
     // An equation's entry is not indented by level: a plain block of its number and text.
     if (outline_entry_own(entry).element.is(math::EquationElem::table)) {
         fnd::Content body = fnd::content_add(prefix ? std::move(*prefix) : fnd::content_empty(), std::move(inner));
-        fnd::Content block = layout::content_block(layout::BlockBody{std::move(body)});
-        if (block.span().is_detached())
-            block.set_span(span);
-        return block;
+        shown = layout::content_block(layout::BlockBody{std::move(body)});
+        if (shown.span().is_detached())
+            shown.set_span(span);
+    } else {
+        shown = TESSARY_TRY(outline_entry_indented(entry, engine, styles, prefix, std::move(inner),
+                                                   layout::Length{AbsLength(), layout::Em(0.5)}, span));
     }
-    return outline_entry_indented(entry, engine, styles, prefix, std::move(inner),
-                                  layout::Length{AbsLength(), layout::Em(0.5)}, span);
+    // The whole entry leads to its element, and says so to readers of tagged files.
+    const fnd::Location location = TESSARY_TRY(element_location(outline_entry_own(entry).element, span));
+    return link_marker_with_alt(std::move(shown), LinkDestination{location}, fnd::Str(alt));
 }
 
 namespace {

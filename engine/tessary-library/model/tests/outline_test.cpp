@@ -271,8 +271,17 @@ TEST(OutlineEntries, ThreeLevelsShowPrefixBodyFillAndPage)
         "height: None, baseline: None, fill: None, stroke: None, radius: None, inset: None, outset: None, clip: None, "
         "body: Some(Some(RepeatElem { body: Text(.), gap: Some(0.15em), justify: None })) }, Space, "
         "Text(\xE2\x81\xA0), Text(1)]))) }"};
+    // Each entry links to its heading and tells a reader its number, title and page; an
+    // entry without a number starts with the space that would follow it.
+    const std::pair<int, const char*> links[] = {{1, "1 \u201cIntro\u201d page 1"},
+                                                 {2, "1.a \u201cScope\u201d page 1"},
+                                                 {3, "1.a.i \u201cTerms\u201d page 1"},
+                                                 {4, " \u201cAside\u201d page 1"}};
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(entries[i], expected[i]) << i;
+        EXPECT_EQ(entries[i], "#Set(link.internal: Some(Location(Location(" + std::to_string(links[i].first) +
+                                  "))))\nLinkMarker { body: " + expected[i] + ", alt: Some(\"" + links[i].second +
+                                  "\") }")
+            << i;
 }
 
 // Ten points per level, from a function of the level above the first.
@@ -356,6 +365,11 @@ TEST(OutlineEntries, Indentation)
     }
     // Right to left, the body sits between the embedding marks.
     EXPECT_NE(shown_entries(Document(), rtl)[0].find("Text(\u202b), Text(Intro), Text(\u202c)"), std::string::npos);
+    // The link's text takes the quotes and the word for page of the text's language.
+    fnd::Styles german;
+    fnd::set_field<fnd::TextElem, "lang", text::Lang>(german, *text::Lang::from_code("de"));
+    EXPECT_NE(shown_entries(Document(), german)[0].find("alt: Some(\"1 \u201eIntro\u201c Seite 1\")"), std::string::npos)
+        << shown_entries(Document(), german)[0];
 }
 
 TEST(OutlineEntries, FillAndFailures)

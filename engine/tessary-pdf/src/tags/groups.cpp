@@ -180,10 +180,7 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
     } else if (element.is(math::EquationElem::table)) {
         out = groups_kind(GroupKind::Equation);
         const auto& f = fnd::content_fields<math::EquationElem>(element);
-        // The equation's own text stands for it until equations carry an alternative text.
-        std::string text = model::content_plain_text(f.body);
-        if (!text.empty())
-            out->tag.alt = std::move(text);
+        out->tag.alt = groups_alt<math::EquationElem>(element);
         out->tag.attributes.placement =
             f.block.value_or(false) ? std::optional(pdf::Placement::Block) : std::nullopt;
         out->bbox = BBoxSlot{};

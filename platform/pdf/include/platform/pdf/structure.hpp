@@ -84,7 +84,8 @@ struct StructAttributes {
     // Table
     std::optional<TableScope> scope;
     std::uint32_t row_span = 1, col_span = 1;
-    std::vector<std::string> headers;  // identifiers of header cells
+    // Identifiers of header cells; a table cell names its headers even when it has none.
+    std::optional<std::vector<std::string>> headers;
     std::optional<std::string> summary;
     // List
     std::optional<ListNumbering> list_numbering;
