@@ -32,8 +32,9 @@ test('the footer tracks goals, backups and a pomodoro', () =>
 		assert.equal(await daily.locator('.streak').count(), 0);
 
 		await typeAndSave(page, 'one two three four five six seven eight nine ten eleven twelve');
+		// Each bar follows its own count of the save: both are waited for.
 		await page.locator('.progress-footer [data-bar="book"] .numbers', { hasText: '12 / 1,000' }).waitFor();
-		assert.equal(await daily.locator('.numbers').textContent(), '12 / 10');
+		await daily.locator('.numbers', { hasText: '12 / 10' }).waitFor();
 		assert.match(await daily.locator('.bar-fill').getAttribute('class'), /goal-met/);
 		assert.equal(await daily.locator('.streak').textContent(), '★ 1');
 		// The footer counts the open section; the book's goal is the bar's.

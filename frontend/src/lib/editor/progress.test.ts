@@ -39,4 +39,19 @@ describe('refreshing the figures', () => {
 		await expect(refreshProgress('b1', 9000, 500)).rejects.toThrow('database not initialized');
 		vi.useRealTimers();
 	});
+
+	it('keeps the day’s figures of the last refresh when an earlier one answers after it', async () => {
+		const shell = installFakeShell();
+		const answers: Array<(words: number) => void> = [];
+		shell.on('get_today_words', () => new Promise<number>((resolve) => answers.push(resolve)));
+		shell.on('get_streak', 1);
+		const first = refreshProgress('b1', 10, 10);
+		const second = refreshProgress('b1', 12, 10);
+		await vi.waitFor(() => expect(answers).toHaveLength(2));
+		answers[1](12);
+		await second;
+		answers[0](10);
+		await first;
+		expect([get(bookTotalWords), get(todayWords)]).toEqual([12, 12]);
+	});
 });

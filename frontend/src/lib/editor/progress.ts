@@ -6,15 +6,21 @@ import { todayUtc } from '$lib/ids';
 import { goalPercent } from '$lib/library/library_rules';
 import { bookTotalWords, streakDays, todayWords } from './editor_stores';
 
+// The refresh started last: the answers of one it overtook are stale.
+let latestRefresh = 0;
+
 /**
  * Refreshes the three figures: the total at once, today's words and the streak once
- * both answers are in. Today is the UTC date, as saves count it. A failure of either
- * request reaches the caller; the book id does not enter the requests.
+ * both answers are in, unless a later refresh has started meanwhile (saves follow each
+ * other faster than the answers come). Today is the UTC date, as saves count it. A
+ * failure of either request reaches the caller; the book id does not enter the requests.
  */
 export async function refreshProgress(_bookId: string, totalWords: number, dailyGoal: number): Promise<void> {
+	const refresh = ++latestRefresh;
 	bookTotalWords.set(totalWords);
 	const today = todayUtc();
 	const [words, streak] = await Promise.all([call('get_today_words', { today }), call('get_streak', { today, dailyGoal })]);
+	if (refresh !== latestRefresh) return;
 	todayWords.set(words);
 	streakDays.set(streak);
 }
