@@ -10,6 +10,10 @@ export default defineConfig({
 	},
 	test: {
 		include: ['src/**/*.test.ts'],
-		environment: 'jsdom'
+		// A test file that needs a page says so (`@vitest-environment jsdom` on its first
+		// line): making a page costs each file more than its tests take.
+		environment: 'node',
+		// Worker threads start faster than processes; every file still gets fresh modules.
+		pool: 'threads'
 	}
 });

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { activeNodeId, editorHtmlContent, nodes, sectionLoading } from '$lib/stores/books';
 import type { ExportPreset } from '$lib/commands';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { outlineNode as node } from '$lib/testing/outline_nodes';
 import { computePageState, paginate, previewGeometry, previewScale, trimNameKey, wordsPerPage } from './page_estimate';

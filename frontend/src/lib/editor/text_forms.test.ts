@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { cssQuoted, countWords, fontSizePoints, lineHeightMultiplier, linkAddress, plainTextToHtml } from './text_forms';
 import { coverImageType, editorImageType } from './media_types';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { HELP_DOCUMENTS, helpDocument, inlineHtml, modifierName, parseHelp, renderHelp, sectionId } from './help_document';
 

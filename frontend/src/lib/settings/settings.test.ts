@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { appLockStatus } from '$lib/stores/locks';

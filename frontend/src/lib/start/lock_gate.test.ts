@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setBridge } from '$lib/shell/bridge';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
