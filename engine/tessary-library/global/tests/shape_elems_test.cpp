@@ -122,6 +122,9 @@ TEST(ShapeElements, RejectWrongArguments)
         {"circle(radius: 1pt, width: 2pt)", "1:30: unexpected argument: width\n"},
         {"square(size: 1pt, height: 2pt)", "1:28: unexpected argument: height\n"},
         {"ellipse(radius: 1pt)", "1:18: unexpected argument: radius\n"},
+        // The size is read first, the other fields before the leftovers are reported.
+        {"circle(radius: \"x\", width: 1pt)", "1:25: expected length or auto, found string\n"},
+        {"square(size: 1pt, fill: 1, width: 2pt)", "1:34: expected color, gradient, tiling, or none, found integer\n"},
         {"rect(width: 1fr)", "1:22: expected relative length or auto, found fraction\n"},
         {"rect(radius: (middle: 1pt))", "1:23: unexpected key \"middle\"\n"},
         {"line(start: (1pt, 2pt, 3pt))",

@@ -3,7 +3,7 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/set_entry.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/sink.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/text_elements/text_styles.hpp"
@@ -34,62 +34,34 @@ void check_fonts(fnd::EngineContext& engine, const FontIndex& book, const FontLi
     }
 }
 
-// Appends the named argument `Name`, cast to the field's type T, when it is given.
-template <typename T, fnd::FieldName Name>
-diag::SourceResult<void> take(fnd::Arguments& args, fnd::Styles& styles)
+} // namespace
+
+diag::SourceResult<std::optional<TextSize>> read_text_size(fnd::Arguments& args)
 {
-    fnd::field_entries::check_field_type<TextElem, T, Name>();
-    return fnd::set_named_field<TextElem, T, Name>(args, styles);
+    return args.named_or_find<TextSize>("size");
 }
 
-} // namespace
+diag::SourceResult<std::optional<visualize::Paint>> read_text_fill(fnd::Arguments& args)
+{
+    auto fill = TESSARY_TRY(args.named_or_find<fnd::Spanned<visualize::Paint>>("fill"));
+    if (!fill)
+        return std::optional<visualize::Paint>();
+    TESSARY_TRY(diag::result_at(check_text_fill(fill->value), fill->span));
+    return std::optional<visualize::Paint>(std::move(fill->value));
+}
 
 diag::SourceResult<fnd::Styles> text_set_rule_with_book(fnd::EngineContext& engine, fnd::Arguments& args,
                                                         const FontIndex* book)
 {
     fnd::Styles styles;
+    // The font is read ahead of the other fields, in its place as the first one, since
+    // its families are checked against the book with the argument's span.
     if (auto font = TESSARY_TRY(args.named<fnd::Spanned<FontList>>("font"))) {
         if (book != nullptr)
             check_fonts(engine, *book, font->value, font->span);
         fnd::set_field<TextElem, "font", FontList>(styles, std::move(font->value));
     }
-    TESSARY_TRY((take<bool, "fallback">(args, styles)));
-    TESSARY_TRY((take<FontStyle, "style">(args, styles)));
-    TESSARY_TRY((take<TextWeight, "weight">(args, styles)));
-    TESSARY_TRY((take<FontStretch, "stretch">(args, styles)));
-    // A length given positionally is the size, whether before or after the body.
-    if (auto size = TESSARY_TRY(args.named_or_find<TextSize>("size")))
-        fnd::set_field<TextElem, "size", TextSize>(styles, *size);
-    // A paint given positionally is the fill, whether before or after the body.
-    if (auto fill = TESSARY_TRY(args.named_or_find<fnd::Spanned<visualize::Paint>>("fill"))) {
-        TESSARY_TRY(diag::result_at(check_text_fill(fill->value), fill->span));
-        fnd::set_field<TextElem, "fill", visualize::Paint>(styles, std::move(fill->value));
-    }
-    TESSARY_TRY((take<TextStroke, "stroke">(args, styles)));
-    TESSARY_TRY((take<layout::Length, "tracking">(args, styles)));
-    TESSARY_TRY((take<layout::Rel, "spacing">(args, styles)));
-    TESSARY_TRY((take<CjkLatinSpacing, "cjk-latin-spacing">(args, styles)));
-    TESSARY_TRY((take<layout::Length, "baseline">(args, styles)));
-    TESSARY_TRY((take<bool, "overhang">(args, styles)));
-    TESSARY_TRY((take<TopEdgeSetting, "top-edge">(args, styles)));
-    TESSARY_TRY((take<BottomEdgeSetting, "bottom-edge">(args, styles)));
-    TESSARY_TRY((take<Lang, "lang">(args, styles)));
-    TESSARY_TRY((take<std::optional<Region>, "region">(args, styles)));
-    TESSARY_TRY((take<TextScript, "script">(args, styles)));
-    TESSARY_TRY((take<TextDir, "dir">(args, styles)));
-    TESSARY_TRY((take<fnd::Smart<bool>, "hyphenate">(args, styles)));
-    TESSARY_TRY((take<Costs, "costs">(args, styles)));
-    TESSARY_TRY((take<bool, "kerning">(args, styles)));
-    TESSARY_TRY((take<bool, "alternates">(args, styles)));
-    TESSARY_TRY((take<StylisticSets, "stylistic-set">(args, styles)));
-    TESSARY_TRY((take<bool, "ligatures">(args, styles)));
-    TESSARY_TRY((take<bool, "discretionary-ligatures">(args, styles)));
-    TESSARY_TRY((take<bool, "historical-ligatures">(args, styles)));
-    TESSARY_TRY((take<NumberType, "number-type">(args, styles)));
-    TESSARY_TRY((take<NumberWidth, "number-width">(args, styles)));
-    TESSARY_TRY((take<bool, "slashed-zero">(args, styles)));
-    TESSARY_TRY((take<bool, "fractions">(args, styles)));
-    TESSARY_TRY((take<FontFeatures, "features">(args, styles)));
+    TESSARY_TRY(fnd::read_field_styles<TextElem>(engine, args, styles));
     return styles;
 }
 

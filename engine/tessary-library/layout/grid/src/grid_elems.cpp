@@ -1,20 +1,17 @@
-// grid_elems.cpp - the tables, constructors and set entries of grid and its members, and
+// grid_elems.cpp - the tables of grid and its members, the reading of their gutters, and
 // the sorting of children into headers, footers, lines and cells.
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/grid_member_ops.hpp"
 
 #include "tessary/foundations/args_access.hpp"
+#include "tessary/foundations/element_fields.hpp"
 #include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/set_entry.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/layout/grid_resolve_impl.hpp"
-
-#include "tessary/foundations/element_helpers.hpp"
 
 namespace tessary::layout {
 
 namespace fnd = tessary::foundations;
-using namespace grid_ops;
 
 namespace {
 
@@ -92,127 +89,40 @@ diag::HintedResult<GridChildKind> sort_grid_child(const GridFamily& own, fnd::Co
     return GridChildKind::Cell;
 }
 
-// --- grid.cell ---
+// --- the members ---
 
-constexpr fnd::FieldTableEntry GridCell::fields[] = {
-    fnd::stored_field<GridCell, &Fields::body>("body", "The cell's body.",
-                                                fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<GridCell, &Fields::x, "x", &automatic_index>("The cell's column, from zero."),
-    fnd::settable_field<GridCell, &Fields::y, "y", &automatic_index>("The cell's row, from zero."),
-    fnd::settable_field<GridCell, &Fields::colspan, "colspan", &count_one>("The columns the cell spans."),
-    fnd::settable_field<GridCell, &Fields::rowspan, "rowspan", &count_one>("The rows the cell spans."),
-    fnd::settable_field<GridCell, &Fields::inset, "inset", &unset<fnd::Smart<RelSides>>>("The cell's inset."),
-    fnd::settable_field<GridCell, &Fields::align, "align", &unset<fnd::Smart<Alignment>>>("The cell's alignment."),
-    fnd::settable_field<GridCell, &Fields::fill, "fill", &unset<fnd::Smart<std::optional<visualize::Paint>>>>(
-        "The cell's fill."),
-    fnd::settable_field<GridCell, &Fields::stroke, "stroke", &unset<StrokeSides>>("The cell's stroke."),
-    fnd::settable_field<GridCell, &Fields::breakable, "breakable", &unset<fnd::Smart<bool>>>(
-        "Whether the cell's rows may break across pages."),
-};
-
-static_assert(std::size(GridCell::fields) == GridCell::is_repeated_field,
-              "the internal field comes right after the field table");
-
-namespace {
-
-constexpr fnd::ElementTable make_cell_table()
+diag::SourceResult<std::optional<TrackSizings>> read_column_gutter(fnd::Arguments& args)
 {
-    fnd::ElementTable t = fnd::element_table<GridCell>("cell", "Grid Cell", "A cell of a grid.", GridCell::fields);
-    t.element_construct = &grid_ops::construct_cell<GridCell>;
-    t.element_set = &grid_ops::set_cell<GridCell>;
-    return t;
+    // The gutter stays for the row gutter, which takes it.
+    fnd::Arguments probe = args;
+    auto gutter = TESSARY_TRY(probe.named<TrackSizings>("gutter"));
+    auto own = TESSARY_TRY(args.named<TrackSizings>("column-gutter"));
+    return own ? own : gutter;
 }
 
-} // namespace
-
-constinit const fnd::ElementTable GridCell::table = make_cell_table();
-
-// --- grid.header, grid.footer ---
-
-constexpr fnd::FieldTableEntry GridHeader::fields[] = {
-    fnd::settable_field<GridHeader, &Fields::repeat, "repeat", &yes>("Whether the header repeats on later pages."),
-    fnd::settable_field<GridHeader, &Fields::level, "level", &level_one>("The header's level."),
-    fnd::stored_field<GridHeader, &Fields::children>(
-        "children", "The header's cells and lines.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
-};
-
-constexpr fnd::FieldTableEntry GridFooter::fields[] = {
-    fnd::settable_field<GridFooter, &Fields::repeat, "repeat", &yes>("Whether the footer repeats on every page."),
-    fnd::stored_field<GridFooter, &Fields::children>(
-        "children", "The footer's cells and lines.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
-};
-
-namespace {
-
-constexpr fnd::ElementTable make_header_table()
+diag::SourceResult<std::optional<TrackSizings>> read_row_gutter(fnd::Arguments& args)
 {
-    fnd::ElementTable t = fnd::element_table<GridHeader>("header", "Grid Header", "A repeatable grid header.",
-                                                         GridHeader::fields);
-    t.element_construct = &grid_ops::construct_header<GridHeader, GridItem, ChildFailures::First>;
-    t.element_set = &grid_ops::set_header<GridHeader>;
-    return t;
+    auto gutter = TESSARY_TRY(args.named<TrackSizings>("gutter"));
+    auto own = TESSARY_TRY(args.named<TrackSizings>("row-gutter"));
+    return own ? own : gutter;
 }
 
-constexpr fnd::ElementTable make_footer_table()
-{
-    fnd::ElementTable t = fnd::element_table<GridFooter>("footer", "Grid Footer", "A repeatable grid footer.",
-                                                         GridFooter::fields);
-    t.element_construct = &grid_ops::construct_footer<GridFooter, GridItem, ChildFailures::First>;
-    t.element_set = &grid_ops::set_footer<GridFooter>;
-    return t;
-}
+constexpr fnd::FieldTableOf<GridCell::Fields> GridCell::fields = fnd::field_table<GridCell>();
+constexpr fnd::FieldTableOf<GridHeader::Fields> GridHeader::fields = fnd::field_table<GridHeader>();
+constexpr fnd::FieldTableOf<GridFooter::Fields> GridFooter::fields = fnd::field_table<GridFooter>();
+constexpr fnd::FieldTableOf<GridHLine::Fields> GridHLine::fields = fnd::field_table<GridHLine>();
+constexpr fnd::FieldTableOf<GridVLine::Fields> GridVLine::fields = fnd::field_table<GridVLine>();
+constexpr fnd::FieldTableOf<GridElem::Fields> GridElem::fields = fnd::field_table<GridElem>();
 
-} // namespace
-
-constinit const fnd::ElementTable GridHeader::table = make_header_table();
-constinit const fnd::ElementTable GridFooter::table = make_footer_table();
-
-// --- grid.hline, grid.vline ---
-
-constexpr fnd::FieldTableEntry GridHLine::fields[] = {
-    fnd::settable_field<GridHLine, &Fields::y, "y", &automatic_index>("The row above which the line lies."),
-    fnd::settable_field<GridHLine, &Fields::start, "start", &index_zero>("The first column the line covers."),
-    fnd::settable_field<GridHLine, &Fields::end, "end", &no_end>("The column before which the line stops."),
-    fnd::settable_field<GridHLine, &Fields::stroke, "stroke", &automatic_stroke>("The line's stroke."),
-    fnd::settable_field<GridHLine, &Fields::position, "position", &top_position>(
-        "Whether the line lies above or below its row."),
-};
-
-constexpr fnd::FieldTableEntry GridVLine::fields[] = {
-    fnd::settable_field<GridVLine, &Fields::x, "x", &automatic_index>("The column before which the line lies."),
-    fnd::settable_field<GridVLine, &Fields::start, "start", &index_zero>("The first row the line covers."),
-    fnd::settable_field<GridVLine, &Fields::end, "end", &no_end>("The row before which the line stops."),
-    fnd::settable_field<GridVLine, &Fields::stroke, "stroke", &automatic_stroke>("The line's stroke."),
-    fnd::settable_field<GridVLine, &Fields::position, "position", &start_position>(
-        "Whether the line lies before or after its column."),
-};
-
-namespace {
-
-constexpr fnd::ElementTable make_hline_table()
-{
-    fnd::ElementTable t = fnd::element_table<GridHLine>("hline", "Grid Horizontal Line",
-                                                        "A horizontal line in a grid.", GridHLine::fields);
-    t.element_construct = &grid_ops::construct_line<GridHLine, "y", HLinePosition>;
-    t.element_set = &grid_ops::set_line<GridHLine, "y", HLinePosition>;
-    return t;
-}
-
-constexpr fnd::ElementTable make_vline_table()
-{
-    fnd::ElementTable t = fnd::element_table<GridVLine>("vline", "Grid Vertical Line",
-                                                        "A vertical line in a grid.", GridVLine::fields);
-    t.element_construct = &grid_ops::construct_line<GridVLine, "x", VLinePosition>;
-    t.element_set = &grid_ops::set_line<GridVLine, "x", VLinePosition>;
-    return t;
-}
-
-} // namespace
-
-constinit const fnd::ElementTable GridHLine::table = make_hline_table();
-constinit const fnd::ElementTable GridVLine::table = make_vline_table();
+constinit const fnd::ElementTable GridCell::table = grid_ops::cell_table<GridCell>("Grid Cell", "A cell of a grid.");
+constinit const fnd::ElementTable GridHeader::table =
+    fnd::declared_element_table<GridHeader>("header", "Grid Header", "A repeatable grid header.");
+constinit const fnd::ElementTable GridFooter::table =
+    fnd::declared_element_table<GridFooter>("footer", "Grid Footer", "A repeatable grid footer.");
+constinit const fnd::ElementTable GridHLine::table =
+    fnd::declared_element_table<GridHLine>("hline", "Grid Horizontal Line", "A horizontal line in a grid.");
+constinit const fnd::ElementTable GridVLine::table =
+    fnd::declared_element_table<GridVLine>("vline", "Grid Vertical Line", "A vertical line in a grid.");
 
 // --- grid ---
 
@@ -262,25 +172,8 @@ struct GridKinds {
     static constexpr auto vline_position = by_value<GridVLine, "position">;
 };
 
-fnd::CastSpec tracks_info() { return fnd::FieldTraits<TrackSizings>::describe(); }
-std::optional<fnd::Value> empty_tracks() { return fnd::Value(fnd::Array()); }
-
 } // namespace
 
-constexpr fnd::FieldTableEntry GridElem::fields[] = {
-    fnd::settable_field<GridElem, &Fields::columns, "columns", &no_tracks>("The column sizes."),
-    fnd::settable_field<GridElem, &Fields::rows, "rows", &no_tracks>("The row sizes."),
-    parameter_only("gutter", "The gaps between rows and columns.", &tracks_info, &empty_tracks),
-    fnd::settable_field<GridElem, &Fields::column_gutter, "column-gutter", &no_tracks>("The gaps between columns."),
-    fnd::settable_field<GridElem, &Fields::row_gutter, "row-gutter", &no_tracks>("The gaps between rows."),
-    fnd::settable_field<GridElem, &Fields::inset, "inset", &no_inset>("How much to pad the cells' content."),
-    fnd::settable_field<GridElem, &Fields::align, "align", &auto_align>("How to align the cells' content."),
-    fnd::settable_field<GridElem, &Fields::fill, "fill", &no_fill>("How to fill the cells."),
-    fnd::settable_field<GridElem, &Fields::stroke, "stroke", &no_stroke>("How to stroke the cells."),
-    fnd::stored_field<GridElem, &Fields::children>(
-        "children", "The contents of the grid cells, plus any extra grid lines specified with hline and vline.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
-};
 
 namespace {
 
@@ -306,10 +199,7 @@ fnd::Scope grid_scope()
 
 constexpr fnd::ElementTable make_grid_table()
 {
-    fnd::ElementTable t =
-        fnd::element_table<GridElem>("grid", "Grid", "Arranges content in a grid.", GridElem::fields);
-    t.element_construct = &grid_ops::construct_grid<GridElem, GridChild, ChildFailures::First>;
-    t.element_set = &grid_ops::set_grid<GridElem>;
+    fnd::ElementTable t = fnd::declared_element_table<GridElem>("grid", "Grid", "Arranges content in a grid.");
     t.element_scope = &grid_scope;
     t.element_capability = &grid_capabilities;
     return t;

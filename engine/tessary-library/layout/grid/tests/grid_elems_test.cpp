@@ -32,6 +32,11 @@ TEST(GridElems, CastsAndReadsBackTheirFields)
         {"grid(gutter: 4pt, row-gutter: 1pt).fields()",
          "(\n  column-gutter: (0% + 4pt,),\n  row-gutter: (0% + 1pt,),\n  children: (),\n)"},
         {"grid(gutter: 4pt).has(\"gutter\")", "false"},
+        // The gutter is read after the rows and before either gutter of its own.
+        {"grid(columns: \"x\", gutter: \"y\")",
+         "1:24: expected auto, relative length, fraction, integer, or array, found string\n"},
+        {"grid(row-gutter: \"z\", gutter: \"y\")",
+         "1:40: expected auto, relative length, fraction, integer, or array, found string\n"},
         {"grid(inset: none)", "1:22: expected relative length, dictionary, array, or function, found none\n"},
         {"grid(inset: (left: 2pt)).inset", "(left: 0% + 2pt)"},
         {"grid(fill: (red, none)).fill", "(rgb(\"#ff4136\"), none)"},

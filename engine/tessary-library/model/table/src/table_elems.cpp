@@ -1,5 +1,5 @@
-// table_elems.cpp - the tables, constructors and set entries of table and its members,
-// and the table's instance of the cell grid resolution.
+// table_elems.cpp - the tables of table and its members, the defaults of its family, and
+// the table's instance of the cell grid resolution.
 #include "tessary/model/table_elems.hpp"
 
 #include "tessary/layout/grid_member_ops.hpp"
@@ -7,13 +7,12 @@
 #include "tessary/layout/grid_resolve_impl.hpp"
 #include "tessary/text/translations.hpp"
 
-#include "tessary/foundations/element_helpers.hpp"
+#include "tessary/foundations/element_fields.hpp"
 
 namespace tessary::model {
 
 namespace fnd = tessary::foundations;
 using namespace layout;
-using namespace layout::grid_ops;
 
 namespace {
 
@@ -39,128 +38,24 @@ namespace {
 
 } // namespace
 
-// --- table.cell ---
+// --- the members ---
 
-constexpr fnd::FieldTableEntry TableCell::fields[] = {
-    fnd::stored_field<TableCell, &Fields::body>("body", "The cell's body.",
-                                                fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
-    fnd::settable_field<TableCell, &Fields::x, "x", &automatic_index>("The cell's column, from zero."),
-    fnd::settable_field<TableCell, &Fields::y, "y", &automatic_index>("The cell's row, from zero."),
-    fnd::settable_field<TableCell, &Fields::colspan, "colspan", &count_one>("The columns the cell spans."),
-    fnd::settable_field<TableCell, &Fields::rowspan, "rowspan", &count_one>("The rows the cell spans."),
-    fnd::settable_field<TableCell, &Fields::inset, "inset", &unset<fnd::Smart<RelSides>>>("The cell's inset."),
-    fnd::settable_field<TableCell, &Fields::align, "align", &unset<fnd::Smart<Alignment>>>("The cell's alignment."),
-    fnd::settable_field<TableCell, &Fields::fill, "fill", &unset<fnd::Smart<std::optional<visualize::Paint>>>>(
-        "The cell's fill."),
-    fnd::settable_field<TableCell, &Fields::stroke, "stroke", &unset<StrokeSides>>("The cell's stroke."),
-    fnd::settable_field<TableCell, &Fields::breakable, "breakable", &unset<fnd::Smart<bool>>>(
-        "Whether the cell's rows may break across pages."),
-};
+constexpr fnd::FieldTableOf<TableCell::Fields> TableCell::fields = fnd::field_table<TableCell>();
+constexpr fnd::FieldTableOf<TableHeader::Fields> TableHeader::fields = fnd::field_table<TableHeader>();
+constexpr fnd::FieldTableOf<TableFooter::Fields> TableFooter::fields = fnd::field_table<TableFooter>();
+constexpr fnd::FieldTableOf<TableHLine::Fields> TableHLine::fields = fnd::field_table<TableHLine>();
+constexpr fnd::FieldTableOf<TableVLine::Fields> TableVLine::fields = fnd::field_table<TableVLine>();
+constexpr fnd::FieldTableOf<TableElem::Fields> TableElem::fields = fnd::field_table<TableElem>();
 
-static_assert(std::size(TableCell::fields) == TableCell::kind_field &&
-                  TableCell::is_repeated_field == TableCell::kind_field + 1,
-              "the internal fields come right after the field table");
-
-namespace {
-
-constexpr fnd::ElementTable make_cell_table()
-{
-    fnd::ElementTable t = fnd::element_table<TableCell>("cell", "Table Cell", "A cell of a table.", TableCell::fields);
-    t.element_construct = &grid_ops::construct_cell<TableCell>;
-    t.element_set = &grid_ops::set_cell<TableCell>;
-    return t;
-}
-
-} // namespace
-
-constinit const fnd::ElementTable TableCell::table = make_cell_table();
-
-// --- table.header, table.footer ---
-
-constexpr fnd::FieldTableEntry TableHeader::fields[] = {
-    fnd::settable_field<TableHeader, &Fields::repeat, "repeat", &yes>("Whether the header repeats on later pages."),
-    fnd::settable_field<TableHeader, &Fields::level, "level", &level_one>("The header's level."),
-    fnd::stored_field<TableHeader, &Fields::children>(
-        "children", "The header's cells and lines.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
-};
-
-constexpr fnd::FieldTableEntry TableFooter::fields[] = {
-    fnd::settable_field<TableFooter, &Fields::repeat, "repeat", &yes>("Whether the footer repeats on every page."),
-    fnd::stored_field<TableFooter, &Fields::children>(
-        "children", "The footer's cells and lines.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
-};
-
-namespace {
-
-constexpr fnd::ElementTable make_header_table()
-{
-    fnd::ElementTable t = fnd::element_table<TableHeader>("header", "Table Header", "A repeatable table header.",
-                                                         TableHeader::fields);
-    t.element_construct = &grid_ops::construct_header<TableHeader, TableItem, ChildFailures::Every>;
-    t.element_set = &grid_ops::set_header<TableHeader>;
-    return t;
-}
-
-constexpr fnd::ElementTable make_footer_table()
-{
-    fnd::ElementTable t = fnd::element_table<TableFooter>("footer", "Table Footer", "A repeatable table footer.",
-                                                         TableFooter::fields);
-    t.element_construct = &grid_ops::construct_footer<TableFooter, TableItem, ChildFailures::Every>;
-    t.element_set = &grid_ops::set_footer<TableFooter>;
-    return t;
-}
-
-} // namespace
-
-constinit const fnd::ElementTable TableHeader::table = make_header_table();
-constinit const fnd::ElementTable TableFooter::table = make_footer_table();
-
-// --- table.hline, table.vline ---
-
-constexpr fnd::FieldTableEntry TableHLine::fields[] = {
-    fnd::settable_field<TableHLine, &Fields::y, "y", &automatic_index>("The row above which the line lies."),
-    fnd::settable_field<TableHLine, &Fields::start, "start", &index_zero>("The first column the line covers."),
-    fnd::settable_field<TableHLine, &Fields::end, "end", &no_end>("The column before which the line stops."),
-    fnd::settable_field<TableHLine, &Fields::stroke, "stroke", &automatic_stroke>("The line's stroke."),
-    fnd::settable_field<TableHLine, &Fields::position, "position", &top_position>(
-        "Whether the line lies above or below its row."),
-};
-
-constexpr fnd::FieldTableEntry TableVLine::fields[] = {
-    fnd::settable_field<TableVLine, &Fields::x, "x", &automatic_index>("The column before which the line lies."),
-    fnd::settable_field<TableVLine, &Fields::start, "start", &index_zero>("The first row the line covers."),
-    fnd::settable_field<TableVLine, &Fields::end, "end", &no_end>("The row before which the line stops."),
-    fnd::settable_field<TableVLine, &Fields::stroke, "stroke", &automatic_stroke>("The line's stroke."),
-    fnd::settable_field<TableVLine, &Fields::position, "position", &start_position>(
-        "Whether the line lies before or after its column."),
-};
-
-namespace {
-
-constexpr fnd::ElementTable make_hline_table()
-{
-    fnd::ElementTable t = fnd::element_table<TableHLine>("hline", "Table Horizontal Line",
-                                                        "A horizontal line in a table.", TableHLine::fields);
-    t.element_construct = &grid_ops::construct_line<TableHLine, "y", HLinePosition>;
-    t.element_set = &grid_ops::set_line<TableHLine, "y", HLinePosition>;
-    return t;
-}
-
-constexpr fnd::ElementTable make_vline_table()
-{
-    fnd::ElementTable t = fnd::element_table<TableVLine>("vline", "Table Vertical Line",
-                                                        "A vertical line in a table.", TableVLine::fields);
-    t.element_construct = &grid_ops::construct_line<TableVLine, "x", VLinePosition>;
-    t.element_set = &grid_ops::set_line<TableVLine, "x", VLinePosition>;
-    return t;
-}
-
-} // namespace
-
-constinit const fnd::ElementTable TableHLine::table = make_hline_table();
-constinit const fnd::ElementTable TableVLine::table = make_vline_table();
+constinit const fnd::ElementTable TableCell::table = grid_ops::cell_table<TableCell>("Table Cell", "A cell of a table.");
+constinit const fnd::ElementTable TableHeader::table =
+    fnd::declared_element_table<TableHeader>("header", "Table Header", "A repeatable table header.");
+constinit const fnd::ElementTable TableFooter::table =
+    fnd::declared_element_table<TableFooter>("footer", "Table Footer", "A repeatable table footer.");
+constinit const fnd::ElementTable TableHLine::table =
+    fnd::declared_element_table<TableHLine>("hline", "Table Horizontal Line", "A horizontal line in a table.");
+constinit const fnd::ElementTable TableVLine::table =
+    fnd::declared_element_table<TableVLine>("vline", "Table Vertical Line", "A vertical line in a table.");
 
 // --- table ---
 
@@ -207,41 +102,19 @@ struct TableKinds {
     static constexpr auto vline_position = &get_table_vline_position;
 };
 
-fnd::CastSpec tracks_info() { return fnd::FieldTraits<TrackSizings>::describe(); }
+} // namespace
 
-// Unlike a grid's, a table's cells are padded and stroked unless told otherwise: 5pt on
-// every side, and on every side a stroke that sets none of its parts, so that the parts a
-// cell leaves open take the defaults of strokes.
-CellInset table_inset()
+CellInset TableFamilyTraits::inset()
 {
     const Rel five{Ratio{}, Length::from_pt(5)};
     return CellInset(RelSides{five, five, five, five});
 }
 
-CellStroke table_stroke()
+CellStroke TableFamilyTraits::stroke()
 {
     const SideStroke plain = visualize::StrokeValue{};
     return CellStroke(StrokeSides{plain, plain, plain, plain});
 }
-
-std::optional<fnd::Value> empty_tracks() { return fnd::Value(fnd::Array()); }
-
-} // namespace
-
-constexpr fnd::FieldTableEntry TableElem::fields[] = {
-    fnd::settable_field<TableElem, &Fields::columns, "columns", &no_tracks>("The column sizes."),
-    fnd::settable_field<TableElem, &Fields::rows, "rows", &no_tracks>("The row sizes."),
-    parameter_only("gutter", "The gaps between rows and columns.", &tracks_info, &empty_tracks),
-    fnd::settable_field<TableElem, &Fields::column_gutter, "column-gutter", &no_tracks>("The gaps between columns."),
-    fnd::settable_field<TableElem, &Fields::row_gutter, "row-gutter", &no_tracks>("The gaps between rows."),
-    fnd::settable_field<TableElem, &Fields::inset, "inset", &table_inset>("How much to pad the cells' content."),
-    fnd::settable_field<TableElem, &Fields::align, "align", &auto_align>("How to align the cells' content."),
-    fnd::settable_field<TableElem, &Fields::fill, "fill", &no_fill>("How to fill the cells."),
-    fnd::settable_field<TableElem, &Fields::stroke, "stroke", &table_stroke>("How to stroke the cells."),
-    fnd::stored_field<TableElem, &Fields::children>(
-        "children", "The contents of the table cells, plus any extra table lines specified with hline and vline.",
-        fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required),
-};
 
 namespace {
 
@@ -274,10 +147,7 @@ fnd::Scope table_scope()
 
 constexpr fnd::ElementTable make_table_table()
 {
-    fnd::ElementTable t =
-        fnd::element_table<TableElem>("table", "Table", "A table of items.", TableElem::fields);
-    t.element_construct = &grid_ops::construct_grid<TableElem, TableChild, ChildFailures::Every>;
-    t.element_set = &grid_ops::set_grid<TableElem>;
+    fnd::ElementTable t = fnd::declared_element_table<TableElem>("table", "Table", "A table of items.");
     t.element_local_name = &table_local_name;
     t.element_scope = &table_scope;
     t.element_capability = &table_capabilities;

@@ -29,6 +29,7 @@
 
 #include "tessary/foundations/args_access.hpp"
 #include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/element_field_table.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/fallback_field.hpp"
 #include "tessary/foundations/set_entry.hpp"
@@ -60,87 +61,13 @@ struct VectorValue<std::vector<T>> {
     using Type = T;
 };
 
-// A declaration whose table entry is of a kind of its own carries, in place of a default,
-// a maker of that entry (see fallback_field.hpp).
-template <typename T>
-concept FieldEntryMaker = requires { typename T::MakesFieldEntry; };
-
-template <typename T>
-[[nodiscard]] CastSpec cast_describe()
-{
-    return Cast<T>::describe();
-}
-
-// A parameter's default: none, a value as scripts see it, or one of the parameter's type.
-template <typename T, auto Default>
-[[nodiscard]] std::optional<Value> parameter_default()
-{
-    if constexpr (std::is_null_pointer_v<decltype(Default)>)
-        return std::nullopt;
-    else if constexpr (std::is_same_v<decltype(Default()), Value> ||
-                       std::is_same_v<decltype(Default()), std::optional<Value>>)
-        return Default();
-    else
-        return FieldTraits<T>::to_value(Default());
-}
-
-// A documented parameter that is no field (see parameter() in element_record.hpp).
-template <typename D>
-[[nodiscard]] constexpr FieldTableEntry parameter_entry(const D& d)
-{
-    FieldTableEntry f;
-    f.name = D::field_name.view();
-    f.docs = d.docs;
-    f.flags = d.flags;
-    f.field_type_info = &cast_describe<typename D::value_type>;
-    f.field_default = &parameter_default<typename D::value_type, D::default_value>;
-    f.field_is_set = &never_set;
-    f.field_get = &not_stored;
-    f.field_get_or_style = &not_stored_styled;
-    f.field_style_value = &no_style_value;
-    f.field_store_resolved = &nothing_to_store;
-    f.field_equal = &always_equal;
-    return f;
-}
-
-template <typename E, typename D>
-[[nodiscard]] constexpr FieldTableEntry declared_entry(const D& d)
-{
-    using Default = std::remove_cvref_t<decltype(D::default_value)>;
-    if constexpr (D::role == FieldRole::Parameter) {
-        return parameter_entry(d);
-    } else if constexpr (D::role == FieldRole::Hidden) {
-        // In the table for the style properties only: the record's value is never shown.
-        FieldTableEntry f = settable_field<E, D::member_ptr, D::field_name, D::default_value>({}, 0);
-        f.field_is_set = &never_set;
-        f.field_get = &not_stored;
-        return f;
-    } else if constexpr (FieldEntryMaker<Default>)
-        return Default::template entry<E, D::member_ptr, D::field_name>(d.docs, d.flags);
-    else if constexpr (D::role == FieldRole::Stored)
-        return stored_field<E, D::member_ptr>(D::field_name.view(), d.docs, d.flags);
-    else if constexpr (D::role == FieldRole::Settable)
-        return settable_field<E, D::member_ptr, D::field_name, D::default_value>(d.docs, d.flags);
-    else if constexpr (D::role == FieldRole::StyleOnly)
-        return style_only_field<E, typename D::value_type, D::field_name, D::default_value>(d.docs, d.flags);
-    else {
-        static_assert(D::role == FieldRole::StyleHidden);
-        // No argument reaches a hidden style field: it is no settable one.
-        FieldTableEntry f = style_only_field<E, typename D::value_type, D::field_name, D::default_value>(d.docs);
-        f.flags = 0;
-        return f;
-    }
-}
-
-template <typename E>
-using MembersOf = std::remove_cvref_t<decltype(FieldsOf<E>::members)>;
 template <typename E, std::size_t J>
 using DeclOf = std::tuple_element_t<J, MembersOf<E>>;
 
 template <typename E, std::size_t J>
 [[nodiscard]] constexpr bool decl_has(FieldFlag flag) noexcept
 {
-    return (std::get<J>(FieldsOf<E>::members).flags & static_cast<std::uint64_t>(flag)) != 0;
+    return (std::get<J>(element_members<E>).flags & static_cast<std::uint64_t>(flag)) != 0;
 }
 
 // A hook reads from the arguments alone, or also through the engine (a file it loads).
@@ -172,7 +99,7 @@ inline constexpr bool needs_engine = [] {
             else
                 return false;
         }(d));
-    }, FieldsOf<E>::members);
+    }, element_members<E>);
 }();
 
 // A held field's argument, by its flags or its hook.
@@ -249,6 +176,19 @@ inline constexpr auto stored_places = [] {
     return out;
 }();
 
+// How many stored declarations the record's initialisation names: all but a trailing run
+// of internal ones, which keep their members' own initialisers. So a record may hold
+// members past its read fields that only some elements sharing its template declare.
+template <typename E>
+inline constexpr std::size_t initialised_count = [] {
+    std::size_t count = 0;
+    std::size_t k = 0;
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+        ((DeclOf<E, J>::stored ? (++k, count = DeclOf<E, J>::role == FieldRole::Internal ? count : k, 0) : 0), ...);
+    }(std::make_index_sequence<std::tuple_size_v<MembersOf<E>>>{});
+    return count;
+}();
+
 template <typename E, typename Slots, std::size_t... K>
 [[nodiscard]] FieldsOf<E> fields_from_slots(Slots& slots, std::index_sequence<K...>)
 {
@@ -274,7 +214,7 @@ template <typename E, std::size_t... J>
     };
     if (!(read_one.template operator()<J>() && ...))
         return std::move(*failure);
-    return fields_from_slots<E>(slots, std::make_index_sequence<stored_member_count<MembersOf<E>>>{});
+    return fields_from_slots<E>(slots, std::make_index_sequence<initialised_count<E>>{});
 }
 
 template <typename E, std::size_t... J>
@@ -320,7 +260,7 @@ template <typename E>
 // For each table entry, whether scripts may name it: not a parameter, not a hidden field.
 template <typename E>
 inline constexpr auto named_entries = [] {
-    std::array<bool, std::tuple_size_v<FieldTableOf<FieldsOf<E>>>> out{};
+    std::array<bool, TableFieldCount<MembersOf<E>>::value> out{};
     std::size_t i = 0;
     std::apply(
         [&](const auto&... d) {
@@ -332,7 +272,7 @@ inline constexpr auto named_entries = [] {
                 }(d),
                 ...);
         },
-        FieldsOf<E>::members);
+        element_members<E>);
     return out;
 }();
 
@@ -363,24 +303,6 @@ struct SettableCount<std::tuple<M...>> {
 
 } // namespace field_entries
 
-// The field table of E: one entry per declared field that is not internal, in order.
-template <typename E>
-[[nodiscard]] constexpr FieldTableOf<FieldsOf<E>> field_table()
-{
-    FieldTableOf<FieldsOf<E>> out{};
-    std::size_t i = 0;
-    std::apply(
-        [&](const auto&... d) {
-            (
-                [&](const auto& one) {
-                    if constexpr (std::remove_cvref_t<decltype(one)>::role != FieldRole::Internal)
-                        out[i++] = field_entries::declared_entry<E>(one);
-                }(d),
-                ...);
-        },
-        FieldsOf<E>::members);
-    return out;
-}
 
 // Reads E's stored fields from the arguments in field order and makes the record's fields;
 // the first failure ends the reading.

@@ -102,6 +102,26 @@ struct FieldName {
     [[nodiscard]] constexpr std::string_view view() const noexcept { return {text, N - 1}; }
 };
 
+// Docs pieced together while compiling, for fields that elements share but describe by
+// their own noun: joined_docs<"The ", Noun, "'s width.">.view().
+template <std::size_t N>
+struct JoinedDocs {
+    char text[N + 1]{};
+    [[nodiscard]] constexpr std::string_view view() const noexcept { return {text, N}; }
+};
+template <FieldName... Parts>
+inline constexpr auto joined_docs = [] {
+    JoinedDocs<(std::size_t{0} + ... + Parts.view().size())> out{};
+    std::size_t at = 0;
+    (
+        [&] {
+            for (char c : Parts.view())
+                out.text[at++] = c;
+        }(),
+        ...);
+    return out;
+}();
+
 // The place of the field `name` in a field table; none when no field has that name.
 [[nodiscard]] constexpr std::optional<std::uint8_t> find_field_id(std::span<const FieldTableEntry> fields,
                                                                   std::string_view name) noexcept
@@ -509,7 +529,7 @@ private:
     // member is moved out into a temporary that dies at once.
     void release_in_order() noexcept
     {
-        for_each_stored(Fields::members, [this](const auto& m) { release_one(fields.*(m.member)); });
+        foundations::for_each_stored(Fields::members, [this](const auto& m) { release_one(fields.*(m.member)); });
     }
     template <typename T>
     static void release_one(T& field) noexcept
@@ -521,6 +541,23 @@ private:
 
 template <typename E>
 using FieldsOf = typename E::Fields;
+
+// The declarations the field table, the constructor and the set rule of E are generated
+// from: those of its Fields, or the element's own `members` where two elements share one
+// record but differ in the docs or the reading of their fields (a square is a rectangle
+// whose width and height may come from its size). Its stored declarations are those of
+// the Fields, in their order.
+template <typename E>
+struct ElementMembers {
+    static constexpr const auto& value = FieldsOf<E>::members;
+};
+template <typename E>
+    requires requires { E::members; }
+struct ElementMembers<E> {
+    static constexpr const auto& value = E::members;
+};
+template <typename E>
+inline constexpr const auto& element_members = ElementMembers<E>::value;
 
 // A new record holding `fields`: no location, no label, empty lifecycle, hash 0,
 // count 1; a detached handle.
@@ -581,7 +618,7 @@ template <typename E>
 template <typename Fields>
 void hash_members(platform::memo::SipHasher& h, const Fields& fields)
 {
-    for_each_stored(Fields::members, [&](const auto& m) {
+    foundations::for_each_stored(Fields::members, [&](const auto& m) {
         FieldTraits<std::remove_cvref_t<decltype(fields.*(m.member))>>::hash(h, fields.*(m.member));
     });
 }
@@ -598,7 +635,7 @@ template <typename E>
 void children(const Content& content, std::vector<const Content*>& out)
 {
     const auto& fields = content_fields<E>(content);
-    for_each_stored(FieldsOf<E>::members, [&](const auto& m) {
+    foundations::for_each_stored(FieldsOf<E>::members, [&](const auto& m) {
         ChildContents<std::remove_cvref_t<decltype(fields.*(m.member))>>::add(fields.*(m.member), out);
     });
 }
@@ -614,7 +651,7 @@ void debug(const Content& content, std::string& out)
     } else {
         out += " { ";
         bool first = true;
-        for_each_stored(FieldsOf<E>::members, [&](const auto& m) {
+        foundations::for_each_stored(FieldsOf<E>::members, [&](const auto& m) {
             out += first ? "" : ", ";
             first = false;
             out += m.name;
@@ -1176,7 +1213,8 @@ struct TableFieldCount<std::tuple<M...>> {
 
 } // namespace field_entries
 
-// The field table of a Fields struct whose members are declarations.
+// The field table of a Fields struct whose members are declarations, or of an element
+// that declares its own members.
 template <typename Fields>
 using FieldTableOf =
     std::array<FieldTableEntry, field_entries::TableFieldCount<std::remove_cvref_t<decltype(Fields::members)>>::value>;

@@ -10,6 +10,7 @@
 // names the file inside the PDF.
 #pragma once
 
+#include "tessary/foundations/args.hpp"
 #include "tessary/foundations/choice_or_none.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/foundations/named_choice.hpp"
@@ -17,6 +18,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+
+namespace tessary::foundations {
+struct EngineContext;
+} // namespace tessary::foundations
 
 namespace tessary::pdf {
 
@@ -82,6 +87,28 @@ struct MimeType {
     friend bool operator==(const MimeType&, const MimeType&) = default;
 };
 
+namespace attach_fields {
+
+// The path, resolved against the file of the call in every case (a call that belongs to
+// no file fails either way). When no data follows it, the file is read through the world
+// and given as the data argument.
+[[nodiscard]] diag::SourceResult<AttachPath> read_path(foundations::EngineContext& engine, foundations::Arguments& args);
+
+// The entries of relationship (none until given or styled), and of the media type and the
+// description (a style value of none where no rule gives one).
+struct RelationshipEntry {
+    using MakesFieldEntry = void;
+    template <typename E, auto Member, foundations::FieldName Name>
+    [[nodiscard]] static constexpr foundations::FieldTableEntry entry(std::string_view docs, std::uint64_t flags);
+};
+struct TextEntry {
+    using MakesFieldEntry = void;
+    template <typename E, auto Member, foundations::FieldName Name>
+    [[nodiscard]] static constexpr foundations::FieldTableEntry entry(std::string_view docs, std::uint64_t flags);
+};
+
+} // namespace attach_fields
+
 struct AttachElem {
     struct Fields {
         AttachPath path;
@@ -91,15 +118,23 @@ struct AttachElem {
         foundations::Settable<MimeType> mime_type;
         foundations::Settable<MimeType> description;
         static constexpr auto members = std::tuple{
-            foundations::FieldMember{"path", &Fields::path},
-            foundations::FieldMember{"data", &Fields::data},
-            foundations::FieldMember{"relationship", &Fields::relationship},
-            foundations::FieldMember{"mime_type", &Fields::mime_type},
-            foundations::FieldMember{"description", &Fields::description},
+            foundations::field<&Fields::path, "path", &attach_fields::read_path>(
+                "The path of the file to be attached. Must always be specified, but is only read from if no data is "
+                "provided in the following argument.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::field<&Fields::data, "data">(
+                "Raw file data, optionally. If omitted, the data is read from the specified path.",
+                foundations::FieldFlag::Positional | foundations::FieldFlag::Required),
+            foundations::settable<&Fields::relationship, "relationship", attach_fields::RelationshipEntry{}>(
+                "The relationship of the attached file to the document."),
+            foundations::settable<&Fields::mime_type, "mime-type", attach_fields::TextEntry{}>(
+                "The MIME type of the attached file."),
+            foundations::settable<&Fields::description, "description", attach_fields::TextEntry{}>(
+                "A description for the attached file."),
         };
     };
     static constexpr std::string_view debug_name = "AttachElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -3,6 +3,7 @@
 // share the casts and the resolution.
 #pragma once
 
+#include "tessary/foundations/args.hpp"
 #include "tessary/foundations/content_cast.hpp"
 #include "tessary/foundations/element_record.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
@@ -10,6 +11,10 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace tessary::layout {
 
@@ -48,122 +53,242 @@ struct GridChildOf {
 using GridChild = GridChildOf<&grid_family, true>;
 using GridItem = GridChildOf<&grid_family, false>;
 
+// How many failing children a call reports: a grid and its header and footer stop at the
+// first, a table and its header and footer report every one.
+enum class ChildFailures : std::uint8_t { First, Every };
+
+// Every positional argument cast as a child, in order (grid_member_ops.hpp).
+template <typename Child, ChildFailures Report>
+[[nodiscard]] diag::SourceResult<std::vector<Child>> read_children(foundations::Arguments& args);
+
+// The column and row gutters: their own arguments, else the `gutter` given for both.
+[[nodiscard]] diag::SourceResult<std::optional<TrackSizings>> read_column_gutter(foundations::Arguments& args);
+[[nodiscard]] diag::SourceResult<std::optional<TrackSizings>> read_row_gutter(foundations::Arguments& args);
+
+// A member that a family's record holds only where the family has it.
+struct AbsentMember {};
+
+// The fields of a family's elements, written once for the grid's and the table's. A family
+// (GridFamilyTraits below, the table's in the table library) gives
+//   Child, Item                 the types of a grid's children and of a header's items;
+//   report                      how many failing children a call reports;
+//   has_role, has_summary       whether a cell holds its role and the grid a summary;
+//   children_docs               the docs of the grid's children;
+//   inset(), stroke()           the defaults of the grid's inset and stroke.
+// The internal members (a cell's role and repetition, the grid's summary and resolved
+// cells) are no fields: they sit past the field table, after the members read from the
+// arguments, and keep their own initialisers.
+
+template <typename Family>
+struct CellFieldsOf {
+    foundations::Content body;
+    foundations::Settable<foundations::Smart<GridIndex>> x;
+    foundations::Settable<foundations::Smart<GridIndex>> y;
+    foundations::Settable<GridCount> colspan;
+    foundations::Settable<GridCount> rowspan;
+    foundations::Settable<foundations::Smart<RelSides>> inset;
+    foundations::Settable<foundations::Smart<Alignment>> align;
+    foundations::Settable<foundations::Smart<std::optional<visualize::Paint>>> fill;
+    foundations::Settable<StrokeSides> stroke;
+    foundations::Settable<foundations::Smart<bool>> breakable;
+    bool is_repeated = false;
+    // The row group the cell belongs to; auto until the table is resolved, unless the
+    // cell was made as a header or data cell on purpose.
+    [[no_unique_address]] std::conditional_t<Family::has_role, foundations::Smart<CellRole>, AbsentMember> kind;
+    static constexpr auto members = [] {
+        namespace fnd = tessary::foundations;
+        using F = CellFieldsOf;
+        auto role = [] {
+            if constexpr (Family::has_role)
+                return std::tuple{fnd::internal<&F::kind, "kind">()};
+            else
+                return std::tuple{};
+        };
+        return std::tuple_cat(
+            std::tuple{
+                fnd::field<&F::body, "body">("The cell's body.", fnd::FieldFlag::Positional | fnd::FieldFlag::Required),
+                fnd::settable<&F::x, "x", [] { return fnd::Smart<GridIndex>{}; }>("The cell's column, from zero."),
+                fnd::settable<&F::y, "y", [] { return fnd::Smart<GridIndex>{}; }>("The cell's row, from zero."),
+                fnd::settable<&F::colspan, "colspan", [] { return GridCount{}; }>("The columns the cell spans."),
+                fnd::settable<&F::rowspan, "rowspan", [] { return GridCount{}; }>("The rows the cell spans."),
+                fnd::settable<&F::inset, "inset", [] { return fnd::Smart<RelSides>{}; }>("The cell's inset."),
+                fnd::settable<&F::align, "align", [] { return fnd::Smart<Alignment>{}; }>("The cell's alignment."),
+                fnd::settable<&F::fill, "fill", [] { return fnd::Smart<std::optional<visualize::Paint>>{}; }>(
+                    "The cell's fill."),
+                fnd::settable<&F::stroke, "stroke", [] { return StrokeSides{}; }>("The cell's stroke."),
+                fnd::settable<&F::breakable, "breakable", [] { return fnd::Smart<bool>{}; }>(
+                    "Whether the cell's rows may break across pages.")},
+            role(), std::tuple{fnd::internal<&F::is_repeated, "is_repeated">()});
+    }();
+};
+
+template <typename Family>
+struct HeaderFieldsOf {
+    foundations::Settable<bool> repeat;
+    foundations::Settable<HeaderLevel> level;
+    std::vector<typename Family::Item> children;
+    static constexpr auto members = std::tuple{
+        foundations::settable<&HeaderFieldsOf::repeat, "repeat", [] { return true; }>(
+            "Whether the header repeats on later pages."),
+        foundations::settable<&HeaderFieldsOf::level, "level", [] { return HeaderLevel{}; }>("The header's level."),
+        foundations::field<&HeaderFieldsOf::children, "children", &read_children<typename Family::Item, Family::report>>(
+            "The header's cells and lines.",
+            foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic | foundations::FieldFlag::Required)};
+};
+
+template <typename Family>
+struct FooterFieldsOf {
+    foundations::Settable<bool> repeat;
+    std::vector<typename Family::Item> children;
+    static constexpr auto members = std::tuple{
+        foundations::settable<&FooterFieldsOf::repeat, "repeat", [] { return true; }>(
+            "Whether the footer repeats on every page."),
+        foundations::field<&FooterFieldsOf::children, "children", &read_children<typename Family::Item, Family::report>>(
+            "The footer's cells and lines.",
+            foundations::FieldFlag::Positional | foundations::FieldFlag::Variadic | foundations::FieldFlag::Required)};
+};
+
+// The fields of a horizontal line: the family's lines differ in their names alone.
+struct HLineFields {
+    foundations::Settable<foundations::Smart<GridIndex>> y;
+    foundations::Settable<GridIndex> start;
+    foundations::Settable<std::optional<GridCount>> end;
+    foundations::Settable<SideStroke> stroke;
+    foundations::Settable<HLinePosition> position;
+    static constexpr auto members = std::tuple{
+        foundations::settable<&HLineFields::y, "y", [] { return foundations::Smart<GridIndex>{}; }>(
+            "The row above which the line lies."),
+        foundations::settable<&HLineFields::start, "start", [] { return GridIndex{}; }>(
+            "The first column the line covers."),
+        foundations::settable<&HLineFields::end, "end", [] { return std::optional<GridCount>{}; }>(
+            "The column before which the line stops."),
+        foundations::settable<&HLineFields::stroke, "stroke", [] { return SideStroke(visualize::StrokeValue{}); }>(
+            "The line's stroke."),
+        foundations::settable<&HLineFields::position, "position", [] { return HLinePosition::Top; }>(
+            "Whether the line lies above or below its row.")};
+};
+
+struct VLineFields {
+    foundations::Settable<foundations::Smart<GridIndex>> x;
+    foundations::Settable<GridIndex> start;
+    foundations::Settable<std::optional<GridCount>> end;
+    foundations::Settable<SideStroke> stroke;
+    foundations::Settable<VLinePosition> position;
+    static constexpr auto members = std::tuple{
+        foundations::settable<&VLineFields::x, "x", [] { return foundations::Smart<GridIndex>{}; }>(
+            "The column before which the line lies."),
+        foundations::settable<&VLineFields::start, "start", [] { return GridIndex{}; }>("The first row the line covers."),
+        foundations::settable<&VLineFields::end, "end", [] { return std::optional<GridCount>{}; }>(
+            "The row before which the line stops."),
+        foundations::settable<&VLineFields::stroke, "stroke", [] { return SideStroke(visualize::StrokeValue{}); }>(
+            "The line's stroke."),
+        foundations::settable<&VLineFields::position, "position", [] { return VLinePosition::Start; }>(
+            "Whether the line lies before or after its column.")};
+};
+
+template <typename Family>
+struct GridFieldsOf {
+    foundations::Settable<TrackSizings> columns;
+    foundations::Settable<TrackSizings> rows;
+    foundations::Settable<TrackSizings> column_gutter;
+    foundations::Settable<TrackSizings> row_gutter;
+    foundations::Settable<CellInset> inset;
+    foundations::Settable<CellAlign> align;
+    foundations::Settable<CellFill> fill;
+    foundations::Settable<CellStroke> stroke;
+    std::vector<typename Family::Child> children;
+    // The resolved cells, filled when the element's fields are completed.
+    std::shared_ptr<const CellGrid> grid;
+    // The summary tagged exports give a table; unset until one is given.
+    [[no_unique_address]] std::conditional_t<Family::has_summary, foundations::Settable<std::optional<foundations::Str>>,
+                                             AbsentMember>
+        summary;
+    static constexpr auto members = [] {
+        namespace fnd = tessary::foundations;
+        using F = GridFieldsOf;
+        auto summary = [] {
+            if constexpr (Family::has_summary)
+                return std::tuple{fnd::internal<&F::summary, "summary">()};
+            else
+                return std::tuple{};
+        };
+        return std::tuple_cat(
+            std::tuple{
+                fnd::settable<&F::columns, "columns", [] { return TrackSizings{}; }>("The column sizes."),
+                fnd::settable<&F::rows, "rows", [] { return TrackSizings{}; }>("The row sizes."),
+                fnd::parameter<TrackSizings, "gutter", [] { return fnd::Value(fnd::Array()); }>(
+                    "The gaps between rows and columns."),
+                fnd::settable<&F::column_gutter, "column-gutter", [] { return TrackSizings{}; }, &read_column_gutter>(
+                    "The gaps between columns."),
+                fnd::settable<&F::row_gutter, "row-gutter", [] { return TrackSizings{}; }, &read_row_gutter>(
+                    "The gaps between rows."),
+                fnd::settable<&F::inset, "inset", &Family::inset>("How much to pad the cells' content."),
+                fnd::settable<&F::align, "align", [] { return CellAlign(fnd::Smart<Alignment>()); }>(
+                    "How to align the cells' content."),
+                fnd::settable<&F::fill, "fill", [] { return CellFill(std::optional<visualize::Paint>()); }>(
+                    "How to fill the cells."),
+                fnd::settable<&F::stroke, "stroke", &Family::stroke>("How to stroke the cells."),
+                fnd::field<&F::children, "children", &read_children<typename Family::Child, Family::report>>(
+                    Family::children_docs.view(),
+                    fnd::FieldFlag::Positional | fnd::FieldFlag::Variadic | fnd::FieldFlag::Required)},
+            summary(), std::tuple{fnd::internal<&F::grid, "grid">()});
+    }();
+};
+
+// The grid's family.
+struct GridFamilyTraits {
+    using Child = GridChild;
+    using Item = GridItem;
+    static constexpr ChildFailures report = ChildFailures::First;
+    static constexpr bool has_role = false;
+    static constexpr bool has_summary = false;
+    static constexpr foundations::FieldName children_docs =
+        "The contents of the grid cells, plus any extra grid lines specified with hline and vline.";
+    [[nodiscard]] static CellInset inset() { return CellInset(RelSides{}); }
+    [[nodiscard]] static CellStroke stroke() { return CellStroke(StrokeSides{}); }
+};
+
 struct GridCell {
-    struct Fields {
-        foundations::Content body;
-        foundations::Settable<foundations::Smart<GridIndex>> x;
-        foundations::Settable<foundations::Smart<GridIndex>> y;
-        foundations::Settable<GridCount> colspan;
-        foundations::Settable<GridCount> rowspan;
-        foundations::Settable<foundations::Smart<RelSides>> inset;
-        foundations::Settable<foundations::Smart<Alignment>> align;
-        foundations::Settable<foundations::Smart<std::optional<visualize::Paint>>> fill;
-        foundations::Settable<StrokeSides> stroke;
-        foundations::Settable<foundations::Smart<bool>> breakable;
-        bool is_repeated = false;
-        static constexpr auto members = std::tuple{
-            foundations::FieldMember{"body", &Fields::body},       foundations::FieldMember{"x", &Fields::x},
-            foundations::FieldMember{"y", &Fields::y},             foundations::FieldMember{"colspan", &Fields::colspan},
-            foundations::FieldMember{"rowspan", &Fields::rowspan}, foundations::FieldMember{"inset", &Fields::inset},
-            foundations::FieldMember{"align", &Fields::align},     foundations::FieldMember{"fill", &Fields::fill},
-            foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"breakable", &Fields::breakable},
-            foundations::FieldMember{"is_repeated", &Fields::is_repeated}};
-    };
+    using Fields = CellFieldsOf<GridFamilyTraits>;
     static constexpr std::string_view debug_name = "GridCell";
     // The internal field's place, past the field table: markup never names it.
     static constexpr std::uint8_t is_repeated_field = 10;
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct GridHeader {
-    struct Fields {
-        foundations::Settable<bool> repeat;
-        foundations::Settable<HeaderLevel> level;
-        std::vector<GridItem> children;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"repeat", &Fields::repeat},
-                                                   foundations::FieldMember{"level", &Fields::level},
-                                                   foundations::FieldMember{"children", &Fields::children}};
-    };
+    using Fields = HeaderFieldsOf<GridFamilyTraits>;
     static constexpr std::string_view debug_name = "GridHeader";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct GridFooter {
-    struct Fields {
-        foundations::Settable<bool> repeat;
-        std::vector<GridItem> children;
-        static constexpr auto members = std::tuple{foundations::FieldMember{"repeat", &Fields::repeat},
-                                                   foundations::FieldMember{"children", &Fields::children}};
-    };
+    using Fields = FooterFieldsOf<GridFamilyTraits>;
     static constexpr std::string_view debug_name = "GridFooter";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct GridHLine {
-    struct Fields {
-        foundations::Settable<foundations::Smart<GridIndex>> y;
-        foundations::Settable<GridIndex> start;
-        foundations::Settable<std::optional<GridCount>> end;
-        foundations::Settable<SideStroke> stroke;
-        foundations::Settable<HLinePosition> position;
-        static constexpr auto members = std::tuple{
-            foundations::FieldMember{"y", &Fields::y}, foundations::FieldMember{"start", &Fields::start},
-            foundations::FieldMember{"end", &Fields::end}, foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"position", &Fields::position}};
-    };
+    using Fields = HLineFields;
     static constexpr std::string_view debug_name = "GridHLine";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct GridVLine {
-    struct Fields {
-        foundations::Settable<foundations::Smart<GridIndex>> x;
-        foundations::Settable<GridIndex> start;
-        foundations::Settable<std::optional<GridCount>> end;
-        foundations::Settable<SideStroke> stroke;
-        foundations::Settable<VLinePosition> position;
-        static constexpr auto members = std::tuple{
-            foundations::FieldMember{"x", &Fields::x}, foundations::FieldMember{"start", &Fields::start},
-            foundations::FieldMember{"end", &Fields::end}, foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"position", &Fields::position}};
-    };
+    using Fields = VLineFields;
     static constexpr std::string_view debug_name = "GridVLine";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 
 struct GridElem {
-    struct Fields {
-        foundations::Settable<TrackSizings> columns;
-        foundations::Settable<TrackSizings> rows;
-        foundations::Settable<TrackSizings> column_gutter;
-        foundations::Settable<TrackSizings> row_gutter;
-        foundations::Settable<CellInset> inset;
-        foundations::Settable<CellAlign> align;
-        foundations::Settable<CellFill> fill;
-        foundations::Settable<CellStroke> stroke;
-        std::vector<GridChild> children;
-        // The resolved cells, filled when the element's fields are completed.
-        std::shared_ptr<const CellGrid> grid;
-        static constexpr auto members = std::tuple{
-            foundations::FieldMember{"columns", &Fields::columns},
-            foundations::FieldMember{"rows", &Fields::rows},
-            foundations::FieldMember{"column_gutter", &Fields::column_gutter},
-            foundations::FieldMember{"row_gutter", &Fields::row_gutter},
-            foundations::FieldMember{"inset", &Fields::inset},
-            foundations::FieldMember{"align", &Fields::align},
-            foundations::FieldMember{"fill", &Fields::fill},
-            foundations::FieldMember{"stroke", &Fields::stroke},
-            foundations::FieldMember{"children", &Fields::children},
-            foundations::FieldMember{"grid", &Fields::grid}};
-    };
+    using Fields = GridFieldsOf<GridFamilyTraits>;
     static constexpr std::string_view debug_name = "GridElem";
-    static const foundations::FieldTableEntry fields[];
+    static const foundations::FieldTableOf<Fields> fields;
     static const foundations::ElementTable table;
 };
 

@@ -342,7 +342,7 @@ diag::SourceResult<Cell> resolve_cell(Context& ctx, fnd::Content cell, u64 x, u6
     fields.stroke =
         StrokeSides{field_side(left.open), field_side(top.open), field_side(right.open), field_side(bottom.open)};
     fields.breakable = fnd::Smart<bool>(out.breakable);
-    if constexpr (requires { fields.kind; }) {
+    if constexpr (requires { C::kind_field; }) {
         // The internal kind has no own "unset": auto defers to the styles, then to the role.
         if (fields.kind.is_auto())
             fields.kind = K::cell_kind(styles);
