@@ -13,7 +13,12 @@
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/inline/inline_box.hpp"
+#include "tessary/layout/math/accent.hpp"
+#include "tessary/layout/math/cancel.hpp"
 #include "tessary/layout/math/font.hpp"
+#include "tessary/layout/math/lr.hpp"
+#include "tessary/layout/math/mat.hpp"
+#include "tessary/layout/math/underover.hpp"
 #include "tessary/layout/math/text.hpp"
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/math/align_point_elem.hpp"
@@ -90,18 +95,10 @@ const char* math_element_without_layout(const fnd::Content& element)
         const char* name;
     };
     static const Pending pending[] = {
-        {&tmath::AccentElem::table, "math.accent"},         {&tmath::AttachElem::table, "math.attach"},
-        {&tmath::PrimesElem::table, "math.primes"},         {&tmath::ScriptsElem::table, "math.scripts"},
-        {&tmath::LimitsElem::table, "math.limits"},         {&tmath::CancelElem::table, "math.cancel"},
-        {&tmath::FracElem::table, "math.frac"},             {&tmath::BinomElem::table, "math.binom"},
-        {&tmath::LrElem::table, "math.lr"},                 {&tmath::MidElem::table, "math.mid"},
-        {&tmath::VecElem::table, "math.vec"},               {&tmath::MatElem::table, "math.mat"},
-        {&tmath::CasesElem::table, "math.cases"},           {&tmath::RootElem::table, "math.root"},
-        {&tmath::UnderlineElem::table, "math.underline"},   {&tmath::OverlineElem::table, "math.overline"},
-        {&tmath::UnderbraceElem::table, "math.underbrace"}, {&tmath::OverbraceElem::table, "math.overbrace"},
-        {&tmath::UnderbracketElem::table, "math.underbracket"}, {&tmath::OverbracketElem::table, "math.overbracket"},
-        {&tmath::UnderparenElem::table, "math.underparen"}, {&tmath::OverparenElem::table, "math.overparen"},
-        {&tmath::UndershellElem::table, "math.undershell"}, {&tmath::OvershellElem::table, "math.overshell"},
+        {&tmath::AttachElem::table, "math.attach"},   {&tmath::PrimesElem::table, "math.primes"},
+        {&tmath::ScriptsElem::table, "math.scripts"}, {&tmath::LimitsElem::table, "math.limits"},
+        {&tmath::FracElem::table, "math.frac"},       {&tmath::BinomElem::table, "math.binom"},
+        {&tmath::RootElem::table, "math.root"},
     };
     for (const Pending& p : pending)
         if (element.is(*p.table))
@@ -257,6 +254,22 @@ diag::SourceResult<void> layout_math_element(const fnd::Content& element, MathLa
         return mod_layout_op(element, state, styles);
     if (element.is(tessary::math::StretchElem::table))
         return layout_stretch(element, state, styles);
+    if (element.is(tessary::math::LrElem::table))
+        return layout_lr(element, state, styles);
+    if (element.is(tessary::math::MidElem::table))
+        return layout_mid(element, state, styles);
+    if (element.is(tessary::math::MatElem::table))
+        return layout_mat(element, state, styles);
+    if (element.is(tessary::math::VecElem::table))
+        return layout_vec(element, state, styles);
+    if (element.is(tessary::math::CasesElem::table))
+        return layout_cases(element, state, styles);
+    if (element.is(tessary::math::AccentElem::table))
+        return layout_accent(element, state, styles);
+    if (element.is(tessary::math::CancelElem::table))
+        return layout_cancel(element, state, styles);
+    if (is_underover_element(element))
+        return layout_underover(element, state, styles);
     if (const char* name = math_element_without_layout(element)) {
         state.engine.sink.warn(diag::diagnostic_warning(
             element.span(), utils::SharedText(std::string(name) + " cannot be laid out yet and was left out")));
