@@ -76,6 +76,18 @@ inline LaidOut lay_out(const fnd::Content& element, const fnd::StyleChain& style
     return out;
 }
 
+// Content laid out as math into one piece, as a layouter lays out its parts.
+inline LaidOut lay_out_piece(const fnd::Content& content, const fnd::StyleChain& styles)
+{
+    LaidOut out;
+    auto piece = lm::layout_math_piece(out.run->state, content, styles);
+    if (piece)
+        out.run->state.pieces.push_back(std::move(*piece));
+    else
+        out.result = std::unexpected(std::move(piece).error());
+    return out;
+}
+
 // A line a frame draws, at its place in the frame (nested frames moved by their
 // positions), and the transform of the group that holds it.
 struct DrawnLine {
