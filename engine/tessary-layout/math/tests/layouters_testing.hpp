@@ -11,6 +11,7 @@
 #include "tessary/geometry/transform.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/math/equation_elem.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/visualize/shape.hpp"
 
 #include <hb-ot.h>
@@ -122,6 +123,35 @@ inline std::vector<DrawnLine> frame_lines(const tessary::layout::Frame& frame)
     return out;
 }
 
-inline double pt(AbsLength length) { return length.to_pt(); }
+// The glyph runs a frame draws, at their places (nested frames moved by their positions).
+struct DrawnRun {
+    tessary::layout::Point at;
+    const text::GlyphRun* run;
+    [[nodiscard]] double width() const
+    {
+        double em = 0;
+        for (const auto& g : run->glyphs)
+            em += g.advance_x.get();
+        return em * run->size.to_raw();
+    }
+};
+
+inline void collect_runs(const tessary::layout::Frame& frame, tessary::layout::Point origin, std::vector<DrawnRun>& out)
+{
+    for (const auto& entry : frame.entries()) {
+        const tessary::layout::Point at{origin.x + entry.position.x, origin.y + entry.position.y};
+        if (const auto* group = entry.item.as_group())
+            collect_runs(group->frame, at, out);
+        else if (const auto* run = entry.item.as<text::GlyphRun>())
+            out.push_back(DrawnRun{at, run});
+    }
+}
+
+inline std::vector<DrawnRun> frame_runs(const tessary::layout::Frame& frame)
+{
+    std::vector<DrawnRun> out;
+    collect_runs(frame, {}, out);
+    return out;
+}
 
 } // namespace math_testing
