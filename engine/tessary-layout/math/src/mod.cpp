@@ -18,6 +18,7 @@
 #include "tessary/layout/math/font.hpp"
 #include "tessary/layout/math/lr.hpp"
 #include "tessary/layout/math/mat.hpp"
+#include "tessary/layout/math/shared.hpp"
 #include "tessary/layout/math/underover.hpp"
 #include "tessary/layout/math/text.hpp"
 #include "tessary/layout/place_elem.hpp"
@@ -145,29 +146,11 @@ diag::SourceResult<void> mod_layout_op(const fnd::Content& element, MathLayoutSt
     auto made = layout_math_piece(state, fnd::content_fields<tessary::math::OpElem>(element).text, styles);
     if (!made)
         return std::unexpected(std::move(made).error());
-    MathPiece boxed = std::move(*made);
-    AbsLength italics, top_accent, bottom_accent;
-    bool text_like = false;
-    if (const auto* glyph = boxed.as<GlyphPiece>()) {
-        italics = glyph->italics_correction;
-        top_accent = glyph->top_accent_attach;
-        bottom_accent = glyph->bottom_accent_attach;
-        text_like = !glyph->extended_shape;
-    } else if (const auto* frame = boxed.as<FramePiece>()) {
-        italics = frame->italics_correction;
-        top_accent = frame->top_accent_attach;
-        bottom_accent = frame->bottom_accent_attach;
-        text_like = frame->textual;
-    } else if (boxed.is<SpacingPiece>() || boxed.is<SpacePiece>()) {
-        top_accent = bottom_accent = boxed.width() * 0.5;
-    }
-    FramePiece piece = new_frame_piece(styles, piece_into_frame(std::move(boxed)));
-    piece.italics_correction = italics;
-    piece.top_accent_attach = top_accent;
-    piece.bottom_accent_attach = bottom_accent;
-    piece.textual = text_like;
+    MathPieceLook look = math_piece_look(*made);
+    FramePiece piece = new_frame_piece(styles, piece_into_frame(std::move(*made)));
+    look.math_class = MathClass::Large;
+    math_piece_look_apply(piece, look);
     piece.limits = tessary::math::get_op_limits(element, styles) ? MathLimits::Display : MathLimits::Never;
-    piece.math_class = MathClass::Large;
     state.pieces.emplace_back(std::move(piece));
     return {};
 }
@@ -332,15 +315,24 @@ diag::SourceResult<void> layout_math_content(MathLayoutState& state, const fnd::
     return {};
 }
 
-diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state, const fnd::Content& content,
-                                                 const fnd::StyleChain& styles)
+diag::SourceResult<std::vector<MathPiece>> layout_math_pieces(MathLayoutState& state, const fnd::Content& content,
+                                                              const fnd::StyleChain& styles)
 {
     std::vector<MathPiece> saved = std::exchange(state.pieces, {});
     auto done = layout_math_content(state, content, styles);
     std::vector<MathPiece> collected = std::exchange(state.pieces, std::move(saved));
     if (!done)
         return std::unexpected(std::move(done).error());
-    return math_run_new(std::move(collected));
+    return collected;
+}
+
+diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state, const fnd::Content& content,
+                                                 const fnd::StyleChain& styles)
+{
+    auto pieces = layout_math_pieces(state, content, styles);
+    if (!pieces)
+        return std::unexpected(std::move(pieces).error());
+    return math_run_new(std::move(*pieces));
 }
 
 diag::SourceResult<MathPiece> layout_math_piece(MathLayoutState& state, const fnd::Content& content,

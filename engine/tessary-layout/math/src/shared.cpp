@@ -47,26 +47,28 @@ PieceFont math_piece_font(const MathLayoutState& state, const MathPiece& piece, 
     return PieceFont{state.current_font(), resolve_math_text_size(styles)};
 }
 
+MathPieceLook math_piece_look(const MathPiece& piece) noexcept
+{
+    MathPieceLook look{piece.math_class(), piece.italics_correction(), piece.top_accent_attach(),
+                       piece.bottom_accent_attach(), piece.is_text_like()};
+    if (piece.is<SpacingPiece>() || piece.is<SpacePiece>())
+        look.top_accent_attach = look.bottom_accent_attach = piece.width() * 0.5;
+    return look;
+}
+
+void math_piece_look_apply(FramePiece& piece, const MathPieceLook& look) noexcept
+{
+    piece.math_class = look.math_class;
+    piece.italics_correction = look.italics_correction;
+    piece.top_accent_attach = look.top_accent_attach;
+    piece.bottom_accent_attach = look.bottom_accent_attach;
+    piece.textual = look.textual;
+}
+
 AbsLength math_scaled(double em, AbsLength size) noexcept
 {
     const double raw = em * size.to_raw();
     return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
-}
-
-std::vector<MathPieceRow> math_run_rows(MathPieceRow row)
-{
-    std::vector<MathPieceRow> rows(1);
-    for (MathPiece& piece : row.pieces) {
-        if (piece.is<LinebreakPiece>()) {
-            rows.emplace_back();
-            continue;
-        }
-        rows.back().pieces.push_back(std::move(piece));
-    }
-    // A line break at the very end opens no line of its own.
-    if (rows.size() > 1 && rows.back().pieces.empty())
-        rows.pop_back();
-    return rows;
 }
 
 FrameItem math_line_item(Point to, const visualize::FixedStroke& stroke, syntax::Span span)

@@ -87,14 +87,26 @@ const fnd::Styles& cramped_styles()
     return styles;
 }
 
+namespace {
+
+fnd::Styles style_one_feature(const char* tag)
+{
+    fnd::Styles s;
+    fnd::set_field<fnd::TextElem, "features">(s, text::FontFeatures{{text::FontFeature{text::feature_tag(tag), 1}}});
+    return s;
+}
+
+} // namespace
+
 const fnd::Styles& dotless_styles()
 {
-    static const fnd::Styles styles = [] {
-        fnd::Styles s;
-        fnd::set_field<fnd::TextElem, "features">(
-            s, text::FontFeatures{{text::FontFeature{text::feature_tag("dtls"), 1}}});
-        return s;
-    }();
+    static const fnd::Styles styles = style_one_feature("dtls");
+    return styles;
+}
+
+const fnd::Styles& flattened_accent_styles()
+{
+    static const fnd::Styles styles = style_one_feature("flac");
     return styles;
 }
 

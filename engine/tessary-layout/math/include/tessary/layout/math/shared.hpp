@@ -1,7 +1,7 @@
 // shared.hpp - what the layouters of math elements share: the pieces of an element held
 // back until the whole element is laid out, the glyph piece of one character, the font
-// and size a piece's constants are read at, rows split at their line breaks, and the
-// rules that matrices, bars and cancel lines draw.
+// and size a piece's constants are read at, and the rules that matrices, bars and cancel
+// lines draw.
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
@@ -53,11 +53,21 @@ struct PieceFont {
 [[nodiscard]] PieceFont math_piece_font(const MathLayoutState& state, const MathPiece& piece,
                                         const foundations::StyleChain& styles);
 
+// What a piece that stands in for its body takes over from it: the class, the italics
+// correction, the accent attachments (the middle of spacing and spaces, 0 for the kinds
+// without width) and the text-likeness.
+struct MathPieceLook {
+    MathClass math_class = MathClass::Normal;
+    AbsLength italics_correction;
+    AbsLength top_accent_attach;
+    AbsLength bottom_accent_attach;
+    bool textual = false;
+};
+[[nodiscard]] MathPieceLook math_piece_look(const MathPiece& piece) noexcept;
+void math_piece_look_apply(FramePiece& piece, const MathPieceLook& look) noexcept;
+
 // A constant in em at a size; 0 when the product is not finite.
 [[nodiscard]] AbsLength math_scaled(double em, AbsLength size) noexcept;
-
-// The row split at its line breaks into rows (a row without one stays one row).
-[[nodiscard]] std::vector<MathPieceRow> math_run_rows(MathPieceRow row);
 
 // A straight line from the item's position to `to`, stroked, without fill.
 [[nodiscard]] FrameItem math_line_item(Point to, const visualize::FixedStroke& stroke, syntax::Span span);

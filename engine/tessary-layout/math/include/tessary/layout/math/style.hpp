@@ -59,5 +59,7 @@ struct ScriptScale {
 [[nodiscard]] const foundations::Styles& cramped_styles();
 // the dotless forms of i and j, where the font has them (the text features "dtls" = 1).
 [[nodiscard]] const foundations::Styles& dotless_styles();
+// the flattened forms of accents over tall bases (the text features "flac" = 1).
+[[nodiscard]] const foundations::Styles& flattened_accent_styles();
 
 } // namespace tessary::layout::math
