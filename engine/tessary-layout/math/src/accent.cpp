@@ -7,13 +7,11 @@
 // dotless forms ("dtls") unless `dotless` is off. Bases are laid out cramped.
 #include "tessary/layout/math/accent.hpp"
 
-#include "tessary/foundations/element_text.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/shared.hpp"
 #include "tessary/layout/math/stretch.hpp"
 #include "tessary/math/accent_elem.hpp"
 #include "tessary/text/font_math.hpp"
-#include "tessary/text_elements/text_props.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
@@ -28,32 +26,10 @@ namespace tmath = tessary::math;
 
 namespace {
 
-const fnd::Styles& accent_flattened_styles()
-{
-    static const fnd::Styles styles = [] {
-        fnd::Styles s;
-        fnd::set_field<fnd::TextElem, "features">(
-            s, text::FontFeatures{{text::FontFeature{text::feature_tag("flac"), 1}}});
-        return s;
-    }();
-    return styles;
-}
-
 // The width a base offers: a glyph's or frame's, the amount of spacing and spaces.
 AbsLength accent_base_width(const MathPiece& piece) noexcept
 {
     return piece.width();
-}
-
-// The accent attachments of a base: its own for glyphs and frames, the middle of
-// spacing and spaces, 0 for the rest.
-std::pair<AbsLength, AbsLength> accent_attachments(const MathPiece& piece) noexcept
-{
-    if (piece.is<GlyphPiece>() || piece.is<FramePiece>())
-        return {piece.top_accent_attach(), piece.bottom_accent_attach()};
-    if (piece.is<SpacingPiece>() || piece.is<SpacePiece>())
-        return {piece.width() * 0.5, piece.width() * 0.5};
-    return {AbsLength(), AbsLength()};
 }
 
 } // namespace
@@ -80,10 +56,10 @@ diag::SourceResult<void> layout_accent(const fnd::Content& element, MathLayoutSt
     const MathPiece& b = *base;
     const PieceFont at = math_piece_font(state, b, base_styles);
     const text::MathConstants& constants = text::font_math_constants(at.font);
-    const auto [top_attach, bottom_attach] = accent_attachments(b);
+    const MathPieceLook look = math_piece_look(b);
 
     const bool flattened = top && b.ascent().to_raw() > math_scaled(constants.flattened_accent_base_height, at.size).to_raw();
-    const fnd::StyleChain accent_styles = flattened ? styles.chain(accent_flattened_styles()) : styles;
+    const fnd::StyleChain accent_styles = flattened ? styles.chain(flattened_accent_styles()) : styles;
     auto made = layout_math_piece(state, math_char_content(accent, element.span()), accent_styles);
     if (!made)
         return std::unexpected(std::move(made).error());
@@ -95,7 +71,7 @@ diag::SourceResult<void> layout_accent(const fnd::Content& element, MathLayoutSt
         const AbsLength target = text::resolve_length(size.abs, styles) + math_scaled(ratio, accent_base_width(b));
         stretch_glyph(*glyph, state.engine, target, math_scaled(0.5, at.size), false);
     }
-    const AbsLength attach = accent_attachments(a).first;
+    const AbsLength attach = math_piece_look(a).top_accent_attach;
     Frame accent_frame = piece_into_frame(std::move(a));
     const AbsLength accent_ascent = accent_frame.baseline().value_or(accent_frame.size().y);
     const AbsLength accent_descent = accent_frame.size().y - accent_ascent;
@@ -106,17 +82,14 @@ diag::SourceResult<void> layout_accent(const fnd::Content& element, MathLayoutSt
     if (top) {
         const AbsLength h = math_scaled(constants.accent_base_height, at.size);
         gap = AbsLength() - accent_descent - (b.ascent().to_raw() < h.to_raw() ? b.ascent() : h);
-        accent_at = Point{top_attach - attach, AbsLength()};
+        accent_at = Point{look.top_accent_attach - attach, AbsLength()};
         base_y = accent_frame.size().y + gap;
     } else {
         gap = AbsLength() - accent_ascent;
-        accent_at = Point{bottom_attach - attach, b.height() + gap};
+        accent_at = Point{look.bottom_accent_attach - attach, b.height() + gap};
     }
 
     MathPiece base_piece = std::move(*base);
-    const MathClass base_class = base_piece.math_class();
-    const AbsLength italics = base_piece.italics_correction();
-    const bool textual = base_piece.is_text_like();
     AbsLength base_ascent, base_descent;
     if (const auto* frame = base_piece.as<FramePiece>()) {
         base_ascent = frame->base_ascent;
@@ -135,11 +108,7 @@ diag::SourceResult<void> layout_accent(const fnd::Content& element, MathLayoutSt
     frame_push_frame(frame, Point{AbsLength(), base_y}, piece_into_frame(std::move(base_piece)));
 
     FramePiece piece = new_frame_piece(styles, std::move(frame));
-    piece.math_class = base_class;
-    piece.italics_correction = italics;
-    piece.top_accent_attach = top_attach;
-    piece.bottom_accent_attach = bottom_attach;
-    piece.textual = textual;
+    math_piece_look_apply(piece, look);
     piece.base_ascent = base_ascent;
     piece.base_descent = base_descent;
     state.pieces.emplace_back(std::move(piece));

@@ -87,11 +87,7 @@ diag::SourceResult<void> layout_cancel(const fnd::Content& element, MathLayoutSt
     auto made = layout_math_piece(state, fnd::content_fields<tmath::CancelElem>(element).body, styles);
     if (!made)
         return std::unexpected(std::move(made).error());
-    const MathClass math_class = made->math_class();
-    const AbsLength italics = made->italics_correction();
-    const AbsLength top_attach = made->top_accent_attach();
-    const AbsLength bottom_attach = made->bottom_accent_attach();
-    const bool textual = made->is_text_like();
+    const MathPieceLook look = math_piece_look(*made);
     Frame body = piece_into_frame(std::move(*made));
     const Size size = body.size();
 
@@ -118,11 +114,7 @@ diag::SourceResult<void> layout_cancel(const fnd::Content& element, MathLayoutSt
         frame_push_frame(body, centre, std::move(*second));
 
     FramePiece piece = new_frame_piece(styles, std::move(body));
-    piece.math_class = math_class;
-    piece.italics_correction = italics;
-    piece.top_accent_attach = top_attach;
-    piece.bottom_accent_attach = bottom_attach;
-    piece.textual = textual;
+    math_piece_look_apply(piece, look);
     state.pieces.emplace_back(std::move(piece));
     return {};
 }

@@ -27,18 +27,6 @@ namespace tmath = tessary::math;
 
 namespace {
 
-// The body laid out into a list of its own; the state's list is as it was.
-diag::SourceResult<std::vector<MathPiece>> lr_layout_body(MathLayoutState& state, const fnd::Content& body,
-                                                          const fnd::StyleChain& styles)
-{
-    std::vector<MathPiece> saved = std::exchange(state.pieces, {});
-    auto done = layout_math_content(state, body, styles);
-    std::vector<MathPiece> collected = std::exchange(state.pieces, std::move(saved));
-    if (!done)
-        return std::unexpected(std::move(done).error());
-    return collected;
-}
-
 bool lr_passed_over(const MathPiece& piece) noexcept
 {
     if (piece.is<TagPiece>())
@@ -91,7 +79,7 @@ diag::SourceResult<void> layout_mid(const fnd::Content& element, MathLayoutState
                                     const fnd::StyleChain& styles)
 {
     const auto scope = utils::timing_scope_if_enabled("math.mid", element.span().raw());
-    auto pieces = lr_layout_body(state, fnd::content_fields<tmath::MidElem>(element).body, styles);
+    auto pieces = layout_math_pieces(state, fnd::content_fields<tmath::MidElem>(element).body, styles);
     if (!pieces)
         return std::unexpected(std::move(pieces).error());
     for (MathPiece& piece : *pieces) {
@@ -108,7 +96,7 @@ diag::SourceResult<void> layout_lr(const fnd::Content& element, MathLayoutState&
                                    const fnd::StyleChain& styles)
 {
     const auto scope = utils::timing_scope_if_enabled("math.lr", element.span().raw());
-    auto laid_out = lr_layout_body(state, lr_chosen_body(element, styles), styles);
+    auto laid_out = layout_math_pieces(state, lr_chosen_body(element, styles), styles);
     if (!laid_out)
         return std::unexpected(std::move(laid_out).error());
     std::vector<MathPiece> pieces = std::move(*laid_out);

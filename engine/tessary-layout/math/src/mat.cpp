@@ -97,14 +97,19 @@ std::optional<std::string> mat_check_augment(const tmath::Augment& augment, std:
     return std::nullopt;
 }
 
-std::vector<std::vector<const fnd::Content*>> mat_single_column(const std::vector<fnd::Content>& children)
+// The body of a vector or cases: one column of the children, no column gap, no lines.
+MatBody mat_column_body(const std::vector<fnd::Content>& children, const Rel& gap, const fnd::Content& element,
+                        const fnd::StyleChain& styles, const char* name)
 {
-    std::vector<std::vector<const fnd::Content*>> columns(1);
+    MatBody body;
+    if (!children.empty())
+        body.columns.emplace_back();
     for (const fnd::Content& child : children)
-        columns[0].push_back(&child);
-    if (columns[0].empty())
-        columns.clear();
-    return columns;
+        body.columns[0].push_back(&child);
+    body.row_gap = mat_gap(gap, styles);
+    body.span = element.span();
+    body.children = name;
+    return body;
 }
 
 } // namespace
@@ -290,13 +295,9 @@ diag::SourceResult<void> layout_vec(const fnd::Content& element, MathLayoutState
 {
     const auto scope = utils::timing_scope_if_enabled("math.vec", element.span().raw());
     const tmath::VecSettings settings = tmath::get_vec_settings(element, styles);
-    MatBody body;
-    body.columns = mat_single_column(fnd::content_fields<tmath::VecElem>(element).children);
+    MatBody body = mat_column_body(fnd::content_fields<tmath::VecElem>(element).children, settings.gap, element,
+                                   styles, "elements");
     body.align = mat_cell_align(settings.align, styles);
-    body.alternation = AlignmentAlternation::Side::Right;
-    body.row_gap = mat_gap(settings.gap, styles);
-    body.span = element.span();
-    body.children = "elements";
     auto frame = layout_mat_body(state, styles, body);
     if (!frame)
         return std::unexpected(std::move(frame).error());
@@ -308,14 +309,12 @@ diag::SourceResult<void> layout_cases(const fnd::Content& element, MathLayoutSta
 {
     const auto scope = utils::timing_scope_if_enabled("math.cases", element.span().raw());
     const tmath::CasesSettings settings = tmath::get_cases_settings(element, styles);
-    MatBody body;
-    body.columns = mat_single_column(fnd::content_fields<tmath::CasesElem>(element).children);
-    // Branches start at the left edge whatever the text direction.
+    MatBody body = mat_column_body(fnd::content_fields<tmath::CasesElem>(element).children, settings.gap, element,
+                                   styles, "branches");
+    // Branches start at the left edge whatever the text direction, each segment at the
+    // alignment point before it.
     body.align = FixedAlignment::Start;
     body.alternation = AlignmentAlternation::Side::None;
-    body.row_gap = mat_gap(settings.gap, styles);
-    body.span = element.span();
-    body.children = "branches";
     auto frame = layout_mat_body(state, styles, body);
     if (!frame)
         return std::unexpected(std::move(frame).error());
