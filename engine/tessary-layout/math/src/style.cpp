@@ -47,4 +47,68 @@ AbsLength resolve_math_text_size(const fnd::StyleChain& styles)
     return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
 }
 
+namespace {
+
+tessary::math::MathSize style_library_size(MathStyleSize size) noexcept
+{
+    switch (size) {
+    case MathStyleSize::ScriptScript: return tessary::math::MathSize::ScriptScript;
+    case MathStyleSize::Script: return tessary::math::MathSize::Script;
+    case MathStyleSize::Text: return tessary::math::MathSize::Text;
+    case MathStyleSize::Display: return tessary::math::MathSize::Display;
+    }
+    return tessary::math::MathSize::Text;
+}
+
+MathStyleSize style_script_size(const fnd::StyleChain& styles)
+{
+    return math_size_is_script(get_equation_math_size(styles)) ? MathStyleSize::ScriptScript : MathStyleSize::Script;
+}
+
+MathStyleSize style_smaller_size(const fnd::StyleChain& styles)
+{
+    switch (get_equation_math_size(styles)) {
+    case MathStyleSize::Display: return MathStyleSize::Text;
+    case MathStyleSize::Text: return MathStyleSize::Script;
+    case MathStyleSize::Script:
+    case MathStyleSize::ScriptScript: return MathStyleSize::ScriptScript;
+    }
+    return MathStyleSize::Script;
+}
+
+fnd::Styles style_sized(MathStyleSize size, bool cramped)
+{
+    fnd::Styles out = math_size_styles(size);
+    if (cramped)
+        out.push(tessary::math::equation_cramped_property(true));
+    return out;
+}
+
+} // namespace
+
+fnd::Styles superscript_styles(const fnd::StyleChain& styles) { return style_sized(style_script_size(styles), false); }
+
+fnd::Styles subscript_styles(const fnd::StyleChain& styles) { return style_sized(style_script_size(styles), true); }
+
+fnd::Styles smaller_size_styles(const fnd::StyleChain& styles) { return style_sized(style_smaller_size(styles), false); }
+
+fnd::Styles smaller_size_cramped_styles(const fnd::StyleChain& styles)
+{
+    return style_sized(style_smaller_size(styles), true);
+}
+
+fnd::Styles cramped_styles()
+{
+    fnd::Styles out;
+    out.push(tessary::math::equation_cramped_property(true));
+    return out;
+}
+
+fnd::Styles math_size_styles(MathStyleSize size)
+{
+    fnd::Styles out;
+    out.push(tessary::math::equation_size_property(style_library_size(size)));
+    return out;
+}
+
 } // namespace tessary::layout::math

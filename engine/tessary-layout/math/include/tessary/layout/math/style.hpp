@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/utils/math_class.hpp"
 
@@ -31,5 +32,22 @@ struct ScriptScale {
 
 // The text size of the styles, scaled for the math size by the script percentages.
 [[nodiscard]] AbsLength resolve_math_text_size(const foundations::StyleChain& styles);
+
+// The styles that the parts of a construction are laid out in, to be chained in front of
+// the construction's own; each reads the math size in force (`Text` when unset).
+//
+// A superscript, an upper limit: `Script`, or `ScriptScript` from `Script` down; the
+// cramped flag stays as it is.
+[[nodiscard]] foundations::Styles superscript_styles(const foundations::StyleChain& styles);
+// A subscript, a lower limit: the superscript's size, and cramped.
+[[nodiscard]] foundations::Styles subscript_styles(const foundations::StyleChain& styles);
+// A numerator: one size smaller (`Display` to `Text` ... `ScriptScript` stays).
+[[nodiscard]] foundations::Styles smaller_size_styles(const foundations::StyleChain& styles);
+// A denominator, a matrix cell: one size smaller, and cramped.
+[[nodiscard]] foundations::Styles smaller_size_cramped_styles(const foundations::StyleChain& styles);
+// Only cramped (a radicand).
+[[nodiscard]] foundations::Styles cramped_styles();
+// Only the math size (a root's index in `ScriptScript`).
+[[nodiscard]] foundations::Styles math_size_styles(MathStyleSize size);
 
 } // namespace tessary::layout::math
