@@ -13,7 +13,10 @@
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/inline/inline_box.hpp"
+#include "tessary/layout/math/attach.hpp"
 #include "tessary/layout/math/font.hpp"
+#include "tessary/layout/math/frac.hpp"
+#include "tessary/layout/math/root.hpp"
 #include "tessary/layout/math/text.hpp"
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/math/align_point_elem.hpp"
@@ -90,13 +93,11 @@ const char* math_element_without_layout(const fnd::Content& element)
         const char* name;
     };
     static const Pending pending[] = {
-        {&tmath::AccentElem::table, "math.accent"},         {&tmath::AttachElem::table, "math.attach"},
-        {&tmath::PrimesElem::table, "math.primes"},         {&tmath::ScriptsElem::table, "math.scripts"},
-        {&tmath::LimitsElem::table, "math.limits"},         {&tmath::CancelElem::table, "math.cancel"},
-        {&tmath::FracElem::table, "math.frac"},             {&tmath::BinomElem::table, "math.binom"},
+        {&tmath::AccentElem::table, "math.accent"},
+        {&tmath::CancelElem::table, "math.cancel"},
         {&tmath::LrElem::table, "math.lr"},                 {&tmath::MidElem::table, "math.mid"},
         {&tmath::VecElem::table, "math.vec"},               {&tmath::MatElem::table, "math.mat"},
-        {&tmath::CasesElem::table, "math.cases"},           {&tmath::RootElem::table, "math.root"},
+        {&tmath::CasesElem::table, "math.cases"},
         {&tmath::UnderlineElem::table, "math.underline"},   {&tmath::OverlineElem::table, "math.overline"},
         {&tmath::UnderbraceElem::table, "math.underbrace"}, {&tmath::OverbraceElem::table, "math.overbrace"},
         {&tmath::UnderbracketElem::table, "math.underbracket"}, {&tmath::OverbracketElem::table, "math.overbracket"},
@@ -257,6 +258,20 @@ diag::SourceResult<void> layout_math_element(const fnd::Content& element, MathLa
         return mod_layout_op(element, state, styles);
     if (element.is(tessary::math::StretchElem::table))
         return layout_stretch(element, state, styles);
+    if (element.is(tessary::math::AttachElem::table))
+        return layout_attach(element, state, styles);
+    if (element.is(tessary::math::LimitsElem::table))
+        return layout_limits(element, state, styles);
+    if (element.is(tessary::math::ScriptsElem::table))
+        return layout_scripts(element, state, styles);
+    if (element.is(tessary::math::PrimesElem::table))
+        return layout_primes(element, state, styles);
+    if (element.is(tessary::math::RootElem::table))
+        return layout_root(element, state, styles);
+    if (element.is(tessary::math::FracElem::table))
+        return layout_frac(element, state, styles);
+    if (element.is(tessary::math::BinomElem::table))
+        return layout_binom(element, state, styles);
     if (const char* name = math_element_without_layout(element)) {
         state.engine.sink.warn(diag::diagnostic_warning(
             element.span(), utils::SharedText(std::string(name) + " cannot be laid out yet and was left out")));
