@@ -153,7 +153,6 @@ TEST(MathDispatch, ElementsWithoutLayoutYetWarnAndAreLeftOut)
         {fnd::content_new<tmath::LrElem>({std::nullopt, x}), "math.lr"},
         {fnd::content_new<tmath::MidElem>({x}), "math.mid"},
         {fnd::content_new<tmath::AccentElem>({x, tmath::Accent{U'\u0303'}, std::nullopt, std::nullopt}), "math.accent"},
-        {fnd::content_new<tmath::ScriptsElem>({x}), "math.scripts"},
         {fnd::content_new<tmath::CancelElem>({x, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
          "math.cancel"},
         {fnd::content_new<tmath::UnderbraceElem>({x, std::nullopt}), "math.underbrace"},
