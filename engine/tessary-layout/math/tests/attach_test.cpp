@@ -25,22 +25,22 @@ using tmath::MathSize;
 
 namespace {
 
-struct Places {
+struct AttachPlaces {
     std::optional<fnd::Content> t, b, tl, bl, tr, br;
 };
 
-fnd::Content attach(fnd::Content base, Places p)
+fnd::Content attach_of(fnd::Content base, AttachPlaces p)
 {
     return fnd::content_new<tmath::AttachElem>({std::move(base), std::move(p.t), std::move(p.b), std::move(p.tl),
                                                 std::move(p.bl), std::move(p.tr), std::move(p.br)});
 }
 
-fnd::Content limits(fnd::Content body, std::optional<bool> inline_ = std::nullopt)
+fnd::Content limits_of(fnd::Content body, std::optional<bool> inline_ = std::nullopt)
 {
     return fnd::content_new<tmath::LimitsElem>({std::move(body), inline_});
 }
 
-fnd::Content primes(std::int64_t count) { return fnd::content_new<tmath::PrimesElem>({count}); }
+fnd::Content primes_of(std::int64_t count) { return fnd::content_new<tmath::PrimesElem>({count}); }
 
 // Where each run other than the base's sits against the base: "t" and "b" centred over
 // and under it, "tl", "tr", "bl", "br" at its corners; in the frame's order.
@@ -67,8 +67,8 @@ std::string attach_places(const FrameContent& content, std::string_view base_tex
     return out;
 }
 
-fnd::Content sum() { return symbols("\u2211"); }
-fnd::Content integral() { return symbols("\u222B"); }
+fnd::Content attach_sum() { return symbols("\u2211"); }
+fnd::Content attach_integral() { return symbols("\u222B"); }
 
 } // namespace
 
@@ -92,40 +92,40 @@ TEST(MathAttach, PlacesAttachmentsAsScriptsOrLimits)
         std::string expected;
     };
     const Case cases[] = {
-        {"superscript on an italic letter", attach(symbols("x"), {.t = symbols("2")}), &text, x, "2:tr"},
-        {"only a subscript", attach(symbols("x"), {.b = symbols("2")}), &text, x, "2:br"},
-        {"large operator in display", attach(sum(), {.t = symbols("n"), .b = symbols("i")}), &display, "\u2211",
+        {"superscript on an italic letter", attach_of(symbols("x"), {.t = symbols("2")}), &text, x, "2:tr"},
+        {"only a subscript", attach_of(symbols("x"), {.b = symbols("2")}), &text, x, "2:br"},
+        {"large operator in display", attach_of(attach_sum(), {.t = symbols("n"), .b = symbols("i")}), &display, "\u2211",
          "\U0001D45B:t \U0001D456:b"},
-        {"large operator in text", attach(sum(), {.t = symbols("n"), .b = symbols("i")}), &text, "\u2211",
+        {"large operator in text", attach_of(attach_sum(), {.t = symbols("n"), .b = symbols("i")}), &text, "\u2211",
          "\U0001D45B:tr \U0001D456:br"},
-        {"integral in display keeps scripts", attach(integral(), {.t = symbols("1"), .b = symbols("0")}), &display,
+        {"integral in display keeps scripts", attach_of(attach_integral(), {.t = symbols("1"), .b = symbols("0")}), &display,
          "\u222B", "1:tr 0:br"},
-        {"limits always", attach(limits(sum()), {.t = symbols("1"), .b = symbols("0")}), &text, "\u2211", "1:t 0:b"},
-        {"limits only in display, text", attach(limits(sum(), false), {.t = symbols("1"), .b = symbols("0")}), &text,
+        {"limits always", attach_of(limits_of(attach_sum()), {.t = symbols("1"), .b = symbols("0")}), &text, "\u2211", "1:t 0:b"},
+        {"limits only in display, text", attach_of(limits_of(attach_sum(), false), {.t = symbols("1"), .b = symbols("0")}), &text,
          "\u2211", "1:tr 0:br"},
-        {"limits only in display, display", attach(limits(sum(), false), {.t = symbols("1"), .b = symbols("0")}),
+        {"limits only in display, display", attach_of(limits_of(attach_sum(), false), {.t = symbols("1"), .b = symbols("0")}),
          &display, "\u2211", "1:t 0:b"},
-        {"scripts never", attach(fnd::content_new<tmath::ScriptsElem>({sum()}), {.t = symbols("1"), .b = symbols("0")}),
+        {"scripts never", attach_of(fnd::content_new<tmath::ScriptsElem>({attach_sum()}), {.t = symbols("1"), .b = symbols("0")}),
          &display, "\u2211", "1:tr 0:br"},
-        {"prime and exponent", attach(symbols("x"), {.t = symbols("2"), .tr = primes(1)}), &text, x,
+        {"prime and exponent", attach_of(symbols("x"), {.t = symbols("2"), .tr = primes_of(1)}), &text, x,
          "\u2032:tr 2:tr"},
-        {"prime with limits", attach(limits(symbols("x")), {.t = symbols("2"), .tr = primes(1)}), &text, x,
+        {"prime with limits", attach_of(limits_of(symbols("x")), {.t = symbols("2"), .tr = primes_of(1)}), &text, x,
          "\u2032:tr 2:t"},
-        {"t beside a tr of its own", attach(symbols("x"), {.t = symbols("1"), .tr = symbols("2")}), &text, x,
+        {"t beside a tr of its own", attach_of(symbols("x"), {.t = symbols("1"), .tr = symbols("2")}), &text, x,
          "2:tr 1:t"},
-        {"b beside a br of its own", attach(symbols("x"), {.b = symbols("1"), .br = symbols("2")}), &text, x,
+        {"b beside a br of its own", attach_of(symbols("x"), {.b = symbols("1"), .br = symbols("2")}), &text, x,
          "2:br 1:b"},
-        {"pre-scripts", attach(symbols("x"), {.tl = symbols("1"), .bl = symbols("2")}), &text, x, "1:tl 2:bl"},
+        {"pre-scripts", attach_of(symbols("x"), {.tl = symbols("1"), .bl = symbols("2")}), &text, x, "1:tl 2:bl"},
         {"all four corners",
-         attach(symbols("x"), {.tl = symbols("1"), .bl = symbols("2"), .tr = symbols("3"), .br = symbols("4")}), &text,
+         attach_of(symbols("x"), {.tl = symbols("1"), .bl = symbols("2"), .tr = symbols("3"), .br = symbols("4")}), &text,
          x, "1:tl 2:bl 3:tr 4:br"},
-        {"a set rule fills an unset place", attach(symbols("x"), {}), &ruled, x, "7:tr"},
-        {"none on the element wins over the set rule", attach(symbols("x"), {.t = fnd::content_empty()}), &ruled, x,
+        {"a set rule fills an unset place", attach_of(symbols("x"), {}), &ruled, x, "7:tr"},
+        {"none on the element wins over the set rule", attach_of(symbols("x"), {.t = fnd::content_empty()}), &ruled, x,
          ""},
-        {"merged with the inner attach", attach(attach(symbols("x"), {.b = symbols("1")}), {.t = symbols("2")}),
+        {"merged with the inner attach", attach_of(attach_of(symbols("x"), {.b = symbols("1")}), {.t = symbols("2")}),
          &text, x, "2:tr 1:br"},
         {"merged through an equation",
-         attach(lm::make_equation(false, attach(symbols("x"), {.b = symbols("1")})), {.t = symbols("2")}), &text, x,
+         attach_of(lm::make_equation(false, attach_of(symbols("x"), {.b = symbols("1")})), {.t = symbols("2")}), &text, x,
          "2:tr 1:br"},
     };
     for (const Case& c : cases) {
@@ -141,15 +141,15 @@ TEST(MathAttach, MergedAttachmentsStackOnOneSide)
 {
     Chains chains;
     const auto& text = math_styles(chains, MathSize::Text);
-    const auto& x_i = [] { return attach(symbols("x"), {.b = symbols("1")}); };
+    const auto& x_i = [] { return attach_of(symbols("x"), {.b = symbols("1")}); };
     // Merged: the superscript stands over the subscript. Both set `t`: the outer one goes
     // around the whole inner construction.
     MathStateRun merged_run, nested_run;
     const FrameContent merged =
-        frame_content(frame_of(laid_out(merged_run, attach(x_i(), {.t = symbols("2")}), text)));
+        frame_content(frame_of(laid_out(merged_run, attach_of(x_i(), {.t = symbols("2")}), text)));
     EXPECT_LT(std::abs(merged.run("2").x - merged.run("1").x), merged.run("1").width);
     const FrameContent nested = frame_content(frame_of(laid_out(
-        nested_run, attach(attach(symbols("x"), {.t = symbols("1")}), {.t = symbols("2")}), text)));
+        nested_run, attach_of(attach_of(symbols("x"), {.t = symbols("1")}), {.t = symbols("2")}), text)));
     EXPECT_GE(nested.run("2").x, nested.run("1").x + nested.run("1").width);
 }
 
@@ -166,7 +166,7 @@ TEST(MathAttach, ShiftsAndGapsFromTheFontsConstants)
         SCOPED_TRACE(is_cramped ? "cramped" : "not cramped");
         MathStateRun run;
         const FrameContent c = frame_content(
-            frame_of(laid_out(run, attach(symbols("x"), {.t = symbols("2")}), is_cramped ? cramped : text)));
+            frame_of(laid_out(run, attach_of(symbols("x"), {.t = symbols("2")}), is_cramped ? cramped : text)));
         const PlacedRun& two = c.run("2");
         const double shift = lm_pt(is_cramped ? HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP_CRAMPED
                                               : HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP,
@@ -180,7 +180,7 @@ TEST(MathAttach, ShiftsAndGapsFromTheFontsConstants)
     // Subscript alone: the shift down, or the top maximum.
     {
         MathStateRun run;
-        const FrameContent c = frame_content(frame_of(laid_out(run, attach(symbols("x"), {.b = symbols("2")}), text)));
+        const FrameContent c = frame_content(frame_of(laid_out(run, attach_of(symbols("x"), {.b = symbols("2")}), text)));
         const PlacedRun& two = c.run("2");
         const double expected = std::max(lm_pt(HB_OT_MATH_CONSTANT_SUBSCRIPT_SHIFT_DOWN, sz),
                                          two.ascent - lm_pt(HB_OT_MATH_CONSTANT_SUBSCRIPT_TOP_MAX, sz));
@@ -192,7 +192,7 @@ TEST(MathAttach, ShiftsAndGapsFromTheFontsConstants)
     {
         MathStateRun run;
         const FrameContent c = frame_content(
-            frame_of(laid_out(run, attach(symbols("x"), {.tr = symbols("("), .br = symbols("(")}), text)));
+            frame_of(laid_out(run, attach_of(symbols("x"), {.tr = symbols("("), .br = symbols("(")}), text)));
         ASSERT_EQ(c.runs.size(), 3U);
         const PlacedRun& base = c.runs[0];
         const PlacedRun& sup = c.runs[1];
@@ -228,7 +228,7 @@ TEST(MathAttach, LimitsAndCornersHorizontally)
     {
         MathStateRun run;
         const FrameContent c = frame_content(
-            frame_of(laid_out(run, attach(sum(), {.t = symbols("1"), .b = symbols("0")}), display)));
+            frame_of(laid_out(run, attach_of(attach_sum(), {.t = symbols("1"), .b = symbols("0")}), display)));
         const PlacedRun& base = c.run("\u2211");
         const PlacedRun& one = c.run("1");
         const PlacedRun& zero = c.run("0");
@@ -247,7 +247,7 @@ TEST(MathAttach, LimitsAndCornersHorizontally)
     {
         MathStateRun run;
         const lm::MathPiece& piece =
-            laid_out(run, attach(limits(integral()), {.t = symbols("1"), .b = symbols("1")}), text);
+            laid_out(run, attach_of(limits_of(attach_integral()), {.t = symbols("1"), .b = symbols("1")}), text);
         const FrameContent c = frame_content(frame_of(piece));
         ASSERT_EQ(c.runs.size(), 3U);
         const auto glyph_made = lm::new_glyph_fragment(run.engine.context, "\u222B", syntax::Span::detached(), text);
@@ -264,7 +264,7 @@ TEST(MathAttach, LimitsAndCornersHorizontally)
     {
         MathStateRun run;
         const FrameContent c = frame_content(
-            frame_of(laid_out(run, attach(symbols("f"), {.tr = symbols("2"), .br = symbols("2")}), text)));
+            frame_of(laid_out(run, attach_of(symbols("f"), {.tr = symbols("2"), .br = symbols("2")}), text)));
         const auto f_made = lm::new_glyph_fragment(run.engine.context, italic_f, syntax::Span::detached(), text);
         ASSERT_TRUE(f_made.has_value() && f_made->has_value());
         const lm::GlyphPiece& f = **f_made;
@@ -281,7 +281,7 @@ TEST(MathAttach, LimitsAndCornersHorizontally)
     // the base. Frames have no kerns.
     {
         MathStateRun run;
-        const lm::MathPiece& piece = laid_out(run, attach(symbols("ab"), {.tl = symbols("12")}), text);
+        const lm::MathPiece& piece = laid_out(run, attach_of(symbols("ab"), {.tl = symbols("12")}), text);
         const FrameContent c = frame_content(frame_of(piece));
         const double space = lm_pt(HB_OT_MATH_CONSTANT_SPACE_AFTER_SCRIPT, sz);
         EXPECT_NEAR(c.run("1").x, space, 1e-6);
@@ -292,7 +292,7 @@ TEST(MathAttach, LimitsAndCornersHorizontally)
     {
         MathStateRun alone_run, run;
         const AbsLength base_width = piece_of(alone_run, symbols("abc"), display).width();
-        EXPECT_NEAR(laid_out(run, attach(limits(symbols("abc")), {.t = symbols("1")}), display).width().to_pt(),
+        EXPECT_NEAR(laid_out(run, attach_of(limits_of(symbols("abc")), {.t = symbols("1")}), display).width().to_pt(),
                     base_width.to_pt(), 1e-6);
     }
 }
@@ -316,10 +316,10 @@ TEST(MathAttach, StretchedBaseAndOddBases)
         double at_most;
     };
     const Case cases[] = {
-        {"to the width of the limit", attach(arrow(1.0), {.t = wide}), limit, limit * 1.2},
-        {"to one and a half times it", attach(arrow(1.5), {.t = wide}), 1.5 * limit, 1.5 * limit * 1.2},
+        {"to the width of the limit", attach_of(arrow(1.0), {.t = wide}), limit, limit * 1.2},
+        {"to one and a half times it", attach_of(arrow(1.5), {.t = wide}), 1.5 * limit, 1.5 * limit * 1.2},
         // Without limits the target is only the length part: nothing to stretch to.
-        {"no limits", attach(arrow(1.5), {.tr = symbols("1")}), plain, plain},
+        {"no limits", attach_of(arrow(1.5), {.tr = symbols("1")}), plain, plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,7 +336,7 @@ TEST(MathAttach, StretchedBaseAndOddBases)
     // A base of spacing: class Space, scripts placed with the text size's constants.
     MathStateRun run;
     const fnd::Content space = layout::content_h(layout::Spacing{layout::Rel{{}, layout::Length::from_pt(5)}});
-    const lm::MathPiece& piece = laid_out(run, attach(space, {.t = symbols("2")}), display);
+    const lm::MathPiece& piece = laid_out(run, attach_of(space, {.t = symbols("2")}), display);
     EXPECT_EQ(piece.math_class(), utils::MathClass::Space);
     EXPECT_EQ(piece.limits(), lm::MathLimits::Never);
     const FrameContent c = frame_content(frame_of(piece));
@@ -356,10 +356,10 @@ TEST(MathAttach, LimitsScriptsAndPrimes)
         lm::MathLimits expected;
     };
     const SettingCase settings[] = {
-        {"limits", limits(symbols("x")), true, lm::MathLimits::Always},
-        {"limits, inline false", limits(symbols("x"), false), true, lm::MathLimits::Display},
-        {"limits of several pieces", limits(symbols("xy")), false, lm::MathLimits::Always},
-        {"scripts", fnd::content_new<tmath::ScriptsElem>({sum()}), true, lm::MathLimits::Never},
+        {"limits", limits_of(symbols("x")), true, lm::MathLimits::Always},
+        {"limits, inline false", limits_of(symbols("x"), false), true, lm::MathLimits::Display},
+        {"limits of several pieces", limits_of(symbols("xy")), false, lm::MathLimits::Always},
+        {"scripts", fnd::content_new<tmath::ScriptsElem>({attach_sum()}), true, lm::MathLimits::Never},
     };
     for (const SettingCase& c : settings) {
         SCOPED_TRACE(c.name);
@@ -372,7 +372,7 @@ TEST(MathAttach, LimitsScriptsAndPrimes)
         // Spacing has no setting to store.
         MathStateRun run;
         const lm::MathPiece& piece =
-            laid_out(run, limits(layout::content_h(layout::Spacing{layout::Rel{{}, layout::Length::from_pt(3)}})), text);
+            laid_out(run, limits_of(layout::content_h(layout::Spacing{layout::Rel{{}, layout::Length::from_pt(3)}})), text);
         EXPECT_TRUE(piece.is<lm::SpacingPiece>());
     }
 
@@ -387,7 +387,7 @@ TEST(MathAttach, LimitsScriptsAndPrimes)
     for (const PrimeCase& c : counts) {
         SCOPED_TRACE(c.count);
         MathStateRun run;
-        const lm::MathPiece& piece = laid_out(run, primes(c.count), text);
+        const lm::MathPiece& piece = laid_out(run, primes_of(c.count), text);
         if (c.glyph != nullptr) {
             ASSERT_TRUE(piece.is<lm::GlyphPiece>());
             EXPECT_EQ(piece.as<lm::GlyphPiece>()->run.text.view(), c.glyph);
@@ -417,14 +417,14 @@ TEST(MathLayouters, AnErrorInAnyPartAppendsNothing)
         fnd::Content element;
     };
     const Case cases[] = {
-        {"attach base", attach(bad(), {.t = x})},
-        {"attach t", attach(limits(x), {.t = bad()})},
-        {"attach b", attach(limits(x), {.b = bad()})},
-        {"attach tl", attach(x, {.tl = bad()})},
-        {"attach tr", attach(x, {.tr = bad()})},
-        {"attach bl", attach(x, {.bl = bad()})},
-        {"attach br", attach(x, {.br = bad()})},
-        {"limits", limits(bad())},
+        {"attach base", attach_of(bad(), {.t = x})},
+        {"attach t", attach_of(limits_of(x), {.t = bad()})},
+        {"attach b", attach_of(limits_of(x), {.b = bad()})},
+        {"attach tl", attach_of(x, {.tl = bad()})},
+        {"attach tr", attach_of(x, {.tr = bad()})},
+        {"attach bl", attach_of(x, {.bl = bad()})},
+        {"attach br", attach_of(x, {.br = bad()})},
+        {"limits", limits_of(bad())},
         {"scripts", fnd::content_new<tmath::ScriptsElem>({bad()})},
         {"root radicand", tmath::content_root(std::nullopt, bad())},
         {"root index", tmath::content_root(bad(), x)},

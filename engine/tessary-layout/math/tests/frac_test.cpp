@@ -17,7 +17,7 @@ using tmath::MathSize;
 
 namespace {
 
-fnd::Content frac(fnd::Content num, fnd::Content denom, bool num_parens = false)
+fnd::Content frac_of(fnd::Content num, fnd::Content denom, bool num_parens = false)
 {
     return tmath::content_frac(std::move(num), std::move(denom), num_parens, false);
 }
@@ -31,7 +31,7 @@ const fnd::StyleChain& frac_styled(Chains& chains, tmath::FracStyle style)
     });
 }
 
-bool has_run(const FrameContent& content, std::string_view text)
+bool frac_has_run(const FrameContent& content, std::string_view text)
 {
     return std::any_of(content.runs.begin(), content.runs.end(), [&](const PlacedRun& r) { return r.text == text; });
 }
@@ -51,12 +51,12 @@ TEST(MathFrac, StackedFromTheConstants)
         bool binom = false;
     };
     const Case cases[] = {
-        {"text style", frac(symbols("a"), symbols("b")), false, symbols("a"), symbols("b")},
-        {"display style", frac(symbols("a"), symbols("b")), true, symbols("a"), symbols("b")},
-        {"a wider numerator", frac(symbols("abc"), symbols("b")), true, symbols("abc"), symbols("b")},
-        {"an empty numerator", frac(fnd::content_empty(), symbols("b")), false, fnd::content_empty(), symbols("b")},
+        {"text style", frac_of(symbols("a"), symbols("b")), false, symbols("a"), symbols("b")},
+        {"display style", frac_of(symbols("a"), symbols("b")), true, symbols("a"), symbols("b")},
+        {"a wider numerator", frac_of(symbols("abc"), symbols("b")), true, symbols("abc"), symbols("b")},
+        {"an empty numerator", frac_of(fnd::content_empty(), symbols("b")), false, fnd::content_empty(), symbols("b")},
         // The grouping parentheses stay dropped in the stacked style.
-        {"(a + b) / b", frac(symbols("a+b"), symbols("b"), true), true, symbols("a+b"), symbols("b")},
+        {"(a + b) / b", frac_of(symbols("a+b"), symbols("b"), true), true, symbols("a+b"), symbols("b")},
         {"a binomial of one lower entry", fnd::content_new<tmath::BinomElem>({symbols("n"), {symbols("k")}}), true,
          symbols("n"), symbols("k"), true},
         {"a binomial of two lower entries",
@@ -99,10 +99,10 @@ TEST(MathFrac, StackedFromTheConstants)
         EXPECT_NEAR(frame.size().x.to_pt(), w + 0.2 * sz, 1e-6);
         EXPECT_NEAR(frame.size().y.to_pt(), height, 1e-6);
         EXPECT_NEAR(frame.baseline()->to_pt(), rule_y + a, 1e-6);
-        EXPECT_FALSE(has_run(content, "("));
+        EXPECT_FALSE(frac_has_run(content, "("));
         if (c.binom) {
             EXPECT_TRUE(content.rules.empty());
-            EXPECT_EQ(has_run(content, ","), std::string_view(c.name).find("two") != std::string_view::npos);
+            EXPECT_EQ(frac_has_run(content, ","), std::string_view(c.name).find("two") != std::string_view::npos);
             // The parentheses reach the stack's height, less the short fall, centred on
             // the axis of their font.
             for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
@@ -131,7 +131,7 @@ TEST(MathFrac, SkewedAndHorizontal)
     {
         // A set rule makes `a / b` skewed: numerator, slash and denominator in one box.
         MathStateRun run, parts;
-        const lm::MathPiece& piece = laid_out(run, frac(symbols("a"), symbols("b")), skewed);
+        const lm::MathPiece& piece = laid_out(run, frac_of(symbols("a"), symbols("b")), skewed);
         const tessary::layout::Frame& frame = frame_of(piece);
         const FrameContent content = frame_content(frame);
         const lm::MathPiece n = piece_of(parts, symbols("a"), math_styles(chains, MathSize::Script));
@@ -155,7 +155,7 @@ TEST(MathFrac, SkewedAndHorizontal)
     {
         // Horizontal: three pieces of the row, the slash centred on the axis.
         MathStateRun run;
-        ASSERT_TRUE(lm::layout_math_element(frac(symbols("a"), symbols("b")), run.state, horizontal).has_value());
+        ASSERT_TRUE(lm::layout_math_element(frac_of(symbols("a"), symbols("b")), run.state, horizontal).has_value());
         ASSERT_EQ(run.state.pieces.size(), 3U);
         const auto* slash = run.state.pieces[1].as<lm::GlyphPiece>();
         ASSERT_NE(slash, nullptr);
