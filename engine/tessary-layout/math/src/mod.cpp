@@ -14,10 +14,13 @@
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/inline/inline_box.hpp"
 #include "tessary/layout/math/accent.hpp"
+#include "tessary/layout/math/attach.hpp"
 #include "tessary/layout/math/cancel.hpp"
 #include "tessary/layout/math/font.hpp"
+#include "tessary/layout/math/frac.hpp"
 #include "tessary/layout/math/lr.hpp"
 #include "tessary/layout/math/mat.hpp"
+#include "tessary/layout/math/root.hpp"
 #include "tessary/layout/math/shared.hpp"
 #include "tessary/layout/math/underover.hpp"
 #include "tessary/layout/math/text.hpp"
@@ -84,27 +87,6 @@ bool mod_same_families(const text::FontList& a, const text::FontList& b)
         }
     }
     return true;
-}
-
-// The math elements whose layouters are not built yet: their names, so that the warning
-// says what was left out.
-const char* math_element_without_layout(const fnd::Content& element)
-{
-    namespace tmath = tessary::math;
-    struct Pending {
-        const fnd::ElementTable* table;
-        const char* name;
-    };
-    static const Pending pending[] = {
-        {&tmath::AttachElem::table, "math.attach"},   {&tmath::PrimesElem::table, "math.primes"},
-        {&tmath::ScriptsElem::table, "math.scripts"}, {&tmath::LimitsElem::table, "math.limits"},
-        {&tmath::FracElem::table, "math.frac"},       {&tmath::BinomElem::table, "math.binom"},
-        {&tmath::RootElem::table, "math.root"},
-    };
-    for (const Pending& p : pending)
-        if (element.is(*p.table))
-            return p.name;
-    return nullptr;
 }
 
 // The limits a class brings: large operators in display size, relations always.
@@ -253,11 +235,20 @@ diag::SourceResult<void> layout_math_element(const fnd::Content& element, MathLa
         return layout_cancel(element, state, styles);
     if (is_underover_element(element))
         return layout_underover(element, state, styles);
-    if (const char* name = math_element_without_layout(element)) {
-        state.engine.sink.warn(diag::diagnostic_warning(
-            element.span(), utils::SharedText(std::string(name) + " cannot be laid out yet and was left out")));
-        return {};
-    }
+    if (element.is(tessary::math::AttachElem::table))
+        return layout_attach(element, state, styles);
+    if (element.is(tessary::math::LimitsElem::table))
+        return layout_limits(element, state, styles);
+    if (element.is(tessary::math::ScriptsElem::table))
+        return layout_scripts(element, state, styles);
+    if (element.is(tessary::math::PrimesElem::table))
+        return layout_primes(element, state, styles);
+    if (element.is(tessary::math::RootElem::table))
+        return layout_root(element, state, styles);
+    if (element.is(tessary::math::FracElem::table))
+        return layout_frac(element, state, styles);
+    if (element.is(tessary::math::BinomElem::table))
+        return layout_binom(element, state, styles);
     return mod_layout_external(element, state, styles);
 }
 

@@ -49,8 +49,7 @@ tessary::math::MathSize style_library_size(MathStyleSize size) noexcept
 
 fnd::Styles style_sized(MathStyleSize size, bool cramped)
 {
-    fnd::Styles out;
-    out.push(tessary::math::equation_size_property(style_library_size(size)));
+    fnd::Styles out = math_size_styles(size);
     if (cramped)
         out.push(tessary::math::equation_cramped_property(true));
     return out;
@@ -123,6 +122,13 @@ AbsLength resolve_math_text_size(const fnd::StyleChain& styles)
     }
     const double raw = size.to_raw() * factor;
     return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
+}
+
+fnd::Styles math_size_styles(MathStyleSize size)
+{
+    fnd::Styles out;
+    out.push(tessary::math::equation_size_property(style_library_size(size)));
+    return out;
 }
 
 } // namespace tessary::layout::math

@@ -1,5 +1,5 @@
 // elements_test.cpp - the math elements as layout dispatches them (class, op, stretch,
-// and the warning for those whose layout is still to come), and the math styles the
+// and every element laid out without a warning), and the math styles the
 // equation's hidden fields carry into layout.
 #include "math_world.hpp"
 
@@ -140,7 +140,7 @@ TEST(MathDispatch, StretchAlongTheGlyphsAxis)
         EXPECT_EQ(warning_lines(run->engine.sink), "");
 }
 
-TEST(MathDispatch, ElementsWithoutLayoutYetWarnAndAreLeftOut)
+TEST(MathDispatch, MathElementsAreLaidOutWithoutWarnings)
 {
     Chains chains;
     const auto& styles = chains.make(elements_math_font);
@@ -148,24 +148,22 @@ TEST(MathDispatch, ElementsWithoutLayoutYetWarnAndAreLeftOut)
     struct Case {
         fnd::Content element;
         const char* name;
-        bool laid_out;  // else left out with the warning
     };
     const Case cases[] = {
-        {fnd::content_new<tmath::LrElem>({std::nullopt, x}), "math.lr", true},
-        {fnd::content_new<tmath::MidElem>({x}), "math.mid", true},
-        {fnd::content_new<tmath::AccentElem>({x, tmath::Accent{U'\u0303'}, std::nullopt, std::nullopt}), "math.accent", true},
-        {fnd::content_new<tmath::ScriptsElem>({x}), "math.scripts", false},
+        {fnd::content_new<tmath::LrElem>({std::nullopt, x}), "math.lr"},
+        {fnd::content_new<tmath::MidElem>({x}), "math.mid"},
+        {fnd::content_new<tmath::AccentElem>({x, tmath::Accent{U'\u0303'}, std::nullopt, std::nullopt}), "math.accent"},
+        {fnd::content_new<tmath::ScriptsElem>({x}), "math.scripts"},
         {fnd::content_new<tmath::CancelElem>({x, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
-         "math.cancel", true},
-        {fnd::content_new<tmath::UnderbraceElem>({x, std::nullopt}), "math.underbrace", true},
-        {fnd::content_new<tmath::OverlineElem>({x}), "math.overline", true},
+         "math.cancel"},
+        {fnd::content_new<tmath::UnderbraceElem>({x, std::nullopt}), "math.underbrace"},
+        {fnd::content_new<tmath::OverlineElem>({x}), "math.overline"},
     };
     for (const Case& c : cases) {
         MathStateRun run;
         ASSERT_TRUE(lm::layout_math_element(c.element, run.state, styles).has_value()) << c.name;
-        EXPECT_EQ(run.state.pieces.empty(), !c.laid_out) << c.name;
-        EXPECT_EQ(warning_lines(run.engine.sink),
-                  c.laid_out ? std::string() : std::string(c.name) + " cannot be laid out yet and was left out\n");
+        EXPECT_FALSE(run.state.pieces.empty()) << c.name;
+        EXPECT_EQ(warning_lines(run.engine.sink), "") << c.name;
     }
 }
 

@@ -48,15 +48,18 @@ struct ScriptScale {
 
 // The styles of the parts of an element, each to be chained in front of the element's
 // own (the caller keeps the returned list alive while the chain is in use):
-// superscripts: `ScriptScript` in the script sizes, else `Script`;
+// superscripts and upper limits: `ScriptScript` in the script sizes, else `Script`, the
+// cramped flag as it is;
 [[nodiscard]] foundations::Styles superscript_styles(const foundations::StyleChain& styles);
-// subscripts: the superscript size, cramped;
+// subscripts and lower limits: the superscript size, cramped;
 [[nodiscard]] foundations::Styles subscript_styles(const foundations::StyleChain& styles);
-// one size smaller (numerators and denominators, matrix cells), and cramped as well;
+// one size smaller (a numerator), and also cramped (a denominator, a matrix cell);
 [[nodiscard]] foundations::Styles smaller_size_styles(const foundations::StyleChain& styles);
 [[nodiscard]] foundations::Styles smaller_size_cramped_styles(const foundations::StyleChain& styles);
-// cramped, the size kept;
+// cramped, the size kept (a radicand, an overlined body, an accent's base);
 [[nodiscard]] const foundations::Styles& cramped_styles();
+// only the math size (a root's index in `ScriptScript`);
+[[nodiscard]] foundations::Styles math_size_styles(MathStyleSize size);
 // the dotless forms of i and j, where the font has them (the text features "dtls" = 1).
 [[nodiscard]] const foundations::Styles& dotless_styles();
 // the flattened forms of accents over tall bases (the text features "flac" = 1).
