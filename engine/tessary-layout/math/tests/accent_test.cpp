@@ -64,7 +64,7 @@ TEST(MathAccent, PlacedAtTheAttachmentPoints)
 {
     Chains chains;
     const auto& styles = chains.make(math_size(tmath::MathSize::Display));
-    const double accent_base_height = lm_constant(HB_OT_MATH_CONSTANT_ACCENT_BASE_HEIGHT);
+    const double accent_base_height = lm_math_constant(HB_OT_MATH_CONSTANT_ACCENT_BASE_HEIGHT);
     struct Case {
         const char* name;
         const char* base;

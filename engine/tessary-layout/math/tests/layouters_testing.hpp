@@ -52,7 +52,7 @@ inline std::function<void(fnd::Styles&)> math_size(tmath::MathSize size)
 inline constexpr double text_size_raw = 11.0 * 127.0;
 
 // A MATH constant of Latin Modern Math in raw units at a font size.
-inline double lm_constant(hb_ot_math_constant_t constant, double size_raw = text_size_raw)
+inline double lm_math_constant(hb_ot_math_constant_t constant, double size_raw = text_size_raw)
 {
     const text::Font& font = shared_world().at(0);
     return hb_ot_math_get_constant(font.hb_font(), constant) / static_cast<double>(font.units_per_em()) * size_raw;

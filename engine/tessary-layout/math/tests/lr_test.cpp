@@ -48,7 +48,7 @@ fnd::Content lr_tag()
 // Twice the largest distance of the pieces from the axis, as the font gives it.
 double lr_reference(const std::vector<lm::MathPiece>& pieces)
 {
-    const double axis = lm_constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT);
+    const double axis = lm_math_constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT);
     double extent = 0;
     for (const lm::MathPiece& p : pieces)
         extent = std::max({extent, p.ascent().to_raw() - axis, p.descent().to_raw() + axis});
@@ -66,7 +66,7 @@ TEST(MathLr, DelimitersStretchAroundTheAxis)
 {
     Chains chains;
     const auto& styles = chains.make(math_size(tmath::MathSize::Display));
-    const double axis = lm_constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT);
+    const double axis = lm_math_constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT);
     const double em = text_size_raw;
     // The vector's own pieces: the reference of every case around it.
     const double reference = lr_reference(lay_out(lr_tall(), styles).pieces());

@@ -205,7 +205,7 @@ TEST(MathMatrix, BodyCentredOnTheAxisBetweenStretchedDelimiters)
 {
     Chains chains;
     const auto& display = chains.make(math_size(tmath::MathSize::Display));
-    const double axis = lm_constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT);
+    const double axis = lm_math_constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT);
     const auto [ascent, descent] = mat_paren_extent();
     struct Case {
         const char* name;

@@ -41,11 +41,11 @@ TEST(MathUnderOver, LinesFromTheBarConstants)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double e = lm_constant(c.over ? HB_OT_MATH_CONSTANT_OVERBAR_EXTRA_ASCENDER
+        const double e = lm_math_constant(c.over ? HB_OT_MATH_CONSTANT_OVERBAR_EXTRA_ASCENDER
                                             : HB_OT_MATH_CONSTANT_UNDERBAR_EXTRA_DESCENDER);
-        const double t = lm_constant(c.over ? HB_OT_MATH_CONSTANT_OVERBAR_RULE_THICKNESS
+        const double t = lm_math_constant(c.over ? HB_OT_MATH_CONSTANT_OVERBAR_RULE_THICKNESS
                                             : HB_OT_MATH_CONSTANT_UNDERBAR_RULE_THICKNESS);
-        const double g = lm_constant(c.over ? HB_OT_MATH_CONSTANT_OVERBAR_VERTICAL_GAP
+        const double g = lm_math_constant(c.over ? HB_OT_MATH_CONSTANT_OVERBAR_VERTICAL_GAP
                                             : HB_OT_MATH_CONSTANT_UNDERBAR_VERTICAL_GAP);
         const LaidOut body = lay_out_piece(c.body, styles);
         const lm::MathPiece& b = body.pieces().front();
@@ -114,18 +114,20 @@ TEST(MathUnderOver, DelimitersStackWithBodyAndAnnotation)
         EXPECT_NEAR(piece.frame.baseline()->to_raw(), runs[c.body].at.y.to_raw(), 1e-6);
         // Rows 0.25em apart: the body's top edge and the mark's.
         const double body_top = runs[c.body].at.y.to_raw() - body.ascent().to_raw();
-        if (c.mark < c.body)
+        if (c.mark < c.body) {
             EXPECT_GT(body_top, mark.at.y.to_raw());
-        else
+        } else {
             EXPECT_NEAR(body_top, 0.0, 1e-6);
+        }
         EXPECT_GE(piece.frame.size().y.to_raw(), body.height().to_raw() + gap * (c.runs > 4 ? 2 : 1));
         // Annotations in script size, their lines top to bottom.
         for (std::size_t i = 0; i < runs.size(); ++i) {
             const bool annotation = c.mark < c.body ? i < c.mark : i > c.mark;
             EXPECT_NEAR(runs[i].run->size.to_raw(), annotation ? text_size_raw * script : text_size_raw, 1e-6) << i;
         }
-        if (c.runs == 6)
+        if (c.runs == 6) {
             EXPECT_LT(runs[0].at.y.to_raw(), runs[1].at.y.to_raw());
+        }
     }
 }
 
