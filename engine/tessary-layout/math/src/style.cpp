@@ -1,7 +1,9 @@
 // style.cpp - reading the math styles of a chain.
 #include "tessary/layout/math/style.hpp"
 
+#include "tessary/foundations/element_text.hpp"
 #include "tessary/math/equation_elem.hpp"
+#include "tessary/text_elements/text_props.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
 #include <cmath>
@@ -32,21 +34,6 @@ ScriptScale get_equation_script_scale(const fnd::StyleChain& styles)
     return ScriptScale{scale.script, scale.script_script};
 }
 
-AbsLength resolve_math_text_size(const fnd::StyleChain& styles)
-{
-    const AbsLength size = text::resolve_length(text::get_text_size(styles), styles);
-    const ScriptScale scale = get_equation_script_scale(styles);
-    double factor = 1.0;
-    switch (get_equation_math_size(styles)) {
-    case MathStyleSize::Script: factor = scale.script / 100.0; break;
-    case MathStyleSize::ScriptScript: factor = scale.script_script / 100.0; break;
-    case MathStyleSize::Text:
-    case MathStyleSize::Display: break;
-    }
-    const double raw = size.to_raw() * factor;
-    return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
-}
-
 namespace {
 
 tessary::math::MathSize style_library_size(MathStyleSize size) noexcept
@@ -60,22 +47,6 @@ tessary::math::MathSize style_library_size(MathStyleSize size) noexcept
     return tessary::math::MathSize::Text;
 }
 
-MathStyleSize style_script_size(const fnd::StyleChain& styles)
-{
-    return math_size_is_script(get_equation_math_size(styles)) ? MathStyleSize::ScriptScript : MathStyleSize::Script;
-}
-
-MathStyleSize style_smaller_size(const fnd::StyleChain& styles)
-{
-    switch (get_equation_math_size(styles)) {
-    case MathStyleSize::Display: return MathStyleSize::Text;
-    case MathStyleSize::Text: return MathStyleSize::Script;
-    case MathStyleSize::Script:
-    case MathStyleSize::ScriptScript: return MathStyleSize::ScriptScript;
-    }
-    return MathStyleSize::Script;
-}
-
 fnd::Styles style_sized(MathStyleSize size, bool cramped)
 {
     fnd::Styles out = math_size_styles(size);
@@ -84,24 +55,73 @@ fnd::Styles style_sized(MathStyleSize size, bool cramped)
     return out;
 }
 
+MathStyleSize style_script_size(const fnd::StyleChain& styles)
+{
+    return math_size_is_script(get_equation_math_size(styles)) ? MathStyleSize::ScriptScript : MathStyleSize::Script;
+}
+
 } // namespace
 
 fnd::Styles superscript_styles(const fnd::StyleChain& styles) { return style_sized(style_script_size(styles), false); }
 
 fnd::Styles subscript_styles(const fnd::StyleChain& styles) { return style_sized(style_script_size(styles), true); }
 
-fnd::Styles smaller_size_styles(const fnd::StyleChain& styles) { return style_sized(style_smaller_size(styles), false); }
+fnd::Styles smaller_size_styles(const fnd::StyleChain& styles)
+{
+    return style_sized(math_size_smaller(get_equation_math_size(styles)), false);
+}
 
 fnd::Styles smaller_size_cramped_styles(const fnd::StyleChain& styles)
 {
-    return style_sized(style_smaller_size(styles), true);
+    return style_sized(math_size_smaller(get_equation_math_size(styles)), true);
 }
 
-fnd::Styles cramped_styles()
+const fnd::Styles& cramped_styles()
 {
-    fnd::Styles out;
-    out.push(tessary::math::equation_cramped_property(true));
-    return out;
+    static const fnd::Styles styles = [] {
+        fnd::Styles s;
+        s.push(tessary::math::equation_cramped_property(true));
+        return s;
+    }();
+    return styles;
+}
+
+namespace {
+
+fnd::Styles style_one_feature(const char* tag)
+{
+    fnd::Styles s;
+    fnd::set_field<fnd::TextElem, "features">(s, text::FontFeatures{{text::FontFeature{text::feature_tag(tag), 1}}});
+    return s;
+}
+
+} // namespace
+
+const fnd::Styles& dotless_styles()
+{
+    static const fnd::Styles styles = style_one_feature("dtls");
+    return styles;
+}
+
+const fnd::Styles& flattened_accent_styles()
+{
+    static const fnd::Styles styles = style_one_feature("flac");
+    return styles;
+}
+
+AbsLength resolve_math_text_size(const fnd::StyleChain& styles)
+{
+    const AbsLength size = text::resolve_length(text::get_text_size(styles), styles);
+    const ScriptScale scale = get_equation_script_scale(styles);
+    double factor = 1.0;
+    switch (get_equation_math_size(styles)) {
+    case MathStyleSize::Script: factor = scale.script / 100.0; break;
+    case MathStyleSize::ScriptScript: factor = scale.script_script / 100.0; break;
+    case MathStyleSize::Text:
+    case MathStyleSize::Display: break;
+    }
+    const double raw = size.to_raw() * factor;
+    return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
 }
 
 fnd::Styles math_size_styles(MathStyleSize size)

@@ -56,6 +56,12 @@ struct MathPieceFont {
 [[nodiscard]] diag::SourceResult<void> layout_math_element(const foundations::Content& element, MathLayoutState& state,
                                                            const foundations::StyleChain& styles);
 
+// The content's pieces as the layouters made them, unspaced; the state's pieces are as
+// they were before, also after an error.
+[[nodiscard]] diag::SourceResult<std::vector<MathPiece>> layout_math_pieces(MathLayoutState& state,
+                                                                            const foundations::Content& content,
+                                                                            const foundations::StyleChain& styles);
+
 // The content as a normalised row; the state's pieces are as they were before.
 [[nodiscard]] diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state,
                                                                const foundations::Content& content,

@@ -33,21 +33,36 @@ struct ScriptScale {
 // The text size of the styles, scaled for the math size by the script percentages.
 [[nodiscard]] AbsLength resolve_math_text_size(const foundations::StyleChain& styles);
 
-// The styles that the parts of a construction are laid out in, to be chained in front of
-// the construction's own; each reads the math size in force (`Text` when unset).
-//
-// A superscript, an upper limit: `Script`, or `ScriptScript` from `Script` down; the
-// cramped flag stays as it is.
+// The size one step smaller: `Display` to `Text`, `Text` to `Script`, the script sizes
+// to `ScriptScript`.
+[[nodiscard]] constexpr MathStyleSize math_size_smaller(MathStyleSize size) noexcept
+{
+    switch (size) {
+    case MathStyleSize::Display: return MathStyleSize::Text;
+    case MathStyleSize::Text: return MathStyleSize::Script;
+    case MathStyleSize::Script:
+    case MathStyleSize::ScriptScript: return MathStyleSize::ScriptScript;
+    }
+    return MathStyleSize::Script;
+}
+
+// The styles of the parts of an element, each to be chained in front of the element's
+// own (the caller keeps the returned list alive while the chain is in use):
+// superscripts and upper limits: `ScriptScript` in the script sizes, else `Script`, the
+// cramped flag as it is;
 [[nodiscard]] foundations::Styles superscript_styles(const foundations::StyleChain& styles);
-// A subscript, a lower limit: the superscript's size, and cramped.
+// subscripts and lower limits: the superscript size, cramped;
 [[nodiscard]] foundations::Styles subscript_styles(const foundations::StyleChain& styles);
-// A numerator: one size smaller (`Display` to `Text` ... `ScriptScript` stays).
+// one size smaller (a numerator), and also cramped (a denominator, a matrix cell);
 [[nodiscard]] foundations::Styles smaller_size_styles(const foundations::StyleChain& styles);
-// A denominator, a matrix cell: one size smaller, and cramped.
 [[nodiscard]] foundations::Styles smaller_size_cramped_styles(const foundations::StyleChain& styles);
-// Only cramped (a radicand).
-[[nodiscard]] foundations::Styles cramped_styles();
-// Only the math size (a root's index in `ScriptScript`).
+// cramped, the size kept (a radicand, an overlined body, an accent's base);
+[[nodiscard]] const foundations::Styles& cramped_styles();
+// only the math size (a root's index in `ScriptScript`);
 [[nodiscard]] foundations::Styles math_size_styles(MathStyleSize size);
+// the dotless forms of i and j, where the font has them (the text features "dtls" = 1).
+[[nodiscard]] const foundations::Styles& dotless_styles();
+// the flattened forms of accents over tall bases (the text features "flac" = 1).
+[[nodiscard]] const foundations::Styles& flattened_accent_styles();
 
 } // namespace tessary::layout::math
