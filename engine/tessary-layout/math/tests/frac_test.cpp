@@ -164,4 +164,15 @@ TEST(MathFrac, SkewedAndHorizontal)
             EXPECT_NEAR(run.state.pieces[i].as<lm::GlyphPiece>()->run.size.to_pt(), sz, 1e-9);
         EXPECT_EQ(warning_lines(run.engine.sink), "");
     }
+    {
+        // `(a + b) / b` gets its parentheses back around the numerator, and only there.
+        MathStateRun run;
+        ASSERT_TRUE(
+            lm::layout_math_element(frac_of(symbols("a+b"), symbols("b"), true), run.state, horizontal).has_value());
+        ASSERT_EQ(run.state.pieces.size(), 3U);
+        const FrameContent num = frame_content(frame_of(run.state.pieces[0]));
+        EXPECT_TRUE(frac_has_run(num, "(") && frac_has_run(num, ")"));
+        EXPECT_TRUE(run.state.pieces[2].is<lm::GlyphPiece>());
+        EXPECT_EQ(warning_lines(run.engine.sink), "");
+    }
 }
