@@ -40,13 +40,6 @@ namespace tmath = tessary::math;
 
 namespace {
 
-// An em value of the base's font at its size; not finite counts as 0.
-AbsLength attach_em(double em, AbsLength size) noexcept
-{
-    const double raw = em * size.to_raw();
-    return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
-}
-
 // The content inside any number of equations wrapped around it.
 const fnd::Content& attach_look_through(const fnd::Content& content)
 {
@@ -89,20 +82,6 @@ fnd::Content attach_merge_base(const fnd::Content& attach)
     }
     out.base = std::move(inner);
     return outer;
-}
-
-struct AttachFont {
-    text::Font font;
-    AbsLength size;
-};
-
-AttachFont attach_base_font(const MathPiece& base, const MathLayoutState& state, const fnd::StyleChain& styles)
-{
-    if (const auto* glyph = base.as<GlyphPiece>())
-        return {glyph->run.font, glyph->run.size};
-    if (const auto* frame = base.as<FramePiece>())
-        return {state.current_font(), frame->font_size};
-    return {state.current_font(), resolve_math_text_size(styles)};
 }
 
 bool attach_limits_active(const MathPiece& base, const fnd::StyleChain& styles)
@@ -170,25 +149,25 @@ AttachShifts attach_script_shifts(const MathPiece& base, const AttachPart& tl, c
     if (!tl && !tr && !bl && !br)
         return s;
     const bool text_like = base.is_text_like();
-    const AbsLength sup_bottom_min = attach_em(c.superscript_bottom_min, size);
+    const AbsLength sup_bottom_min = math_em_at(c.superscript_bottom_min, size);
     if (tl || tr) {
         const double shift_up = cramped ? c.superscript_shift_up_cramped : c.superscript_shift_up;
         const AbsLength drop = text_like ? AbsLength()
-                                         : attach_script_ascent(base) - attach_em(c.superscript_baseline_drop_max, size);
-        s.up = attach_max({AbsLength(), attach_em(shift_up, size), drop, sup_bottom_min + attach_descent(tl),
+                                         : attach_script_ascent(base) - math_em_at(c.superscript_baseline_drop_max, size);
+        s.up = attach_max({AbsLength(), math_em_at(shift_up, size), drop, sup_bottom_min + attach_descent(tl),
                            sup_bottom_min + attach_descent(tr)});
     }
     if (bl || br) {
-        const AbsLength top_max = attach_em(c.subscript_top_max, size);
+        const AbsLength top_max = math_em_at(c.subscript_top_max, size);
         const AbsLength drop = text_like ? AbsLength()
-                                         : attach_script_descent(base) + attach_em(c.subscript_baseline_drop_min, size);
-        s.down = attach_max({AbsLength(), attach_em(c.subscript_shift_down, size), drop, attach_ascent(bl) - top_max,
+                                         : attach_script_descent(base) + math_em_at(c.subscript_baseline_drop_min, size);
+        s.down = attach_max({AbsLength(), math_em_at(c.subscript_shift_down, size), drop, attach_ascent(bl) - top_max,
                              attach_ascent(br) - top_max});
     }
     // A superscript and a subscript on one side keep at least the minimum gap: first the
     // superscript rises as far as its bottom may go, then both share the rest.
-    const AbsLength gap_min = attach_em(c.sub_superscript_gap_min, size);
-    const AbsLength sup_bottom_max = attach_em(c.superscript_bottom_max_with_subscript, size);
+    const AbsLength gap_min = math_em_at(c.sub_superscript_gap_min, size);
+    const AbsLength sup_bottom_max = math_em_at(c.superscript_bottom_max_with_subscript, size);
     auto correct = [&](const AttachPart& sup, const AttachPart& sub) {
         if (!sup || !sub)
             return;
@@ -213,8 +192,8 @@ AbsLength attach_upper_limit_shift(const AttachPart& t, const text::MathConstant
 {
     if (!t)
         return AbsLength();
-    return base.ascent() + abs_max(attach_em(c.upper_limit_baseline_rise_min, size),
-                                   attach_em(c.upper_limit_gap_min, size) + t->descent());
+    return base.ascent() + abs_max(math_em_at(c.upper_limit_baseline_rise_min, size),
+                                   math_em_at(c.upper_limit_gap_min, size) + t->descent());
 }
 
 AbsLength attach_lower_limit_shift(const AttachPart& b, const text::MathConstants& c, AbsLength size,
@@ -222,8 +201,8 @@ AbsLength attach_lower_limit_shift(const AttachPart& b, const text::MathConstant
 {
     if (!b)
         return AbsLength();
-    return base.descent() + abs_max(attach_em(c.lower_limit_baseline_drop_min, size),
-                                    attach_em(c.lower_limit_gap_min, size) + b->ascent());
+    return base.descent() + abs_max(math_em_at(c.lower_limit_baseline_drop_min, size),
+                                    math_em_at(c.lower_limit_gap_min, size) + b->ascent());
 }
 
 diag::SourceResult<AttachPart> attach_layout_part(MathLayoutState& state, const std::optional<fnd::Content>& content,
@@ -248,7 +227,7 @@ struct AttachPieces {
 Frame attach_build(AttachPieces parts, const MathLayoutState& state, const fnd::StyleChain& styles)
 {
     const MathPiece& base = parts.base;
-    const AttachFont font = attach_base_font(base, state, styles);
+    const MathPieceFont font = math_piece_font(base, state, styles);
     const AbsLength size = font.size;
     const text::MathConstants& c = text::font_math_constants(font.font);
     const bool cramped = tmath::get_equation_cramped(styles);
@@ -266,7 +245,7 @@ Frame attach_build(AttachPieces parts, const MathLayoutState& state, const fnd::
 
     const AbsLength base_width = base.width();
     const AbsLength delta = base.italics_correction() * 0.5;
-    const AbsLength space = attach_em(c.space_after_script, size);
+    const AbsLength space = math_em_at(c.space_after_script, size);
     AbsLength t_pre, t_post, b_pre, b_post, tl_pre, bl_pre, tr_kern, tr_post, br_kern, br_post;
     if (parts.t) {
         const AbsLength half = (parts.t->width() - base_width) * 0.5;
@@ -412,12 +391,13 @@ diag::SourceResult<void> layout_attach(const fnd::Content& attach, MathLayoutSta
     return {};
 }
 
-diag::SourceResult<void> layout_limits(const fnd::Content& limits, MathLayoutState& state,
-                                       const fnd::StyleChain& styles)
+namespace {
+
+// The body as one piece with its limits set (a glyph or frame piece; others have none).
+diag::SourceResult<void> attach_layout_steered(const fnd::Content& body, MathLimits setting, MathLayoutState& state,
+                                               const fnd::StyleChain& styles)
 {
-    const auto scope = utils::timing_scope_if_enabled("math.limits", limits.span().raw());
-    const MathLimits setting = tmath::get_limits_inline(limits, styles) ? MathLimits::Always : MathLimits::Display;
-    auto piece = layout_math_piece(state, fnd::content_fields<tmath::LimitsElem>(limits).body, styles);
+    auto piece = layout_math_piece(state, body, styles);
     if (!piece)
         return std::unexpected(std::move(piece).error());
     piece->set_limits(setting);
@@ -425,16 +405,22 @@ diag::SourceResult<void> layout_limits(const fnd::Content& limits, MathLayoutSta
     return {};
 }
 
+} // namespace
+
+diag::SourceResult<void> layout_limits(const fnd::Content& limits, MathLayoutState& state,
+                                       const fnd::StyleChain& styles)
+{
+    const auto scope = utils::timing_scope_if_enabled("math.limits", limits.span().raw());
+    const MathLimits setting = tmath::get_limits_inline(limits, styles) ? MathLimits::Always : MathLimits::Display;
+    return attach_layout_steered(fnd::content_fields<tmath::LimitsElem>(limits).body, setting, state, styles);
+}
+
 diag::SourceResult<void> layout_scripts(const fnd::Content& scripts, MathLayoutState& state,
                                         const fnd::StyleChain& styles)
 {
     const auto scope = utils::timing_scope_if_enabled("math.scripts", scripts.span().raw());
-    auto piece = layout_math_piece(state, fnd::content_fields<tmath::ScriptsElem>(scripts).body, styles);
-    if (!piece)
-        return std::unexpected(std::move(piece).error());
-    piece->set_limits(MathLimits::Never);
-    state.pieces.push_back(std::move(*piece));
-    return {};
+    return attach_layout_steered(fnd::content_fields<tmath::ScriptsElem>(scripts).body, MathLimits::Never, state,
+                                 styles);
 }
 
 diag::SourceResult<void> layout_primes(const fnd::Content& primes, MathLayoutState& state,

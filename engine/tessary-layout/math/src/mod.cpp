@@ -48,6 +48,7 @@
 
 #include "platform/memo/sip_hasher.hpp"
 
+#include <cmath>
 #include <utility>
 
 namespace tessary::layout::math {
@@ -59,6 +60,21 @@ const text::Font& MathLayoutState::current_font() const
     if (fonts.empty())
         throw utils::InternalFault("math layout without a font");
     return fonts.back();
+}
+
+MathPieceFont math_piece_font(const MathPiece& piece, const MathLayoutState& state, const fnd::StyleChain& styles)
+{
+    if (const auto* glyph = piece.as<GlyphPiece>())
+        return {glyph->run.font, glyph->run.size};
+    if (const auto* frame = piece.as<FramePiece>())
+        return {state.current_font(), frame->font_size};
+    return {state.current_font(), resolve_math_text_size(styles)};
+}
+
+AbsLength math_em_at(double em, AbsLength size) noexcept
+{
+    const double raw = em * size.to_raw();
+    return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
 }
 
 namespace {

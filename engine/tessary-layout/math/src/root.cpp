@@ -37,28 +37,6 @@ namespace tmath = tessary::math;
 
 namespace {
 
-AbsLength root_em(double em, AbsLength size) noexcept
-{
-    const double raw = em * size.to_raw();
-    return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
-}
-
-struct RootFont {
-    text::Font font;
-    AbsLength size;
-};
-
-// The font and size a piece was set in: a glyph's own, else the equation's font at the
-// text size of the styles the piece was laid out in.
-RootFont root_piece_font(const MathPiece& piece, const MathLayoutState& state, const fnd::StyleChain& styles)
-{
-    if (const auto* glyph = piece.as<GlyphPiece>())
-        return {glyph->run.font, glyph->run.size};
-    if (const auto* frame = piece.as<FramePiece>())
-        return {state.current_font(), frame->font_size};
-    return {state.current_font(), resolve_math_text_size(styles)};
-}
-
 AbsLength root_ascent(const Frame& frame) { return frame.baseline().value_or(frame.size().y); }
 AbsLength root_descent(const Frame& frame) { return frame.size().y - root_ascent(frame); }
 
@@ -94,11 +72,11 @@ diag::SourceResult<void> layout_root(const fnd::Content& root, MathLayoutState& 
     const bool multiline = std::any_of(row->pieces.begin(), row->pieces.end(),
                                        [](const MathPiece& p) { return p.is<LinebreakPiece>(); });
     MathPiece radicand_piece = layout_math_boxed(std::move(*row), radicand_styles);
-    const RootFont radicand_font = root_piece_font(radicand_piece, state, radicand_styles);
+    const MathPieceFont radicand_font = math_piece_font(radicand_piece, state, radicand_styles);
     Frame radicand = piece_into_frame(std::move(radicand_piece));
     if (multiline) {
         const double axis = text::font_math_constants(radicand_font.font).axis_height;
-        radicand.set_baseline(radicand.size().y * 0.5 + root_em(axis, radicand_font.size));
+        radicand.set_baseline(radicand.size().y * 0.5 + math_em_at(axis, radicand_font.size));
     }
 
     // The sign, in the root's own styles.
@@ -107,16 +85,16 @@ diag::SourceResult<void> layout_root(const fnd::Content& root, MathLayoutState& 
     if (!sign_made)
         return std::unexpected(std::move(sign_made).error());
     MathPiece sign_piece = std::move(*sign_made);
-    const RootFont sign_font = root_piece_font(sign_piece, state, styles);
+    const MathPieceFont sign_font = math_piece_font(sign_piece, state, styles);
     const text::MathConstants& c = text::font_math_constants(sign_font.font);
     const AbsLength size = sign_font.size;
-    const AbsLength thickness = root_em(c.radical_rule_thickness, size);
-    const AbsLength extra_ascender = root_em(c.radical_extra_ascender, size);
-    const AbsLength kern_before = root_em(c.radical_kern_before_degree, size);
-    const AbsLength kern_after = root_em(c.radical_kern_after_degree, size);
+    const AbsLength thickness = math_em_at(c.radical_rule_thickness, size);
+    const AbsLength extra_ascender = math_em_at(c.radical_extra_ascender, size);
+    const AbsLength kern_before = math_em_at(c.radical_kern_before_degree, size);
+    const AbsLength kern_after = math_em_at(c.radical_kern_after_degree, size);
     const double raise = std::isfinite(c.radical_degree_bottom_raise_percent) ? c.radical_degree_bottom_raise_percent
                                                                                : 0.0;
-    AbsLength gap = root_em(get_equation_math_size(styles) == MathStyleSize::Display
+    AbsLength gap = math_em_at(get_equation_math_size(styles) == MathStyleSize::Display
                                 ? c.radical_display_style_vertical_gap
                                 : c.radical_vertical_gap,
                             size);

@@ -12,6 +12,7 @@
 #include "tessary/math/frac_elem.hpp"
 #include "tessary/math/root_elem.hpp"
 #include "tessary/math/stretch_elem.hpp"
+#include "tessary/text/font_math.hpp"
 
 #include <gtest/gtest.h>
 
@@ -440,5 +441,47 @@ TEST(MathLayouters, AnErrorInAnyPartAppendsNothing)
         ASSERT_FALSE(done.has_value());
         EXPECT_NE(done.error().front().message.str().find("more than one glyph"), std::string::npos);
         EXPECT_EQ(run.state.pieces.size(), 1U);
+    }
+}
+
+// A text font without a MATH table: the layouters read its substitute constants.
+TEST(MathLayouters, AFontWithoutAMathTableLaysOutWithItsSubstitutes)
+{
+    Chains chains;
+    const auto& mono =
+        chains.make([](fnd::Styles& s) { font_list(s, {text::font_family_new("dejavu sans mono")}, false); });
+    const text::Font& font = shared_world().at(2);
+    const text::MathConstants& c = text::font_math_constants(font);
+    ASSERT_FALSE(c.from_table);
+    const double sz = text_pt;
+    {
+        MathStateRun run;
+        run.state.fonts = {font};
+        const FrameContent content =
+            frame_content(frame_of(laid_out(run, attach_of(symbols("1"), {.t = symbols("2")}), mono)));
+        const PlacedRun& two = content.run("2");
+        const double expected =
+            std::max(c.superscript_shift_up * sz, c.superscript_bottom_min * sz + (two.height - two.ascent));
+        EXPECT_NEAR(content.run("1").y - two.y, expected, 1e-6);
+        EXPECT_EQ(warning_lines(run.engine.sink), "");
+    }
+    struct Case {
+        const char* name;
+        fnd::Content element;
+        double thickness;  // em
+    };
+    const Case cases[] = {
+        {"root", tmath::content_root(std::nullopt, symbols("1")), c.radical_rule_thickness},
+        {"fraction", tmath::content_frac(symbols("1"), symbols("2"), false, false), c.fraction_rule_thickness},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MathStateRun run;
+        run.state.fonts = {font};
+        const FrameContent content = frame_content(frame_of(laid_out(run, k.element, mono)));
+        ASSERT_EQ(content.rules.size(), 1U);
+        EXPECT_NEAR(content.rules[0].thickness, k.thickness * sz, 1e-9);
+        EXPECT_GT(k.thickness, 0.0);
+        EXPECT_EQ(warning_lines(run.engine.sink), "");
     }
 }

@@ -79,18 +79,17 @@ TEST(MathFrac, StackedFromTheConstants)
 
         const double a = lm_pt(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, sz);
         const double t = lm_pt(HB_OT_MATH_CONSTANT_FRACTION_RULE_THICKNESS, sz);
-        const double u = lm_pt(c.display ? HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_DISPLAY_STYLE_SHIFT_UP
-                                         : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_SHIFT_UP,
-                               sz);
-        const double dn = lm_pt(c.display ? HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_DISPLAY_STYLE_SHIFT_DOWN
-                                          : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_SHIFT_DOWN,
-                                sz);
-        const double gn = lm_pt(c.display ? HB_OT_MATH_CONSTANT_FRACTION_NUM_DISPLAY_STYLE_GAP_MIN
-                                          : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_GAP_MIN,
-                                sz);
-        const double gd = lm_pt(c.display ? HB_OT_MATH_CONSTANT_FRACTION_DENOM_DISPLAY_STYLE_GAP_MIN
-                                          : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_GAP_MIN,
-                                sz);
+        auto by_style = [&](hb_ot_math_constant_t in_display, hb_ot_math_constant_t in_text) {
+            return lm_pt(c.display ? in_display : in_text, sz);
+        };
+        const double u = by_style(HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_DISPLAY_STYLE_SHIFT_UP,
+                                  HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_SHIFT_UP);
+        const double dn = by_style(HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_DISPLAY_STYLE_SHIFT_DOWN,
+                                   HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_SHIFT_DOWN);
+        const double gn = by_style(HB_OT_MATH_CONSTANT_FRACTION_NUM_DISPLAY_STYLE_GAP_MIN,
+                                   HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_GAP_MIN);
+        const double gd = by_style(HB_OT_MATH_CONSTANT_FRACTION_DENOM_DISPLAY_STYLE_GAP_MIN,
+                                   HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_GAP_MIN);
         const double num_gap = std::max(u - (a + t / 2) - n.descent().to_pt(), gn);
         const double denom_gap = std::max(dn + (a - t / 2) - d.ascent().to_pt(), gd);
         const double w = std::max(n.width().to_pt(), d.width().to_pt());
@@ -163,6 +162,17 @@ TEST(MathFrac, SkewedAndHorizontal)
         EXPECT_NEAR(slash->baseline->to_pt(), (slash->height.to_pt() + 2 * a) / 2, 1e-6);
         for (const std::size_t i : {std::size_t{0}, std::size_t{2}})
             EXPECT_NEAR(run.state.pieces[i].as<lm::GlyphPiece>()->run.size.to_pt(), sz, 1e-9);
+        EXPECT_EQ(warning_lines(run.engine.sink), "");
+    }
+    {
+        // `(a + b) / b` gets its parentheses back around the numerator, and only there.
+        MathStateRun run;
+        ASSERT_TRUE(
+            lm::layout_math_element(frac_of(symbols("a+b"), symbols("b"), true), run.state, horizontal).has_value());
+        ASSERT_EQ(run.state.pieces.size(), 3U);
+        const FrameContent num = frame_content(frame_of(run.state.pieces[0]));
+        EXPECT_TRUE(frac_has_run(num, "(") && frac_has_run(num, ")"));
+        EXPECT_TRUE(run.state.pieces[2].is<lm::GlyphPiece>());
         EXPECT_EQ(warning_lines(run.engine.sink), "");
     }
 }

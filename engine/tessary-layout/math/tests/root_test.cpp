@@ -120,9 +120,11 @@ TEST(MathRoot, SignRuleAndIndexFromTheConstants)
             EXPECT_NEAR(first.size, text_pt * lm_percent(HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0,
                         1e-9);
         }
-        if (std::string_view(c.name) == "an index with a negative kern sum")
+        if (std::string_view(c.name) == "an index with a negative kern sum") {
             EXPECT_LT(offset, 0.0) << "the case needs a sum below zero";
-        if (std::string_view(c.name) == "a tall index")
+        }
+        if (std::string_view(c.name) == "a tall index") {
             EXPECT_GT(shift_up + drawn.ascent().to_pt(), inner_ascent) << "the case needs an index above the sign";
+        }
     }
 }

@@ -33,6 +33,19 @@ struct MathLayoutState {
     [[nodiscard]] const text::Font& current_font() const;
 };
 
+// The font and size a piece was set in: a glyph's own; a frame the equation's current
+// font at the frame's size; any other piece the current font at the text size of the
+// styles it was laid out in.
+struct MathPieceFont {
+    text::Font font;
+    AbsLength size;
+};
+[[nodiscard]] MathPieceFont math_piece_font(const MathPiece& piece, const MathLayoutState& state,
+                                            const foundations::StyleChain& styles);
+
+// An em value (a MATH constant) at a font size; a product that is not finite is 0.
+[[nodiscard]] AbsLength math_em_at(double em, AbsLength size) noexcept;
+
 // Realizes the content in math mode and lays every element out, appending its pieces;
 // an element whose styles select other fonts is laid out in its own math font.
 [[nodiscard]] diag::SourceResult<void> layout_math_content(MathLayoutState& state, const foundations::Content& content,
