@@ -54,11 +54,11 @@ diag::SourceResult<void> layout_accent(const fnd::Content& element, MathLayoutSt
     if (!base)
         return std::unexpected(std::move(base).error());
     const MathPiece& b = *base;
-    const PieceFont at = math_piece_font(state, b, base_styles);
+    const MathPieceFont at = math_piece_font(b, state, base_styles);
     const text::MathConstants& constants = text::font_math_constants(at.font);
     const MathPieceLook look = math_piece_look(b);
 
-    const bool flattened = top && b.ascent().to_raw() > math_scaled(constants.flattened_accent_base_height, at.size).to_raw();
+    const bool flattened = top && b.ascent().to_raw() > math_em_at(constants.flattened_accent_base_height, at.size).to_raw();
     const fnd::StyleChain accent_styles = flattened ? styles.chain(flattened_accent_styles()) : styles;
     auto made = layout_math_piece(state, math_char_content(accent, element.span()), accent_styles);
     if (!made)
@@ -68,8 +68,8 @@ diag::SourceResult<void> layout_accent(const fnd::Content& element, MathLayoutSt
     const Rel size = tmath::get_accent_size(element, styles);
     if (auto* glyph = a.as<GlyphPiece>()) {
         const double ratio = std::isnan(size.rel.value) ? 0.0 : size.rel.value;
-        const AbsLength target = text::resolve_length(size.abs, styles) + math_scaled(ratio, accent_base_width(b));
-        stretch_glyph(*glyph, state.engine, target, math_scaled(0.5, at.size), false);
+        const AbsLength target = text::resolve_length(size.abs, styles) + math_em_at(ratio, accent_base_width(b));
+        stretch_glyph(*glyph, state.engine, target, math_em_at(0.5, at.size), false);
     }
     const AbsLength attach = math_piece_look(a).top_accent_attach;
     Frame accent_frame = piece_into_frame(std::move(a));
@@ -80,7 +80,7 @@ diag::SourceResult<void> layout_accent(const fnd::Content& element, MathLayoutSt
     Point accent_at;
     AbsLength base_y;
     if (top) {
-        const AbsLength h = math_scaled(constants.accent_base_height, at.size);
+        const AbsLength h = math_em_at(constants.accent_base_height, at.size);
         gap = AbsLength() - accent_descent - (b.ascent().to_raw() < h.to_raw() ? b.ascent() : h);
         accent_at = Point{look.top_accent_attach - attach, AbsLength()};
         base_y = accent_frame.size().y + gap;

@@ -68,7 +68,7 @@ diag::SourceResult<Frame> cancel_line_frame(fnd::EngineContext& engine, const Ca
     if (!turned)
         return std::unexpected(std::move(turned).error());
     const double r = line.inverted ? -*turned : *turned;
-    const AbsLength length = math_scaled(std::isnan(line.ratio) ? 0.0 : line.ratio, AbsLength::raw(std::hypot(w, h))) +
+    const AbsLength length = math_em_at(std::isnan(line.ratio) ? 0.0 : line.ratio, AbsLength::raw(std::hypot(w, h))) +
                              line.length;
 
     Frame frame = frame_new(body);

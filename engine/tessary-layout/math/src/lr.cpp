@@ -68,7 +68,7 @@ struct LrStretch {
 
 void lr_stretch(MathLayoutState& state, MathPiece& piece, const LrStretch& how)
 {
-    const AbsLength shortfall = math_scaled(0.1, piece.font_size().value_or(AbsLength()));
+    const AbsLength shortfall = math_em_at(0.1, piece.font_size().value_or(AbsLength()));
     glyph_stretch_axis(state.engine, piece, StretchAxis::Vertical, true, how.reference, how.ratio, how.length,
                        shortfall);
 }
@@ -110,8 +110,8 @@ diag::SourceResult<void> layout_lr(const fnd::Content& element, MathLayoutState&
 
     AbsLength extent;
     for (std::size_t i = start; i < end; ++i) {
-        const PieceFont at = math_piece_font(state, pieces[i], styles);
-        const AbsLength axis = math_scaled(text::font_math_constants(at.font).axis_height, at.size);
+        const MathPieceFont at = math_piece_font(pieces[i], state, styles);
+        const AbsLength axis = math_em_at(text::font_math_constants(at.font).axis_height, at.size);
         extent = abs_max(extent, abs_max(pieces[i].ascent() - axis, pieces[i].descent() + axis));
     }
     const Rel size = tmath::get_lr_size(element, styles);

@@ -51,7 +51,7 @@ MatGap mat_gap(const Rel& gap, const fnd::StyleChain& styles)
 
 AbsLength mat_gap_resolve(const MatGap& gap, AbsLength region) noexcept
 {
-    return math_scaled(std::isnan(gap.ratio) ? 0.0 : gap.ratio, region) + gap.length;
+    return math_em_at(std::isnan(gap.ratio) ? 0.0 : gap.ratio, region) + gap.length;
 }
 
 // The default augmentation stroke: the text's paint as a decoration, 0.05em thick,
@@ -223,7 +223,7 @@ diag::SourceResult<void> layout_delimited(MathLayoutState& state, const fnd::Sty
     const AbsLength shortfall = text::resolve_em(Em(0.1), styles);
     const AbsLength axis = text::resolve_em(Em(text::font_math_constants(state.current_font()).axis_height), styles);
     body.set_baseline(body.size().y * 0.5 + axis);
-    const AbsLength target = body.size().y + math_scaled(0.1, body.size().y);
+    const AbsLength target = body.size().y + math_em_at(0.1, body.size().y);
 
     PendingPieces pending(state);
     auto delimiter = [&](char32_t c, MathClass math_class) -> diag::SourceResult<void> {

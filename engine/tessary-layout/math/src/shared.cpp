@@ -6,7 +6,6 @@
 #include "tessary/utils/utf8_encode.hpp"
 #include "tessary/visualize/shape.hpp"
 
-#include <cmath>
 #include <string>
 
 namespace tessary::layout::math {
@@ -38,15 +37,6 @@ fnd::Content math_char_content(char32_t c, syntax::Span span)
     return content;
 }
 
-PieceFont math_piece_font(const MathLayoutState& state, const MathPiece& piece, const fnd::StyleChain& styles)
-{
-    if (const auto* glyph = piece.as<GlyphPiece>())
-        return PieceFont{glyph->run.font, glyph->run.size};
-    if (const auto* frame = piece.as<FramePiece>())
-        return PieceFont{state.current_font(), frame->font_size};
-    return PieceFont{state.current_font(), resolve_math_text_size(styles)};
-}
-
 MathPieceLook math_piece_look(const MathPiece& piece) noexcept
 {
     MathPieceLook look{piece.math_class(), piece.italics_correction(), piece.top_accent_attach(),
@@ -63,12 +53,6 @@ void math_piece_look_apply(FramePiece& piece, const MathPieceLook& look) noexcep
     piece.top_accent_attach = look.top_accent_attach;
     piece.bottom_accent_attach = look.bottom_accent_attach;
     piece.textual = look.textual;
-}
-
-AbsLength math_scaled(double em, AbsLength size) noexcept
-{
-    const double raw = em * size.to_raw();
-    return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
 }
 
 FrameItem math_line_item(Point to, const visualize::FixedStroke& stroke, syntax::Span span)

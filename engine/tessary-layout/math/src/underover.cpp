@@ -86,12 +86,12 @@ diag::SourceResult<void> layout_underoverline(MathLayoutState& state, const fnd:
     if (!made)
         return std::unexpected(std::move(made).error());
     MathPiece b = std::move(*made);
-    const PieceFont at = math_piece_font(state, b, body_styles);
+    const MathPieceFont at = math_piece_font(b, state, body_styles);
     const text::MathConstants& constants = text::font_math_constants(at.font);
-    const AbsLength extra = math_scaled(over ? constants.overbar_extra_ascender : constants.underbar_extra_descender, at.size);
+    const AbsLength extra = math_em_at(over ? constants.overbar_extra_ascender : constants.underbar_extra_descender, at.size);
     const AbsLength thickness =
-        math_scaled(over ? constants.overbar_rule_thickness : constants.underbar_rule_thickness, at.size);
-    const AbsLength gap = math_scaled(over ? constants.overbar_vertical_gap : constants.underbar_vertical_gap, at.size);
+        math_em_at(over ? constants.overbar_rule_thickness : constants.underbar_rule_thickness, at.size);
+    const AbsLength gap = math_em_at(over ? constants.overbar_vertical_gap : constants.underbar_vertical_gap, at.size);
 
     const AbsLength body_height = b.height();
     AbsLength body_top, rule_y, baseline, dx;

@@ -1,7 +1,7 @@
 // shared.hpp - what the layouters of math elements share: the pieces of an element held
-// back until the whole element is laid out, the glyph piece of one character, the font
-// and size a piece's constants are read at, and the rules that matrices, bars and cancel
-// lines draw.
+// back until the whole element is laid out, the glyph piece of one character, the look a
+// piece hands on to the frame that stands in for it, and the rules that matrices, bars
+// and cancel lines draw.
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
@@ -10,7 +10,6 @@
 #include "tessary/layout/math/fragment.hpp"
 #include "tessary/layout/math/run.hpp"
 #include "tessary/layout_types/frame.hpp"
-#include "tessary/text/font.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 
 #include <optional>
@@ -44,15 +43,6 @@ glyph_piece_for_char(MathLayoutState& state, const foundations::StyleChain& styl
 // Symbol content of one character, at the span.
 [[nodiscard]] foundations::Content math_char_content(char32_t c, syntax::Span span);
 
-// The font and size the MATH constants of a piece are read at: a glyph's own; for other
-// pieces the state's current font, at a frame's font size or the text size of the styles.
-struct PieceFont {
-    text::Font font;
-    AbsLength size;
-};
-[[nodiscard]] PieceFont math_piece_font(const MathLayoutState& state, const MathPiece& piece,
-                                        const foundations::StyleChain& styles);
-
 // What a piece that stands in for its body takes over from it: the class, the italics
 // correction, the accent attachments (the middle of spacing and spaces, 0 for the kinds
 // without width) and the text-likeness.
@@ -65,9 +55,6 @@ struct MathPieceLook {
 };
 [[nodiscard]] MathPieceLook math_piece_look(const MathPiece& piece) noexcept;
 void math_piece_look_apply(FramePiece& piece, const MathPieceLook& look) noexcept;
-
-// A constant in em at a size; 0 when the product is not finite.
-[[nodiscard]] AbsLength math_scaled(double em, AbsLength size) noexcept;
 
 // A straight line from the item's position to `to`, stroked, without fill.
 [[nodiscard]] FrameItem math_line_item(Point to, const visualize::FixedStroke& stroke, syntax::Span span);
