@@ -292,8 +292,8 @@ TEST(Compile, RealDocumentsSettle)
 }
 
 // What paged output ignores is named in a warning, never dropped in silence; what shows
-// nothing by design (a measured outline prefix, metadata) is not. An attachment in an
-// equation has no layout yet.
+// nothing by design (a measured outline prefix, metadata) is not, and an attachment in an
+// equation is laid out.
 TEST(Compile, ContentWithoutALayoutIsReportedNotDroppedSilently)
 {
     auto builder = as_lib::new_engine_builder("#metadata(1) <m>\n#outline()\n= Head\n$x^2$\n\nWords.");
@@ -308,7 +308,7 @@ TEST(Compile, ContentWithoutALayoutIsReportedNotDroppedSilently)
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
     const CompileResult result = compile(engine, CompileOptions{});
     ASSERT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
-    EXPECT_EQ(compile_messages(result.warnings), "math.attach cannot be laid out yet and was left out\n");
+    EXPECT_EQ(compile_messages(result.warnings), "");
 }
 
 // A page break ends a page only at the top level; inside any container it is an error.

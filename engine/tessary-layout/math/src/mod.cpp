@@ -13,7 +13,16 @@
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/inline/inline_box.hpp"
+#include "tessary/layout/math/accent.hpp"
+#include "tessary/layout/math/attach.hpp"
+#include "tessary/layout/math/cancel.hpp"
 #include "tessary/layout/math/font.hpp"
+#include "tessary/layout/math/frac.hpp"
+#include "tessary/layout/math/lr.hpp"
+#include "tessary/layout/math/mat.hpp"
+#include "tessary/layout/math/root.hpp"
+#include "tessary/layout/math/shared.hpp"
+#include "tessary/layout/math/underover.hpp"
 #include "tessary/layout/math/text.hpp"
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/math/align_point_elem.hpp"
@@ -39,6 +48,7 @@
 
 #include "platform/memo/sip_hasher.hpp"
 
+#include <cmath>
 #include <utility>
 
 namespace tessary::layout::math {
@@ -50,6 +60,21 @@ const text::Font& MathLayoutState::current_font() const
     if (fonts.empty())
         throw utils::InternalFault("math layout without a font");
     return fonts.back();
+}
+
+MathPieceFont math_piece_font(const MathPiece& piece, const MathLayoutState& state, const fnd::StyleChain& styles)
+{
+    if (const auto* glyph = piece.as<GlyphPiece>())
+        return {glyph->run.font, glyph->run.size};
+    if (const auto* frame = piece.as<FramePiece>())
+        return {state.current_font(), frame->font_size};
+    return {state.current_font(), resolve_math_text_size(styles)};
+}
+
+AbsLength math_em_at(double em, AbsLength size) noexcept
+{
+    const double raw = em * size.to_raw();
+    return AbsLength::raw(std::isfinite(raw) ? raw : 0.0);
 }
 
 namespace {
@@ -78,35 +103,6 @@ bool mod_same_families(const text::FontList& a, const text::FontList& b)
         }
     }
     return true;
-}
-
-// The math elements whose layouters are not built yet: their names, so that the warning
-// says what was left out.
-const char* math_element_without_layout(const fnd::Content& element)
-{
-    namespace tmath = tessary::math;
-    struct Pending {
-        const fnd::ElementTable* table;
-        const char* name;
-    };
-    static const Pending pending[] = {
-        {&tmath::AccentElem::table, "math.accent"},         {&tmath::AttachElem::table, "math.attach"},
-        {&tmath::PrimesElem::table, "math.primes"},         {&tmath::ScriptsElem::table, "math.scripts"},
-        {&tmath::LimitsElem::table, "math.limits"},         {&tmath::CancelElem::table, "math.cancel"},
-        {&tmath::FracElem::table, "math.frac"},             {&tmath::BinomElem::table, "math.binom"},
-        {&tmath::LrElem::table, "math.lr"},                 {&tmath::MidElem::table, "math.mid"},
-        {&tmath::VecElem::table, "math.vec"},               {&tmath::MatElem::table, "math.mat"},
-        {&tmath::CasesElem::table, "math.cases"},           {&tmath::RootElem::table, "math.root"},
-        {&tmath::UnderlineElem::table, "math.underline"},   {&tmath::OverlineElem::table, "math.overline"},
-        {&tmath::UnderbraceElem::table, "math.underbrace"}, {&tmath::OverbraceElem::table, "math.overbrace"},
-        {&tmath::UnderbracketElem::table, "math.underbracket"}, {&tmath::OverbracketElem::table, "math.overbracket"},
-        {&tmath::UnderparenElem::table, "math.underparen"}, {&tmath::OverparenElem::table, "math.overparen"},
-        {&tmath::UndershellElem::table, "math.undershell"}, {&tmath::OvershellElem::table, "math.overshell"},
-    };
-    for (const Pending& p : pending)
-        if (element.is(*p.table))
-            return p.name;
-    return nullptr;
 }
 
 // The limits a class brings: large operators in display size, relations always.
@@ -148,29 +144,11 @@ diag::SourceResult<void> mod_layout_op(const fnd::Content& element, MathLayoutSt
     auto made = layout_math_piece(state, fnd::content_fields<tessary::math::OpElem>(element).text, styles);
     if (!made)
         return std::unexpected(std::move(made).error());
-    MathPiece boxed = std::move(*made);
-    AbsLength italics, top_accent, bottom_accent;
-    bool text_like = false;
-    if (const auto* glyph = boxed.as<GlyphPiece>()) {
-        italics = glyph->italics_correction;
-        top_accent = glyph->top_accent_attach;
-        bottom_accent = glyph->bottom_accent_attach;
-        text_like = !glyph->extended_shape;
-    } else if (const auto* frame = boxed.as<FramePiece>()) {
-        italics = frame->italics_correction;
-        top_accent = frame->top_accent_attach;
-        bottom_accent = frame->bottom_accent_attach;
-        text_like = frame->textual;
-    } else if (boxed.is<SpacingPiece>() || boxed.is<SpacePiece>()) {
-        top_accent = bottom_accent = boxed.width() * 0.5;
-    }
-    FramePiece piece = new_frame_piece(styles, piece_into_frame(std::move(boxed)));
-    piece.italics_correction = italics;
-    piece.top_accent_attach = top_accent;
-    piece.bottom_accent_attach = bottom_accent;
-    piece.textual = text_like;
+    MathPieceLook look = math_piece_look(*made);
+    FramePiece piece = new_frame_piece(styles, piece_into_frame(std::move(*made)));
+    look.math_class = MathClass::Large;
+    math_piece_look_apply(piece, look);
     piece.limits = tessary::math::get_op_limits(element, styles) ? MathLimits::Display : MathLimits::Never;
-    piece.math_class = MathClass::Large;
     state.pieces.emplace_back(std::move(piece));
     return {};
 }
@@ -257,11 +235,36 @@ diag::SourceResult<void> layout_math_element(const fnd::Content& element, MathLa
         return mod_layout_op(element, state, styles);
     if (element.is(tessary::math::StretchElem::table))
         return layout_stretch(element, state, styles);
-    if (const char* name = math_element_without_layout(element)) {
-        state.engine.sink.warn(diag::diagnostic_warning(
-            element.span(), utils::SharedText(std::string(name) + " cannot be laid out yet and was left out")));
-        return {};
-    }
+    if (element.is(tessary::math::LrElem::table))
+        return layout_lr(element, state, styles);
+    if (element.is(tessary::math::MidElem::table))
+        return layout_mid(element, state, styles);
+    if (element.is(tessary::math::MatElem::table))
+        return layout_mat(element, state, styles);
+    if (element.is(tessary::math::VecElem::table))
+        return layout_vec(element, state, styles);
+    if (element.is(tessary::math::CasesElem::table))
+        return layout_cases(element, state, styles);
+    if (element.is(tessary::math::AccentElem::table))
+        return layout_accent(element, state, styles);
+    if (element.is(tessary::math::CancelElem::table))
+        return layout_cancel(element, state, styles);
+    if (is_underover_element(element))
+        return layout_underover(element, state, styles);
+    if (element.is(tessary::math::AttachElem::table))
+        return layout_attach(element, state, styles);
+    if (element.is(tessary::math::LimitsElem::table))
+        return layout_limits(element, state, styles);
+    if (element.is(tessary::math::ScriptsElem::table))
+        return layout_scripts(element, state, styles);
+    if (element.is(tessary::math::PrimesElem::table))
+        return layout_primes(element, state, styles);
+    if (element.is(tessary::math::RootElem::table))
+        return layout_root(element, state, styles);
+    if (element.is(tessary::math::FracElem::table))
+        return layout_frac(element, state, styles);
+    if (element.is(tessary::math::BinomElem::table))
+        return layout_binom(element, state, styles);
     return mod_layout_external(element, state, styles);
 }
 
@@ -319,15 +322,24 @@ diag::SourceResult<void> layout_math_content(MathLayoutState& state, const fnd::
     return {};
 }
 
-diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state, const fnd::Content& content,
-                                                 const fnd::StyleChain& styles)
+diag::SourceResult<std::vector<MathPiece>> layout_math_pieces(MathLayoutState& state, const fnd::Content& content,
+                                                              const fnd::StyleChain& styles)
 {
     std::vector<MathPiece> saved = std::exchange(state.pieces, {});
     auto done = layout_math_content(state, content, styles);
     std::vector<MathPiece> collected = std::exchange(state.pieces, std::move(saved));
     if (!done)
         return std::unexpected(std::move(done).error());
-    return math_run_new(std::move(collected));
+    return collected;
+}
+
+diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state, const fnd::Content& content,
+                                                 const fnd::StyleChain& styles)
+{
+    auto pieces = layout_math_pieces(state, content, styles);
+    if (!pieces)
+        return std::unexpected(std::move(pieces).error());
+    return math_run_new(std::move(*pieces));
 }
 
 diag::SourceResult<MathPiece> layout_math_piece(MathLayoutState& state, const fnd::Content& content,

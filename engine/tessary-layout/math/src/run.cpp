@@ -252,7 +252,7 @@ Frame math_run_into_frame(MathPieceRow row, const std::vector<AbsLength>& points
     return frame;
 }
 
-MathLineStack math_run_stack_lines(MathPieceRow row, const fnd::StyleChain& styles)
+std::vector<MathPieceRow> math_run_rows(MathPieceRow row)
 {
     std::vector<MathPieceRow> rows(1);
     for (MathPiece& piece : row.pieces) {
@@ -262,6 +262,15 @@ MathLineStack math_run_stack_lines(MathPieceRow row, const fnd::StyleChain& styl
         }
         rows.back().pieces.push_back(std::move(piece));
     }
+    // A line break at the very end opens no line of its own.
+    if (rows.size() > 1 && rows.back().pieces.empty())
+        rows.pop_back();
+    return rows;
+}
+
+MathLineStack math_run_stack_lines(MathPieceRow row, const fnd::StyleChain& styles)
+{
+    std::vector<MathPieceRow> rows = math_run_rows(std::move(row));
     const MathAlignments alignments = column_alignments(rows);
     const AbsLength leading = math_size_is_script(get_equation_math_size(styles))
                                   ? text::resolve_em(Em(0.25), styles)

@@ -82,17 +82,6 @@ bool text_font_has_dotless(const text::Font& font)
     return std::find(tags.begin(), tags.begin() + count, HB_TAG('d', 't', 'l', 's')) != tags.begin() + count;
 }
 
-const fnd::Styles& text_dotless_styles()
-{
-    static const fnd::Styles styles = [] {
-        fnd::Styles s;
-        fnd::set_field<fnd::TextElem, "features">(
-            s, text::FontFeatures{{text::FontFeature{text::feature_tag("dtls"), 1}}});
-        return s;
-    }();
-    return styles;
-}
-
 const fnd::Styles& text_bounds_styles()
 {
     static const fnd::Styles styles = [] {
@@ -337,7 +326,7 @@ diag::SourceResult<void> layout_math_symbol(const fnd::Content& symbol, MathLayo
             }
             utils::append_utf8(styled, math_style_char_in(c, styles, true));
         }
-        const fnd::StyleChain chain = used_dotless ? styles.chain(text_dotless_styles()) : styles;
+        const fnd::StyleChain chain = used_dotless ? styles.chain(dotless_styles()) : styles;
         auto made = new_glyph_fragment(state.engine, styled, symbol.span(), chain);
         if (!made)
             return std::unexpected(std::move(made).error());

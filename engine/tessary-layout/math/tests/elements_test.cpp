@@ -1,5 +1,5 @@
 // elements_test.cpp - the math elements as layout dispatches them (class, op, stretch,
-// and the warning for those whose layout is still to come), and the math styles the
+// and every element laid out without a warning), and the math styles the
 // equation's hidden fields carry into layout.
 #include "math_world.hpp"
 
@@ -140,7 +140,7 @@ TEST(MathDispatch, StretchAlongTheGlyphsAxis)
         EXPECT_EQ(warning_lines(run->engine.sink), "");
 }
 
-TEST(MathDispatch, ElementsWithoutLayoutYetWarnAndAreLeftOut)
+TEST(MathDispatch, MathElementsAreLaidOutWithoutWarnings)
 {
     Chains chains;
     const auto& styles = chains.make(elements_math_font);
@@ -162,8 +162,8 @@ TEST(MathDispatch, ElementsWithoutLayoutYetWarnAndAreLeftOut)
     for (const Case& c : cases) {
         MathStateRun run;
         ASSERT_TRUE(lm::layout_math_element(c.element, run.state, styles).has_value()) << c.name;
-        EXPECT_TRUE(run.state.pieces.empty()) << c.name;
-        EXPECT_EQ(warning_lines(run.engine.sink), std::string(c.name) + " cannot be laid out yet and was left out\n");
+        EXPECT_FALSE(run.state.pieces.empty()) << c.name;
+        EXPECT_EQ(warning_lines(run.engine.sink), "") << c.name;
     }
 }
 

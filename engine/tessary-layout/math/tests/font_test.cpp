@@ -13,7 +13,7 @@ namespace lm = tessary::layout::math;
 
 namespace {
 
-double lm_constant(const text::Font& font, hb_ot_math_constant_t c)
+double font_test_constant_em(const text::Font& font, hb_ot_math_constant_t c)
 {
     return hb_ot_math_get_constant(font.hb_font(), c) / font.units_per_em();
 }
@@ -26,11 +26,11 @@ TEST(MathConstants, ComeFromTheMathTable)
     const text::Font& lmm = world.at(0);
     const text::MathConstants& c = text::font_math_constants(lmm);
     EXPECT_TRUE(c.from_table);
-    EXPECT_DOUBLE_EQ(c.axis_height, lm_constant(lmm, HB_OT_MATH_CONSTANT_AXIS_HEIGHT));
-    EXPECT_DOUBLE_EQ(c.fraction_rule_thickness, lm_constant(lmm, HB_OT_MATH_CONSTANT_FRACTION_RULE_THICKNESS));
+    EXPECT_DOUBLE_EQ(c.axis_height, font_test_constant_em(lmm, HB_OT_MATH_CONSTANT_AXIS_HEIGHT));
+    EXPECT_DOUBLE_EQ(c.fraction_rule_thickness, font_test_constant_em(lmm, HB_OT_MATH_CONSTANT_FRACTION_RULE_THICKNESS));
     EXPECT_DOUBLE_EQ(c.display_operator_min_height,
-                     lm_constant(lmm, HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT));
-    EXPECT_DOUBLE_EQ(c.radical_kern_after_degree, lm_constant(lmm, HB_OT_MATH_CONSTANT_RADICAL_KERN_AFTER_DEGREE));
+                     font_test_constant_em(lmm, HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT));
+    EXPECT_DOUBLE_EQ(c.radical_kern_after_degree, font_test_constant_em(lmm, HB_OT_MATH_CONSTANT_RADICAL_KERN_AFTER_DEGREE));
     EXPECT_DOUBLE_EQ(c.radical_degree_bottom_raise_percent,
                      hb_ot_math_get_constant(lmm.hb_font(), HB_OT_MATH_CONSTANT_RADICAL_DEGREE_BOTTOM_RAISE_PERCENT) /
                          100.0);

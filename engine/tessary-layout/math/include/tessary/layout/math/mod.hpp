@@ -33,6 +33,19 @@ struct MathLayoutState {
     [[nodiscard]] const text::Font& current_font() const;
 };
 
+// The font and size a piece was set in: a glyph's own; a frame the equation's current
+// font at the frame's size; any other piece the current font at the text size of the
+// styles it was laid out in.
+struct MathPieceFont {
+    text::Font font;
+    AbsLength size;
+};
+[[nodiscard]] MathPieceFont math_piece_font(const MathPiece& piece, const MathLayoutState& state,
+                                            const foundations::StyleChain& styles);
+
+// An em value (a MATH constant) at a font size; a product that is not finite is 0.
+[[nodiscard]] AbsLength math_em_at(double em, AbsLength size) noexcept;
+
 // Realizes the content in math mode and lays every element out, appending its pieces;
 // an element whose styles select other fonts is laid out in its own math font.
 [[nodiscard]] diag::SourceResult<void> layout_math_content(MathLayoutState& state, const foundations::Content& content,
@@ -42,6 +55,12 @@ struct MathLayoutState {
 // content as a block centred on the math axis.
 [[nodiscard]] diag::SourceResult<void> layout_math_element(const foundations::Content& element, MathLayoutState& state,
                                                            const foundations::StyleChain& styles);
+
+// The content's pieces as the layouters made them, unspaced; the state's pieces are as
+// they were before, also after an error.
+[[nodiscard]] diag::SourceResult<std::vector<MathPiece>> layout_math_pieces(MathLayoutState& state,
+                                                                            const foundations::Content& content,
+                                                                            const foundations::StyleChain& styles);
 
 // The content as a normalised row; the state's pieces are as they were before.
 [[nodiscard]] diag::SourceResult<MathPieceRow> layout_math_run(MathLayoutState& state,

@@ -57,6 +57,9 @@ struct MathAlignments {
 [[nodiscard]] Frame math_run_into_frame(MathPieceRow row, const std::vector<AbsLength>& points,
                                         AlignmentAlternation alternation);
 
+// The row split at its line breaks into rows, a line break at the very end opening none.
+[[nodiscard]] std::vector<MathPieceRow> math_run_rows(MathPieceRow row);
+
 struct MathLineStack {
     std::vector<std::pair<Frame, Point>> lines;
     Size size;

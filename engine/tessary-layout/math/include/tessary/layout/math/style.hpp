@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/utils/math_class.hpp"
 
@@ -31,5 +32,37 @@ struct ScriptScale {
 
 // The text size of the styles, scaled for the math size by the script percentages.
 [[nodiscard]] AbsLength resolve_math_text_size(const foundations::StyleChain& styles);
+
+// The size one step smaller: `Display` to `Text`, `Text` to `Script`, the script sizes
+// to `ScriptScript`.
+[[nodiscard]] constexpr MathStyleSize math_size_smaller(MathStyleSize size) noexcept
+{
+    switch (size) {
+    case MathStyleSize::Display: return MathStyleSize::Text;
+    case MathStyleSize::Text: return MathStyleSize::Script;
+    case MathStyleSize::Script:
+    case MathStyleSize::ScriptScript: return MathStyleSize::ScriptScript;
+    }
+    return MathStyleSize::Script;
+}
+
+// The styles of the parts of an element, each to be chained in front of the element's
+// own (the caller keeps the returned list alive while the chain is in use):
+// superscripts and upper limits: `ScriptScript` in the script sizes, else `Script`, the
+// cramped flag as it is;
+[[nodiscard]] foundations::Styles superscript_styles(const foundations::StyleChain& styles);
+// subscripts and lower limits: the superscript size, cramped;
+[[nodiscard]] foundations::Styles subscript_styles(const foundations::StyleChain& styles);
+// one size smaller (a numerator), and also cramped (a denominator, a matrix cell);
+[[nodiscard]] foundations::Styles smaller_size_styles(const foundations::StyleChain& styles);
+[[nodiscard]] foundations::Styles smaller_size_cramped_styles(const foundations::StyleChain& styles);
+// cramped, the size kept (a radicand, an overlined body, an accent's base);
+[[nodiscard]] const foundations::Styles& cramped_styles();
+// only the math size (a root's index in `ScriptScript`);
+[[nodiscard]] foundations::Styles math_size_styles(MathStyleSize size);
+// the dotless forms of i and j, where the font has them (the text features "dtls" = 1).
+[[nodiscard]] const foundations::Styles& dotless_styles();
+// the flattened forms of accents over tall bases (the text features "flac" = 1).
+[[nodiscard]] const foundations::Styles& flattened_accent_styles();
 
 } // namespace tessary::layout::math
