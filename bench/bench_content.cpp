@@ -2,15 +2,15 @@
 // style property through a chain, and calling a native function directly and through
 // applied layers.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_content && build/bench/bench/bench_content
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/int.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/int.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
 
 #include <benchmark/benchmark.h>
 

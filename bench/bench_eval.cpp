@@ -6,7 +6,7 @@
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_eval && build/bench/bench/bench_eval
 #include "tessary/eval/eval.hpp"
 
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/library/global_module.hpp"
 #include "tessary/loading/memory_world.hpp"
 #include "tessary/syntax/file_interner.hpp"

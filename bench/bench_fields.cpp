@@ -3,10 +3,10 @@
 // chain of style lists, and a 1000-entry style list hashed the first time (every entry
 // hashed) and again (the entries' cached hashes only).
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_fields && build/bench/bench/bench_fields
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_grid && build/bench/bench/bench_grid
 #include "tessary/eval/eval.hpp"
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/library/global_module.hpp"
 #include "tessary/loading/memory_world.hpp"

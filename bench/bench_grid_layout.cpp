@@ -4,11 +4,11 @@
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_grid_layout &&
 //      build/bench/bench/bench_grid_layout
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/grid/layouter.hpp"

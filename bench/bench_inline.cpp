@@ -7,10 +7,10 @@
 // benchmark naming its package. Pattern sets, segmenters and fonts are loaded before
 // timing starts.
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/layout/inline/layout_inline.hpp"
 #include "tessary/layout/layout_stub.hpp"
 #include "tessary/text/font_describe.hpp"

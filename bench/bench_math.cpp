@@ -4,12 +4,12 @@
 // its package). The font is loaded before timing starts; the glyph caches fill in the
 // first iteration, as they do in a document.
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/math/equation_fields.hpp"
 #include "tessary/layout/math/mod.hpp"

@@ -4,11 +4,11 @@
 //   cmake --preset bench && cmake --build --preset bench --target bench_pages
 //   build/bench/bench/bench_pages
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 #include "tessary/layout/pages/layout_pages.hpp"

@@ -6,10 +6,10 @@
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_realize && build/bench/bench/bench_realize
 #include "tessary/eval/eval.hpp"
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/native_rules.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/native_rules.hpp"
 #include "tessary/library/global_module.hpp"

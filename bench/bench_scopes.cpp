@@ -4,11 +4,11 @@
 //
 // The lookups should cost about the same for 16 and for 4096 names; a rising line means
 // the scope scans instead of probing.
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/scope_stack.hpp"
-#include "tessary/foundations/standard_library.hpp"
-#include "tessary/foundations/symbol_table.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/calls/scope_stack.hpp"
+#include "tessary/foundations/calls/standard_library.hpp"
+#include "tessary/foundations/values/symbol_table.hpp"
 
 #include <benchmark/benchmark.h>
 

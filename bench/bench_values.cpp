@@ -6,22 +6,22 @@
 //
 // The copies report the allocations they made per copy (the counter "allocs"): every
 // one of them should show 0.
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/array_sort.hpp"
-#include "tessary/foundations/calc.hpp"
-#include "tessary/foundations/direction_value.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/int.hpp"
-#include "tessary/foundations/location_value.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/regex.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/selector_value.hpp"
-#include "tessary/foundations/style_entry.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/values/array_sort.hpp"
+#include "tessary/foundations/values/calc.hpp"
+#include "tessary/foundations/values/direction_value.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/int.hpp"
+#include "tessary/foundations/values/location_value.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/regex.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // embed_error.cpp - the texts of EmbedError.
 #include "tessary/as_lib/embed_error.hpp"
 
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/syntax/file_interner.hpp"
 
 namespace tessary::as_lib {

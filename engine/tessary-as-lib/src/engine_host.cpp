@@ -2,7 +2,7 @@
 #include "tessary/as_lib/engine_host.hpp"
 
 #include "tessary/as_lib/embedded_engine.hpp"
-#include "tessary/foundations/datetime_today.hpp"
+#include "tessary/foundations/values/datetime_today.hpp"
 
 namespace tessary::as_lib {
 

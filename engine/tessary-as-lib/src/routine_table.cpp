@@ -4,7 +4,7 @@
 #include "tessary/eval/eval.hpp"
 #include "tessary/html/html_module.hpp"
 #include "tessary/html/html_rules.hpp"
-#include "tessary/foundations/native_rules.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
 #include "tessary/introspection/native_rules.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/rules/paged_rules.hpp"

@@ -2,9 +2,9 @@
 // holding each library's native rules for their targets.
 #include "tessary/as_lib/routine_table.hpp"
 
-#include "tessary/foundations/element_pdf_marker.hpp"
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/stack_elem.hpp"

@@ -4,7 +4,7 @@
 // (and cycles through it) are reached.
 #include "tessary/eval/eval.hpp"
 
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/library/global_module.hpp"
 #include "tessary/loading/memory_world.hpp"
 #include "tessary/syntax/file_interner.hpp"

@@ -10,13 +10,13 @@
 #include "field.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/array_place.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/array_place.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 #include <fmt/format.h>
 

@@ -2,9 +2,9 @@
 #include "eval_internal.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/values/str.hpp"
 
 #include <fmt/format.h>
 

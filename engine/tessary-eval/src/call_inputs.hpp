@@ -7,7 +7,7 @@
 #pragma once
 
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/context_info.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
 
 #include "platform/memo/hash128.hpp"
 

@@ -2,13 +2,13 @@
 #include "eval_internal.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_space.hpp"
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 #include "tessary/math/align_point_elem.hpp"
 #include "tessary/text_elements/linebreak_elem.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/value_spanned.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/values/value_spanned.hpp"
 #include "tessary/syntax/syntax_kind.hpp"
 
 #include <fmt/format.h>

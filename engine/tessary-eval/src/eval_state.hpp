@@ -1,9 +1,9 @@
 // eval_state.hpp - EvalState: what every evaluation step receives, and FlowSignal.
 #pragma once
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/scope_stack.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/scope_stack.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/syntax/span.hpp"
 
 #include <cstdint>

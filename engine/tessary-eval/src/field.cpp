@@ -1,17 +1,17 @@
 // field.cpp - field access on values.
 #include "field.hpp"
 
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/symbol.hpp"
-#include "tessary/foundations/type_table.hpp"
-#include "tessary/foundations/version.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/values/symbol.hpp"
+#include "tessary/foundations/values/type_table.hpp"
+#include "tessary/foundations/values/version.hpp"
 
 namespace tessary::eval {
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/syntax/span.hpp"
 
 #include <string>

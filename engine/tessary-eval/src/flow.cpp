@@ -2,9 +2,9 @@
 #include "eval_internal.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/str_type.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/str_type.hpp"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 // show_recipe.cpp - the style entry of a show rule.
 #include "tessary/eval/show_recipe.hpp"
 
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 namespace tessary::eval {
 

@@ -2,8 +2,8 @@
 #include "call_cases.hpp"
 
 #include "tessary/math/lr_elem.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/type_table.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/type_table.hpp"
 
 using namespace tessary::eval::testing;
 

@@ -3,9 +3,9 @@
 
 #include "eval_internal.hpp"
 
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include "tessary/loading/data_functions.hpp"
 

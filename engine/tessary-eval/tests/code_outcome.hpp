@@ -4,9 +4,9 @@
 #include "eval_run.hpp"
 #include "markup_outcome.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // and show rules.
 #include "code_outcome.hpp"
 
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/location_value.hpp"
-#include "tessary/foundations/regex.hpp"
-#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/values/location_value.hpp"
+#include "tessary/foundations/values/regex.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

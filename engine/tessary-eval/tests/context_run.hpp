@@ -12,12 +12,12 @@
 
 #include "eval_run.hpp"
 
-#include "tessary/foundations/element_context.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/native_rules.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_context.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 
 namespace tessary::eval::testing {

@@ -7,10 +7,10 @@
 
 #include "tessary/eval/eval.hpp"
 
-#include "tessary/foundations/calc.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/standard_library.hpp"
+#include "tessary/foundations/values/calc.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/calls/standard_library.hpp"
 #include "tessary/loading/memory_world.hpp"
 #include "tessary/syntax/file_interner.hpp"
 #include "tessary/syntax/parented_node.hpp"

@@ -2,8 +2,8 @@
 // warnings, eviction), module names, the inspected span, and evaluated source texts.
 #include "eval_run.hpp"
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/eval.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/eval.hpp"
 
 #include "platform/memo/eviction.hpp"
 

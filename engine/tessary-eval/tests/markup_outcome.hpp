@@ -7,11 +7,11 @@
 
 #include "eval_run.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/set_entry.hpp"
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/elements/set_entry.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 #include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/ref_elem.hpp"

@@ -2,10 +2,10 @@
 // rules styling the rest of their markup, and the warnings of all three.
 #include "markup_outcome.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // in each mode, and recursion through eval ending at the call-depth limit.
 #include "eval_run.hpp"
 
-#include "tessary/foundations/eval.hpp"
+#include "tessary/foundations/calls/eval.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // they are made of.
 #include "html_library.hpp"
 
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/html/elem.hpp"
 #include "tessary/html/names.hpp"
 

@@ -4,8 +4,8 @@
 
 #include "eval_run.hpp"
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/html/html_module.hpp"
 #include "tessary/library/global_module.hpp"
 

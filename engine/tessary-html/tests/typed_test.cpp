@@ -1,7 +1,7 @@
 // The typed HTML element functions and the encoding of their attribute values.
 #include "html_library.hpp"
 
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/html/elem.hpp"
 #include "tessary/html/typed.hpp"
 

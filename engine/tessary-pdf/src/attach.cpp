@@ -1,8 +1,8 @@
 // attach.cpp - embed_attachments: pdf.attach elements as the writer's attachments.
 #include "tessary/pdf_export/attach.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/pdf/attach_element.hpp"
 #include "tessary/pdf_export/metadata.hpp"
 #include "tessary/pdf_export/util.hpp"

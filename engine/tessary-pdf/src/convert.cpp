@@ -28,7 +28,7 @@
 #include "tessary/pdf_export/validation.hpp"
 
 #include "tessary/diag/internal_error.hpp"
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_item.hpp"
 #include "tessary/utils/timing_scopes.hpp"

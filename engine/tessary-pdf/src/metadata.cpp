@@ -2,7 +2,7 @@
 // laid-out document and the export options, as the writer's metadata record.
 #include "tessary/pdf_export/metadata.hpp"
 
-#include "tessary/foundations/datetime.hpp"
+#include "tessary/foundations/values/datetime.hpp"
 #include "tessary/text/lang_dir.hpp"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 //  2. Named destinations, bookmarks and links all go through position_to_destination.
 #include "tessary/pdf_export/outline.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/heading_elem.hpp"
 

@@ -1,7 +1,7 @@
 // util.cpp - transforms and curves in points, and the font phrase of messages.
 #include "tessary/pdf_export/util.hpp"
 
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/str.hpp"
 
 #include <cmath>
 

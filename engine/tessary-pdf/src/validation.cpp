@@ -2,7 +2,7 @@
 // was checked against becomes one error diagnostic with hints that suggest a fix.
 #include "tessary/pdf_export/validation.hpp"
 
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/pdf_export/util.hpp"
 #include "tessary/utils/utf8_encode.hpp"
 

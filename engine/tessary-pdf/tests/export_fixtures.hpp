@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tessary/layout/pages/laid_out_document.hpp"
-#include "tessary/foundations/bytes.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/values/bytes.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"

@@ -7,7 +7,7 @@
 
 #include "export_fixtures.hpp"
 
-#include "tessary/foundations/label.hpp"
+#include "tessary/foundations/values/label.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/introspection/numbering_pattern.hpp"
 #include "tessary/utils/timing_scopes.hpp"

@@ -5,7 +5,7 @@
 
 #include "export_fixtures.hpp"
 
-#include "tessary/foundations/label.hpp"
+#include "tessary/foundations/values/label.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_item.hpp"
 

@@ -5,8 +5,8 @@
 
 #include "export_fixtures.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/model/heading_elem.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"

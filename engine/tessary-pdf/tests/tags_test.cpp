@@ -6,7 +6,7 @@
 
 #include "export_fixtures.hpp"
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/model/caption.hpp"
 #include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/figure.hpp"
@@ -18,7 +18,7 @@
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/text_elements/decoration_elems.hpp"
 #include "tessary/image/image_elem.hpp"
-#include "tessary/foundations/element_pdf_marker.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
 #include "tessary/math/equation_elem.hpp"
 #include "tessary/model/outline_elem.hpp"

@@ -6,7 +6,7 @@
 
 #include "export_fixtures.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/pdf/attach_element.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"

@@ -2,9 +2,9 @@
 // trimming that paragraphs, fragments and equations share.
 #include "realize_state.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_space.hpp"
-#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"

@@ -1,8 +1,8 @@
 // grouping.cpp - the grouping rules, and opening and closing groups as items arrive.
 #include "realize_state.hpp"
 
-#include "tessary/foundations/element_space.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/h_elem.hpp"

@@ -4,9 +4,9 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/eval/show_recipe.hpp"
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 #include "tessary/model_core/document_elem.hpp"

@@ -3,8 +3,8 @@
 
 #include "realize_state.hpp"
 
-#include "tessary/foundations/nested_engine.hpp"
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/calls/nested_engine.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"

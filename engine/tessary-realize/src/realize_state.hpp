@@ -13,7 +13,7 @@
 #pragma once
 
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/realize/realize.hpp"
 
 #include <array>

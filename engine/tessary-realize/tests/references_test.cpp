@@ -3,9 +3,9 @@
 // round has been laid out (every element on one page of a stand-in layout).
 #include "realize_run.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_space.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/math/equation_elem.hpp"
 #include "tessary/introspection/reference_target.hpp"
@@ -21,8 +21,8 @@
 #include "tessary/model_core/par_elem.hpp"
 #include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/ref_elem.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 #include "tessary/model/reference.hpp"
 #include "tessary/text/translations.hpp"
 

@@ -3,12 +3,12 @@
 // and the font checks of text set rules against the host's font book.
 #include "tessary/compile/compile.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/model_core/content_walk.hpp"
 #include "tessary/model_core/par_elem.hpp"

@@ -6,8 +6,8 @@
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
 
-#include "tessary/foundations/element_pdf_marker.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/model/link_marker_elems.hpp"
 #include "tessary/text_elements/glyph_run.hpp"

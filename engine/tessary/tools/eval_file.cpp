@@ -15,9 +15,9 @@
 #include "tessary/eval/eval.hpp"
 
 #include "tessary/diag/file_error.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/library/global_module.hpp"
 #include "tessary/loading/folder_world.hpp"
 #include "tessary/syntax/file_interner.hpp"

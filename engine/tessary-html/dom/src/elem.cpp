@@ -1,9 +1,9 @@
 // elem.cpp - the tables of html.elem and html.frame.
 #include "tessary/html/elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
 
 namespace tessary::html {
 

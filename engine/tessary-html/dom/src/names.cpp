@@ -1,7 +1,7 @@
 // names.cpp - the checks of HTML tag and attribute names, and attribute lists.
 #include "tessary/html/names.hpp"
 
-#include "tessary/foundations/cast_description.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
 
 #include <array>
 

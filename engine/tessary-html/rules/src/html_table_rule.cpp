@@ -2,7 +2,7 @@
 // resolved cell grid.
 #include "html_rules_internal.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/html/elem.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
 #include "tessary/model/table_elems.hpp"

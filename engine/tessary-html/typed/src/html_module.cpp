@@ -1,9 +1,9 @@
 // html_module.cpp - the module "html".
 #include "tessary/html/html_module.hpp"
 
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/html/elem.hpp"
 #include "tessary/html/typed.hpp"
 

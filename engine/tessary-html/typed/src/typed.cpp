@@ -2,9 +2,9 @@
 #include "tessary/html/typed.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 #include "tessary/html/attr_encode.hpp"
 #include "tessary/html/elem.hpp"
 

@@ -1,12 +1,12 @@
 // block_layout.cpp - blocks into one region or across several.
 #include "tessary/layout/flow/block_layout.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/place_elem.hpp"
-#include "tessary/foundations/style_property.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/layout/flow/flow_item.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow/memo_layout.hpp"

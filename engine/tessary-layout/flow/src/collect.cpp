@@ -2,8 +2,8 @@
 #include "tessary/layout/flow/collect.hpp"
 #include "tessary/layout/flow/memo_layout.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment_resolve.hpp"

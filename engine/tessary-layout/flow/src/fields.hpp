@@ -2,8 +2,8 @@
 // else the default given here.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <string_view>

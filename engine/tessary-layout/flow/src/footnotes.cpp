@@ -1,7 +1,7 @@
 // footnotes.cpp - footnote entries placed at the bottom of the column their marker is in.
 #include "tessary/layout/flow/compose.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

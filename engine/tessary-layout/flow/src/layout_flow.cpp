@@ -4,7 +4,7 @@
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/inline/inline_box.hpp"

@@ -1,9 +1,9 @@
 // line_numbers.cpp - the numbers of a column's numbered lines, placed beside the column.
 #include "tessary/layout/flow/line_numbers.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/introspection/counter_change.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_subject.hpp"

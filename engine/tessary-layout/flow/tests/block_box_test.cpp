@@ -1,9 +1,9 @@
 #include "flow_fixture.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/box_elem.hpp"

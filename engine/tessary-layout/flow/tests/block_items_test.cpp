@@ -4,8 +4,8 @@
 #include "flow_run.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/collect.hpp"

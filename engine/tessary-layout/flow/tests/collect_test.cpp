@@ -3,8 +3,8 @@
 #include "flow_fixture.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/layout/flow/collect.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 #include "tessary/layout/v_elem.hpp"

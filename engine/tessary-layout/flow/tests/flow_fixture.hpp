@@ -2,8 +2,8 @@
 #pragma once
 
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/layout/flow/compose.hpp"
 
 #include <deque>

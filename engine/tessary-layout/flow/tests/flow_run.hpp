@@ -4,8 +4,8 @@
 
 #include "flow_fixture.hpp"
 
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/realize/realize.hpp"
 #include "tessary/text/font_describe.hpp"
 #include "tessary/text/font_host.hpp"

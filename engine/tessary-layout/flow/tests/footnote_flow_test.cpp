@@ -3,11 +3,11 @@
 // its note, how a long entry goes on in the next region, and notes that wait.
 #include "flow_run.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/native_rules.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/introspection/native_rules.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/model/footnote_elems.hpp"
@@ -17,7 +17,7 @@
 #include "tessary/realize/arenas.hpp"
 #include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/text_elements/script_elems.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A paragraph's lines: its settings are read from the element first, then its styles.
 #include "flow_run.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/layout/flow/collect.hpp"
 #include "tessary/model_core/par_elem.hpp"
 

@@ -2,7 +2,7 @@
 // side, how they align in their band, and the counter reset of a page.
 #include "flow_run.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/native_rules.hpp"
 #include "tessary/introspection/tag.hpp"

@@ -1,7 +1,7 @@
 // cell.cpp - a cell's content laid out and bracketed by its element's tags.
 #include "tessary/layout/grid/cell.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"

@@ -1,7 +1,7 @@
 // entries.cpp - the grid and table entries, and regions shrunk by an inset.
 #include "tessary/layout/grid/entries.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/grid/layouter.hpp"
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/inline/inline_box.hpp"

@@ -11,7 +11,7 @@
 #include "tessary/layout/inline/line_segmenter.hpp"
 
 #include "tessary/diag/internal_error.hpp"
-#include "tessary/foundations/graphemes.hpp"
+#include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/syntax/lexer.hpp"
 
 #include <unicode/brkiter.h>

@@ -3,7 +3,7 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/inline/sides_corners.hpp"
 #include "tessary/layout/length_resolve.hpp"

@@ -3,7 +3,7 @@
 #include "tessary/layout/inline/layout_inline.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/inline/finalize.hpp"
 #include "tessary/layout/inline/linebreak.hpp"

@@ -9,8 +9,8 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/inline/shaped_text.hpp"

@@ -1,7 +1,7 @@
 // link_and_hide.cpp - reading and applying a frame's link and hiding.
 #include "tessary/layout/inline/link_and_hide.hpp"
 
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/layout/transform_elems.hpp"
 #include "tessary/model/link_item.hpp"
 

@@ -1,7 +1,7 @@
 // property_access.cpp - the paragraph fields inline layout reads.
 #include "tessary/layout/inline/property_access.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/model/list_elems.hpp"
 #include "tessary/model_core/par_elem.hpp"
 #include "tessary/model_core/par_line_elem.hpp"

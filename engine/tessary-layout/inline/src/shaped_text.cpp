@@ -1,8 +1,8 @@
 // shaped_text.cpp - cutting, measuring and drawing shaped text.
 #include "tessary/layout/inline/shaped_text.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/graphemes.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/layout/inline/decoration.hpp"
 #include "tessary/layout/inline/link_and_hide.hpp"
 #include "tessary/model_core/par_elem.hpp"

@@ -2,7 +2,7 @@
 // spacing, tracking and no-break spaces.
 #include "tessary/layout/inline/shaping.hpp"
 
-#include "tessary/foundations/regex.hpp"
+#include "tessary/foundations/values/regex.hpp"
 #include "tessary/layout/inline/bidi.hpp"
 #include "tessary/text/font_fallback.hpp"
 #include "tessary/text/font_family.hpp"

@@ -1,11 +1,11 @@
 // collect_test.cpp - a paragraph's children into its text, segments and span list.
 #include "tessary/layout/inline/collect.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_space.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/box_elem.hpp"
 #include "tessary/layout/h_elem.hpp"

@@ -2,10 +2,10 @@
 // alignment, language and hyphenation), and whole paragraphs laid out through the entries.
 #include "tessary/layout/inline/layout_inline.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/inline/paragraph_settings.hpp"
 #include "tessary/layout/inline/property_access.hpp"

@@ -3,8 +3,8 @@
 // a paragraph's line frames share.
 #include "tessary/layout/inline/line_frame.hpp"
 
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/inline/finalize.hpp"
 #include "tessary/layout/layout_stub.hpp"

@@ -3,7 +3,7 @@
 // between them, prepared with the bundled fonts.
 #pragma once
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/layout/inline/line.hpp"
 #include "tessary/layout/inline/prepare.hpp"
 #include "tessary/text/font_family.hpp"

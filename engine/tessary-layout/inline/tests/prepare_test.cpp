@@ -2,7 +2,7 @@
 // map from bytes to pieces, and the space between CJK and Latin characters.
 #include "tessary/layout/inline/prepare.hpp"
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/text/font_family.hpp"
 #include "tessary/text_elements/text_props.hpp"

@@ -2,7 +2,7 @@
 // folded over nesting, costs part by part, the paragraph fields and their defaults.
 #include "tessary/layout/inline/property_access.hpp"
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/model/list_elems.hpp"
 #include "tessary/model_core/par_elem.hpp"
 #include "tessary/text_elements/text_props.hpp"

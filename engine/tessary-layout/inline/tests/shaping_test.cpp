@@ -3,7 +3,7 @@
 // paragraph's text into pieces by level and script.
 #include "tessary/layout/inline/shaping.hpp"
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/layout/inline/bidi.hpp"
 
 #include "bundled_fonts.hpp"

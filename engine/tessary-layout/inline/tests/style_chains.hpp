@@ -3,8 +3,8 @@
 // only when they name the same list.
 #pragma once
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/geometry/direction.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/text/font_family.hpp"

@@ -2,7 +2,7 @@
 
 #include "grid_fixture.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/model/list_elems.hpp"
 
 #include <gtest/gtest.h>

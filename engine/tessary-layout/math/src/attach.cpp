@@ -12,11 +12,11 @@
 //      absent: it takes no room beside the base and no set rule fills its place.
 #include "tessary/layout/math/attach.hpp"
 
-#include "tessary/foundations/content_add.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/content/content_add.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/stretch.hpp"

@@ -2,8 +2,8 @@
 #include "tessary/layout/math/cancel.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/geometry/transform.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/shared.hpp"

@@ -4,7 +4,7 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/layout/math/equation_fields.hpp"

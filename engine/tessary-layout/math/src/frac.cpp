@@ -12,10 +12,10 @@
 //      a guard, so an error leaves the state as it was.
 #include "tessary/layout/math/frac.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/stretch.hpp"

@@ -3,7 +3,7 @@
 #include "tessary/layout/math/fragment.hpp"
 
 #include "tessary/diag/diagnostic.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/layout/inline/paragraph_settings.hpp"
 #include "tessary/layout/math/font.hpp"
 #include "tessary/layout/math/lookup.hpp"

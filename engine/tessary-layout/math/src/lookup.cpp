@@ -1,7 +1,7 @@
 // lookup.cpp - finding the glyph of a grapheme in math, family by family.
 #include "tessary/layout/math/lookup.hpp"
 
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/text/font_fallback.hpp"
 #include "tessary/text/font_family.hpp"
 #include "tessary/text/font_index.hpp"

@@ -15,7 +15,7 @@
 #include "tessary/diag/diagnostic.hpp"
 #include "tessary/diag/error_at.hpp"
 #include "tessary/geometry/geometry.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/shared.hpp"

@@ -10,11 +10,11 @@
 //   4. Nothing is appended before every part is laid out; the timing scope is a guard.
 #include "tessary/layout/math/root.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/stretch.hpp"

@@ -1,7 +1,7 @@
 // shared.cpp - helpers of the math element layouters.
 #include "tessary/layout/math/shared.hpp"
 
-#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/utils/utf8_encode.hpp"
 #include "tessary/visualize/shape.hpp"

@@ -1,7 +1,7 @@
 // style.cpp - reading the math styles of a chain.
 #include "tessary/layout/math/style.hpp"
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/math/equation_elem.hpp"
 #include "tessary/text_elements/text_props.hpp"
 #include "tessary/text_elements/text_styles.hpp"

@@ -1,11 +1,11 @@
 // text.cpp - symbols and text inside math.
 #include "tessary/layout/math/text.hpp"
 
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/graphemes.hpp"
-#include "tessary/foundations/str.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/graphemes.hpp"
+#include "tessary/foundations/values/str.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/layout/inline/layout_inline.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/stretch.hpp"

@@ -3,7 +3,7 @@
 // from the font's constants as HarfBuzz reads them.
 #include "math_layouters.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/math/attach.hpp"
 #include "tessary/layout/math/equation_fields.hpp"

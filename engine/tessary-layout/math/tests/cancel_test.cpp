@@ -2,9 +2,9 @@
 // from a function), the length, the stroke, empty bodies, and the body's properties kept.
 #include "layouters_testing.hpp"
 
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/math/cancel_elem.hpp"
 
 #include <gtest/gtest.h>

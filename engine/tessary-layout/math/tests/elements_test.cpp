@@ -3,9 +3,9 @@
 // equation's hidden fields carry into layout.
 #include "math_world.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/layout/math/font.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/style.hpp"

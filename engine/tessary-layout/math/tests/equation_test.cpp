@@ -2,9 +2,9 @@
 // items, in Latin Modern Math.
 #include "math_world.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/math/equation_fields.hpp"

@@ -6,8 +6,8 @@
 
 #include "math_world.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
 #include "tessary/geometry/transform.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/math/equation_elem.hpp"

@@ -2,10 +2,10 @@
 // corrections and accents, the family search, stretching, and math text and symbols.
 #include "math_world.hpp"
 
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/regex.hpp"
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/regex.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/math/fragment.hpp"
 #include "tessary/layout/math/lookup.hpp"

@@ -2,7 +2,7 @@
 // breaks.
 #include "tessary/layout/pages/collect.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 

@@ -1,7 +1,7 @@
 // finalize.cpp - a run's page finished in document order.
 #include "tessary/layout/pages/layout_pages.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/counter_change.hpp"
 #include "tessary/introspection/counter_state.hpp"
 #include "tessary/introspection/counter_subject.hpp"

@@ -3,9 +3,9 @@
 #include "tessary/layout/pages/layout_pages.hpp"
 
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/layout/flow/memo_layout.hpp"
 #include "tessary/realize/arenas.hpp"

@@ -1,11 +1,11 @@
 // run.cpp - page settings, the body flow of a run and its marginals.
 #include "tessary/layout/pages/run.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/page_run_styles.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/page_run_styles.hpp"
 #include "tessary/introspection/tag.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/layout/align_elem.hpp"

@@ -1,8 +1,8 @@
 #include "tessary/layout/pages/collect.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 

@@ -3,9 +3,9 @@
 #include "tessary/layout/rules/paged_rules.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_space.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/place_elem.hpp"
 #include "tessary/layout/v_elem.hpp"

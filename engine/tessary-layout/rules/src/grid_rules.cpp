@@ -2,9 +2,9 @@
 // by their inset and aligned.
 #include "tessary/layout/rules/grid_rules.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"

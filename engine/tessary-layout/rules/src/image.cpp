@@ -2,8 +2,8 @@
 // clipped where cover lets it overflow.
 #include "tessary/layout/rules/paged_rules.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/geometry/alignment_fold.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/geometry/curve.hpp"

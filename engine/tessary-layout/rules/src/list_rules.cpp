@@ -2,8 +2,8 @@
 // comes before it by weak spacing of its item spacing.
 #include "tessary/layout/rules/list_rules.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/lists/list_layout.hpp"
 #include "tessary/layout/v_elem.hpp"

@@ -1,8 +1,8 @@
 // math_rules.cpp - the paged rule of equations.
 #include "tessary/layout/rules/math_rules.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/layout/math/equation_fields.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/inline/collect.hpp"

@@ -1,7 +1,7 @@
 // pad.cpp - a body laid out in regions smaller by the padding, each frame grown back.
 #include "tessary/layout/rules/paged_rules.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/inline/inline_box.hpp"

@@ -3,7 +3,7 @@
 #include "tessary/layout/rules/paged_rules.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"

@@ -1,8 +1,8 @@
 // shape_rules.cpp - stacks, transforms and shapes as blocks around their layouters.
 #include "tessary/layout/rules/shape_rules.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/shapes/open_shapes.hpp"
 #include "tessary/layout/shapes/shape_layout.hpp"

@@ -1,10 +1,10 @@
 // text_rules.cpp - the paged rules of decorations, scripts, small capitals and raw text.
 #include "tessary/layout/rules/text_rules.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/text_elements/decoration_elems.hpp"

@@ -1,7 +1,7 @@
 #include "tessary/layout/rules/paged_rules.hpp"
 
-#include "tessary/foundations/native_rules.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/image/image_elem.hpp"
 #include "tessary/image/svg.hpp"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 
 namespace tessary::layout::rules::testing {
 

@@ -5,9 +5,9 @@
 // not have, or a default of another type, is a fault of this library, not of a document.
 #pragma once
 
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <string>

@@ -2,7 +2,7 @@
 #include "tessary/layout/shapes/open_shapes.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/curve.hpp"
 #include "tessary/layout/length_resolve.hpp"
 #include "tessary/layout/shapes/shape_styles.hpp"

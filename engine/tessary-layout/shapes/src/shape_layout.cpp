@@ -2,8 +2,8 @@
 // (a quadratic form measured first), and the fill and outline beneath it.
 #include "tessary/layout/shapes/shape_layout.hpp"
 
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout_types/fragment.hpp"
 #include "tessary/layout/inline/box_shapes.hpp"

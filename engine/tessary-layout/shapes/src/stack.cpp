@@ -12,8 +12,8 @@
 #include "tessary/layout/shapes/stack.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/geometry/direction.hpp"

@@ -2,7 +2,7 @@
 #include "tessary/layout/shapes/transforms.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout_types/fragment.hpp"

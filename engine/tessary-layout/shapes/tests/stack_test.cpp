@@ -1,7 +1,7 @@
 #include "tessary/layout/shapes/stack.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/layout/stack_elem.hpp"

@@ -4,10 +4,10 @@
 
 #include "tessary/layout/flow/testing/test_engine.hpp"
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
@@ -59,8 +59,8 @@ inline void expect_pt(AbsLength got, double points, const std::string& what)
 
 } // namespace shapes_test
 
-#include "tessary/foundations/style_property.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 namespace shapes_test {

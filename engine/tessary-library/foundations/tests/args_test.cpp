@@ -1,8 +1,8 @@
 // The typed reads of an argument list, and arguments as values: equality, hashing, joining.
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The array type: construction, access, mutation, copy-on-write, range and deep nesting.
 #include "array_callbacks.hpp"
 
-#include "tessary/foundations/array_list_cast.hpp"
-#include "tessary/foundations/array_place.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/limits.hpp"
+#include "tessary/foundations/casts/array_list_cast.hpp"
+#include "tessary/foundations/values/array_place.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/limits.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/array_type.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/array_type.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include <initializer_list>
 

@@ -2,8 +2,8 @@
 // stays whole under comparisons that contradict themselves.
 #include "array_callbacks.hpp"
 
-#include "tessary/foundations/array_sort.hpp"
-#include "tessary/foundations/stable_sort.hpp"
+#include "tessary/foundations/values/array_sort.hpp"
+#include "tessary/foundations/values/stable_sort.hpp"
 
 #include <gtest/gtest.h>
 

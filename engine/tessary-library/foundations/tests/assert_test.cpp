@@ -1,10 +1,10 @@
 // The document's own checks: assert, assert.eq, assert.ne, panic and eval.
 #include "call_helper.hpp"
 
-#include "tessary/foundations/assert.hpp"
-#include "tessary/foundations/eval.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/calls/assert.hpp"
+#include "tessary/foundations/calls/eval.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The automatic (auto or a value) casts of the library whose target types exist, each
 // given auto, an accepted value, a value its inner cast refuses and a value of another
 // kind. Accepted values show as "ok"; auto shows as "auto".
-#include "tessary/foundations/axes.hpp"
-#include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/none_only.hpp"
+#include "tessary/foundations/values/axes.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
+#include "tessary/foundations/values/none_only.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The bytes type: construction, indexing and slicing.
-#include "tessary/foundations/bytes_type.hpp"
+#include "tessary/foundations/values/bytes_type.hpp"
 
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include "call_helper.hpp"
 #include "value_builders.hpp"

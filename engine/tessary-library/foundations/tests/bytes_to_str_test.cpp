@@ -1,5 +1,5 @@
 // Bytes back to text: the original string reused, other bytes checked as UTF-8.
-#include "tessary/foundations/bytes_to_str.hpp"
+#include "tessary/foundations/values/bytes_to_str.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The calc module: its bindings, the results of each function in the kind it keeps, the
 // errors at the span they name, and the integer, float and decimal extremes.
-#include "tessary/foundations/calc.hpp"
+#include "tessary/foundations/values/calc.hpp"
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/calc_input.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/values/calc_input.hpp"
 
 #include "call_helper.hpp"
 

@@ -1,12 +1,12 @@
 // call_helper.hpp - calling native functions from tests with a throw-away engine.
 #pragma once
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The "expected X, found Y" messages, as a table over descriptions and found values.
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 
-#include "tessary/foundations/axes.hpp"
-#include "tessary/foundations/byte_order.hpp"
-#include "tessary/foundations/float.hpp"
-#include "tessary/foundations/int.hpp"
-#include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/values/axes.hpp"
+#include "tessary/foundations/values/byte_order.hpp"
+#include "tessary/foundations/values/float.hpp"
+#include "tessary/foundations/values/int.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // the results in order, or the first failing item's error alone.
 #include "value_builders.hpp"
 
-#include "tessary/foundations/array_list_cast.hpp"
-#include "tessary/foundations/eval.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/per_cell.hpp"
+#include "tessary/foundations/casts/array_list_cast.hpp"
+#include "tessary/foundations/calls/eval.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
+#include "tessary/foundations/elements/per_cell.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,21 @@
 // The structural elements (sequence, text, symbol, space, parbreak, pdf-marker-tag), the
 // join rules of content, the content cast, and the release of deep trees.
-#include "tessary/foundations/content_add.hpp"
+#include "tessary/foundations/content/content_add.hpp"
 
 #include "call_helper.hpp"
 #include "element_fixtures.hpp"
-#include "tessary/foundations/bytes_type.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/content_display.hpp"
-#include "tessary/foundations/content_repr.hpp"
-#include "tessary/foundations/element_context.hpp"
-#include "tessary/foundations/element_pdf_marker.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_space.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/target_elem.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/bytes_type.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/content/content_display.hpp"
+#include "tessary/foundations/content/content_repr.hpp"
+#include "tessary/foundations/elements/element_context.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // Field access on content by name and id, and the five methods of content.
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/location_value.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/values/location_value.hpp"
 
 #include "call_helper.hpp"
 #include "element_fixtures.hpp"
 #include "style_fixtures.hpp"
-#include "tessary/foundations/content_repr.hpp"
-#include "tessary/foundations/content_type.hpp"
-#include "tessary/foundations/element_function.hpp"
-#include "tessary/foundations/element_pdf_marker.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/content/content_repr.hpp"
+#include "tessary/foundations/content/content_type.hpp"
+#include "tessary/foundations/elements/element_function.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The content record: construction, copy-on-write of the header, hashes, field entries,
 // on a small element defined here the way every element is defined.
-#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/content/content.hpp"
 
 #include "element_fixtures.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "call_helper.hpp"
 #include "style_fixtures.hpp"
 
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Dash patterns from names, arrays and dictionaries, and every way the cast fails.
-#include "tessary/foundations/dash_pattern.hpp"
+#include "tessary/foundations/values/dash_pattern.hpp"
 
 #include "value_builders.hpp"
 

@@ -1,14 +1,14 @@
 // The datetime type: the construction order and its messages, accessors, today's date
 // through a pinned clock, arithmetic with durations, differences, order and equality.
-#include "tessary/foundations/datetime_type.hpp"
-#include "tessary/foundations/datetime_today.hpp"
+#include "tessary/foundations/values/datetime_type.hpp"
+#include "tessary/foundations/values/datetime_today.hpp"
 
 #include "call_helper.hpp"
 #include "time_values.hpp"
 #include "fixed_host.hpp"
-#include "tessary/foundations/duration_type.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/duration_type.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include <gtest/gtest.h>
 

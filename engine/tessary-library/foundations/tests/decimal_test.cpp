@@ -1,15 +1,15 @@
 // The decimal type: construction from every input form, the float conversion, the
 // literal warning, text forms, checked arithmetic, order, equality and hashes.
-#include "tessary/foundations/decimal_type.hpp"
+#include "tessary/foundations/values/decimal_type.hpp"
 
 #include "call_helper.hpp"
 #include "fixed_host.hpp"
-#include "tessary/foundations/display.hpp"
-#include "tessary/foundations/float.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/int.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/quote_key_names.hpp"
+#include "tessary/foundations/values/display.hpp"
+#include "tessary/foundations/values/float.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/int.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/quote_key_names.hpp"
 
 #include <gtest/gtest.h>
 

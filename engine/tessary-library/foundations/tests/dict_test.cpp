@@ -1,11 +1,11 @@
 // Dictionaries: the methods and their messages, insertion order, copy-on-write, the
 // leftover-key message of dictionary-shaped casts, the representation, and values nested
 // deeper than any stack could follow.
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/dict_type.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/join_natural.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/values/dict_type.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/join_natural.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include "call_helper.hpp"
 #include "value_builders.hpp"

@@ -1,15 +1,15 @@
 // Directions as script values: the methods on each direction, the side arguments of
 // `from` and `to`, and the direction and alignment values themselves.
-#include "tessary/foundations/direction_value.hpp"
+#include "tessary/foundations/values/direction_value.hpp"
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <gtest/gtest.h>
 

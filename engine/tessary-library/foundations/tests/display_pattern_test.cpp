@@ -1,10 +1,10 @@
 // Datetime display patterns: defaults, components and modifiers, nesting, escapes, and
 // every parse and format failure with its message.
-#include "tessary/foundations/display_pattern.hpp"
+#include "tessary/foundations/values/display_pattern.hpp"
 
 #include "call_helper.hpp"
 #include "time_values.hpp"
-#include "tessary/foundations/datetime_type.hpp"
+#include "tessary/foundations/values/datetime_type.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Durations: the constructor at the 64-bit boundaries, the unit methods, addition with
 // its carries, the code form, order and hashes.
-#include "tessary/foundations/duration_type.hpp"
+#include "tessary/foundations/values/duration_type.hpp"
 
 #include "call_helper.hpp"
 #include "time_values.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/style_entry.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // element_fields_test.cpp - an element whose fields are declared once: the field table,
 // the constructor, the set rule and the record's members all come from its declarations.
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 
 #include "element_calls.hpp"
 

@@ -2,9 +2,9 @@
 // a leaf without fields, and an example with one stored and one settable field.
 #pragma once
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::foundations::testing {
 

@@ -1,16 +1,16 @@
 // The styled element (its entries, attaching styles to content) and styles as values.
-#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
 
 #include "call_helper.hpp"
 #include "style_fixtures.hpp"
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/content_repr.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/content/content_repr.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // eval: the text reaches the evaluator's routine with the caller's engine passed on
 // member by member, one level deeper, and with the dictionary as its scope.
-#include "tessary/foundations/eval.hpp"
+#include "tessary/foundations/calls/eval.hpp"
 
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/standard_library.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/calls/standard_library.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // field_access_test.cpp - reading settable fields: plainly, folded, style-only and typed,
 // with three-state fields and defaults built once.
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 #include "element_fixtures.hpp"
 #include "style_fixtures.hpp"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "call_helper.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/world.hpp"
 
 #include <map>
 

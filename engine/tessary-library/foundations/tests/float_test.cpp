@@ -1,8 +1,8 @@
 // The float type: parsing, printing round trips and methods.
-#include "tessary/foundations/float.hpp"
+#include "tessary/foundations/values/float.hpp"
 
 #include "call_helper.hpp"
-#include "tessary/foundations/display.hpp"
+#include "tessary/foundations/values/display.hpp"
 
 #include <gtest/gtest.h>
 

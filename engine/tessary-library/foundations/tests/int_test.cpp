@@ -1,8 +1,8 @@
 // The integer type: conversion, methods and every overflow case.
-#include "tessary/foundations/int.hpp"
+#include "tessary/foundations/values/int.hpp"
 
 #include "call_helper.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include <gtest/gtest.h>
 

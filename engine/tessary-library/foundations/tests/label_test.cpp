@@ -1,9 +1,9 @@
 // Label values: the constructor, the representation and equality.
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/str_type.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/str_type.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include "call_helper.hpp"
 

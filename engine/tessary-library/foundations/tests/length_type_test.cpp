@@ -1,16 +1,16 @@
 // The methods of lengths, angles and alignments, the order of lengths, their sign checks
 // and the resolution of dash lengths.
-#include "tessary/foundations/length_type.hpp"
+#include "tessary/foundations/values/length_type.hpp"
 
 #include "call_helper.hpp"
 #include "value_builders.hpp"
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/corners_value.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/values/corners_value.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 
 #include <gtest/gtest.h>
 

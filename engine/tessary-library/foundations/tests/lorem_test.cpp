@@ -1,7 +1,7 @@
 // Blind text: its fixed words, the count's checks and the cap.
 #include "call_helper.hpp"
 
-#include "tessary/foundations/lorem.hpp"
+#include "tessary/foundations/calls/lorem.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The native show-rule table: lookups per element and target, registration faults, and
 // the rule of the context element.
-#include "tessary/foundations/native_rules.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
 
 #include "call_helper.hpp"
 #include "element_fixtures.hpp"
 #include "style_fixtures.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/element_context.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/elements/element_context.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>

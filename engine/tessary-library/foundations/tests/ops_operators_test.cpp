@@ -1,16 +1,16 @@
 // The operators over every pair of kinds: what each pair gives, and the mismatch
 // message of every pair an operator does not define.
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/limits.hpp"
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/regex.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/limits.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/values/regex.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
 #include "tessary/utils/pico.hpp"
 #include "value_builders.hpp"
 

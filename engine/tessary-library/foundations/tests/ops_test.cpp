@@ -1,7 +1,7 @@
 // Equality, order and hashes that agree with equality.
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
-#include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/values/hash.hpp"
 
 #include <gtest/gtest.h>
 

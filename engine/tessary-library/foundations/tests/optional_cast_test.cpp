@@ -3,13 +3,13 @@
 // given value, and a failure names the target's kinds, then none, then auto.
 #include "value_builders.hpp"
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/axes.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/none_only.hpp"
-#include "tessary/foundations/str_pattern.hpp"
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/values/axes.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
+#include "tessary/foundations/values/none_only.hpp"
+#include "tessary/foundations/values/str_pattern.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The styles of a page run: which entries of the run's shared styles reach the page.
-#include "tessary/foundations/page_run_styles.hpp"
+#include "tessary/foundations/styles/page_run_styles.hpp"
 
 #include "style_fixtures.hpp"
 

@@ -1,8 +1,8 @@
 // Representation and display texts of each scalar kind.
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
-#include "tessary/foundations/display.hpp"
-#include "tessary/foundations/int.hpp"
+#include "tessary/foundations/values/display.hpp"
+#include "tessary/foundations/values/int.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Scopes, bindings and the scope stack: order and rebinding, the hash, lookups in code and
 // math with their hints, writes, captures and deprecation warnings.
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/direction_value.hpp"
-#include "tessary/foundations/library_deprecations.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/scope_stack.hpp"
-#include "tessary/foundations/standard_library.hpp"
-#include "tessary/foundations/type_table.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/values/direction_value.hpp"
+#include "tessary/foundations/calls/library_deprecations.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/calls/scope_stack.hpp"
+#include "tessary/foundations/calls/standard_library.hpp"
+#include "tessary/foundations/values/type_table.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // without styles, and fields that have no value.
 #include "element_fixtures.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/selector_field_filter.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/style_property.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/selectors/selector_field_filter.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // with a `level` field, a figure, a place that is hidden from queries, and plain text.
 #pragma once
 
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/elements/element.hpp"
 
 #include <array>
 #include <string_view>

@@ -2,10 +2,10 @@
 // capability, `or` and `and` nested, and the kinds that never select a single content.
 #include "element_fixtures.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/selector_match.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/selectors/selector_match.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 
 #include <gtest/gtest.h>
 

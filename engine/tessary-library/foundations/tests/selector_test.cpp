@@ -1,14 +1,14 @@
 // Selectors: structural equality and hash, text forms, casts, the locatable check, and
 // the methods of the selector type.
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 
 #include "call_helper.hpp"
 #include "selector_fixtures.hpp"
-#include "tessary/foundations/func_type.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/location_value.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/calls/func_type.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/location_value.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sink: deduplicated warnings, the deprecation hint, the traced-value limit, and the
 // records of a memoised computation replayed into the sink of a later run.
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 
 #include "platform/memo/cache.hpp"
 

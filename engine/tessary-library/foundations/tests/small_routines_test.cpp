@@ -1,10 +1,10 @@
 // small_routines_test.cpp - modifier sets, type constructors, the array and version
 // constructors' conversions, font-feature entries and the trace of table errors.
-#include "tessary/foundations/small_routines.hpp"
+#include "tessary/foundations/calls/small_routines.hpp"
 
-#include "tessary/foundations/array_type.hpp"
-#include "tessary/foundations/type_table.hpp"
-#include "tessary/foundations/version.hpp"
+#include "tessary/foundations/values/array_type.hpp"
+#include "tessary/foundations/values/type_table.hpp"
+#include "tessary/foundations/values/version.hpp"
 
 #include "call_helper.hpp"
 

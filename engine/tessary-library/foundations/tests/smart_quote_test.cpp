@@ -1,5 +1,5 @@
 // The smart quote rule, driven over whole texts as the paragraph collection would.
-#include "tessary/foundations/smart_quote.hpp"
+#include "tessary/foundations/values/smart_quote.hpp"
 
 #include <gtest/gtest.h>
 #include <unicode/utf8.h>

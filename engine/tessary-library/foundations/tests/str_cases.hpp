@@ -3,7 +3,7 @@
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/str_type.hpp"
+#include "tessary/foundations/values/str_type.hpp"
 
 #include <initializer_list>
 #include <string>

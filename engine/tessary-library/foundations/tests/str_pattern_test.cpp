@@ -1,12 +1,12 @@
 // Pattern methods of strings with plain and regular-expression patterns, and the regex type.
-#include "tessary/foundations/str_pattern.hpp"
+#include "tessary/foundations/values/str_pattern.hpp"
 
 #include "str_cases.hpp"
 
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/str_type.hpp"
-#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/str_type.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The string type: conversion, indexing by bytes, clusters and code points, normalization.
-#include "tessary/foundations/str_type.hpp"
+#include "tessary/foundations/values/str_type.hpp"
 
 #include "str_cases.hpp"
 
-#include "tessary/foundations/version.hpp"
+#include "tessary/foundations/values/version.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // style_chain_test.cpp - property lookup, typed and folded reads, and cutting chains.
 #include "style_fixtures.hpp"
 
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // style_fixtures.hpp - small elements and chain builders for the style tests.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 #include <cstdint>
 #include <deque>

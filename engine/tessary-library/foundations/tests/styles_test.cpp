@@ -1,7 +1,7 @@
 // styles_test.cpp - style lists: entries, hashes, copy-on-write marks and debug texts.
 #include "style_fixtures.hpp"
 
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // stand for.
 #include "call_helper.hpp"
 
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/func_from_value.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/lorem.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/func_from_value.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/calls/lorem.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include <gtest/gtest.h>
 

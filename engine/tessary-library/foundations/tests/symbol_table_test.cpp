@@ -1,6 +1,6 @@
 // Binding symbol tables into scopes, and the shape of the built-in tables.
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/symbol_table.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/values/symbol_table.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Symbols: construction and its checks, modifiers, calling, code form and equality.
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/display.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/values/display.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include <gtest/gtest.h>
 

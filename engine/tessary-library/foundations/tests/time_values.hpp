@@ -1,8 +1,8 @@
 // time_values.hpp - short builders of datetimes for the datetime and pattern tests.
 #pragma once
 
-#include "tessary/foundations/datetime.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/values/datetime.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // value_builders.hpp - arrays and dictionaries written inline in tests.
 #pragma once
 
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <initializer_list>
 #include <utility>

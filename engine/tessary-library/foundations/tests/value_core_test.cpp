@@ -1,11 +1,11 @@
 // Scopes of values, spans given to values made without one, and debug texts.
-#include "tessary/foundations/value_debug.hpp"
-#include "tessary/foundations/value_scope.hpp"
-#include "tessary/foundations/value_spanned.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
+#include "tessary/foundations/values/value_scope.hpp"
+#include "tessary/foundations/values/value_spanned.hpp"
 
 #include "call_helper.hpp"
-#include "tessary/foundations/func_type.hpp"
-#include "tessary/foundations/int.hpp"
+#include "tessary/foundations/calls/func_type.hpp"
+#include "tessary/foundations/values/int.hpp"
 
 #include <gtest/gtest.h>
 

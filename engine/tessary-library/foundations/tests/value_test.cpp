@@ -1,17 +1,17 @@
 // The value itself: layout, kind order and copies that never allocate.
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include "element_fixtures.hpp"
 #include "style_fixtures.hpp"
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/direction_value.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/int.hpp"
-#include "tessary/foundations/location_value.hpp"
-#include "tessary/foundations/regex.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/values/direction_value.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/int.hpp"
+#include "tessary/foundations/values/location_value.hpp"
+#include "tessary/foundations/values/regex.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Versions: construction, components, order, display and code form.
-#include "tessary/foundations/version.hpp"
+#include "tessary/foundations/values/version.hpp"
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/display.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/display.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The world's sources, parsed once per content, and its tracked answers.
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/world.hpp"
 
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 
 #include "platform/memo/cache.hpp"
 

@@ -2,11 +2,11 @@
 // (against a golden list), the html module, sys, std, and the library flag of scopes.
 #include "tessary/library/global_module.hpp"
 
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/scope_stack.hpp"
-#include "tessary/foundations/value_scope.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/scope_stack.hpp"
+#include "tessary/foundations/values/value_scope.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // spacing and flow elements, their fields and their errors.
 #include "library_outcomes.hpp"
 
-#include "tessary/foundations/corners_value.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/corners_value.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/block_elem.hpp"

@@ -3,10 +3,10 @@
 // put into the style list, and their errors.
 #include "library_outcomes.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/value_debug.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/hash.hpp"
 #include "tessary/layout/inline_elem.hpp"
 #include "tessary/layout/page_elem.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"

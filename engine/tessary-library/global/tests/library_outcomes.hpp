@@ -6,8 +6,8 @@
 
 #include "eval_run.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <string>
 #include <string_view>

@@ -3,8 +3,8 @@
 // their fields as built and as read through nested set rules, their set rules and errors.
 #include "library_outcomes.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/visualize/curve_elem.hpp"
 #include "tessary/visualize/path_elem.hpp"
 #include "tessary/visualize/polygon_elem.hpp"

@@ -1,8 +1,8 @@
 // counter.cpp - the counter type's values: identity, equality, hash and text forms.
 #include "tessary/introspection/counter.hpp"
 
-#include "tessary/foundations/dyn_value.hpp"
-#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/values/dyn_value.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 

@@ -1,9 +1,9 @@
 // counter_change.cpp - the three changes of a counter and how they are applied.
 #include "tessary/introspection/counter_change.hpp"
 
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/func_from_value.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/calls/func_from_value.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 #include "tessary/introspection/counter_state_value.hpp"
 
 #include <fmt/format.h>

@@ -1,11 +1,11 @@
 // counter_display.cpp - showing a counter's numbers through a numbering.
 #include "tessary/introspection/counter_display.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/content_display.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/content/content_display.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/counter_sequence.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/numbering.hpp"

@@ -2,7 +2,7 @@
 #include "tessary/introspection/counter_sequence.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
 

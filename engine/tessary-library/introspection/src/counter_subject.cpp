@@ -1,7 +1,7 @@
 // counter_subject.cpp - counter subjects: equality, hash and text forms.
 #include "tessary/introspection/counter_subject.hpp"
 
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 namespace tessary::introspection {
 

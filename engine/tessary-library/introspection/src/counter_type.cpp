@@ -5,17 +5,17 @@
 // methods here make counters and their changes.
 #include "tessary/introspection/counter.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 #include "tessary/introspection/counter_state_value.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_sequence.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
 #include "tessary/introspection/numbering.hpp"
 
 namespace tessary::introspection {

@@ -1,8 +1,8 @@
 // counter_update.cpp - the counter-update element's record and entries.
 #include "tessary/introspection/counter_update.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/values/hash.hpp"
 #include "tessary/introspection/counter.hpp"
 
 namespace tessary::introspection {

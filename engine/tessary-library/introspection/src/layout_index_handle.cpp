@@ -1,7 +1,7 @@
 // layout_index_handle.cpp - recording and replaying the questions asked of a layout index.
 #include "tessary/introspection/layout_index_handle.hpp"
 
-#include "tessary/foundations/hash.hpp"
+#include "tessary/foundations/values/hash.hpp"
 #include "tessary/introspection/numbering.hpp"
 
 namespace tessary::introspection {

@@ -1,8 +1,8 @@
 // layout_index_query.cpp - the questions a layout index answers.
 #include "tessary/introspection/layout_index.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/selector_match.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/selectors/selector_match.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include "platform/memo/sip_hasher.hpp"

@@ -1,11 +1,11 @@
 // metadata.cpp - the metadata element's record and constructor.
 #include "tessary/introspection/metadata.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 namespace tessary::introspection {
 

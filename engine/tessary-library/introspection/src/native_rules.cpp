@@ -1,8 +1,8 @@
 // native_rules.cpp - the native show rules of the introspection elements.
 #include "tessary/introspection/native_rules.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/metadata.hpp"

@@ -2,9 +2,9 @@
 #include "tessary/introspection/numbering.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/func_from_value.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/calls/func_from_value.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <limits>
 

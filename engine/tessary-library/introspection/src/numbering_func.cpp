@@ -1,8 +1,8 @@
 // numbering_func.cpp - the `numbering` function.
 #include "tessary/introspection/numbering_func.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/int_casts.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
 #include "tessary/introspection/numbering.hpp"
 
 namespace tessary::model {

@@ -1,9 +1,9 @@
 // numbering_setting.cpp - field traits of the numbering and supplement fields.
 #include "tessary/introspection/numbering_setting.hpp"
 
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 namespace tessary::foundations {
 

@@ -1,9 +1,9 @@
 // position_dict.cpp - reading a Position from a dictionary.
 #include "tessary/introspection/position_dict.hpp"
 
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/int_casts.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
 
 #include <string_view>
 

@@ -1,11 +1,11 @@
 // ref_settings.cpp - field traits of the reference fields.
 #include "tessary/introspection/ref_settings.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 #include "tessary/introspection/counter.hpp"
 
 namespace tessary::introspection {

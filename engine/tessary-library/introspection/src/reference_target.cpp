@@ -1,8 +1,8 @@
 // reference_target.cpp - looking up the reference and outline tables of an element.
 #include "tessary/introspection/reference_target.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 
 namespace tessary::introspection {
 

@@ -7,9 +7,9 @@
 // enclosing memoised computation learns all three as if the sequence had run inline.
 #pragma once
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 
 #include "platform/memo/cache.hpp"

@@ -1,8 +1,8 @@
 // tag.cpp - tags, their hash and text form, and the tag element's record.
 #include "tessary/introspection/tag.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/utils/internal_fault.hpp"
 

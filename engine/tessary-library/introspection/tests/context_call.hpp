@@ -4,8 +4,8 @@
 
 #include "call_helper.hpp"
 #include "page_fixtures.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 namespace tessary::introspection::testing {
 

@@ -6,7 +6,7 @@
 #include "call_helper.hpp"
 #include "page_fixtures.hpp"
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
 #include <gtest/gtest.h>

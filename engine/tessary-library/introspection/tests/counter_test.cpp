@@ -4,11 +4,11 @@
 
 #include "call_helper.hpp"
 #include "selector_fixtures.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/location_value.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/selector_value.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/location_value.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "tessary/introspection/counter.hpp"
 
 #include "call_helper.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/values/ops.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "context_call.hpp"
 #include "page_fixtures.hpp"
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/location_value.hpp"
-#include "tessary/foundations/ops.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/values/location_value.hpp"
+#include "tessary/foundations/values/ops.hpp"
 
 #include <gtest/gtest.h>
 

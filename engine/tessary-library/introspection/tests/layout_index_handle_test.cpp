@@ -3,7 +3,7 @@
 #include "tessary/introspection/layout_index_handle.hpp"
 
 #include "page_fixtures.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 
 #include "platform/memo/cache.hpp"
 

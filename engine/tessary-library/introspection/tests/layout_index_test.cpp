@@ -2,9 +2,9 @@
 #include "tessary/introspection/layout_index.hpp"
 
 #include "page_fixtures.hpp"
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "tessary/introspection/location_assignment.hpp"
 
 #include "page_fixtures.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 
 #include <gtest/gtest.h>
 

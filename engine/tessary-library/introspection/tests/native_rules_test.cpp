@@ -2,12 +2,12 @@
 // then introspection.
 #include "tessary/introspection/native_rules.hpp"
 
-#include "tessary/foundations/element_context.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_context.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/metadata.hpp"

@@ -2,7 +2,7 @@
 // several numbers, trimmed patterns and one level for list markers.
 #include "tessary/introspection/numbering_pattern.hpp"
 
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 
 #include <gtest/gtest.h>
 

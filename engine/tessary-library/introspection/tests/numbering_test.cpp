@@ -3,8 +3,8 @@
 #include "tessary/introspection/numbering.hpp"
 
 #include "call_helper.hpp"
-#include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 #include "tessary/introspection/numbering_func.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "tessary/introspection/outline_entries.hpp"
 
 #include "page_fixtures.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/introspection/reference_target.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // and located elements (metadata carrying a name, so that entries are easy to read).
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/introspection/metadata.hpp"
 #include "tessary/introspection/page_view.hpp"
 

@@ -1,7 +1,7 @@
 // A position read from a dictionary: the page and point it gives, and its errors.
 #include "tessary/introspection/position_dict.hpp"
 
-#include "tessary/foundations/dict.hpp"
+#include "tessary/foundations/values/dict.hpp"
 
 #include <gtest/gtest.h>
 

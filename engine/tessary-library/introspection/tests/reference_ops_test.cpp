@@ -1,13 +1,13 @@
 // The reference and outline operations of equations.
 #include "tessary/math/equation_elem.hpp"
 
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/introspection/counter.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/reference_target.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 
 #include <gtest/gtest.h>
 

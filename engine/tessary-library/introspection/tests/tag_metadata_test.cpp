@@ -4,7 +4,7 @@
 
 #include "call_helper.hpp"
 #include "page_fixtures.hpp"
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the walks over nested frames (hash, debug text, dropping), each with its own stack.
 #include "tessary/layout_types/frame.hpp"
 
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/location_value.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/values/location_value.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <bit>

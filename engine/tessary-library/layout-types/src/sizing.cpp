@@ -1,7 +1,7 @@
 // sizing.cpp - a size read back, hashed and shown.
 #include "tessary/layout_types/sizing.hpp"
 
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 namespace tessary::foundations {
 

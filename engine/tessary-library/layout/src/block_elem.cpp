@@ -2,9 +2,9 @@
 // `below`.
 #include "tessary/layout/block_elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 
 namespace tessary::foundations {

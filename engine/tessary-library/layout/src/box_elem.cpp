@@ -1,7 +1,7 @@
 // box_elem.cpp - the box's table.
 #include "tessary/layout/box_elem.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::layout {
 

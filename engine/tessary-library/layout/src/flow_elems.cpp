@@ -1,12 +1,12 @@
 // flow_elems.cpp - the tables of colbreak, pad, columns and repeat, and pad's shorthands.
 #include "tessary/layout/flow_elems.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/layout/column_count.hpp"
 
-#include "tessary/foundations/element_helpers.hpp"
+#include "tessary/foundations/elements/element_helpers.hpp"
 
 namespace tessary::layout {
 

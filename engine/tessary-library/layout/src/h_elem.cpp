@@ -1,9 +1,9 @@
 // h_elem.cpp - the horizontal spacing's table, constructor and set entry.
 #include "tessary/layout/h_elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/utils/immortal.hpp"
 
 #include <bit>

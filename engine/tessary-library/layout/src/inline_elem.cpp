@@ -1,8 +1,8 @@
 // inline_elem.cpp - the inline element's table: no fields, and no construction by scripts.
 #include "tessary/layout/inline_elem.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_function.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_function.hpp"
 
 #include "record_equal.hpp"
 

@@ -1,7 +1,7 @@
 // margin.cpp - the page margin's cast, read-back, fold and debug text; the binding's cast.
 #include "tessary/layout/margin.hpp"
 
-#include "tessary/foundations/dict_ops.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
 
 namespace tessary::layout {
 

@@ -2,9 +2,9 @@
 // shared page breaks.
 #include "tessary/layout/pagebreak_elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/named_choice.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/utils/immortal.hpp"
 
 #include "record_equal.hpp"

@@ -3,13 +3,13 @@
 #include "tessary/layout/place_elem.hpp"
 
 #include "tessary/diag/diagnostic_hints.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/layout/pagebreak_elem.hpp"
 
-#include "tessary/foundations/element_helpers.hpp"
+#include "tessary/foundations/elements/element_helpers.hpp"
 
 namespace tessary::layout {
 

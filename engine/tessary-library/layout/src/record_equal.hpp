@@ -2,7 +2,7 @@
 // elements that store a member their field table does not list.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 #include <tuple>
 #include <type_traits>

@@ -1,9 +1,9 @@
 // stack_elem.cpp - the stack's children, table, constructor and set entry.
 #include "tessary/layout/stack_elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::foundations {
 

@@ -2,11 +2,11 @@
 // shorthand) and hide.
 #include "tessary/layout/transform_elems.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
-#include "tessary/foundations/element_helpers.hpp"
+#include "tessary/foundations/elements/element_helpers.hpp"
 
 namespace tessary::layout {
 

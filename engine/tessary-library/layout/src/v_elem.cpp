@@ -1,7 +1,7 @@
 // v_elem.cpp - the vertical spacing's table.
 #include "tessary/layout/v_elem.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::layout {
 

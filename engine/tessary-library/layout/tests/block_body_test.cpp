@@ -2,10 +2,10 @@
 // through the one call path and the routine table's single-frame layout.
 #include "tessary/layout/block_elem.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/layout_stub.hpp"
 

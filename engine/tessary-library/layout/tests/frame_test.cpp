@@ -1,8 +1,8 @@
 // frame_test.cpp - frames: adding, inlining, moving, resizing and wrapping; shared lists and
 // their cached hashes; the finite-number rule; the page view; deep nesting and threads.
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/metadata.hpp"

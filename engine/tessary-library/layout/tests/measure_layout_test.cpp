@@ -3,11 +3,11 @@
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/layout_stub.hpp"
 #include "tessary/text_elements/text_styles.hpp"

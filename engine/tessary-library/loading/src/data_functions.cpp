@@ -1,9 +1,9 @@
 // data_functions.cpp - the loading functions and the scopes of their decode and encode forms.
 #include "tessary/loading/data_functions.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/str_type.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/values/str_type.hpp"
 #include "tessary/loading/data_error.hpp"
 #include "tessary/loading/data_source.hpp"
 #include "tessary/loading/formats.hpp"

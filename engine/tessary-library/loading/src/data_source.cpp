@@ -3,7 +3,7 @@
 #include "tessary/loading/derived.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/syntax/file_interner.hpp"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // value_mapping.cpp - the value side of reading and writing data formats.
 #include "tessary/loading/value_mapping.hpp"
 
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/datetime.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/values/datetime.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 // yaml_scalar.hpp - how an untagged plain YAML scalar is read, shared by reader and writer.
 #pragma once
 
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 // cbor_test.cpp - byte-exact CBOR encodings, and the reader's values, errors and limits.
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/loading/formats.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // csv_test.cpp - CSV records as arrays or dictionaries, quoting, and error positions.
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/loading/formats.hpp"
 #include "data_of.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "loading_call.hpp"
 
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // json_test.cpp - the JSON reader's values, messages and positions, and the writer.
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/loading/formats.hpp"
 #include "data_of.hpp"
 

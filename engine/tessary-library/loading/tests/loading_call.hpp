@@ -1,10 +1,10 @@
 // loading_call.hpp - calling the loading functions from tests, with a world and a calling file.
 #pragma once
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/syntax/file_interner.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // toml_test.cpp - TOML reading in document order, datetimes, errors, and the none rules of writing.
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/loading/formats.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // xml_test.cpp - XML element records, the reader's messages, and the guards against hostile input.
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/loading/formats.hpp"
 #include "tessary/loading/xml_error.hpp"
 

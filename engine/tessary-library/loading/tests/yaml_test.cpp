@@ -1,5 +1,5 @@
 // yaml_test.cpp - YAML scalars, limits, error positions and the writer.
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/loading/formats.hpp"
 #include "data_of.hpp"
 

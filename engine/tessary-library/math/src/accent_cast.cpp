@@ -1,11 +1,11 @@
 // accent_cast.cpp - turning the accent argument into one combining character.
 #include "tessary/math/accent_cast.hpp"
 
-#include "tessary/foundations/accent_normalize.hpp"
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/values/accent_normalize.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <unicode/normalizer2.h>

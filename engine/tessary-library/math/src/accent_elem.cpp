@@ -2,12 +2,12 @@
 // calls reach.
 #include "tessary/math/accent_elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_math_call.hpp"
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_math_call.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 #include "tessary/math/delimited.hpp"
 
 #include <array>

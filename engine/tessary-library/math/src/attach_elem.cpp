@@ -1,11 +1,11 @@
 // attach_elem.cpp - the tables, constructors and set entries of attach and primes.
 #include "tessary/math/attach_elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/fallback_field.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/fallback_field.hpp"
 #include "tessary/diag/diagnostic.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::math {
 

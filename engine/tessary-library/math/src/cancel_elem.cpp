@@ -1,11 +1,11 @@
 // cancel_elem.cpp - the cancel element's table, the cast of its angle, and its settings.
 #include "tessary/math/cancel_elem.hpp"
 
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/func_from_value.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/calls/func_from_value.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 namespace tessary::math {
 

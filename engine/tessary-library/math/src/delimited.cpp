@@ -1,10 +1,10 @@
 // delimited.cpp - floor, ceil, round, abs, norm and sqrt.
 #include "tessary/math/delimited.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
 #include "tessary/math/lr_elem.hpp"
 #include "tessary/math/root_elem.hpp"
 

@@ -2,10 +2,10 @@
 #include "tessary/math/frac_elem.hpp"
 
 #include "tessary/diag/diagnostic.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/content_display.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/content/content_display.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::math {
 

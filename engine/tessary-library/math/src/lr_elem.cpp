@@ -1,12 +1,12 @@
 // lr_elem.cpp - the tables of lr and mid, and the body of lr from its arguments.
 #include "tessary/math/lr_elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_add.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_symbol.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_add.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
 
 namespace tessary::math {
 

@@ -1,12 +1,12 @@
 // math_module.cpp - the members of the module `math`, in their fixed order.
 #include "tessary/math/math_module.hpp"
 
-#include "tessary/foundations/content_add.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/symbol_table.hpp"
+#include "tessary/foundations/content/content_add.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/symbol_table.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/math/accent_elem.hpp"
 #include "tessary/math/attach_elem.hpp"

@@ -1,7 +1,7 @@
 // math_style.cpp - the names of the math sizes and variants, and the script factors.
 #include "tessary/math/math_style.hpp"
 
-#include "tessary/foundations/array.hpp"
+#include "tessary/foundations/values/array.hpp"
 
 namespace tessary::math {
 

@@ -1,8 +1,8 @@
 // op_elem.cpp - the text operator's table.
 #include "tessary/math/op_elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::math {
 

@@ -1,9 +1,9 @@
 // root_elem.cpp - the root's table, constructor and set entry.
 #include "tessary/math/root_elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/fallback_field.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/fallback_field.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::math {
 

@@ -1,8 +1,8 @@
 // stretch_elem.cpp - the stretch element's table.
 #include "tessary/math/stretch_elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::math {
 

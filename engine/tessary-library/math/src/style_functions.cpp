@@ -2,9 +2,9 @@
 // hidden style properties.
 #include "tessary/math/style_functions.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/math/equation_elem.hpp"
 
 namespace tessary::math {

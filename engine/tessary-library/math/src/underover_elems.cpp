@@ -1,8 +1,8 @@
 // underover_elems.cpp - the tables of the ten line and delimiter marks.
 #include "tessary/math/underover_elems.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 #include <array>
 

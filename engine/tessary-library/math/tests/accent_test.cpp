@@ -1,10 +1,10 @@
 // accent_test.cpp - the spellings of an accent and the combining character each stands for.
-#include "tessary/foundations/accent_normalize.hpp"
+#include "tessary/foundations/values/accent_normalize.hpp"
 #include "tessary/math/accent_elem.hpp"
-#include "tessary/foundations/element_symbol.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/symbol.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/symbol.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/math/accent_cast.hpp"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // rules, completion, default styles, counting, references and outlines.
 #include "tessary/math/equation_elem.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/numbering_pattern.hpp"
 #include "tessary/introspection/reference_target.hpp"

@@ -15,10 +15,10 @@
 #include "element_calls.hpp"
 #include "math_test_content.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // math_test_content.hpp - content helpers shared by the math tests.
 #pragma once
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 
 #include <string_view>
 

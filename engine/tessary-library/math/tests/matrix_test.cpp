@@ -2,12 +2,12 @@
 // augmentations read back, the gap shorthand, and the augmentation fold.
 #include "tessary/math/matrix.hpp"
 
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/visualize/color_value.hpp"
 
 #include "element_calls.hpp"

@@ -2,9 +2,9 @@
 // body's style chain reads, and the order of their argument errors.
 #include "tessary/math/style_functions.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/math/equation_elem.hpp"
 
 #include "call_helper.hpp"

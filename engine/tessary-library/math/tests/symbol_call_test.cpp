@@ -5,11 +5,11 @@
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/content_field.hpp"
-#include "tessary/foundations/element_math_call.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/func_from_value.hpp"
+#include "tessary/foundations/content/content_field.hpp"
+#include "tessary/foundations/elements/element_math_call.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/func_from_value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // bullet_marker.cpp - the bullet marker's cast, value form and choice by depth.
 #include "tessary/model_core/bullet_marker.hpp"
 
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/content_display.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/func_from_value.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/content/content_display.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/func_from_value.hpp"
 
 namespace tessary::model {
 

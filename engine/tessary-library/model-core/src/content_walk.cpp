@@ -1,8 +1,8 @@
 // content_walk.cpp - the plain text of content and its first match, walked with a stack.
 #include "tessary/model_core/content_walk.hpp"
 
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/selector_match.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/selectors/selector_match.hpp"
 
 #include <vector>
 

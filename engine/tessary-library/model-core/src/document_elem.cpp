@@ -2,11 +2,11 @@
 #include "tessary/model_core/document_elem.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/model_core/content_walk.hpp"
 
 namespace tessary::foundations {

@@ -1,9 +1,9 @@
 // emphasis_elems.cpp - the tables, constructors and set entries of strong and emph.
 #include "tessary/model_core/emphasis_elems.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 namespace tessary::model {
 

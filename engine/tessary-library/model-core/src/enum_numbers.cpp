@@ -1,11 +1,11 @@
 // enum_numbers.cpp - the numbers and labels of numbered list items.
 #include "tessary/model_core/enum_numbers.hpp"
 
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/content_display.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/content/content_display.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
 // justification_limits.cpp - the cast, value form and debug text of justification limits.
 #include "tessary/model_core/justification_limits.hpp"
 
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 // list_item_elems.cpp - the tables and constructors of the three list items.
 #include "tessary/model_core/list_item_elems.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/fallback_field.hpp"
-#include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/fallback_field.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::model {
 

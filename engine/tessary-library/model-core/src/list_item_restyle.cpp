@@ -1,7 +1,7 @@
 // list_item_restyle.cpp - restyling a list item's body in place.
 #include "tessary/model_core/list_item_restyle.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/model_core/list_item_elems.hpp"
 
 namespace tessary::model {

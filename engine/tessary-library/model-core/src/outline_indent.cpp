@@ -1,9 +1,9 @@
 // outline_indent.cpp - the cast of an outline's indent.
 #include "tessary/model_core/outline_indent.hpp"
 
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/func_from_value.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/calls/func_from_value.hpp"
 
 namespace tessary::model {
 

@@ -2,11 +2,11 @@
 // indent's cast.
 #include "tessary/model_core/par_elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/model_core/par_line_elem.hpp"
 
 namespace tessary::foundations {

@@ -1,9 +1,9 @@
 // par_line_elem.cpp - the table and set entry of par.line.
 #include "tessary/model_core/par_line_elem.hpp"
 
-#include "tessary/foundations/element_function.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_function.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 namespace tessary::foundations {
 

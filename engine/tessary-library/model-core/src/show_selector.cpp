@@ -1,7 +1,7 @@
 // show_selector.cpp - the show check and the cast of a show rule's target.
 #include "tessary/model_core/show_selector.hpp"
 
-#include "tessary/foundations/regex.hpp"
+#include "tessary/foundations/values/regex.hpp"
 
 #include <vector>
 

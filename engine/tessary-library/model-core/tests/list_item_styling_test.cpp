@@ -5,9 +5,9 @@
 #include "tessary/model_core/list_item_elems.hpp"
 #include "tessary/model_core/par_elem.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "element_calls.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 #include <gtest/gtest.h>
 

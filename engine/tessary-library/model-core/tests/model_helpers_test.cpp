@@ -7,10 +7,10 @@
 
 #include "style_fixtures.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/type_table.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/type_table.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "element_calls.hpp"
 
-#include "tessary/foundations/element_function.hpp"
-#include "tessary/foundations/element_space.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_function.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
 #include <gtest/gtest.h>

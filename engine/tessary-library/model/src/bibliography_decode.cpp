@@ -1,7 +1,7 @@
 // bibliography_decode.cpp - choosing a bibliography reader and the error to report.
 #include "tessary/model/bibliography_decode.hpp"
 
-#include "tessary/foundations/bytes.hpp"
+#include "tessary/foundations/values/bytes.hpp"
 #include "tessary/model/bib_yaml_reader.hpp"
 #include "tessary/syntax/file_interner.hpp"
 

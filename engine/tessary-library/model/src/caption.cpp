@@ -2,11 +2,11 @@
 // it shows.
 #include "tessary/model/caption.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/model_core/synthesized_field.hpp"

@@ -1,10 +1,10 @@
 // cite_elems.cpp - the tables, constructors and set entry of citations and their groups.
 #include "tessary/model/cite_elems.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
 namespace tessary::model {

@@ -1,8 +1,8 @@
 // footnote_show.cpp - what a footnote and its entry show: the note a chain of labels
 // leads to, the mark's number and destination, and the entry's linked number and body.
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/model_core/content_walk.hpp"

@@ -1,9 +1,9 @@
 // heading_elem.cpp - the heading's table, constructor, set entry and level.
 #include "tessary/model/heading_elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/model/nesting_level.hpp"
 
 #include "heading_ops.hpp"

@@ -1,8 +1,8 @@
 // heading_ops.hpp - the entries of the heading's table that its operations stand behind.
 #pragma once
 
-#include "tessary/foundations/capability_id.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/elements/capability_id.hpp"
+#include "tessary/foundations/values/str.hpp"
 
 #include <optional>
 #include <string_view>

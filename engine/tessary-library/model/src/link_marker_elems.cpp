@@ -1,7 +1,7 @@
 // link_marker_elems.cpp - the tables of direct-link and link-marker.
 #include "tessary/model/link_marker_elems.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
 namespace tessary::model {

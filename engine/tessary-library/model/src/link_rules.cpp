@@ -3,11 +3,11 @@
 // under the styles that tell the layout where it leads.
 #include "tessary/model/link_rules.hpp"
 
-#include "tessary/foundations/element_pdf_marker.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/layout/h_elem.hpp"
 #include "tessary/model_core/content_walk.hpp"
 #include "tessary/model/footnote_elems.hpp"

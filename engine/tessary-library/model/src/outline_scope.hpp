@@ -1,7 +1,7 @@
 // outline_scope.hpp - the scope of `outline.entry`: its five methods.
 #pragma once
 
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 
 namespace tessary::model {
 

@@ -3,9 +3,9 @@
 // lives with the elements that reach into counters.
 #include "tessary/model_core/par_line_elem.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_function.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_function.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
 namespace tessary::model {

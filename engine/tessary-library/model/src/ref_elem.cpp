@@ -1,8 +1,8 @@
 // ref_elem.cpp - the reference's table, constructor and set entry.
 #include "tessary/model/ref_elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/model/reference.hpp"
 #include "tessary/model_core/synthesized_field.hpp"
 

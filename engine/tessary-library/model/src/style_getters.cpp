@@ -2,7 +2,7 @@
 // element at its index in the element's field table.
 #include "tessary/model/style_getters.hpp"
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/model/cite_elems.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/heading_elem.hpp"

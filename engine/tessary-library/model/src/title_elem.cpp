@@ -1,10 +1,10 @@
 // title_elem.cpp - the title's table, constructor, set entry, styles and shown body.
 #include "tessary/model/title_elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/model_core/document_elem.hpp"
 #include "tessary/text_elements/text_styles.hpp"

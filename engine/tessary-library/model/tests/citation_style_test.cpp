@@ -2,7 +2,7 @@
 // styles from the built-in table, bytes and files.
 #include "tessary/model/citation_style.hpp"
 
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/loading/memory_world.hpp"
 #include "tessary/syntax/file_interner.hpp"
 

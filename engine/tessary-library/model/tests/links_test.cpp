@@ -7,12 +7,12 @@
 #include "page_fixtures.hpp"
 #include "style_fixtures.hpp"
 
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/location_value.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/location_value.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 

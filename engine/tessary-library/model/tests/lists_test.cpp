@@ -13,9 +13,9 @@
 #include "element_calls.hpp"
 #include "style_fixtures.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // last in a list, the inner link before the outer); a folding getter combines them.
 #include "tessary/model/style_getters.hpp"
 
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/caption.hpp"
 #include "tessary/model/cite_elems.hpp"

@@ -1,8 +1,8 @@
 // artifact_element.cpp - the table of pdf.artifact and its kind in force.
 #include "tessary/pdf/artifact_element.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::pdf {
 

@@ -3,10 +3,10 @@
 #include "tessary/pdf/attach_element.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/syntax/file_interner.hpp"
 
 #include <algorithm>

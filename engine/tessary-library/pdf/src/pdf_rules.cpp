@@ -1,9 +1,9 @@
 // pdf_rules.cpp - the paged show rules of attach and the marker tag.
 #include "tessary/pdf/pdf_rules.hpp"
 
-#include "tessary/foundations/element_pdf_marker.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/target_elem.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/pdf/artifact_element.hpp"
 #include "tessary/pdf/attach_element.hpp"
 

@@ -2,9 +2,9 @@
 // the element, from set rules and from their defaults.
 #include "tessary/pdf/attach_element.hpp"
 
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 
 #include <gtest/gtest.h>
 

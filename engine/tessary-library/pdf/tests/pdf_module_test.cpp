@@ -5,9 +5,9 @@
 
 #include "eval_run.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/library/global_module.hpp"
 #include "tessary/model/table_elems.hpp"
 

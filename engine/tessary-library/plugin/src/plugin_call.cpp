@@ -7,9 +7,9 @@
 #include "tessary/plugin/plugin_call.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 

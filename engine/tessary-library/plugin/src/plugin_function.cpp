@@ -2,9 +2,9 @@
 #include "tessary/plugin/plugin_function.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/plugin/transition.hpp"
 #include "tessary/plugin/wasm_plugin.hpp"
 #include "tessary/utils/timing_scopes.hpp"

@@ -1,9 +1,9 @@
 // transition.cpp - deriving a plugin from the memory that one call leaves behind.
 #include "tessary/plugin/transition.hpp"
 
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/func_from_value.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/calls/func_from_value.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/plugin/plugin_call.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"

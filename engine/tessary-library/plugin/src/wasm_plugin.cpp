@@ -1,9 +1,9 @@
 // wasm_plugin.cpp - loading a plugin, its sandboxes, and its module of function values.
 #include "tessary/plugin/wasm_plugin.hpp"
 
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/plugin/plugin_call.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"

@@ -5,7 +5,7 @@
 
 #include "eval_run.hpp"
 
-#include "tessary/foundations/type_table.hpp"
+#include "tessary/foundations/values/type_table.hpp"
 #include "tessary/plugin/plugin_function.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // decoration.cpp - the debug form, hash and read of the decorations property.
 #include "tessary/text_elements/decoration.hpp"
 
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/corners_value.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/values/corners_value.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 #include "tessary/layout_types/sides_value.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 

@@ -2,10 +2,10 @@
 // overline, strike and highlight, and the fields read through a style chain.
 #include "tessary/text_elements/decoration_elems.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
 namespace tessary::text {

@@ -1,7 +1,7 @@
 // linebreak_elem.cpp - the line break's table, constructor and set entry.
 #include "tessary/text_elements/linebreak_elem.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/utils/immortal.hpp"
 
 namespace tessary::text {

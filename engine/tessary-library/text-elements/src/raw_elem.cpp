@@ -2,10 +2,10 @@
 // of its lines.
 #include "tessary/text_elements/raw_elem.hpp"
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/fallback_field.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/elements/fallback_field.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/model_core/synthesized_field.hpp"
 #include "tessary/text/letter_case.hpp"

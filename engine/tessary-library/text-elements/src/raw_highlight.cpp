@@ -1,11 +1,11 @@
 // raw_highlight.cpp - styled pieces and the engine route of raw highlighting.
 #include "tessary/text_elements/raw_highlight.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/syntax/parser.hpp"
 #include "tessary/text_elements/decoration_elems.hpp"

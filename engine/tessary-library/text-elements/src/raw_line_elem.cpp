@@ -1,10 +1,10 @@
 // raw_line_elem.cpp - the raw line's table, and the assembly of lines from tokens.
 #include "tessary/text_elements/raw_line_elem.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // raw_split.cpp - tab expansion and line splitting of raw text.
 #include "tessary/text_elements/raw_split.hpp"
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/graphemes.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/text_elements/markup_highlight.hpp"
 #include "tessary/text_elements/raw_line_elem.hpp"
 

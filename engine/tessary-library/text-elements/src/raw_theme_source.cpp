@@ -1,7 +1,7 @@
 // raw_theme_source.cpp - tmTheme files read into themes, and the `theme` field's value.
 #include "tessary/text_elements/raw_theme_source.hpp"
 
-#include "tessary/foundations/cast_description.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
 #include "tessary/loading/derived.hpp"
 #include "tessary/loading/formats.hpp"
 #include "tessary/geometry/color.hpp"

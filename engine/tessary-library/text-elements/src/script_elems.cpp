@@ -2,9 +2,9 @@
 // and smallcaps.
 #include "tessary/text_elements/script_elems.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_styled.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
 #include <cmath>

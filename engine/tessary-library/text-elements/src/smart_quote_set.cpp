@@ -1,10 +1,10 @@
 // smart_quote_set.cpp - casting custom quote marks and giving them back as values.
 #include "tessary/text_elements/smart_quote_set.hpp"
 
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <unicode/brkiter.h>

@@ -1,9 +1,9 @@
 // smartquote_elem.cpp - the quote mark's table, constructor and set entry.
 #include "tessary/text_elements/smartquote_elem.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/text/lang_text_fields.hpp"
 #include "tessary/text_elements/smart_quotes_lang.hpp"
 

@@ -1,9 +1,9 @@
 // text_props.cpp - casts, read-back forms and folds of the text properties.
 #include "tessary/text_elements/text_props.hpp"
 
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/direction_value.hpp"
-#include "tessary/foundations/regex.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/values/direction_value.hpp"
+#include "tessary/foundations/values/regex.hpp"
 #include "tessary/visualize/gradient.hpp"
 #include "tessary/visualize/tiling.hpp"
 

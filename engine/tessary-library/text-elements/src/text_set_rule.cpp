@@ -2,9 +2,9 @@
 #include "tessary/text_elements/text_set_rule.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/text/font_index.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 

@@ -1,7 +1,7 @@
 // text_styles.cpp - the getters of the text properties, and the folds of the internal ones.
 #include "tessary/text_elements/text_styles.hpp"
 
-#include "tessary/foundations/length_type.hpp"
+#include "tessary/foundations/values/length_type.hpp"
 #include "tessary/model_core/par_elem.hpp"
 
 #include <atomic>

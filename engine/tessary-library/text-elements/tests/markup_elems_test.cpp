@@ -6,10 +6,10 @@
 
 #include "element_calls.hpp"
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "tessary/text_elements/raw_line_elem.hpp"
 #include "tessary/text_elements/smartquote_elem.hpp"
 
-#include "tessary/foundations/element.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 
 #include <gtest/gtest.h>
 

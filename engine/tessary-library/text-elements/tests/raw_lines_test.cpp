@@ -5,7 +5,7 @@
 
 #include "tessary/syntax/parser.hpp"
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 
 #include "element_calls.hpp"
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/text_elements/raw_line_elem.hpp"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "tessary/text_elements/raw_syntaxes.hpp"
 
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/loading/memory_world.hpp"
 #include "tessary/syntax/file_interner.hpp"
 

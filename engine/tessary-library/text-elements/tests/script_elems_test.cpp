@@ -5,9 +5,9 @@
 #include "tessary/text_elements/text_set_rule.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 
 #include "call_helper.hpp"
 #include "style_fixtures.hpp"

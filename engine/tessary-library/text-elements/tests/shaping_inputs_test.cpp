@@ -5,7 +5,7 @@
 #include "tessary/text_elements/text_set_rule.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 
 #include "call_helper.hpp"
 #include "style_fixtures.hpp"

@@ -2,8 +2,8 @@
 // em lengths, "dot" dashes, explicit none, and the numbers a drawn stroke may not hold.
 #include "tessary/text_elements/stroke_resolve.hpp"
 
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 
 #include "style_fixtures.hpp"
 #include "text_rules.hpp"

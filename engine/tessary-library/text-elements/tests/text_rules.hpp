@@ -3,9 +3,9 @@
 
 #include "tessary/text_elements/text_set_rule.hpp"
 
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 
 #include "call_helper.hpp"
 

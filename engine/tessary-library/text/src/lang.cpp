@@ -1,7 +1,7 @@
 // lang.cpp - language codes and their cast.
 #include "tessary/text/lang.hpp"
 
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 // lang_dir.cpp - the text direction of a language and of a `dir` setting.
 #include "tessary/text/lang_dir.hpp"
 
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/text/lang_text_fields.hpp"
 
 #include <algorithm>

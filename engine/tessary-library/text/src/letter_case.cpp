@@ -1,14 +1,14 @@
 // letter_case.cpp - case mapping through ICU, with a fast path for ASCII text.
 #include "tessary/text/letter_case.hpp"
 
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/style_property.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/styles/style_property.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

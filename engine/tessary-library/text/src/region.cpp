@@ -1,7 +1,7 @@
 // region.cpp - region codes and their cast.
 #include "tessary/text/region.hpp"
 
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 
 namespace tessary::text {
 

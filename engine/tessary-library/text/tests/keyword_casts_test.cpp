@@ -1,8 +1,8 @@
 // The settings that take one word out of a fixed set (and, for the weight, a number):
 // what each word gives and the exact failure for a word or value that is not taken.
-#include "tessary/foundations/eval.hpp"
-#include "tessary/foundations/math_class_cast.hpp"
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/calls/eval.hpp"
+#include "tessary/foundations/casts/math_class_cast.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 #include "tessary/layout_types/page_parity.hpp"
 #include "tessary/model/cite_form.hpp"
 #include "tessary/text/font_style_cast.hpp"

@@ -1,7 +1,7 @@
 // lang_dir_test.cpp - resolving a text `dir` setting through the language in the styles.
 #include "style_fixtures.hpp"
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/text/lang_dir.hpp"
 #include "tessary/text/lang_text_fields.hpp"
 #include "tessary/utils/internal_fault.hpp"

@@ -4,7 +4,7 @@
 #include "tessary/text/lang_locale.hpp"
 #include "tessary/text/region.hpp"
 
-#include "tessary/foundations/symbol.hpp"
+#include "tessary/foundations/values/symbol.hpp"
 
 #include <gtest/gtest.h>
 

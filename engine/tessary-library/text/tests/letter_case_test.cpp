@@ -3,12 +3,12 @@
 
 #include "call_helper.hpp"
 
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/symbol.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/values/symbol.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "color_map_data.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/array.hpp"
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/type_table.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/array.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/values/type_table.hpp"
 
 #include <algorithm>
 #include <cmath>

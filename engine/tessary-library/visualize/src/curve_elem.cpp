@@ -2,9 +2,9 @@
 // curve's components.
 #include "tessary/visualize/curve_elem.hpp"
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 
 namespace tessary::visualize {
 

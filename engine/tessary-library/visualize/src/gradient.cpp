@@ -3,10 +3,10 @@
 #include "tessary/visualize/gradient.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/direction_value.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/direction_value.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 #include "tessary/visualize/color_value.hpp"
 
 #include "platform/memo/cache.hpp"

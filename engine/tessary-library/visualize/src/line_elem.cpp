@@ -1,7 +1,7 @@
 // line_elem.cpp - the line's table.
 #include "tessary/visualize/line_elem.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::visualize {
 

@@ -1,7 +1,7 @@
 // path_elem.cpp - the path's table, and its vertices as field values.
 #include "tessary/visualize/path_elem.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::foundations {
 

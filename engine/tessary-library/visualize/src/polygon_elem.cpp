@@ -1,10 +1,10 @@
 // polygon_elem.cpp - the polygon's table and regular polygons.
 #include "tessary/visualize/polygon_elem.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/int_casts.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 #include "tessary/geometry/regular_polygon.hpp"
 
 #include <compare>

@@ -2,8 +2,8 @@
 // square's size and a circle's radius into their width and height.
 #include "tessary/visualize/shape_elems.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::visualize {
 

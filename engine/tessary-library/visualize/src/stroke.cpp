@@ -2,14 +2,14 @@
 // hashing and folding of strokes.
 #include "tessary/visualize/stroke.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/hash.hpp"
-#include "tessary/foundations/ops.hpp"
-#include "tessary/foundations/repr.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/type_table.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/values/hash.hpp"
+#include "tessary/foundations/values/ops.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/values/type_table.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 #include "tessary/visualize/gradient.hpp"
 #include "tessary/visualize/tiling.hpp"
 

@@ -4,8 +4,8 @@
 
 #include "raster_fixtures.hpp"
 
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 #include <gtest/gtest.h>
 

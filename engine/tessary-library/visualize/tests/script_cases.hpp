@@ -5,7 +5,7 @@
 
 #include "eval_run.hpp"
 
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/layout/layout_stub.hpp"
 #include "tessary/library/global_module.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "tessary/visualize/stroke_field.hpp"
 
-#include "tessary/foundations/style_value.hpp"
+#include "tessary/foundations/styles/style_value.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "tessary/pdf_export/validation.hpp"
 
-#include "tessary/foundations/element_context.hpp"
-#include "tessary/foundations/element_pdf_marker.hpp"
+#include "tessary/foundations/elements/element_context.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
 #include "tessary/math/equation_elem.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/grid_elems.hpp"

@@ -16,7 +16,7 @@
 #include "tessary/pdf_export/tags/events.hpp"
 #include "tessary/pdf_export/validation.hpp"
 
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/model/outline_elem.hpp"
 
 #include <fmt/format.h>

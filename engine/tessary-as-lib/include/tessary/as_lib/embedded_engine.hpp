@@ -17,7 +17,7 @@
 
 #include "tessary/as_lib/embed_error.hpp"
 #include "tessary/as_lib/file_provider.hpp"
-#include "tessary/foundations/standard_library.hpp"
+#include "tessary/foundations/calls/standard_library.hpp"
 #include "tessary/kit/lazy_font.hpp"
 #include "tessary/text/font.hpp"
 #include "tessary/text/font_index.hpp"

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "tessary/as_lib/file_provider.hpp"
-#include "tessary/foundations/datetime.hpp"
-#include "tessary/foundations/standard_library.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/values/datetime.hpp"
+#include "tessary/foundations/calls/standard_library.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/kit/lazy_font.hpp"
 #include "tessary/text/font_host.hpp"
 #include "tessary/text/font_index.hpp"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "tessary/diag/file_error.hpp"
-#include "tessary/foundations/bytes.hpp"
+#include "tessary/foundations/values/bytes.hpp"
 #include "tessary/syntax/file_id.hpp"
 #include "tessary/syntax/source.hpp"
 

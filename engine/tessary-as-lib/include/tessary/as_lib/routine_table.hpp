@@ -6,7 +6,7 @@
 // read-only and shared by every thread without locks; it is never released.
 #pragma once
 
-#include "tessary/foundations/routines.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 
 #include <cstddef>
 

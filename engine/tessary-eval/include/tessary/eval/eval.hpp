@@ -8,10 +8,10 @@
 
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/traced_span.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/calls/traced_span.hpp"
 #include "tessary/syntax/source.hpp"
 
 namespace tessary::foundations {

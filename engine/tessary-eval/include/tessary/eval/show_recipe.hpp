@@ -5,9 +5,9 @@
 // function that is called with it, or styles that are attached to it.
 #pragma once
 
-#include "tessary/foundations/selector.hpp"
-#include "tessary/foundations/style_entry.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/syntax/span.hpp"
 
 #include <optional>

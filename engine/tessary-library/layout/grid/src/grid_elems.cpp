@@ -3,9 +3,9 @@
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/layout/grid_member_ops.hpp"
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/layout/grid_resolve.hpp"
 #include "tessary/layout/grid_resolve_impl.hpp"
 

@@ -2,8 +2,8 @@
 // their children, with each error at its argument; the fields read back.
 #include "grid_outcomes.hpp"
 
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/values/repr.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "library_outcomes.hpp"
 
 #include "tessary/eval/eval.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/element_styled.hpp"
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/layout/grid_elems.hpp"
 #include "tessary/model/table_elems.hpp"
 

@@ -7,7 +7,7 @@
 #include "tessary/layout/grid_resolve_impl.hpp"
 #include "tessary/text/translations.hpp"
 
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 
 namespace tessary::model {
 

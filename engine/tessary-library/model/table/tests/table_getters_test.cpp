@@ -3,7 +3,7 @@
 // and only ever reads the table's members, never their grid twins.
 #include "tessary/model/table_elems.hpp"
 
-#include "tessary/foundations/repr.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
 #include <gtest/gtest.h>

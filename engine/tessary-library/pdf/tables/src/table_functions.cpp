@@ -7,9 +7,9 @@
 #include "tessary/pdf/table_functions.hpp"
 
 #include "tessary/diag/error_at.hpp"
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/layout/grid_values.hpp"
 #include "tessary/model/table_elems.hpp"
 

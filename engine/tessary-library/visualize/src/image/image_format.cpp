@@ -1,9 +1,9 @@
 // image_format.cpp - the casts of image formats, their values, and the two guesses.
 #include "tessary/visualize/image/image_format.hpp"
 
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/int_casts.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
 #include "tessary/visualize/image/raster.hpp"
 
 #include <algorithm>

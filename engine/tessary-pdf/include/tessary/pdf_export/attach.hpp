@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/content/content.hpp"
 #include "tessary/pdf_export/context.hpp"
 
 #include "platform/pdf/attachment.hpp"

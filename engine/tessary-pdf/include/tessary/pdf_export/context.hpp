@@ -7,8 +7,8 @@
 
 #include "tessary/layout/pages/laid_out_document.hpp"
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/geometry/size.hpp"
 #include "tessary/geometry/transform.hpp"

@@ -2,7 +2,7 @@
 // and the rule by which a position in the document becomes a place on an exported page.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/content/content.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/pdf_export/context.hpp"
 

@@ -24,7 +24,7 @@
 #include "../resolve.hpp"
 #include "../rgb.hpp"
 
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
 #include "tessary/model/table_elems.hpp"
 

@@ -16,7 +16,7 @@
 
 #include "tessary/pdf_export/validation.hpp"
 
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/elements/element.hpp"
 
 #include <fmt/format.h>
 

@@ -17,7 +17,7 @@
 
 #include "tessary/pdf_export/validation.hpp"
 
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/text_elements/decoration_elems.hpp"
 #include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/text_elements/script_elems.hpp"

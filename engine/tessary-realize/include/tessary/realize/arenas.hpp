@@ -9,9 +9,9 @@
 // keeps them for as long as it uses the result; one call of realize uses them at a time.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/realize/realized_item.hpp"
 
 #include <deque>

@@ -13,10 +13,10 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/datetime.hpp"
-#include "tessary/foundations/str.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/datetime.hpp"
+#include "tessary/foundations/values/str.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/model_core/document_elem.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realized_item.hpp"

@@ -1,8 +1,8 @@
 // realized_item.hpp - RealizedItem: one piece of content that layout handles directly.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 namespace tessary::realize {
 

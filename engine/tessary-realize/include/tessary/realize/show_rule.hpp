@@ -6,9 +6,9 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/native_rules.hpp"
-#include "tessary/foundations/style_entry.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
+#include "tessary/foundations/styles/style_entry.hpp"
 
 namespace tessary::foundations {
 struct ContextInfo;

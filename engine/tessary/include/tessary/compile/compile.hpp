@@ -18,7 +18,7 @@
 #include "tessary/as_lib/engine_host.hpp"
 #include "tessary/layout/pages/laid_out_document.hpp"
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 
 #include <array>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "tessary/diag/diagnostic.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/world.hpp"
 
 #include <string>
 

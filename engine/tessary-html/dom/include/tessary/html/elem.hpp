@@ -11,9 +11,9 @@
 // references, back-links, citation groups). Nothing in the engine reads it back.
 #pragma once
 
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/html/names.hpp"
 
 #include <optional>

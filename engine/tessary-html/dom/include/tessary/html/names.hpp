@@ -7,10 +7,10 @@
 #pragma once
 
 #include "tessary/diag/hinted_string.hpp"
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/utils/eco_vec.hpp"
 #include "tessary/utils/pico.hpp"
 

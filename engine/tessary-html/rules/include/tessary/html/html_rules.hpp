@@ -6,9 +6,9 @@
 // registered here shows an html.frame's body unchanged.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/native_rules.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
 #include "tessary/geometry/color.hpp"
 
 namespace tessary::html {

@@ -7,9 +7,9 @@
 
 #include "tessary/assets/html_table.hpp"
 #include "tessary/diag/hinted_string.hpp"
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/str.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/values/str.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <expected>
 #include <optional>

@@ -2,7 +2,7 @@
 // functions, bound under the html category.
 #pragma once
 
-#include "tessary/foundations/module.hpp"
+#include "tessary/foundations/calls/module.hpp"
 
 namespace tessary::html {
 

@@ -5,8 +5,8 @@
 
 #include "tessary/assets/html_table.hpp"
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/html/names.hpp"
 
 #include <span>

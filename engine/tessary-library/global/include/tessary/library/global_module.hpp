@@ -7,11 +7,11 @@
 // their place in the order to the issues that bring them.
 #pragma once
 
-#include "tessary/foundations/dict.hpp"
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/scope.hpp"
-#include "tessary/foundations/standard_library.hpp"
+#include "tessary/foundations/values/dict.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/calls/standard_library.hpp"
 #include "tessary/utils/bitset.hpp"
 
 #include <cstddef>

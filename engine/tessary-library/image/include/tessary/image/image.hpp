@@ -7,8 +7,8 @@
 // one shared record, and images hash and compare by those inputs.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/geometry/size.hpp"
 #include "tessary/syntax/span.hpp"

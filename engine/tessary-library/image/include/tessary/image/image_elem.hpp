@@ -8,8 +8,8 @@
 // language in effect before the element is shown.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/layout_types/sizing.hpp"
 #include "tessary/loading/data_source.hpp"
 #include "tessary/text/lang.hpp"

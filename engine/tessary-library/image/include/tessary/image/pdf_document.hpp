@@ -7,7 +7,7 @@
 // goes through with_document, which holds the document's lock.
 #pragma once
 
-#include "tessary/foundations/bytes.hpp"
+#include "tessary/foundations/values/bytes.hpp"
 
 #include "platform/memo/hash128.hpp"
 

@@ -8,7 +8,7 @@
 // instructions and comments are dropped, and data URLs that are not raster images go.
 #pragma once
 
-#include "tessary/foundations/bytes.hpp"
+#include "tessary/foundations/values/bytes.hpp"
 #include "tessary/loading/data_error.hpp"
 #include "tessary/visualize/image/image_format.hpp"
 #include "tessary/image/pdf_document.hpp"

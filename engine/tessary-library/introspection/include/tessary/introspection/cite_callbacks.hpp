@@ -6,8 +6,8 @@
 // callbacks borrow the group's item list and the link map, own nothing, and only read.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/utils/pico.hpp"
 
 #include <cstddef>

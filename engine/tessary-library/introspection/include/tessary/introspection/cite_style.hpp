@@ -7,7 +7,7 @@
 // citation may also say auto: take the bibliography's style.
 #pragma once
 
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/loading/data_source.hpp"
 
 #include <cstdint>

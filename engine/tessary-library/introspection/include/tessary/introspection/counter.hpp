@@ -4,7 +4,7 @@
 // the same key are the same counter. It travels as a dynamic value of the type `counter`.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 
 #include "platform/memo/hash128.hpp"

@@ -4,8 +4,8 @@
 // hands the numbers to a script function and takes what it returns.
 #pragma once
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/introspection/counter_state.hpp"
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 // "1.1".
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/counter_update.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"

@@ -9,8 +9,8 @@
 // the page of the place asked about.
 #pragma once
 
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/introspection/counter_change.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"

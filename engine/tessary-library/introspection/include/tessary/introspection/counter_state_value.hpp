@@ -4,7 +4,7 @@
 // hold it). In: a non-negative integer, or an array of them.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 #include "tessary/introspection/counter_state.hpp"
 
 namespace tessary::introspection {

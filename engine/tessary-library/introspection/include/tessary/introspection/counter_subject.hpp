@@ -5,8 +5,8 @@
 // that decides counter equality, the equality of counter-update keys, and hashes.
 #pragma once
 
-#include "tessary/foundations/selector.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
+#include "tessary/foundations/values/str.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 

@@ -5,7 +5,7 @@
 // cannot construct it, and only its `key` is a field they can read.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/counter_change.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 

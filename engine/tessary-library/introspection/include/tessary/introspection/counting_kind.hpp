@@ -7,7 +7,7 @@
 // numbers, or Chinese numerals. Letter case is part of the kind (LowerRoman, UpperRoman).
 #pragma once
 
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/str.hpp"
 
 #include <cstddef>
 #include <cstdint>

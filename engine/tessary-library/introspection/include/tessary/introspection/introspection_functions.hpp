@@ -2,8 +2,8 @@
 // query, locate, here, the location methods, and the group of global bindings.
 #pragma once
 
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 
 namespace tessary::introspection {
 

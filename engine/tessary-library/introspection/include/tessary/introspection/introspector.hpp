@@ -6,9 +6,9 @@
 // query then finds nothing and every location is on page 1.
 #pragma once
 
-#include "tessary/foundations/context_info.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 
 namespace tessary::introspection {

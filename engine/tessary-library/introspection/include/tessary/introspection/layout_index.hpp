@@ -11,10 +11,10 @@
 // that is never held while a result is computed.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/location.hpp"
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/values/location.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/geometry/point.hpp"

@@ -11,7 +11,7 @@
 // has in the laid-out document, nearest at or after the anchor, or else the anchor's.
 #pragma once
 
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 
 #include "platform/memo/hash128.hpp"

@@ -3,8 +3,8 @@
 // `query` finds it again, usually by a label, and reads its `value`.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <tuple>
 

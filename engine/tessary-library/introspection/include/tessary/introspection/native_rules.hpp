@@ -1,7 +1,7 @@
 // native_rules.hpp - the native show rules of the introspection elements.
 #pragma once
 
-#include "tessary/foundations/native_rules.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
 
 namespace tessary::introspection {
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/introspection/numbering_pattern.hpp"
 
 #include <cstdint>

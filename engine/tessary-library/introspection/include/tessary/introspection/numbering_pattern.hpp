@@ -7,8 +7,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/introspection/counting_kind.hpp"
 #include "tessary/utils/eco_vec.hpp"
 

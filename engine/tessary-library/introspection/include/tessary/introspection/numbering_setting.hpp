@@ -7,8 +7,8 @@
 // arguments into them.
 #pragma once
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/numbering.hpp"
 
 #include <optional>

@@ -7,7 +7,7 @@
 // `outline.entry` element.
 #pragma once
 
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 
 #include <optional>

@@ -6,8 +6,8 @@
 // hand-built pages.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/geometry/point.hpp"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tessary/diag/hinted_string.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/introspection/layout_index.hpp"
 
 namespace tessary::introspection {

@@ -5,8 +5,8 @@
 // field traits that let an element record store, compare, hash and show it.
 #pragma once
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/introspection/numbering_setting.hpp"

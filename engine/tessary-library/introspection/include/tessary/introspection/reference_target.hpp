@@ -8,8 +8,8 @@
 // the styles around it.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 

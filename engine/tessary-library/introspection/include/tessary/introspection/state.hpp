@@ -7,11 +7,11 @@
 // and memoised on the state.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/str.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/str.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 
 #include <optional>

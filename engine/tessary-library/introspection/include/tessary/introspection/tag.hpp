@@ -6,9 +6,9 @@
 // realization makes it.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/location.hpp"
 
 #include "platform/memo/hash128.hpp"
 #include "platform/memo/sip_hasher.hpp"

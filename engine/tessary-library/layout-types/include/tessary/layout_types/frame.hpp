@@ -23,9 +23,9 @@
 // them.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/geometry/alignment_fold.hpp"

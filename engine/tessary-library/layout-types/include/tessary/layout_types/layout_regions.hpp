@@ -6,7 +6,7 @@
 // height, without end. Heights compare as never-NaN scalars.
 #pragma once
 
-#include "tessary/foundations/axes.hpp"
+#include "tessary/foundations/values/axes.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/layout_types/region.hpp"
 #include "tessary/geometry/size.hpp"

@@ -1,7 +1,7 @@
 // page_parity.hpp - PageParity: whether a page break moves on to an even or an odd page.
 #pragma once
 
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 
 #include <array>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // incoming and the outgoing control point.
 #pragma once
 
-#include "tessary/foundations/axes.hpp"
+#include "tessary/foundations/values/axes.hpp"
 #include "tessary/geometry/rel.hpp"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // region.hpp - Region: the space content is laid out into.
 #pragma once
 
-#include "tessary/foundations/axes.hpp"
+#include "tessary/foundations/values/axes.hpp"
 #include "tessary/geometry/size.hpp"
 
 namespace tessary::layout {

@@ -7,8 +7,8 @@
 // a pair key over `rest`.
 #pragma once
 
-#include "tessary/foundations/dict_ops.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/values/dict_ops.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/rel.hpp"
 #include "tessary/geometry/sides.hpp"
 

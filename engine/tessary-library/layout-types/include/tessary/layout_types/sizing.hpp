@@ -2,7 +2,7 @@
 // fraction of the space that is left.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/fr.hpp"
 #include "tessary/geometry/rel.hpp"
 

@@ -1,8 +1,8 @@
 // align_elem.hpp - align: its body placed at an alignment within the space it has.
 #pragma once
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/alignment_fold.hpp"
 
 namespace tessary::layout {

@@ -5,8 +5,8 @@
 // right, center and the vertical alignments do not.
 #pragma once
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/geometry/alignment_fold.hpp"
 
 namespace tessary::layout {

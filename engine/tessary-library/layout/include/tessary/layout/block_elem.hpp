@@ -5,10 +5,10 @@
 // body is content, or a layouter that the engine's own elements bring into the flow.
 #pragma once
 
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/corners_value.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/values/corners_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/layout_types/fragment.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/h_elem.hpp"

@@ -5,9 +5,9 @@
 // its painted area without moving the line, and clips.
 #pragma once
 
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/corners_value.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/values/corners_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/visualize/paint_field.hpp"
 #include "tessary/geometry/rel.hpp"
 #include "tessary/layout_types/sides_value.hpp"

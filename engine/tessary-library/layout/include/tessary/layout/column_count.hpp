@@ -1,7 +1,7 @@
 // column_count.hpp - ColumnCount: how many columns a page or a `columns` element has.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // equally wide columns) and repeat (a body repeated to fill the space).
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/geometry/rel.hpp"
 

@@ -5,7 +5,7 @@
 // it are removed.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/fr.hpp"
 #include "tessary/geometry/rel.hpp"
 

@@ -5,7 +5,7 @@
 // joins the paragraph around it.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::layout {
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout_types/region.hpp"
 

@@ -2,7 +2,7 @@
 // each kept as it was given; a relative length (both at once) is not taken.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/geometry/ratio.hpp"
 

@@ -6,8 +6,8 @@
 // points and offsets of layouters, resolve their lengths by these rules.
 #pragma once
 
-#include "tessary/foundations/axes.hpp"
-#include "tessary/foundations/dash_pattern.hpp"
+#include "tessary/foundations/values/axes.hpp"
+#include "tessary/foundations/values/dash_pattern.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/geometry/point.hpp"
 #include "tessary/geometry/rel.hpp"

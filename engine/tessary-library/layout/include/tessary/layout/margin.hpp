@@ -5,7 +5,7 @@
 // outside one; the page's binding decides which physical side each falls on.
 #pragma once
 
-#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
 #include "tessary/layout_types/sides_value.hpp"
 
 namespace tessary::layout {

@@ -5,8 +5,8 @@
 // layout the engine has installed there.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/func.hpp"
 
 namespace tessary::layout {
 

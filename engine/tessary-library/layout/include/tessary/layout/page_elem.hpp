@@ -5,10 +5,10 @@
 // a body, `page(..)[body]` puts that body on pages of its own.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_sequence.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/layout/margin.hpp"
 #include "tessary/layout/paper.hpp"

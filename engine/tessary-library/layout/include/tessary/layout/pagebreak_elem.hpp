@@ -6,8 +6,8 @@
 // content styled with page properties.
 #pragma once
 
-#include "tessary/foundations/choice_or_none.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/casts/choice_or_none.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout_types/page_parity.hpp"
 
 #include <optional>

@@ -1,7 +1,7 @@
 // paper.hpp - Paper: a named paper size for the `paper` of pages, in millimetres.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 
 #include <span>
 #include <string_view>

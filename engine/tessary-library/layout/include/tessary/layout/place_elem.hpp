@@ -3,8 +3,8 @@
 // or bottom of the parent, displacing the content in the flow).
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/geometry/rel.hpp"

@@ -2,9 +2,9 @@
 // item is content or an explicit amount of spacing.
 #pragma once
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/direction_value.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/values/direction_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/direction.hpp"
 #include "tessary/layout/h_elem.hpp"
 

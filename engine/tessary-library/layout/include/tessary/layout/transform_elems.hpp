@@ -3,7 +3,7 @@
 // with `reflow` the layout sees the transformed bounds.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/geometry/angle.hpp"
 #include "tessary/geometry/length.hpp"

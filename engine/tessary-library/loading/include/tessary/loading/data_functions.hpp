@@ -5,8 +5,8 @@
 // can be written, an `encode`.
 #pragma once
 
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 
 namespace tessary::loading {
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/syntax/file_id.hpp"
 
 #include <optional>

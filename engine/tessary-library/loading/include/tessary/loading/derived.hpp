@@ -5,7 +5,7 @@
 // given, and the loaded data stays with the engine.
 #pragma once
 
-#include "tessary/foundations/array_list_cast.hpp"
+#include "tessary/foundations/casts/array_list_cast.hpp"
 #include "tessary/loading/data_source.hpp"
 
 #include <utility>

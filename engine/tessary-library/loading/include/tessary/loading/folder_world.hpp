@@ -6,7 +6,7 @@
 // arbitrary device or a huge file.
 #pragma once
 
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/world.hpp"
 
 #include <cstdint>
 #include <filesystem>

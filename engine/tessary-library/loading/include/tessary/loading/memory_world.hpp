@@ -1,7 +1,7 @@
 // memory_world.hpp - MemoryWorld: a project held in memory, for tests and generated books.
 #pragma once
 
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/calls/world.hpp"
 
 #include <map>
 #include <set>

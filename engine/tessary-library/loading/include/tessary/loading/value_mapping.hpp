@@ -6,7 +6,7 @@
 // has no counterpart for becomes its code representation.
 #pragma once
 
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 // so that every text standing for one accent leads to the same layout.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/geometry/rel.hpp"
 #include "tessary/math/accent_cast.hpp"
 

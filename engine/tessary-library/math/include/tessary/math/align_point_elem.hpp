@@ -3,7 +3,7 @@
 // It holds no field, so every alignment point in math is a reference to one shared record.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::math {
 

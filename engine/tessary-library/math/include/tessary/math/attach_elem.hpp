@@ -4,7 +4,7 @@
 // Each of the six places is settable and none by default.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::math {
 

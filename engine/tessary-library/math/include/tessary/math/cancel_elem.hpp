@@ -2,8 +2,8 @@
 // equation, to show that a term is eliminated.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/geometry/angle.hpp"
 #include "tessary/geometry/rel.hpp"
 #include "tessary/visualize/stroke_field.hpp"

@@ -2,9 +2,9 @@
 // gets its scripts as if it were, say, a relation.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/math_class_cast.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/math_class_cast.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 
 namespace tessary::foundations {
 

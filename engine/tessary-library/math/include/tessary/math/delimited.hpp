@@ -3,7 +3,7 @@
 // sqrt builds a root without index.
 #pragma once
 
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/func.hpp"
 
 namespace tessary::math {
 

@@ -12,8 +12,8 @@
 // block, and references and outlines read the completed fields.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/alignment_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/introspection/ref_settings.hpp"

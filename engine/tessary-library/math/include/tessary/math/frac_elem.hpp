@@ -5,8 +5,8 @@
 // which side was parenthesized, so that a horizontal layout can put them back.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 
 #include <array>
 #include <vector>

@@ -6,7 +6,7 @@
 // abs, norm) build `lr` elements.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/rel.hpp"
 
 namespace tessary::math {

@@ -5,8 +5,8 @@
 // fixed order; inside math markup names are looked up here, not in the global scope.
 #pragma once
 
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 
 namespace tessary::math {
 

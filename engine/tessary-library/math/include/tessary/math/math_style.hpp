@@ -7,7 +7,7 @@
 // the equation provides (install_equation_script_sizing).
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 #include <array>
 #include <cstdint>

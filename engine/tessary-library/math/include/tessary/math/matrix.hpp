@@ -7,8 +7,8 @@
 // columns (Augment); the augmentation folds across set rules.
 #pragma once
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/point.hpp"
 #include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/geometry/rel.hpp"

@@ -4,7 +4,7 @@
 // display equations, as for `lim` and `max`.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::math {
 

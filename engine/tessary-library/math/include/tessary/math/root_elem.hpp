@@ -4,8 +4,8 @@
 // digit 3 or 4.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/fallback_field.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/fallback_field.hpp"
 
 namespace tessary::math {
 

@@ -2,7 +2,7 @@
 // itself and its attachments; as the base of an attachment, as wide as they are.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/rel.hpp"
 
 namespace tessary::math {

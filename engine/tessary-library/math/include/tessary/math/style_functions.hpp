@@ -6,7 +6,7 @@
 // reads from the style chain.
 #pragma once
 
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/func.hpp"
 
 #include <array>
 

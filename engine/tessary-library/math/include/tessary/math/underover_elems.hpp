@@ -7,8 +7,8 @@
 // are the math ones, not the text decorations of the same names.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/fallback_field.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/fallback_field.hpp"
 
 #include <array>
 #include <string_view>

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/func.hpp"
 
 #include <cstdint>
 #include <variant>

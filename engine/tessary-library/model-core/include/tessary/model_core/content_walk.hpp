@@ -6,8 +6,8 @@
 // the call stack could follow (a script can build one) is walked all the same.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/selector.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
 
 #include <optional>
 #include <string>

@@ -5,9 +5,9 @@
 // style lists, and realization copies the top-level ones into the document's metadata.
 #pragma once
 
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/datetime.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/values/datetime.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // body. Strong emphasis carries a settable weight increase, `delta`.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::model {
 

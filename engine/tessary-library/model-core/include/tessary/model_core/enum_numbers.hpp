@@ -7,8 +7,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/numbering.hpp"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // the end from the default: spaces between 2/3 and 150 %, no tracking.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/rel.hpp"
 
 #include <optional>

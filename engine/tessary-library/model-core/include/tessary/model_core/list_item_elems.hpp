@@ -5,8 +5,8 @@
 // its number only when the marker wrote one.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/fallback_field.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/fallback_field.hpp"
 
 namespace tessary::model {
 

@@ -1,8 +1,8 @@
 // list_item_restyle.hpp - the styles of a list attached to the body of one of its items.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 
 namespace tessary::model {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/geometry/rel.hpp"
 
 #include <variant>

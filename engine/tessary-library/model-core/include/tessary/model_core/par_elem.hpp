@@ -6,8 +6,8 @@
 // line-break mode, and the indents of the first and of the following lines.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 #include "tessary/model_core/justification_limits.hpp"
 
 namespace tessary::model {

@@ -6,9 +6,9 @@
 // finds the markers to draw the numbers.
 #pragma once
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
 
 namespace tessary::model {

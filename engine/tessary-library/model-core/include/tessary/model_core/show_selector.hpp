@@ -6,7 +6,7 @@
 // where an element ends up and cannot head a show rule.
 #pragma once
 
-#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
 
 namespace tessary::model {
 

@@ -3,7 +3,7 @@
 // argument or set rule gives it.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::model {
 

@@ -6,9 +6,9 @@
 // region, which make the locale of the reference list.
 #pragma once
 
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/model/bibliography_load.hpp"
 #include "tessary/model/citation_style.hpp"

@@ -6,11 +6,11 @@
 // shows "Figure 1: text" without looking for its figure.
 #pragma once
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/model_core/synthesized_field.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/introspection/ref_settings.hpp"
 #include "tessary/model/figure_kind.hpp"
 #include "tessary/introspection/numbering_setting.hpp"

@@ -10,8 +10,8 @@
 #include "platform/csl/style.hpp"
 #include "platform/memo/hash128.hpp"
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/cast_description.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/casts/cast_description.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/introspection/cite_style.hpp"
 #include "tessary/loading/data_error.hpp"
 

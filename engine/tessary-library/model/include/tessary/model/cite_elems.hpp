@@ -3,9 +3,9 @@
 // that they are formatted together.
 #pragma once
 
-#include "tessary/foundations/choice_or_none.hpp"
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/casts/choice_or_none.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/cite_style.hpp"
 #include "tessary/model/citation_style.hpp"
 #include "tessary/model/cite_form.hpp"

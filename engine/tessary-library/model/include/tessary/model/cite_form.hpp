@@ -2,7 +2,7 @@
 // a sentence, as a full entry, or only its author or year.
 #pragma once
 
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 
 #include <array>
 #include <cstdint>

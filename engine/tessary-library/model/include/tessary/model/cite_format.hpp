@@ -14,10 +14,10 @@
 
 #include "platform/csl/output.hpp"
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/location.hpp"
 
 #include <map>
 #include <memory>

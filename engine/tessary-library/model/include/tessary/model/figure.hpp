@@ -7,8 +7,8 @@
 // the figure's own fields.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/introspection/ref_settings.hpp"

@@ -2,8 +2,8 @@
 // `table`) or a custom name; figures of one kind share a counter.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/str.hpp"
 
 #include <variant>
 

@@ -9,10 +9,10 @@
 // separator, `clearance` below the text, `gap` apart from the next, indented by `indent`.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
 

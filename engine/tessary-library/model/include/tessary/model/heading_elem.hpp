@@ -7,7 +7,7 @@
 // and the heading counter then read only the heading's own fields.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
 
 namespace tessary::model {

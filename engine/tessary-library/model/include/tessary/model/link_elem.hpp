@@ -9,8 +9,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/introspection/layout_index.hpp"
 
 #include <variant>

@@ -3,8 +3,8 @@
 // around its body. Neither can be built by scripts; show rules may select them.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/model/outline_elem.hpp"
 
 #include <optional>

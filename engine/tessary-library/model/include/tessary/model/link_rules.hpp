@@ -2,7 +2,7 @@
 // and footnote entries.
 #pragma once
 
-#include "tessary/foundations/native_rules.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
 #include "tessary/model/link_elem.hpp"
 
 #include <optional>

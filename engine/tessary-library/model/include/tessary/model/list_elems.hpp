@@ -8,7 +8,7 @@
 // which numbers enclose it.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/alignment.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/model_core/bullet_marker.hpp"

@@ -2,8 +2,8 @@
 // the model's bindings in the global scope.
 #pragma once
 
-#include "tessary/foundations/native_rules.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 
 namespace tessary::model {
 

@@ -2,7 +2,7 @@
 // entries, bounded by max_nesting_level.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 #include "tessary/model/limits.hpp"
 
 namespace tessary::model {

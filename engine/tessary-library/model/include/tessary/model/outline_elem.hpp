@@ -8,12 +8,12 @@
 // with its width, and the next pass reads them back.
 #pragma once
 
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/location.hpp"
-#include "tessary/foundations/selector.hpp"
-#include "tessary/foundations/selector_value.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/location.hpp"
+#include "tessary/foundations/selectors/selector.hpp"
+#include "tessary/foundations/selectors/selector_value.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/model_core/outline_indent.hpp"
 

@@ -6,8 +6,8 @@
 // sides with room above and below.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/label.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/label.hpp"
 
 #include <optional>
 #include <variant>

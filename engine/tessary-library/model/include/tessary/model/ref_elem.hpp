@@ -6,10 +6,10 @@
 // citation a bibliography key stands for and the element the label names.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/model_core/synthesized_field.hpp"
-#include "tessary/foundations/label.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/values/label.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 #include "tessary/introspection/numbering_setting.hpp"
 
 #include <array>

@@ -6,8 +6,8 @@
 // a reference to a heading shows the number the heading had when it was laid out.
 #pragma once
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/label.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/values/label.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/introspection/ref_numbering.hpp"

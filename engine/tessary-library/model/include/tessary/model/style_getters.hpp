@@ -9,8 +9,8 @@
 // references are declared with their elements.
 #pragma once
 
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/model_core/bullet_marker.hpp"
 #include "tessary/model_core/document_elem.hpp"
 #include "tessary/model_core/justification_limits.hpp"

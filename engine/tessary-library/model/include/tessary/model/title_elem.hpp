@@ -4,7 +4,7 @@
 // set rule on `title` gave, else the title of `set document(title: ..)`.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::model {
 

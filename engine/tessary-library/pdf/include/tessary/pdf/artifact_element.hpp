@@ -7,8 +7,8 @@
 // reflowed or copied.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 
 #include <array>
 #include <cstdint>

@@ -10,10 +10,10 @@
 // names the file inside the PDF.
 #pragma once
 
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/choice_or_none.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/casts/choice_or_none.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // pdf_rules.hpp - the paged show rules of the pdf module's elements.
 #pragma once
 
-#include "tessary/foundations/native_rules.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
 
 namespace tessary::pdf {
 

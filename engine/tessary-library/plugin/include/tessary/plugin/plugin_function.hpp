@@ -2,8 +2,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/loading/data_source.hpp"
 
 namespace tessary::plugin {

@@ -10,7 +10,7 @@
 // name and the buffers, so every chain of transitions has an identity of its own.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 #include "tessary/plugin/wasm_plugin.hpp"
 
 #include <expected>

@@ -17,10 +17,10 @@
 // plugin that `plugin` loaded); the pool and the snapshot take no part.
 #pragma once
 
-#include "tessary/foundations/bytes.hpp"
-#include "tessary/foundations/module.hpp"
-#include "tessary/foundations/plugin_func.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/bytes.hpp"
+#include "tessary/foundations/calls/module.hpp"
+#include "tessary/foundations/calls/plugin_func.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/utils/rc.hpp"
 
 #include "platform/memo/hash128.hpp"

@@ -6,8 +6,8 @@
 // every enclosing decoration applies to the text inside it.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/geometry/corners.hpp"
 #include "tessary/geometry/rel.hpp"
 #include "tessary/geometry/sides.hpp"

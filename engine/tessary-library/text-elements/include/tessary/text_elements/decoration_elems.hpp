@@ -7,8 +7,8 @@
 // property. Inline layout draws the lines and rectangles for every run of the body.
 #pragma once
 
-#include "tessary/foundations/corners_value.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/values/corners_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout_types/sides_value.hpp"
 #include "tessary/visualize/stroke_sides.hpp"
 #include "tessary/text_elements/decoration.hpp"

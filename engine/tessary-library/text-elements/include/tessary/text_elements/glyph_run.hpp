@@ -6,7 +6,7 @@
 // the text it came from through its byte range within the run's text.
 #pragma once
 
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/syntax/span.hpp"

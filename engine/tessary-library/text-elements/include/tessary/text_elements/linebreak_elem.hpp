@@ -4,7 +4,7 @@
 // line break is a reference to one shared record.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 
 namespace tessary::text {
 

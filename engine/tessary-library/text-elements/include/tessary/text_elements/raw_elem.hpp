@@ -7,9 +7,9 @@
 // (tabs expanded, highlighted) and brings its monospaced default styles along.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/fallback_field.hpp"
-#include "tessary/foundations/int_casts.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/fallback_field.hpp"
+#include "tessary/foundations/casts/int_casts.hpp"
 #include "tessary/geometry/alignment.hpp"
 #include "tessary/syntax/span.hpp"
 #include "tessary/text_elements/raw_syntaxes.hpp"

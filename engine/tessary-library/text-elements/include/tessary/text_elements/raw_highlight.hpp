@@ -2,8 +2,8 @@
 // their syntax tree, other languages by syntax definitions, under a theme.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/text_elements/raw_elem.hpp"
 #include "tessary/text_elements/raw_theme.hpp"
 

@@ -6,7 +6,7 @@
 // the styled pieces of its tokens.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/text_elements/raw_elem.hpp"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // breaks, and each line shown as plain text when no highlighter colours it.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/content/content.hpp"
 #include "tessary/text_elements/raw_elem.hpp"
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 // before the built-in set.
 #pragma once
 
-#include "tessary/foundations/array_list_cast.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/casts/array_list_cast.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/loading/data_error.hpp"
 #include "tessary/loading/data_source.hpp"
 #include "tessary/utils/rc.hpp"

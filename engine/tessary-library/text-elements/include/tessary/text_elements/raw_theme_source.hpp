@@ -9,7 +9,7 @@
 // "#rrggbbaa".
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/loading/data_error.hpp"
 #include "tessary/loading/data_source.hpp"
 #include "tessary/text_elements/raw_theme.hpp"

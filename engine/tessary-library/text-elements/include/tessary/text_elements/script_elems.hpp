@@ -7,7 +7,7 @@
 // has them, else, for scripts, glyphs moved and scaled by the settings.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/text_elements/text_internal_props.hpp"
 
 namespace tessary::text {

@@ -3,7 +3,7 @@
 // features to switch; and which characters are default-ignorable.
 #pragma once
 
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/text/font_variant.hpp"
 #include "tessary/text_elements/text_props.hpp"
 

@@ -6,8 +6,8 @@
 // auto where the language's marks stay.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/values/str.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 

@@ -1,8 +1,8 @@
 // smart_quotes_lang.hpp - the four quote marks in force for a language and region.
 #pragma once
 
-#include "tessary/foundations/smart_quote.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/smart_quote.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
 #include "tessary/text_elements/smart_quote_set.hpp"

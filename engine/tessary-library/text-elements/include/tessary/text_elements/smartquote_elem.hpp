@@ -5,7 +5,7 @@
 // where `enabled` is false.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/text_elements/smart_quote_set.hpp"
 
 namespace tessary::text {

@@ -10,7 +10,7 @@
 // is 4.0; a dash array with a negative entry, or with no entry above 0, draws solid.
 #pragma once
 
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/visualize/fixed_stroke.hpp"
 #include "tessary/visualize/stroke.hpp"

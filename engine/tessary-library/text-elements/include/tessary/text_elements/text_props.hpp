@@ -5,9 +5,9 @@
 // set-rule entry holds one of these types, and the getters of text_styles.hpp read them.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 #include "tessary/geometry/direction.hpp"
 #include "tessary/text/font_family.hpp"
 #include "tessary/text/font_style_cast.hpp"

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 
 namespace tessary::text {
 

@@ -7,8 +7,8 @@
 // through foundations::set_field<TextElem, "name">, whose value must have the field's type.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text_elements/text_internal_props.hpp"
 #include "tessary/text_elements/text_props.hpp"

@@ -7,7 +7,7 @@
 // made once, at load.
 #pragma once
 
-#include "tessary/foundations/bytes.hpp"
+#include "tessary/foundations/values/bytes.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/text/font_description.hpp"
 #include "tessary/text/font_face.hpp"

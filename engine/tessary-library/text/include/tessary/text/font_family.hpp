@@ -5,7 +5,7 @@
 // every character but the punctuation that CJK fonts draw in their own style.
 #pragma once
 
-#include "tessary/foundations/regex.hpp"
+#include "tessary/foundations/values/regex.hpp"
 
 #include <optional>
 #include <string>

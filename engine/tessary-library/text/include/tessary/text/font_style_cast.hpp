@@ -1,7 +1,7 @@
 // font_style_cast.hpp - the `style` of text, written as "normal", "italic" or "oblique".
 #pragma once
 
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 #include "tessary/text/font_style.hpp"
 
 #include <array>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "tessary/diag/hinted_string.hpp"
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 
 #include <array>
 #include <cstdint>

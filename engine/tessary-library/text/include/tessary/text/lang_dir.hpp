@@ -1,7 +1,7 @@
 // lang_dir.hpp - the text direction of a language, and of a `dir` setting.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
+#include "tessary/foundations/casts/cast.hpp"
 #include "tessary/geometry/direction.hpp"
 #include "tessary/text/lang.hpp"
 

@@ -4,7 +4,7 @@
 // translation files and the locale handed to the citation processor.
 #pragma once
 
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/values/str.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
 

@@ -5,7 +5,7 @@
 // style chain. A `lang` property holds a Lang.
 #pragma once
 
-#include "tessary/foundations/element_text.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/text/lang.hpp"
 
 #include "platform/memo/sip_hasher.hpp"

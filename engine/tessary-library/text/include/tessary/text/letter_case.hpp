@@ -6,9 +6,9 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/str.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/str.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
 

@@ -2,7 +2,7 @@
 // nine words.
 #pragma once
 
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 
 #include <array>
 #include <cstdint>

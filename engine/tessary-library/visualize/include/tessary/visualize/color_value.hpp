@@ -2,9 +2,9 @@
 // methods and named colours of the `color` type, and colour spaces as values.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/scope.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/calls/scope.hpp"
 #include "tessary/geometry/color.hpp"
 
 #include <span>

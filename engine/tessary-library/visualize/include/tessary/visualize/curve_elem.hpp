@@ -6,8 +6,8 @@
 // `relative` set, a command's points count from the point where the previous one ended.
 #pragma once
 
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 
 #include <cstdint>

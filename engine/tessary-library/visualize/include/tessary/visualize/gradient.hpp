@@ -6,9 +6,9 @@
 // decreasing) and mixed in the gradient's space only when sampled.
 #pragma once
 
-#include "tessary/foundations/axes.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/values/axes.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/geometry/color.hpp"
 #include "tessary/visualize/gradient_stops.hpp"
 #include "tessary/visualize/relative_to.hpp"

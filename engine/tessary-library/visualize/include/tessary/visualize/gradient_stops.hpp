@@ -7,7 +7,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/limits.hpp"
+#include "tessary/foundations/values/limits.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // along a length and an angle, drawn with a stroke.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/geometry/angle.hpp"
 #include "tessary/geometry/rel.hpp"
 #include "tessary/visualize/shape_fields.hpp"

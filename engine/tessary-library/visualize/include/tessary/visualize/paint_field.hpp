@@ -2,8 +2,8 @@
 // gradient or tiling they came from; two paints compare by paint_eq.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/value_debug.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/value_debug.hpp"
 #include "tessary/visualize/stroke.hpp"
 
 namespace tessary::foundations {

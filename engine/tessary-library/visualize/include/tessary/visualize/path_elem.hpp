@@ -2,7 +2,7 @@
 // Bézier segments, each vertex optionally with its control points. Superseded by curve.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout_types/path_vertex.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 

@@ -2,8 +2,8 @@
 // stroked; `polygon.regular` makes one whose corners lie evenly on a circle.
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/func.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/calls/func.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 

@@ -4,8 +4,8 @@
 // box otherwise) or one of the two boxes. Scripts write the boxes as "self" and "parent".
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -7,10 +7,10 @@
 // the width and the height together; the records keep only the width and the height.
 #pragma once
 
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/content_or_none.hpp"
-#include "tessary/foundations/corners_value.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/content/content_or_none.hpp"
+#include "tessary/foundations/values/corners_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout_types/sides_value.hpp"
 #include "tessary/layout_types/sizing.hpp"
 #include "tessary/visualize/shape_fields.hpp"

@@ -6,9 +6,9 @@
 // as it is when it meets a stroke of an outer set rule: it never merges with one.
 #pragma once
 
-#include "tessary/foundations/axes.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/named_choice.hpp"
+#include "tessary/foundations/values/axes.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
 #include "tessary/layout_types/path_vertex.hpp"
 #include "tessary/visualize/stroke_sides.hpp"
 #include "tessary/visualize/paint_field.hpp"

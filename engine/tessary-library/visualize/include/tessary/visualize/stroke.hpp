@@ -10,10 +10,10 @@
 // text size into a drawable stroke is the text module's work.
 #pragma once
 
-#include "tessary/foundations/cast.hpp"
-#include "tessary/foundations/dash_pattern.hpp"
-#include "tessary/foundations/func.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/casts/cast.hpp"
+#include "tessary/foundations/values/dash_pattern.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/values/value.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/geometry/color.hpp"
 

@@ -3,7 +3,7 @@
 // or auto is kept as it is).
 #pragma once
 
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/visualize/stroke.hpp"
 
 namespace tessary::foundations {

@@ -17,8 +17,8 @@
 //     diagnostic.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/location.hpp"
 #include "tessary/diag/source_result.hpp"
 
 #include "tessary/text/lang.hpp"

@@ -10,7 +10,7 @@
 #include "tessary/diag/source_result.hpp"
 #include "tessary/layout/flow/flow_item.hpp"
 
-#include "tessary/foundations/location.hpp"
+#include "tessary/foundations/values/location.hpp"
 
 #include <optional>
 #include <span>

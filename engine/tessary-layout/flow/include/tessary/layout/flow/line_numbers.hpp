@@ -8,7 +8,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout_types/frame.hpp"

@@ -9,12 +9,12 @@
 #pragma once
 
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/sink.hpp"
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/traced_span.hpp"
-#include "tessary/foundations/world.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/sink.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/calls/traced_span.hpp"
+#include "tessary/foundations/calls/world.hpp"
 #include "tessary/introspection/introspector.hpp"
 #include "tessary/introspection/layout_index_handle.hpp"
 #include "tessary/introspection/location_assignment.hpp"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout_types/fragment.hpp"
 #include "tessary/layout/inline/line.hpp"

@@ -6,8 +6,8 @@
 // these pieces when the paragraph is prepared.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/geometry/fr.hpp"

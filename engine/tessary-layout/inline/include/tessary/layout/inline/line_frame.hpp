@@ -5,8 +5,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/inline/line.hpp"

@@ -9,8 +9,8 @@
 // shows nothing and links nowhere.
 #pragma once
 
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/geometry/sides.hpp"
 #include "tessary/model/link_elem.hpp"

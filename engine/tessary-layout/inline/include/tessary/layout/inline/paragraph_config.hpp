@@ -2,7 +2,7 @@
 // properties and style chain, that every stage of its layout reads instead of the chain.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/content/content.hpp"
 #include "tessary/geometry/direction.hpp"
 #include "tessary/layout/inline/break_opportunities.hpp"
 #include "tessary/geometry/length.hpp"

@@ -2,8 +2,8 @@
 // style chain, and the fonts the engine's world lends its layout.
 #pragma once
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/layout/inline/collect.hpp"
 #include "tessary/layout/inline/layout_inline.hpp"
 #include "tessary/layout/inline/paragraph_config.hpp"

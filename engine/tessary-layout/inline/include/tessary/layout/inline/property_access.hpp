@@ -8,8 +8,8 @@
 // the list depth and enclosing numbers theirs in the model library; these complete them.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/layout/inline/layout_inline.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/model_core/justification_limits.hpp"

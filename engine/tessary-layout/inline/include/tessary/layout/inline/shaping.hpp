@@ -7,7 +7,7 @@
 // into the paragraph text.
 #pragma once
 
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/geometry/direction.hpp"
 #include "tessary/model_core/justification_limits.hpp"
 #include "tessary/text/font.hpp"

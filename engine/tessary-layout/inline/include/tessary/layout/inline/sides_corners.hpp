@@ -6,7 +6,7 @@
 // between side i, which enters it clockwise, and side i + 1, which leaves it.
 #pragma once
 
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/geometry/corners.hpp"
 #include "tessary/layout/inline/corner_geometry.hpp"
 #include "tessary/geometry/rel.hpp"

@@ -3,9 +3,9 @@
 // that names the element's own type.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/geometry/alignment.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/ref_settings.hpp"

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/inline/link_and_hide.hpp"
 #include "tessary/layout/math/style.hpp"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 namespace tessary::layout::math {
 

@@ -3,7 +3,7 @@
 // piece, or the line items of an equation inside a paragraph.
 #pragma once
 
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/geometry/point.hpp"
 #include "tessary/geometry/size.hpp"
 #include "tessary/layout/math/fragment.hpp"

@@ -2,8 +2,8 @@
 // flag, a class override and the script percentages of the equation's font.
 #pragma once
 
-#include "tessary/foundations/style_chain.hpp"
-#include "tessary/foundations/styles.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
+#include "tessary/foundations/styles/styles.hpp"
 #include "tessary/geometry/length.hpp"
 #include "tessary/utils/math_class.hpp"
 

@@ -12,8 +12,8 @@
 // and no page break follows, the group runs to the next page break (or the end).
 #pragma once
 
-#include "tessary/foundations/location.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/values/location.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout_types/page_parity.hpp"
 #include "tessary/realize/realized_item.hpp"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tessary/introspection/layout_index.hpp"
-#include "tessary/foundations/content.hpp"
+#include "tessary/foundations/content/content.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/layout/page_elem.hpp"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/engine_context.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/introspection/layout_index.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/pages/collect.hpp"

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element_sequence.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/geometry/alignment.hpp"

@@ -2,7 +2,7 @@
 // out over the regions, an inline one an inline element that breaks across lines.
 #pragma once
 
-#include "tessary/foundations/native_rules.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
 
 namespace tessary::layout::rules {
 

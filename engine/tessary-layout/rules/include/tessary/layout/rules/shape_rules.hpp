@@ -5,10 +5,10 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/native_rules.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/native_rules.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 
 namespace tessary::layout::rules {
 

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "tessary/diag/source_result.hpp"
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/model/quote_elem.hpp"
 #include "tessary/syntax/span.hpp"
 

@@ -9,9 +9,9 @@
 // field's is an engine fault (utils::InternalFault).
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/corners_value.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/values/corners_value.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/layout_types/sides_value.hpp"
 #include "tessary/visualize/shape_fields.hpp"
 #include "tessary/visualize/stroke.hpp"

@@ -3,8 +3,8 @@
 // headers and the footer; and the position queries the grid layouter asks.
 #pragma once
 
-#include "tessary/foundations/content.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/content/content.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/grid_strokes.hpp"
 #include "tessary/layout/grid_values.hpp"
 

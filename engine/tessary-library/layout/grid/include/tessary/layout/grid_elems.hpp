@@ -3,9 +3,9 @@
 // share the casts and the resolution.
 #pragma once
 
-#include "tessary/foundations/args.hpp"
-#include "tessary/foundations/content_cast.hpp"
-#include "tessary/foundations/element_record.hpp"
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/content/content_cast.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
 #include "tessary/layout/grid_values.hpp"
 

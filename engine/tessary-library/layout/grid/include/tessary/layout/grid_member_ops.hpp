@@ -3,8 +3,8 @@
 // and the making of each member's element table, written once for both families.
 #pragma once
 
-#include "tessary/foundations/args_access.hpp"
-#include "tessary/foundations/element_fields.hpp"
+#include "tessary/foundations/calls/args_access.hpp"
+#include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/layout/grid_elems.hpp"
 
 namespace tessary::layout {

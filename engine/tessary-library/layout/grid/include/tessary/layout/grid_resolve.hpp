@@ -2,8 +2,8 @@
 // grid's element table, whose fields it reads).
 #pragma once
 
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/style_chain.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
 
 namespace tessary::layout {

@@ -2,10 +2,10 @@
 // cell positions and counts, and the positions of lines.
 #pragma once
 
-#include "tessary/foundations/alignment_value.hpp"
-#include "tessary/foundations/element_record.hpp"
-#include "tessary/foundations/named_choice.hpp"
-#include "tessary/foundations/per_cell.hpp"
+#include "tessary/foundations/values/alignment_value.hpp"
+#include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
+#include "tessary/foundations/elements/per_cell.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/visualize/paint_field.hpp"
 #include "tessary/layout_types/sides_value.hpp"

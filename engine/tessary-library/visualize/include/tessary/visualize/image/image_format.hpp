@@ -6,8 +6,8 @@
 // Format names are matched byte for byte (case matters); extensions ignore case.
 #pragma once
 
-#include "tessary/foundations/named_choice.hpp"
-#include "tessary/foundations/value.hpp"
+#include "tessary/foundations/casts/named_choice.hpp"
+#include "tessary/foundations/values/value.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 // the pixels are allocated, so a small file that claims a huge image fails cheaply.
 #pragma once
 
-#include "tessary/foundations/bytes.hpp"
+#include "tessary/foundations/values/bytes.hpp"
 #include "tessary/visualize/image/image_format.hpp"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "tessary/diag/recursion_track.hpp"
-#include "tessary/foundations/engine_context.hpp"
-#include "tessary/foundations/routines.hpp"
-#include "tessary/foundations/sink.hpp"
+#include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/sink.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/realize/realize.hpp"
 

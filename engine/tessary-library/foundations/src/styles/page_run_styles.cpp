@@ -1,0 +1,46 @@
+// page_run_styles.cpp - the styles of a page run.
+#include "tessary/foundations/styles/page_run_styles.hpp"
+
+#include "tessary/foundations/styles/style_entry.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace tessary::foundations {
+
+namespace {
+
+// Whether the entry at position i of the trunk applies to the page, when the first
+// `active` entries were already in force at the page break.
+bool applies_to_page(const StyleEntry& entry, std::size_t i, std::size_t active)
+{
+    if (const StyleProperty* property = entry.property())
+        return property->from_outside && (i < active || property->from_set_rule);
+    if (const ShowRule* rule = entry.show_rule())
+        return rule->from_outside;
+    return false;  // a revocation
+}
+
+} // namespace
+
+Styles page_run_styles(std::span<const std::pair<Content, StyleChain>> children, const StyleChain& initial,
+                       const ElementTable& tag)
+{
+    const std::optional<StyleChain> trunk = style_stack_trunk(children, tag);
+    const std::vector<const StyleSlot*> run = style_stack_slots(trunk ? *trunk : initial);
+    const std::vector<const StyleSlot*> before = style_stack_slots(initial);
+
+    std::size_t active = 0;
+    const std::size_t shared = std::min(run.size(), before.size());
+    while (active < shared && run[active]->entry_hash() == before[active]->entry_hash())
+        ++active;
+
+    Styles styles;
+    for (std::size_t i = 0; i < run.size(); ++i)
+        if (applies_to_page(run[i]->entry, i, active))
+            styles.push(run[i]->entry);
+    return styles;
+}
+
+} // namespace tessary::foundations
