@@ -322,6 +322,10 @@ private:
             xdotool({"windowfocus", "--sync", chooser});
             xdotool({"key", "ctrl+l"});
             xdotool({"type", "--delay", "30", args.value("path", "")});
+            // A key typed while the field appears can still be lost (its leading "/" was, once):
+            // the path is typed again over the whole field, which is there by now.
+            xdotool({"key", "ctrl+a"});
+            xdotool({"type", "--delay", "30", args.value("path", "")});
             // The field's completion list, when it shows, takes the first Return: Return again
             // until the chooser has gone, sent to the chooser alone.
             xdotool({"key", "Return"});
