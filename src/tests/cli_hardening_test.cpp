@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,22 +108,39 @@ fs::path scratch_file(const Library& lib, const std::string& text)
     return file;
 }
 
-// Each export command and format pointed at the program's own files, by every road: the
-// same refusal, and the database, the backups and every other file as they were.
-TEST(CliHardening, ExportsNeverReplaceTheProgramsOwnFiles)
+// The program's own files, each reached by its own road; `linked` is a folder outside
+// the data folder that links to it.
+struct OwnFile {
+    const char* what;
+    fs::path (*path)(const Library& lib, const fs::path& linked);
+};
+const OwnFile own_files[] = {
+    {"the database", [](const Library& lib, const fs::path&) { return lib.data.path() / "folvane.db"; }},
+    {"its write-ahead file", [](const Library& lib, const fs::path&) { return lib.data.path() / "folvane.db-wal"; }},
+    {"the database through ..",
+     [](const Library& lib, const fs::path&) { return lib.data.path() / "exports" / ".." / "folvane.db"; }},
+    {"the database through a linked folder", [](const Library&, const fs::path& linked) { return linked / "folvane.db"; }},
+    {"a backup", [](const Library& lib, const fs::path&) { return fs::path(lib.backup); }},
+    {"a new file among the covers",
+     [](const Library& lib, const fs::path&) { return lib.data.path() / "books" / "b1" / "book.pdf"; }},
+};
+
+void PrintTo(const OwnFile& file, std::ostream* out)
+{
+    *out << file.what;
+}
+
+class ExportsNeverReplace : public ::testing::TestWithParam<OwnFile> {};
+
+// Each export command and format pointed at one of the program's own files: the same
+// refusal, and the database, the backups and every other file as they were. (One case
+// a file, so that the cases of the slowest test here run side by side.)
+TEST_P(ExportsNeverReplace, TheProgramsOwnFile)
 {
     Library lib;
     TempDir elsewhere;
     fs::create_symlink(lib.data.path(), elsewhere / "linked");
-    const auto d = lib.data.path();
-    const std::vector<std::pair<const char*, fs::path>> targets = {
-        {"the database", d / "folvane.db"},
-        {"its write-ahead file", d / "folvane.db-wal"},
-        {"the database through ..", d / "exports" / ".." / "folvane.db"},
-        {"the database through a linked folder", elsewhere / "linked" / "folvane.db"},
-        {"a backup", lib.backup},
-        {"a new file among the covers", d / "books" / "b1" / "book.pdf"},
-    };
+    const auto target = GetParam().path(lib, elsewhere / "linked");
     const Json content = {{"html", "<p>x</p>"}, {"md", "x"}, {"json", nullptr}};
     const auto document = [&](const char* format, const fs::path& to) {
         return Json{{"payload",
@@ -138,32 +156,49 @@ TEST(CliHardening, ExportsNeverReplaceTheProgramsOwnFiles)
     };
     const auto dump = lib.rows();
     const auto files = lib.files();
-    ASSERT_TRUE(files.contains(fs::relative(lib.backup, d).string()));
-    for (const auto& [what, target] : targets) {
-        for (const auto& [command, formats] : commands) {
-            for (const char* format : formats) {
-                SCOPED_TRACE(std::string(what) + ": " + command + " " + format);
-                const std::string cmd = command;
-                Json args = cmd == "export_document" ? document(format, target)
-                    : cmd == "export_chapter"
-                    ? Json{{"chapterId", "c"}, {"format", format}, {"outputPath", target.string()}}
-                    : Json{{"bookId", "b1"}, {"format", format}, {"outputPath", target.string()}};
-                if (cmd == "export_with_preset") {
-                    args["presetId"] = "kdp-5.5x8.5";
-                    args["typography"] = "fiction";
-                }
-                const auto run = lib.call(command, args);
-                EXPECT_EQ(run.code, 1);
-                EXPECT_EQ(run.err, target.string() + " is one of the program's own files\n");
+    ASSERT_TRUE(files.contains(fs::relative(lib.backup, lib.data.path()).string()));
+    for (const auto& [command, formats] : commands) {
+        for (const char* format : formats) {
+            SCOPED_TRACE(std::string(command) + " " + format);
+            const std::string cmd = command;
+            Json args = cmd == "export_document" ? document(format, target)
+                : cmd == "export_chapter"
+                ? Json{{"chapterId", "c"}, {"format", format}, {"outputPath", target.string()}}
+                : Json{{"bookId", "b1"}, {"format", format}, {"outputPath", target.string()}};
+            if (cmd == "export_with_preset") {
+                args["presetId"] = "kdp-5.5x8.5";
+                args["typography"] = "fiction";
             }
+            const auto run = lib.call(command, args);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, target.string() + " is one of the program's own files\n");
         }
-        SCOPED_TRACE(what);
-        EXPECT_EQ(lib.sqlite("PRAGMA integrity_check"), "ok\n");
-        EXPECT_EQ(lib.rows(), dump);
-        EXPECT_EQ(lib.files(), files);
     }
-    // The exports folder is meant for exports.
-    const auto fine = d / "exports" / "road.md";
+    EXPECT_EQ(lib.sqlite("PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(lib.rows(), dump);
+    EXPECT_EQ(lib.files(), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(CliHardening, ExportsNeverReplace, ::testing::ValuesIn(own_files),
+                         [](const ::testing::TestParamInfo<OwnFile>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char c : std::string(info.param.what)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) {
+                                     name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+                                     upper = false;
+                                 } else if (c == ' ') {
+                                     upper = true;
+                                 }
+                             }
+                             return name;
+                         });
+
+// The exports folder inside the data folder is meant for exports.
+TEST(CliHardening, TheExportsFolderTakesExports)
+{
+    Library lib;
+    const auto fine = lib.data.path() / "exports" / "road.md";
     const auto exported = lib.call("export_book", {{"bookId", "b1"}, {"format", "md"}, {"outputPath", fine.string()}});
     EXPECT_EQ(exported.code, 0) << exported.err;
     EXPECT_NE(read_file(fine).find("alpha text"), std::string::npos);
