@@ -429,7 +429,9 @@ void GtkShellWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebPro
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
         return;
     // A crashed page would leave an empty window; the start page comes back instead.
-    std::fprintf(stderr, "shell: the page of window %s ended unexpectedly; loading it again\n", self->m_label.c_str());
+    std::fprintf(stderr, "shell: the page of window %s ended unexpectedly (%s); loading it again\n",
+                 self->m_label.c_str(),
+                 reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it used more memory than allowed" : "it crashed");
     webkit_web_view_load_uri(view, self->m_start_url.c_str());
 }
 
