@@ -113,7 +113,10 @@ describe('other menu ids', () => {
 		const pressed: string[] = [];
 		for (const tag of ['textarea', 'input'] as const) {
 			const field = document.body.appendChild(document.createElement(tag));
-			field.addEventListener('keydown', (e) => pressed.push(`${tag}:${e.ctrlKey ? 'Ctrl+' : ''}${e.key}`));
+			field.addEventListener('keydown', (e) => {
+				const key = e as KeyboardEvent;
+				pressed.push(`${tag}:${key.ctrlKey ? 'Ctrl+' : ''}${key.key}`);
+			});
 			field.focus();
 			dispatchMenuAction('insert.page_break', env);
 			field.remove();
