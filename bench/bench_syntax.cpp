@@ -5,15 +5,27 @@
 //
 // A text is parsed again and again while it is edited, so each size is measured after a
 // warm-up: the steady state, in which the tree's blocks come back from the large-block
-// pool. Without it the one timed run of the 16 MiB texts would mostly measure the system
-// clearing the few hundred megabytes of fresh pages its first tree takes, which the
-// smaller sizes, run hundreds of times, pay only once. That first parse is measured on
-// its own by BM_FirstParseMarkup, before any other benchmark has warmed the pool.
+// pool. The warm-up parses each text a few times before the clock runs, however long
+// that takes: one parse of a 16 MiB text outlasts a warm-up by time, and the first two
+// parses in a process still take fresh memory (the tree's blocks, then the heap that
+// grows to hold the parser's copy of the text). Without them the timed runs of the
+// 16 MiB texts would mostly measure the system clearing the few hundred megabytes of
+// fresh pages a tree takes, which the smaller sizes, run hundreds of times, pay once.
+//
+// The first parse in a process is measured on its own by BM_FirstParseMarkup, at each
+// size in a fresh child process. It should cost about the same per byte at every size as
+// well, several times the steady state: every page of its tree is new.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_syntax && build/bench/bench/bench_syntax
 #include "tessary/syntax/parser.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -74,8 +86,15 @@ std::string generated_code(std::size_t target)
     return out;
 }
 
-void run(benchmark::State& state, const std::string& text, tessary::syntax::SyntaxNode (*parser)(std::string_view))
+using Parser = tessary::syntax::SyntaxNode (*)(std::string_view);
+
+// Parses before the clock runs, so that the timed parses find the pools settled.
+constexpr int warm_up_parses = 3;
+
+void run(benchmark::State& state, const std::string& text, Parser parser)
 {
+    for (int i = 0; i < warm_up_parses; ++i)
+        benchmark::DoNotOptimize(parser(text));
     std::size_t nodes = 0;
     for (auto _ : state) {
         auto root = parser(text);
@@ -87,14 +106,82 @@ void run(benchmark::State& state, const std::string& text, tessary::syntax::Synt
     state.counters["nodes_per_byte"] = static_cast<double>(nodes) / static_cast<double>(text.size());
 }
 
-// The first parse of a long text in a process: its tree's memory is fresh from the
-// system. Registered first, so that no other benchmark has filled the pool before it.
+// One parse in a child process: its wall time, and the CPU time (user and system).
+struct FirstParseTimes {
+    double wall_seconds = 0;
+    double cpu_seconds = 0;
+};
+
+[[nodiscard]] double first_parse_cpu_seconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Generates a markup text of `size` bytes and parses it once in a child process, which
+// starts with the memory of this process; false when the child failed.
+[[nodiscard]] bool first_parse_in_child(std::size_t size, FirstParseTimes& out)
+{
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipe_ends[0]);
+        ::close(pipe_ends[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        const std::string text = generated_markup(size);
+        const double cpu_before = first_parse_cpu_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(tessary::syntax::parse(text));
+        FirstParseTimes times;
+        times.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        times.cpu_seconds = first_parse_cpu_seconds() - cpu_before;
+        const bool written = ::write(pipe_ends[1], &times, sizeof times) == static_cast<ssize_t>(sizeof times);
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe_ends[1]);
+    const bool read = ::read(pipe_ends[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+    ::close(pipe_ends[0]);
+    int status = 0;
+    const bool exited = ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return read && exited;
+}
+
+// The first parse of a text in a process, at each size: every page of the tree is
+// fresh from the system. Registered first, so that this process has parsed nothing when
+// it makes the children (they would inherit its pool).
 void BM_FirstParseMarkup(benchmark::State& state)
 {
-    auto text = generated_markup(static_cast<std::size_t>(state.range(0)));
-    run(state, text, &tessary::syntax::parse);
+    const auto size = static_cast<std::size_t>(state.range(0));
+    double cpu_seconds = 0;
+    for (auto _ : state) {
+        FirstParseTimes times;
+        if (!first_parse_in_child(size, times)) {
+            state.SkipWithError("the child process that parses failed");
+            break;
+        }
+        state.SetIterationTime(times.wall_seconds);
+        cpu_seconds += times.cpu_seconds;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["child_cpu_ms"] = 1e3 * cpu_seconds / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FirstParseMarkup)->Arg(16 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstParseMarkup)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Arg(16 << 20)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Throughput at each size should be about the same: parsing is linear.
 void BM_ParseMarkup(benchmark::State& state)
@@ -102,14 +189,14 @@ void BM_ParseMarkup(benchmark::State& state)
     auto text = generated_markup(static_cast<std::size_t>(state.range(0)));
     run(state, text, &tessary::syntax::parse);
 }
-BENCHMARK(BM_ParseMarkup)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseMarkup)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->MinWarmUpTime(1.0)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 void BM_ParseCode(benchmark::State& state)
 {
     auto text = generated_code(static_cast<std::size_t>(state.range(0)));
     run(state, text, &tessary::syntax::parse_code);
 }
-BENCHMARK(BM_ParseCode)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCode)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->MinWarmUpTime(1.0)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 
 // Closures with closures as defaults: each level is parsed twice, the inner ones come

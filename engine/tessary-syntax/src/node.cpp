@@ -480,7 +480,7 @@ NumberingResult SyntaxNode::number_spans(FileId id, std::uint64_t low, std::uint
 
 // --- the parser's list ---
 
-NodeList::NodeList(std::size_t capacity) { reserve(capacity); }
+NodeList::NodeList(std::size_t capacity, std::size_t lag) : m_lag(std::max<std::size_t>(lag, 1)) { reserve(capacity); }
 
 NodeList::~NodeList()
 {
@@ -504,7 +504,7 @@ void NodeList::reserve(std::size_t capacity)
     }
     Record* grown = Record::allocate(nullptr, SyntaxKind::End, capacity);
     if (m_record != nullptr) {
-        for (SyntaxNode& node : items())
+        for (SyntaxNode& node : std::span<SyntaxNode>{m_data, m_size})
             ::new (grown->children() + grown->size++) SyntaxNode(std::move(node));
         m_record->size = static_cast<std::uint32_t>(m_size);
         Record::destroy(m_record);
@@ -516,10 +516,37 @@ void NodeList::reserve(std::size_t capacity)
 
 void NodeList::grow() { reserve(m_size < 8 ? 16 : m_size * 2); }
 
+void NodeList::sum_up_to(std::size_t to) noexcept
+{
+    for (; m_summed < to; ++m_summed) {
+        const SyntaxNode& node = m_data[m_summed];
+        m_summed_len += node.len();
+        m_summed_descendants += node.descendants();
+        m_summed_errors += node.erroneous() ? 1 : 0;
+    }
+}
+
+void NodeList::unsum(std::size_t from) noexcept
+{
+    // Past a reach this far back, nodes are summed only that much further behind the end.
+    m_lag = std::max(m_lag, 2 * (m_size - from));
+    while (m_summed > from) {
+        const SyntaxNode& node = m_data[--m_summed];
+        m_summed_len -= node.len();
+        m_summed_descendants -= node.descendants();
+        m_summed_errors -= node.erroneous() ? 1 : 0;
+    }
+}
+
 void NodeList::insert(std::size_t at, SyntaxNode node)
 {
-    push_back(std::move(node));
-    std::span<SyntaxNode> all = items();
+    // Not push_back(): it may sum up nodes that the rotation below moves.
+    unsum_from(at);
+    if (m_size == m_capacity)
+        grow();
+    ::new (static_cast<void*>(m_data + m_size)) SyntaxNode(std::move(node));
+    ++m_size;
+    std::span<SyntaxNode> all{m_data, m_size};
     std::rotate(all.begin() + static_cast<std::ptrdiff_t>(at), all.end() - 1, all.end());
 }
 
@@ -534,13 +561,15 @@ void NodeList::erase(std::size_t from, std::size_t to) noexcept
 {
     if (from >= to)
         return;
-    std::span<SyntaxNode> all = items();
+    unsum_from(from);
+    std::span<SyntaxNode> all{m_data, m_size};
     std::move(all.begin() + static_cast<std::ptrdiff_t>(to), all.end(), all.begin() + static_cast<std::ptrdiff_t>(from));
     truncate(all.size() - (to - from));
 }
 
 void NodeList::truncate(std::size_t n) noexcept
 {
+    unsum_from(n);
     while (m_size > n)
         m_data[--m_size].~SyntaxNode();
 }
@@ -567,6 +596,7 @@ void NodeList::wrap(NodeArena& arena, SyntaxKind kind, std::size_t from, std::si
         insert(from, SyntaxNode::inner_in(arena, kind, {}));
         return;
     }
+    unsum_from(from);
     // The nodes move to the record as bits and their places become bare storage: nodes
     // are handles that may move so, and nothing is left behind to reset or destroy.
     const std::size_t count = to - from;
@@ -583,13 +613,17 @@ SyntaxNode NodeList::into_inner(SyntaxKind kind)
 {
     if (m_record == nullptr)
         reserve(0);
+    sum_up_to(m_size);
     SyntaxNode::InnerRecord* record = std::exchange(m_record, nullptr);
     record->size = static_cast<std::uint32_t>(m_size);
+    record->kind = kind;
+    record->len = std::exchange(m_summed_len, 0);
+    record->descendants = 1 + std::exchange(m_summed_descendants, 0);
+    record->erroneous = std::exchange(m_summed_errors, 0) > 0;
     m_data = nullptr;
     m_size = 0;
     m_capacity = 0;
-    record->kind = kind;
-    record->recompute();
+    m_summed = 0;
     return SyntaxNode::from_inner(record);
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include <cctype>
+#include <utility>
 
 namespace tessary::syntax {
 namespace detail {
@@ -224,7 +225,7 @@ bool SyntaxParser::memo_lookup(std::size_t key)
 void SyntaxParser::memo_store(std::size_t key, std::size_t prev_len)
 {
     auto start = m_memo_arena.size();
-    auto fresh = m_nodes.items().subspan(prev_len);
+    auto fresh = std::as_const(m_nodes).items().subspan(prev_len);
     m_memo_arena.insert(m_memo_arena.end(), fresh.begin(), fresh.end());
     m_memo.insert_or_assign(key, MemoEntry{start, m_memo_arena.size(), m_token, m_lexer.cursor(), m_lexer.mode()});
 }

@@ -2,8 +2,11 @@
 #include "tessary/syntax/parser.hpp"
 
 #include "tessary/utils/internal_fault.hpp"
+#include "tree_format.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tessary::syntax;
 using K = SyntaxKind;
@@ -172,4 +175,47 @@ TEST(SyntaxNode, SetSpanReachesEveryNode)
     EXPECT_EQ(tree.children()[0].children()[1].span(), span);
     EXPECT_EQ(tree.children()[1].span(), span);
     EXPECT_EQ(tree.collect_errors()[0].span, span);
+}
+
+// The working list keeps its older nodes summed up as it grows. Changes at random places
+// of short lists that sum up from a few nodes behind their end on, mostly near that
+// point and now and then anywhere: the root each becomes must have the totals of its
+// children.
+TEST(NodeList, RootTotalsFollowEveryChange)
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 400; ++round) {
+        NodeArena* arena = NodeArena::make();
+        SyntaxNode root;
+        {
+            NodeList list(0, 1 + rng() % 8);
+            const auto place = [&] {
+                const std::size_t reach = rng() % 64 == 0 ? list.size() : std::min<std::size_t>(list.size(), 24);
+                return list.size() - rng() % (reach + 1);
+            };
+            for (int step = 0; step < 200; ++step) {
+                list.push_back(SyntaxNode::leaf(K::Text, "word"));
+                const std::size_t at = place();
+                switch (rng() % 8) {
+                case 0:
+                case 1: list.insert(at, SyntaxNode::leaf(K::Space, " ")); break;
+                case 2: list.wrap(*arena, K::Strong, at, std::min(list.size(), at + rng() % 4)); break;
+                case 3:
+                    if (at < list.size())
+                        list[at].convert_to_error("bad");
+                    break;
+                case 4: list.erase(at, std::min(list.size(), at + rng() % 3)); break;
+                case 5:
+                    if (rng() % 8 == 0)
+                        list.truncate(at);
+                    break;
+                case 6: list.append(std::vector<SyntaxNode>{two_leaves(), SyntaxNode::leaf(K::Text, "x")}); break;
+                default: break;
+                }
+            }
+            root = list.into_inner(K::Markup);
+        }
+        arena->release_maker();
+        ASSERT_EQ(tessary::syntax::testing::first_wrong_total(root), "") << "round " << round;
+    }
 }

@@ -10,6 +10,7 @@
 
 using namespace tessary::syntax;
 using tessary::syntax::testing::body_shape;
+using tessary::syntax::testing::first_wrong_total;
 using tessary::syntax::testing::leaves;
 
 namespace {
@@ -361,4 +362,34 @@ TEST(ParserDepth, TextAfterTheTooDeepGroupParsesNormally)
     EXPECT_TRUE(has_depth_error(root));
     auto shape = body_shape(root);
     EXPECT_NE(shape.find("Strong(Star Markup(Text) Star)"), std::string::npos) << shape;
+}
+
+// The working list sums up the nodes that lie far behind its end as it grows; texts in
+// which the parser goes back over thousands of nodes (to wrap them, to mark an error at
+// their start, to drop them) must still give every record the totals of its children.
+TEST(Parser, RecordTotalsAfterGoingBackOverLongLists)
+{
+    struct Case { const char* name; SyntaxNode (*parser)(std::string_view); std::string text; };
+    const std::size_t n = 5'000;
+    const Case cases[] = {
+        {"plain markup", &parse, repeat("word *strong* _emph_ ", n)},
+        {"long content block", &parse, "#[" + repeat("word *strong* ", n) + "] after"},
+        {"unclosed content block", &parse, "#[" + repeat("word ", n)},
+        {"long heading", &parse, "= " + repeat("word ", n) + "\n\nafter"},
+        {"long list item", &parse, "- " + repeat("word ", n) + "\n- next"},
+        {"long equation", &parse, "$" + repeat("x + ", n) + "y$ after"},
+        {"error before a long block", &parse, "#f(" + repeat("a, ", n) + "x: " + repeat("b ", n)},
+        {"long argument list", &parse_code, "f(" + repeat("a, b: 1, ", n) + ")"},
+        {"long code block", &parse_code, "{" + repeat("let x = 1\n", n) + "}"},
+        {"duplicate names far apart", &parse_code, "let f(a, " + repeat("b, ", n) + "a) = 1"},
+        {"nesting too deep", &parse, repeat("#[", 2 * max_parse_depth) + repeat("word ", n)},
+        {"long math", &parse_math, repeat("(x_1 + y)/2 ", n)},
+        {"error before many comments", &parse_code, "let x = " + repeat("/**/", n)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = c.parser(c.text);
+        EXPECT_EQ(leaves(root), c.text);
+        EXPECT_EQ(first_wrong_total(root), "");
+    }
 }

@@ -78,4 +78,30 @@ inline bool lengths_consistent(const SyntaxNode& node)
     return sum == node.len();
 }
 
+// The first inner node whose length, descendants or error flag differ from what its
+// children add up to, as "Kind: what"; empty when every record agrees with its children.
+inline std::string first_wrong_total(const SyntaxNode& node)
+{
+    if (!node.is_inner())
+        return {};
+    std::size_t len = 0;
+    std::size_t descendants = 1;
+    bool erroneous = false;
+    for (const auto& child : node.children()) {
+        if (auto wrong = first_wrong_total(child); !wrong.empty())
+            return wrong;
+        len += child.text().size() + (child.is_inner() ? child.len() : 0);
+        descendants += child.descendants();
+        erroneous = erroneous || child.is_error() || (child.is_inner() && child.erroneous());
+    }
+    const std::string kind(syntax_kind_debug(node.kind()));
+    if (node.len() != len)
+        return kind + ": length";
+    if (node.descendants() != descendants)
+        return kind + ": descendants";
+    if (node.erroneous() != erroneous)
+        return kind + ": errors";
+    return {};
+}
+
 } // namespace tessary::syntax::testing

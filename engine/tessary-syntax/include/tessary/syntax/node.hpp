@@ -260,19 +260,39 @@ private:
 // A growing list of nodes that becomes the children of one inner node without being
 // copied: the parser's working list, which ends as the root. Positions are indices;
 // growing moves the nodes, so no reference into the list outlives a change of its size.
+//
+// The list keeps the length, descendants and errors of its first nodes summed up as it
+// grows, each node added in while it is still in the cache, so that the root's record
+// needs no pass over a long list of children at the end, whose records would then lie
+// far apart in memory. Nodes are summed once they lie a lag behind the end, where the
+// parser seldom goes back; any change or mutable access before that point takes the
+// nodes from there on out of the sums again, and the lag grows past such a reach, so
+// that going back again and again costs no more than the parse.
 class NodeList {
 public:
-    // Room for `capacity` nodes before the list first grows.
-    explicit NodeList(std::size_t capacity = 0);
+    // How far behind the end nodes are first summed up.
+    static constexpr std::size_t default_lag = 1024;
+
+    // Room for `capacity` nodes before the list first grows; nodes are summed up from
+    // `lag` nodes behind the end on.
+    explicit NodeList(std::size_t capacity = 0, std::size_t lag = default_lag);
     NodeList(const NodeList&) = delete;
     NodeList& operator=(const NodeList&) = delete;
     ~NodeList();
 
     [[nodiscard]] std::size_t size() const noexcept { return m_size; }
     [[nodiscard]] bool empty() const noexcept { return size() == 0; }
-    [[nodiscard]] SyntaxNode& operator[](std::size_t i) noexcept { return data()[i]; }
+    [[nodiscard]] SyntaxNode& operator[](std::size_t i) noexcept
+    {
+        unsum_from(i);
+        return data()[i];
+    }
     [[nodiscard]] const SyntaxNode& operator[](std::size_t i) const noexcept { return data()[i]; }
-    [[nodiscard]] std::span<SyntaxNode> items() noexcept { return {data(), size()}; }
+    [[nodiscard]] std::span<SyntaxNode> items() noexcept
+    {
+        unsum_from(0);
+        return {data(), size()};
+    }
     [[nodiscard]] std::span<const SyntaxNode> items() const noexcept { return {data(), size()}; }
 
     void push_back(SyntaxNode&& node)
@@ -281,6 +301,8 @@ public:
             grow();
         ::new (static_cast<void*>(m_data + m_size)) SyntaxNode(std::move(node));
         ++m_size;
+        if (m_size - m_summed >= 2 * m_lag)
+            sum_up_to(m_size - m_lag);
     }
     void push_back(const SyntaxNode& node) { push_back(SyntaxNode(node)); }
     // Puts the node at `at`; the nodes from there on move one place back.
@@ -304,6 +326,15 @@ private:
     void reserve(std::size_t capacity);
     // Room for at least one more node.
     void grow();
+    // Adds the nodes [summed, to) to the sums.
+    void sum_up_to(std::size_t to) noexcept;
+    // Takes the nodes from `from` on out of the sums, before they may change.
+    void unsum_from(std::size_t from) noexcept
+    {
+        if (from < m_summed)
+            unsum(from);
+    }
+    void unsum(std::size_t from) noexcept;
 
     // The record the nodes live in, whose own size is brought up to date only when the
     // record is handed on or destroyed; the list's hot fields are kept here.
@@ -311,6 +342,13 @@ private:
     SyntaxNode* m_data = nullptr;  // the record's children
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
+    // The sums of the nodes [0, m_summed), and the distance from the end at which nodes
+    // are summed.
+    std::size_t m_summed = 0;
+    std::size_t m_summed_len = 0;
+    std::size_t m_summed_descendants = 0;
+    std::size_t m_summed_errors = 0;  // erroneous nodes
+    std::size_t m_lag;
 };
 
 } // namespace tessary::syntax
