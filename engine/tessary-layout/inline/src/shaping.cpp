@@ -295,6 +295,47 @@ ScriptShift apply_script_shift(ShapingState& state, const text::Font& font, std:
 struct BufferCloser {
     void operator()(hb_buffer_t* buffer) const noexcept { hb_buffer_destroy(buffer); }
 };
+using ShapingBuffer = std::unique_ptr<hb_buffer_t, BufferCloser>;
+
+// Shaper buffers kept per thread for the next run: a buffer keeps its allocations across
+// runs, and a fallback run nested in another takes one of its own.
+class ShapingBufferLease {
+public:
+    ShapingBufferLease()
+    {
+        std::vector<ShapingBuffer>& idle = idle_buffers();
+        if (idle.empty()) {
+            m_buffer.reset(hb_buffer_create());
+        } else {
+            m_buffer = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    ShapingBufferLease(const ShapingBufferLease&) = delete;
+    ShapingBufferLease& operator=(const ShapingBufferLease&) = delete;
+    ~ShapingBufferLease()
+    {
+        // A reset buffer is as a created one, its memory aside; one grown by a very long
+        // run is let go rather than kept for the thread's life.
+        const bool keep = hb_buffer_get_length(m_buffer.get()) <= max_kept_glyphs;
+        hb_buffer_reset(m_buffer.get());
+        std::vector<ShapingBuffer>& idle = idle_buffers();
+        if (keep && idle.size() < max_idle_buffers)
+            idle.push_back(std::move(m_buffer));
+    }
+
+    [[nodiscard]] hb_buffer_t* get() const noexcept { return m_buffer.get(); }
+
+private:
+    static constexpr std::size_t max_idle_buffers = 4;
+    static constexpr unsigned max_kept_glyphs = 1U << 16;
+    static std::vector<ShapingBuffer>& idle_buffers()
+    {
+        thread_local std::vector<ShapingBuffer> idle;
+        return idle;
+    }
+    ShapingBuffer m_buffer;
+};
 
 void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& families, std::size_t& next_family,
                              std::string_view text, std::size_t start_offset)
@@ -339,7 +380,7 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
     if (family == nullptr)
         state.used_fonts.push_back(*font);
 
-    std::unique_ptr<hb_buffer_t, BufferCloser> buffer(hb_buffer_create());
+    const ShapingBufferLease buffer;
     hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_buffer_set_language(buffer.get(), text::shaping_language(state.styles));
     if (const text::TextScript script = text::get_text_script(state.styles); script.script)
@@ -379,6 +420,8 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
         return text.size();
     };
     auto good = [&](std::size_t i) { return infos[i].codepoint != 0 && covers_char(family, text, infos[i].cluster); };
+    if (const std::size_t wanted = state.output.size() + count; wanted > state.output.capacity())
+        state.output.reserve(std::max(wanted, 2 * state.output.capacity()));
 
     for (std::size_t i = 0; i < count;) {
         if (good(i)) {
