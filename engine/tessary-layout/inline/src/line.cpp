@@ -146,7 +146,8 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
         if (!advance)
             return std::nullopt;
         const std::string_view text = at_end ? end_hyphen_text : repeated_hyphen_text;
-        PositionedGlyph g{.font = *font};
+        GlyphFonts kept;
+        PositionedGlyph g{.font = keep_glyph_font(kept, *font)};
         g.advance = line_finite_or_zero(*advance);
         g.draw_size = text::resolve_length(text::get_text_size(from.styles), from.styles).to_pt();
         g.cluster_start = content_end;
@@ -163,7 +164,7 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
         out.region = from.region;
         out.styles = from.styles;
         out.font_variant = from.font_variant;
-        out.glyphs = std::vector<PositionedGlyph>{std::move(g)};
+        out.glyphs = GlyphList(std::vector<PositionedGlyph>{g}, std::move(kept));
         return out;
     };
     // The fallback font is looked up only when no family serves: the search of the whole
