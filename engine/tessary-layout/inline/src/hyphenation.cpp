@@ -256,6 +256,8 @@ void hyphenate_word(HyphenationLang lang, std::string_view word, FunctionRef<voi
             syllable_end(end);
         return;
     }
+    // The ends are read from the cache itself: `syllable_end` hands breaks on and never
+    // hyphenates, so nothing changes the cache while they are read.
     thread_local SyllableCache cache;
     for (const std::size_t end : cache.ends_of(index, word))
         syllable_end(end);
