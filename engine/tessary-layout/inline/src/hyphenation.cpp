@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -168,12 +169,15 @@ std::optional<HyphenationLang> hyphenation_lang(text::Lang lang) noexcept
     return HyphenationLang(static_cast<std::uint8_t>(it - pattern_sets.begin()));
 }
 
-void hyphenate_word(HyphenationLang lang, std::string_view word, FunctionRef<void(std::size_t)> syllable_end)
+namespace {
+
+// The byte offsets in `word` where its syllables end, its last one aside.
+std::vector<std::size_t> word_syllable_ends(std::size_t index, std::string_view word)
 {
-    const std::size_t index = static_cast<std::size_t>(&lang.set() - pattern_sets.data());
+    std::vector<std::size_t> ends;
     const Patterns& patterns = patterns_of(index);
     if (!patterns.dict || word.empty())
-        return;
+        return ends;
 
     // The lowered word in the set's encoding, and the byte offset in `word` after each character.
     std::string encoded;
@@ -184,7 +188,7 @@ void hyphenate_word(HyphenationLang lang, std::string_view word, FunctionRef<voi
         UChar32 c = 0;
         U8_NEXT(bytes, at, length, c);
         if (c < 0)
-            return;
+            return ends;
         const UChar32 lowered = u_tolower(c);
         if (patterns.utf8) {
             char buffer[4];
@@ -194,7 +198,7 @@ void hyphenate_word(HyphenationLang lang, std::string_view word, FunctionRef<voi
         } else {
             auto byte = patterns.encode(static_cast<char32_t>(lowered));
             if (!byte)
-                return;
+                return ends;
             encoded.push_back(static_cast<char>(*byte));
         }
         char_ends.push_back(static_cast<std::size_t>(at));
@@ -206,15 +210,57 @@ void hyphenate_word(HyphenationLang lang, std::string_view word, FunctionRef<voi
     // Minimum syllable lengths of 0 take the set's own, and libhyphen's 2 where it has none.
     if (hnj_hyphen_hyphenate3(patterns.dict.get(), encoded.data(), static_cast<int>(encoded.size()), hyphens.data(),
                               nullptr, &replacements.rep, &replacements.pos, &replacements.cut, 0, 0, 0, 0) != 0)
-        return;
+        return ends;
     // After normalisation the marks are counted in characters for both encodings.
     for (std::size_t i = 0; i + 1 < char_ends.size(); ++i) {
         if ((hyphens[i] & 1) == 0)
             continue;
         if (replacements.rep && replacements.rep[i])
             continue;
-        syllable_end(char_ends[i]);
+        ends.push_back(char_ends[i]);
     }
+    return ends;
+}
+
+// The words of a book repeat: each layout thread keeps the splits of the words it saw
+// last, by pattern set and word, and starts afresh when it holds many.
+class SyllableCache {
+public:
+    const std::vector<std::size_t>& ends_of(std::size_t index, std::string_view word)
+    {
+        m_key.assign(1, static_cast<char>(index));
+        m_key.append(word);
+        if (auto it = m_words.find(m_key); it != m_words.end())
+            return it->second;
+        if (m_words.size() >= max_words)
+            m_words.clear();
+        return m_words.emplace(m_key, word_syllable_ends(index, word)).first->second;
+    }
+
+private:
+    static constexpr std::size_t max_words = 8192;
+    std::unordered_map<std::string, std::vector<std::size_t>> m_words;
+    std::string m_key;
+};
+
+// Longer words are split each time: they are rare and would fill the cache.
+constexpr std::size_t max_cached_word_bytes = 48;
+
+} // namespace
+
+void hyphenate_word(HyphenationLang lang, std::string_view word, FunctionRef<void(std::size_t)> syllable_end)
+{
+    const std::size_t index = static_cast<std::size_t>(&lang.set() - pattern_sets.data());
+    if (word.size() > max_cached_word_bytes) {
+        for (const std::size_t end : word_syllable_ends(index, word))
+            syllable_end(end);
+        return;
+    }
+    // The ends are read from the cache itself: `syllable_end` hands breaks on and never
+    // hyphenates, so nothing changes the cache while they are read.
+    thread_local SyllableCache cache;
+    for (const std::size_t end : cache.ends_of(index, word))
+        syllable_end(end);
 }
 
 } // namespace tessary::layout::inline_

@@ -135,29 +135,19 @@ bool covers_hyphen(const text::FontFamily& family)
 std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const ShapingResult& from, bool at_end,
                                               std::size_t content_end, bool fallback)
 {
-    const text::FontIndex& book = fonts.font_book();
-    std::vector<text::FontId> candidates;
-    const text::FontFamilies families = text::text_font_families(from.styles);
-    for (std::size_t i = 0; i < families.size(); ++i)
-        if (covers_hyphen(families[i]))
-            if (const auto id = text::font_book_select_family(book, families[i].name, from.font_variant))
-                candidates.push_back(*id);
-    if (fallback)
-        if (const auto id = text::font_book_select_fallback(book, nullptr, from.font_variant, repeated_hyphen_text))
-            candidates.push_back(*id);
-
-    for (const text::FontId id : candidates) {
+    const auto hyphen_in = [&](text::FontId id) -> std::optional<ShapingResult> {
         const std::optional<text::Font> font = fonts.font(id);
         if (!font)
-            continue;
+            return std::nullopt;
         const auto glyph = font->glyph_of(U'-');
         if (!glyph)
-            continue;
+            return std::nullopt;
         const auto advance = text::font_glyph_advance(*font, *glyph);
         if (!advance)
-            continue;
+            return std::nullopt;
         const std::string_view text = at_end ? end_hyphen_text : repeated_hyphen_text;
-        PositionedGlyph g{.font = *font};
+        GlyphFonts kept;
+        PositionedGlyph g{.font = keep_glyph_font(kept, *font)};
         g.advance = line_finite_or_zero(*advance);
         g.draw_size = text::resolve_length(text::get_text_size(from.styles), from.styles).to_pt();
         g.cluster_start = content_end;
@@ -174,9 +164,21 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
         out.region = from.region;
         out.styles = from.styles;
         out.font_variant = from.font_variant;
-        out.glyphs = std::vector<PositionedGlyph>{std::move(g)};
+        out.glyphs = GlyphList(std::vector<PositionedGlyph>{g}, std::move(kept));
         return out;
-    }
+    };
+    // The fallback font is looked up only when no family serves: the search of the whole
+    // book is the costly part, and a line ending in a hyphen is laid out many times.
+    const text::FontIndex& book = fonts.font_book();
+    const text::FontFamilies families = text::text_font_families(from.styles);
+    for (std::size_t i = 0; i < families.size(); ++i)
+        if (covers_hyphen(families[i]))
+            if (const auto id = text::font_book_select_family(book, families[i].name, from.font_variant))
+                if (auto hyphen = hyphen_in(*id))
+                    return hyphen;
+    if (fallback)
+        if (const auto id = text::font_book_select_fallback(book, nullptr, from.font_variant, repeated_hyphen_text))
+            return hyphen_in(*id);
     return std::nullopt;
 }
 

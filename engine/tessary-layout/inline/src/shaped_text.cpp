@@ -133,7 +133,7 @@ TextExtent measure_text_extent(const ShapingResult& shaped, const FontHost& font
     };
     if (!shaped.glyphs.empty()) {
         for (const PositionedGlyph& g : shaped.glyphs.visible())
-            raise(text::font_text_edges(g.font, top_edge, bottom_edge, size, g.glyph_index));
+            raise(text::font_text_edges(*g.font, top_edge, bottom_edge, size, g.glyph_index));
         return out;
     }
     const text::FontFamilies families = text::text_font_families(shaped.styles);

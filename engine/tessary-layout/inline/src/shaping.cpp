@@ -183,6 +183,7 @@ struct ShapingState {
     std::optional<text::ShiftSettings> script_shift;
     std::vector<text::Font> used_fonts;
     std::vector<PositionedGlyph> output;
+    GlyphFonts output_fonts;  // what the glyphs of `output` point at
 };
 
 bool is_used(const ShapingState& state, const text::Font& font)
@@ -210,6 +211,7 @@ bool covers_char(const text::FontFamily* family, std::string_view text, std::siz
 void push_notdef_glyphs(ShapingState& state, const text::Font& font, std::string_view text, std::size_t start_offset)
 {
     const double advance = finite_or_zero(text::font_glyph_advance(font, 0).value_or(0.0));
+    const text::Font* glyph_font = keep_glyph_font(state.output_fonts, font);
     const std::size_t first = state.output.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
@@ -218,7 +220,7 @@ void push_notdef_glyphs(ShapingState& state, const text::Font& font, std::string
         UChar32 c = 0;
         U8_NEXT(bytes, at, length, c);
         const char32_t ch = c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
-        PositionedGlyph glyph{.font = font};
+        PositionedGlyph glyph{.font = glyph_font};
         glyph.advance = advance;
         glyph.draw_size = state.text_size;
         glyph.cluster_start = start_offset + static_cast<std::size_t>(start);
@@ -295,6 +297,47 @@ ScriptShift apply_script_shift(ShapingState& state, const text::Font& font, std:
 struct BufferCloser {
     void operator()(hb_buffer_t* buffer) const noexcept { hb_buffer_destroy(buffer); }
 };
+using ShapingBuffer = std::unique_ptr<hb_buffer_t, BufferCloser>;
+
+// Shaper buffers kept per thread for the next run: a buffer keeps its allocations across
+// runs, and a fallback run nested in another takes one of its own.
+class ShapingBufferLease {
+public:
+    ShapingBufferLease()
+    {
+        std::vector<ShapingBuffer>& idle = idle_buffers();
+        if (idle.empty()) {
+            m_buffer.reset(hb_buffer_create());
+        } else {
+            m_buffer = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    ShapingBufferLease(const ShapingBufferLease&) = delete;
+    ShapingBufferLease& operator=(const ShapingBufferLease&) = delete;
+    ~ShapingBufferLease()
+    {
+        // A reset buffer is as a created one, its memory aside; one grown by a very long
+        // run is let go rather than kept for the thread's life.
+        const bool keep = hb_buffer_get_length(m_buffer.get()) <= max_kept_glyphs;
+        hb_buffer_reset(m_buffer.get());
+        std::vector<ShapingBuffer>& idle = idle_buffers();
+        if (keep && idle.size() < max_idle_buffers)
+            idle.push_back(std::move(m_buffer));
+    }
+
+    [[nodiscard]] hb_buffer_t* get() const noexcept { return m_buffer.get(); }
+
+private:
+    static constexpr std::size_t max_idle_buffers = 4;
+    static constexpr unsigned max_kept_glyphs = 1U << 16;
+    static std::vector<ShapingBuffer>& idle_buffers()
+    {
+        thread_local std::vector<ShapingBuffer> idle;
+        return idle;
+    }
+    ShapingBuffer m_buffer;
+};
 
 void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& families, std::size_t& next_family,
                              std::string_view text, std::size_t start_offset)
@@ -339,7 +382,7 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
     if (family == nullptr)
         state.used_fonts.push_back(*font);
 
-    std::unique_ptr<hb_buffer_t, BufferCloser> buffer(hb_buffer_create());
+    const ShapingBufferLease buffer;
     hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_buffer_set_language(buffer.get(), text::shaping_language(state.styles));
     if (const text::TextScript script = text::get_text_script(state.styles); script.script)
@@ -379,11 +422,14 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
         return text.size();
     };
     auto good = [&](std::size_t i) { return infos[i].codepoint != 0 && covers_char(family, text, infos[i].cluster); };
+    if (const std::size_t wanted = state.output.size() + count; wanted > state.output.capacity())
+        state.output.reserve(std::max(wanted, 2 * state.output.capacity()));
+    const text::Font* glyph_font = keep_glyph_font(state.output_fonts, *font);
 
     for (std::size_t i = 0; i < count;) {
         if (good(i)) {
             const char32_t c = char_at(text, infos[i].cluster);
-            PositionedGlyph glyph{.font = *font};
+            PositionedGlyph glyph{.font = glyph_font};
             glyph.advance = finite_or_zero(positions[i].x_advance / upem);
             glyph.offset_x = finite_or_zero(positions[i].x_offset / upem + shift.x);
             glyph.offset_y = finite_or_zero(positions[i].y_offset / upem + shift.y);
@@ -423,6 +469,34 @@ void shape_run_with_fallback(ShapingState& state, const text::FontFamilies& fami
 
 } // namespace
 
+const text::Font* keep_glyph_font(GlyphFonts& fonts, const text::Font& font)
+{
+    for (const auto& kept : fonts)
+        if (text::font_eq(*kept, font))
+            return kept.get();
+    fonts.push_back(std::make_unique<const text::Font>(font));
+    return fonts.back().get();
+}
+
+GlyphList::GlyphList(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts)
+    : m_count(glyphs.size()), m_visible_end(glyphs.size())
+{
+    if (!glyphs.empty())
+        m_store = utils::Rc<Store>::make(std::move(glyphs), std::move(fonts));
+}
+
+GlyphList::Store::Store(std::span<const PositionedGlyph> stretch, const Store& from)
+    : glyphs(stretch.begin(), stretch.end())
+{
+    for (PositionedGlyph& g : glyphs) {
+        const auto kept = std::find_if(from.fonts.begin(), from.fonts.end(),
+                                       [&](const auto& font) { return font.get() == g.font; });
+        if (kept == from.fonts.end())
+            throw utils::InternalFault("a glyph's font is not kept by its glyph list");
+        g.font = keep_glyph_font(fonts, **kept);
+    }
+}
+
 const PositionedGlyph& GlyphList::at(std::size_t i) const
 {
     if (i >= m_count)
@@ -452,12 +526,11 @@ std::span<PositionedGlyph> GlyphList::all_mut()
 {
     if (!m_store)
         return {};
-    if (!m_store.is_unique() || m_first != 0 || m_count != m_store->size()) {
-        const std::span<const PositionedGlyph> mine = all();
-        m_store = utils::Rc<std::vector<PositionedGlyph>>::make(mine.begin(), mine.end());
+    if (!m_store.is_unique() || m_first != 0 || m_count != m_store->glyphs.size()) {
+        m_store = utils::Rc<Store>::make(all(), *m_store);
         m_first = 0;
     }
-    return {m_store.make_mut().data(), m_count};
+    return {m_store.make_mut().glyphs.data(), m_count};
 }
 
 CjkPunctuation cjk_punctuation_for(const text::Lang& lang, const std::optional<text::Region>& region)
@@ -499,10 +572,10 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         PositionedGlyph& g = glyphs[i];
         if (g.first_char == U'\u00A0') {
-            const auto space = g.font.glyph_of(U' ');
-            const auto nbsp = g.font.glyph_of(U'\u00A0');
+            const auto space = g.font->glyph_of(U' ');
+            const auto nbsp = g.font->glyph_of(U'\u00A0');
             if (space && nbsp)
-                if (const auto a = text::font_glyph_advance(g.font, *space), b = text::font_glyph_advance(g.font, *nbsp);
+                if (const auto a = text::font_glyph_advance(*g.font, *space), b = text::font_glyph_advance(*g.font, *nbsp);
                     a && b)
                     g.advance -= *b - *a;
         }
@@ -530,7 +603,7 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
     out.region = region;
     out.styles = styles;
     out.font_variant = state.variant;
-    out.glyphs = std::move(glyphs);
+    out.glyphs = GlyphList(std::move(glyphs), std::move(state.output_fonts));
     return out;
 }
 

@@ -293,7 +293,7 @@ TEST(GlyphRuns, SplitWhereTheFontOffsetOrSizeChanges)
     const std::optional<text::Font> other = load_font_file(libertine, "fonts-linuxlibertine");
     ASSERT_TRUE(other.has_value());
     auto glyph = [](const text::Font& f, double offset_y, double size) {
-        PositionedGlyph g{f};
+        PositionedGlyph g{&f};
         g.offset_y = offset_y;
         g.draw_size = size;
         return g;
@@ -315,7 +315,7 @@ TEST(GlyphRuns, SplitWhereTheFontOffsetOrSizeChanges)
         std::vector<std::size_t> counts;
         while (std::optional<GlyphRunSlice> run = next_glyph_run(rest)) {
             counts.push_back(run->glyphs.size());
-            EXPECT_TRUE(text::font_eq(run->font, run->glyphs.front().font));
+            EXPECT_TRUE(text::font_eq(run->font, *run->glyphs.front().font));
             EXPECT_EQ(run->draw_size, run->glyphs.front().draw_size);
         }
         EXPECT_EQ(counts, c.runs);

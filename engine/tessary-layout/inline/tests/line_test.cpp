@@ -110,7 +110,7 @@ TEST(Line, SoftHyphenUsesTheHyphenGlyph)
     const ShapingResult& hyphen = std::get<TextRun>(line.entries.back().piece()).shaped;
     EXPECT_EQ(hyphen.text, "\u00AD");
     ASSERT_EQ(hyphen.glyphs.size(), 1u);
-    EXPECT_EQ(hyphen.glyphs[0].glyph_index, *hyphen.glyphs[0].font.glyph_of(U'-'));
+    EXPECT_EQ(hyphen.glyphs[0].glyph_index, *hyphen.glyphs[0].font->glyph_of(U'-'));
     EXPECT_EQ(hyphen.glyphs[0].cluster_start, 2u);
     EXPECT_EQ(hyphen.glyphs[0].cluster_end, 4u);
 }

@@ -46,7 +46,7 @@ std::string glyph_runs(const ShapingResult& r)
     for (const PositionedGlyph& g : r.glyphs) {
         if (!out.empty())
             out += ' ';
-        const std::string& family = g.font.description().family;
+        const std::string& family = g.font->description().family;
         out += (family == "Latin Modern Math" ? "M" : family.substr(0, 1)) + std::to_string(g.cluster_start);
         if (g.glyph_index == 0)
             out += "!";

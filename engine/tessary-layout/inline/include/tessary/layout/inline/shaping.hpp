@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -38,7 +39,10 @@ struct GlyphSlack {
 };
 
 struct PositionedGlyph {
-    text::Font font;
+    // One of the fonts its glyph list keeps (GlyphFonts); never null in a list. A plain
+    // pointer: a paragraph's glyphs share a font or two, and counting each glyph's copy
+    // made every layout thread write to the one shared font record.
+    const text::Font* font = nullptr;
     double advance = 0;   // em
     double offset_x = 0;  // em
     double offset_y = 0;  // em, upwards
@@ -53,6 +57,12 @@ struct PositionedGlyph {
     std::uint8_t char_script = 0;  // the Unicode Script of first_char
 };
 
+// The fonts the glyphs of a list point at, each kept at one address for the list's life.
+using GlyphFonts = std::vector<std::unique_ptr<const text::Font>>;
+
+// The kept font equal to `font` (the same face of the same data), added when there is none.
+[[nodiscard]] const text::Font* keep_glyph_font(GlyphFonts& fonts, const text::Font& font);
+
 // The glyphs of a shaping result: a stretch of a shared glyph store (a slice of a longer
 // result borrows its store: no glyph is copied) and, within it, the visible sub-range.
 // Glyphs outside the visible sub-range are trimmed: they add no width and are drawn with
@@ -61,19 +71,13 @@ struct PositionedGlyph {
 class GlyphList {
 public:
     GlyphList() = default;
-    // Owns the glyphs, all of them visible. Deliberately implicit: shaping hands its
-    // vector over.
-    GlyphList(std::vector<PositionedGlyph> glyphs)  // NOLINT(google-explicit-constructor)
-        : m_count(glyphs.size()), m_visible_end(glyphs.size())
-    {
-        if (!glyphs.empty())
-            m_store = utils::Rc<std::vector<PositionedGlyph>>::make(std::move(glyphs));
-    }
+    // Owns the glyphs, all of them visible, and the fonts they point at.
+    GlyphList(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts);
 
     // --- every glyph, visible or trimmed ---
     [[nodiscard]] std::span<const PositionedGlyph> all() const noexcept
     {
-        return m_store ? std::span<const PositionedGlyph>(m_store->data() + m_first, m_count)
+        return m_store ? std::span<const PositionedGlyph>(m_store->glyphs.data() + m_first, m_count)
                        : std::span<const PositionedGlyph>();
     }
     [[nodiscard]] std::size_t size() const noexcept { return m_count; }
@@ -111,7 +115,18 @@ public:
     }
 
 private:
-    utils::Rc<std::vector<PositionedGlyph>> m_store;
+    struct Store {
+        Store(std::vector<PositionedGlyph> glyphs, GlyphFonts fonts) noexcept
+            : glyphs(std::move(glyphs)), fonts(std::move(fonts)) {}
+        // A copy of `stretch` (glyphs of `from`) with its own fonts, its glyphs pointed at them.
+        Store(std::span<const PositionedGlyph> stretch, const Store& from);
+        Store(const Store& other) : Store(other.glyphs, other) {}
+        Store& operator=(const Store&) = delete;
+
+        std::vector<PositionedGlyph> glyphs;
+        GlyphFonts fonts;
+    };
+    utils::Rc<Store> m_store;
     std::size_t m_first = 0;  // the stretch within the store
     std::size_t m_count = 0;
     std::size_t m_visible_start = 0;  // within the stretch
