@@ -309,6 +309,11 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
         from = end;
     }
     recording.drawn.append(s.content, from);
+    memo::SipHasher drawn_hash;
+    drawn_hash.write_str(recording.drawn);
+    for (const std::size_t point : recording.points)
+        drawn_hash.write_u64(point);
+    recording.drawn_hash = drawn_hash.finish128();
     recording.resources = s.resources;
     for (PageRecording::GlyphChange& change : recording.glyphs)
         change.after = doc.glyph_knowledge(change.font, change.id);
@@ -331,6 +336,7 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
     if (recording->cmyk)
         doc.cmyk_used = true;
     doc.max_nesting = std::max(doc.max_nesting, recording->nesting);
+    state->content.reserve(recording->drawn.size() + recording->points.size() * 24);
     state->replay = std::move(recording);
     return Surface(*this, std::move(state));
 }
@@ -342,6 +348,7 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         return nullptr;
     DocumentState& doc = *m_state;
     std::shared_ptr<const PageRecording> recording;
+    std::optional<memo::Hash128> content_key;
     if (s.replay) {
         if (s.replay_point != s.replay->points.size())
             throw std::logic_error("a replayed page met other content points than its recording");
@@ -358,10 +365,22 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         if (s.recorder)
             recording = finish_recording(doc, s);
     }
+    // A recorded page's content is its drawing with the marked sections where they are:
+    // named so, a replayed page finds its deflated form without hashing it again.
+    if (recording) {
+        memo::SipHasher key;
+        key.write_str("page content");
+        key.write_u64(recording->drawn_hash.low);
+        key.write_u64(recording->drawn_hash.high);
+        const memo::Hash128 marks = s.marks_hash.finish128();
+        key.write_u64(marks.low);
+        key.write_u64(marks.high);
+        content_key = key.finish128();
+    }
     auto& page = doc.pages[*s.page];
     // Deflated at finish, with the other pages' contents on all the cores.
     const std::uint32_t contents = doc.settings.compress
-                                       ? doc.add(detail::Object{{}, std::move(s.content), true})
+                                       ? doc.add(detail::Object{{}, std::move(s.content), true, content_key})
                                        : doc.add(doc.stream("", s.content, false));
     std::string body = "<< /Type /Page /Parent ";
     detail::write_ref(body, doc.pages_ref);
@@ -675,13 +694,14 @@ namespace {
 
 // The deflated form of a page's drawn content. Exports follow one another in one process
 // (the program's window), and after an edit most pages draw the very bytes they drew the
-// time before: those are deflated once, found again by the content's hash. Entries that
+// time before: those are deflated once, found again by the content's hash (or, for a
+// recorded or replayed page, by its drawing's and its marked sections'). Entries that
 // the last few compilations did not use are evicted with the engine's caches.
-std::shared_ptr<const std::string> deflated_page_content(std::string_view drawn)
+std::shared_ptr<const std::string> deflated_page_content(std::string_view drawn, std::optional<memo::Hash128> key)
 {
     using Deflated = std::shared_ptr<const std::string>;
     static memo::Cache<memo::HashKey, Deflated> cache;
-    return cache.call(memo::hash128(drawn), [drawn]() -> Deflated {
+    return cache.call(key ? *key : memo::hash128(drawn), [drawn]() -> Deflated {
         auto encoded = std::make_shared<std::string>();
         detail::deflate(drawn, *encoded);
         return encoded;
@@ -700,7 +720,7 @@ void deflate_pending_streams(DocumentState& doc)
         return;
     const auto finish_one = [](detail::Object& object) {
         const std::string drawn = std::move(object.data).value_or(std::string());
-        object = DocumentState::encoded_stream("", *deflated_page_content(drawn), true);
+        object = DocumentState::encoded_stream("", *deflated_page_content(drawn, object.content_key), true);
     };
     // Below a few pages threads would cost more than they save.
     constexpr std::size_t per_thread = 8;

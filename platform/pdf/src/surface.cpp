@@ -366,6 +366,8 @@ void write_marked(SurfaceState& s, std::string_view op)
 {
     const std::size_t start = s.content.size();
     s.content += op;
+    if (s.recorder || s.replay)
+        s.marks_hash.write_str(op);
     if (s.recorder) {
         s.recorder->marks.emplace_back(start, s.content.size());
         s.recorder->marks_length += op.size();
@@ -377,6 +379,8 @@ void write_marked(SurfaceState& s, std::string_view op)
 void Surface::content_point()
 {
     SurfaceState& s = *m_state;
+    if (s.recorder || s.replay)
+        s.marks_hash.write_u8(0);
     if (s.recorder) {
         s.recorder->recording.points.push_back(s.content.size() - s.recorder->marks_length);
     } else if (s.replay) {

@@ -14,6 +14,8 @@
 #include "platform/pdf/image.hpp"
 #include "platform/pdf/structure.hpp"
 
+#include "platform/memo/sip_hasher.hpp"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +55,8 @@ struct Object {
     // A page's content stream, kept as it was drawn until finish deflates it together
     // with the others (then body is its dictionary and data its encoded bytes).
     bool deflate_pending = false;
+    // What finds the deflated content of a pending stream again; none: its hash.
+    std::optional<memo::Hash128> content_key;
 };
 
 struct Resources {
@@ -106,6 +110,7 @@ struct PageRecording {
     // The page's content without its marked-content operators, and where each content
     // point fell in it.
     std::string drawn;
+    memo::Hash128 drawn_hash;  // of the drawing and its content points
     std::vector<std::size_t> points;
     detail::Resources resources;
     // The fonts drawn with: the face (its bytes, kept alive here, and index) at its slot
@@ -228,6 +233,9 @@ struct SurfaceState {
     std::unique_ptr<PageRecorder> recorder;
     std::shared_ptr<const PageRecording> replay;
     std::size_t replay_cursor = 0, replay_point = 0;
+    // Of a recorded or replayed page: its marked-content operators and content points in
+    // order, which with the drawing's hash name the content.
+    memo::SipHasher marks_hash;
 };
 
 namespace detail {
