@@ -223,6 +223,14 @@ std::optional<pdf::PageLabel> page_label(const introspection::RefNumbering& numb
 
 // --- the walk ---
 
+pdf::Rect text_run_box(const PageWalkContext& walk, const text::GlyphRun& run)
+{
+    const auto top = transform_pre_concat(
+        walk.state().transform,
+        layout::Transform::translate(layout::AbsLength::raw(0), layout::AbsLength::raw(-run.size.to_raw())));
+    return link_rect(top, text::glyph_run_width(run), layout::AbsLength::raw(run.size.to_raw() * 1.25));
+}
+
 diag::SourceResult<void> handle_group(const layout::GroupItem& group, PageWalkContext& walk,
                                       ConversionContext& context, pdf::Surface& surface)
 {
@@ -299,15 +307,8 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
         }
         case layout::FrameItemKind::Text:
             if (const auto* run = entry.item.as<text::GlyphRun>()) {
-                // The run's box: its advance wide, from a size above the baseline to a
-                // quarter below it.
-                const auto top = transform_pre_concat(walk.state().transform,
-                                                      layout::Transform::translate(layout::AbsLength::raw(0),
-                                                                                   layout::AbsLength::raw(-run->size.to_raw())));
-                const pdf::Rect box = link_rect(top, text::glyph_run_width(*run),
-                                                layout::AbsLength::raw(run->size.to_raw() * 1.25));
                 surface.content_point();
-                const bool opened = tags::begin_text(context, walk, surface, box, *run);
+                const bool opened = tags::begin_text(context, walk, surface, *run);
                 if (!walk.replaying)
                     result = handle_text(walk, *run, surface, context);
                 surface.content_point();
