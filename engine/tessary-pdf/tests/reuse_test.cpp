@@ -68,12 +68,12 @@ layout::pages::LaidOutDocument reuse_book(const std::function<void(layout::Frame
 }
 
 // Text on the first page at 120 pt down.
-std::function<void(layout::Frame&)> first_text(text::GlyphRun run)
+std::function<void(layout::Frame&)> reuse_first_text(text::GlyphRun run)
 {
     return [run](layout::Frame& frame) { layout::frame_push(frame, {pt(30), pt(120)}, layout::frame_item_of(run)); };
 }
 
-std::vector<std::uint8_t> exported(const layout::pages::LaidOutDocument& document)
+std::vector<std::uint8_t> reuse_exported(const layout::pages::LaidOutDocument& document)
 {
     auto bytes = export_pdf(document, pdf_options_default());
     EXPECT_TRUE(bytes.has_value());
@@ -105,13 +105,13 @@ TEST(PdfPageReuse, ExportAfterAnEditIsTheFreshExport)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::memo::clear_all();
-        (void)exported(reuse_book(first_text(c.before)));
+        (void)reuse_exported(reuse_book(reuse_first_text(c.before)));
         const std::size_t replayed_before = replayed_page_count();
-        const auto reused = exported(reuse_book(first_text(c.after)));
+        const auto reused = reuse_exported(reuse_book(reuse_first_text(c.after)));
         EXPECT_EQ(replayed_page_count() - replayed_before, c.replayed);
 
         platform::memo::clear_all();
-        const auto fresh = exported(reuse_book(first_text(c.after)));
+        const auto fresh = reuse_exported(reuse_book(reuse_first_text(c.after)));
         EXPECT_EQ(replayed_page_count() - replayed_before, c.replayed);
         EXPECT_TRUE(reused == fresh) << "the export that took pages differs from the fresh one";
         const auto reused_file = platform::pdf::testing::write_temp_pdf(reused);
