@@ -9,8 +9,10 @@
 // own, export_full_book "pdf" (typeset by Tessary) and pandoc --pdf-engine=xelatex on
 // the book's Markdown from export_book, and prints for each the wall time, the CPU time
 // (user and system, the child processes included), the pages and the peak memory. Last,
-// in one process as the program's window keeps it, it exports, changes one word of one
-// section and exports again, and prints the second export's time over the first's.
+// in one process as the program's window keeps it, it exports, then five times changes one
+// word of one section and exports again, and prints the median re-export's time over the
+// first export's, and whether the last re-export's bytes are those of an export of the
+// edited book in a fresh process.
 // --sweep does all that for 25,000, 50,000, 100,000, 200,000 and 400,000 words; --runs
 // takes the median of N runs of each export. A missing program is named with its Debian
 // package. Nothing here is a test: the figures are printed, never judged.
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -140,6 +143,12 @@ std::string editor_document(int words, unsigned seed)
         doc += R"(."}]})";
     }
     return doc + "]}";
+}
+
+std::string read_bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int page_count(const fs::path& pdf)
@@ -262,41 +271,61 @@ void bench_size(const Options& options, int words, const fs::path& root)
     }
 
     // One process: the Markdown export marks the end of start-up, then the cold export,
-    // a one-word edit of the first section, and the export again. The program answers
-    // when it is done, but its answers may reach the pipe only at its end, so the times
-    // are read off the files each step writes.
+    // and several times a one-word edit of the first section and the export again. The
+    // program answers when it is done, but its answers may reach the pipe only at its end,
+    // so the times are read off the files each step writes. The last re-export is then
+    // compared with an export of the edited book in a fresh process.
     const fs::path marker = root / "marker.md";
-    const fs::path again_pdf = root / "again.pdf";
+    const fs::path fresh_pdf = root / "fresh.pdf";
+    constexpr int edits = 5;
+    const auto again_pdf = [&](int k) { return root / fmt::format("again{}.pdf", k); };
     struct Ratio {
         Ran ran;
-        double cold = 0, warm = 0;
+        double cold = 0, warm = 0;  // warm: the median of the re-exports
+        bool same = false;          // the last re-export's bytes are the fresh export's
     };
     std::vector<Ratio> ratios;
     for (int i = 0; i < options.runs; ++i) {
-        // Each run saves another word, so that its edit changes what the run before saved.
-        static constexpr const char* words[] = {"creek", "brook", "canal", "ditch", "fjord"};
-        std::string edited = book.first_text;
-        if (const auto at = edited.find("river"); at != std::string::npos)
-            edited.replace(at, 5, words[i % std::size(words)]);
-        std::ofstream(root / "again.batch")
-            << fmt::format("export_book\t{{\"bookId\":\"b\",\"format\":\"md\",\"outputPath\":{}}}\n",
-                           json_text(marker.string()))
-            << export_line
-            << fmt::format("save_content\t{{\"nodeId\":\"{}\",\"content\":{},\"wordCount\":{},"
-                           "\"now\":\"2026-01-02T03:05:00.000Z\",\"today\":\"2026-01-02\"}}\n",
-                           book.first_section, json_text(edited), book.words / book.sections)
-            << fmt::format("export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n",
-                           json_text(again_pdf.string()));
+        std::ofstream batch(root / "again.batch");
+        batch << fmt::format("export_book\t{{\"bookId\":\"b\",\"format\":\"md\",\"outputPath\":{}}}\n",
+                             json_text(marker.string()))
+              << export_line;
+        for (int k = 0; k < edits; ++k) {
+            // Each edit saves another word, so that it changes what the one before saved.
+            static constexpr const char* words[] = {"creek", "brook", "canal", "ditch", "fjord", "delta"};
+            std::string edited = book.first_text;
+            if (const auto at = edited.find("river"); at != std::string::npos)
+                edited.replace(at, 5, words[(i * edits + k) % std::size(words)]);
+            batch << fmt::format("save_content\t{{\"nodeId\":\"{}\",\"content\":{},\"wordCount\":{},"
+                                 "\"now\":\"2026-01-02T03:05:00.000Z\",\"today\":\"2026-01-02\"}}\n",
+                                 book.first_section, json_text(edited), book.words / book.sections)
+                  << fmt::format("export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n",
+                                 json_text(again_pdf(k).string()));
+        }
+        batch.close();
         Ratio r;
         r.ran = run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "again.batch");
         r.cold = changed_at(pdf) - changed_at(marker);
-        r.warm = changed_at(again_pdf) - changed_at(pdf);
+        std::vector<double> warm;
+        for (int k = 0; k < edits; ++k)
+            warm.push_back(changed_at(again_pdf(k)) - changed_at(k == 0 ? pdf : again_pdf(k - 1)));
+        std::sort(warm.begin(), warm.end());
+        r.warm = warm[warm.size() / 2];
+        std::ofstream(root / "fresh.batch") << fmt::format(
+            "export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n",
+            json_text(fresh_pdf.string()));
+        run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "fresh.batch");
+        r.same = read_bytes(again_pdf(edits - 1)) == read_bytes(fresh_pdf);
         ratios.push_back(r);
     }
     std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.warm / a.cold < b.warm / b.cold; });
     const Ratio& median = ratios[ratios.size() / 2];
-    std::printf("  %-32s %8.2f s, then %.2f s after a one-word edit: %.3f of the first (peak %.0f MiB)\n",
-                "re-export in one process", median.cold, median.warm, median.warm / median.cold, median.ran.peak_mib);
+    std::printf("  %-32s %8.2f s, then %.2f s after a one-word edit (median of %d): %.3f of the first (peak %.0f MiB)\n",
+                "re-export in one process", median.cold, median.warm, edits, median.warm / median.cold,
+                median.ran.peak_mib);
+    const bool all_same = std::ranges::all_of(ratios, &Ratio::same);
+    std::printf("  %-32s %s\n", "re-export vs a fresh process",
+                all_same ? "the same bytes" : "DIFFERENT bytes (the reuse changed the output)");
 }
 
 } // namespace

@@ -15,6 +15,11 @@
 //     page selection exports untagged: the structure of the pages left out would be cut.
 //     Image items are drawn by image.cpp. Link items become annotations, placed once the
 //     page is drawn.
+//  5. Every page is recorded as it is drawn (page_reuse.cpp keeps the recordings). A page
+//     whose recording the writer takes is walked without drawing: its tags, links and
+//     marked sections are handled live, as the structure stands now, and the recorded
+//     drawing fills in between. Each drawing therefore lies between two content points,
+//     met whether or not tagging opens a section there.
 #include "tessary/pdf_export/convert.hpp"
 
 #include "tessary/pdf_export/attach.hpp"
@@ -23,6 +28,7 @@
 #include "tessary/pdf_export/link.hpp"
 #include "tessary/pdf_export/metadata.hpp"
 #include "tessary/pdf_export/outline.hpp"
+#include "tessary/pdf_export/page_reuse.hpp"
 #include "tessary/pdf_export/tags/events.hpp"
 #include "tessary/pdf_export/util.hpp"
 #include "tessary/pdf_export/validation.hpp"
@@ -217,11 +223,19 @@ std::optional<pdf::PageLabel> page_label(const introspection::RefNumbering& numb
 
 // --- the walk ---
 
+pdf::Rect text_run_box(const PageWalkContext& walk, const text::GlyphRun& run)
+{
+    const auto top = transform_pre_concat(
+        walk.state().transform,
+        layout::Transform::translate(layout::AbsLength::raw(0), layout::AbsLength::raw(-run.size.to_raw())));
+    return link_rect(top, text::glyph_run_width(run), layout::AbsLength::raw(run.size.to_raw() * 1.25));
+}
+
 diag::SourceResult<void> handle_group(const layout::GroupItem& group, PageWalkContext& walk,
                                       ConversionContext& context, pdf::Surface& surface)
 {
     bool clipped = false;
-    if (group.clip) {
+    if (group.clip && !walk.replaying) {
         pdf::PathBuilder builder;
         convert_curve(*group.clip, builder);
         auto path = std::move(builder).finish();
@@ -261,9 +275,13 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
                                     std::nullopt, syntax::Span::detached()};
         // A page's background is no part of the document's structure.
         const bool marked = context.tags && !context.tagging_suspended && walk.pdf_page;
+        surface.content_point();
         if (marked)
             surface.begin_artifact(pdf::ArtifactKind::Page);
-        auto drawn = handle_shape(walk, background, surface, context, syntax::Span::detached());
+        diag::SourceResult<void> drawn;
+        if (!walk.replaying)
+            drawn = handle_shape(walk, background, surface, context, syntax::Span::detached());
+        surface.content_point();
         if (marked)
             (void)surface.end_marked();  // the section opened just above
         if (!drawn)
@@ -289,23 +307,22 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
         }
         case layout::FrameItemKind::Text:
             if (const auto* run = entry.item.as<text::GlyphRun>()) {
-                // The run's box: its advance wide, from a size above the baseline to a
-                // quarter below it.
-                const auto top = transform_pre_concat(walk.state().transform,
-                                                      layout::Transform::translate(layout::AbsLength::raw(0),
-                                                                                   layout::AbsLength::raw(-run->size.to_raw())));
-                const pdf::Rect box = link_rect(top, text::glyph_run_width(*run),
-                                                layout::AbsLength::raw(run->size.to_raw() * 1.25));
-                const bool opened = tags::begin_text(context, walk, surface, box, *run);
-                result = handle_text(walk, *run, surface, context);
+                surface.content_point();
+                const bool opened = tags::begin_text(context, walk, surface, *run);
+                if (!walk.replaying)
+                    result = handle_text(walk, *run, surface, context);
+                surface.content_point();
                 tags::end_content(opened, surface);
             }
             break;
         case layout::FrameItemKind::Shape:
             if (const auto* shape = entry.item.as<visualize::Shape>()) {
                 const float nan = std::numeric_limits<float>::quiet_NaN();
+                surface.content_point();
                 const bool opened = tags::begin_content(context, walk, surface, pdf::Rect{nan, nan, nan, nan}, true);
-                result = handle_shape(walk, *shape, surface, context, shape->span);
+                if (!walk.replaying)
+                    result = handle_shape(walk, *shape, surface, context, shape->span);
+                surface.content_point();
                 tags::end_content(opened, surface);
             }
             break;
@@ -316,8 +333,11 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
         case layout::FrameItemKind::Image:
             if (const auto* image = entry.item.as<layout::ImageItem>()) {
                 const pdf::Rect box = link_rect(walk.state().transform, image->size.x, image->size.y);
+                surface.content_point();
                 const bool opened = tags::begin_content(context, walk, surface, box);
-                result = handle_image(context, walk, image->image, image->size, surface, image->span);
+                if (!walk.replaying)
+                    result = handle_image(context, walk, image->image, image->size, surface, image->span);
+                surface.content_point();
                 tags::end_content(opened, surface);
             }
             break;
@@ -352,14 +372,22 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         if (!settings->label && context.skipped_page_count > 0)
             settings->label = pdf::PageLabel{pdf::LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(i + 1)};
 
-        pdf::Surface surface = writer.start_page(*settings);
-        PageWalkContext walk{*pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}};
+        // A page drawn the same in an export before is taken from its recording when what
+        // its drawing read of the writer's document reads the same now.
+        const platform::memo::Hash128 key = page_reuse_key(page, *context.options);
+        std::optional<pdf::Surface> replayed;
+        if (auto recording = recorded_page(key))
+            replayed = writer.start_replayed_page(*settings, std::move(recording));
+        if (replayed)
+            count_replayed_page();
+        PageWalkContext walk{*pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}, replayed.has_value()};
+        pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
         std::optional<visualize::Paint> fill;
         if (!page.fill.is_auto())
             fill = page.fill.custom();
         if (auto walked = handle_frame(walk, page.frame, fill, surface, context); !walked)
             return walked;
-        writer.finish_page(std::move(surface));
+        keep_recorded_page(key, writer.finish_page(std::move(surface)));
         if (auto placed = place_page_annotations(context, writer, *pdf_page, walk.link_area_groups); !placed)
             return placed;
     }

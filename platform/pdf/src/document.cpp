@@ -24,6 +24,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -110,7 +111,51 @@ std::size_t DocumentState::font_use(const Font& font)
     const auto [it, inserted] = font_index.try_emplace(&font.record(), fonts.size());
     if (inserted)
         fonts.push_back({font, alloc(), {}});
+    if (recorder != nullptr) {
+        auto& slots = recorder->recording.fonts;
+        if (std::ranges::find(slots, it->second, &PageRecording::FontSlot::index) == slots.end()) {
+            const FontData& data = font.record().data;
+            slots.push_back({data.owner, data.bytes.data(), data.bytes.size(), font.record().index, it->second,
+                             fonts[it->second].ref});
+        }
+    }
     return it->second;
+}
+
+void DocumentState::use_cmyk() noexcept
+{
+    cmyk_used = true;
+    if (recorder != nullptr)
+        recorder->recording.cmyk = true;
+}
+
+GlyphKnowledge DocumentState::glyph_knowledge(std::size_t index, std::uint16_t id) const
+{
+    const detail::FontUse& use = fonts[index];
+    GlyphKnowledge out;
+    out.known = id < use.known.size() && use.known[id];
+    if (id < use.known_text.size())
+        out.known_text = use.known_text[id];
+    if (const auto found = use.glyph_text.find(id); found != use.glyph_text.end())
+        out.text = found->second;
+    if (const auto found = use.glyph_location.find(id); found != use.glyph_location.end())
+        out.location = found->second;
+    return out;
+}
+
+void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
+{
+    if (recorder == nullptr)
+        return;
+    if (recorder->noted.size() <= index)
+        recorder->noted.resize(index + 1);
+    std::vector<bool>& noted = recorder->noted[index];
+    if (noted.size() <= id)
+        noted.resize(std::max<std::size_t>(id + 1, fonts[index].font.record().glyph_count));
+    if (noted[id])
+        return;
+    noted[id] = true;
+    recorder->recording.glyphs.push_back({index, id, glyph_knowledge(index, id), {}});
 }
 
 namespace {
@@ -132,20 +177,29 @@ std::uint32_t icc_space(DocumentState& doc, const unsigned char* bytes, std::siz
 
 std::uint32_t DocumentState::grey_space_ref()
 {
-    if (!grey_space)
+    if (!grey_space) {
+        not_replayable();
         grey_space = icc_space(*this, detail::grey_profile_bytes, detail::grey_profile_size, 1);
+    }
+    if (recorder != nullptr)
+        recorder->recording.grey_space = grey_space;
     return *grey_space;
 }
 
 std::uint32_t DocumentState::srgb_space_ref()
 {
-    if (!srgb_space)
+    if (!srgb_space) {
+        not_replayable();
         srgb_space = icc_space(*this, detail::srgb_profile_bytes, detail::srgb_profile_size, 3, &srgb_profile);
+    }
+    if (recorder != nullptr)
+        recorder->recording.srgb_space = srgb_space;
     return *srgb_space;
 }
 
 std::uint32_t DocumentState::ext_gstate_ref(const std::string& dictionary)
 {
+    not_replayable();
     const auto found = ext_gstates.find(dictionary);
     if (found != ext_gstates.end())
         return found->second;
@@ -179,20 +233,154 @@ Surface Document::start_page(const PageSettings& settings)
     return Surface(*this, std::move(state));
 }
 
-void Document::finish_page(Surface&& surface)
+Surface Document::start_recorded_page(const PageSettings& settings)
+{
+    Surface surface = start_page(settings);
+    DocumentState& doc = *m_state;
+    auto recorder = std::make_unique<PageRecorder>();
+    recorder->objects = doc.objects.size();
+    recorder->streams = doc.streams.size();
+    recorder->images = doc.images.size();
+    recorder->pdf_sources = doc.pdf_sources.size();
+    recorder->transparency = doc.transparency.size();
+    doc.recorder = recorder.get();
+    surface.m_state->recorder = std::move(recorder);
+    return surface;
+}
+
+namespace {
+
+// Whether the drawing of the recording reads the same in the document as it did where it
+// was recorded: the same fonts at the same slots, the same colour spaces, and the same
+// knowledge of each glyph it looked up.
+bool replay_holds(const DocumentState& doc, const PageRecording& recording)
+{
+    for (const PageRecording::FontSlot& slot : recording.fonts) {
+        if (slot.index >= doc.fonts.size())
+            return false;
+        const detail::FontUse& use = doc.fonts[slot.index];
+        const Font::Record& record = use.font.record();
+        if (use.ref != slot.ref || record.data.bytes.data() != slot.bytes || record.data.bytes.size() != slot.size
+            || record.index != slot.face)
+            return false;
+    }
+    if ((recording.grey_space && doc.grey_space != recording.grey_space)
+        || (recording.srgb_space && doc.srgb_space != recording.srgb_space))
+        return false;
+    return std::ranges::all_of(recording.glyphs, [&](const PageRecording::GlyphChange& change) {
+        return change.font < doc.fonts.size() && doc.glyph_knowledge(change.font, change.id) == change.before;
+    });
+}
+
+void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKnowledge& knowledge)
+{
+    const std::size_t count = std::max<std::size_t>(use.font.record().glyph_count, id + 1U);
+    if (use.known.size() < count) {
+        use.known.resize(count);
+        use.known_text.resize(count);
+    }
+    use.known[id] = knowledge.known;
+    use.known_text[id] = knowledge.known_text;
+    if (knowledge.text)
+        use.glyph_text.insert_or_assign(id, *knowledge.text);
+    else
+        use.glyph_text.erase(id);
+    if (knowledge.location)
+        use.glyph_location.insert_or_assign(id, *knowledge.location);
+    else
+        use.glyph_location.erase(id);
+}
+
+// The recording of the page that ends: none when it did what a replay cannot repeat.
+std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, SurfaceState& s)
+{
+    doc.recorder = nullptr;
+    std::unique_ptr<PageRecorder> recorder = std::move(s.recorder);
+    // The page itself and its content stream are the only objects it may make.
+    if (!recorder->replayable || doc.objects.size() != recorder->objects || doc.streams.size() != recorder->streams
+        || doc.images.size() != recorder->images || doc.pdf_sources.size() != recorder->pdf_sources
+        || doc.transparency.size() != recorder->transparency || doc.embedded_too_new)
+        return nullptr;
+    PageRecording& recording = recorder->recording;
+    recording.drawn.reserve(s.content.size() - recorder->marks_length);
+    std::size_t from = 0;
+    for (const auto& [start, end] : recorder->marks) {
+        recording.drawn.append(s.content, from, start - from);
+        from = end;
+    }
+    recording.drawn.append(s.content, from);
+    memo::SipHasher drawn_hash;
+    drawn_hash.write_str(recording.drawn);
+    for (const std::size_t point : recording.points)
+        drawn_hash.write_u64(point);
+    recording.drawn_hash = drawn_hash.finish128();
+    recording.resources = s.resources;
+    for (PageRecording::GlyphChange& change : recording.glyphs)
+        change.after = doc.glyph_knowledge(change.font, change.id);
+    return std::make_shared<const PageRecording>(std::move(recording));
+}
+
+} // namespace
+
+std::optional<Surface> Document::start_replayed_page(const PageSettings& settings,
+                                                     std::shared_ptr<const PageRecording> recording)
+{
+    DocumentState& doc = *m_state;
+    if (!recording || !replay_holds(doc, *recording))
+        return std::nullopt;
+    m_state->pages.push_back({m_state->alloc(), settings, false});
+    auto state = std::make_unique<SurfaceState>();
+    state->page = m_state->pages.size() - 1;
+    for (const PageRecording::GlyphChange& change : recording->glyphs)
+        apply_glyph_knowledge(doc.fonts[change.font], change.id, change.after);
+    if (recording->cmyk)
+        doc.cmyk_used = true;
+    doc.max_nesting = std::max(doc.max_nesting, recording->nesting);
+    state->content.reserve(recording->drawn.size() + recording->points.size() * 24);
+    state->replay = std::move(recording);
+    return Surface(*this, std::move(state));
+}
+
+std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
 {
     SurfaceState& s = *surface.m_state;
     if (!s.page || *s.page >= m_state->pages.size())
-        return;
-    while (!s.saved.empty())
-        surface.pop();
-    while (surface.end_marked()) {
-    }
+        return nullptr;
     DocumentState& doc = *m_state;
+    std::shared_ptr<const PageRecording> recording;
+    std::optional<memo::Hash128> content_key;
+    if (s.replay) {
+        if (s.replay_point != s.replay->points.size())
+            throw std::logic_error("a replayed page met other content points than its recording");
+        s.content.append(s.replay->drawn, s.replay_cursor);
+        s.resources = s.replay->resources;
+        while (surface.end_marked()) {
+        }
+        recording = std::move(s.replay);
+    } else {
+        while (!s.saved.empty())
+            surface.pop();
+        while (surface.end_marked()) {
+        }
+        if (s.recorder)
+            recording = finish_recording(doc, s);
+    }
+    // A recorded page's content is its drawing with the marked sections where they are:
+    // named so, a replayed page finds its deflated form without hashing it again.
+    if (recording) {
+        memo::SipHasher key;
+        key.write_str("page content");
+        key.write_u64(recording->drawn_hash.low);
+        key.write_u64(recording->drawn_hash.high);
+        const memo::Hash128 marks = s.marks_hash.finish128();
+        key.write_u64(marks.low);
+        key.write_u64(marks.high);
+        content_key = key.finish128();
+    }
     auto& page = doc.pages[*s.page];
     // Deflated at finish, with the other pages' contents on all the cores.
     const std::uint32_t contents = doc.settings.compress
-                                       ? doc.add(detail::Object{{}, std::move(s.content), true})
+                                       ? doc.add(detail::Object{{}, std::move(s.content), true, content_key})
                                        : doc.add(doc.stream("", s.content, false));
     std::string body = "<< /Type /Page /Parent ";
     detail::write_ref(body, doc.pages_ref);
@@ -204,6 +392,7 @@ void Document::finish_page(Surface&& surface)
     detail::write_ref(body, contents);
     page.body = std::move(body);
     page.finished = true;
+    return recording;
 }
 
 std::size_t Document::page_count() const noexcept { return m_state->pages.size(); }
@@ -505,13 +694,14 @@ namespace {
 
 // The deflated form of a page's drawn content. Exports follow one another in one process
 // (the program's window), and after an edit most pages draw the very bytes they drew the
-// time before: those are deflated once, found again by the content's hash. Entries that
+// time before: those are deflated once, found again by the content's hash (or, for a
+// recorded or replayed page, by its drawing's and its marked sections'). Entries that
 // the last few compilations did not use are evicted with the engine's caches.
-std::shared_ptr<const std::string> deflated_page_content(std::string_view drawn)
+std::shared_ptr<const std::string> deflated_page_content(std::string_view drawn, std::optional<memo::Hash128> key)
 {
     using Deflated = std::shared_ptr<const std::string>;
     static memo::Cache<memo::HashKey, Deflated> cache;
-    return cache.call(memo::hash128(drawn), [drawn]() -> Deflated {
+    return cache.call(key ? *key : memo::hash128(drawn), [drawn]() -> Deflated {
         auto encoded = std::make_shared<std::string>();
         detail::deflate(drawn, *encoded);
         return encoded;
@@ -530,7 +720,7 @@ void deflate_pending_streams(DocumentState& doc)
         return;
     const auto finish_one = [](detail::Object& object) {
         const std::string drawn = std::move(object.data).value_or(std::string());
-        object = DocumentState::encoded_stream("", *deflated_page_content(drawn), true);
+        object = DocumentState::encoded_stream("", *deflated_page_content(drawn, object.content_key), true);
     };
     // Below a few pages threads would cost more than they save.
     constexpr std::size_t per_thread = 8;

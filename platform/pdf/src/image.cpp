@@ -242,10 +242,11 @@ std::size_t DocumentState::image_use(const Image& image)
 
 void Surface::draw_image(const Image& image, float width, float height)
 {
-    if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
+    if (m_state->replay || !(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
         return;
     SurfaceState& s = *m_state;
     DocumentState& doc = m_document->state();
+    doc.not_replayable();
     const std::size_t index = doc.image_use(image);
     const std::string name = fmt::format("Im{}", index);
     s.resources.xobjects[name] = doc.images[index].ref;

@@ -199,6 +199,24 @@ std::string structure_attributes(const DocumentState& doc, const StructAttribute
 
 } // namespace
 
+void ContentOwners::add(std::uint32_t page, std::uint32_t mcid, std::uint32_t owner)
+{
+    if (m_owners.size() <= page)
+        m_owners.resize(std::size_t{page} + 1);
+    std::vector<std::uint32_t>& owners = m_owners[page];
+    if (owners.size() <= mcid)
+        owners.resize(std::size_t{mcid} + 1, none);
+    if (owners[mcid] == none)
+        owners[mcid] = owner;
+}
+
+std::optional<std::uint32_t> ContentOwners::find(std::uint32_t page, std::uint32_t mcid) const
+{
+    if (page >= m_owners.size() || mcid >= m_owners[page].size() || m_owners[page][mcid] == none)
+        return std::nullopt;
+    return m_owners[page][mcid];
+}
+
 std::optional<StructurePlan> plan_structure(DocumentState& doc)
 {
     if (!doc.structure || doc.structure->roots.empty())
@@ -234,7 +252,7 @@ std::optional<StructurePlan> plan_structure(DocumentState& doc)
             } else {
                 const auto& content = std::get<ContentRef>(*it);
                 if (content.page < doc.pages.size())
-                    plan.content_owner.try_emplace({content.page, content.mcid}, index);
+                    plan.content_owner.add(content.page, content.mcid, index);
             }
         }
     }
@@ -287,8 +305,7 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
             } else if (const auto* content = std::get_if<ContentRef>(&child)) {
                 if (content->page >= doc.pages.size())
                     continue;
-                const auto owner = plan.content_owner.find({content->page, content->mcid});
-                if (owner == plan.content_owner.end() || owner->second != index)
+                if (plan.content_owner.find(content->page, content->mcid) != index)
                     continue;
                 body += " << /Type /MCR /Pg ";
                 write_ref(body, doc.pages[content->page].ref);
@@ -336,12 +353,12 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
             continue;
         fmt::format_to(std::back_inserter(nums), " {} [", *plan.page_keys[page]);
         for (std::uint32_t mcid = 0; mcid < doc.pages[page].mcid_count; ++mcid) {
-            const auto owner = plan.content_owner.find({static_cast<std::uint32_t>(page), mcid});
+            const auto owner = plan.content_owner.find(static_cast<std::uint32_t>(page), mcid);
             nums += ' ';
-            if (owner == plan.content_owner.end())
+            if (!owner)
                 nums += "null";
             else
-                write_ref(nums, plan.refs[owner->second]);
+                write_ref(nums, plan.refs[*owner]);
         }
         nums += " ]";
     }

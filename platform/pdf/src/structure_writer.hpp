@@ -10,12 +10,25 @@
 
 namespace platform::pdf::detail {
 
+// The element that owns each marked section, by page and MCID (the MCIDs of a page count
+// from 0): a table rather than a tree, as a book has some tens of thousands of them.
+class ContentOwners {
+public:
+    // Keeps the first owner given for a section.
+    void add(std::uint32_t page, std::uint32_t mcid, std::uint32_t owner);
+    [[nodiscard]] std::optional<std::uint32_t> find(std::uint32_t page, std::uint32_t mcid) const;
+
+private:
+    static constexpr std::uint32_t none = 0xffffffff;
+    std::vector<std::vector<std::uint32_t>> m_owners;
+};
+
 // What finishing needs to know of the tree before the pages and annotations are written.
 struct StructurePlan {
     std::vector<std::uint32_t> order;                             // reached elements, parents first
     std::vector<std::uint32_t> refs;                              // per element; 0: not reached
     std::vector<std::optional<std::uint32_t>> parents;            // none: a root
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> content_owner;     // (page, mcid)
+    ContentOwners content_owner;
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> annotation_owner;  // (page, link)
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> annotation_keys;
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> annotation_refs;  // filled by the pages

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace platform::pdf {
 
@@ -109,7 +110,7 @@ std::string space_operand(DocumentState& doc, Space space)
 {
     std::string out;
     if (space == Space::Cmyk) {
-        doc.cmyk_used = true;
+        doc.use_cmyk();
         return "/DeviceCMYK";
     }
     write_ref(out, space == Space::Grey ? doc.grey_space_ref() : doc.srgb_space_ref());
@@ -343,27 +344,77 @@ Surface::Surface(Document& document, std::unique_ptr<SurfaceState> state)
 }
 Surface::Surface(Surface&&) noexcept = default;
 Surface& Surface::operator=(Surface&&) noexcept = default;
-Surface::~Surface() = default;
+Surface::~Surface()
+{
+    // A recorded page left unfinished (its export failed) records no more.
+    if (m_state && m_state->recorder && m_document->state().recorder == m_state->recorder.get())
+        m_document->state().recorder = nullptr;
+}
+
+namespace {
+
+// The deepest nesting of states, into the document and the page being recorded.
+void note_nesting(DocumentState& doc, std::size_t depth)
+{
+    doc.max_nesting = std::max(doc.max_nesting, depth);
+    if (doc.recorder != nullptr)
+        doc.recorder->recording.nesting = std::max(doc.recorder->recording.nesting, depth);
+}
+
+// Appends a marked-content operator; a page being recorded leaves it out of its drawing.
+void write_marked(SurfaceState& s, std::string_view op)
+{
+    const std::size_t start = s.content.size();
+    s.content += op;
+    if (s.recorder || s.replay)
+        s.marks_hash.write_str(op);
+    if (s.recorder) {
+        s.recorder->marks.emplace_back(start, s.content.size());
+        s.recorder->marks_length += op.size();
+    }
+}
+
+} // namespace
+
+void Surface::content_point()
+{
+    SurfaceState& s = *m_state;
+    if (s.recorder || s.replay)
+        s.marks_hash.write_u8(0);
+    if (s.recorder) {
+        s.recorder->recording.points.push_back(s.content.size() - s.recorder->marks_length);
+    } else if (s.replay) {
+        if (s.replay_point >= s.replay->points.size())
+            throw std::logic_error("a replayed page met more content points than its recording");
+        const std::size_t until = s.replay->points[s.replay_point++];
+        s.content.append(s.replay->drawn, s.replay_cursor, until - s.replay_cursor);
+        s.replay_cursor = until;
+    }
+}
 
 void Surface::push_transform(const Transform& transform)
 {
     SurfaceState& s = *m_state;
+    if (s.replay)
+        return;
     s.content += "q ";
     write_matrix(s.content, transform);
     s.content += " cm\n";
     s.saved.push_back(s.ctm);
     s.ctm = concat(s.ctm, transform);
-    m_document->state().max_nesting = std::max(m_document->state().max_nesting, s.saved.size());
+    note_nesting(m_document->state(), s.saved.size());
 }
 
 void Surface::push_clip(const Path& path, FillRule rule)
 {
     SurfaceState& s = *m_state;
+    if (s.replay)
+        return;
     s.content += "q\n";
     write_path(s.content, path);
     s.content += rule == FillRule::EvenOdd ? "W* n\n" : "W n\n";
     s.saved.push_back(s.ctm);
-    m_document->state().max_nesting = std::max(m_document->state().max_nesting, s.saved.size());
+    note_nesting(m_document->state(), s.saved.size());
 }
 
 void Surface::pop()
@@ -399,7 +450,7 @@ PaintSetup paint_setup(DocumentState& doc, SurfaceState& s, const Paint& paint, 
     std::string& ops = out.ops;
     if (const auto* color = std::get_if<Color>(&paint)) {
         if (const auto* c = std::get_if<Cmyk>(color)) {
-            doc.cmyk_used = true;
+            doc.use_cmyk();
             write_numbers(ops, {c->c / 255.0, c->m / 255.0, c->y / 255.0, c->k / 255.0});
             ops += stroke ? " K\n" : " k\n";
             return out;
@@ -557,6 +608,8 @@ bool begin_paint(DocumentState& doc, SurfaceState& s, const Rect& area, bool use
 void Surface::draw_path(const Path& path)
 {
     SurfaceState& s = *m_state;
+    if (s.replay)
+        return;
     DocumentState& doc = m_document->state();
     const float grow = s.stroke ? std::max(0.0F, s.stroke->width) : 0;
     const Rect area{path.bounds().x0 - grow, path.bounds().y0 - grow, path.bounds().x1 + grow, path.bounds().y1 + grow};
@@ -597,11 +650,15 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
 {
     SurfaceState& s = *m_state;
     DocumentState& doc = m_document->state();
-    if (glyphs.empty() || !std::isfinite(size) || !std::isfinite(start.x) || !std::isfinite(start.y))
+    if (s.replay || glyphs.empty() || !std::isfinite(size) || !std::isfinite(start.x) || !std::isfinite(start.y))
         return;
     const std::size_t index = doc.font_use(font);
     detail::FontUse& use = doc.fonts[index];
     const Font::Record& record = font.record();
+    if (doc.recorder != nullptr)
+        for (const Glyph& g : glyphs)
+            if (g.id < record.glyph_count)
+                doc.note_glyph(index, g.id);
     if (use.known.size() < record.glyph_count) {
         use.known.resize(record.glyph_count);
         use.known_text.resize(record.glyph_count);
@@ -724,12 +781,13 @@ std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> 
         return std::nullopt;
     auto& page = doc.pages[*s.page];
     const ContentRef ref{static_cast<std::uint32_t>(*s.page), page.mcid_count++};
-    s.content += fmt::format("/Span << /MCID {}", ref.mcid);
+    std::string op = fmt::format("/Span << /MCID {}", ref.mcid);
     if (lang) {
-        s.content += " /Lang ";
-        detail::write_text_string(s.content, *lang);
+        op += " /Lang ";
+        detail::write_text_string(op, *lang);
     }
-    s.content += " >> BDC\n";
+    op += " >> BDC\n";
+    write_marked(s, op);
     ++s.marked_depth;
     return ref;
 }
@@ -739,16 +797,16 @@ void Surface::begin_artifact(ArtifactKind kind)
     SurfaceState& s = *m_state;
     switch (kind) {
     case ArtifactKind::Header:
-        s.content += "/Artifact << /Type /Pagination /Subtype /Header >> BDC\n";
+        write_marked(s, "/Artifact << /Type /Pagination /Subtype /Header >> BDC\n");
         break;
     case ArtifactKind::Footer:
-        s.content += "/Artifact << /Type /Pagination /Subtype /Footer >> BDC\n";
+        write_marked(s, "/Artifact << /Type /Pagination /Subtype /Footer >> BDC\n");
         break;
     case ArtifactKind::Page:
-        s.content += "/Artifact << /Type /Page >> BDC\n";
+        write_marked(s, "/Artifact << /Type /Page >> BDC\n");
         break;
     case ArtifactKind::Other:
-        s.content += "/Artifact BMC\n";
+        write_marked(s, "/Artifact BMC\n");
         break;
     }
     ++s.marked_depth;
@@ -759,7 +817,7 @@ bool Surface::end_marked()
     SurfaceState& s = *m_state;
     if (s.marked_depth == 0)
         return false;
-    s.content += "EMC\n";
+    write_marked(s, "EMC\n");
     --s.marked_depth;
     return true;
 }

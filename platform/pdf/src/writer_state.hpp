@@ -14,7 +14,10 @@
 #include "platform/pdf/image.hpp"
 #include "platform/pdf/structure.hpp"
 
+#include "platform/memo/sip_hasher.hpp"
+
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -52,6 +55,8 @@ struct Object {
     // A page's content stream, kept as it was drawn until finish deflates it together
     // with the others (then body is its dictionary and data its encoded bytes).
     bool deflate_pending = false;
+    // What finds the deflated content of a pending stream again; none: its hash.
+    std::optional<memo::Hash128> content_key;
 };
 
 struct Resources {
@@ -89,6 +94,59 @@ struct StreamRecord {
 };
 
 } // namespace detail
+
+// What a glyph's use in a document knows of it: whether it was drawn, the text it stands
+// for (as drawing looks it up, and as the text map will write it) and where it was first
+// drawn.
+struct GlyphKnowledge {
+    bool known = false;
+    std::string known_text;
+    std::optional<std::string> text;
+    std::optional<std::uint64_t> location;
+    friend bool operator==(const GlyphKnowledge&, const GlyphKnowledge&) = default;
+};
+
+struct PageRecording {
+    // The page's content without its marked-content operators, and where each content
+    // point fell in it.
+    std::string drawn;
+    memo::Hash128 drawn_hash;  // of the drawing and its content points
+    std::vector<std::size_t> points;
+    detail::Resources resources;
+    // The fonts drawn with: the face (its bytes, kept alive here, and index) at its slot
+    // in the document's fonts, with its object number.
+    struct FontSlot {
+        std::shared_ptr<const void> owner;
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        std::uint32_t face = 0;
+        std::size_t index = 0;
+        std::uint32_t ref = 0;
+    };
+    std::vector<FontSlot> fonts;
+    // Each glyph the page looked up: what the document knew of it before, and after.
+    struct GlyphChange {
+        std::size_t font = 0;
+        std::uint16_t id = 0;
+        GlyphKnowledge before, after;
+    };
+    std::vector<GlyphChange> glyphs;
+    std::optional<std::uint32_t> grey_space, srgb_space;  // the colour spaces named
+    bool cmyk = false;
+    std::size_t nesting = 0;  // the deepest state nesting
+};
+
+// A page being recorded: the recording so far, the marked-content operators to leave out
+// of it, and whether the page did anything a replay could not repeat (made an object,
+// drew an image, set an opacity).
+struct PageRecorder {
+    PageRecording recording;
+    bool replayable = true;
+    std::vector<std::pair<std::size_t, std::size_t>> marks;  // [start, end) in the content
+    std::size_t marks_length = 0;
+    std::vector<std::vector<bool>> noted;  // by font index, by glyph: before-state taken
+    std::size_t objects = 0, streams = 0, images = 0, pdf_sources = 0, transparency = 0;
+};
 
 struct DocumentState {
     Settings settings;
@@ -128,6 +186,8 @@ struct DocumentState {
     std::unordered_map<memo::Hash128, detail::PdfSourceCopy, memo::Hash128Hasher> pdf_sources;
     // The first page drawn from a file newer than the written version, and where.
     std::optional<std::pair<Version, std::uint64_t>> embedded_too_new;
+    // The page being recorded, while one is.
+    PageRecorder* recorder = nullptr;
 
     [[nodiscard]] std::uint32_t alloc();
     void set(std::uint32_t id, detail::Object object);
@@ -143,6 +203,18 @@ struct DocumentState {
     [[nodiscard]] std::uint32_t ext_gstate_ref(const std::string& dictionary);
     // The index of the image's entry in `images`, made (with its object number) when new.
     [[nodiscard]] std::size_t image_use(const Image& image);
+    void use_cmyk() noexcept;
+    // What the document knows of glyph `id` of font `index`.
+    [[nodiscard]] GlyphKnowledge glyph_knowledge(std::size_t index, std::uint16_t id) const;
+    // Takes what the document knows of the glyph into the page being recorded, the first
+    // time the page looks it up.
+    void note_glyph(std::size_t index, std::uint16_t id);
+    // Cannot be replayed: the page being recorded did what a replay would not repeat.
+    void not_replayable() noexcept
+    {
+        if (recorder != nullptr)
+            recorder->replayable = false;
+    }
 };
 
 struct SurfaceState {
@@ -156,6 +228,14 @@ struct SurfaceState {
     std::uint64_t location = 0;
     std::optional<std::size_t> page;  // none for a tiling cell
     std::size_t marked_depth = 0;     // open marked-content sections
+    // A page being recorded; or a page replayed from a recording, the recorded content
+    // taken up to `replay_cursor` at `replay_point` content points.
+    std::unique_ptr<PageRecorder> recorder;
+    std::shared_ptr<const PageRecording> replay;
+    std::size_t replay_cursor = 0, replay_point = 0;
+    // Of a recorded or replayed page: its marked-content operators and content points in
+    // order, which with the drawing's hash name the content.
+    memo::SipHasher marks_hash;
 };
 
 namespace detail {

@@ -9,6 +9,7 @@
 #include "folvane/utils/base64.hpp"
 #include "folvane/utils/export_folder.hpp"
 #include "folvane/utils/testing/output_checks.hpp"
+#include "platform/memo/eviction.hpp"
 #include "platform/zip/archive.hpp"
 
 #include <sstream>
@@ -181,6 +182,14 @@ TEST(ExportFullBook, PdfOfAGeneratedBookKeepsItsPages)
     const std::string all = utils::testing::pdf_text(pdf);
     EXPECT_NE(all.find("Zephyr"), std::string::npos);
     EXPECT_EQ(std::count(outline.begin(), outline.end(), '\n'), std::count(expected.begin(), expected.end(), '\n'));
+
+    // The export after the edit took what it could from the ones before (markup, pages):
+    // exported again with every cache dropped, as a fresh process would, its bytes are
+    // the same.
+    const std::string reused = read_file(pdf);
+    platform::memo::clear_all();
+    (void)export_pages();
+    EXPECT_TRUE(read_file(pdf) == reused) << "the export after an edit differs from a fresh one";
 }
 
 TEST(ExportFullBook, TheDefaultTargetAndABookWithoutNodes)

@@ -7,9 +7,13 @@
 #include "folvane/utils/tessary_converter/markup_escape.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
+#include "platform/memo/cache.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <memory>
 
 namespace folvane::utils::tessary_converter {
 
@@ -538,24 +542,60 @@ std::expected<void, std::string> book_node_markup(std::string_view content, Mark
     return book_node_markup(content, context, out);
 }
 
+namespace {
+
+// The markup of one node's content and the images it brought, or the reader's message.
+struct NodeMarkup {
+    std::expected<std::string, std::string> markup;
+    MarkupImages images;
+};
+
+std::expected<std::string, std::string> node_content_markup(std::string_view text, MarkupContext& context)
+{
+    if (text.starts_with('{')) {
+        auto document = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (!document.is_discarded()) {
+            drop_leading_chapter_heading(document);
+            return document_to_markup(document, context);
+        }
+        // Not JSON: content_to_markup gives the reader's message.
+    }
+    return content_to_markup(text, context);
+}
+
+} // namespace
+
 std::expected<void, std::string> book_node_markup(std::string_view content, MarkupContext& context, std::string& out)
 {
     const std::string_view text = trim_unicode_space(content);
     if (text.empty() || text == "null")
         return {};
-    if (text.starts_with('{')) {
-        auto document = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (!document.is_discarded()) {
-            drop_leading_chapter_heading(document);
-            out += document_to_markup(document, context);
-            return {};
-        }
-        // Not JSON: content_to_markup gives the reader's message.
-    }
-    auto markup = content_to_markup(text, context);
-    if (!markup)
-        return std::unexpected(std::move(markup.error()));
-    out += *markup;
+    // A book is exported again and again while its writer works on it, and most of its
+    // nodes are as they were: their markup is found again by their content, the settings
+    // and the number of images before them (which names the images they bring). What the
+    // last few compilations did not use is evicted with the engine's caches.
+    using Kept = std::shared_ptr<const NodeMarkup>;
+    static platform::memo::Cache<platform::memo::HashKey, Kept> cache;
+    platform::memo::SipHasher hasher;
+    hasher.write_str(text);
+    hasher.write_str(context.scene_break_style);
+    hasher.write_str(context.scene_break_custom);
+    hasher.write_u8(static_cast<std::uint8_t>((context.recto_chapter_start ? 1 : 0) | (context.book_flow ? 2 : 0)));
+    hasher.write_u64(context.images.size());
+    bool made = false;
+    const Kept kept = cache.call(hasher.finish128(), [&]() -> Kept {
+        made = true;
+        const std::size_t images_before = context.images.size();
+        auto node = std::make_shared<NodeMarkup>();
+        node->markup = node_content_markup(text, context);
+        node->images.assign(context.images.begin() + static_cast<std::ptrdiff_t>(images_before), context.images.end());
+        return node;
+    });
+    if (!made)
+        context.images.insert(context.images.end(), kept->images.begin(), kept->images.end());
+    if (!kept->markup)
+        return std::unexpected(kept->markup.error());
+    out += *kept->markup;
     return {};
 }
 

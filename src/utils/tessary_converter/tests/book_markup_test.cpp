@@ -23,6 +23,13 @@ TEST(FixtureBook, MarkupMatchesItsGoldenFileAndParses)
     EXPECT_EQ(markup->images[1].first, "img_2.jpg");
     EXPECT_TRUE(markup->images[1].second.starts_with("\xFF\xD8\xFF"));
     markup_test::expect_golden(markup->markup, "book.tsr");
+
+    // Made again, as the next export of the window makes it: every node's markup is found
+    // again, and its images come with it under the same names.
+    const auto again = book_layout_markup(book.nodes, book.title, book.author, LayoutSettings{}, false);
+    ASSERT_TRUE(again.has_value()) << again.error();
+    EXPECT_EQ(again->markup, markup->markup);
+    EXPECT_EQ(again->images, markup->images);
 }
 
 TEST(FixtureBook, OneSectionSourcesMatchTheirGoldenFileAndParse)
@@ -312,9 +319,11 @@ TEST(BookLayoutMarkup, TheFirstContentThatFailsEndsTheBook)
 {
     const std::vector<ExportNode> nodes = {
         chapter("One"), export_node("front_matter", "section", "Dedication", "{\"broken\"", "dedication"), chapter("Two", "{oops")};
-    const auto markup = book_layout_markup(nodes, book_title, author, LayoutSettings{}, false);
-    ASSERT_FALSE(markup.has_value());
-    EXPECT_TRUE(markup.error().starts_with("Invalid TipTap JSON: ")) << markup.error();
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the second finds the failure again
+        const auto markup = book_layout_markup(nodes, book_title, author, LayoutSettings{}, false);
+        ASSERT_FALSE(markup.has_value());
+        EXPECT_TRUE(markup.error().starts_with("Invalid TipTap JSON: ")) << markup.error();
+    }
 
     // Pages that do not use their content do not read it.
     const std::vector<ExportNode> unread = {front("toc", "Contents", "{oops"), front("half_title", "", "{oops"),

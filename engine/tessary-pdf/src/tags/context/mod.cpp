@@ -3,6 +3,7 @@
 #include "tessary/pdf_export/tags/events.hpp"
 
 #include "tessary/pdf_export/context.hpp"
+#include "tessary/pdf_export/convert.hpp"
 
 #include "tessary/text_elements/glyph_run.hpp"
 
@@ -14,13 +15,14 @@ namespace {
 
 // Counts the drawing's box into the innermost open group that keeps one (its ancestors
 // merge it later) and opens an artifact section when the drawing lies in one. True when
-// it opened that section.
-bool hooks_prelude(LogicalTree& tree, std::uint32_t page, pdf::Surface& surface, const pdf::Rect& bounds)
+// it opened that section. `bounds` gives the box.
+template <class Bounds>
+bool hooks_prelude(LogicalTree& tree, std::uint32_t page, pdf::Surface& surface, const Bounds& bounds)
 {
     for (auto it = tree.open.rbegin(); it != tree.open.rend(); ++it) {
         TagGroup& g = tree.at(it->group);
         if (g.bbox) {
-            g.bbox->add(page, bounds);
+            g.bbox->add(page, bounds());
             break;
         }
     }
@@ -39,7 +41,7 @@ bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf:
     if (!context.tags || context.tagging_suspended || !walk.pdf_page)
         return false;
     LogicalTree& tree = *context.tags;
-    if (hooks_prelude(tree, static_cast<std::uint32_t>(*walk.pdf_page), surface, bounds))
+    if (hooks_prelude(tree, static_cast<std::uint32_t>(*walk.pdf_page), surface, [&] { return bounds; }))
         return true;
     // The lines of a table or grid between its cells are layout, not content.
     const GroupKind current = tree.at(tree.current()).kind;
@@ -55,12 +57,13 @@ bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf:
 }
 
 bool begin_text(ConversionContext& context, const PageWalkContext& walk, pdf::Surface& surface,
-                const pdf::Rect& bounds, const text::GlyphRun& run)
+                const text::GlyphRun& run)
 {
     if (!context.tags || context.tagging_suspended || !walk.pdf_page)
         return false;
     LogicalTree& tree = *context.tags;
-    if (hooks_prelude(tree, static_cast<std::uint32_t>(*walk.pdf_page), surface, bounds))
+    if (hooks_prelude(tree, static_cast<std::uint32_t>(*walk.pdf_page), surface,
+                      [&] { return text_run_box(walk, run); }))
         return true;
     const InlineStyleAttrs attrs = tree.resolve_inline_style(run);
     // The text's language: the group takes the first one drawn in it; text in another

@@ -114,6 +114,11 @@ struct WriterError {
 
 struct DocumentState;
 
+// A page's drawing as a recorded page left it, with what the drawing read of its document
+// and what it changed there, so that a later document can take it instead of drawing the
+// page again. It holds the fonts it drew with alive.
+struct PageRecording;
+
 class Document {
 public:
     explicit Document(Settings settings);
@@ -123,7 +128,21 @@ public:
 
     // Starts the next page; it is complete when its surface is finished.
     [[nodiscard]] Surface start_page(const PageSettings& settings);
-    void finish_page(Surface&& surface);
+    // Starts the next page as start_page does, recording its drawing: finishing it gives
+    // the recording, unless the page made objects of its own, drew images or set
+    // opacities (whose objects and checks a replay would not repeat).
+    [[nodiscard]] Surface start_recorded_page(const PageSettings& settings);
+    // Starts the next page over a recorded drawing, when what that drawing read of its
+    // document (font slots and numbers, colour spaces, what is known of each glyph it
+    // drew) reads the same here; none, changing nothing, otherwise. Its surface draws
+    // nothing: at each content point it takes the recorded drawing up to the same point,
+    // and the marked-content sections opened and ended through it are written between, as
+    // the structure now asks. Finishing it applies what the drawing changed.
+    [[nodiscard]] std::optional<Surface> start_replayed_page(const PageSettings& settings,
+                                                             std::shared_ptr<const PageRecording> recording);
+    // Ends the page; gives the recording of a recorded or replayed page that can be
+    // replayed, else none.
+    std::shared_ptr<const PageRecording> finish_page(Surface&& surface);
     [[nodiscard]] std::size_t page_count() const noexcept;
 
     void set_named_destinations(std::vector<NamedDestination> destinations);

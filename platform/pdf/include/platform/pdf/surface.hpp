@@ -70,6 +70,12 @@ public:
     bool end_marked();
     [[nodiscard]] std::size_t marked_depth() const noexcept;
 
+    // A point where marked-content sections may open or end. The page's drawing between
+    // two content points is the same whatever sections the structure opens there, so a
+    // replayed page takes its recorded drawing up to here. The caller meets the same
+    // points, in the same order, for the same drawing.
+    void content_point();
+
     // A surface drawing into a new stream of the same document, for a tiling's cell.
     [[nodiscard]] Surface new_stream();
     // Ends a surface made by new_stream and gives the stream's id.

@@ -37,11 +37,11 @@ void enter_logical_parent(LogicalTree& tree, const layout::GroupParent& parent);
 [[nodiscard]] bool begin_content(ConversionContext& context, const PageWalkContext& walk,
                                  platform::pdf::Surface& surface, const platform::pdf::Rect& bounds,
                                  bool shape = false);
-// The same before a text run: its marked content carries the run's text attributes and,
-// where it differs from its group's, its language.
+// The same before a text run (its box where the walk stands, worked out only for a group
+// that keeps one): its marked content carries the run's text attributes and, where it
+// differs from its group's, its language.
 [[nodiscard]] bool begin_text(ConversionContext& context, const PageWalkContext& walk,
-                              platform::pdf::Surface& surface, const platform::pdf::Rect& bounds,
-                              const text::GlyphRun& run);
+                              platform::pdf::Surface& surface, const text::GlyphRun& run);
 void end_content(bool opened, platform::pdf::Surface& surface);
 
 // The slot of a link annotation drawn now, owned by the innermost open link (or by the

@@ -1,0 +1,125 @@
+// reuse_test.cpp - a tagged export after an edit, taking unchanged pages from the export
+// before, gives the bytes of an export that draws every page afresh.
+#include "tessary/pdf_export/export.hpp"
+#include "tessary/pdf_export/options.hpp"
+#include "tessary/pdf_export/page_reuse.hpp"
+
+#include "export_fixtures.hpp"
+
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/model/heading_elem.hpp"
+#include "tessary/model/link_item.hpp"
+#include "tessary/model_core/par_elem.hpp"
+
+#include "platform/memo/eviction.hpp"
+#include "platform/pdf/testing/checkers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tessary::pdf_export {
+namespace {
+
+namespace fnd = tessary::foundations;
+using testing::pt;
+
+const text::Font& reuse_font()
+{
+    static const text::Font font = testing::load_font(testing::libertine);
+    return font;
+}
+
+// Three pages: a heading and the start of a paragraph on the first, as `first_page` sets
+// them; the paragraph's end on the second; another paragraph with a link on the third.
+// Only the first page differs between the two exports of a case.
+layout::pages::LaidOutDocument reuse_book(const std::function<void(layout::Frame&)>& first_page)
+{
+    std::vector<layout::pages::Page> pages{testing::page(300, 400), testing::page(300, 400), testing::page(300, 400)};
+    const auto push = [&](std::size_t page, double y, layout::FrameItem item) {
+        layout::frame_push(pages[page].frame, {pt(30), pt(y)}, std::move(item));
+    };
+    const auto open = [&](std::size_t page, fnd::Content element, std::uint64_t id) {
+        const fnd::Location location{id, 0x7e5};
+        fnd::content_set_location(element, location);
+        push(page, 20, layout::FrameItem::tag(introspection::Tag::start(std::move(element), true, true)));
+        return location;
+    };
+    const auto close = [&](std::size_t page, fnd::Location location) {
+        push(page, 380, layout::FrameItem::tag(introspection::Tag::end(location, {}, true, true)));
+    };
+    const auto heading = open(0, model::content_heading(1, fnd::content_text(fnd::Str("One"))), 1);
+    push(0, 40, layout::frame_item_of(testing::shaped(reuse_font(), "One", 18)));
+    close(0, heading);
+    const auto par = open(0, fnd::content_new<model::ParElem>(fnd::FieldsOf<model::ParElem>{.body = fnd::content_empty()}), 2);
+    first_page(pages[0].frame);
+    push(1, 60, layout::frame_item_of(testing::shaped(reuse_font(), "Beta wandered on")));
+    push(1, 90, layout::frame_item_of(testing::rect(120, 2, visualize::Paint(visualize::Color::luma(120)))));
+    close(1, par);
+    const auto second = open(2, fnd::content_new<model::ParElem>(fnd::FieldsOf<model::ParElem>{.body = fnd::content_empty()}), 3);
+    push(2, 60, layout::frame_item_of(testing::shaped(reuse_font(), "Coda")));
+    push(2, 60, layout::frame_item_of(layout::LinkItem{model::LinkDestination{fnd::Str("https://example.org")},
+                                                       layout::Size{pt(40), pt(12)}}));
+    close(2, second);
+    auto document = testing::document_of(std::move(pages));
+    document.info.metadata.title = fnd::Str("Reused");
+    document.info.locale = realize::DocumentLocale{text::Lang::english, std::nullopt};
+    return document;
+}
+
+// Text on the first page at 120 pt down.
+std::function<void(layout::Frame&)> reuse_first_text(text::GlyphRun run)
+{
+    return [run](layout::Frame& frame) { layout::frame_push(frame, {pt(30), pt(120)}, layout::frame_item_of(run)); };
+}
+
+std::vector<std::uint8_t> reuse_exported(const layout::pages::LaidOutDocument& document)
+{
+    auto bytes = export_pdf(document, pdf_options_default());
+    EXPECT_TRUE(bytes.has_value());
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
+}
+
+TEST(PdfPageReuse, ExportAfterAnEditIsTheFreshExport)
+{
+    // The run of "Beta" shaped, standing for "Zeta": its B then stands for Z first.
+    text::GlyphRun zeta = testing::shaped(reuse_font(), "Beta");
+    zeta.text = fnd::Str("Zeta");
+    text::GlyphRun german = testing::shaped(reuse_font(), "Der Fluss");
+    german.lang = *text::Lang::from_code("de");
+    struct Case {
+        const char* name;
+        text::GlyphRun before, after;
+        std::size_t replayed;  // of the second and third pages
+    };
+    const Case cases[] = {
+        // Both later pages as they were.
+        {"a word", testing::shaped(reuse_font(), "The river ran"), testing::shaped(reuse_font(), "The creek ran"), 2},
+        // The paragraph takes German from its first text: the second page's English text
+        // says its language, the same drawing in another marked section.
+        {"the language", testing::shaped(reuse_font(), "The river"), german, 2},
+        // The B of the second page stands for other text than the first use of its glyph:
+        // drawn again, with its own text.
+        {"a glyph's text", testing::shaped(reuse_font(), "Alpha"), zeta, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::memo::clear_all();
+        (void)reuse_exported(reuse_book(reuse_first_text(c.before)));
+        const std::size_t replayed_before = replayed_page_count();
+        const auto reused = reuse_exported(reuse_book(reuse_first_text(c.after)));
+        EXPECT_EQ(replayed_page_count() - replayed_before, c.replayed);
+
+        platform::memo::clear_all();
+        const auto fresh = reuse_exported(reuse_book(reuse_first_text(c.after)));
+        EXPECT_EQ(replayed_page_count() - replayed_before, c.replayed);
+        EXPECT_TRUE(reused == fresh) << "the export that took pages differs from the fresh one";
+        const auto reused_file = platform::pdf::testing::write_temp_pdf(reused);
+        const auto fresh_file = platform::pdf::testing::write_temp_pdf(fresh);
+        platform::pdf::testing::expect_qpdf_clean(reused_file);
+        EXPECT_EQ(platform::pdf::testing::struct_text(reused_file), platform::pdf::testing::struct_text(fresh_file));
+    }
+}
+
+} // namespace
+} // namespace tessary::pdf_export
