@@ -55,7 +55,13 @@ window.addEventListener("load", async () => {
     for (;;) {
       const value = test();
       if (value) return value;
-      if (Date.now() > end) throw new Error("timed out waiting for " + what);
+      if (Date.now() > end) {
+        // Where the keys were going, for a walk that timed out after typing.
+        const at = document.activeElement;
+        const focus = at ? at.tagName.toLowerCase() + (at.className ? "." + String(at.className).split(" ")[0] : "") +
+          ("value" in at ? " holding " + JSON.stringify(at.value) : "") : "nothing";
+        throw new Error("timed out waiting for " + what + " (the focus: " + focus + ")");
+      }
       await new Promise((done) => setTimeout(done, 100));
     }
   };
