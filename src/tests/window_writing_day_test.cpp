@@ -48,6 +48,7 @@ constexpr std::string_view day_walk = R"JS(
       await w.type("lamp");
       await w.find(() => w.$(".search-bar [data-count]")?.textContent === "1 / 2", "the two matches");
       await w.keys("Tab");
+      await w.find(() => document.activeElement?.classList.contains("replace-field"), "the replace field");
       w.report.afterTab = document.activeElement?.className ?? "";
       await w.type("lantern");
       await w.keys("Return");
