@@ -17,10 +17,13 @@ const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const outputDir = process.env.FOLVANE_TEST_OUTPUT ?? tmpdir();
 const TEXT = 'The lighthouse keeper counted the ships';
 
-// Adds a node through the structure dialog opened by `opener`.
+// Adds a node through the structure dialog opened by `opener`: a button that an outline
+// row shows while the pointer is over it is reached over its row.
 async function addThroughDialog(page, opener, title) {
-	await opener.locator('xpath=ancestor::div[contains(@class,"row")]').hover().catch(() => {});
-    await opener.click();
+	await opener.waitFor({ state: 'attached' });
+	const row = opener.locator('xpath=ancestor::div[contains(@class,"row")]');
+	if ((await row.count()) > 0) await row.first().hover();
+	await opener.click();
 	const field = page.locator('#structure-title');
 	await field.waitFor();
 	await field.fill(title);
