@@ -50,3 +50,16 @@ function(folvane_test name)
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# folvane_test_runs(TARGET PROGRAM ...): the test runs these programs of the build, so they
+# are built before it is linked. Its own sources compile without waiting for them (a
+# target-level dependency would hold them back until the programs are linked, at the end
+# of the build).
+function(folvane_test_runs target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${program}>")
+  endforeach()
+endfunction()
