@@ -155,25 +155,26 @@ TEST(BridgeRoutes, TheTokenIsCheckedBeforeABodyIsRead)
 
 TEST(BridgeRoutes, SilentAndSurplusConnectionsAreLetGo)
 {
-    // The idle limit outlasts the pause below, in which the server takes the three
-    // connections that fill it.
-    Bridge b({.idle_timeout = 1s, .max_connections = 3});
-    // A connection that sends nothing, and one that stops inside its body, are closed.
-    Client silent(b.server.port());
-    EXPECT_EQ(silent.answer(5s), "");
-    Client stalled(b.server.port());
-    stalled.send("POST /__invoke HTTP/1.1\r\nHost: " + b.host() + "\r\nX-Folvane-Token: " + token
-                 + "\r\nContent-Length: 10\r\n\r\nhalf");
-    EXPECT_EQ(stalled.status(5s), "HTTP/1.1 408 Request Timeout");
+    {
+        // A connection that sends nothing, and one that stops inside its body, are closed.
+        Bridge b({.idle_timeout = 1s});
+        Client silent(b.server.port());
+        EXPECT_EQ(silent.answer(5s), "");
+        Client stalled(b.server.port());
+        stalled.send("POST /__invoke HTTP/1.1\r\nHost: " + b.host() + "\r\nX-Folvane-Token: " + token
+                     + "\r\nContent-Length: 10\r\n\r\nhalf");
+        EXPECT_EQ(stalled.status(5s), "HTTP/1.1 408 Request Timeout");
+    }
 
-    // While three connections are open, a fourth is answered at once and let go.
+    // While three connections are open, a fourth is answered at once and let go. The three
+    // came first, so they are taken first, and they stay open far longer than the test
+    // (were the fourth let in, it would not be answered at all).
+    Bridge b({.max_connections = 3});
     std::vector<std::unique_ptr<Client>> held;
     for (int i = 0; i < 3; ++i)
         held.push_back(std::make_unique<Client>(b.server.port()));
-    std::this_thread::sleep_for(300ms);
-    // Were it let in, it would be closed unanswered when the held ones time out.
     Client surplus(b.server.port());
-    EXPECT_EQ(surplus.status(3s), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(surplus.status(10s), "HTTP/1.1 503 Service Unavailable");
     held.clear();
 }
 
