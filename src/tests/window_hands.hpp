@@ -193,6 +193,23 @@ inline std::string window_named(const std::string& title)
     return {};
 }
 
+// The window named `title`, given the keyboard. A window found while the toolkit still
+// makes its windows can be gone by the time it is focused (the server says BadWindow):
+// it is looked up again.
+inline std::string focus_window_named(const std::string& title)
+{
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        const auto id = window_named(title);
+        if (id.empty())
+            return id;
+        if (run_program({"timeout", "60", "xdotool", "windowfocus", "--sync", id}).status == 0)
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "the window named " << title << " could not be given the keyboard";
+    return {};
+}
+
 inline void require_tools(std::initializer_list<std::pair<const char*, const char*>> tools)
 {
     for (const auto& [tool, package] : tools)
@@ -279,11 +296,8 @@ private:
     std::string main_window()
     {
         std::lock_guard lock(m_window_mutex);
-        if (m_window.empty()) {
-            m_window = window_named("Folvane");
-            if (!m_window.empty())
-                xdotool({"windowfocus", "--sync", m_window});
-        }
+        if (m_window.empty())
+            m_window = focus_window_named("Folvane");
         return m_window;
     }
 
@@ -324,8 +338,7 @@ private:
             // The file chooser has the keyboard while it is open. Ctrl+L opens its location
             // field first: a path typed without it opens the field on its first key, and the
             // key after that can be lost while the field appears.
-            const auto chooser = window_named("Open File");
-            xdotool({"windowfocus", "--sync", chooser});
+            const auto chooser = focus_window_named("Open File");
             xdotool({"key", "ctrl+l"});
             xdotool({"type", "--delay", "30", args.value("path", "")});
             // A key typed while the field appears can still be lost (its leading "/" was, once):
