@@ -63,3 +63,18 @@ function(folvane_test_runs target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${program}>")
   endforeach()
 endfunction()
+
+# folvane_program_allocator(TARGET ...): these programs allocate through mimalloc. Their
+# layout threads allocate and free many small objects at once, and glibc's arenas make
+# them wait on each other's locks and on the kernel: a book's PDF export takes a third
+# less time with it. Under the sanitizers, which bring an allocator of their own, the
+# programs keep that one.
+function(folvane_program_allocator)
+  if(FOLVANE_ASAN OR FOLVANE_SANITIZE_ENGINE)
+    return()
+  endif()
+  find_package(mimalloc 2.0 CONFIG REQUIRED)
+  foreach(target IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE mimalloc)
+  endforeach()
+endfunction()
