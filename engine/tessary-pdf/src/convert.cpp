@@ -39,6 +39,8 @@
 #include "tessary/model/link_item.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "platform/runtime/data_parallel_pool.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -358,6 +360,13 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
 diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document& writer)
 {
     const auto& pages = context.document->pages;
+    // The keys of the pages' recordings hash every glyph of every page: that takes all
+    // the cores, page by page, before the pages are drawn one after the other.
+    std::vector<platform::memo::Hash128> keys(pages.size());
+    platform::runtime::shared_data_parallel_pool().for_each(pages.size(), [&](std::size_t i) {
+        if (exported_page_index(context, i))
+            keys[i] = page_reuse_key(pages[i], *context.options);
+    });
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const auto pdf_page = exported_page_index(context, i);
         if (!pdf_page)
@@ -374,7 +383,7 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
 
         // A page drawn the same in an export before is taken from its recording when what
         // its drawing read of the writer's document reads the same now.
-        const platform::memo::Hash128 key = page_reuse_key(page, *context.options);
+        const platform::memo::Hash128& key = keys[i];
         std::optional<pdf::Surface> replayed;
         if (auto recording = recorded_page(key))
             replayed = writer.start_replayed_page(*settings, std::move(recording));
