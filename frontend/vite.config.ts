@@ -14,6 +14,9 @@ export default defineConfig({
 		// line): making a page costs each file more than its tests take.
 		environment: 'node',
 		// Worker threads start faster than processes; every file still gets fresh modules.
-		pool: 'threads'
+		pool: 'threads',
+		// scripts/test runs these beside the C++ build, where a test can take many times
+		// as long as it does alone.
+		testTimeout: 30000
 	}
 });
