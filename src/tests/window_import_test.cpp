@@ -65,7 +65,9 @@ TEST(Window, AMarkdownAndAWordFileImportedFromTheImportTabOpenInTheEditor)
 
     auto walk = after_the_wizard(import_walk);
     walk = replaced(replaced(walk, "@MD@", markdown.string()), "@DOCX@", word.string());
-    const auto run = walk_program(data.path(), walk, "import");
+    // Two imports through the file chooser: under a full machine this walk has taken over
+    // two minutes, so it has nearly all of its test's time.
+    const auto run = walk_program(data.path(), walk, "import", std::chrono::seconds(270));
     std::filesystem::remove_all(files);
     EXPECT_EQ(run.error, "");
 
