@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <numeric>
 #include <mutex>
 #include <pthread.h>
@@ -37,12 +38,16 @@ TEST(DataParallelPool, ItemsSpreadOverThreadsAndEachRunsOnce)
     EXPECT_EQ(pool.concurrency(), 3u);
     std::vector<std::atomic<int>> runs(200);
     std::mutex mutex;
+    std::condition_variable joined;
     std::set<std::thread::id> seen;
     pool.for_each(runs.size(), [&](std::size_t i) {
         ++runs[i];
         std::this_thread::sleep_for(100us);
-        const std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         seen.insert(std::this_thread::get_id());
+        joined.notify_all();
+        // Nobody takes every item before the others woke, however loaded the machine.
+        joined.wait_for(lock, 60s, [&] { return seen.size() > 1; });
     });
     for (auto& r : runs)
         EXPECT_EQ(r.load(), 1);
@@ -90,7 +95,11 @@ TEST(DataParallelPool, NestedMapsRunOnTheTaskThread)
 TEST(DataParallelPool, ThreadsHaveTheLargeStack)
 {
     DataParallelPool pool({.threads = 2, .stack_bytes = std::size_t{64} << 20});
+    const auto caller = std::this_thread::get_id();
     std::vector<std::size_t> sizes(8);
+    std::mutex mutex;
+    std::condition_variable ran;
+    bool worker_ran = false;
     pool.for_each(sizes.size(), [&](std::size_t i) {
         pthread_attr_t attr;
         ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
@@ -98,7 +107,15 @@ TEST(DataParallelPool, ThreadsHaveTheLargeStack)
         pthread_attr_getstacksize(&attr, &size);
         pthread_attr_destroy(&attr);
         sizes[i] = size;
-        std::this_thread::sleep_for(1ms);
+        std::unique_lock lock(mutex);
+        if (std::this_thread::get_id() != caller) {
+            worker_ran = true;
+            ran.notify_all();
+        } else {
+            // On a loaded machine the caller could take every item before the pool's
+            // thread wakes; it holds its first item until the other thread took one.
+            ran.wait_for(lock, 60s, [&] { return worker_ran; });
+        }
     });
     // The caller's share runs on its own stack; every other item had the large one.
     std::size_t large = 0;
