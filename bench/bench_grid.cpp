@@ -24,7 +24,7 @@ constexpr const char* source =
 
 void BM_ResolveThousandRows(benchmark::State& state)
 {
-    static const foundations::StandardLibrary library = library::build_global_module({});
+    static const foundations::StandardLibrary library = library::build_global_module(library::library_builder_new(eval::eval_routines()));
     const syntax::FileId id = *syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/main.tsr"));
     loading::MemoryWorld world;
     world.add_file("/main.tsr", source);

@@ -76,7 +76,7 @@ const Book& book()
 
 const foundations::StandardLibrary& library()
 {
-    static const foundations::StandardLibrary built = library::build_global_module({});
+    static const foundations::StandardLibrary built = library::build_global_module(library::library_builder_new(eval::eval_routines()));
     return built;
 }
 
