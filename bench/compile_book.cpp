@@ -7,9 +7,11 @@
 // of layout attempts and the peak memory of the process.
 //
 //   cmake --preset bench && cmake --build --preset bench --target compile_book
-//   build/bench/bench/compile_book [--out DIR] [--chapters N] [--untagged]
+//   build/bench/bench/compile_book [--out DIR] [--chapters N] [--untagged] [--source FILE.tsr]
 //
 // With --untagged the PDF is written without its structure tree, to weigh what tagging costs.
+// With --source the given document is compiled instead of the generated book (its folder
+// is the root), so that a book's markup kept from the program can be weighed stage by stage.
 //
 // Realization and page runs nest and run on several threads: "summed" adds up the
 // outermost scopes of each thread (a page run's scope also counts its wait for a pool
@@ -59,8 +61,9 @@ struct Stage {
 
 // The stages in the order printed; other scopes are left out.
 const std::vector<std::string_view> stage_order{
-    "eval",       "layout (1)", "layout (2)", "layout (3)", "layout (4)", "layout (5)",
-    "realize",    "page run",   "introspect pages", "pdf", "handle image", "tagging"};
+    "parse",      "eval",       "layout (1)", "layout (2)", "layout (3)", "layout (4)", "layout (5)",
+    "realize",    "page run",   "introspect pages", "pdf", "handle page", "finish export", "handle image",
+    "tagging"};
 
 std::map<std::string_view, Stage> stages_of(const std::vector<utils::TimingEvent>& events)
 {
@@ -85,27 +88,38 @@ std::map<std::string_view, Stage> stages_of(const std::vector<utils::TimingEvent
 
 double milliseconds(std::int64_t ticks) { return static_cast<double>(ticks) / 1e4; }
 
-int run(const fs::path& folder, std::size_t chapters, bool tagged)
+int run(fs::path folder, std::size_t chapters, bool tagged, const std::optional<fs::path>& given)
 {
-    compile::SampleBookOptions options;
-    options.chapters = chapters;
-    options.notes = true;
-    options.lists_and_table = true;
-    options.images = true;
-    const compile::SampleBook book = compile::sample_book(options);
-    std::error_code error;
-    fs::create_directories(folder, error);
-    const fs::path source = folder / "book.tsr";
-    if (auto failure = compile::write_sample_book(book, source)) {
-        std::cerr << "compile_book: cannot write " << source.string() << ": " << *failure << "\n";
-        return 1;
+    fs::path source;
+    if (given) {
+        std::error_code error;
+        source = fs::canonical(*given, error);
+        if (error) {
+            std::cerr << "compile_book: cannot read " << given->string() << ": " << error.message() << "\n";
+            return 1;
+        }
+        folder = source.parent_path();
+    } else {
+        compile::SampleBookOptions options;
+        options.chapters = chapters;
+        options.notes = true;
+        options.lists_and_table = true;
+        options.images = true;
+        const compile::SampleBook book = compile::sample_book(options);
+        std::error_code error;
+        fs::create_directories(folder, error);
+        source = folder / "book.tsr";
+        if (auto failure = compile::write_sample_book(book, source)) {
+            std::cerr << "compile_book: cannot write " << source.string() << ": " << *failure << "\n";
+            return 1;
+        }
     }
 
     kit::FontDatabase database;
     const std::vector<fs::path> font_folders{fs::path(TESSARY_FONTS_DIR)};
     const kit::FontSearch fonts = kit::search_fonts(database, font_folders, false);
     const loading::FolderWorld world(fs::canonical(folder));
-    auto main = syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/book.tsr"));
+    auto main = syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("/" + source.filename().string()));
     if (!main) {
         std::cerr << "compile_book: the main file has no id\n";
         return 1;
@@ -146,13 +160,17 @@ int run(const fs::path& folder, std::size_t chapters, bool tagged)
         std::cerr << "compile_book: the export failed\n";
         return 1;
     }
-    const fs::path pdf = folder / "book.pdf";
+    const fs::path pdf = fs::path(source).replace_extension(".pdf");
     std::ofstream(pdf, std::ios::binary)
         .write(reinterpret_cast<const char*>((*bytes)->data()), static_cast<std::streamsize>((*bytes)->size()));
 
     const auto stages = stages_of(utils::take_timing_events());
-    std::printf("book: %s (%zu chapters, %zu pages), PDF %s (%zu bytes)\n", source.c_str(), chapters,
-                result->output->pages.size(), pdf.c_str(), (*bytes)->size());
+    if (given)
+        std::printf("document: %s (%zu pages), PDF %s (%zu bytes)\n", source.c_str(), result->output->pages.size(),
+                    pdf.c_str(), (*bytes)->size());
+    else
+        std::printf("book: %s (%zu chapters, %zu pages), PDF %s (%zu bytes)\n", source.c_str(), chapters,
+                    result->output->pages.size(), pdf.c_str(), (*bytes)->size());
     std::printf("%-18s %8s %12s %12s\n", "stage", "count", "summed (ms)", "span (ms)");
     for (const std::string_view name : stage_order) {
         const auto found = stages.find(name);
@@ -177,6 +195,7 @@ int main(int argc, char** argv)
     fs::path folder = fs::temp_directory_path() / "compile_book";
     std::size_t chapters = compile::SampleBookOptions{}.chapters;
     bool tagged = true;
+    std::optional<fs::path> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
@@ -185,10 +204,12 @@ int main(int argc, char** argv)
             chapters = static_cast<std::size_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--untagged") {
             tagged = false;
+        } else if (arg == "--source" && i + 1 < argc) {
+            given = fs::path(argv[++i]);
         } else {
-            std::cerr << "usage: compile_book [--out DIR] [--chapters N] [--untagged]\n";
+            std::cerr << "usage: compile_book [--out DIR] [--chapters N] [--untagged] [--source FILE.tsr]\n";
             return 2;
         }
     }
-    return run(folder, chapters, tagged);
+    return run(folder, chapters, tagged, given);
 }
