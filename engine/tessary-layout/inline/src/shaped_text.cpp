@@ -14,6 +14,8 @@
 #include "tessary/text_elements/text_styles.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
+#include <unicode/uscript.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -88,6 +90,131 @@ GlyphCut glyph_index_at_offset(const ShapingResult& shaped, std::size_t offset)
     return {glyphs[index].break_safe_before, index + 1};
 }
 
+namespace {
+
+// The copy of `shaped` (its text, direction, language and styles) that holds `glyphs`.
+ShapingResult with_glyphs(const ShapingResult& shaped, std::size_t start, std::size_t end, GlyphList glyphs)
+{
+    ShapingResult out;
+    out.start_offset = start;
+    out.text = shaped.text.substr(start - shaped.start_offset, end - start);
+    out.direction = shaped.direction;
+    out.lang = shaped.lang;
+    out.region = shaped.region;
+    out.styles = shaped.styles;
+    out.font_variant = shaped.font_variant;
+    out.glyphs = std::move(glyphs);
+    return out;
+}
+
+// Whether every visible glyph of `glyphs` is a real glyph of one font with a character
+// of a script of its own (not Common, Inherited or Unknown) among them: text that the
+// shaper takes as one run, in that script, with no fallback font.
+bool one_font_one_script(std::span<const PositionedGlyph> glyphs)
+{
+    bool scripted = false;
+    for (const PositionedGlyph& g : glyphs) {
+        if (g.glyph_index == 0 || g.font != glyphs.front().font)
+            return false;
+        scripted = scripted || (g.char_script != USCRIPT_COMMON && g.char_script != USCRIPT_INHERITED &&
+                                g.char_script != USCRIPT_UNKNOWN);
+    }
+    return scripted;
+}
+
+// Bytes [start, end) of left-to-right text whose cut at `start` or at `end` is unsafe,
+// shaped by shaping only the words at the unsafe ends and borrowing the glyphs between.
+// A line that ends at a hyphenation point would otherwise be shaped whole for every
+// line the breaker tries before it. The words are cut off after a space where the
+// shaper said the text may be cut: shaped apart, both sides give the glyphs that the
+// whole gives (its guarantee, on which borrowing any slice rests too). That also needs
+// what shaping decides over a whole text to be the same for a part: its script (the
+// shaper guesses it from the text), its font (a fallback is chosen for the text), the
+// tracking (added between the characters of one shaping) and the script shift (chosen
+// for the whole text). None when that does not hold, or no such space is there.
+std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, const FontHost& fonts,
+                                                  const model::JustificationLimits& limits, std::size_t start,
+                                                  std::size_t end, GlyphCut left, GlyphCut right)
+{
+    if (shaped.direction != Direction::Ltr || !shapes_alike_in_parts(shaped.styles))
+        return std::nullopt;
+    const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
+    const std::string_view text = shaped.text;
+    const std::size_t base = shaped.start_offset;
+    // Where the borrowed middle starts and ends: the first and the last word start after
+    // a space, inside the range, at a safe cut.
+    auto safe_word_start = [&](std::size_t at) -> std::optional<GlyphCut> {
+        if (at <= start || at >= end || text[at - 1 - base] != ' ')
+            return std::nullopt;
+        const GlyphCut cut = glyph_index_at_offset(shaped, at);
+        return cut.safe ? std::optional(cut) : std::nullopt;
+    };
+    std::size_t middle_start = start;
+    GlyphCut from = left;
+    if (!left.safe) {
+        std::optional<GlyphCut> found;
+        for (std::size_t at = start + 1; at < end && !found; ++at)
+            if ((found = safe_word_start(at)))
+                middle_start = at;
+        if (!found)
+            return std::nullopt;
+        from = *found;
+    }
+    std::size_t middle_end = end;
+    GlyphCut to = right;
+    if (!right.safe) {
+        std::optional<GlyphCut> found;
+        for (std::size_t at = end - 1; at >= middle_start && at > start && !found; --at)
+            if ((found = safe_word_start(at)))
+                middle_end = at;
+        if (!found)
+            return std::nullopt;
+        to = *found;
+    }
+    if (from.index > to.index)
+        return std::nullopt;
+    // The glyphs of the range in the whole text must come from one font in one script,
+    // so that its parts are shaped as it was.
+    const std::size_t first = glyph_index_at_offset(shaped, start).index;
+    const std::size_t last = glyph_index_at_offset(shaped, end).index;
+    if (first > last || !one_font_one_script(glyphs.subspan(first, last - first)))
+        return std::nullopt;
+
+    std::vector<PositionedGlyph> joined;
+    joined.reserve(last - first + 4);
+    GlyphFonts kept;
+    const text::Font* source = nullptr;
+    const text::Font* target = nullptr;
+    auto append = [&](std::span<const PositionedGlyph> part) {
+        for (PositionedGlyph g : part) {
+            if (g.font != source) {
+                source = g.font;
+                target = keep_glyph_font(kept, *g.font);
+            }
+            g.font = target;
+            joined.push_back(g);
+        }
+    };
+    auto append_shaped = [&](std::size_t from_byte, std::size_t to_byte) {
+        if (from_byte == to_byte)
+            return true;
+        const ShapingResult part = shape_text_piece(fonts, text.substr(from_byte - base, to_byte - from_byte), from_byte,
+                                                    shaped.styles, shaped.direction, limits);
+        if (part.glyphs.empty() || !one_font_one_script(part.glyphs.visible()))
+            return false;
+        append(part.glyphs.visible());
+        return true;
+    };
+    if (!append_shaped(start, middle_start))
+        return std::nullopt;
+    append(glyphs.subspan(from.index, to.index - from.index));
+    if (!append_shaped(middle_end, end))
+        return std::nullopt;
+    return with_glyphs(shaped, start, end, GlyphList(std::move(joined), std::move(kept)));
+}
+
+} // namespace
+
 ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fonts,
                                 const model::JustificationLimits& limits, std::size_t start, std::size_t end)
 {
@@ -100,21 +227,12 @@ ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fon
 
     const bool ltr = shaped.direction != Direction::Rtl;
     const GlyphCut left = glyph_index_at_offset(shaped, ltr ? start : end);
-    if (left.safe) {
-        const GlyphCut right = glyph_index_at_offset(shaped, ltr ? end : start);
-        if (right.safe && left.index <= right.index) {
-            ShapingResult out;
-            out.start_offset = start;
-            out.text = text;
-            out.direction = shaped.direction;
-            out.lang = shaped.lang;
-            out.region = shaped.region;
-            out.styles = shaped.styles;
-            out.font_variant = shaped.font_variant;
-            out.glyphs = shaped.glyphs.slice_visible(left.index, right.index);
-            return out;
-        }
-    }
+    const GlyphCut right = glyph_index_at_offset(shaped, ltr ? end : start);
+    if (left.safe && right.safe && left.index <= right.index)
+        return with_glyphs(shaped, start, end, shaped.glyphs.slice_visible(left.index, right.index));
+    if (start < end)
+        if (auto joined = reshape_unsafe_words(shaped, fonts, limits, start, end, left, right))
+            return std::move(*joined);
     return shape_text_piece(fonts, text, start, shaped.styles, shaped.direction, limits);
 }
 

@@ -607,6 +607,12 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
     return out;
 }
 
+bool shapes_alike_in_parts(const fnd::StyleChain& styles)
+{
+    const Length tracking = text::text_style<Length, "tracking", &fnd::text_fields::zero_length>(styles);
+    return tracking.abs.to_raw() == 0 && tracking.em.get() == 0 && !text::get_text_shift(styles);
+}
+
 std::vector<ShapedPiece> shape_paragraph_span(const FontHost& fonts, std::string_view paragraph, const BidiInfo* bidi,
                                               Direction base, std::size_t start, std::size_t end,
                                               const fnd::StyleChain& styles, const model::JustificationLimits& limits)

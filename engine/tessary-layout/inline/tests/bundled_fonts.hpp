@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <vector>
 
 namespace tessary::layout::inline_ {
@@ -23,12 +24,12 @@ inline const BundledFont bundled[] = {
     {"/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf", "fonts-lmodern"},
 };
 
-// A book of the three bundled faces, loaded once.
+// A book of the three bundled faces (or of the given ones), loaded once.
 class BundledFonts final : public FontHost {
 public:
-    BundledFonts()
+    explicit BundledFonts(std::span<const BundledFont> files = bundled)
     {
-        for (const BundledFont& f : bundled) {
+        for (const BundledFont& f : files) {
             std::ifstream in(f.path, std::ios::binary);
             if (!in) {
                 ADD_FAILURE() << f.path << " is missing: install the Debian package " << f.package;

@@ -2,6 +2,7 @@
 // building its frame with justification.
 #include "tessary/layout/inline/shaped_text.hpp"
 
+#include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
@@ -84,6 +85,86 @@ TEST(ShapedText, SlicesBorrowWhereSafeAndReshapeElsewhere)
     EXPECT_EQ(first.glyphs[0].cluster_start, 0u);
 
     EXPECT_THROW(static_cast<void>(reshape_sub_range(words, fonts(), {}, 5, 9)), utils::InternalFault);
+}
+
+// Lines that end or start where the shaper may not cut (inside a word, at a hyphenation
+// point) are shaped from their parts: every cut of a paragraph must give the glyphs of the
+// cut text shaped alone, in book faces with ligatures and kerning, also where a part
+// cannot be shaped apart (tracking, a missing glyph, digits and quotes only).
+TEST(ShapedText, AnyCutOfAParagraphShapesAsTheCutTextShapedAlone)
+{
+    static constexpr BundledFont book_faces[] = {
+        bundled[0],
+        {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", "fonts-ebgaramond"},
+    };
+    static const BundledFonts host(book_faces);
+    Chains c;
+    auto face = [&](const char* family, double tracking_em) -> const fnd::StyleChain& {
+        return c.make([=](fnd::Styles& s) {
+            fnd::set_field<fnd::TextElem, "font">(s, text::FontList{{text::font_family_new(family)}});
+            fnd::set_field<fnd::TextElem, "fallback">(s, false);
+            if (tracking_em != 0)
+                fnd::set_field<fnd::TextElem, "tracking">(s, Length{AbsLength(), Em(tracking_em)});
+        });
+    };
+    const struct {
+        const char* name;
+        const fnd::StyleChain& styles;
+        std::string_view text;
+    } cases[] = {
+        {"Libertine", face("linux libertine o", 0), "Official flights: To Avignon, Tyrwhitt waffled, \u201cWe\u2019re affluent.\u201d Offices fit."},
+        {"Garamond", face("eb garamond 12", 0), "Official flights: To Avignon, Tyrwhitt waffled, \u201cWe\u2019re affluent.\u201d Offices fit."},
+        {"digits and quotes", face("eb garamond 12", 0), "AVA 1,234 \u201c\u201d 56 -- Ta fifty 7.89 AWAY"},
+        {"a missing glyph", face("linux libertine o", 0), "Effie wrote \u732b office, affine"},
+        {"tracking", face("eb garamond 12", 0.05), "Official flights To Avignon affluent"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const ShapingResult whole = shape_text_piece(host, t.text, 0, t.styles, Direction::Ltr, {});
+        ASSERT_FALSE(whole.glyphs.empty());
+        std::vector<std::size_t> boundaries;
+        for (std::size_t i = 0; i <= t.text.size(); ++i)
+            if (foundations::is_char_boundary(t.text, i))
+                boundaries.push_back(i);
+        std::size_t unsafe = 0;
+        for (std::size_t b : boundaries)
+            unsafe += glyph_index_at_offset(whole, b).safe ? 0 : 1;
+        EXPECT_GT(unsafe, 3u) << "the text has cuts the shaper calls unsafe";
+        for (std::size_t i = 0; i < boundaries.size(); ++i) {
+            for (std::size_t j = i + 1; j < boundaries.size(); ++j) {
+                const std::size_t start = boundaries[i], end = boundaries[j];
+                const ShapingResult cut = reshape_sub_range(whole, host, {}, start, end);
+                // Where both cuts are safe, the whole text's glyphs (under tracking its last
+                // glyph keeps the tracking it had there), else the text shaped alone.
+                const GlyphCut left = glyph_index_at_offset(whole, start), right = glyph_index_at_offset(whole, end);
+                ShapingResult alone =
+                    shape_text_piece(host, t.text.substr(start, end - start), start, t.styles, Direction::Ltr, {});
+                if (left.safe && right.safe)
+                    alone.glyphs = whole.glyphs.slice_visible(left.index, right.index);
+                ASSERT_EQ(cut.text, alone.text);
+                ASSERT_EQ(cut.glyphs.size(), alone.glyphs.size()) << start << ".." << end;
+                for (std::size_t k = 0; k < cut.glyphs.size(); ++k) {
+                    const PositionedGlyph& a = cut.glyphs[k];
+                    const PositionedGlyph& b = alone.glyphs[k];
+                    SCOPED_TRACE(::testing::Message() << start << ".." << end << " glyph " << k);
+                    ASSERT_EQ(a.glyph_index, b.glyph_index);
+                    ASSERT_TRUE(text::font_eq(*a.font, *b.font));
+                    ASSERT_EQ(a.advance, b.advance);
+                    ASSERT_EQ(a.offset_x, b.offset_x);
+                    ASSERT_EQ(a.offset_y, b.offset_y);
+                    ASSERT_EQ(a.draw_size, b.draw_size);
+                    ASSERT_EQ(a.cluster_start, b.cluster_start);
+                    ASSERT_EQ(a.cluster_end, b.cluster_end);
+                    ASSERT_EQ(a.first_char, b.first_char);
+                    ASSERT_EQ(a.expands_on_justify, b.expands_on_justify);
+                    ASSERT_EQ(a.slack.stretch_left, b.slack.stretch_left);
+                    ASSERT_EQ(a.slack.stretch_right, b.slack.stretch_right);
+                    ASSERT_EQ(a.slack.shrink_left, b.slack.shrink_left);
+                    ASSERT_EQ(a.slack.shrink_right, b.slack.shrink_right);
+                }
+            }
+        }
+    }
 }
 
 TEST(ShapedText, Extent)

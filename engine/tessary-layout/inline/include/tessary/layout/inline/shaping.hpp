@@ -151,6 +151,11 @@ struct ShapingResult {
                                              const foundations::StyleChain& styles, Direction direction,
                                              const model::JustificationLimits& limits);
 
+// Whether text under `styles` shapes in parts as it shapes whole, where the shaper says a
+// cut is safe: no tracking (added between the characters of one shaping only) and no
+// script shift (chosen for a whole text at once).
+[[nodiscard]] bool shapes_alike_in_parts(const foundations::StyleChain& styles);
+
 // The bytes [start, end) of the paragraph text cut where the embedding level changes
 // and, unless the styles set a script, where the Unicode script changes (characters of
 // the Common, Inherited and Unknown scripts join the piece they stand in), each piece
