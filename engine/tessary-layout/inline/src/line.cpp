@@ -278,7 +278,7 @@ void collect_line_run(std::vector<LineEntry>& entries, const InlineSetup& setup,
         if (piece.start < run_start || cut_end < piece.end)
             entries.push_back(LineEntry::owned(
                 key, TextRun{reshape_sub_range(run->shaped, *setup.fonts, setup.config->justification_limits,
-                                               cut_start, cut_end)}));
+                                               cut_start, cut_end, &setup.fragments)}));
         else
             entries.push_back(LineEntry::borrowed(key, piece.piece));
         if (trim.visible_end < run_end)

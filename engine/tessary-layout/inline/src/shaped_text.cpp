@@ -134,7 +134,8 @@ bool one_font_one_script(std::span<const PositionedGlyph> glyphs)
 // for the whole text). None when that does not hold, or no such space is there.
 std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, const FontHost& fonts,
                                                   const model::JustificationLimits& limits, std::size_t start,
-                                                  std::size_t end, GlyphCut left, GlyphCut right)
+                                                  std::size_t end, GlyphCut left, GlyphCut right,
+                                                  FragmentShapes* fragments)
 {
     if (shaped.direction != Direction::Ltr || !shapes_alike_in_parts(shaped.styles))
         return std::nullopt;
@@ -198,11 +199,16 @@ std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, c
     auto append_shaped = [&](std::size_t from_byte, std::size_t to_byte) {
         if (from_byte == to_byte)
             return true;
-        const ShapingResult part = shape_text_piece(fonts, text.substr(from_byte - base, to_byte - from_byte), from_byte,
-                                                    shaped.styles, shaped.direction, limits);
-        if (part.glyphs.empty() || !one_font_one_script(part.glyphs.visible()))
+        const ShapingResult* part = fragments ? fragments->find(from_byte, to_byte) : nullptr;
+        std::optional<ShapingResult> fresh;
+        if (part == nullptr) {
+            fresh = shape_text_piece(fonts, text.substr(from_byte - base, to_byte - from_byte), from_byte,
+                                     shaped.styles, shaped.direction, limits);
+            part = fragments ? &fragments->keep(from_byte, to_byte, std::move(*fresh)) : &*fresh;
+        }
+        if (part->glyphs.empty() || !one_font_one_script(part->glyphs.visible()))
             return false;
-        append(part.glyphs.visible());
+        append(part->glyphs.visible());
         return true;
     };
     if (!append_shaped(start, middle_start))
@@ -216,7 +222,8 @@ std::optional<ShapingResult> reshape_unsafe_words(const ShapingResult& shaped, c
 } // namespace
 
 ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fonts,
-                                const model::JustificationLimits& limits, std::size_t start, std::size_t end)
+                                const model::JustificationLimits& limits, std::size_t start, std::size_t end,
+                                FragmentShapes* fragments)
 {
     const std::size_t text_end = shaped.start_offset + shaped.text.size();
     if (start > end || start < shaped.start_offset || end > text_end ||
@@ -231,7 +238,7 @@ ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fon
     if (left.safe && right.safe && left.index <= right.index)
         return with_glyphs(shaped, start, end, shaped.glyphs.slice_visible(left.index, right.index));
     if (start < end)
-        if (auto joined = reshape_unsafe_words(shaped, fonts, limits, start, end, left, right))
+        if (auto joined = reshape_unsafe_words(shaped, fonts, limits, start, end, left, right, fragments))
             return std::move(*joined);
     return shape_text_piece(fonts, text, start, shaped.styles, shaped.direction, limits);
 }

@@ -607,6 +607,30 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
     return out;
 }
 
+namespace {
+
+std::uint64_t fragment_key(std::size_t start, std::size_t end)
+{
+    // A paragraph's text is far below 4 GiB; beyond, a key merely misses its shape.
+    return (static_cast<std::uint64_t>(start) << 32) ^ static_cast<std::uint64_t>(end);
+}
+
+} // namespace
+
+const ShapingResult* FragmentShapes::find(std::size_t start, std::size_t end) const
+{
+    const auto found = m_shapes.find(fragment_key(start, end));
+    if (found == m_shapes.end() || found->second.start_offset != start ||
+        found->second.start_offset + found->second.text.size() != end)
+        return nullptr;
+    return &found->second;
+}
+
+const ShapingResult& FragmentShapes::keep(std::size_t start, std::size_t end, ShapingResult shaped)
+{
+    return m_shapes.insert_or_assign(fragment_key(start, end), std::move(shaped)).first->second;
+}
+
 bool shapes_alike_in_parts(const fnd::StyleChain& styles)
 {
     const Length tracking = text::text_style<Length, "tracking", &fnd::text_fields::zero_length>(styles);

@@ -130,10 +130,12 @@ TEST(ShapedText, AnyCutOfAParagraphShapesAsTheCutTextShapedAlone)
         for (std::size_t b : boundaries)
             unsafe += glyph_index_at_offset(whole, b).safe ? 0 : 1;
         EXPECT_GT(unsafe, 3u) << "the text has cuts the shaper calls unsafe";
+        // The parts shaped for one cut serve the next, as they do while a paragraph is broken.
+        FragmentShapes fragments;
         for (std::size_t i = 0; i < boundaries.size(); ++i) {
             for (std::size_t j = i + 1; j < boundaries.size(); ++j) {
                 const std::size_t start = boundaries[i], end = boundaries[j];
-                const ShapingResult cut = reshape_sub_range(whole, host, {}, start, end);
+                const ShapingResult cut = reshape_sub_range(whole, host, {}, start, end, &fragments);
                 // Where both cuts are safe, the whole text's glyphs (under tracking its last
                 // glyph keeps the tracking it had there), else the text shaped alone.
                 const GlyphCut left = glyph_index_at_offset(whole, start), right = glyph_index_at_offset(whole, end);

@@ -31,6 +31,9 @@ struct InlineSetup {
     std::string_view text;
     const ParagraphConfig* config = nullptr;
     const FontHost* fonts = nullptr;  // what reshaping and hyphens take fonts from
+    // Parts of words shaped for the lines tried so far; a setup is broken into lines on
+    // one thread at a time.
+    mutable FragmentShapes fragments;
 };
 
 // The collected paragraph prepared; `collected` gives up its segments and spans, its text

@@ -26,11 +26,13 @@ struct GlyphCut {
 
 // The shape of bytes [start, end) of the paragraph text, which lie within the result's
 // text on character boundaries: glyphs borrowed from the result where both cuts are safe,
-// else the sub-range shaped again with the result's styles and direction. A range off
-// the result or off character boundaries is an internal fault.
+// else the sub-range shaped again with the result's styles and direction (only the words
+// at an unsafe end where that gives the same glyphs; their shapes are kept in `fragments`
+// when given, for the next line that ends or starts there). A range off the result or
+// off character boundaries is an internal fault.
 [[nodiscard]] ShapingResult reshape_sub_range(const ShapingResult& shaped, const FontHost& fonts,
                                               const model::JustificationLimits& limits, std::size_t start,
-                                              std::size_t end);
+                                              std::size_t end, FragmentShapes* fragments = nullptr);
 
 // How far the text reaches above and below its baseline, from the fonts' edges at the text
 // size. Empty text measures with the first loadable font of its families; text whose

@@ -24,6 +24,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessary::layout::inline_ {
@@ -142,6 +143,18 @@ struct ShapingResult {
     foundations::StyleChain styles;
     text::FontVariant font_variant;
     GlyphList glyphs;
+};
+
+// The shapes of parts of a paragraph's text, by their byte range, kept while its lines are
+// broken: the breaker tries many lines that end at one point inside a word (or start at
+// one), and each such line needs the same part of that word shaped.
+class FragmentShapes {
+public:
+    [[nodiscard]] const ShapingResult* find(std::size_t start, std::size_t end) const;
+    const ShapingResult& keep(std::size_t start, std::size_t end, ShapingResult shaped);
+
+private:
+    std::unordered_map<std::uint64_t, ShapingResult> m_shapes;
 };
 
 // The glyphs of `text` (at `start_offset` of the paragraph) under `styles`, in the
