@@ -343,11 +343,11 @@ private:
     template <class T>
     static void reuse_one(const std::vector<Record<typename T::Call>>& records, const Tracked<T>& input)
     {
-        for (const auto& record : records) {
-            if constexpr (MutableTracking<T>)
+        if constexpr (MutableTracking<T>) {
+            for (const auto& record : records)
                 T::apply(input.input(), record.call);
-            input.record(record.call, record.answer);
         }
+        input.record_all(records);
     }
 
     template <class F>
@@ -371,10 +371,7 @@ private:
     template <class T>
     static void forward_records(const std::vector<Record<typename T::Call>>& records, const Tracked<T>& input)
     {
-        if (!input.recording())
-            return;
-        for (const auto& record : records)
-            input.record(record.call, record.answer);
+        input.record_all(records);
     }
 
     [[nodiscard]] static StoredKey stored_key(const KeyValue& key)

@@ -34,6 +34,7 @@
 
 #include <concepts>
 #include <mutex>
+#include <span>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -92,6 +93,28 @@ public:
         m_records.push_back({std::move(call), answer});
     }
 
+    // Pushes each of `records` as push does, under one lock: a cached result's records are
+    // forwarded to the constraint of the computation that reuses it all at once, and many
+    // layout tasks forward theirs into one enclosing constraint at the same time.
+    void push_all(std::span<const Record<Call>> records)
+    {
+        if (records.empty())
+            return;
+        if constexpr (DedupedTracking<T>) {
+            std::vector<Hash128> hashes;  // hashed before the lock is taken
+            hashes.reserve(records.size());
+            for (const auto& record : records)
+                hashes.push_back(T::call_hash(record.call));
+            std::lock_guard lock(m_mutex);
+            for (std::size_t i = 0; i < records.size(); ++i)
+                if (m_seen.insert(hashes[i]).second)
+                    m_records.push_back(records[i]);
+        } else {
+            std::lock_guard lock(m_mutex);
+            m_records.insert(m_records.end(), records.begin(), records.end());
+        }
+    }
+
     // Hands the records over, in the order they were pushed; the constraint is empty after.
     [[nodiscard]] std::vector<Record<Call>> take()
     {
@@ -142,6 +165,11 @@ public:
     {
         if (m_constraint)
             m_constraint->push(std::move(call), answer);
+    }
+    void record_all(std::span<const Record<Call>> records) const
+    {
+        if (m_constraint)
+            m_constraint->push_all(records);
     }
 
 private:
