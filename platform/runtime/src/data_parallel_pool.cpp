@@ -22,6 +22,7 @@ struct Job {
     void (*task)(void*, std::size_t) = nullptr;
     void* context = nullptr;
     std::atomic<std::size_t> next{0};      // the next index to hand out
+    std::size_t inside = 0;                // workers inside the job, under the pool's lock
     std::mutex fault_mutex;
     std::size_t fault_index = SIZE_MAX;    // the lowest index whose task threw
     std::exception_ptr fault;
@@ -52,10 +53,8 @@ struct DataParallelPool::Impl {
     std::mutex submit;                  // one map at a time from outside the pool
     std::mutex mutex;                   // guards everything below
     std::condition_variable wake;       // workers: a job or the stop
-    std::condition_variable left;       // the caller: a worker left the job
-    Job* job = nullptr;
-    std::uint64_t generation = 0;       // counts jobs, so a worker joins each one once
-    std::size_t inside = 0;             // workers inside the current job
+    std::condition_variable left;       // callers: a worker left their job
+    std::vector<Job*> jobs;             // open jobs, the outermost first
     bool stop = false;
     std::vector<pthread_t> threads;
 
@@ -68,23 +67,49 @@ struct DataParallelPool::Impl {
         return nullptr;
     }
 
+    // The innermost open job with items left to take; under the lock.
+    [[nodiscard]] Job* open_job() const noexcept
+    {
+        for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
+            if ((*it)->next.load(std::memory_order_relaxed) < (*it)->count)
+                return *it;
+        return nullptr;
+    }
+
     void serve()
     {
-        std::uint64_t seen = 0;
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [&] { return stop || (job != nullptr && generation != seen); });
+            Job* current = nullptr;
+            wake.wait(lock, [&] { return stop || (current = open_job()) != nullptr; });
             if (stop)
                 return;
-            seen = generation;
-            Job* current = job;
-            ++inside;
+            ++current->inside;
             lock.unlock();
             current->work();
             lock.lock();
-            if (--inside == 0)
+            if (--current->inside == 0)
                 left.notify_all();
         }
+    }
+
+    // Opens the job, takes its items with the workers, closes it and waits for the workers
+    // still running items of it.
+    void run(Job& job)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            jobs.push_back(&job);
+        }
+        wake.notify_all();
+        const bool was_on_pool = t_on_pool_thread;
+        // The caller marks itself a pool thread meanwhile, so nested maps stay serial.
+        t_on_pool_thread = true;
+        job.work();
+        t_on_pool_thread = was_on_pool;
+        std::unique_lock lock(mutex);
+        std::erase(jobs, &job);  // nobody joins any more
+        left.wait(lock, [&] { return job.inside == 0; });
     }
 };
 
@@ -121,29 +146,19 @@ unsigned DataParallelPool::concurrency() const noexcept
     return static_cast<unsigned>(m_impl->threads.size()) + 1;
 }
 
-void DataParallelPool::run(std::size_t count, void (*task)(void*, std::size_t), void* context)
+void DataParallelPool::run(std::size_t count, void (*task)(void*, std::size_t), void* context, bool spread)
 {
     Job job;
     job.count = count;
     job.task = task;
     job.context = context;
-    if (count <= 1 || t_on_pool_thread || m_impl->threads.empty()) {
+    if (count <= 1 || m_impl->threads.empty() || (t_on_pool_thread && !spread)) {
         job.work();
+    } else if (t_on_pool_thread) {
+        m_impl->run(job);
     } else {
         const std::lock_guard submit(m_impl->submit);
-        {
-            const std::lock_guard lock(m_impl->mutex);
-            m_impl->job = &job;
-            ++m_impl->generation;
-        }
-        m_impl->wake.notify_all();
-        // The caller marks itself a pool thread meanwhile, so nested maps stay serial.
-        t_on_pool_thread = true;
-        job.work();
-        t_on_pool_thread = false;
-        std::unique_lock lock(m_impl->mutex);
-        m_impl->job = nullptr;  // nobody joins any more
-        m_impl->left.wait(lock, [&] { return m_impl->inside == 0; });
+        m_impl->run(job);
     }
     if (job.fault)
         std::rethrow_exception(job.fault);

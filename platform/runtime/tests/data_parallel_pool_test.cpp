@@ -92,6 +92,62 @@ TEST(DataParallelPool, NestedMapsRunOnTheTaskThread)
     EXPECT_FALSE(on_data_parallel_thread());
 }
 
+TEST(DataParallelPool, SpreadsInsideATaskReachOtherThreadsAndEachItemRunsOnce)
+{
+    DataParallelPool pool({.threads = 4});
+    std::vector<std::atomic<int>> runs(2 * 50);
+    std::mutex mutex;
+    std::condition_variable joined;
+    std::set<std::thread::id> inner_threads[2];
+    pool.for_each(2, [&](std::size_t outer) {
+        const auto owner = std::this_thread::get_id();
+        pool.for_each_spread(50, [&](std::size_t i) {
+            ++runs[outer * 50 + i];
+            std::unique_lock lock(mutex);
+            inner_threads[outer].insert(std::this_thread::get_id());
+            joined.notify_all();
+            // The task's own thread waits for a helper, however loaded the machine.
+            if (std::this_thread::get_id() == owner)
+                joined.wait_for(lock, 60s, [&] { return inner_threads[outer].size() > 1; });
+        });
+    });
+    for (auto& r : runs)
+        EXPECT_EQ(r.load(), 1);
+    EXPECT_GT(inner_threads[0].size(), 1u);
+    EXPECT_GT(inner_threads[1].size(), 1u);
+}
+
+TEST(DataParallelPool, NestedSpreadsFinishAndCarryTheirFaultOut)
+{
+    for (unsigned threads : {1u, 2u, 5u}) {
+        DataParallelPool pool({.threads = threads});
+        std::atomic<long> sum{0};
+        pool.for_each_spread(6, [&](std::size_t a) {
+            pool.for_each_spread(7, [&](std::size_t b) {
+                pool.for_each_spread(8, [&](std::size_t c) { sum += static_cast<long>(a * 100 + b * 10 + c); });
+            });
+        });
+        long expected = 0;
+        for (long a = 0; a < 6; ++a)
+            for (long b = 0; b < 7; ++b)
+                for (long c = 0; c < 8; ++c)
+                    expected += a * 100 + b * 10 + c;
+        EXPECT_EQ(sum.load(), expected) << threads;
+
+        try {
+            pool.for_each(3, [&](std::size_t a) {
+                pool.for_each_spread(9, [&](std::size_t b) {
+                    if (b >= 4)
+                        throw std::runtime_error("inner " + std::to_string(a) + "." + std::to_string(b));
+                });
+            });
+            FAIL() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "inner 0.4") << threads;
+        }
+    }
+}
+
 TEST(DataParallelPool, ThreadsHaveTheLargeStack)
 {
     DataParallelPool pool({.threads = 2, .stack_bytes = std::size_t{64} << 20});

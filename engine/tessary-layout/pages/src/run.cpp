@@ -22,6 +22,7 @@
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/runtime/data_parallel_pool.hpp"
 
 #include <cmath>
 #include <limits>
@@ -150,6 +151,25 @@ PageSettings page_settings(const fnd::StyleChain& styles)
     return s;
 }
 
+namespace {
+
+// A marginal laid out from its own location source (the run's next one for its content).
+diag::SourceResult<Frame> layout_marginal_at(fnd::EngineContext& engine, const introspection::LocationSource& source,
+                                             const fnd::StyleChain& styles, const fnd::Content& content,
+                                             AbsLength width, AbsLength height, Alignment align)
+{
+    const fnd::Content aligned =
+        fnd::content_styled(content, fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
+    introspection::LocationSplitter child(source);
+    const LayoutRegions regions{Size{width, height}, {}, std::nullopt, height, fnd::Axes<bool>{true, true}};
+    auto fragment = flow::layout_fragment(engine, aligned, child, styles, regions);
+    if (!fragment)
+        return std::unexpected(std::move(fragment).error());
+    return fragment_into_frame(std::move(*fragment));
+}
+
+} // namespace
+
 diag::SourceResult<std::optional<Frame>> layout_page_marginal(fnd::EngineContext& engine,
                                                               introspection::LocationSplitter& locator,
                                                               const fnd::StyleChain& styles,
@@ -158,17 +178,55 @@ diag::SourceResult<std::optional<Frame>> layout_page_marginal(fnd::EngineContext
 {
     if (!content)
         return std::optional<Frame>();
-    const fnd::Content aligned =
-        fnd::content_styled(*content, fnd::StyleProperty::make(AlignElem::table, AlignElem::alignment_field, align));
-    introspection::LocationSplitter child(locator.next(run_span_key(*content)));
-    const LayoutRegions regions{Size{width, height}, {}, std::nullopt, height, fnd::Axes<bool>{true, true}};
-    auto fragment = flow::layout_fragment(engine, aligned, child, styles, regions);
-    if (!fragment)
-        return std::unexpected(std::move(fragment).error());
-    return std::optional<Frame>(fragment_into_frame(std::move(*fragment)));
+    auto frame = layout_marginal_at(engine, locator.next(run_span_key(*content)), styles, *content, width, height, align);
+    if (!frame)
+        return std::unexpected(std::move(frame).error());
+    return std::optional<Frame>(std::move(*frame));
 }
 
 namespace {
+
+// One header, footer, background or foreground of a run's page, with what it needs to be
+// laid out on its own; `frame` is where its frame goes.
+struct Marginal {
+    const fnd::Content* content = nullptr;
+    introspection::LocationSource source;
+    AbsLength width, height;
+    Alignment align;
+    std::optional<Frame>* frame = nullptr;
+};
+
+// The run's marginals on the idle threads too (a chapter's running heads are most of a
+// second layout round): their sources are taken in page order first, as a walk of the
+// pages one after the other takes them, so every marginal has the location it would have
+// then; their warnings reach the run's sink in that order, and the first failure in it is
+// the run's.
+diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd::StyleChain& styles,
+                                          std::span<const Marginal> marginals)
+{
+    struct Outcome {
+        diag::SourceResult<Frame> frame{Frame()};
+        fnd::Sink sink;
+    };
+    std::vector<Outcome> outcomes(marginals.size());
+    platform::runtime::shared_data_parallel_pool().for_each_spread(marginals.size(), [&](std::size_t i) {
+        const Marginal& m = marginals[i];
+        Outcome& out = outcomes[i];
+        const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
+        fnd::EngineContext task{out.sink,         route,          engine.world,
+                                engine.routines,  engine.context, engine.context_tracker,
+                                engine.traced,    engine.introspector, engine.library,
+                                engine.world_constraint};
+        out.frame = layout_marginal_at(task, m.source, styles, *m.content, m.width, m.height, m.align);
+    });
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        engine.sink.extend(std::move(outcomes[i].sink));
+        if (!outcomes[i].frame)
+            return std::unexpected(std::move(outcomes[i].frame).error());
+        *marginals[i].frame = std::move(*outcomes[i].frame);
+    }
+    return {};
+}
 
 flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>>& page_run_cache()
 {
@@ -202,41 +260,35 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
     if (!fragment)
         return std::unexpected(std::move(fragment).error());
 
-    std::vector<RunPage> pages;
-    pages.reserve(fragment->frames.size());
-    for (Frame& body : fragment->frames) {
+    std::vector<RunPage> pages(fragment->frames.size());
+    std::vector<Marginal> marginals;
+    marginals.reserve(4 * pages.size());
+    const auto add = [&](const std::optional<fnd::Content>& content, AbsLength width, AbsLength height, Alignment align,
+                         std::optional<Frame>& frame) {
+        if (content)
+            marginals.push_back({&*content, locator.next(run_span_key(*content)), width, height, align, &frame});
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        Frame& body = fragment->frames[i];
         const Size size = body.size();
         const AbsLength full_width = size.x + s.margin.left + s.margin.right;
         const AbsLength full_height = size.y + s.margin.top + s.margin.bottom;
-        RunPage page;
-        auto header = layout_page_marginal(engine, locator, styles, s.header, size.x, s.header_height,
-                                           Alignment::vertical(VAlignment::Bottom));
-        if (!header)
-            return std::unexpected(std::move(header).error());
-        auto footer = layout_page_marginal(engine, locator, styles, s.footer, size.x, s.footer_height,
-                                           Alignment::vertical(VAlignment::Top));
-        if (!footer)
-            return std::unexpected(std::move(footer).error());
+        RunPage& page = pages[i];
         const Alignment centred = Alignment::both(HAlignment::Center, VAlignment::Horizon);
-        auto background = layout_page_marginal(engine, locator, styles, s.background, full_width, full_height, centred);
-        if (!background)
-            return std::unexpected(std::move(background).error());
-        auto foreground = layout_page_marginal(engine, locator, styles, s.foreground, full_width, full_height, centred);
-        if (!foreground)
-            return std::unexpected(std::move(foreground).error());
+        add(s.header, size.x, s.header_height, Alignment::vertical(VAlignment::Bottom), page.header);
+        add(s.footer, size.x, s.footer_height, Alignment::vertical(VAlignment::Top), page.footer);
+        add(s.background, full_width, full_height, centred, page.background);
+        add(s.foreground, full_width, full_height, centred, page.foreground);
         page.inner = std::move(body);
         page.margin = s.margin;
         page.binding = s.binding;
         page.two_sided = s.two_sided;
-        page.header = std::move(*header);
-        page.footer = std::move(*footer);
-        page.background = std::move(*background);
-        page.foreground = std::move(*foreground);
         page.fill = s.fill;
         page.numbering = s.numbering;
         page.supplement = s.supplement;
-        pages.push_back(std::move(page));
     }
+    if (auto laid = layout_marginals(engine, styles, marginals); !laid)
+        return std::unexpected(std::move(laid).error());
     return pages;
 }
 

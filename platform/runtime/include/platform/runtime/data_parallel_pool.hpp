@@ -12,7 +12,10 @@
 //   3. An exception thrown for an item is carried out of map(): after all items ended,
 //      the one of the lowest index is thrown again on the calling thread.
 //   4. A map() called from inside a pool task runs its items one after the other on that
-//      thread: the pool never waits for itself.
+//      thread: the pool never waits for itself. for_each_spread() called there opens a
+//      job that idle threads join too; its caller takes items until none is left, then
+//      waits only for items other threads have taken and are running, never for queued
+//      work, so nested spreads cannot deadlock however deep they go.
 //   5. The calling thread takes items too, so a pool of one thread still makes progress
 //      while the caller waits, and a pool that could not start its threads is serial.
 #pragma once
@@ -53,7 +56,7 @@ public:
         using R = std::invoke_result_t<F&, T&>;
         std::vector<std::optional<R>> slots(items.size());
         auto call = [&](std::size_t i) { slots[i].emplace(std::invoke(fn, items[i])); };
-        run(items.size(), &invoke_index<decltype(call)>, &call);
+        run(items.size(), &invoke_index<decltype(call)>, &call, false);
         std::vector<R> results;
         results.reserve(slots.size());
         for (auto& slot : slots)
@@ -65,7 +68,15 @@ public:
     template <class F>
     void for_each(std::size_t count, F&& fn)
     {
-        run(count, &invoke_index<std::remove_reference_t<F>>, std::addressof(fn));
+        run(count, &invoke_index<std::remove_reference_t<F>>, std::addressof(fn), false);
+    }
+
+    // As for_each, and spread over the idle threads also inside a pool task (invariant 4):
+    // for work a task splits into pieces that share nothing mutable.
+    template <class F>
+    void for_each_spread(std::size_t count, F&& fn)
+    {
+        run(count, &invoke_index<std::remove_reference_t<F>>, std::addressof(fn), true);
     }
 
 private:
@@ -74,7 +85,7 @@ private:
     {
         std::invoke(*static_cast<F*>(context), i);
     }
-    void run(std::size_t count, void (*task)(void*, std::size_t), void* context);
+    void run(std::size_t count, void (*task)(void*, std::size_t), void* context, bool spread);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
