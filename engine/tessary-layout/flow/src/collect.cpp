@@ -23,6 +23,7 @@
 #include "fields.hpp"
 
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/runtime/data_parallel_pool.hpp"
 
 namespace tessary::layout::flow {
 
@@ -115,6 +116,18 @@ std::size_t par_cache_size() { return par_cache().size(); }
 
 namespace {
 
+// Whether the child takes a location source of the flow's splitter when it is collected.
+bool takes_source(const fnd::Content& content)
+{
+    return content.is(model::ParElem::table) || content.is(BlockElem::table) || content.is(PlaceElem::table);
+}
+
+// A paragraph laid out ahead of its collection, with what it told its own sink.
+struct LaidParagraph {
+    diag::SourceResult<Fragment> fragment{Fragment()};
+    fnd::Sink sink;
+};
+
 class Collector {
 public:
     Collector(fnd::EngineContext& engine, FlowArena& arena, introspection::LocationSplitter& locator,
@@ -124,8 +137,52 @@ public:
     {
     }
 
+    // Lays out the children's paragraphs at once, on the idle threads too: each one's
+    // layout depends only on its own content, its location source and whether a
+    // paragraph or another block came before it, which a walk of the children in order
+    // gives without laying anything out. The children are then collected one by one as
+    // ever (child() in order), taking these sources and paragraphs; so the locations,
+    // the warnings and their order, and the first error are those of a collection one
+    // child after the other.
+    void lay_out_paragraphs_ahead(std::span<const realize::RealizedItem> children)
+    {
+        std::vector<std::size_t> paragraphs;
+        std::vector<il::ParagraphPosition> positions;
+        m_sources.reserve(children.size());
+        il::ParagraphPosition position = m_position;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const fnd::Content& content = *children[i].content;
+            m_sources.push_back(takes_source(content) ? std::optional(m_locator.next(span_key(content))) : std::nullopt);
+            if (content.is(model::ParElem::table)) {
+                paragraphs.push_back(i);
+                positions.push_back(position);
+                position = il::ParagraphPosition::AfterParagraph;
+            } else if (content.is(BlockElem::table)) {
+                position = il::ParagraphPosition::AfterOther;
+            }
+        }
+        if (paragraphs.size() < 2)
+            return;
+        std::vector<LaidParagraph> laid(paragraphs.size());
+        platform::runtime::shared_data_parallel_pool().for_each_spread(paragraphs.size(), [&](std::size_t k) {
+            const realize::RealizedItem& child = children[paragraphs[k]];
+            LaidParagraph& out = laid[k];
+            const diag::RecursionTrack route(&m_engine.route, std::nullopt, 0);
+            fnd::EngineContext task{out.sink,          route,           m_engine.world,
+                                    m_engine.routines, m_engine.context, m_engine.context_tracker,
+                                    m_engine.traced,   m_engine.introspector, m_engine.library,
+                                    m_engine.world_constraint};
+            out.fragment = layout_par(task, *child.content, child.styles, *m_sources[paragraphs[k]],
+                                      Size{m_base, m_full}, m_expand, positions[k]);
+        });
+        m_ahead.resize(children.size());
+        for (std::size_t k = 0; k < paragraphs.size(); ++k)
+            m_ahead[paragraphs[k]] = std::move(laid[k]);
+    }
+
     diag::SourceResult<void> child(const fnd::Content& content, const fnd::StyleChain& styles)
     {
+        m_current = m_next_child++;
         if (content.is(introspection::TagElem::table)) {
             m_arena.tags.push_back(fnd::content_fields<introspection::TagElem>(content).tag);
             m_items.push_back(FlowItem{.kind = FlowItemKind::Tag, .tag = &m_arena.tags.back()});
@@ -178,7 +235,7 @@ public:
     {
         const auto& fields = fnd::content_fields<PlaceElem>(element);
         const auto& t = PlaceElem::table;
-        PlacedItem item{element, styles, m_locator.next(span_key(element))};
+        PlacedItem item{element, styles, source_for(element)};
         item.alignment = own_or_style(fields.alignment, styles, t, "alignment",
                                       fnd::Smart<Alignment>(Alignment::horizontal(HAlignment::Start)));
         if (item.alignment.is_auto()) {
@@ -231,8 +288,14 @@ private:
     {
         using model::ParElem;
         const auto& fields = fnd::content_fields<ParElem>(par);
-        auto fragment = layout_par(m_engine, par, styles, m_locator.next(span_key(par)), Size{m_base, m_full},
-                                   m_expand, m_position);
+        diag::SourceResult<Fragment> fragment{Fragment()};
+        if (m_current < m_ahead.size() && m_ahead[m_current]) {
+            m_engine.sink.extend(std::move(m_ahead[m_current]->sink));
+            fragment = std::move(m_ahead[m_current]->fragment);
+            m_ahead[m_current].reset();
+        } else {
+            fragment = layout_par(m_engine, par, styles, source_for(par), Size{m_base, m_full}, m_expand, m_position);
+        }
         if (!fragment)
             return std::unexpected(std::move(fragment).error());
 
@@ -285,7 +348,7 @@ private:
         const bool breakable = own_or_style(fields.breakable, styles, t, "breakable", true);
         const Sizing height = own_or_style(fields.height, styles, t, "height", Sizing{});
         const ResolvedAlignment align = flow_alignment(styles);
-        BlockLayoutInput input{element, styles, m_locator.next(span_key(element))};  // NOLINT
+        BlockLayoutInput input{element, styles, source_for(element)};  // NOLINT
         if (const Fr* fr = std::get_if<Fr>(&height.size)) {
             m_arena.singles.push_back(SingleBlockItem{*fr, align, sticky, std::move(input), m_only_child, {}});
             m_items.push_back(FlowItem{.kind = FlowItemKind::SingleBlock, .single = &m_arena.singles.back()});
@@ -303,9 +366,22 @@ private:
         return {};
     }
 
+    // The location source of the child being collected: the one taken ahead, else the
+    // splitter's next.
+    introspection::LocationSource source_for(const fnd::Content& content)
+    {
+        if (m_current < m_sources.size() && m_sources[m_current])
+            return *m_sources[m_current];
+        return m_locator.next(span_key(content));
+    }
+
     fnd::EngineContext& m_engine;
     FlowArena& m_arena;
     introspection::LocationSplitter& m_locator;
+    std::vector<std::optional<introspection::LocationSource>> m_sources;  // by child, taken ahead
+    std::vector<std::optional<LaidParagraph>> m_ahead;                     // by child, laid out ahead
+    std::size_t m_next_child = 0;
+    std::size_t m_current = 0;
     AbsLength m_base;
     AbsLength m_full;
     bool m_expand;
@@ -369,6 +445,7 @@ diag::SourceResult<std::vector<FlowItem>> collect_flow(fnd::EngineContext& engin
                 return std::unexpected(std::move(done).error());
         return std::move(collector).take();
     }
+    collector.lay_out_paragraphs_ahead(children);
     for (const realize::RealizedItem& child : children)
         if (auto done = collector.child(*child.content, child.styles); !done)
             return std::unexpected(std::move(done).error());
