@@ -182,6 +182,32 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
     return std::nullopt;
 }
 
+// make_hyphen_item through the paragraph's hyphens: found by the settings it reads, then
+// placed at `content_end`.
+std::optional<ShapingResult> hyphen_item(const InlineSetup& setup, const ShapingResult& from, bool at_end,
+                                         std::size_t content_end, bool fallback)
+{
+    std::vector<HyphenShapes::Entry>& entries = setup.hyphens.entries;
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const HyphenShapes::Entry& e) {
+        return e.styles == from.styles && e.variant == from.font_variant && e.direction == from.direction &&
+               e.lang == from.lang && e.region == from.region && e.at_end == at_end && e.fallback == fallback;
+    });
+    if (found == entries.end()) {
+        entries.push_back({from.styles, from.font_variant, from.direction, from.lang, from.region, at_end, fallback,
+                           make_hyphen_item(*setup.fonts, from, at_end, 0, fallback)});
+        found = entries.end() - 1;
+    }
+    if (!found->hyphen)
+        return std::nullopt;
+    ShapingResult out = *found->hyphen;
+    out.start_offset = content_end;
+    for (PositionedGlyph& g : out.glyphs.all_mut()) {
+        g.cluster_start += content_end;
+        g.cluster_end += content_end;
+    }
+    return out;
+}
+
 bool repeats_hyphen(const text::Lang& lang, std::string_view line_text)
 {
     static constexpr std::array<std::string_view, 6> always = {"cs", "dsb", "hr", "pl", "pt", "sk"};
@@ -434,6 +460,35 @@ std::size_t justifiable_glyph_count(const ParagraphLine& line)
     return count;
 }
 
+LineSlack line_slack(const ParagraphLine& line)
+{
+    double stretch = 0, shrink = 0;  // pt
+    std::size_t count = 0;
+    for (const LineEntry& entry : line.entries) {
+        double entry_stretch = 0, entry_shrink = 0;
+        if (const auto* run = std::get_if<TextRun>(&entry.piece())) {
+            for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
+                entry_stretch += line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size);
+                entry_shrink += line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size);
+                count += g.expands_on_justify ? 1 : 0;
+            }
+        }
+        stretch += entry_stretch;
+        if (std::isnan(stretch))
+            stretch = 0;
+        shrink += entry_shrink;
+        if (std::isnan(shrink))
+            shrink = 0;
+    }
+    const ShapingResult* last = text_of(last_non_tag(line.entries));
+    if (last != nullptr && !last->glyphs.visible().empty()) {
+        const PositionedGlyph& g = last->glyphs.visible().back();
+        if ((is_cj_glyph(g) || is_compressible_cjk_mark(g)) && count > 0)
+            --count;
+    }
+    return {AbsLength::pt(stretch), AbsLength::pt(shrink), count};
+}
+
 ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_t end, BreakOpportunity ending,
                          const ParagraphLine* before)
 {
@@ -464,7 +519,7 @@ ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_
     // A hyphen-minus that ended the line before is repeated where the language wants it.
     if (before != nullptr && before->end_dash == LineEndDash::HardHyphen)
         if (const ShapingResult* prev = text_of(last_non_tag(before->entries)); prev && repeats_hyphen(prev->lang, full))
-            if (auto hyphen = make_hyphen_item(*setup.fonts, *prev, false, trim.content_end, config.fallback))
+            if (auto hyphen = hyphen_item(setup, *prev, false, trim.content_end, config.fallback))
                 line.entries.push_back(LineEntry::owned(repeated_hyphen_key, TextRun{std::move(*hyphen)}));
 
     // The directional runs in visual order (UAX #9, rules L1 and L2).
@@ -484,7 +539,7 @@ ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_
 
     if (add_hyphen)
         if (const ShapingResult* run = text_of(last_non_tag(line.entries)))
-            if (auto hyphen = make_hyphen_item(*setup.fonts, *run, true, trim.content_end, config.fallback))
+            if (auto hyphen = hyphen_item(setup, *run, true, trim.content_end, config.fallback))
                 line.entries.push_back(LineEntry::owned(end_hyphen_key, TextRun{std::move(*hyphen)}));
 
     // Weak spacing disappears at both ends.

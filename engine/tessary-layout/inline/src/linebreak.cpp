@@ -16,6 +16,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -141,10 +142,13 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
     std::size_t previous = 0;
     for (const BreakOpportunity& o : opportunities) {
         std::optional<EstimateCandidate> best;
+        // Trimming back from the end stops at the first character that is not white space,
+        // or at the line's start: trimmed once for the opportunity, then bounded by each start.
+        const std::size_t trimmed = trim_trailing_white_space(setup.text, 0, o.offset);
         for (std::size_t i = active; i < table.size(); ++i) {
             const std::size_t s = table[i].end;
             const bool single_piece = s == previous;
-            const std::size_t t = trim_trailing_white_space(setup.text, s, o.offset);
+            const std::size_t t = std::max(trimmed, s);
             double line_width = totals.width[t] - totals.width[s];
             if (o.kind == BreakKind::Hyphenation)
                 line_width += settings.estimated_hyphen_width.to_raw();
@@ -307,8 +311,9 @@ LineRating rate_line(const ParagraphConfig& config, const LineCostSettings& sett
                      std::optional<LineEndDash> dash_before, const ParagraphLine& line, BreakOpportunity ending,
                      bool single_piece)
 {
-    const double r = adjustment_ratio(config, width, line.natural_width, line_items_stretchability(line.entries),
-                                      line_items_shrinkability(line.entries), justifiable_glyph_count(line));
+    const LineSlack slack = line_slack(line);
+    const double r =
+        adjustment_ratio(config, width, line.natural_width, slack.stretch, slack.shrink, slack.justifiable);
     double base = 0;
     if (r < settings.overfull_ratio)
         base = overfull_base;

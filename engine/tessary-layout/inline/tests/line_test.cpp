@@ -3,6 +3,7 @@
 // and the widths the breakers measure.
 #include "tessary/layout/inline/line.hpp"
 
+#include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/introspection/tag.hpp"
 
 #include "paragraph_fixture.hpp"
@@ -193,6 +194,36 @@ TEST(Line, CjkEdgesAndJustifiableGlyphs)
 
     const auto words = prepared({{"a b c", &lib}});
     EXPECT_EQ(justifiable_glyph_count(line_of(*words, 0, 5, BreakKind::Required)), 2u);
+}
+
+// The breaker rates lines by line_slack's one walk; it must agree with the three measures
+// to the last bit, also over several pieces, trimmed space, a hyphen and CJK marks.
+TEST(Line, TheSlackOfOneWalkIsTheSlackOfEachMeasure)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::StyleChain& big = c.make([](fnd::Styles& s) {
+        libertine(s);
+        size_pt(s, 17);
+    });
+    ParagraphConfig justified;
+    justified.justify = true;
+    const auto p = prepared({{"Affluent offices, waffling ", &lib}, {"字。 more ", &big}, {"words here.", &lib}},
+                            justified);
+    const std::size_t n = p->collected.text.size();
+    for (std::size_t start = 0; start < n; ++start) {
+        for (std::size_t end = start + 1; end <= n; ++end) {
+            if (!fnd::is_char_boundary(p->collected.text, start) || !fnd::is_char_boundary(p->collected.text, end))
+                continue;
+            for (const BreakKind kind : {BreakKind::Plain, BreakKind::Hyphenation, BreakKind::Required}) {
+                const ParagraphLine line = line_of(*p, start, end, kind);
+                const LineSlack slack = line_slack(line);
+                ASSERT_EQ(slack.stretch, line_items_stretchability(line.entries)) << start << ".." << end;
+                ASSERT_EQ(slack.shrink, line_items_shrinkability(line.entries)) << start << ".." << end;
+                ASSERT_EQ(slack.justifiable, justifiable_glyph_count(line)) << start << ".." << end;
+            }
+        }
+    }
 }
 
 } // namespace

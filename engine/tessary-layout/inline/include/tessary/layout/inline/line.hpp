@@ -80,6 +80,16 @@ struct ParagraphLine {
 [[nodiscard]] AbsLength line_items_stretchability(std::span<const LineEntry> entries);
 [[nodiscard]] AbsLength line_items_shrinkability(std::span<const LineEntry> entries);
 
+// How far the line's glyphs can stretch and shrink, and its justification opportunities,
+// in one walk: as line_items_stretchability, line_items_shrinkability and
+// justifiable_glyph_count give them, to the last bit.
+struct LineSlack {
+    AbsLength stretch;
+    AbsLength shrink;
+    std::size_t justifiable = 0;
+};
+[[nodiscard]] LineSlack line_slack(const ParagraphLine& line);
+
 // Whether the character counts as Chinese or Japanese for spacing and compression: Han,
 // Hiragana, Katakana, and the prolonged sound mark.
 [[nodiscard]] bool is_cj_glyph(const PositionedGlyph& glyph) noexcept;

@@ -22,6 +22,22 @@ struct SetupPiece {
     InlinePiece piece;
 };
 
+// The hyphens that lines ending inside a word add (or repeat at the next line's start), as
+// made for the settings of the text before them: the breaker tries many such lines.
+struct HyphenShapes {
+    struct Entry {
+        foundations::StyleChain styles;
+        text::FontVariant variant;
+        Direction direction = Direction::Ltr;
+        text::Lang lang = text::Lang::english;
+        std::optional<text::Region> region;
+        bool at_end = false;
+        bool fallback = false;
+        std::optional<ShapingResult> hyphen;  // at offset 0; none when no font has one
+    };
+    std::vector<Entry> entries;
+};
+
 // Borrows the text, the configuration and the fonts, which outlive it.
 struct InlineSetup {
     std::vector<SetupPiece> pieces;  // in text order, their ranges contiguous from 0
@@ -34,6 +50,7 @@ struct InlineSetup {
     // Parts of words shaped for the lines tried so far; a setup is broken into lines on
     // one thread at a time.
     mutable FragmentShapes fragments;
+    mutable HyphenShapes hyphens;
 };
 
 // The collected paragraph prepared; `collected` gives up its segments and spans, its text
