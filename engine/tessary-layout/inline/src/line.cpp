@@ -8,6 +8,8 @@
 // width). Nothing of the prepared paragraph is changed: every change goes to a copy.
 #include "tessary/layout/inline/line.hpp"
 
+#include "tessary/foundations/values/graphemes.hpp"
+
 #include "tessary/layout/inline/line_segmenter.hpp"
 #include "tessary/layout/inline/shaped_text.hpp"
 #include "tessary/text/font_family.hpp"
@@ -63,6 +65,10 @@ std::optional<char32_t> last_char(std::string_view text) noexcept
 
 bool is_cj_char(char32_t c) noexcept
 {
+    // No character below the CJK radicals is of these scripts: the script lookup is spared
+    // for the text of most lines.
+    if (c < U'\u2E80')
+        return false;
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
     return c == U'\u30FC' ||
@@ -330,6 +336,15 @@ bool is_one_of(char32_t c, const std::array<char32_t, N>& set) noexcept
     return std::find(set.begin(), set.end(), c) != set.end();
 }
 
+static_assert(std::ranges::min(opening_marks) >= U'\u2018' && std::ranges::min(closing_marks) >= U'\u2018');
+
+// Whether the character is one of the marks, which all lie from U+2018 on.
+template <std::size_t N>
+bool is_mark_of(char32_t c, const std::array<char32_t, N>& marks) noexcept
+{
+    return c >= U'\u2018' && is_one_of(c, marks);
+}
+
 void compress_line_start(std::vector<LineEntry>& entries, bool cjk_latin)
 {
     LineEntry* entry = first_non_tag(entries);
@@ -489,6 +504,166 @@ LineSlack line_slack(const ParagraphLine& line)
     return {AbsLength::pt(stretch), AbsLength::pt(shrink), count};
 }
 
+LineMeasure measure_line(const ParagraphLine& line)
+{
+    return {line.natural_width, line_slack(line), line.justified, line.end_dash};
+}
+
+std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::size_t start, std::size_t end,
+                                              BreakOpportunity ending, LineEndDash before_dash, SliceCursor& cursor)
+{
+    // Each step mirrors build_line on the lines it takes; anything else is built.
+    const ParagraphConfig& config = *setup.config;
+    const std::string_view text = setup.text;
+    if (setup.bidi || config.dir == Direction::Rtl || before_dash == LineEndDash::HardHyphen ||
+        has_tracking_limits(config.justification_limits) || start >= end || end > text.size())
+        return std::nullopt;
+    const std::string_view full = text.substr(start, end - start);
+    const std::optional<char32_t> last = last_char(full);
+    LineMeasure measure;
+    measure.justified = last == U'\u2028' || (config.justify && ending.kind != BreakKind::Required);
+    if (ending.kind == BreakKind::Hyphenation || last == U'\u00AD')
+        measure.end_dash = LineEndDash::SoftHyphen;
+    else if (last == U'-')
+        return std::nullopt;  // HardHyphen: the line after needs this one built
+    else if (last == U'\u2013' || last == U'\u2014')
+        measure.end_dash = LineEndDash::OtherDash;
+
+    Trim trim;
+    trim.content_end = ending.kind == BreakKind::Required ? trim_back(text, start, end, is_forced_break_char) : end;
+    switch (ending.kind) {
+    case BreakKind::Plain: trim.visible_end = trim_back(text, start, end, is_white_space_or_zwsp); break;
+    case BreakKind::Required: trim.visible_end = trim.content_end; break;
+    case BreakKind::Hyphenation: trim.visible_end = end; break;
+    }
+
+    // One text piece, and no other piece collected beside it.
+    const std::size_t index =
+        start != 0 && start < setup.piece_at_byte.size() ? setup.piece_at_byte[start] : 0;
+    if (index >= setup.pieces.size())
+        return std::nullopt;
+    const SetupPiece& piece = setup.pieces[index];
+    const auto* run = std::get_if<TextRun>(&piece.piece);
+    if (run == nullptr || !(piece.start < end || piece.end <= end))
+        return std::nullopt;
+    if (index + 1 < setup.pieces.size()) {
+        const SetupPiece& after = setup.pieces[index + 1];
+        if (after.start < end || after.end <= end)
+            return std::nullopt;
+    }
+    const std::size_t cut_start = std::max(start, piece.start);
+    const std::size_t cut_end = std::min({piece.end, end, trim.content_end});
+    if (cut_start >= cut_end || run->shaped.direction == Direction::Rtl)
+        return std::nullopt;
+    const ShapingResult& shaped = run->shaped;
+    const std::span<const PositionedGlyph> glyphs = shaped.glyphs.visible();
+    std::size_t first = 0, stop = glyphs.size();
+    if (piece.start < start || cut_end < piece.end) {
+        // As reshape_sub_range takes a slice: both cuts safe, on character boundaries.
+        if (!foundations::is_char_boundary(shaped.text, cut_start - shaped.start_offset) ||
+            !foundations::is_char_boundary(shaped.text, cut_end - shaped.start_offset))
+            return std::nullopt;
+        const GlyphCut left = glyph_index_at_offset(shaped, cut_start);
+        const GlyphCut right = glyph_index_at_offset(shaped, cut_end);
+        if (!left.safe || !right.safe || left.index > right.index)
+            return std::nullopt;
+        first = left.index;
+        stop = right.index;
+    }
+
+    // The edges: what compress_line_start and compress_line_end would change is built.
+    const std::string_view edge = text.substr(start, trim.visible_end > start ? trim.visible_end - start : 0);
+    if (!edge.empty()) {
+        const char32_t first_char = line_char_at(edge, 0);
+        if (is_mark_of(first_char, opening_marks) || (config.cjk_latin_spacing && is_cj_char(first_char)))
+            return std::nullopt;
+        const char32_t final_char = *last_char(edge);
+        if (is_mark_of(final_char, closing_marks) || (config.cjk_latin_spacing && is_cj_char(final_char)))
+            return std::nullopt;
+    }
+
+    // The glyphs narrow_visible leaves shown: those up to the visible end, in order.
+    const bool narrowed = trim.visible_end < end;
+    auto shown = [&](const PositionedGlyph& g) {
+        return !narrowed || g.cluster_end <= trim.visible_end ||
+               (g.cluster_start < trim.visible_end && only_ignorable(text, trim.visible_end, g.cluster_end));
+    };
+    // A cursor from another piece or start, or past this line (or summing a glyph that
+    // this line hides), starts over.
+    if (cursor.piece != index || cursor.first != first || cursor.next > stop ||
+        (cursor.next > first && !shown(glyphs[cursor.next - 1]))) {
+        cursor = SliceCursor{};
+        cursor.piece = index;
+        cursor.first = cursor.next = first;
+    }
+    // Glyphs summed for a shorter line from this start stay shown in a longer one.
+    while (cursor.next < stop && shown(glyphs[cursor.next])) {
+        const PositionedGlyph& g = glyphs[cursor.next];
+        if (cursor.next > first && g.cluster_start < glyphs[cursor.next - 1].cluster_start)
+            return std::nullopt;  // not in text order: left to narrow_visible
+        cursor.width += line_finite_or_zero(g.advance * g.draw_size);
+        cursor.stretch += line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size);
+        cursor.shrink += line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size);
+        cursor.justifiable += g.expands_on_justify ? 1 : 0;
+        ++cursor.next;
+    }
+    if (cursor.next < stop && narrowed) {
+        // A shown glyph past one that is not: narrow_visible shows the whole stretch between.
+        for (std::size_t i = cursor.next; i < stop; ++i)
+            if (shown(glyphs[i]))
+                return std::nullopt;
+    }
+    if (cursor.next == first && narrowed)
+        return std::nullopt;  // nothing shown: the line is built
+
+    // The entries' sums as sum_entries takes them: the run, then the added hyphen.
+    double width = 0, stretch = 0, shrink = 0;
+    width += cursor.width;
+    if (std::isnan(width))
+        width = 0;
+    stretch += cursor.stretch;
+    if (std::isnan(stretch))
+        stretch = 0;
+    shrink += cursor.shrink;
+    if (std::isnan(shrink))
+        shrink = 0;
+    std::size_t justifiable = cursor.justifiable;
+    const PositionedGlyph* final_glyph = cursor.next > first ? &glyphs[cursor.next - 1] : nullptr;
+    if (measure.end_dash == LineEndDash::SoftHyphen) {
+        if (auto hyphen = hyphen_item(setup, shaped, true, trim.content_end, config.fallback)) {
+            double hyphen_width = 0, hyphen_stretch = 0, hyphen_shrink = 0;
+            for (const PositionedGlyph& g : hyphen->glyphs.visible()) {
+                hyphen_width += line_finite_or_zero(g.advance * g.draw_size);
+                hyphen_stretch += line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size);
+                hyphen_shrink += line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size);
+                justifiable += g.expands_on_justify ? 1 : 0;
+            }
+            width += hyphen_width;
+            if (std::isnan(width))
+                width = 0;
+            stretch += hyphen_stretch;
+            if (std::isnan(stretch))
+                stretch = 0;
+            shrink += hyphen_shrink;
+            if (std::isnan(shrink))
+                shrink = 0;
+            const std::span<const PositionedGlyph> hyphen_glyphs = hyphen->glyphs.visible();
+            if (hyphen_glyphs.empty())
+                return std::nullopt;
+            if (const PositionedGlyph& g = hyphen_glyphs.back(); (is_cj_glyph(g) || is_compressible_cjk_mark(g)) &&
+                                                                 justifiable > 0)
+                --justifiable;
+            final_glyph = nullptr;
+        }
+    }
+    if (final_glyph != nullptr && (is_cj_glyph(*final_glyph) || is_compressible_cjk_mark(*final_glyph)) &&
+        justifiable > 0)
+        --justifiable;
+    measure.natural_width = AbsLength::pt(width);
+    measure.slack = {AbsLength::pt(stretch), AbsLength::pt(shrink), justifiable};
+    return measure;
+}
+
 ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_t end, BreakOpportunity ending,
                          const ParagraphLine* before)
 {
@@ -556,10 +731,10 @@ ParagraphLine build_line(const InlineSetup& setup, std::size_t start, std::size_
     const std::string_view edge = text.substr(start, trim.visible_end > start ? trim.visible_end - start : 0);
     if (!edge.empty()) {
         const char32_t first = line_char_at(edge, 0);
-        if (is_one_of(first, opening_marks) || (config.cjk_latin_spacing && is_cj_char(first)))
+        if (is_mark_of(first, opening_marks) || (config.cjk_latin_spacing && is_cj_char(first)))
             compress_line_start(line.entries, config.cjk_latin_spacing);
         const char32_t final_char = *last_char(edge);
-        if (is_one_of(final_char, closing_marks) || (config.cjk_latin_spacing && is_cj_char(final_char)))
+        if (is_mark_of(final_char, closing_marks) || (config.cjk_latin_spacing && is_cj_char(final_char)))
             compress_line_end(line.entries, config.cjk_latin_spacing);
     }
 

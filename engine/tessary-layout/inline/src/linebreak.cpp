@@ -209,11 +209,17 @@ namespace {
 
 // --- the exact pass ---
 
+// A line the exact pass keeps: built, or only measured (measure_slice_line), when `line`
+// stands in with its end dash alone (all that building the line after it reads of it) and
+// is built once the lines are chosen.
 struct BreakCandidate {
     ParagraphLine line;
+    bool built = true;
+    BreakOpportunity ending{0, BreakKind::Required, 0, 0};
     std::size_t predecessor = 0;
     double total_cost = 0;
     std::size_t end = 0;
+    SliceCursor cursor;  // the lines tried from this one's end
 };
 
 bool may_set_lower_bound(const ParagraphLine& line)
@@ -244,21 +250,34 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
         std::optional<double> lower_bound;
         std::optional<BreakCandidate> best;
         for (std::size_t i = active; i < table.size(); ++i) {
-            const BreakCandidate& entry = table[i];
+            BreakCandidate& entry = table[i];
             if (lower_bound && entry.total_cost + *lower_bound > upper_bound + bound_tolerance)
                 continue;
             const bool single_piece = entry.end == previous;
-            ParagraphLine line = build_line(setup, entry.end, o.offset, o, &entry.line);
-            const LineRating rating = rate_line(config, settings, width, entry.line.end_dash, line, o, single_piece);
+            // Most lines are slices of the paragraph's glyphs: measured without being built.
+            std::optional<ParagraphLine> line;
+            std::optional<LineMeasure> measure =
+                measure_slice_line(setup, entry.end, o.offset, o, entry.line.end_dash, entry.cursor);
+            if (!measure) {
+                line = build_line(setup, entry.end, o.offset, o, &entry.line);
+                measure = measure_line(*line);
+            }
+            const LineRating rating = rate_measure(config, settings, width, entry.line.end_dash, *measure, o, single_piece);
             if (rating.ratio < settings.overfull_ratio && active == i)
                 active = i + 1;
             const double total = entry.total_cost + rating.cost;
-            if (rating.ratio > 0 && !lower_bound && may_set_lower_bound(line))
+            if (rating.ratio > 0 && !lower_bound && (!line || may_set_lower_bound(*line)))
                 lower_bound = rating.cost;
             if (total > upper_bound + bound_tolerance)
                 continue;
-            if (!best || total <= best->total_cost)
-                best = BreakCandidate{std::move(line), i, total, o.offset};
+            if (!best || total <= best->total_cost) {
+                BreakCandidate kept{ParagraphLine{}, line.has_value(), o, i, total, o.offset, {}};
+                if (line)
+                    kept.line = std::move(*line);
+                else
+                    kept.line.end_dash = measure->end_dash;
+                best = std::move(kept);
+            }
         }
         if (o.kind == BreakKind::Required)
             active = table.size();
@@ -274,8 +293,14 @@ std::vector<ParagraphLine> linebreak_optimized_bounded(const InlineSetup& setup,
         chosen.push_back(i);
     std::vector<ParagraphLine> lines;
     lines.reserve(chosen.size());
-    for (std::size_t k = chosen.size(); k-- > 0;)
-        lines.push_back(std::move(table[chosen[k]].line));
+    for (std::size_t k = chosen.size(); k-- > 0;) {
+        BreakCandidate& entry = table[chosen[k]];
+        if (entry.built)
+            lines.push_back(std::move(entry.line));
+        else
+            lines.push_back(build_line(setup, table[entry.predecessor].end, entry.end, entry.ending,
+                                       lines.empty() ? &table[0].line : &lines.back()));
+    }
     return lines;
 }
 
@@ -311,7 +336,14 @@ LineRating rate_line(const ParagraphConfig& config, const LineCostSettings& sett
                      std::optional<LineEndDash> dash_before, const ParagraphLine& line, BreakOpportunity ending,
                      bool single_piece)
 {
-    const LineSlack slack = line_slack(line);
+    return rate_measure(config, settings, width, dash_before, measure_line(line), ending, single_piece);
+}
+
+LineRating rate_measure(const ParagraphConfig& config, const LineCostSettings& settings, AbsLength width,
+                        std::optional<LineEndDash> dash_before, const LineMeasure& line, BreakOpportunity ending,
+                        bool single_piece)
+{
+    const LineSlack& slack = line.slack;
     const double r =
         adjustment_ratio(config, width, line.natural_width, slack.stretch, slack.shrink, slack.justifiable);
     double base = 0;

@@ -2,6 +2,7 @@
 // trimmed trailing space, repeated and added hyphens, weak spacing, the CJK line edges
 // and the widths the breakers measure.
 #include "tessary/layout/inline/line.hpp"
+#include "tessary/layout/inline/linebreak.hpp"
 
 #include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/introspection/tag.hpp"
@@ -224,6 +225,75 @@ TEST(Line, TheSlackOfOneWalkIsTheSlackOfEachMeasure)
             }
         }
     }
+}
+
+// The breaker measures most lines without building them. Every line it measures so, from
+// each start in turn with one cursor as the breaker keeps it, must measure as the built
+// line does, to the last bit; what it cannot measure it leaves to building.
+TEST(Line, AMeasuredSliceIsTheBuiltLineMeasured)
+{
+    Chains c;
+    const fnd::StyleChain& lib = c.make(libertine);
+    const fnd::StyleChain& big = c.make([](fnd::Styles& s) {
+        libertine(s);
+        size_pt(s, 15);
+    });
+    const fnd::StyleChain& tracked = c.make([](fnd::Styles& s) {
+        libertine(s);
+        fnd::set_field<fnd::TextElem, "tracking">(s, Length{AbsLength(), Em(0.04)});
+    });
+    const std::string prose = "Official flights to Avignon, whose well-known offices\nwaffled affluently \u2014 "
+                              "extra\u00ADordinary responsibilities \u201cquoted\u201d and\u200Bzero width, "
+                              "\u5B57\u3002 ending.";
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        bool justify;
+    };
+    const Case cases[] = {
+        {"one piece, justified", {{prose, &lib}}, true},
+        {"one piece, ragged", {{prose, &lib}}, false},
+        {"three pieces", {{"Affluent offices waffle ", &lib}, {"in larger type ", &big}, {prose, &lib}}, true},
+        {"tracking", {{prose, &tracked}}, true},
+    };
+    std::size_t measured = 0;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        ParagraphConfig config;
+        config.justify = t.justify;
+        config.optimized_breaking = true;
+        config.hyphenate = HyphenateMode::On;
+        const auto p = prepared(t.parts, config);
+        const auto opportunities = paragraph_break_opportunities(p->setup);
+        ASSERT_TRUE(opportunities.has_value());
+        std::vector<std::size_t> starts{0};
+        for (const BreakOpportunity& o : *opportunities)
+            starts.push_back(o.offset);
+        for (const LineEndDash dash : {LineEndDash::None, LineEndDash::SoftHyphen, LineEndDash::OtherDash}) {
+            ParagraphLine before;
+            before.end_dash = dash;
+            for (const std::size_t start : starts) {
+                SliceCursor cursor;
+                for (const BreakOpportunity& o : *opportunities) {
+                    if (o.offset <= start)
+                        continue;
+                    const auto slice = measure_slice_line(p->setup, start, o.offset, o, dash, cursor);
+                    if (!slice)
+                        continue;
+                    ++measured;
+                    const LineMeasure built = measure_line(build_line(p->setup, start, o.offset, o, &before));
+                    SCOPED_TRACE(::testing::Message() << start << ".." << o.offset);
+                    ASSERT_EQ(slice->natural_width, built.natural_width);
+                    ASSERT_EQ(slice->slack.stretch, built.slack.stretch);
+                    ASSERT_EQ(slice->slack.shrink, built.slack.shrink);
+                    ASSERT_EQ(slice->slack.justifiable, built.slack.justifiable);
+                    ASSERT_EQ(slice->justified, built.justified);
+                    ASSERT_EQ(slice->end_dash, built.end_dash);
+                }
+            }
+        }
+    }
+    EXPECT_GT(measured, 500u) << "most lines of these paragraphs are slices";
 }
 
 } // namespace

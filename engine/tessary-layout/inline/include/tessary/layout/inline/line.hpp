@@ -90,6 +90,36 @@ struct LineSlack {
 };
 [[nodiscard]] LineSlack line_slack(const ParagraphLine& line);
 
+// What rating a line takes of it: its natural width and slack, whether it is justified
+// and the dash it ends with.
+struct LineMeasure {
+    AbsLength natural_width;
+    LineSlack slack;
+    bool justified = false;
+    LineEndDash end_dash = LineEndDash::None;
+};
+[[nodiscard]] LineMeasure measure_line(const ParagraphLine& line);
+
+// The running sums of the lines the total-fit breaker tries from one start, over the
+// glyphs of the start's text piece: a longer line from that start adds only its new glyphs.
+struct SliceCursor {
+    std::size_t piece = SIZE_MAX;  // none yet
+    std::size_t first = 0;         // glyphs [first, next) of the piece's visible glyphs summed
+    std::size_t next = 0;
+    double width = 0, stretch = 0, shrink = 0;  // pt, summed as the line measures sum them
+    std::size_t justifiable = 0;
+};
+
+// What build_line and measure_line give for the line [start, end) ended by `ending`, after a
+// line that ended with `before_dash`, without building the line: when it is a slice of one
+// text piece of a left-to-right paragraph without bidirectional runs, cut where the shaper
+// may cut (no word of it shaped again), with nothing at its edges that building would
+// change (CJK marks, tracking, a repeated hyphen) and not ending in a hyphen-minus (the
+// next line would need it built). None otherwise: then build it. The cursor is the start's.
+[[nodiscard]] std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::size_t start,
+                                                           std::size_t end, BreakOpportunity ending,
+                                                           LineEndDash before_dash, SliceCursor& cursor);
+
 // Whether the character counts as Chinese or Japanese for spacing and compression: Han,
 // Hiragana, Katakana, and the prolonged sound mark.
 [[nodiscard]] bool is_cj_glyph(const PositionedGlyph& glyph) noexcept;

@@ -3,8 +3,8 @@
 //
 // The total-fit breaker first solves the paragraph cheaply from running totals of widths
 // and slack, measures that solution's lines exactly for an upper bound on the cost, and
-// then runs the exact pass, which builds real lines and drops every candidate that cannot
-// beat the bound. At an unbounded width both breakers end lines only at the mandatory
+// then runs the exact pass, which measures real lines (building those that are not plain
+// slices of the paragraph's glyphs) and drops every candidate that cannot beat the bound. At an unbounded width both breakers end lines only at the mandatory
 // breaks, without trying any other.
 #pragma once
 
@@ -78,5 +78,9 @@ struct LineRating {
 [[nodiscard]] LineRating rate_line(const ParagraphConfig& config, const LineCostSettings& settings, AbsLength width,
                                    std::optional<LineEndDash> dash_before, const ParagraphLine& line,
                                    BreakOpportunity ending, bool single_piece);
+// The same for a line known by its measure.
+[[nodiscard]] LineRating rate_measure(const ParagraphConfig& config, const LineCostSettings& settings, AbsLength width,
+                                      std::optional<LineEndDash> dash_before, const LineMeasure& line,
+                                      BreakOpportunity ending, bool single_piece);
 
 } // namespace tessary::layout::inline_
