@@ -35,7 +35,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -114,36 +113,8 @@ Ran median_of(int runs, F&& once)
     return all[all.size() / 2];
 }
 
+using bench::editor_document;
 using bench::json_text;
-
-// An editor document of `words` words in paragraphs of about 120; `seed` varies them.
-std::string editor_document(int words, unsigned seed)
-{
-    static constexpr std::string_view vocabulary[] = {
-        "the",     "river",  "walked", "slowly",   "under",  "a",      "grey",  "morning", "and",      "she",
-        "never",   "looked", "back",   "at",       "harbour", "where", "ships", "waited",  "for",      "wind",
-        "letters", "from",   "home",   "remembered", "little", "of",   "winter", "lanterns", "burned", "low",
-        "beneath", "the",    "orchard", "whenever", "distant", "travellers", "carefully", "understanding"};
-    std::mt19937 random(seed);
-    std::string doc = R"({"type":"doc","content":[)";
-    int written = 0;
-    while (written < words) {
-        if (written > 0)
-            doc += ',';
-        doc += R"({"type":"paragraph","content":[{"type":"text","text":")";
-        const int length = 80 + static_cast<int>(random() % 80);
-        for (int i = 0; i < length && written < words; ++i, ++written) {
-            if (i > 0)
-                doc += random() % 12 == 0 ? ", " : " ";
-            std::string word(vocabulary[random() % std::size(vocabulary)]);
-            if (i == 0)
-                word[0] = static_cast<char>(word[0] - 'a' + 'A');
-            doc += word;
-        }
-        doc += R"(."}]})";
-    }
-    return doc + "]}";
-}
 
 std::string read_bytes(const fs::path& file)
 {

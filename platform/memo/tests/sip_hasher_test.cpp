@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,27 @@ TEST(SipHasher, StreamingEqualsOneShotAndFinishKeepsState)
     EXPECT_EQ(h.finish128(), hash128(text));
     EXPECT_EQ(partial, hash128(text.substr(0, 5)));
     EXPECT_NE(hash128("ab"), hash128("ba"));
+}
+
+TEST(SipHasher, AnyCutOfTheInputGivesTheSameHash)
+{
+    // Whole blocks are read straight from a write, the rest byte by byte: inputs either
+    // side of the block size, fed in pieces of every size from every start.
+    const std::vector<std::uint8_t> bytes = counting_bytes(41);
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+        const std::span<const std::uint8_t> input(bytes.data(), length);
+        SipHasher whole;
+        whole.write(input);
+        for (std::size_t first = 0; first <= length; ++first) {
+            for (std::size_t piece = 1; piece <= 9; ++piece) {
+                SipHasher cut;
+                cut.write(input.first(first));
+                for (std::size_t at = first; at < length; at += piece)
+                    cut.write(input.subspan(at, std::min(piece, length - at)));
+                ASSERT_EQ(cut.finish128(), whole.finish128()) << length << " " << first << " " << piece;
+            }
+        }
+    }
 }
 
 TEST(SipHasher, LengthPrefixedTextsDoNotCollideAcrossBoundaries)

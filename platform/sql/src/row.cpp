@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace platform::sql {
@@ -77,6 +79,16 @@ bool is_valid_utf8(std::string_view s)
 {
     std::size_t i = 0;
     while (i < s.size()) {
+        // Most text is ASCII: eight bytes at a time while none has its high bit set.
+        constexpr std::uint64_t high_bits = 0x8080808080808080;
+        std::uint64_t eight = 0;
+        if (i + sizeof eight <= s.size()) {
+            std::memcpy(&eight, s.data() + i, sizeof eight);
+            if ((eight & high_bits) == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;

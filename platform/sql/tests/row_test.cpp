@@ -96,6 +96,29 @@ TEST_F(RowTest, RefusesWithATextNamingTheColumn)
     }
 }
 
+TEST_F(RowTest, TextIsCheckedAsUtf8AcrossItsWholeLength)
+{
+    // ASCII is taken eight bytes at a time: faults and characters either side of the
+    // eight-byte steps.
+    const struct {
+        const char* hex;
+        bool valid;
+    } cases[] = {
+        {"4142434445464748494a4b4c4d4e4f50", true},
+        {"41424344454647c3a9", true},            // a character across the first step
+        {"41424344454647c3a94142434445464748", true},
+        {"4142434445464748c328", false},         // a bad continuation just past a step
+        {"41424344454647c328", false},           // one across a step
+        {"4142434445464748494a4b4c4d4e4f50e2", false}, // cut short at the end
+        {"4142434445464748eda080", false},       // a surrogate
+        {"41424344454647484142434445464780", false}, // a stray continuation byte last in a step
+    };
+    for (const auto& c : cases) {
+        const Row row = ok(pool.fetch_one(std::string("SELECT CAST(x'") + c.hex + "' AS TEXT) AS t"));
+        EXPECT_EQ(row.get<std::string>("t").has_value(), c.valid) << c.hex;
+    }
+}
+
 TEST_F(RowTest, UnsignedValuesAboveTheSignedRangeRoundTrip)
 {
     ok(pool.execute("CREATE TABLE t (n INTEGER)"));

@@ -2,9 +2,27 @@
 
 #include "folvane/records/row_codec.hpp"
 
+#include "platform/sql/connection.hpp"
+
 namespace folvane::records {
 
-ExportNode export_node_from_row(const platform::sql::Row& row)
+namespace {
+
+using records::read_or;
+
+// read_or on a row read in place.
+template <class T>
+T read_or(const platform::sql::RowView& row, std::string_view column, T fallback)
+{
+    const auto index = row.index_of(column);
+    if (!index)
+        return fallback;
+    auto value = row.get_named<T>(*index);
+    return value ? std::move(*value) : std::move(fallback);
+}
+
+template <class RowForm>
+ExportNode export_node_of(const RowForm& row)
 {
     using Text = std::optional<std::string>;
     return ExportNode{
@@ -18,6 +36,12 @@ ExportNode export_node_from_row(const platform::sql::Row& row)
         .parent_id = read_or<Text>(row, "parent_id", std::nullopt),
     };
 }
+
+} // namespace
+
+ExportNode export_node_from_row(const platform::sql::Row& row) { return export_node_of(row); }
+
+ExportNode export_node_from_row(const platform::sql::RowView& row) { return export_node_of(row); }
 
 platform::sql::Result<ExportNodeShort> export_node_short_from_row(const platform::sql::Row& row)
 {

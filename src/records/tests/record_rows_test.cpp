@@ -106,13 +106,26 @@ TEST_F(RecordRows, OutlineRowsKeepTheStoredCollapsedInteger)
 
 TEST_F(RecordRows, LenientReadersFallBackField_by_field)
 {
-    const ExportNode node = export_node_from_row(
-        row("SELECT 'n' AS id, 5 AS type, 'T' AS title, NULL AS subtype, NULL AS content, 1.5 AS position"));
+    const std::string select = "SELECT 'n' AS id, 5 AS type, 'T' AS title, NULL AS subtype, NULL AS content, 1.5 AS position";
+    const ExportNode node = export_node_from_row(row(select));
     EXPECT_EQ(node.type, "");    // wrong class: fallback
     EXPECT_EQ(node.zone, "body"); // missing column: fallback
     EXPECT_EQ(node.content, std::nullopt);
     EXPECT_EQ(node.position, 0);
     EXPECT_EQ(node.parent_id, std::nullopt);
+    // Read in place, a row gives the same node, fallbacks and all.
+    const std::string whole = "SELECT 'n' AS id, 'section' AS type, CAST(X'C328' AS TEXT) AS title, 'p' AS parent_id,"
+                              " 'back_matter' AS zone, 'x' AS subtype, '{\"type\":\"doc\"}' AS content, 4 AS position";
+    EXPECT_EQ(export_node_from_row(row(whole)).title, ""); // not UTF-8: fallback
+    for (const std::string& each : {select, whole}) {
+        std::optional<ExportNode> in_place;
+        ASSERT_TRUE(pool->each_row(each, {}, [&](const sql::RowView& r) {
+            in_place = export_node_from_row(r);
+            return true;
+        }));
+        ASSERT_TRUE(in_place) << each;
+        EXPECT_EQ(*in_place, export_node_from_row(row(each))) << each;
+    }
 
     const SearchHit top = search_hit_from_row(
         row("SELECT 'n' AS node_id, 'S' AS section_title, 'section' AS node_type, NULL AS content,"

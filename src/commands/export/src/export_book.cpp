@@ -150,19 +150,20 @@ std::expected<void, std::string> convert_with_pandoc(const Target& target, std::
 std::expected<std::vector<records::ExportNode>, std::string>
 book_export_nodes(const platform::sql::Pool& pool, const std::string& book_id, std::string_view error_prefix)
 {
-    auto rows = pool.fetch_all(
+    // The rows are read in place: each section's text is copied once, into its node.
+    std::vector<records::ExportNode> nodes;
+    auto read = pool.each_row(
         "SELECT n.id, n.type, n.title, COALESCE(n.zone, 'body') AS zone, n.subtype, n.position, n.parent_id, "
         "c.content FROM nodes n LEFT JOIN contents c ON c.node_id = n.id AND c.deleted_at IS NULL "
         "WHERE n.book_id = ? AND n.deleted_at IS NULL "
         "ORDER BY CASE COALESCE(n.zone, 'body') WHEN 'front_matter' THEN 0 WHEN 'back_matter' THEN 2 ELSE 1 END, "
         "n.position",
-        {book_id});
-    if (!rows)
-        return Failure(std::string(error_prefix) + rows.error().text());
-    std::vector<records::ExportNode> nodes;
-    nodes.reserve(rows->size());
-    for (const auto& row : *rows)
-        nodes.push_back(records::export_node_from_row(row));
+        {book_id}, [&](const platform::sql::RowView& row) {
+            nodes.push_back(records::export_node_from_row(row));
+            return true;
+        });
+    if (!read)
+        return Failure(std::string(error_prefix) + read.error().text());
     utils::order_book_nodes(nodes);
     return nodes;
 }

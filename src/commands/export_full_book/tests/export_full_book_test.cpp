@@ -12,6 +12,7 @@
 #include "platform/memo/eviction.hpp"
 #include "platform/zip/archive.hpp"
 
+#include <functional>
 #include <sstream>
 
 namespace folvane::commands::export_full_book {
@@ -19,9 +20,10 @@ namespace {
 
 using namespace commands::testing;
 
-// A real 1 x 1 PNG and a small SVG, for the covers.
-const std::string pixel_png = *utils::base64_decode(
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
+// A real 1 x 1 PNG and a small SVG, for the covers and the images of sections.
+const std::string pixel_png_base64
+    = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+const std::string pixel_png = *utils::base64_decode(pixel_png_base64);
 const std::string small_svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>\n";
 
 struct FullBookApp : StoreApp {
@@ -190,6 +192,51 @@ TEST(ExportFullBook, PdfOfAGeneratedBookKeepsItsPages)
     platform::memo::clear_all();
     (void)export_pages();
     EXPECT_TRUE(read_file(pdf) == reused) << "the export after an edit differs from a fresh one";
+}
+
+TEST(ExportFullBook, PdfAfterEachEditIsThePdfOfAFreshProcess)
+{
+    // The window exports, the writer edits, and the window exports again from what it
+    // kept: each section's markup (whose images are named by the count of images before
+    // them) and the engine's caches. After each edit below, following the ones above it,
+    // that export has the bytes of an export with every cache dropped, as a fresh process
+    // makes it.
+    use_build_resources();
+    FullBookApp s;
+    const auto book = load_fixture_book(s);
+    const auto pdf = s.out("book.pdf");
+    const auto exported = [&] {
+        s.call("export_full_book", {{"bookId", book.id}, {"format", "pdf"}, {"outputPath", pdf}});
+        return read_file(pdf);
+    };
+    // A paragraph and a scene break, perhaps an image after them.
+    const auto text_and_image = [](const std::string& text, bool image) {
+        Json blocks = Json::array({{{"type", "paragraph"}, {"content", {{{"type", "text"}, {"text", text}}}}},
+                                   {{"type", "horizontalRule"}}});
+        if (image)
+            blocks.push_back({{"type", "image"}, {"attrs", {{"src", "data:image/png;base64," + pixel_png_base64}}}});
+        return Json({{"type", "doc"}, {"content", blocks}}).dump();
+    };
+    Json settings = Json::parse(read_file(export_fixture("book.json"))).at("settings");
+    settings["scene_break_style"] = "fleuron";
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        // The fixture's images are in s1 and in the illustration s4.
+        {"an image in the section between them", [&] { s.save("s2", text_and_image("A new picture.", true), 3); }},
+        {"the first image taken out", [&] { s.save("s1", text_and_image("Morning, bare.", false), 2); }},
+        {"the scene breaks set as fleurons",
+         [&] { s.call("save_book_settings", {{"id", book.id}, {"settingsJson", settings.dump()}}); }},
+    };
+    (void)exported();
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        e.edit();
+        const std::string again = exported();
+        platform::memo::clear_all();
+        EXPECT_TRUE(exported() == again) << "the export after the edit differs from a fresh one";
+    }
 }
 
 TEST(ExportFullBook, TheDefaultTargetAndABookWithoutNodes)

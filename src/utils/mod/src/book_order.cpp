@@ -33,10 +33,11 @@ void order_book_nodes(std::vector<records::ExportNode>& nodes)
         std::stable_sort(group.begin(), group.end(), by_position);
 
     // Indices, not ids, mark what is placed: that keeps each entry to one place even
-    // when ids repeat, and with it ends every walk.
+    // when ids repeat, and with it ends every walk. The nodes move only once the order is
+    // known, as the walk reads their ids (and the children's keys view their parents').
     std::vector<bool> placed(nodes.size(), false);
-    std::vector<records::ExportNode> ordered;
-    ordered.reserve(nodes.size());
+    std::vector<std::size_t> order;
+    order.reserve(nodes.size());
     std::vector<std::size_t> pending;
     const auto place_subtree = [&](std::size_t root) {
         pending.push_back(root);
@@ -46,7 +47,7 @@ void order_book_nodes(std::vector<records::ExportNode>& nodes)
             if (placed[i])
                 continue;
             placed[i] = true;
-            ordered.push_back(nodes[i]);
+            order.push_back(i);
             const auto group = children.find(nodes[i].id);
             if (group == children.end())
                 continue;
@@ -63,7 +64,11 @@ void order_book_nodes(std::vector<records::ExportNode>& nodes)
                 place_subtree(i);
     for (std::size_t i = 0; i < nodes.size(); ++i)
         if (!placed[i])
-            ordered.push_back(nodes[i]);
+            order.push_back(i);
+    std::vector<records::ExportNode> ordered;
+    ordered.reserve(nodes.size());
+    for (const std::size_t i : order)
+        ordered.push_back(std::move(nodes[i]));
     nodes = std::move(ordered);
 }
 

@@ -7,8 +7,9 @@
 #include "folvane/utils/tessary_converter/markup_escape.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
-#include "platform/memo/cache.hpp"
+#include "platform/memo/keyed_store.hpp"
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/runtime/data_parallel_pool.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -154,6 +155,138 @@ std::string sub_heading_rules(const LayoutSettings& s, const LineGrid& grid)
     return out;
 }
 
+// How a node's stored content is converted: the settings its markup depends on.
+struct ContentForm {
+    std::string_view scene_break_style;
+    std::string_view scene_break_custom;
+    bool recto_chapter_start = true;
+    bool book_flow = false;     // set in the body's flow (see MarkupContext)
+    bool drop_heading = false;  // the chapter's own title stands for a first level-1 heading
+};
+
+// The markup of one node's content and the images it brought, named from
+// images_before + 1; or the reader's message.
+struct NodeMarkup {
+    std::expected<std::string, std::string> markup;
+    MarkupImages images;
+    std::size_t images_before = 0;
+};
+using KeptMarkup = std::shared_ptr<const NodeMarkup>;
+
+std::expected<std::string, std::string> node_content_markup(std::string_view text, MarkupContext& context,
+                                                            bool drop_heading)
+{
+    if (drop_heading && text.starts_with('{')) {
+        auto document = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (!document.is_discarded()) {
+            drop_leading_chapter_heading(document);
+            return document_to_markup(document, context);
+        }
+        // Not JSON: content_to_markup gives the reader's message.
+    }
+    return content_to_markup(text, context);
+}
+
+KeptMarkup convert(std::string_view text, const ContentForm& form, std::size_t images_before)
+{
+    auto node = std::make_shared<NodeMarkup>();
+    MarkupContext context{std::string(form.scene_break_style), std::string(form.scene_break_custom), node->images,
+                          form.recto_chapter_start, form.book_flow, images_before};
+    node->markup = node_content_markup(text, context, form.drop_heading);
+    node->images_before = images_before;
+    return node;
+}
+
+// A book is exported again and again while its writer works on it, and most of its
+// nodes are as they were: their markup is found again by their content and the settings
+// it depends on. What the last few compilations did not use is evicted with the engine's
+// caches.
+platform::memo::KeyedStore<NodeMarkup>& kept_markups()
+{
+    static platform::memo::KeyedStore<NodeMarkup> store;
+    return store;
+}
+
+platform::memo::Hash128 content_key(std::string_view text, const ContentForm& form)
+{
+    platform::memo::SipHasher hasher;
+    hasher.write_str(text);
+    hasher.write_str(form.scene_break_style);
+    hasher.write_str(form.scene_break_custom);
+    hasher.write_u8(static_cast<std::uint8_t>((form.recto_chapter_start ? 1 : 0) | (form.book_flow ? 2 : 0)
+                                              | (form.drop_heading ? 4 : 0)));
+    return hasher.finish128();
+}
+
+// The markup of `text` (trimmed, not empty) with its images named from images_before + 1:
+// kept from an earlier conversion that named them alike or brought none, else converted
+// now and kept. With `any_names`, a kept markup serves however it named its images.
+KeptMarkup node_markup(std::string_view text, const ContentForm& form, std::size_t images_before, bool any_names)
+{
+    const platform::memo::Hash128 key = content_key(text, form);
+    if (KeptMarkup kept = kept_markups().find(key)) {
+        if (any_names || kept->images.empty() || kept->images_before == images_before)
+            return kept;
+    }
+    KeptMarkup made = convert(text, form, images_before);
+    kept_markups().keep(key, made);
+    return made;
+}
+
+// A node's content as the book takes it, converted where `at` stands in the book's
+// frame (the markup around the contents).
+struct ContentSlot {
+    std::size_t at = 0;
+    std::string_view text;
+    ContentForm form;
+};
+
+// The book: its frame with every content put in its slot, and the contents' images in
+// order. The contents are converted on the shared pool, as they depend on nothing but
+// themselves and the number of images before them. That number is known only once the
+// contents before are converted, so a content is first taken (or converted) as its
+// images were named before, and the few with images named from another number are
+// converted again. Fails with the error of the first content that cannot be converted.
+std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, std::span<const ContentSlot> slots)
+{
+    auto& pool = platform::runtime::shared_data_parallel_pool();
+    std::vector<KeptMarkup> contents(slots.size());
+    pool.for_each(slots.size(), [&](std::size_t i) {
+        contents[i] = node_markup(slots[i].text, slots[i].form, 0, true);
+    });
+    std::vector<std::size_t> images_before(slots.size());
+    std::vector<std::size_t> renamed;
+    std::size_t images = 0;
+    std::size_t size = frame.size();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const NodeMarkup& content = *contents[i];
+        if (!content.markup)
+            return std::unexpected(content.markup.error());
+        if (!content.images.empty() && content.images_before != images)
+            renamed.push_back(i);
+        images_before[i] = images;
+        images += content.images.size();
+        size += content.markup->size();
+    }
+    pool.for_each(renamed.size(), [&](std::size_t k) {
+        const std::size_t i = renamed[k];
+        contents[i] = node_markup(slots[i].text, slots[i].form, images_before[i], false);
+    });
+
+    BookMarkup book;
+    book.markup.reserve(size);
+    book.images.reserve(images);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        book.markup.append(frame, written, slots[i].at - written);
+        written = slots[i].at;
+        book.markup += *contents[i]->markup;
+        book.images.insert(book.images.end(), contents[i]->images.begin(), contents[i]->images.end());
+    }
+    book.markup.append(frame, written);
+    return book;
+}
+
 class BookWriter {
 public:
     BookWriter(std::string_view title, std::string_view author, const LayoutSettings& settings, bool single_chapter)
@@ -171,8 +304,7 @@ public:
         bool body_started = false;
         for (const ExportNode& node : nodes) {
             if (node.zone == "front_matter") {
-                if (auto done = front_matter(node); !done)
-                    return std::unexpected(std::move(done.error()));
+                front_matter(node);
                 continue;
             }
             if (node.zone != "body" && node.zone != "back_matter")
@@ -181,10 +313,9 @@ public:
                 body_setup();
                 body_started = true;
             }
-            if (auto done = book_matter(node); !done)
-                return std::unexpected(std::move(done.error()));
+            book_matter(node);
         }
-        return BookMarkup{std::move(m_out), std::move(m_images)};
+        return filled_frame(m_out, m_slots);
     }
 
 private:
@@ -233,25 +364,19 @@ private:
         m_out += "\n";
     }
 
-    // Content set inside a page of its own or a box: not in the body's flow.
-    std::expected<std::string, std::string> content_of(const ExportNode& node, bool in_flow = false)
+    // The node's content, converted later, goes here. Content set inside a page of its
+    // own or a box is not in the body's flow; a chapter or section's own content is.
+    void content(const ExportNode& node, bool in_flow, bool drop_heading = false)
     {
-        MarkupContext context = m_context;
-        context.book_flow = in_flow;
-        return content_to_markup(*node.content, context);
+        const ContentForm form{m_settings.scene_break_style, m_settings.scene_break_custom,
+                               m_settings.recto_chapter_start, in_flow, drop_heading};
+        m_slots.push_back({m_out.size(), trim_unicode_space(*node.content), form});
     }
 
-    std::expected<void, std::string> front_matter(const ExportNode& node)
+    void front_matter(const ExportNode& node)
     {
         const std::string title = escape_markup(node.title);
         const std::string subtype = node.subtype.value_or("section");
-        std::string markup;
-        if (subtype != "toc" && subtype != "half_title" && subtype != "title_page" && usable(node.content)) {
-            auto converted = content_of(node);
-            if (!converted)
-                return std::unexpected(std::move(converted.error()));
-            markup = std::move(*converted);
-        }
         const bool has_markup = usable(node.content);
         const std::string no_footer = "#set page(header: none, footer: none)\n";
         if (subtype == "toc") {
@@ -287,7 +412,7 @@ private:
             m_out += "#text(9pt)[\n";
             m_out += "#set par(first-line-indent: 0em, justify: false)\n";
             if (has_markup) {
-                m_out += markup;
+                content(node, false);
             } else {
                 m_out += "Copyright \\u{00A9} " + m_author + "\\\n";
                 m_out += "All rights reserved.\n";
@@ -298,17 +423,22 @@ private:
             m_out += recto_page_break;
             m_out += no_footer;
             m_out += "#v(3in)\n";
-            if (has_markup)
-                m_out += "#align(center, text(14pt, style: \"italic\")[\n" + markup + "])\n";
-            else
+            if (has_markup) {
+                m_out += "#align(center, text(14pt, style: \"italic\")[\n";
+                content(node, false);
+                m_out += "])\n";
+            } else {
                 m_out += "#align(center, text(14pt, style: \"italic\")[" + title + "])\n";
+            }
             m_out += "\n";
         } else if (subtype == "epigraph") {
             m_out += recto_page_break;
             m_out += no_footer;
             m_out += "#v(4in)\n";
             if (has_markup) {
-                m_out += "#align(right)[#text(11pt, style: \"italic\")[\n" + markup + "]]\n";
+                m_out += "#align(right)[#text(11pt, style: \"italic\")[\n";
+                content(node, false);
+                m_out += "]]\n";
                 m_out += "\n";
             }
         } else {
@@ -317,9 +447,8 @@ private:
             m_out += "#is-chapter-start.update(false)\n";
             m_out += "\n";
             if (has_markup)
-                m_out += markup;
+                content(node, false);
         }
-        return {};
     }
 
     std::string running_head() const
@@ -430,12 +559,12 @@ private:
         m_out += "\n";
     }
 
-    std::expected<void, std::string> book_matter(const ExportNode& node)
+    void book_matter(const ExportNode& node)
     {
         const std::string title = escape_markup(node.title);
         if (node.type == "part") {
             if (m_settings.structure == "chapter_section")
-                return {};
+                return;
             if (!blank(node.title)) {
                 m_out += "\n";
                 m_out += recto_page_break;
@@ -451,22 +580,22 @@ private:
                 m_out += recto_page_break;
                 m_out += "\n";
             }
-            return {};
+            return;
         }
         const std::string subtype = node.subtype.value_or("");
         if (subtype == "page_break" || subtype == "illustration") {
             m_out += "#pagebreak(weak: true)\n";
             m_out += "\n";
             if (!usable(node.content))
-                return {};
-            auto markup = content_of(node, subtype == "page_break");
-            if (!markup)
-                return std::unexpected(std::move(markup.error()));
-            if (subtype == "page_break")
-                m_out += *markup;
-            else
-                m_out += "#align(center)[\n" + *markup + "\n]\n\n";
-            return {};
+                return;
+            if (subtype == "page_break") {
+                content(node, true);
+                return;
+            }
+            m_out += "#align(center)[\n";
+            content(node, false);
+            m_out += "\n]\n\n";
+            return;
         }
         // A section outside every chapter and part (a book cut into sections only) opens
         // like a chapter.
@@ -477,9 +606,8 @@ private:
         } else if (!blank(node.title)) {
             chapter_opening(node.title, title);
         }
-        if (!node.content)
-            return {};
-        return book_node_markup(*node.content, m_context, m_out);
+        if (usable(node.content))
+            content(node, true, true);
     }
 
     void chapter_opening(std::string_view raw_title, const std::string& title)
@@ -518,10 +646,8 @@ private:
     std::string m_author_string;
     LineGrid m_grid;
     std::string m_rule;
-    std::string m_out;
-    MarkupImages m_images;
-    MarkupContext m_context{m_settings.scene_break_style, m_settings.scene_break_custom, m_images,
-                            m_settings.recto_chapter_start, true};
+    std::string m_out;  // the frame: the book's markup without its contents
+    std::vector<ContentSlot> m_slots;
 };
 
 } // namespace
@@ -542,59 +668,17 @@ std::expected<void, std::string> book_node_markup(std::string_view content, Mark
     return book_node_markup(content, context, out);
 }
 
-namespace {
-
-// The markup of one node's content and the images it brought, or the reader's message.
-struct NodeMarkup {
-    std::expected<std::string, std::string> markup;
-    MarkupImages images;
-};
-
-std::expected<std::string, std::string> node_content_markup(std::string_view text, MarkupContext& context)
-{
-    if (text.starts_with('{')) {
-        auto document = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (!document.is_discarded()) {
-            drop_leading_chapter_heading(document);
-            return document_to_markup(document, context);
-        }
-        // Not JSON: content_to_markup gives the reader's message.
-    }
-    return content_to_markup(text, context);
-}
-
-} // namespace
-
 std::expected<void, std::string> book_node_markup(std::string_view content, MarkupContext& context, std::string& out)
 {
     const std::string_view text = trim_unicode_space(content);
     if (text.empty() || text == "null")
         return {};
-    // A book is exported again and again while its writer works on it, and most of its
-    // nodes are as they were: their markup is found again by their content, the settings
-    // and the number of images before them (which names the images they bring). What the
-    // last few compilations did not use is evicted with the engine's caches.
-    using Kept = std::shared_ptr<const NodeMarkup>;
-    static platform::memo::Cache<platform::memo::HashKey, Kept> cache;
-    platform::memo::SipHasher hasher;
-    hasher.write_str(text);
-    hasher.write_str(context.scene_break_style);
-    hasher.write_str(context.scene_break_custom);
-    hasher.write_u8(static_cast<std::uint8_t>((context.recto_chapter_start ? 1 : 0) | (context.book_flow ? 2 : 0)));
-    hasher.write_u64(context.images.size());
-    bool made = false;
-    const Kept kept = cache.call(hasher.finish128(), [&]() -> Kept {
-        made = true;
-        const std::size_t images_before = context.images.size();
-        auto node = std::make_shared<NodeMarkup>();
-        node->markup = node_content_markup(text, context);
-        node->images.assign(context.images.begin() + static_cast<std::ptrdiff_t>(images_before), context.images.end());
-        return node;
-    });
-    if (!made)
-        context.images.insert(context.images.end(), kept->images.begin(), kept->images.end());
+    const ContentForm form{context.scene_break_style, context.scene_break_custom, context.recto_chapter_start,
+                           context.book_flow, true};
+    const KeptMarkup kept = node_markup(text, form, context.images_before + context.images.size(), false);
     if (!kept->markup)
         return std::unexpected(kept->markup.error());
+    context.images.insert(context.images.end(), kept->images.begin(), kept->images.end());
     out += *kept->markup;
     return {};
 }

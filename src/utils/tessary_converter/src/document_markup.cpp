@@ -228,7 +228,7 @@ void MarkupWriter::image(const Json& node, std::string& out)
     const auto extension = image_file_extension(*bytes);
     if (!extension)
         return;
-    std::string name = fmt::format("img_{}.{}", m_context.images.size() + 1, *extension);
+    std::string name = fmt::format("img_{}.{}", m_context.images_before + m_context.images.size() + 1, *extension);
     out += "#image(\"" + name + "\", width: 80%)\n\n";
     m_context.images.emplace_back(std::move(name), std::move(*bytes));
 }

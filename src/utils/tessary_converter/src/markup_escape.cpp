@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <utility>
 
 namespace folvane::utils::tessary_converter {
@@ -23,12 +24,28 @@ std::size_t line_break_at(std::string_view text, std::size_t i)
         return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
     if (c == '\n' || c == '\v' || c == '\f')
         return 1;
+    if (c != '\xC2' && c != '\xE2')
+        return 0;
     const std::string_view rest = text.substr(i);
     if (rest.starts_with("\xC2\x85"))
         return 2;
     if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9"))
         return 3;
     return 0;
+}
+
+using ByteTable = std::array<bool, 256>;
+
+// The bytes that may need more than a copy: the escaped characters, the shorthands' "-"
+// and ".", and the first bytes of every line break.
+constexpr ByteTable special_bytes()
+{
+    ByteTable table{};
+    for (const char c : always_escaped)
+        table[static_cast<unsigned char>(c)] = true;
+    for (const char c : {'-', '.', '\n', '\v', '\f', '\r', '\xC2', '\xE2'})
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
 }
 
 // A "-" before these starts a shorthand: "--", "-?" and the minus of "-1". Digits
@@ -73,14 +90,31 @@ std::string escape_markup(std::string_view text)
         }
     }
 
+    if (line_start_mark != std::string_view::npos) {
+        // The digits before a "." are plain; the mark itself is escaped once.
+        out.append(text.substr(i, line_start_mark - i));
+        out += '\\';
+        out += text[line_start_mark];
+        i = line_start_mark + 1;
+    }
+
+    // Runs of plain bytes are copied whole: most of a book's text is letters and blanks.
+    static constexpr ByteTable special = special_bytes();
     while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && !special[static_cast<unsigned char>(text[run])])
+            ++run;
+        out.append(text.substr(i, run - i));
+        i = run;
+        if (i == text.size())
+            break;
         if (const std::size_t n = line_break_at(text, i)) {
             out += ' ';
             i += n;
             continue;
         }
         const char c = text[i];
-        const bool escape = i == line_start_mark || always_escaped.find(c) != std::string_view::npos
+        const bool escape = always_escaped.find(c) != std::string_view::npos
                          || (c == '-' && dash_starts_shorthand(text, i))
                          || (c == '.' && text.substr(i).starts_with("..."));
         if (escape)
@@ -105,6 +139,10 @@ std::string escape_markup_string(std::string_view text)
         case '\v': out += "\\u{b}"; continue;
         case '\f': out += "\\u{c}"; continue;
         default: break;
+        }
+        if (c != '\xC2' && c != '\xE2') {
+            out += c;
+            continue;
         }
         const std::string_view rest = text.substr(i);
         if (rest.starts_with("\xC2\x85")) {

@@ -5,7 +5,11 @@
 #include "book_fixture.hpp"
 #include "markup_check.hpp"
 
+#include "platform/memo/eviction.hpp"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace folvane::utils::tessary_converter;
 using folvane::records::ExportNode;
@@ -30,6 +34,60 @@ TEST(FixtureBook, MarkupMatchesItsGoldenFileAndParses)
     ASSERT_TRUE(again.has_value()) << again.error();
     EXPECT_EQ(again->markup, markup->markup);
     EXPECT_EQ(again->images, markup->images);
+}
+
+TEST(FixtureBook, MarkupAfterEachEditIsTheMarkupMadeAfresh)
+{
+    // The window makes a book's markup again after every edit, from what it kept of the
+    // exports before. Each edit below follows the ones above it; after each, the markup
+    // is made as the window makes it, then with every cache dropped, as a fresh process
+    // makes it: the two are the same, images (whose names count the images before them)
+    // and failures included.
+    auto book = markup_test::load_fixture_book();
+    LayoutSettings settings;
+    // A paragraph and a scene break, perhaps an image after them.
+    const auto text_and_image = [](const char* text, bool image) {
+        return std::string(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":")") + text
+             + R"("}]},{"type":"horizontalRule"})"
+             + (image ? R"(,{"type":"image","attrs":{"src":"data:image/png;base64,)"
+                        R"(iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg=="}})"
+                      : "")
+             + "]}";
+    };
+    ExportNode& preface = book.nodes[6];
+    ExportNode& orchard = book.nodes[8];  // the first image of the book
+    ExportNode& morning = book.nodes[9];
+    ASSERT_EQ(preface.title, "Preface");
+    ASSERT_EQ(orchard.title, "The Orchard");
+    const std::string morning_text = *morning.content;
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"none: made again", [] {}},
+        {"an image before every other", [&] { preface.content = text_and_image("Before them all.", true); }},
+        {"the first chapter's image taken out", [&] { orchard.content = text_and_image("Bare.", false); }},
+        {"a word changed", [&] { preface.content = text_and_image("Before them all, again.", true); }},
+        {"the scene breaks set as fleurons", [&] { settings.scene_break_style = "fleuron"; }},
+        {"a section that cannot be read", [&] { morning.content = "{\"type\":"; }},
+        {"that section mended", [&] { morning.content = morning_text; }},
+    };
+    const auto made = [&] { return book_layout_markup(book.nodes, book.title, book.author, settings, false); };
+    (void)made();
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        e.edit();
+        const auto again = made();
+        platform::memo::clear_all();
+        const auto fresh = made();
+        ASSERT_EQ(again.has_value(), fresh.has_value());
+        if (!fresh) {
+            EXPECT_EQ(again.error(), fresh.error());
+            continue;
+        }
+        EXPECT_EQ(again->markup, fresh->markup);
+        EXPECT_EQ(again->images, fresh->images);
+    }
 }
 
 TEST(FixtureBook, OneSectionSourcesMatchTheirGoldenFileAndParse)

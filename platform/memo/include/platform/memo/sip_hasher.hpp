@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -35,15 +36,23 @@ public:
     // --- feeding ---
     void write(std::span<const std::uint8_t> bytes) noexcept
     {
-        for (std::uint8_t b : bytes) {
-            m_tail |= std::uint64_t{b} << (8 * m_ntail);
-            m_length += 1;
+        std::size_t i = 0;
+        m_length += bytes.size();
+        // The block begun by an earlier write is filled first, then whole blocks are
+        // read straight from the input (a long text is hashed eight bytes a step), and
+        // what is left begins the next block.
+        for (; m_ntail != 0 && i < bytes.size(); ++i) {
+            m_tail |= std::uint64_t{bytes[i]} << (8 * m_ntail);
             if (++m_ntail == 8) {
                 compress(m_tail);
                 m_tail = 0;
                 m_ntail = 0;
             }
         }
+        for (; i + 8 <= bytes.size(); i += 8)
+            compress(little_endian_word(bytes.data() + i));
+        for (; i < bytes.size(); ++i)
+            m_tail |= std::uint64_t{bytes[i]} << (8 * m_ntail++);
     }
     void write(std::string_view text) noexcept
     {
@@ -100,6 +109,15 @@ private:
             m_v2 += m_v1; m_v1 = std::rotl(m_v1, 17); m_v1 ^= m_v2; m_v2 = std::rotl(m_v2, 32);
         }
     }
+    static std::uint64_t little_endian_word(const std::uint8_t* bytes) noexcept
+    {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = std::byteswap(word);
+        return word;
+    }
+
     void compress(std::uint64_t m) noexcept
     {
         m_v3 ^= m;

@@ -12,6 +12,10 @@
 #include <optional>
 #include <string>
 
+namespace platform::sql {
+class RowView;
+}
+
 namespace folvane::records {
 
 struct ExportNode {
@@ -65,8 +69,10 @@ struct RecordFields<BookExportMeta> {
                           field("settings_json", &BookExportMeta::settings_json));
 };
 
-// Lenient: never fails. Unreadable columns give "" (zone "body"), absent or 0.
+// Lenient: never fails. Unreadable columns give "" (zone "body"), absent or 0. The same
+// from a row read in place, which copies each text once, out of the statement.
 [[nodiscard]] ExportNode export_node_from_row(const platform::sql::Row& row);
+[[nodiscard]] ExportNode export_node_from_row(const platform::sql::RowView& row);
 [[nodiscard]] platform::sql::Result<ExportNodeShort> export_node_short_from_row(const platform::sql::Row& row);
 [[nodiscard]] platform::sql::Result<BookExportMeta> book_meta_from_row(const platform::sql::Row& row);
 

@@ -6,6 +6,9 @@
 // numbers as the layout settings ask; its title, author and language go into the PDF's
 // information. A section outside every part and chapter opens like a chapter. Each node's stored content is converted by
 // content_to_markup; the images of all nodes share one list, so their names are unique.
+// The contents are converted side by side on the shared data-parallel pool, and what they
+// convert to is kept between exports in the process: a content converted before under
+// the same settings is taken again (evicted with the engine's caches).
 #pragma once
 
 #include "folvane/records/export_rows.hpp"

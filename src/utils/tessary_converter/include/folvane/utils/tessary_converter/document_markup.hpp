@@ -29,7 +29,8 @@ using MarkupImages = std::vector<MarkupImage>;
 inline constexpr std::size_t max_block_nesting = 16;
 
 // The state of one conversion. The caller owns the image list and shares it among all
-// documents of one PDF, so the file names stay unique: the n-th image is "img_<n>.<ext>".
+// documents of one PDF, so the file names stay unique: the n-th image is "img_<n>.<ext>",
+// counting the `images_before` that documents converted before this one keep elsewhere.
 struct MarkupContext {
     std::string scene_break_style; // "line", "blank", "fleuron", "custom"; others: asterisks
     std::string scene_break_custom;
@@ -40,6 +41,7 @@ struct MarkupContext {
     // lists the flow may stretch (a weak fraction), so that a page that runs on ends on
     // its last line.
     bool book_flow = false;
+    std::size_t images_before = 0;
 };
 
 // The markup of a whole document tree (the root's "content" blocks in order).
