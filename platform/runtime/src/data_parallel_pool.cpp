@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 namespace platform::runtime {
@@ -113,9 +114,24 @@ struct DataParallelPool::Impl {
     }
 };
 
+namespace {
+
+// The cores this process may run on (a process held to two cores of sixteen gets two).
+unsigned usable_cores() noexcept
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        if (const int count = CPU_COUNT(&set); count > 0)
+            return static_cast<unsigned>(count);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
 DataParallelPool::DataParallelPool(DataParallelOptions options) : m_impl(std::make_unique<Impl>())
 {
-    unsigned total = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned total = options.threads != 0 ? options.threads : usable_cores();
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
         return;

@@ -35,7 +35,7 @@ namespace platform::runtime {
 inline constexpr std::size_t data_parallel_stack_bytes = std::size_t{256} << 20;
 
 struct DataParallelOptions {
-    unsigned threads = 0;  // 0: one a core, counting the caller
+    unsigned threads = 0;  // 0: one a core the process may run on, counting the caller
     std::size_t stack_bytes = data_parallel_stack_bytes;
 };
 
@@ -91,7 +91,7 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// The process-wide pool, made on first use with one thread a core.
+// The process-wide pool, made on first use with one thread a core the process may run on.
 [[nodiscard]] DataParallelPool& shared_data_parallel_pool();
 
 // Whether the calling thread is one of some pool's threads.
