@@ -15,6 +15,11 @@
 // The first parse in a process is measured on its own by BM_FirstParseMarkup, at each
 // size in a fresh child process. It should cost about the same per byte at every size as
 // well, several times the steady state: every page of its tree is new.
+//
+// The sizes run one after another, and on a shared machine the load of its other users
+// changes between them more than the size changes the throughput: compare sizes with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, which mixes the
+// repetitions of all sizes, and read the medians.
 // Run: cmake --preset bench && cmake --build --preset bench --target bench_syntax && build/bench/bench/bench_syntax
 #include "tessary/syntax/parser.hpp"
 
