@@ -94,7 +94,10 @@ function(_folvane_web_face files family face out work outputs_var)
   if(count EQUAL 1)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${ttfs} "${out}")
   else()
-    list(APPEND commands COMMAND "${FOLVANE_FONT_PYTHON}" -m fontTools.merge "--output-file=${out}" ${ttfs})
+    # Merging stamps the face's modification time; a fixed one keeps the build's clock out of
+    # every PDF that embeds the face.
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1767225600
+                         "${FOLVANE_FONT_PYTHON}" -m fontTools.merge "--output-file=${out}" ${ttfs})
   endif()
   add_custom_command(OUTPUT "${out}" ${commands} DEPENDS ${subsets} VERBATIM)
   set(${outputs_var} ${${outputs_var}} "${out}" PARENT_SCOPE)
