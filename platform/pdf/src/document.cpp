@@ -143,6 +143,27 @@ GlyphKnowledge DocumentState::glyph_knowledge(std::size_t index, std::uint16_t i
     return out;
 }
 
+namespace {
+void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKnowledge& knowledge)
+{
+    const std::size_t count = std::max<std::size_t>(use.font.record().glyph_count, id + 1U);
+    if (use.known.size() < count) {
+        use.known.resize(count);
+        use.known_text.resize(count);
+    }
+    use.known[id] = knowledge.known;
+    use.known_text[id] = knowledge.known_text;
+    if (knowledge.text)
+        use.glyph_text.insert_or_assign(id, *knowledge.text);
+    else
+        use.glyph_text.erase(id);
+    if (knowledge.location)
+        use.glyph_location.insert_or_assign(id, *knowledge.location);
+    else
+        use.glyph_location.erase(id);
+}
+} // namespace
+
 void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
 {
     if (recorder == nullptr)
@@ -155,6 +176,13 @@ void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
     if (noted[id])
         return;
     noted[id] = true;
+    if (base != nullptr && index < base->fonts.size()) {
+        // A draft's drawing reads and changes its own copy of what its document knows.
+        GlyphKnowledge known = base->glyph_knowledge(index, id);
+        apply_glyph_knowledge(fonts[index], id, known);
+        recorder->recording.glyphs.push_back({index, id, std::move(known), {}});
+        return;
+    }
     recorder->recording.glyphs.push_back({index, id, glyph_knowledge(index, id), {}});
 }
 
@@ -222,6 +250,13 @@ Document::~Document() = default;
 
 Surface Document::start_page(const PageSettings& settings)
 {
+    if (m_state->base != nullptr)
+        throw std::logic_error("a draft draws recorded pages only");
+    return new_page(settings);
+}
+
+Surface Document::new_page(const PageSettings& settings)
+{
     m_state->pages.push_back({m_state->alloc(), settings, false});
     auto state = std::make_unique<SurfaceState>();
     state->page = m_state->pages.size() - 1;
@@ -235,7 +270,7 @@ Surface Document::start_page(const PageSettings& settings)
 
 Surface Document::start_recorded_page(const PageSettings& settings)
 {
-    Surface surface = start_page(settings);
+    Surface surface = new_page(settings);
     DocumentState& doc = *m_state;
     auto recorder = std::make_unique<PageRecorder>();
     recorder->objects = doc.objects.size();
@@ -248,11 +283,66 @@ Surface Document::start_recorded_page(const PageSettings& settings)
     return surface;
 }
 
+Document Document::draft() const
+{
+    Document draft(m_state->settings);
+    DocumentState& state = *draft.m_state;
+    state.base = m_state.get();
+    state.font_index = m_state->font_index;
+    state.fonts.reserve(m_state->fonts.size());
+    for (const detail::FontUse& use : m_state->fonts)
+        state.fonts.push_back({use.font, use.ref, {}});
+    state.grey_space = m_state->grey_space;
+    state.srgb_space = m_state->srgb_space;
+    return draft;
+}
+
+std::size_t Document::shared_resource_count() const noexcept
+{
+    return m_state->fonts.size() + (m_state->grey_space ? 1 : 0) + (m_state->srgb_space ? 1 : 0);
+}
+
 namespace {
 
+// Whether a drawing that looked the glyph up when the document knew `change.before` of it
+// and left `change.after` draws the same where the document knows `now`. A glyph's first
+// text on its own is what it stands for from then on; a drawing names its own text where
+// it differs. So the drawing stays the same as long as the text the glyph stands for when
+// it is drawn on its own stays the same: the one known before, else the one the drawing
+// gave it, if any. A glyph known before must be known now, or where it was first drawn
+// would be unknown.
+bool glyph_draws_same(const GlyphKnowledge& now, const PageRecording::GlyphChange& change)
+{
+    if (now == change.before)
+        return true;
+    if (change.before.known && !now.known)
+        return false;
+    const std::string_view before = change.before.text ? std::string_view(*change.before.text) : std::string_view();
+    const std::string_view known = now.text ? std::string_view(*now.text) : std::string_view();
+    if (!before.empty())
+        return known == before;
+    const std::string_view given = change.after.text ? std::string_view(*change.after.text) : std::string_view();
+    return known.empty() || given.empty() || known == given;
+}
+
+// What the document knows of the glyph after a drawing that draws the same there
+// (glyph_draws_same): what the drawing left, if the glyph was unknown; else what was
+// known, with the text the drawing gave the glyph when it stood for none.
+GlyphKnowledge glyph_after(const GlyphKnowledge& now, const PageRecording::GlyphChange& change)
+{
+    if (!now.known || now == change.before)
+        return change.after;
+    GlyphKnowledge out = now;
+    if (out.text.value_or(std::string()).empty() && change.after.text && !change.after.text->empty()) {
+        out.text = change.after.text;
+        out.known_text = *change.after.text;
+    }
+    return out;
+}
+
 // Whether the drawing of the recording reads the same in the document as it did where it
-// was recorded: the same fonts at the same slots, the same colour spaces, and the same
-// knowledge of each glyph it looked up.
+// was recorded: the same fonts at the same slots, the same colour spaces, and knowledge
+// of each glyph it looked up that draws it the same.
 bool replay_holds(const DocumentState& doc, const PageRecording& recording)
 {
     for (const PageRecording::FontSlot& slot : recording.fonts) {
@@ -268,27 +358,8 @@ bool replay_holds(const DocumentState& doc, const PageRecording& recording)
         || (recording.srgb_space && doc.srgb_space != recording.srgb_space))
         return false;
     return std::ranges::all_of(recording.glyphs, [&](const PageRecording::GlyphChange& change) {
-        return change.font < doc.fonts.size() && doc.glyph_knowledge(change.font, change.id) == change.before;
+        return change.font < doc.fonts.size() && glyph_draws_same(doc.glyph_knowledge(change.font, change.id), change);
     });
-}
-
-void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKnowledge& knowledge)
-{
-    const std::size_t count = std::max<std::size_t>(use.font.record().glyph_count, id + 1U);
-    if (use.known.size() < count) {
-        use.known.resize(count);
-        use.known_text.resize(count);
-    }
-    use.known[id] = knowledge.known;
-    use.known_text[id] = knowledge.known_text;
-    if (knowledge.text)
-        use.glyph_text.insert_or_assign(id, *knowledge.text);
-    else
-        use.glyph_text.erase(id);
-    if (knowledge.location)
-        use.glyph_location.insert_or_assign(id, *knowledge.location);
-    else
-        use.glyph_location.erase(id);
 }
 
 // The recording of the page that ends: none when it did what a replay cannot repeat.
@@ -332,7 +403,8 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
     auto state = std::make_unique<SurfaceState>();
     state->page = m_state->pages.size() - 1;
     for (const PageRecording::GlyphChange& change : recording->glyphs)
-        apply_glyph_knowledge(doc.fonts[change.font], change.id, change.after);
+        apply_glyph_knowledge(doc.fonts[change.font], change.id,
+                              glyph_after(doc.glyph_knowledge(change.font, change.id), change));
     if (recording->cmyk)
         doc.cmyk_used = true;
     doc.max_nesting = std::max(doc.max_nesting, recording->nesting);

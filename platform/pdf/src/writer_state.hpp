@@ -188,6 +188,10 @@ struct DocumentState {
     std::optional<std::pair<Version, std::uint64_t>> embedded_too_new;
     // The page being recorded, while one is.
     PageRecorder* recorder = nullptr;
+    // Of a draft: the document it draws for, which it reads and never changes. Its fonts
+    // and colour spaces are the draft's from the start; what is known of a glyph is taken
+    // from there the first time the draft's page looks the glyph up.
+    const DocumentState* base = nullptr;
 
     [[nodiscard]] std::uint32_t alloc();
     void set(std::uint32_t id, detail::Object object);
