@@ -20,6 +20,11 @@
 //     marked sections are handled live, as the structure stands now, and the recorded
 //     drawing fills in between. Each drawing therefore lies between two content points,
 //     met whether or not tagging opens a section there.
+//  6. Pages are drawn ahead of their turns on all the cores, each recorded into a draft of
+//     the writer's document, and replayed at their turns the same way: what depends on
+//     the order of the pages (the structure, the links, what the writer knows of fonts
+//     and glyphs) stays in page order, and a draft that no longer holds then is drawn
+//     again, so that the bytes are those of drawing one page after the other.
 #include "tessary/pdf_export/convert.hpp"
 
 #include "tessary/pdf_export/attach.hpp"
@@ -46,6 +51,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace tessary::pdf_export {
@@ -357,48 +363,155 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
     return {};
 }
 
+namespace {
+
+// The page's settings in the writer: its size in points and its label.
+std::optional<pdf::PageSettings> page_settings(const ConversionContext& context, std::size_t index)
+{
+    const layout::pages::Page& page = context.document->pages[index];
+    const auto [width, height] = page_size_points(page.frame.size().x.to_raw(), page.frame.size().y.to_raw());
+    auto settings = pdf::PageSettings::make(width, height);
+    if (!settings)
+        return std::nullopt;
+    if (page.numbering)
+        settings->label = page_label(*page.numbering, page.number);
+    if (!settings->label && context.skipped_page_count > 0)
+        settings->label = pdf::PageLabel{pdf::LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(index + 1)};
+    return settings;
+}
+
+std::optional<visualize::Paint> page_fill(const layout::pages::Page& page)
+{
+    if (page.fill.is_auto())
+        return std::nullopt;
+    return page.fill.custom();
+}
+
+// A page drawn ahead of its turn into a draft of the writer's document, and the context
+// its drawing filled (its fonts and images), which the export's takes with the page.
+struct PageDraft {
+    std::shared_ptr<const pdf::PageRecording> recording;  // none: the page is drawn at its turn
+    ConversionContext drawn;
+};
+
+// Draws the page into a draft of the writer's document as it stands, in a context of its
+// own without tags: the drawing is the same whatever the structure opens around it, and
+// the structure and the links are left to the page's turn, when the drawing is replayed.
+// A page that fails here is drawn at its turn, and fails there as the export stands then.
+PageDraft draft_page(const ConversionContext& context, const pdf::Document& writer, std::size_t index)
+{
+    PageDraft out;
+    const auto settings = page_settings(context, index);
+    if (!settings)
+        return out;
+    const layout::pages::Page& page = context.document->pages[index];
+    out.drawn.document = context.document;
+    out.drawn.options = context.options;
+    try {
+        pdf::Document draft = writer.draft();
+        pdf::Surface surface = draft.start_recorded_page(*settings);
+        PageWalkContext walk{exported_page_index(context, index), {GraphicsState{{}, {}, page.frame.size()}}, {}};
+        if (handle_frame(walk, page.frame, page_fill(page), surface, out.drawn))
+            out.recording = draft.finish_page(std::move(surface));
+    } catch (...) {
+        out.recording = nullptr;
+    }
+    return out;
+}
+
+// What a page's drawing left in its context, as drawing the page there would have left it.
+void take_drawn(ConversionContext& context, const ConversionContext& drawn)
+{
+    for (const auto& [key, font] : drawn.font_cache) {
+        if (!context.font_cache.try_emplace(key, font).second)
+            continue;
+        if (const auto origin = drawn.font_origins.find(&font.record()); origin != drawn.font_origins.end())
+            context.font_origins.insert_or_assign(origin->first, origin->second);
+    }
+    context.placed_image_spans.insert(drawn.placed_image_spans.begin(), drawn.placed_image_spans.end());
+    for (const auto& [identity, span] : drawn.image_origins)
+        context.image_origins.try_emplace(identity, span);
+}
+
+enum class PageTurn : std::uint8_t { Replayed, Drawn };
+
+// The page at its turn: replayed from its recording in an export before, else from its
+// draft, when what that drawing read of the writer's document reads the same now; else
+// drawn. Then its annotations.
+diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document& writer, std::size_t index,
+                                       const platform::memo::Hash128& key, const PageDraft& draft)
+{
+    const layout::pages::Page& page = context.document->pages[index];
+    const std::size_t pdf_page = *exported_page_index(context, index);
+    const auto settings = page_settings(context, index);
+    if (!settings)
+        return std::unexpected(export_error("invalid page size"));
+    std::optional<pdf::Surface> replayed;
+    if (auto recording = recorded_page(key))
+        replayed = writer.start_replayed_page(*settings, std::move(recording));
+    if (replayed)
+        count_replayed_page();
+    else if (draft.recording && (replayed = writer.start_replayed_page(*settings, draft.recording)))
+        take_drawn(context, draft.drawn);
+    const PageTurn turn = replayed ? PageTurn::Replayed : PageTurn::Drawn;
+    PageWalkContext walk{pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}, replayed.has_value()};
+    pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
+    if (auto walked = handle_frame(walk, page.frame, page_fill(page), surface, context); !walked)
+        return std::unexpected(std::move(walked).error());
+    keep_recorded_page(key, writer.finish_page(std::move(surface)));
+    if (auto placed = place_page_annotations(context, writer, pdf_page, walk.link_area_groups); !placed)
+        return std::unexpected(std::move(placed).error());
+    return turn;
+}
+
+} // namespace
+
 diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document& writer)
 {
     const auto& pages = context.document->pages;
+    auto& pool = platform::runtime::shared_data_parallel_pool();
     // The keys of the pages' recordings hash every glyph of every page: that takes all
-    // the cores, page by page, before the pages are drawn one after the other.
+    // the cores, page by page, before the pages are drawn.
     std::vector<platform::memo::Hash128> keys(pages.size());
-    platform::runtime::shared_data_parallel_pool().for_each(pages.size(), [&](std::size_t i) {
+    std::vector<std::size_t> exported;
+    for (std::size_t i = 0; i < pages.size(); ++i)
         if (exported_page_index(context, i))
-            keys[i] = page_reuse_key(pages[i], *context.options);
-    });
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const auto pdf_page = exported_page_index(context, i);
-        if (!pdf_page)
-            continue;
-        const layout::pages::Page& page = pages[i];
-        const auto [width, height] = page_size_points(page.frame.size().x.to_raw(), page.frame.size().y.to_raw());
-        auto settings = pdf::PageSettings::make(width, height);
-        if (!settings)
-            return std::unexpected(export_error("invalid page size"));
-        if (page.numbering)
-            settings->label = page_label(*page.numbering, page.number);
-        if (!settings->label && context.skipped_page_count > 0)
-            settings->label = pdf::PageLabel{pdf::LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(i + 1)};
+            exported.push_back(i);
+    pool.for_each(exported.size(),
+                  [&](std::size_t k) { keys[exported[k]] = page_reuse_key(pages[exported[k]], *context.options); });
 
-        // A page drawn the same in an export before is taken from its recording when what
-        // its drawing read of the writer's document reads the same now.
-        const platform::memo::Hash128& key = keys[i];
-        std::optional<pdf::Surface> replayed;
-        if (auto recording = recorded_page(key))
-            replayed = writer.start_replayed_page(*settings, std::move(recording));
-        if (replayed)
-            count_replayed_page();
-        PageWalkContext walk{*pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}, replayed.has_value()};
-        pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
-        std::optional<visualize::Paint> fill;
-        if (!page.fill.is_auto())
-            fill = page.fill.custom();
-        if (auto walked = handle_frame(walk, page.frame, fill, surface, context); !walked)
-            return walked;
-        keep_recorded_page(key, writer.finish_page(std::move(surface)));
-        if (auto placed = place_page_annotations(context, writer, *pdf_page, walk.link_area_groups); !placed)
-            return placed;
+    // The pages are drawn a window at a time on all the cores, each into a draft of the
+    // writer's document as it stands before the window; then the writer takes them one
+    // after the other, replaying each drawing that still holds at its turn, so that only
+    // the structure, the links and what the drawing changed are handled in page order.
+    // A page drawn at its turn that brought in a font or colour space ends the window, as
+    // the drafts after it lack that. Windows start with a page a thread, and double after
+    // each one taken whole.
+    const std::size_t first_window = std::max<std::size_t>(1, pool.concurrency());
+    std::size_t window = first_window;
+    std::size_t next = 0;
+    while (next < exported.size()) {
+        const std::size_t end = std::min(exported.size(), next + window);
+        std::vector<PageDraft> drafts(end - next);
+        pool.for_each(drafts.size(), [&](std::size_t k) {
+            const std::size_t index = exported[next + k];
+            // A page taken from its recording in an export before needs no draft.
+            if (!recorded_page(keys[index]))
+                drafts[k] = draft_page(context, writer, index);
+        });
+        std::size_t taken = next;
+        while (taken < end) {
+            const std::size_t resources = writer.shared_resource_count();
+            const std::size_t index = exported[taken];
+            auto turn = take_page(context, writer, index, keys[index], drafts[taken - next]);
+            if (!turn)
+                return std::unexpected(std::move(turn).error());
+            ++taken;
+            if (*turn == PageTurn::Drawn && writer.shared_resource_count() != resources)
+                break;
+        }
+        window = taken == end ? window * 2 : first_window;
+        next = taken;
     }
     return {};
 }
