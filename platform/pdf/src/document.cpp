@@ -14,19 +14,15 @@
 
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/runtime/data_parallel_pool.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
+#include <span>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace platform::pdf {
@@ -36,6 +32,23 @@ extern const unsigned char grey_profile_bytes[];
 extern const std::size_t grey_profile_size;
 extern const unsigned char srgb_profile_bytes[];
 extern const std::size_t srgb_profile_size;
+
+std::string replayed_content(const ReplayedContent& content)
+{
+    const PageRecording& recording = *content.recording;
+    std::string out;
+    out.reserve(recording.drawn.size() + content.marks.size());
+    std::size_t drawn = 0, marks = 0;
+    for (std::size_t i = 0; i < content.cuts.size(); ++i) {
+        out.append(content.marks, marks, content.cuts[i] - marks);
+        marks = content.cuts[i];
+        const std::size_t until = i < recording.points.size() ? recording.points[i] : recording.drawn.size();
+        out.append(recording.drawn, drawn, until - drawn);
+        drawn = until;
+    }
+    out.append(content.marks, marks);
+    return out;
+}
 
 std::string resources_dict(const Resources& resources)
 {
@@ -408,7 +421,7 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
     if (recording->cmyk)
         doc.cmyk_used = true;
     doc.max_nesting = std::max(doc.max_nesting, recording->nesting);
-    state->content.reserve(recording->drawn.size() + recording->points.size() * 24);
+    state->replay_cuts.reserve(recording->points.size() + 1);
     state->replay = std::move(recording);
     return Surface(*this, std::move(state));
 }
@@ -421,10 +434,11 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
     DocumentState& doc = *m_state;
     std::shared_ptr<const PageRecording> recording;
     std::optional<memo::Hash128> content_key;
-    if (s.replay) {
+    const bool replayed = s.replay != nullptr;
+    if (replayed) {
         if (s.replay_point != s.replay->points.size())
             throw std::logic_error("a replayed page met other content points than its recording");
-        s.content.append(s.replay->drawn, s.replay_cursor);
+        s.replay_cuts.push_back(s.content.size());  // the rest of the drawing goes here
         s.resources = s.replay->resources;
         while (surface.end_marked()) {
         }
@@ -450,10 +464,18 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         content_key = key.finish128();
     }
     auto& page = doc.pages[*s.page];
-    // Deflated at finish, with the other pages' contents on all the cores.
-    const std::uint32_t contents = doc.settings.compress
-                                       ? doc.add(detail::Object{{}, std::move(s.content), true, content_key})
-                                       : doc.add(doc.stream("", s.content, false));
+    // Deflated at finish, with the other pages' contents on all the cores; a replayed
+    // page's is put together there too.
+    std::optional<detail::ReplayedContent> replay;
+    if (replayed)
+        replay = detail::ReplayedContent{recording, std::move(s.content), std::move(s.replay_cuts)};
+    std::uint32_t contents = 0;
+    if (!doc.settings.compress)
+        contents = doc.add(doc.stream("", replay ? detail::replayed_content(*replay) : s.content, false));
+    else if (replay)
+        contents = doc.add(detail::Object{{}, std::nullopt, true, content_key, std::move(replay)});
+    else
+        contents = doc.add(detail::Object{{}, std::move(s.content), true, content_key});
     std::string body = "<< /Type /Page /Parent ";
     detail::write_ref(body, doc.pages_ref);
     body += " /MediaBox [0 0 ";
@@ -769,13 +791,17 @@ namespace {
 // time before: those are deflated once, found again by the content's hash (or, for a
 // recorded or replayed page, by its drawing's and its marked sections'). Entries that
 // the last few compilations did not use are evicted with the engine's caches.
-std::shared_ptr<const std::string> deflated_page_content(std::string_view drawn, std::optional<memo::Hash128> key)
+std::shared_ptr<const std::string> deflated_page_content(const detail::Object& content)
 {
     using Deflated = std::shared_ptr<const std::string>;
     static memo::Cache<memo::HashKey, Deflated> cache;
-    return cache.call(key ? *key : memo::hash128(drawn), [drawn]() -> Deflated {
+    const std::string_view drawn = content.data ? std::string_view(*content.data) : std::string_view();
+    return cache.call(content.content_key ? *content.content_key : memo::hash128(drawn), [&]() -> Deflated {
         auto encoded = std::make_shared<std::string>();
-        detail::deflate(drawn, *encoded);
+        if (content.replayed)
+            detail::deflate(detail::replayed_content(*content.replayed), *encoded);
+        else
+            detail::deflate(drawn, *encoded);
         return encoded;
     });
 }
@@ -788,48 +814,10 @@ void deflate_pending_streams(DocumentState& doc)
     for (auto& object : doc.objects)
         if (object && object->deflate_pending)
             pending.push_back(&*object);
-    if (pending.empty())
-        return;
-    const auto finish_one = [](detail::Object& object) {
-        const std::string drawn = std::move(object.data).value_or(std::string());
-        object = DocumentState::encoded_stream("", *deflated_page_content(drawn, object.content_key), true);
-    };
-    // Below a few pages threads would cost more than they save.
-    constexpr std::size_t per_thread = 8;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>({cores, 8, (pending.size() + per_thread - 1) / per_thread});
-    if (workers <= 1) {
-        for (detail::Object* object : pending)
-            finish_one(*object);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    const auto work = [&] {
-        try {
-            for (std::size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1))
-                finish_one(*pending[i]);
-        } catch (...) {
-            const std::lock_guard guard(failure_lock);
-            if (!failure)
-                failure = std::current_exception();
-            next.store(pending.size());
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    try {
-        for (std::size_t i = 1; i < workers; ++i)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No thread to be had: the ones that started and this one do the work.
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    runtime::shared_data_parallel_pool().for_each(pending.size(), [&pending](std::size_t i) {
+        detail::Object& object = *pending[i];
+        object = DocumentState::encoded_stream("", *deflated_page_content(object), true);
+    });
 }
 
 } // namespace
@@ -887,9 +875,14 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
         body += " >>";
         doc.set(page.ref, {std::move(body), std::nullopt});
     }
-    for (std::size_t i = 0; i < doc.fonts.size(); ++i)
-        if (auto error = detail::embed_font(doc, doc.fonts[i]))
-            return std::unexpected(std::move(*error));
+    // The fonts are subset at the same time, and written in order.
+    std::vector<detail::PreparedFont> fonts = runtime::shared_data_parallel_pool().map(
+        std::span(doc.fonts), [&doc](const detail::FontUse& use) { return detail::prepare_font(doc, use); });
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i].error)
+            return std::unexpected(std::move(*fonts[i].error));
+        detail::embed_font(doc, doc.fonts[i], std::move(fonts[i]));
+    }
     detail::write_images(doc);
 
     std::string pages = "<< /Type /Pages /Kids [";
@@ -1020,18 +1013,27 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     }
     std::uint32_t next = static_cast<std::uint32_t>(count) + 1;
     std::vector<Entry> stream_entries;  // object streams and the cross-reference stream
+    // The object streams are deflated at the same time, and written in order.
     constexpr std::size_t per_stream = 100;
-    for (std::size_t first = 0; first < packed.size(); first += per_stream) {
-        const std::size_t n = std::min(per_stream, packed.size() - first);
-        std::string head, bodies;
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t id = packed[first + k];
-            fmt::format_to(std::back_inserter(head), "{} {} ", id, bodies.size());
-            bodies += object(id).body;
-            bodies += '\n';
-            entries[id] = {2, next, static_cast<std::uint32_t>(k)};
-        }
-        const auto stream = doc.stream(fmt::format("/Type /ObjStm /N {} /First {}", n, head.size()), head + bodies, true);
+    std::vector<std::size_t> firsts;
+    for (std::size_t first = 0; first < packed.size(); first += per_stream)
+        firsts.push_back(first);
+    const std::vector<detail::Object> object_streams =
+        runtime::shared_data_parallel_pool().map(std::span(firsts), [&](std::size_t first) {
+            const std::size_t n = std::min(per_stream, packed.size() - first);
+            std::string head, bodies;
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::uint32_t id = packed[first + k];
+                fmt::format_to(std::back_inserter(head), "{} {} ", id, bodies.size());
+                bodies += object(id).body;
+                bodies += '\n';
+            }
+            return doc.stream(fmt::format("/Type /ObjStm /N {} /First {}", n, head.size()), head + bodies, true);
+        });
+    for (const detail::Object& stream : object_streams) {
+        const std::size_t first = static_cast<std::size_t>(next - count - 1) * per_stream;
+        for (std::size_t k = first; k < std::min(first + per_stream, packed.size()); ++k)
+            entries[packed[k]] = {2, next, static_cast<std::uint32_t>(k - first)};
         stream_entries.push_back({1, out.size(), 0});
         write_object(out, next, stream);
         ++next;

@@ -386,9 +386,8 @@ void Surface::content_point()
     } else if (s.replay) {
         if (s.replay_point >= s.replay->points.size())
             throw std::logic_error("a replayed page met more content points than its recording");
-        const std::size_t until = s.replay->points[s.replay_point++];
-        s.content.append(s.replay->drawn, s.replay_cursor, until - s.replay_cursor);
-        s.replay_cursor = until;
+        ++s.replay_point;
+        s.replay_cuts.push_back(s.content.size());
     }
 }
 
