@@ -157,6 +157,10 @@ GlyphKnowledge DocumentState::glyph_knowledge(std::size_t index, std::uint16_t i
 }
 
 namespace {
+// Whether what is known of a glyph can change no more: a glyph drawn standing for text
+// keeps that text, and drawing reads of it no more than that.
+bool settled(const GlyphKnowledge& known) noexcept { return known.known && !known.known_text.empty(); }
+
 void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKnowledge& knowledge)
 {
     const std::size_t count = std::max<std::size_t>(use.font.record().glyph_count, id + 1U);
@@ -192,7 +196,17 @@ void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
     if (base != nullptr && index < base->fonts.size()) {
         // A draft's drawing reads and changes its own copy of what its document knows.
         GlyphKnowledge known = base->glyph_knowledge(index, id);
-        apply_glyph_knowledge(fonts[index], id, known);
+        detail::FontUse& use = fonts[index];
+        if (settled(known)) {
+            if (use.known.size() <= id) {
+                use.known.resize(std::max<std::size_t>(id + 1U, use.font.record().glyph_count));
+                use.known_text.resize(use.known.size());
+            }
+            use.known[id] = true;
+            use.known_text[id] = known.known_text;
+        } else {
+            apply_glyph_knowledge(use, id, known);
+        }
         recorder->recording.glyphs.push_back({index, id, std::move(known), {}});
         return;
     }
@@ -354,9 +368,8 @@ GlyphKnowledge glyph_after(const GlyphKnowledge& now, const PageRecording::Glyph
 }
 
 // Whether the drawing of the recording reads the same in the document as it did where it
-// was recorded: the same fonts at the same slots, the same colour spaces, and knowledge
-// of each glyph it looked up that draws it the same.
-bool replay_holds(const DocumentState& doc, const PageRecording& recording)
+// was recorded: the same fonts at the same slots and the same colour spaces.
+bool replay_reads_same(const DocumentState& doc, const PageRecording& recording)
 {
     for (const PageRecording::FontSlot& slot : recording.fonts) {
         if (slot.index >= doc.fonts.size())
@@ -370,9 +383,7 @@ bool replay_holds(const DocumentState& doc, const PageRecording& recording)
     if ((recording.grey_space && doc.grey_space != recording.grey_space)
         || (recording.srgb_space && doc.srgb_space != recording.srgb_space))
         return false;
-    return std::ranges::all_of(recording.glyphs, [&](const PageRecording::GlyphChange& change) {
-        return change.font < doc.fonts.size() && glyph_draws_same(doc.glyph_knowledge(change.font, change.id), change);
-    });
+    return true;
 }
 
 // The recording of the page that ends: none when it did what a replay cannot repeat.
@@ -400,7 +411,7 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
     recording.drawn_hash = drawn_hash.finish128();
     recording.resources = s.resources;
     for (PageRecording::GlyphChange& change : recording.glyphs)
-        change.after = doc.glyph_knowledge(change.font, change.id);
+        change.after = settled(change.before) ? change.before : doc.glyph_knowledge(change.font, change.id);
     return std::make_shared<const PageRecording>(std::move(recording));
 }
 
@@ -410,14 +421,26 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
                                                      std::shared_ptr<const PageRecording> recording)
 {
     DocumentState& doc = *m_state;
-    if (!recording || !replay_holds(doc, *recording))
+    if (!recording || !replay_reads_same(doc, *recording))
         return std::nullopt;
+    // What is known here of each glyph the drawing looked up must draw it the same.
+    std::vector<GlyphKnowledge> known;
+    known.reserve(recording->glyphs.size());
+    for (const PageRecording::GlyphChange& change : recording->glyphs) {
+        if (change.font >= doc.fonts.size())
+            return std::nullopt;
+        known.push_back(doc.glyph_knowledge(change.font, change.id));
+        if (!glyph_draws_same(known.back(), change))
+            return std::nullopt;
+    }
     m_state->pages.push_back({m_state->alloc(), settings, false});
     auto state = std::make_unique<SurfaceState>();
     state->page = m_state->pages.size() - 1;
-    for (const PageRecording::GlyphChange& change : recording->glyphs)
-        apply_glyph_knowledge(doc.fonts[change.font], change.id,
-                              glyph_after(doc.glyph_knowledge(change.font, change.id), change));
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        const PageRecording::GlyphChange& change = recording->glyphs[i];
+        if (GlyphKnowledge after = glyph_after(known[i], change); after != known[i])
+            apply_glyph_knowledge(doc.fonts[change.font], change.id, after);
+    }
     if (recording->cmyk)
         doc.cmyk_used = true;
     doc.max_nesting = std::max(doc.max_nesting, recording->nesting);
