@@ -309,7 +309,9 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
                     continue;
                 body += " << /Type /MCR /Pg ";
                 write_ref(body, doc.pages[content->page].ref);
-                body += fmt::format(" /MCID {} >>", content->mcid);
+                body += " /MCID ";
+                write_int(body, content->mcid);
+                body += " >>";
             } else {
                 const auto& annot = std::get<AnnotationRef>(child);
                 const auto ref = plan.annotation_refs.find({annot.page, annot.index});
@@ -351,7 +353,9 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
     for (std::size_t page = 0; page < doc.pages.size(); ++page) {
         if (!plan.page_keys[page])
             continue;
-        fmt::format_to(std::back_inserter(nums), " {} [", *plan.page_keys[page]);
+        nums += ' ';
+        write_int(nums, *plan.page_keys[page]);
+        nums += " [";
         for (std::uint32_t mcid = 0; mcid < doc.pages[page].mcid_count; ++mcid) {
             const auto owner = plan.content_owner.find(static_cast<std::uint32_t>(page), mcid);
             nums += ' ';

@@ -780,7 +780,8 @@ std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> 
         return std::nullopt;
     auto& page = doc.pages[*s.page];
     const ContentRef ref{static_cast<std::uint32_t>(*s.page), page.mcid_count++};
-    std::string op = fmt::format("/Span << /MCID {}", ref.mcid);
+    std::string op = "/Span << /MCID ";
+    write_int(op, ref.mcid);
     if (lang) {
         op += " /Lang ";
         detail::write_text_string(op, *lang);
