@@ -270,7 +270,6 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
                                       const std::optional<visualize::Paint>& fill, pdf::Surface& surface,
                                       ConversionContext& context)
 {
-    const auto scope = utils::timing_scope_if_enabled("handle page");
     GraphicsState frame_state = walk.state();
     if (frame.kind() == layout::FrameKind::Hard) {
         frame_state.hard_frame_transform = frame_state.transform;
@@ -400,6 +399,7 @@ struct PageDraft {
 // A page that fails here is drawn at its turn, and fails there as the export stands then.
 PageDraft draft_page(const ConversionContext& context, const pdf::Document& writer, std::size_t index)
 {
+    const auto scope = utils::timing_scope_if_enabled("handle page");
     PageDraft out;
     const auto settings = page_settings(context, index);
     if (!settings)
@@ -441,6 +441,7 @@ enum class PageTurn : std::uint8_t { Replayed, Drawn };
 diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document& writer, std::size_t index,
                                        const platform::memo::Hash128& key, const PageDraft& draft)
 {
+    const auto scope = utils::timing_scope_if_enabled("handle page");
     const layout::pages::Page& page = context.document->pages[index];
     const std::size_t pdf_page = *exported_page_index(context, index);
     const auto settings = page_settings(context, index);
@@ -485,10 +486,9 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     // after the other, replaying each drawing that still holds at its turn, so that only
     // the structure, the links and what the drawing changed are handled in page order.
     // A page drawn at its turn that brought in a font or colour space ends the window, as
-    // the drafts after it lack that. Windows start with a page a thread, and double after
-    // each one taken whole.
-    const std::size_t first_window = std::max<std::size_t>(1, pool.concurrency());
-    std::size_t window = first_window;
+    // the drafts after it lack that. Windows start with one page, as the first pages bring
+    // in most, and double after each one taken whole.
+    std::size_t window = 1;
     std::size_t next = 0;
     while (next < exported.size()) {
         const std::size_t end = std::min(exported.size(), next + window);
@@ -510,7 +510,7 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             if (*turn == PageTurn::Drawn && writer.shared_resource_count() != resources)
                 break;
         }
-        window = taken == end ? window * 2 : first_window;
+        window = taken == end ? window * 2 : 1;
         next = taken;
     }
     return {};
