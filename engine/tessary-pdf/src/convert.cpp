@@ -52,6 +52,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 namespace tessary::pdf_export {
@@ -465,6 +466,36 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
     return turn;
 }
 
+// The pages taken in a row from their drafts, and whether one of them, drawn at its turn,
+// brought in a font or colour space that the drafts of the pages after it lack.
+struct TakenPages {
+    std::size_t count = 0;
+    bool new_resources = false;
+};
+
+// Takes the drafted pages one after the other, from exported[first] on; stops after a
+// page that brought in a font or colour space.
+diag::SourceResult<TakenPages> take_pages(ConversionContext& context, pdf::Document& writer,
+                                          std::span<const std::size_t> indices,
+                                          std::span<const platform::memo::Hash128> keys,
+                                          std::span<const PageDraft> drafts)
+{
+    TakenPages out;
+    while (out.count < drafts.size()) {
+        const std::size_t resources = writer.shared_resource_count();
+        const std::size_t index = indices[out.count];
+        auto turn = take_page(context, writer, index, keys[index], drafts[out.count]);
+        if (!turn)
+            return std::unexpected(std::move(turn).error());
+        ++out.count;
+        if (*turn == PageTurn::Drawn && writer.shared_resource_count() != resources) {
+            out.new_resources = true;
+            break;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document& writer)
@@ -481,37 +512,44 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     pool.for_each(exported.size(),
                   [&](std::size_t k) { keys[exported[k]] = page_reuse_key(pages[exported[k]], *context.options); });
 
-    // The pages are drawn a window at a time on all the cores, each into a draft of the
-    // writer's document as it stands before the window; then the writer takes them one
-    // after the other, replaying each drawing that still holds at its turn, so that only
-    // the structure, the links and what the drawing changed are handled in page order.
-    // A page drawn at its turn that brought in a font or colour space ends the window, as
-    // the drafts after it lack that. Windows start with one page, as the first pages bring
-    // in most, and double after each one taken whole.
+    // The pages are drawn a window at a time on all the cores, each into a draft made from
+    // a snapshot of the writer's document as it stands before the window. While the next
+    // window is drawn, the writer takes the pages of the window before, one after the
+    // other, replaying each drawing that still holds at its turn: only the structure, the
+    // links and what the drawing changed are handled in page order. A page drawn at its
+    // turn that brought in a font or colour space ends the windows drawn so far, as their
+    // drafts lack that. Windows start with one page, as the first pages bring in most, and
+    // double up to a size that leaves the last window little to take after the others.
+    constexpr std::size_t largest_window = 64;
     std::size_t window = 1;
-    std::size_t next = 0;
+    std::size_t next = 0;         // the first page the writer has not taken
+    std::vector<PageDraft> drafts;  // of the pages from next on
     while (next < exported.size()) {
-        const std::size_t end = std::min(exported.size(), next + window);
-        std::vector<PageDraft> drafts(end - next);
-        pool.for_each(drafts.size(), [&](std::size_t k) {
-            const std::size_t index = exported[next + k];
+        const std::size_t drafted = next + drafts.size();
+        const std::size_t end = std::min(exported.size(), drafted + window);
+        const pdf::Document snapshot = writer.snapshot();
+        std::vector<PageDraft> ahead(end - drafted);
+        std::optional<diag::SourceResult<TakenPages>> taken;
+        pool.for_each(1 + ahead.size(), [&](std::size_t item) {
+            if (item == 0) {
+                taken = take_pages(context, writer, std::span(exported).subspan(next), keys, drafts);
+                return;
+            }
+            const std::size_t index = exported[drafted + item - 1];
             // A page taken from its recording in an export before needs no draft.
             if (!recorded_page(keys[index]))
-                drafts[k] = draft_page(context, writer, index);
+                ahead[item - 1] = draft_page(context, snapshot, index);
         });
-        std::size_t taken = next;
-        while (taken < end) {
-            const std::size_t resources = writer.shared_resource_count();
-            const std::size_t index = exported[taken];
-            auto turn = take_page(context, writer, index, keys[index], drafts[taken - next]);
-            if (!turn)
-                return std::unexpected(std::move(turn).error());
-            ++taken;
-            if (*turn == PageTurn::Drawn && writer.shared_resource_count() != resources)
-                break;
+        if (!*taken)
+            return std::unexpected(std::move(*taken).error());
+        next += (*taken)->count;
+        if ((*taken)->new_resources) {
+            drafts.clear();
+            window = 1;
+            continue;
         }
-        window = taken == end ? window * 2 : 1;
-        next = taken;
+        drafts = std::move(ahead);
+        window = std::min(window * 2, largest_window);
     }
     return {};
 }

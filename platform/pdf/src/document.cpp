@@ -324,6 +324,17 @@ Document Document::draft() const
     return draft;
 }
 
+Document Document::snapshot() const
+{
+    Document copy(m_state->settings);
+    DocumentState& state = *copy.m_state;
+    state.fonts = m_state->fonts;
+    state.font_index = m_state->font_index;
+    state.grey_space = m_state->grey_space;
+    state.srgb_space = m_state->srgb_space;
+    return copy;
+}
+
 std::size_t Document::shared_resource_count() const noexcept
 {
     return m_state->fonts.size() + (m_state->grey_space ? 1 : 0) + (m_state->srgb_space ? 1 : 0);

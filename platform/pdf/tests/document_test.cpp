@@ -403,8 +403,10 @@ std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages)
     return finish(std::move(document));
 }
 
-// The first page drawn, the others drafted at once, each on a thread of its own, then
-// taken in order: replayed where the draft holds, else drawn. Counts the replayed pages.
+// The first page drawn and the document's snapshot taken; the second page drawn while the
+// others are drafted from the snapshot at the same time, each on a thread of its own; then
+// the others taken in order: replayed where the draft holds, else drawn. Counts the
+// replayed pages.
 std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, std::size_t& replayed)
 {
     Document document({});
@@ -413,20 +415,22 @@ std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages,
         draw_lines(page, lines);
         (void)document.finish_page(std::move(page));
     };
-    draw(pages.front());
+    draw(pages[0]);
+    const Document snapshot = document.snapshot();
     std::vector<std::shared_ptr<const PageRecording>> drafts(pages.size());
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < pages.size(); ++i)
+    for (std::size_t i = 2; i < pages.size(); ++i)
         threads.emplace_back([&, i] {
-            Document draft = document.draft();
+            Document draft = snapshot.draft();
             Surface page = draft.start_recorded_page(draft_page_size);
             draw_lines(page, pages[i]);
             drafts[i] = draft.finish_page(std::move(page));
         });
+    draw(pages[1]);
     for (std::thread& thread : threads)
         thread.join();
     replayed = 0;
-    for (std::size_t i = 1; i < pages.size(); ++i) {
+    for (std::size_t i = 2; i < pages.size(); ++i) {
         std::optional<Surface> page = document.start_replayed_page(draft_page_size, drafts[i]);
         if (!page) {
             draw(pages[i]);
@@ -444,17 +448,25 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
     struct Case {
         const char* name;
         std::vector<DraftPage> pages;
-        std::size_t replayed;  // of the pages after the first
+        std::size_t replayed;  // of the pages after the second
     };
+    const Color red = Srgb{200, 0, 0};
     const Case cases[] = {
-        {"one face throughout", {{{dejavu, "Alpha beta"}}, {{dejavu, "gamma delta"}}, {{dejavu, "alpha gamma"}}}, 2},
+        {"one face throughout",
+         {{{dejavu, "Alpha beta"}}, {{dejavu, "gamma delta"}}, {{dejavu, "alpha gamma"}}, {{dejavu, "beta delta"}}},
+         2},
         // The second page gives its glyphs their text before the third draws them: the
         // same text, the same drawing.
-        {"a glyph's text given between", {{{dejavu, "Alpha"}}, {{dejavu, "Beta"}}, {{dejavu, "Beta"}}}, 2},
+        {"a glyph's text given between", {{{dejavu, "Alpha"}}, {{dejavu, "Beta"}}, {{dejavu, "Beta"}}}, 1},
         // The B of the second page stands for Z first: the third page's B names its own text.
-        {"a glyph's other text given between", {{{dejavu, "Alpha"}}, {{dejavu, "Beta", "Zeta"}}, {{dejavu, "Beta"}}}, 1},
-        {"a face drawn with first", {{{dejavu, "Alpha"}}, {{libertine, "Alpha"}}, {{dejavu, "Alpha"}}}, 1},
-        {"a colour space used first", {{{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", Srgb{200, 0, 0}}}}, 0},
+        {"a glyph's other text given between", {{{dejavu, "Alpha"}}, {{dejavu, "Beta", "Zeta"}}, {{dejavu, "Beta"}}}, 0},
+        // The snapshot knows the first face only.
+        {"a face drawn with first between",
+         {{{dejavu, "Alpha"}}, {{libertine, "Alpha"}}, {{dejavu, "Alpha"}}, {{libertine, "Alpha"}}},
+         1},
+        {"a colour space used first between",
+         {{{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}, {{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

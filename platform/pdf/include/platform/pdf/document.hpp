@@ -155,6 +155,10 @@ public:
     // recorded pages only, and neither images nor pages of PDF files: a page that draws
     // one cannot be replayed.
     [[nodiscard]] Document draft() const;
+    // A copy of what drafts read of this document as it stands, to make drafts from while
+    // this document goes on: a draft of the copy draws as this document would have drawn
+    // its next page when the copy was made, and is replayed here the same way.
+    [[nodiscard]] Document snapshot() const;
     // The fonts and colour spaces drawn with so far. A draft knows those there were when it
     // was made: one of a page that needs another cannot be replayed, and a draft made
     // after the page that brought it in can.
