@@ -502,15 +502,13 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
 {
     const auto& pages = context.document->pages;
     auto& pool = platform::runtime::shared_data_parallel_pool();
-    // The keys of the pages' recordings hash every glyph of every page: that takes all
-    // the cores, page by page, before the pages are drawn.
-    std::vector<platform::memo::Hash128> keys(pages.size());
     std::vector<std::size_t> exported;
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (exported_page_index(context, i))
             exported.push_back(i);
-    pool.for_each(exported.size(),
-                  [&](std::size_t k) { keys[exported[k]] = page_reuse_key(pages[exported[k]], *context.options); });
+    // The keys of the pages' recordings, which hash every glyph of a page, are made with
+    // the pages' drafts.
+    std::vector<platform::memo::Hash128> keys(pages.size());
 
     // The pages are drawn a window at a time on all the cores, each into a draft made from
     // a snapshot of the writer's document as it stands before the window. While the next
@@ -536,6 +534,7 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
                 return;
             }
             const std::size_t index = exported[drafted + item - 1];
+            keys[index] = page_reuse_key(pages[index], *context.options);
             // A page taken from its recording in an export before needs no draft.
             if (!recorded_page(keys[index]))
                 ahead[item - 1] = draft_page(context, snapshot, index);
