@@ -1021,6 +1021,13 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     }
     std::string out = fmt::format("%PDF-{}\n%\xE2\xE3\xCF\xD3\n", version_text(version));
     const std::size_t count = doc.objects.size();
+    // The file holds every stream as it is and every other object at most once more, in an
+    // object stream: room for that is made once.
+    std::size_t room = out.size() + 64 * (count + 1);
+    for (const auto& o : doc.objects)
+        if (o)
+            room += o->body.size() + (o->data ? o->data->size() : 0);
+    out.reserve(room);
     // Where each object is: an offset in the file, or an object stream and an index in it.
     struct Entry {
         std::uint8_t type = 0;
