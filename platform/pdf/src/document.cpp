@@ -408,13 +408,17 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
         || doc.transparency.size() != recorder->transparency || doc.embedded_too_new)
         return nullptr;
     PageRecording& recording = recorder->recording;
-    recording.drawn.reserve(s.content.size() - recorder->marks_length);
-    std::size_t from = 0;
-    for (const auto& [start, end] : recorder->marks) {
-        recording.drawn.append(s.content, from, start - from);
-        from = end;
+    if (doc.base != nullptr && recorder->marks.empty()) {
+        recording.drawn = std::move(s.content);  // a draft's page is its recording alone
+    } else {
+        recording.drawn.reserve(s.content.size() - recorder->marks_length);
+        std::size_t from = 0;
+        for (const auto& [start, end] : recorder->marks) {
+            recording.drawn.append(s.content, from, start - from);
+            from = end;
+        }
+        recording.drawn.append(s.content, from);
     }
-    recording.drawn.append(s.content, from);
     memo::SipHasher drawn_hash;
     drawn_hash.write_str(recording.drawn);
     for (const std::size_t point : recording.points)
@@ -484,6 +488,8 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         }
         if (s.recorder)
             recording = finish_recording(doc, s);
+        if (doc.base != nullptr)
+            return recording;  // a draft's page is its recording alone
     }
     // A recorded page's content is its drawing with the marked sections where they are:
     // named so, a replayed page finds its deflated form without hashing it again.
