@@ -392,9 +392,9 @@ void draw_lines(Surface& page, const DraftPage& lines)
 
 const PageSettings draft_page_size = *PageSettings::make(200, 200);
 
-std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages)
+std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages, bool compress)
 {
-    Document document({});
+    Document document(Settings{.compress = compress});
     for (const DraftPage& lines : pages) {
         Surface page = document.start_page(draft_page_size);
         draw_lines(page, lines);
@@ -407,9 +407,9 @@ std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages)
 // others are drafted from the snapshot at the same time, each on a thread of its own; then
 // the others taken in order: replayed where the draft holds, else drawn. Counts the
 // replayed pages.
-std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, std::size_t& replayed)
+std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, bool compress, std::size_t& replayed)
 {
-    Document document({});
+    Document document(Settings{.compress = compress});
     const auto draw = [&](const DraftPage& lines) {
         Surface page = document.start_recorded_page(draft_page_size);
         draw_lines(page, lines);
@@ -468,12 +468,13 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
          {{{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}, {{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}},
          1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::size_t replayed = 0;
-        EXPECT_EQ(drawn_from_drafts(c.pages, replayed), drawn_in_order(c.pages));
-        EXPECT_EQ(replayed, c.replayed);
-    }
+    for (const Case& c : cases)
+        for (const bool compress : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (compress ? ", deflated" : ", stored as drawn"));
+            std::size_t replayed = 0;
+            EXPECT_EQ(drawn_from_drafts(c.pages, compress, replayed), drawn_in_order(c.pages, compress));
+            EXPECT_EQ(replayed, c.replayed);
+        }
 }
 
 TEST(PdfDocument, ClipsAndTransformsStayBalanced)
