@@ -13,7 +13,9 @@
 // the profile only has to give a stable, plausible screen rendering of CMYK colours.
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <vector>
 
@@ -80,8 +82,12 @@ int main(int argc, char** argv)
     if (!cmsSaveProfileToMem(profile, nullptr, &size))
         return fail("cannot measure the profile");
     std::vector<unsigned char> bytes(size);
-    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+    if (!cmsSaveProfileToMem(profile, bytes.data(), &size) || bytes.size() < 36)
         return fail("cannot save the profile");
+    // The header's creation date would be the build's clock in every PDF that embeds the
+    // profile: a fixed date, 2026-01-01 00:00:00.
+    constexpr unsigned char made[12] = {0x07, 0xEA, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::copy(std::begin(made), std::end(made), bytes.begin() + 24);
 
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out)

@@ -10,7 +10,9 @@
 //    colour (g, g, g).
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -36,7 +38,13 @@ bool save(cmsHPROFILE profile, std::vector<unsigned char>& bytes)
     if (!cmsSaveProfileToMem(profile, nullptr, &size))
         return false;
     bytes.resize(size);
-    return cmsSaveProfileToMem(profile, bytes.data(), &size) != 0;
+    if (!cmsSaveProfileToMem(profile, bytes.data(), &size) || bytes.size() < 36)
+        return false;
+    // The header's creation date (12 bytes from offset 24) would be the build's clock, and
+    // every PDF that embeds the profile would carry it: a fixed date, 2026-01-01 00:00:00.
+    constexpr unsigned char made[12] = {0x07, 0xEA, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::copy(std::begin(made), std::end(made), bytes.begin() + 24);
+    return true;
 }
 
 void emit(std::FILE* out, const char* name, const std::vector<unsigned char>& bytes)

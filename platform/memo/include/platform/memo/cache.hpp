@@ -179,7 +179,12 @@ private:
 
         void place(const std::shared_ptr<Entry>& entry)
         {
-            if (auto answer = answer_of(*entry, probe->input, probe->call))
+            place_answered(entry, answer_of(*entry, probe->input, probe->call));
+        }
+        // As place, with the entry's answer to the probe (none: it never asked) known.
+        void place_answered(const std::shared_ptr<Entry>& entry, const std::optional<Hash128>& answer)
+        {
+            if (answer)
                 by_answer[*answer].push_back(entry);
             else
                 unasked.push_back(entry);
@@ -296,6 +301,17 @@ private:
     // Adds `entry` under `hash`, choosing the key's probe when it has none yet.
     void store(Hash128 hash, std::shared_ptr<Entry> entry)
     {
+        // The entry's answer to the key's probe is looked up in its records before the
+        // exclusive lock is taken: threads laying out page after page store under one key.
+        std::shared_ptr<const Probe> probe;
+        {
+            std::shared_lock lock(m_lock);
+            if (auto it = m_entries.find(hash); it != m_entries.end())
+                probe = it->second.probe;
+        }
+        std::optional<Hash128> answer;
+        if (probe)
+            answer = answer_of(*entry, probe->input, probe->call);
         std::unique_lock lock(m_lock);
         entry->order = ++m_stored;
         Bucket& bucket = m_entries[hash];
@@ -304,7 +320,9 @@ private:
             bucket.sort_by_probe();
         }
         bucket.entries.push_back(entry);
-        if (bucket.probe)
+        if (bucket.probe && bucket.probe == probe)
+            bucket.place_answered(entry, answer);
+        else if (bucket.probe)
             bucket.place(entry);
     }
 
