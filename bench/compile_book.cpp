@@ -3,8 +3,9 @@
 // exported as the `tessary` command does: the markup written as a .tsr file with its
 // pictures, read back through a folder world, compiled with the program's own fonts and
 // exported to PDF beside it. Prints the time of each stage (evaluation, realization, each
-// layout attempt, the page runs, the PDF export and, within it, the images), the number
-// of layout attempts and the peak memory of the process.
+// layout attempt, the page runs, the PDF export and, within it, the images), the CPU time
+// of the PDF export on all its threads, the number of layout attempts and the peak memory
+// of the process.
 //
 //   cmake --preset bench && cmake --build --preset bench --target compile_book
 //   build/bench/bench/compile_book [--out DIR] [--chapters N] [--untagged] [--source FILE.tsr]
@@ -88,6 +89,17 @@ std::map<std::string_view, Stage> stages_of(const std::vector<utils::TimingEvent
 
 double milliseconds(std::int64_t ticks) { return static_cast<double>(ticks) / 1e4; }
 
+// The CPU time the process has taken so far, user and system, on all its threads.
+double cpu_milliseconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 int run(fs::path folder, std::size_t chapters, bool tagged, const std::optional<fs::path>& given)
 {
     fs::path source;
@@ -133,12 +145,16 @@ int run(fs::path folder, std::size_t chapters, bool tagged, const std::optional<
     std::size_t attempts = 0;
     std::optional<compile::CompileResult> result;
     std::optional<diag::SourceResult<std::vector<std::uint8_t>>> bytes;
+    double pdf_cpu = 0;
     auto thread = platform::runtime::run_on_thread_with_stack("compile book", compile_stack_bytes, [&] {
         result = compile::compile_host(host, 0, {.attempts = &attempts});
         pdf_export::PdfExportOptions export_options = pdf_export::pdf_options_default();
         export_options.tagged_output = tagged;
-        if (result->output)
+        if (result->output) {
+            const double cpu_before = cpu_milliseconds();
             bytes = pdf_export::export_pdf(*result->output, export_options);
+            pdf_cpu = cpu_milliseconds() - cpu_before;
+        }
     });
     const auto wall = std::chrono::steady_clock::now() - started;
     utils::set_timing_enabled(false);
@@ -181,6 +197,7 @@ int run(fs::path folder, std::size_t chapters, bool tagged, const std::optional<
     }
     std::printf("%-18s %8s %12s %12.1f\n", "wall clock", "", "",
                 std::chrono::duration<double, std::milli>(wall).count());
+    std::printf("%-18s %8s %12.1f\n", "pdf CPU", "", pdf_cpu);
     std::printf("layout attempts: %zu\n", attempts);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

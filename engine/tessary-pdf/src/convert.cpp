@@ -20,6 +20,11 @@
 //     marked sections are handled live, as the structure stands now, and the recorded
 //     drawing fills in between. Each drawing therefore lies between two content points,
 //     met whether or not tagging opens a section there.
+//  6. Pages are drawn ahead of their turns on all the cores, each recorded into a draft of
+//     the writer's document, and replayed at their turns the same way: what depends on
+//     the order of the pages (the structure, the links, what the writer knows of fonts
+//     and glyphs) stays in page order, and a draft that no longer holds then is drawn
+//     again, so that the bytes are those of drawing one page after the other.
 #include "tessary/pdf_export/convert.hpp"
 
 #include "tessary/pdf_export/attach.hpp"
@@ -46,6 +51,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <span>
 #include <stdexcept>
 
 namespace tessary::pdf_export {
@@ -264,7 +271,6 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
                                       const std::optional<visualize::Paint>& fill, pdf::Surface& surface,
                                       ConversionContext& context)
 {
-    const auto scope = utils::timing_scope_if_enabled("handle page");
     GraphicsState frame_state = walk.state();
     if (frame.kind() == layout::FrameKind::Hard) {
         frame_state.hard_frame_transform = frame_state.transform;
@@ -357,48 +363,192 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
     return {};
 }
 
+namespace {
+
+// The page's settings in the writer: its size in points and its label.
+std::optional<pdf::PageSettings> page_settings(const ConversionContext& context, std::size_t index)
+{
+    const layout::pages::Page& page = context.document->pages[index];
+    const auto [width, height] = page_size_points(page.frame.size().x.to_raw(), page.frame.size().y.to_raw());
+    auto settings = pdf::PageSettings::make(width, height);
+    if (!settings)
+        return std::nullopt;
+    if (page.numbering)
+        settings->label = page_label(*page.numbering, page.number);
+    if (!settings->label && context.skipped_page_count > 0)
+        settings->label = pdf::PageLabel{pdf::LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(index + 1)};
+    return settings;
+}
+
+std::optional<visualize::Paint> page_fill(const layout::pages::Page& page)
+{
+    if (page.fill.is_auto())
+        return std::nullopt;
+    return page.fill.custom();
+}
+
+// A page drawn ahead of its turn into a draft of the writer's document, and the context
+// its drawing filled (its fonts and images), which the export's takes with the page.
+struct PageDraft {
+    std::shared_ptr<const pdf::PageRecording> recording;  // none: the page is drawn at its turn
+    ConversionContext drawn;
+};
+
+// Draws the page into a draft of the writer's document as it stands, in a context of its
+// own without tags: the drawing is the same whatever the structure opens around it, and
+// the structure and the links are left to the page's turn, when the drawing is replayed.
+// A page that fails here is drawn at its turn, and fails there as the export stands then.
+PageDraft draft_page(const ConversionContext& context, const pdf::Document& writer, std::size_t index)
+{
+    const auto scope = utils::timing_scope_if_enabled("handle page");
+    PageDraft out;
+    const auto settings = page_settings(context, index);
+    if (!settings)
+        return out;
+    const layout::pages::Page& page = context.document->pages[index];
+    out.drawn.document = context.document;
+    out.drawn.options = context.options;
+    try {
+        pdf::Document draft = writer.draft();
+        pdf::Surface surface = draft.start_recorded_page(*settings);
+        PageWalkContext walk{exported_page_index(context, index), {GraphicsState{{}, {}, page.frame.size()}}, {}};
+        if (handle_frame(walk, page.frame, page_fill(page), surface, out.drawn))
+            out.recording = draft.finish_page(std::move(surface));
+    } catch (...) {
+        out.recording = nullptr;
+    }
+    return out;
+}
+
+// What a page's drawing left in its context, as drawing the page there would have left it.
+void take_drawn(ConversionContext& context, const ConversionContext& drawn)
+{
+    for (const auto& [key, font] : drawn.font_cache) {
+        if (!context.font_cache.try_emplace(key, font).second)
+            continue;
+        if (const auto origin = drawn.font_origins.find(&font.record()); origin != drawn.font_origins.end())
+            context.font_origins.insert_or_assign(origin->first, origin->second);
+    }
+    context.placed_image_spans.insert(drawn.placed_image_spans.begin(), drawn.placed_image_spans.end());
+    for (const auto& [identity, span] : drawn.image_origins)
+        context.image_origins.try_emplace(identity, span);
+}
+
+enum class PageTurn : std::uint8_t { Replayed, Drawn };
+
+// The page at its turn: replayed from its recording in an export before, else from its
+// draft, when what that drawing read of the writer's document reads the same now; else
+// drawn. Then its annotations.
+diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document& writer, std::size_t index,
+                                       const platform::memo::Hash128& key, const PageDraft& draft)
+{
+    const auto scope = utils::timing_scope_if_enabled("handle page");
+    const layout::pages::Page& page = context.document->pages[index];
+    const std::size_t pdf_page = *exported_page_index(context, index);
+    const auto settings = page_settings(context, index);
+    if (!settings)
+        return std::unexpected(export_error("invalid page size"));
+    std::optional<pdf::Surface> replayed;
+    if (auto recording = recorded_page(key))
+        replayed = writer.start_replayed_page(*settings, std::move(recording));
+    if (replayed)
+        count_replayed_page();
+    else if (draft.recording && (replayed = writer.start_replayed_page(*settings, draft.recording)))
+        take_drawn(context, draft.drawn);
+    const PageTurn turn = replayed ? PageTurn::Replayed : PageTurn::Drawn;
+    PageWalkContext walk{pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}, replayed.has_value()};
+    pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
+    if (auto walked = handle_frame(walk, page.frame, page_fill(page), surface, context); !walked)
+        return std::unexpected(std::move(walked).error());
+    keep_recorded_page(key, writer.finish_page(std::move(surface)));
+    if (auto placed = place_page_annotations(context, writer, pdf_page, walk.link_area_groups); !placed)
+        return std::unexpected(std::move(placed).error());
+    return turn;
+}
+
+// The pages taken in a row from their drafts, and whether one of them, drawn at its turn,
+// brought in a font or colour space that the drafts of the pages after it lack.
+struct TakenPages {
+    std::size_t count = 0;
+    bool new_resources = false;
+};
+
+// Takes the drafted pages one after the other, from exported[first] on; stops after a
+// page that brought in a font or colour space.
+diag::SourceResult<TakenPages> take_pages(ConversionContext& context, pdf::Document& writer,
+                                          std::span<const std::size_t> indices,
+                                          std::span<const platform::memo::Hash128> keys,
+                                          std::span<const PageDraft> drafts)
+{
+    TakenPages out;
+    while (out.count < drafts.size()) {
+        const std::size_t resources = writer.shared_resource_count();
+        const std::size_t index = indices[out.count];
+        auto turn = take_page(context, writer, index, keys[index], drafts[out.count]);
+        if (!turn)
+            return std::unexpected(std::move(turn).error());
+        ++out.count;
+        if (*turn == PageTurn::Drawn && writer.shared_resource_count() != resources) {
+            out.new_resources = true;
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document& writer)
 {
     const auto& pages = context.document->pages;
-    // The keys of the pages' recordings hash every glyph of every page: that takes all
-    // the cores, page by page, before the pages are drawn one after the other.
-    std::vector<platform::memo::Hash128> keys(pages.size());
-    platform::runtime::shared_data_parallel_pool().for_each(pages.size(), [&](std::size_t i) {
+    auto& pool = platform::runtime::shared_data_parallel_pool();
+    std::vector<std::size_t> exported;
+    for (std::size_t i = 0; i < pages.size(); ++i)
         if (exported_page_index(context, i))
-            keys[i] = page_reuse_key(pages[i], *context.options);
-    });
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const auto pdf_page = exported_page_index(context, i);
-        if (!pdf_page)
-            continue;
-        const layout::pages::Page& page = pages[i];
-        const auto [width, height] = page_size_points(page.frame.size().x.to_raw(), page.frame.size().y.to_raw());
-        auto settings = pdf::PageSettings::make(width, height);
-        if (!settings)
-            return std::unexpected(export_error("invalid page size"));
-        if (page.numbering)
-            settings->label = page_label(*page.numbering, page.number);
-        if (!settings->label && context.skipped_page_count > 0)
-            settings->label = pdf::PageLabel{pdf::LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(i + 1)};
+            exported.push_back(i);
+    // The keys of the pages' recordings, which hash every glyph of a page, are made with
+    // the pages' drafts.
+    std::vector<platform::memo::Hash128> keys(pages.size());
 
-        // A page drawn the same in an export before is taken from its recording when what
-        // its drawing read of the writer's document reads the same now.
-        const platform::memo::Hash128& key = keys[i];
-        std::optional<pdf::Surface> replayed;
-        if (auto recording = recorded_page(key))
-            replayed = writer.start_replayed_page(*settings, std::move(recording));
-        if (replayed)
-            count_replayed_page();
-        PageWalkContext walk{*pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}, replayed.has_value()};
-        pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
-        std::optional<visualize::Paint> fill;
-        if (!page.fill.is_auto())
-            fill = page.fill.custom();
-        if (auto walked = handle_frame(walk, page.frame, fill, surface, context); !walked)
-            return walked;
-        keep_recorded_page(key, writer.finish_page(std::move(surface)));
-        if (auto placed = place_page_annotations(context, writer, *pdf_page, walk.link_area_groups); !placed)
-            return placed;
+    // The pages are drawn a window at a time on all the cores, each into a draft made from
+    // a snapshot of the writer's document as it stands before the window. While the next
+    // window is drawn, the writer takes the pages of the window before, one after the
+    // other, replaying each drawing that still holds at its turn: only the structure, the
+    // links and what the drawing changed are handled in page order. A page drawn at its
+    // turn that brought in a font or colour space ends the windows drawn so far, as their
+    // drafts lack that. Windows start with one page, as the first pages bring in most, and
+    // double up to a size that leaves the last window little to take after the others.
+    constexpr std::size_t largest_window = 64;
+    std::size_t window = 1;
+    std::size_t next = 0;         // the first page the writer has not taken
+    std::vector<PageDraft> drafts;  // of the pages from next on
+    while (next < exported.size()) {
+        const std::size_t drafted = next + drafts.size();
+        const std::size_t end = std::min(exported.size(), drafted + window);
+        const pdf::Document snapshot = writer.snapshot();
+        std::vector<PageDraft> ahead(end - drafted);
+        std::optional<diag::SourceResult<TakenPages>> taken;
+        pool.for_each(1 + ahead.size(), [&](std::size_t item) {
+            if (item == 0) {
+                taken = take_pages(context, writer, std::span(exported).subspan(next), keys, drafts);
+                return;
+            }
+            const std::size_t index = exported[drafted + item - 1];
+            keys[index] = page_reuse_key(pages[index], *context.options);
+            // A page taken from its recording in an export before needs no draft.
+            if (!recorded_page(keys[index]))
+                ahead[item - 1] = draft_page(context, snapshot, index);
+        });
+        if (!*taken)
+            return std::unexpected(std::move(*taken).error());
+        next += (*taken)->count;
+        if ((*taken)->new_resources) {
+            drafts.clear();
+            window = 1;
+            continue;
+        }
+        drafts = std::move(ahead);
+        window = std::min(window * 2, largest_window);
     }
     return {};
 }

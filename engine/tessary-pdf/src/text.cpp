@@ -75,8 +75,10 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
     surface.set_fill(pdf::Fill{std::move(fill->first), fill->second / 255.0F, pdf::FillRule::NonZero});
     surface.set_stroke(std::move(stroke));
 
-    std::vector<pdf::Glyph> glyphs;
-    glyphs.reserve(run.glyphs.size());
+    // One list a thread, refilled for each run: only once its paints are made, as a
+    // tiling's cell may draw text of its own.
+    thread_local std::vector<pdf::Glyph> glyphs;
+    glyphs.clear();
     for (const text::Glyph& g : run.glyphs)
         glyphs.push_back({g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
                           static_cast<float>(g.advance_y.get()), static_cast<float>(g.offset_y.get()), g.text_start,

@@ -457,6 +457,35 @@ TEST(PdfExport, TimingScopesAlsoWhenTheExportFails)
     EXPECT_EQ(convert, 2);
 }
 
+TEST(PdfExport, TheFirstPageThatFailsGivesTheError)
+{
+    // Pages are drawn ahead of their turns, several at once: the error is still the one
+    // of the first page that fails, in page order.
+    const text::Font serif = load_font(libertine);
+    const text::Font unreadable = load_font(emoji);
+    const std::string font_error = "failed to process font `\"Noto Color Emoji\"`";
+    struct Case {
+        std::size_t unreadable_font_page, too_wide_page;
+        std::string error;
+    };
+    const Case cases[] = {{3, 9, font_error}, {9, 3, "invalid page size"}, {0, 1, font_error}, {12, 1, "invalid page size"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error + " first");
+        std::vector<layout::pages::Page> pages;
+        for (std::size_t i = 0; i < 14; ++i) {
+            // Too wide: its width in points is beyond what the file can say.
+            layout::pages::Page p = page(i == c.too_wide_page ? 1e300 : 200, 100);
+            const text::Font& font = i == c.unreadable_font_page ? unreadable : serif;
+            layout::frame_push(p.frame, {pt(10), pt(40)}, layout::frame_item_of(shaped(font, "Page " + std::to_string(i))));
+            pages.push_back(std::move(p));
+        }
+        const auto result = export_pdf(document_of(std::move(pages)), pdf_options_default());
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().size(), 1U);
+        EXPECT_EQ(first_message(result), c.error);
+    }
+}
+
 TEST(PdfExport, VersionsAreWrittenAsAsked)
 {
     const auto document = text_document();

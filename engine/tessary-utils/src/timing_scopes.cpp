@@ -1,7 +1,9 @@
 #include "tessary/utils/timing_scopes.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -10,8 +12,28 @@ namespace {
 
 std::atomic<bool> g_enabled{false};
 std::atomic<std::uint64_t> g_next_thread{1};
-std::mutex g_events_lock;
-std::vector<TimingEvent> g_events;
+
+// Each thread records into a list of its own, so that threads timing at once do not wait
+// for one another; a sequence number keeps the order in which all of them recorded.
+struct ThreadEvents {
+    std::mutex lock;  // the thread's, and take_timing_events' while it empties the list
+    std::vector<std::pair<std::uint64_t, TimingEvent>> events;
+};
+std::atomic<std::uint64_t> g_next_event{0};
+std::mutex g_lists_lock;
+// Every thread's list, kept after the thread ended until its events are taken.
+std::vector<std::shared_ptr<ThreadEvents>> g_lists;
+
+ThreadEvents& this_thread_events()
+{
+    thread_local const std::shared_ptr<ThreadEvents> list = [] {
+        auto made = std::make_shared<ThreadEvents>();
+        const std::lock_guard lock(g_lists_lock);
+        g_lists.push_back(made);
+        return made;
+    }();
+    return *list;
+}
 
 std::uint64_t this_thread_number()
 {
@@ -30,9 +52,11 @@ std::int64_t wall_clock_100ns()
 
 void record(const char* name, std::optional<std::uint64_t> span, std::uint64_t thread, TimingEventKind kind)
 {
-    auto time = wall_clock_100ns();
-    std::lock_guard lock(g_events_lock);
-    g_events.push_back({name, span, time, thread, kind});
+    ThreadEvents& list = this_thread_events();
+    const std::lock_guard lock(list.lock);
+    const auto time = wall_clock_100ns();
+    list.events.emplace_back(g_next_event.fetch_add(1, std::memory_order_relaxed),
+                             TimingEvent{name, span, time, thread, kind});
 }
 
 } // namespace
@@ -43,8 +67,23 @@ void set_timing_enabled(bool enabled) noexcept { g_enabled.store(enabled, std::m
 
 std::vector<TimingEvent> take_timing_events()
 {
-    std::lock_guard lock(g_events_lock);
-    return std::exchange(g_events, {});
+    std::vector<std::pair<std::uint64_t, TimingEvent>> taken;
+    {
+        const std::lock_guard lists_lock(g_lists_lock);
+        for (const auto& list : g_lists) {
+            const std::lock_guard lock(list->lock);
+            taken.insert(taken.end(), list->events.begin(), list->events.end());
+            list->events.clear();
+        }
+        // The lists of threads that ended are needed no more.
+        std::erase_if(g_lists, [](const std::shared_ptr<ThreadEvents>& list) { return list.use_count() == 1; });
+    }
+    std::ranges::sort(taken, {}, &std::pair<std::uint64_t, TimingEvent>::first);
+    std::vector<TimingEvent> events;
+    events.reserve(taken.size());
+    for (auto& [order, event] : taken)
+        events.push_back(event);
+    return events;
 }
 
 TimingScope timing_scope_start(const char* name, std::optional<std::uint64_t> span)

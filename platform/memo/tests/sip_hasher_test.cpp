@@ -94,6 +94,21 @@ TEST(SipHasher, AnyCutOfTheInputGivesTheSameHash)
     }
 }
 
+TEST(SipHasher, AWordHashesAsItsBytesWhereverTheBlockBegunStands)
+{
+    const std::vector<std::uint8_t> bytes = counting_bytes(7);
+    for (std::size_t before = 0; before <= bytes.size(); ++before) {
+        SipHasher words, one_by_one;
+        words.write(std::span(bytes.data(), before));
+        words.write_u64(0x0807060504030201ULL);
+        words.write_u64(0x100f0e0d0c0b0a09ULL);
+        one_by_one.write(std::span(bytes.data(), before));
+        for (std::uint8_t b = 1; b <= 16; ++b)
+            one_by_one.write_u8(b);
+        EXPECT_EQ(words.finish128(), one_by_one.finish128()) << before;
+    }
+}
+
 TEST(SipHasher, LengthPrefixedTextsDoNotCollideAcrossBoundaries)
 {
     SipHasher a;

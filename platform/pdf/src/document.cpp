@@ -14,19 +14,15 @@
 
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/runtime/data_parallel_pool.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
+#include <span>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace platform::pdf {
@@ -36,6 +32,23 @@ extern const unsigned char grey_profile_bytes[];
 extern const std::size_t grey_profile_size;
 extern const unsigned char srgb_profile_bytes[];
 extern const std::size_t srgb_profile_size;
+
+std::string replayed_content(const ReplayedContent& content)
+{
+    const PageRecording& recording = *content.recording;
+    std::string out;
+    out.reserve(recording.drawn.size() + content.marks.size());
+    std::size_t drawn = 0, marks = 0;
+    for (std::size_t i = 0; i < content.cuts.size(); ++i) {
+        out.append(content.marks, marks, content.cuts[i] - marks);
+        marks = content.cuts[i];
+        const std::size_t until = i < recording.points.size() ? recording.points[i] : recording.drawn.size();
+        out.append(recording.drawn, drawn, until - drawn);
+        drawn = until;
+    }
+    out.append(content.marks, marks);
+    return out;
+}
 
 std::string resources_dict(const Resources& resources)
 {
@@ -143,6 +156,31 @@ GlyphKnowledge DocumentState::glyph_knowledge(std::size_t index, std::uint16_t i
     return out;
 }
 
+namespace {
+// Whether what is known of a glyph can change no more: a glyph drawn standing for text
+// keeps that text, and drawing reads of it no more than that.
+bool settled(const GlyphKnowledge& known) noexcept { return known.known && !known.known_text.empty(); }
+
+void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKnowledge& knowledge)
+{
+    const std::size_t count = std::max<std::size_t>(use.font.record().glyph_count, id + 1U);
+    if (use.known.size() < count) {
+        use.known.resize(count);
+        use.known_text.resize(count);
+    }
+    use.known[id] = knowledge.known;
+    use.known_text[id] = knowledge.known_text;
+    if (knowledge.text)
+        use.glyph_text.insert_or_assign(id, *knowledge.text);
+    else
+        use.glyph_text.erase(id);
+    if (knowledge.location)
+        use.glyph_location.insert_or_assign(id, *knowledge.location);
+    else
+        use.glyph_location.erase(id);
+}
+} // namespace
+
 void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
 {
     if (recorder == nullptr)
@@ -155,6 +193,23 @@ void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
     if (noted[id])
         return;
     noted[id] = true;
+    if (base != nullptr && index < base->fonts.size()) {
+        // A draft's drawing reads and changes its own copy of what its document knows.
+        GlyphKnowledge known = base->glyph_knowledge(index, id);
+        detail::FontUse& use = fonts[index];
+        if (settled(known)) {
+            if (use.known.size() <= id) {
+                use.known.resize(std::max<std::size_t>(id + 1U, use.font.record().glyph_count));
+                use.known_text.resize(use.known.size());
+            }
+            use.known[id] = true;
+            use.known_text[id] = known.known_text;
+        } else {
+            apply_glyph_knowledge(use, id, known);
+        }
+        recorder->recording.glyphs.push_back({index, id, std::move(known), {}});
+        return;
+    }
     recorder->recording.glyphs.push_back({index, id, glyph_knowledge(index, id), {}});
 }
 
@@ -222,6 +277,13 @@ Document::~Document() = default;
 
 Surface Document::start_page(const PageSettings& settings)
 {
+    if (m_state->base != nullptr)
+        throw std::logic_error("a draft draws recorded pages only");
+    return new_page(settings);
+}
+
+Surface Document::new_page(const PageSettings& settings)
+{
     m_state->pages.push_back({m_state->alloc(), settings, false});
     auto state = std::make_unique<SurfaceState>();
     state->page = m_state->pages.size() - 1;
@@ -235,7 +297,7 @@ Surface Document::start_page(const PageSettings& settings)
 
 Surface Document::start_recorded_page(const PageSettings& settings)
 {
-    Surface surface = start_page(settings);
+    Surface surface = new_page(settings);
     DocumentState& doc = *m_state;
     auto recorder = std::make_unique<PageRecorder>();
     recorder->objects = doc.objects.size();
@@ -248,12 +310,77 @@ Surface Document::start_recorded_page(const PageSettings& settings)
     return surface;
 }
 
+Document Document::draft() const
+{
+    Document draft(m_state->settings);
+    DocumentState& state = *draft.m_state;
+    state.base = m_state.get();
+    state.font_index = m_state->font_index;
+    state.fonts.reserve(m_state->fonts.size());
+    for (const detail::FontUse& use : m_state->fonts)
+        state.fonts.push_back({use.font, use.ref, {}});
+    state.grey_space = m_state->grey_space;
+    state.srgb_space = m_state->srgb_space;
+    return draft;
+}
+
+Document Document::snapshot() const
+{
+    Document copy(m_state->settings);
+    DocumentState& state = *copy.m_state;
+    state.fonts = m_state->fonts;
+    state.font_index = m_state->font_index;
+    state.grey_space = m_state->grey_space;
+    state.srgb_space = m_state->srgb_space;
+    return copy;
+}
+
+std::size_t Document::shared_resource_count() const noexcept
+{
+    return m_state->fonts.size() + (m_state->grey_space ? 1 : 0) + (m_state->srgb_space ? 1 : 0);
+}
+
 namespace {
 
+// Whether a drawing that looked the glyph up when the document knew `change.before` of it
+// and left `change.after` draws the same where the document knows `now`. A glyph's first
+// text on its own is what it stands for from then on; a drawing names its own text where
+// it differs. So the drawing stays the same as long as the text the glyph stands for when
+// it is drawn on its own stays the same: the one known before, else the one the drawing
+// gave it, if any. A glyph known before must be known now, or where it was first drawn
+// would be unknown.
+bool glyph_draws_same(const GlyphKnowledge& now, const PageRecording::GlyphChange& change)
+{
+    if (now == change.before)
+        return true;
+    if (change.before.known && !now.known)
+        return false;
+    const std::string_view before = change.before.text ? std::string_view(*change.before.text) : std::string_view();
+    const std::string_view known = now.text ? std::string_view(*now.text) : std::string_view();
+    if (!before.empty())
+        return known == before;
+    const std::string_view given = change.after.text ? std::string_view(*change.after.text) : std::string_view();
+    return known.empty() || given.empty() || known == given;
+}
+
+// What the document knows of the glyph after a drawing that draws the same there
+// (glyph_draws_same): what the drawing left, if the glyph was unknown; else what was
+// known, with the text the drawing gave the glyph when it stood for none.
+GlyphKnowledge glyph_after(const GlyphKnowledge& now, const PageRecording::GlyphChange& change)
+{
+    if (!now.known || now == change.before)
+        return change.after;
+    GlyphKnowledge out = now;
+    if (out.text.value_or(std::string()).empty() && change.after.text && !change.after.text->empty()) {
+        out.text = change.after.text;
+        out.known_text = *change.after.text;
+    }
+    return out;
+}
+
 // Whether the drawing of the recording reads the same in the document as it did where it
-// was recorded: the same fonts at the same slots, the same colour spaces, and the same
-// knowledge of each glyph it looked up.
-bool replay_holds(const DocumentState& doc, const PageRecording& recording)
+// was recorded: the same fonts at the same slots and the same colour spaces.
+bool replay_reads_same(const DocumentState& doc, const PageRecording& recording)
 {
     for (const PageRecording::FontSlot& slot : recording.fonts) {
         if (slot.index >= doc.fonts.size())
@@ -267,28 +394,7 @@ bool replay_holds(const DocumentState& doc, const PageRecording& recording)
     if ((recording.grey_space && doc.grey_space != recording.grey_space)
         || (recording.srgb_space && doc.srgb_space != recording.srgb_space))
         return false;
-    return std::ranges::all_of(recording.glyphs, [&](const PageRecording::GlyphChange& change) {
-        return change.font < doc.fonts.size() && doc.glyph_knowledge(change.font, change.id) == change.before;
-    });
-}
-
-void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKnowledge& knowledge)
-{
-    const std::size_t count = std::max<std::size_t>(use.font.record().glyph_count, id + 1U);
-    if (use.known.size() < count) {
-        use.known.resize(count);
-        use.known_text.resize(count);
-    }
-    use.known[id] = knowledge.known;
-    use.known_text[id] = knowledge.known_text;
-    if (knowledge.text)
-        use.glyph_text.insert_or_assign(id, *knowledge.text);
-    else
-        use.glyph_text.erase(id);
-    if (knowledge.location)
-        use.glyph_location.insert_or_assign(id, *knowledge.location);
-    else
-        use.glyph_location.erase(id);
+    return true;
 }
 
 // The recording of the page that ends: none when it did what a replay cannot repeat.
@@ -302,13 +408,17 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
         || doc.transparency.size() != recorder->transparency || doc.embedded_too_new)
         return nullptr;
     PageRecording& recording = recorder->recording;
-    recording.drawn.reserve(s.content.size() - recorder->marks_length);
-    std::size_t from = 0;
-    for (const auto& [start, end] : recorder->marks) {
-        recording.drawn.append(s.content, from, start - from);
-        from = end;
+    if (doc.base != nullptr && recorder->marks.empty()) {
+        recording.drawn = std::move(s.content);  // a draft's page is its recording alone
+    } else {
+        recording.drawn.reserve(s.content.size() - recorder->marks_length);
+        std::size_t from = 0;
+        for (const auto& [start, end] : recorder->marks) {
+            recording.drawn.append(s.content, from, start - from);
+            from = end;
+        }
+        recording.drawn.append(s.content, from);
     }
-    recording.drawn.append(s.content, from);
     memo::SipHasher drawn_hash;
     drawn_hash.write_str(recording.drawn);
     for (const std::size_t point : recording.points)
@@ -316,7 +426,7 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
     recording.drawn_hash = drawn_hash.finish128();
     recording.resources = s.resources;
     for (PageRecording::GlyphChange& change : recording.glyphs)
-        change.after = doc.glyph_knowledge(change.font, change.id);
+        change.after = settled(change.before) ? change.before : doc.glyph_knowledge(change.font, change.id);
     return std::make_shared<const PageRecording>(std::move(recording));
 }
 
@@ -326,17 +436,30 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
                                                      std::shared_ptr<const PageRecording> recording)
 {
     DocumentState& doc = *m_state;
-    if (!recording || !replay_holds(doc, *recording))
+    if (!recording || !replay_reads_same(doc, *recording))
         return std::nullopt;
+    // What is known here of each glyph the drawing looked up must draw it the same.
+    std::vector<GlyphKnowledge> known;
+    known.reserve(recording->glyphs.size());
+    for (const PageRecording::GlyphChange& change : recording->glyphs) {
+        if (change.font >= doc.fonts.size())
+            return std::nullopt;
+        known.push_back(doc.glyph_knowledge(change.font, change.id));
+        if (!glyph_draws_same(known.back(), change))
+            return std::nullopt;
+    }
     m_state->pages.push_back({m_state->alloc(), settings, false});
     auto state = std::make_unique<SurfaceState>();
     state->page = m_state->pages.size() - 1;
-    for (const PageRecording::GlyphChange& change : recording->glyphs)
-        apply_glyph_knowledge(doc.fonts[change.font], change.id, change.after);
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        const PageRecording::GlyphChange& change = recording->glyphs[i];
+        if (GlyphKnowledge after = glyph_after(known[i], change); after != known[i])
+            apply_glyph_knowledge(doc.fonts[change.font], change.id, after);
+    }
     if (recording->cmyk)
         doc.cmyk_used = true;
     doc.max_nesting = std::max(doc.max_nesting, recording->nesting);
-    state->content.reserve(recording->drawn.size() + recording->points.size() * 24);
+    state->replay_cuts.reserve(recording->points.size() + 1);
     state->replay = std::move(recording);
     return Surface(*this, std::move(state));
 }
@@ -349,10 +472,11 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
     DocumentState& doc = *m_state;
     std::shared_ptr<const PageRecording> recording;
     std::optional<memo::Hash128> content_key;
-    if (s.replay) {
+    const bool replayed = s.replay != nullptr;
+    if (replayed) {
         if (s.replay_point != s.replay->points.size())
             throw std::logic_error("a replayed page met other content points than its recording");
-        s.content.append(s.replay->drawn, s.replay_cursor);
+        s.replay_cuts.push_back(s.content.size());  // the rest of the drawing goes here
         s.resources = s.replay->resources;
         while (surface.end_marked()) {
         }
@@ -364,6 +488,8 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         }
         if (s.recorder)
             recording = finish_recording(doc, s);
+        if (doc.base != nullptr)
+            return recording;  // a draft's page is its recording alone
     }
     // A recorded page's content is its drawing with the marked sections where they are:
     // named so, a replayed page finds its deflated form without hashing it again.
@@ -378,10 +504,18 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         content_key = key.finish128();
     }
     auto& page = doc.pages[*s.page];
-    // Deflated at finish, with the other pages' contents on all the cores.
-    const std::uint32_t contents = doc.settings.compress
-                                       ? doc.add(detail::Object{{}, std::move(s.content), true, content_key})
-                                       : doc.add(doc.stream("", s.content, false));
+    // Deflated at finish, with the other pages' contents on all the cores; a replayed
+    // page's is put together there too.
+    std::optional<detail::ReplayedContent> replay;
+    if (replayed)
+        replay = detail::ReplayedContent{recording, std::move(s.content), std::move(s.replay_cuts)};
+    std::uint32_t contents = 0;
+    if (!doc.settings.compress)
+        contents = doc.add(doc.stream("", replay ? detail::replayed_content(*replay) : s.content, false));
+    else if (replay)
+        contents = doc.add(detail::Object{{}, std::nullopt, true, content_key, std::move(replay)});
+    else
+        contents = doc.add(detail::Object{{}, std::move(s.content), true, content_key});
     std::string body = "<< /Type /Page /Parent ";
     detail::write_ref(body, doc.pages_ref);
     body += " /MediaBox [0 0 ";
@@ -697,13 +831,17 @@ namespace {
 // time before: those are deflated once, found again by the content's hash (or, for a
 // recorded or replayed page, by its drawing's and its marked sections'). Entries that
 // the last few compilations did not use are evicted with the engine's caches.
-std::shared_ptr<const std::string> deflated_page_content(std::string_view drawn, std::optional<memo::Hash128> key)
+std::shared_ptr<const std::string> deflated_page_content(const detail::Object& content)
 {
     using Deflated = std::shared_ptr<const std::string>;
     static memo::Cache<memo::HashKey, Deflated> cache;
-    return cache.call(key ? *key : memo::hash128(drawn), [drawn]() -> Deflated {
+    const std::string_view drawn = content.data ? std::string_view(*content.data) : std::string_view();
+    return cache.call(content.content_key ? *content.content_key : memo::hash128(drawn), [&]() -> Deflated {
         auto encoded = std::make_shared<std::string>();
-        detail::deflate(drawn, *encoded);
+        if (content.replayed)
+            detail::deflate(detail::replayed_content(*content.replayed), *encoded);
+        else
+            detail::deflate(drawn, *encoded);
         return encoded;
     });
 }
@@ -716,48 +854,10 @@ void deflate_pending_streams(DocumentState& doc)
     for (auto& object : doc.objects)
         if (object && object->deflate_pending)
             pending.push_back(&*object);
-    if (pending.empty())
-        return;
-    const auto finish_one = [](detail::Object& object) {
-        const std::string drawn = std::move(object.data).value_or(std::string());
-        object = DocumentState::encoded_stream("", *deflated_page_content(drawn, object.content_key), true);
-    };
-    // Below a few pages threads would cost more than they save.
-    constexpr std::size_t per_thread = 8;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>({cores, 8, (pending.size() + per_thread - 1) / per_thread});
-    if (workers <= 1) {
-        for (detail::Object* object : pending)
-            finish_one(*object);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    const auto work = [&] {
-        try {
-            for (std::size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1))
-                finish_one(*pending[i]);
-        } catch (...) {
-            const std::lock_guard guard(failure_lock);
-            if (!failure)
-                failure = std::current_exception();
-            next.store(pending.size());
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    try {
-        for (std::size_t i = 1; i < workers; ++i)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No thread to be had: the ones that started and this one do the work.
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    runtime::shared_data_parallel_pool().for_each(pending.size(), [&pending](std::size_t i) {
+        detail::Object& object = *pending[i];
+        object = DocumentState::encoded_stream("", *deflated_page_content(object), true);
+    });
 }
 
 } // namespace
@@ -815,9 +915,14 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
         body += " >>";
         doc.set(page.ref, {std::move(body), std::nullopt});
     }
-    for (std::size_t i = 0; i < doc.fonts.size(); ++i)
-        if (auto error = detail::embed_font(doc, doc.fonts[i]))
-            return std::unexpected(std::move(*error));
+    // The fonts are subset at the same time, and written in order.
+    std::vector<detail::PreparedFont> fonts = runtime::shared_data_parallel_pool().map(
+        std::span(doc.fonts), [&doc](const detail::FontUse& use) { return detail::prepare_font(doc, use); });
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i].error)
+            return std::unexpected(std::move(*fonts[i].error));
+        detail::embed_font(doc, doc.fonts[i], std::move(fonts[i]));
+    }
     detail::write_images(doc);
 
     std::string pages = "<< /Type /Pages /Kids [";
@@ -922,6 +1027,13 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     }
     std::string out = fmt::format("%PDF-{}\n%\xE2\xE3\xCF\xD3\n", version_text(version));
     const std::size_t count = doc.objects.size();
+    // The file holds every stream as it is and every other object at most once more, in an
+    // object stream: room for that is made once.
+    std::size_t room = out.size() + 64 * (count + 1);
+    for (const auto& o : doc.objects)
+        if (o)
+            room += o->body.size() + (o->data ? o->data->size() : 0);
+    out.reserve(room);
     // Where each object is: an offset in the file, or an object stream and an index in it.
     struct Entry {
         std::uint8_t type = 0;
@@ -948,18 +1060,27 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     }
     std::uint32_t next = static_cast<std::uint32_t>(count) + 1;
     std::vector<Entry> stream_entries;  // object streams and the cross-reference stream
+    // The object streams are deflated at the same time, and written in order.
     constexpr std::size_t per_stream = 100;
-    for (std::size_t first = 0; first < packed.size(); first += per_stream) {
-        const std::size_t n = std::min(per_stream, packed.size() - first);
-        std::string head, bodies;
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t id = packed[first + k];
-            fmt::format_to(std::back_inserter(head), "{} {} ", id, bodies.size());
-            bodies += object(id).body;
-            bodies += '\n';
-            entries[id] = {2, next, static_cast<std::uint32_t>(k)};
-        }
-        const auto stream = doc.stream(fmt::format("/Type /ObjStm /N {} /First {}", n, head.size()), head + bodies, true);
+    std::vector<std::size_t> firsts;
+    for (std::size_t first = 0; first < packed.size(); first += per_stream)
+        firsts.push_back(first);
+    const std::vector<detail::Object> object_streams =
+        runtime::shared_data_parallel_pool().map(std::span(firsts), [&](std::size_t first) {
+            const std::size_t n = std::min(per_stream, packed.size() - first);
+            std::string head, bodies;
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::uint32_t id = packed[first + k];
+                fmt::format_to(std::back_inserter(head), "{} {} ", id, bodies.size());
+                bodies += object(id).body;
+                bodies += '\n';
+            }
+            return doc.stream(fmt::format("/Type /ObjStm /N {} /First {}", n, head.size()), head + bodies, true);
+        });
+    for (const detail::Object& stream : object_streams) {
+        const std::size_t first = static_cast<std::size_t>(next - count - 1) * per_stream;
+        for (std::size_t k = first; k < std::min(first + per_stream, packed.size()); ++k)
+            entries[packed[k]] = {2, next, static_cast<std::uint32_t>(k - first)};
         stream_entries.push_back({1, out.size(), 0});
         write_object(out, next, stream);
         ++next;

@@ -181,6 +181,8 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
     SurfaceState& s = *m_state;
     DocumentState& doc = m_document->state();
     doc.not_replayable();
+    if (doc.base != nullptr)
+        return false;  // a draft's page is drawn at its turn
     const Version version = source_version(source);
     if (check_version && version > effective_version(doc.settings)) {
         if (!doc.embedded_too_new)

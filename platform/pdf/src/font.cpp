@@ -237,17 +237,30 @@ std::string to_unicode(const FontUse& use)
 
 } // namespace
 
-std::optional<WriterError> embed_font(DocumentState& document, const FontUse& use)
+PreparedFont prepare_font(const DocumentState& document, const FontUse& use)
 {
     const Font::Record& font = use.font.record();
+    PreparedFont out;
     auto program = subset(use);
-    if (!program)
-        return WriterError{WriterError::Kind::Font, use.font, std::move(program).error()};
+    if (!program) {
+        out.error = WriterError{WriterError::Kind::Font, use.font, std::move(program).error()};
+        return out;
+    }
     const bool cff = font.format == OutlineFormat::Cff;
-    const std::string base_font = subset_tag(use) + "+" + font.postscript_name;
+    out.base_font = subset_tag(use) + "+" + font.postscript_name;
+    out.file = document.stream(cff ? "/Subtype /CIDFontType0C" : fmt::format("/Length1 {}", program->size()), *program,
+                               true);
+    out.widths = widths(use);
+    out.cmap = document.stream("", to_unicode(use), true);
+    return out;
+}
 
-    const std::uint32_t file = document.add(
-        document.stream(cff ? "/Subtype /CIDFontType0C" : fmt::format("/Length1 {}", program->size()), *program, true));
+void embed_font(DocumentState& document, const FontUse& use, PreparedFont prepared)
+{
+    const Font::Record& font = use.font.record();
+    const bool cff = font.format == OutlineFormat::Cff;
+    const std::string& base_font = prepared.base_font;
+    const std::uint32_t file = document.add(std::move(prepared.file));
 
     std::string descriptor = "<< /Type /FontDescriptor /FontName ";
     write_name(descriptor, base_font);
@@ -276,13 +289,13 @@ std::optional<WriterError> embed_font(DocumentState& document, const FontUse& us
     write_name(cid_font, base_font);
     cid_font += " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
     write_ref(cid_font, descriptor_ref);
-    cid_font += " /DW 0 /W " + widths(use);
+    cid_font += " /DW 0 /W " + prepared.widths;
     if (!cff)
         cid_font += " /CIDToGIDMap /Identity";
     cid_font += " >>";
     const std::uint32_t cid_ref = document.add({cid_font, std::nullopt});
 
-    const std::uint32_t cmap = document.add(document.stream("", to_unicode(use), true));
+    const std::uint32_t cmap = document.add(std::move(prepared.cmap));
 
     std::string type0 = "<< /Type /Font /Subtype /Type0 /BaseFont ";
     write_name(type0, base_font);
@@ -292,7 +305,6 @@ std::optional<WriterError> embed_font(DocumentState& document, const FontUse& us
     write_ref(type0, cmap);
     type0 += " >>";
     document.set(use.ref, {type0, std::nullopt});
-    return std::nullopt;
 }
 
 } // namespace detail

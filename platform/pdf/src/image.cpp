@@ -247,6 +247,8 @@ void Surface::draw_image(const Image& image, float width, float height)
     SurfaceState& s = *m_state;
     DocumentState& doc = m_document->state();
     doc.not_replayable();
+    if (doc.base != nullptr)
+        return;  // a draft's page is drawn at its turn
     const std::size_t index = doc.image_use(image);
     const std::string name = fmt::format("Im{}", index);
     s.resources.xobjects[name] = doc.images[index].ref;

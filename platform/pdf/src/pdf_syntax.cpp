@@ -200,7 +200,11 @@ void write_text_string(std::string& out, std::string_view utf8)
     write_hex(out, std::span(reinterpret_cast<const std::uint8_t*>(units.data()), units.size()));
 }
 
-void write_ref(std::string& out, std::uint32_t id) { fmt::format_to(std::back_inserter(out), "{} 0 R", id); }
+void write_ref(std::string& out, std::uint32_t id)
+{
+    write_int(out, id);
+    out += " 0 R";
+}
 
 std::string uri_seven_bit(std::string_view uri)
 {

@@ -15,10 +15,13 @@
 
 #include "pdf_syntax.hpp"
 
+#include "platform/runtime/data_parallel_pool.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace platform::pdf {
 
@@ -277,81 +280,105 @@ std::optional<std::uint32_t> structure_parent_key(const StructurePlan& plan, std
     return found->second;
 }
 
+namespace {
+
+// The dictionary of element `index`, its parent's (or the root's) reference and its
+// children in order: the elements it owns, each once, its marked-content sections and its
+// annotations. `keeps_id`: whether it is the first element with its identifier.
+std::string element_dict(const DocumentState& doc, const StructurePlan& plan, std::uint32_t index,
+                         std::uint32_t root_ref, bool pdf20, bool keeps_id)
+{
+    const StructElement& e = doc.structure->elements[index];
+    std::string body = "<< /Type /StructElem /S ";
+    write_name(body, struct_type_name(e.type, e.heading_level, pdf20));
+    body += " /P ";
+    write_ref(body, plan.parents[index] ? plan.refs[*plan.parents[index]] : root_ref);
+    body += " /K [";
+    std::vector<std::uint32_t> listed;  // each child element once
+    for (const StructChild& child : e.children) {
+        if (const auto* element = std::get_if<std::uint32_t>(&child)) {
+            if (*element < plan.refs.size() && plan.parents[*element] == index &&
+                std::ranges::find(listed, *element) == listed.end()) {
+                listed.push_back(*element);
+                body += ' ';
+                write_ref(body, plan.refs[*element]);
+            }
+        } else if (const auto* content = std::get_if<ContentRef>(&child)) {
+            if (content->page >= doc.pages.size())
+                continue;
+            if (plan.content_owner.find(content->page, content->mcid) != index)
+                continue;
+            body += " << /Type /MCR /Pg ";
+            write_ref(body, doc.pages[content->page].ref);
+            body += " /MCID ";
+            write_int(body, content->mcid);
+            body += " >>";
+        } else {
+            const auto& annot = std::get<AnnotationRef>(child);
+            const auto ref = plan.annotation_refs.find({annot.page, annot.index});
+            const auto owner = plan.annotation_owner.find({annot.page, annot.index});
+            if (ref == plan.annotation_refs.end() || owner == plan.annotation_owner.end() || owner->second != index)
+                continue;
+            body += " << /Type /OBJR /Pg ";
+            write_ref(body, doc.pages[annot.page].ref);
+            body += " /Obj ";
+            write_ref(body, ref->second);
+            body += " >>";
+        }
+    }
+    body += " ]";
+    auto text_entry = [&body](const char* key, const std::optional<std::string>& value) {
+        if (!value)
+            return;
+        fmt::format_to(std::back_inserter(body), " /{} ", key);
+        write_text_string(body, *value);
+    };
+    text_entry("T", e.title);
+    text_entry("Alt", e.alt);
+    text_entry("ActualText", e.actual_text);
+    text_entry("Lang", e.lang);
+    if (keeps_id) {
+        body += " /ID ";
+        write_literal_string(body, *e.id);
+    }
+    const std::string attributes = structure_attributes(doc, e.attributes);
+    if (!attributes.empty())
+        body += " /A " + attributes;
+    body += " >>";
+    return body;
+}
+
+} // namespace
+
 std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
 {
     const StructTree& tree = *doc.structure;
     const bool pdf20 = effective_version(doc.settings) == Version::Pdf20;
     const std::uint32_t root_ref = doc.alloc();
     std::map<std::string, std::uint32_t> ids;
+    std::vector<bool> keeps_id(tree.elements.size(), false);
     bool high_headings = false, title_used = false;
     for (const std::uint32_t index : plan.order) {
         const StructElement& e = tree.elements[index];
         high_headings = high_headings || (e.type == StructType::H && e.heading_level > 6);
         title_used = title_used || e.type == StructType::Title;
-        std::string body = "<< /Type /StructElem /S ";
-        write_name(body, struct_type_name(e.type, e.heading_level, pdf20));
-        body += " /P ";
-        write_ref(body, plan.parents[index] ? plan.refs[*plan.parents[index]] : root_ref);
-        body += " /K [";
-        std::vector<std::uint32_t> listed;  // each child element once
-        for (const StructChild& child : e.children) {
-            if (const auto* element = std::get_if<std::uint32_t>(&child)) {
-                if (*element < plan.refs.size() && plan.parents[*element] == index &&
-                    std::ranges::find(listed, *element) == listed.end()) {
-                    listed.push_back(*element);
-                    body += ' ';
-                    write_ref(body, plan.refs[*element]);
-                }
-            } else if (const auto* content = std::get_if<ContentRef>(&child)) {
-                if (content->page >= doc.pages.size())
-                    continue;
-                if (plan.content_owner.find(content->page, content->mcid) != index)
-                    continue;
-                body += " << /Type /MCR /Pg ";
-                write_ref(body, doc.pages[content->page].ref);
-                body += fmt::format(" /MCID {} >>", content->mcid);
-            } else {
-                const auto& annot = std::get<AnnotationRef>(child);
-                const auto ref = plan.annotation_refs.find({annot.page, annot.index});
-                const auto owner = plan.annotation_owner.find({annot.page, annot.index});
-                if (ref == plan.annotation_refs.end() || owner == plan.annotation_owner.end() ||
-                    owner->second != index)
-                    continue;
-                body += " << /Type /OBJR /Pg ";
-                write_ref(body, doc.pages[annot.page].ref);
-                body += " /Obj ";
-                write_ref(body, ref->second);
-                body += " >>";
-            }
-        }
-        body += " ]";
-        auto text_entry = [&body](const char* key, const std::optional<std::string>& value) {
-            if (!value)
-                return;
-            fmt::format_to(std::back_inserter(body), " /{} ", key);
-            write_text_string(body, *value);
-        };
-        text_entry("T", e.title);
-        text_entry("Alt", e.alt);
-        text_entry("ActualText", e.actual_text);
-        text_entry("Lang", e.lang);
         // Identifiers are unique: a second element with the same one keeps none.
-        if (e.id && ids.try_emplace(*e.id, plan.refs[index]).second) {
-            body += " /ID ";
-            write_literal_string(body, *e.id);
-        }
-        const std::string attributes = structure_attributes(doc, e.attributes);
-        if (!attributes.empty())
-            body += " /A " + attributes;
-        body += " >>";
-        doc.set(plan.refs[index], {std::move(body), std::nullopt});
+        keeps_id[index] = e.id && ids.try_emplace(*e.id, plan.refs[index]).second;
     }
+    // The elements' dictionaries are written at the same time: each reads the plan alone.
+    std::vector<std::string> dicts = runtime::shared_data_parallel_pool().map(
+        std::span(plan.order),
+        [&](std::uint32_t index) { return element_dict(doc, plan, index, root_ref, pdf20, keeps_id[index]); });
+    for (std::size_t k = 0; k < plan.order.size(); ++k)
+        doc.set(plan.refs[plan.order[k]], {std::move(dicts[k]), std::nullopt});
 
     std::string nums = "<< /Nums [";
     for (std::size_t page = 0; page < doc.pages.size(); ++page) {
         if (!plan.page_keys[page])
             continue;
-        fmt::format_to(std::back_inserter(nums), " {} [", *plan.page_keys[page]);
+        nums += ' ';
+        write_int(nums, *plan.page_keys[page]);
+        nums += " [";
         for (std::uint32_t mcid = 0; mcid < doc.pages[page].mcid_count; ++mcid) {
             const auto owner = plan.content_owner.find(static_cast<std::uint32_t>(page), mcid);
             nums += ' ';

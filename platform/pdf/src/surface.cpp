@@ -386,9 +386,8 @@ void Surface::content_point()
     } else if (s.replay) {
         if (s.replay_point >= s.replay->points.size())
             throw std::logic_error("a replayed page met more content points than its recording");
-        const std::size_t until = s.replay->points[s.replay_point++];
-        s.content.append(s.replay->drawn, s.replay_cursor, until - s.replay_cursor);
-        s.replay_cursor = until;
+        ++s.replay_point;
+        s.replay_cuts.push_back(s.content.size());
     }
 }
 
@@ -781,7 +780,8 @@ std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> 
         return std::nullopt;
     auto& page = doc.pages[*s.page];
     const ContentRef ref{static_cast<std::uint32_t>(*s.page), page.mcid_count++};
-    std::string op = fmt::format("/Span << /MCID {}", ref.mcid);
+    std::string op = "/Span << /MCID ";
+    write_int(op, ref.mcid);
     if (lang) {
         op += " /Lang ";
         detail::write_text_string(op, *lang);

@@ -49,6 +49,17 @@ struct Font::Record {
 
 namespace detail {
 
+// A replayed page's content as the replay left it: its marked-content operators, each run
+// of them ending where the recorded drawing goes on (at a content point, and last where
+// the rest of the drawing goes). Put together only when it is deflated, on all the cores.
+struct ReplayedContent {
+    std::shared_ptr<const PageRecording> recording;
+    std::string marks;
+    std::vector<std::size_t> cuts;  // into marks, one a content point and one at the end
+};
+// The content: the drawing with the operators in between.
+[[nodiscard]] std::string replayed_content(const ReplayedContent& content);
+
 struct Object {
     std::string body;                  // a dictionary or any other object; a stream's dictionary
     std::optional<std::string> data;   // a stream's bytes, already encoded
@@ -57,6 +68,8 @@ struct Object {
     bool deflate_pending = false;
     // What finds the deflated content of a pending stream again; none: its hash.
     std::optional<memo::Hash128> content_key;
+    // A pending replayed page's content, in place of data.
+    std::optional<ReplayedContent> replayed;
 };
 
 struct Resources {
@@ -188,6 +201,10 @@ struct DocumentState {
     std::optional<std::pair<Version, std::uint64_t>> embedded_too_new;
     // The page being recorded, while one is.
     PageRecorder* recorder = nullptr;
+    // Of a draft: the document it draws for, which it reads and never changes. Its fonts
+    // and colour spaces are the draft's from the start; what is known of a glyph is taken
+    // from there the first time the draft's page looks the glyph up.
+    const DocumentState* base = nullptr;
 
     [[nodiscard]] std::uint32_t alloc();
     void set(std::uint32_t id, detail::Object object);
@@ -228,11 +245,13 @@ struct SurfaceState {
     std::uint64_t location = 0;
     std::optional<std::size_t> page;  // none for a tiling cell
     std::size_t marked_depth = 0;     // open marked-content sections
-    // A page being recorded; or a page replayed from a recording, the recorded content
-    // taken up to `replay_cursor` at `replay_point` content points.
+    // A page being recorded; or a page replayed from a recording, whose content holds the
+    // marked-content operators alone, cut where each of the `replay_point` content points
+    // met so far falls.
     std::unique_ptr<PageRecorder> recorder;
     std::shared_ptr<const PageRecording> replay;
-    std::size_t replay_cursor = 0, replay_point = 0;
+    std::size_t replay_point = 0;
+    std::vector<std::size_t> replay_cuts;
     // Of a recorded or replayed page: its marked-content operators and content points in
     // order, which with the drawing's hash name the content.
     memo::SipHasher marks_hash;
@@ -242,8 +261,18 @@ namespace detail {
 void deflate(std::string_view data, std::string& out);
 // "<< /Font << ... >> ... >>": the resources a stream names.
 [[nodiscard]] std::string resources_dict(const Resources& resources);
-// Writes the objects of a font drawn with (at finish): the subset, widths and text map.
-[[nodiscard]] std::optional<WriterError> embed_font(DocumentState& document, const FontUse& use);
+// What embedding a font drawn with writes, made apart from the document so that fonts
+// are made at the same time: the subset's file, the widths and the text map, or the
+// error of a font that cannot be embedded.
+struct PreparedFont {
+    std::string base_font;
+    Object file, cmap;
+    std::string widths;
+    std::optional<WriterError> error;
+};
+[[nodiscard]] PreparedFont prepare_font(const DocumentState& document, const FontUse& use);
+// Writes the prepared font's objects (at finish).
+void embed_font(DocumentState& document, const FontUse& use, PreparedFont prepared);
 // Writes the objects of every image drawn (at finish).
 void write_images(DocumentState& document);
 }

@@ -1,5 +1,6 @@
 // document_test.cpp - whole documents from the writer, read back by qpdf, poppler and
-// mupdf: fonts and their text, paints, labels, destinations, versions and determinism.
+// mupdf: fonts and their text, paints, labels, destinations, versions and determinism,
+// and pages drawn ahead of their turn.
 #include "platform/pdf/document.hpp"
 
 #include "platform/pdf/testing/checkers.hpp"
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace platform::pdf {
 namespace {
@@ -359,6 +361,120 @@ TEST(PdfDocument, ManyPagesKeepTheirOwnContents)
         ASSERT_NE(at, std::string::npos) << line << "\n" << shifted;
     }
     EXPECT_EQ(shifted.find("page 1 of the book"), std::string::npos);
+}
+
+// --- pages drawn ahead of their turn ---
+
+// A line of text: shaped in the face, standing for `text` (the shaped text when empty),
+// filled with the colour.
+struct DraftLine {
+    const char* face;
+    std::string shaped;
+    std::string text;
+    Color color = Grey{0};
+};
+using DraftPage = std::vector<DraftLine>;
+
+void draw_lines(Surface& page, const DraftPage& lines)
+{
+    static const Font serif = load_font(libertine);
+    static const Font sans = load_font(dejavu);
+    float y = 30;
+    for (const DraftLine& line : lines) {
+        page.content_point();
+        page.set_fill(Fill{line.color});
+        const std::string& text = line.text.empty() ? line.shaped : line.text;
+        page.draw_glyphs({10, y}, shape(line.face, line.shaped), line.face == libertine ? serif : sans, text, 12, false);
+        page.content_point();
+        y += 20;
+    }
+}
+
+const PageSettings draft_page_size = *PageSettings::make(200, 200);
+
+std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages, bool compress)
+{
+    Document document(Settings{.compress = compress});
+    for (const DraftPage& lines : pages) {
+        Surface page = document.start_page(draft_page_size);
+        draw_lines(page, lines);
+        (void)document.finish_page(std::move(page));
+    }
+    return finish(std::move(document));
+}
+
+// The first page drawn and the document's snapshot taken; the second page drawn while the
+// others are drafted from the snapshot at the same time, each on a thread of its own; then
+// the others taken in order: replayed where the draft holds, else drawn. Counts the
+// replayed pages.
+std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, bool compress, std::size_t& replayed)
+{
+    Document document(Settings{.compress = compress});
+    const auto draw = [&](const DraftPage& lines) {
+        Surface page = document.start_recorded_page(draft_page_size);
+        draw_lines(page, lines);
+        (void)document.finish_page(std::move(page));
+    };
+    draw(pages[0]);
+    const Document snapshot = document.snapshot();
+    std::vector<std::shared_ptr<const PageRecording>> drafts(pages.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 2; i < pages.size(); ++i)
+        threads.emplace_back([&, i] {
+            Document draft = snapshot.draft();
+            Surface page = draft.start_recorded_page(draft_page_size);
+            draw_lines(page, pages[i]);
+            drafts[i] = draft.finish_page(std::move(page));
+        });
+    draw(pages[1]);
+    for (std::thread& thread : threads)
+        thread.join();
+    replayed = 0;
+    for (std::size_t i = 2; i < pages.size(); ++i) {
+        std::optional<Surface> page = document.start_replayed_page(draft_page_size, drafts[i]);
+        if (!page) {
+            draw(pages[i]);
+            continue;
+        }
+        ++replayed;
+        draw_lines(*page, pages[i]);
+        (void)document.finish_page(std::move(*page));
+    }
+    return finish(std::move(document));
+}
+
+TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<DraftPage> pages;
+        std::size_t replayed;  // of the pages after the second
+    };
+    const Color red = Srgb{200, 0, 0};
+    const Case cases[] = {
+        {"one face throughout",
+         {{{dejavu, "Alpha beta"}}, {{dejavu, "gamma delta"}}, {{dejavu, "alpha gamma"}}, {{dejavu, "beta delta"}}},
+         2},
+        // The second page gives its glyphs their text before the third draws them: the
+        // same text, the same drawing.
+        {"a glyph's text given between", {{{dejavu, "Alpha"}}, {{dejavu, "Beta"}}, {{dejavu, "Beta"}}}, 1},
+        // The B of the second page stands for Z first: the third page's B names its own text.
+        {"a glyph's other text given between", {{{dejavu, "Alpha"}}, {{dejavu, "Beta", "Zeta"}}, {{dejavu, "Beta"}}}, 0},
+        // The snapshot knows the first face only.
+        {"a face drawn with first between",
+         {{{dejavu, "Alpha"}}, {{libertine, "Alpha"}}, {{dejavu, "Alpha"}}, {{libertine, "Alpha"}}},
+         1},
+        {"a colour space used first between",
+         {{{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}, {{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}},
+         1},
+    };
+    for (const Case& c : cases)
+        for (const bool compress : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (compress ? ", deflated" : ", stored as drawn"));
+            std::size_t replayed = 0;
+            EXPECT_EQ(drawn_from_drafts(c.pages, compress, replayed), drawn_in_order(c.pages, compress));
+            EXPECT_EQ(replayed, c.replayed);
+        }
 }
 
 TEST(PdfDocument, ClipsAndTransformsStayBalanced)

@@ -41,6 +41,9 @@ struct ConversionContext {
     const layout::pages::LaidOutDocument* document = nullptr;
     const PdfExportOptions* options = nullptr;
     bool tagging_suspended = false;
+    // Drawing fills in the fonts and the images (font_cache, font_origins,
+    // placed_image_spans, image_origins): a page drawn ahead of its turn fills a context of
+    // its own, which this one takes at the page's turn (convert.cpp).
     // Engine font (by content hash and face index) -> the writer's font, and back.
     std::unordered_map<platform::memo::Hash128, platform::pdf::Font, platform::memo::Hash128Hasher> font_cache;
     std::unordered_map<const platform::pdf::Font::Record*, text::Font> font_origins;

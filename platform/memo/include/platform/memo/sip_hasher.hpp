@@ -62,10 +62,14 @@ public:
     // Integers are fed little-endian so that a hash does not depend on the machine.
     void write_u64(std::uint64_t v) noexcept
     {
-        std::uint8_t bytes[8];
-        for (int i = 0; i < 8; ++i)
-            bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
-        write(std::span(bytes, 8));
+        m_length += 8;
+        if (m_ntail == 0) {
+            compress(v);
+            return;
+        }
+        // The low bytes fill the block begun; the high ones begin the next, as long.
+        compress(m_tail | v << (8 * m_ntail));
+        m_tail = v >> (64 - 8 * m_ntail);
     }
     void write_i64(std::int64_t v) noexcept { write_u64(static_cast<std::uint64_t>(v)); }
     // A text with its length first, so that ("ab", "c") and ("a", "bc") differ.

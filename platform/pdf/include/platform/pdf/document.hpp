@@ -133,17 +133,36 @@ public:
     // opacities (whose objects and checks a replay would not repeat).
     [[nodiscard]] Surface start_recorded_page(const PageSettings& settings);
     // Starts the next page over a recorded drawing, when what that drawing read of its
-    // document (font slots and numbers, colour spaces, what is known of each glyph it
-    // drew) reads the same here; none, changing nothing, otherwise. Its surface draws
-    // nothing: at each content point it takes the recorded drawing up to the same point,
-    // and the marked-content sections opened and ended through it are written between, as
-    // the structure now asks. Finishing it applies what the drawing changed.
+    // document (font slots and numbers, colour spaces) reads the same here and what is
+    // known here of each glyph it drew makes it draw the same; none, changing nothing,
+    // otherwise. Its surface draws nothing: at each content point it takes the recorded
+    // drawing up to the same point, and the marked-content sections opened and ended
+    // through it are written between, as the structure now asks. Finishing it applies
+    // what the drawing changed.
     [[nodiscard]] std::optional<Surface> start_replayed_page(const PageSettings& settings,
                                                              std::shared_ptr<const PageRecording> recording);
     // Ends the page; gives the recording of a recorded or replayed page that can be
     // replayed, else none.
     std::shared_ptr<const PageRecording> finish_page(Surface&& surface);
     [[nodiscard]] std::size_t page_count() const noexcept;
+
+    // A document of its own to record one page in ahead of its turn, drawn as this
+    // document would draw its next page now: it reads this document's fonts, colour spaces
+    // and what is known of each glyph, and changes nothing here. Its recorded page's
+    // recording is replayed here at the page's turn (start_replayed_page), when it holds
+    // then. Drafts of several pages may be drawn at the same time, on several threads, as
+    // long as this document outlives them and nothing changes it meanwhile. A draft draws
+    // recorded pages only, and neither images nor pages of PDF files: a page that draws
+    // one cannot be replayed.
+    [[nodiscard]] Document draft() const;
+    // A copy of what drafts read of this document as it stands, to make drafts from while
+    // this document goes on: a draft of the copy draws as this document would have drawn
+    // its next page when the copy was made, and is replayed here the same way.
+    [[nodiscard]] Document snapshot() const;
+    // The fonts and colour spaces drawn with so far. A draft knows those there were when it
+    // was made: one of a page that needs another cannot be replayed, and a draft made
+    // after the page that brought it in can.
+    [[nodiscard]] std::size_t shared_resource_count() const noexcept;
 
     void set_named_destinations(std::vector<NamedDestination> destinations);
     // Adds a link to a started page. A link without a rectangle, or to a page that does
@@ -169,6 +188,8 @@ public:
     [[nodiscard]] DocumentState& state() noexcept { return *m_state; }
 
 private:
+    // The next page's entry and its surface, recorded or not.
+    [[nodiscard]] Surface new_page(const PageSettings& settings);
     std::unique_ptr<DocumentState> m_state;
 };
 
