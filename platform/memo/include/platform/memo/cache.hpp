@@ -52,7 +52,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -137,7 +136,7 @@ public:
     // Stored entries, for tests and statistics.
     [[nodiscard]] std::size_t size() const override
     {
-        std::shared_lock lock(m_lock);
+        std::lock_guard lock(m_lock);
         std::size_t n = 0;
         for (const auto& [hash, bucket] : m_entries)
             n += bucket.entries.size();
@@ -207,7 +206,7 @@ private:
     {
         std::shared_ptr<const Probe> probe;
         {
-            std::shared_lock lock(m_lock);
+            std::unique_lock lock(m_lock);
             auto it = m_entries.find(hash);
             if (it == m_entries.end())
                 return {};
@@ -216,7 +215,7 @@ private:
             probe = it->second.probe;
         }
         const Hash128 answer = probe->ask(inputs...);  // outside the lock: a replay may compute
-        std::shared_lock lock(m_lock);
+        std::unique_lock lock(m_lock);
         auto it = m_entries.find(hash);
         if (it == m_entries.end())
             return {};
@@ -302,10 +301,10 @@ private:
     void store(Hash128 hash, std::shared_ptr<Entry> entry)
     {
         // The entry's answer to the key's probe is looked up in its records before the
-        // exclusive lock is taken: threads laying out page after page store under one key.
+        // lock is taken to store it: threads laying out page after page store under one key.
         std::shared_ptr<const Probe> probe;
         {
-            std::shared_lock lock(m_lock);
+            std::unique_lock lock(m_lock);
             if (auto it = m_entries.find(hash); it != m_entries.end())
                 probe = it->second.probe;
         }
@@ -400,9 +399,13 @@ private:
             return {};
     }
 
-    mutable std::shared_mutex m_lock;  // shared to find candidates, exclusive to store and evict
+    // Held briefly, to find candidates, to store and to evict. A plain mutex: a
+    // reader-writer lock here kept a storing thread waiting for milliseconds behind the
+    // threads looking up (every closure call looks up), and threads laying out pages in
+    // parallel spent more time waiting than working.
+    mutable std::mutex m_lock;
     std::unordered_map<Hash128, Bucket, Hash128Hasher> m_entries;
-    std::uint64_t m_stored = 0;  // entries stored so far, under the exclusive lock
+    std::uint64_t m_stored = 0;  // entries stored so far, under the lock
 };
 
 } // namespace platform::memo
