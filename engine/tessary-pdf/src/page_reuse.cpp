@@ -11,77 +11,19 @@
 #include "tessary/layout_types/frame.hpp"
 #include "tessary/visualize/stroke.hpp"
 
-#include "platform/memo/eviction.hpp"
+#include "platform/memo/keyed_store.hpp"
 #include "platform/memo/sip_hasher.hpp"
 
 #include <atomic>
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 
 namespace tessary::pdf_export {
 
 namespace {
 
-class PageRecordingStore final : public platform::memo::CacheBase {
-public:
-    ~PageRecordingStore() override { leave_registry(); }
-
-    std::shared_ptr<const platform::pdf::PageRecording> find(const platform::memo::Hash128& key)
-    {
-        const std::lock_guard lock(m_lock);
-        const auto found = m_entries.find(key);
-        if (found == m_entries.end())
-            return nullptr;
-        found->second.age = 0;
-        return found->second.recording;
-    }
-
-    void keep(const platform::memo::Hash128& key, std::shared_ptr<const platform::pdf::PageRecording> recording)
-    {
-        const std::lock_guard lock(m_lock);
-        m_entries.insert_or_assign(key, Entry{std::move(recording), 0});
-    }
-
-    void evict(std::size_t max_age) override
-    {
-        std::vector<Entry> dropped;  // destroyed after the lock is released
-        const std::lock_guard lock(m_lock);
-        for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (++it->second.age <= max_age) {
-                ++it;
-                continue;
-            }
-            dropped.push_back(std::move(it->second));
-            it = m_entries.erase(it);
-        }
-    }
-
-    void clear() override
-    {
-        std::unordered_map<platform::memo::Hash128, Entry, platform::memo::Hash128Hasher> dropped;
-        const std::lock_guard lock(m_lock);
-        dropped.swap(m_entries);
-    }
-
-    [[nodiscard]] std::size_t size() const override
-    {
-        const std::lock_guard lock(m_lock);
-        return m_entries.size();
-    }
-
-private:
-    struct Entry {
-        std::shared_ptr<const platform::pdf::PageRecording> recording;
-        std::size_t age = 0;
-    };
-    mutable std::mutex m_lock;
-    std::unordered_map<platform::memo::Hash128, Entry, platform::memo::Hash128Hasher> m_entries;
-};
-
-PageRecordingStore& page_recordings()
+platform::memo::KeyedStore<platform::pdf::PageRecording>& page_recordings()
 {
-    static PageRecordingStore store;
+    static platform::memo::KeyedStore<platform::pdf::PageRecording> store;
     return store;
 }
 

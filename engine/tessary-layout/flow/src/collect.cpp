@@ -4,6 +4,7 @@
 
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/nested_engine.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/layout/align_elem.hpp"
 #include "tessary/layout/alignment_resolve.hpp"
@@ -168,10 +169,7 @@ public:
             const realize::RealizedItem& child = children[paragraphs[k]];
             LaidParagraph& out = laid[k];
             const diag::RecursionTrack route(&m_engine.route, std::nullopt, 0);
-            fnd::EngineContext task{out.sink,          route,           m_engine.world,
-                                    m_engine.routines, m_engine.context, m_engine.context_tracker,
-                                    m_engine.traced,   m_engine.introspector, m_engine.library,
-                                    m_engine.world_constraint};
+            fnd::EngineContext task = fnd::task_engine(m_engine, out.sink, route);
             out.fragment = layout_par(task, *child.content, child.styles, *m_sources[paragraphs[k]],
                                       Size{m_base, m_full}, m_expand, positions[k]);
         });

@@ -5,6 +5,7 @@
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/foundations/calls/routines.hpp"
+#include "tessary/foundations/calls/nested_engine.hpp"
 #include "tessary/foundations/calls/sink.hpp"
 #include "tessary/introspection/page_view.hpp"
 #include "tessary/layout/flow/memo_layout.hpp"
@@ -32,10 +33,7 @@ RunOutcome layout_run_task(const fnd::EngineContext& engine, const PageItem& run
 {
     RunOutcome outcome{std::vector<RunPage>{}, {}};
     const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
-    fnd::EngineContext task{outcome.sink,      route,          engine.world,
-                            engine.routines,   engine.context, engine.context_tracker,
-                            engine.traced,     engine.introspector, engine.library,
-                            engine.world_constraint};
+    fnd::EngineContext task = fnd::task_engine(engine, outcome.sink, route);
     outcome.pages = layout_page_run(task, run.children, run.locator, run.styles);
     return outcome;
 }

@@ -3,6 +3,7 @@
 
 #include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/foundations/calls/nested_engine.hpp"
 #include "tessary/foundations/styles/page_run_styles.hpp"
 #include "tessary/introspection/tag.hpp"
 #include "tessary/foundations/styles/style_property.hpp"
@@ -213,10 +214,7 @@ diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd:
         const Marginal& m = marginals[i];
         Outcome& out = outcomes[i];
         const diag::RecursionTrack route(&engine.route, std::nullopt, 0);
-        fnd::EngineContext task{out.sink,         route,          engine.world,
-                                engine.routines,  engine.context, engine.context_tracker,
-                                engine.traced,    engine.introspector, engine.library,
-                                engine.world_constraint};
+        fnd::EngineContext task = fnd::task_engine(engine, out.sink, route);
         out.frame = layout_marginal_at(task, m.source, styles, *m.content, m.width, m.height, m.align);
     });
     for (std::size_t i = 0; i < outcomes.size(); ++i) {

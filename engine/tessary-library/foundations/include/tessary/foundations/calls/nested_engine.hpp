@@ -11,9 +11,12 @@
 
 namespace tessary::foundations {
 
-[[nodiscard]] inline EngineContext nested_engine(const EngineContext& outer, const diag::RecursionTrack& route)
+// The engine context of a task run beside others: a sink and a route of its own,
+// everything else of the caller's.
+[[nodiscard]] inline EngineContext task_engine(const EngineContext& outer, SinkHandle sink,
+                                               const diag::RecursionTrack& route)
 {
-    EngineContext inner{outer.sink, route, outer.world, outer.routines};
+    EngineContext inner{sink, route, outer.world, outer.routines};
     inner.context = outer.context;
     inner.context_tracker = outer.context_tracker;
     inner.traced = outer.traced;
@@ -21,6 +24,11 @@ namespace tessary::foundations {
     inner.library = outer.library;
     inner.world_constraint = outer.world_constraint;
     return inner;
+}
+
+[[nodiscard]] inline EngineContext nested_engine(const EngineContext& outer, const diag::RecursionTrack& route)
+{
+    return task_engine(outer, outer.sink, route);
 }
 
 } // namespace tessary::foundations
