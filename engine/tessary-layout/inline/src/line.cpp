@@ -475,33 +475,55 @@ std::size_t justifiable_glyph_count(const ParagraphLine& line)
     return count;
 }
 
+namespace {
+
+// What one glyph adds to the sums, as glyph_sum and justifiable_glyph_count take it.
+void add_glyph(GlyphSums& sums, const PositionedGlyph& g) noexcept
+{
+    sums.width += line_finite_or_zero(g.advance * g.draw_size);
+    sums.stretch += line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size);
+    sums.shrink += line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size);
+    sums.justifiable += g.expands_on_justify ? 1 : 0;
+}
+
+// One entry's sums added to the line's, as sum_entries adds them: a total that is NaN
+// becomes 0.
+void add_entry(GlyphSums& line, const GlyphSums& entry) noexcept
+{
+    auto add = [](double& total, double part) {
+        total += part;
+        if (std::isnan(total))
+            total = 0;
+    };
+    add(line.width, entry.width);
+    add(line.stretch, entry.stretch);
+    add(line.shrink, entry.shrink);
+    line.justifiable += entry.justifiable;
+}
+
+// Whether the glyph, ending a line, takes away one of the line's justification opportunities.
+bool ends_opportunity(const PositionedGlyph& g) noexcept
+{
+    return is_cj_glyph(g) || is_compressible_cjk_mark(g);
+}
+
+} // namespace
+
 LineSlack line_slack(const ParagraphLine& line)
 {
-    double stretch = 0, shrink = 0;  // pt
-    std::size_t count = 0;
+    GlyphSums sums;
     for (const LineEntry& entry : line.entries) {
-        double entry_stretch = 0, entry_shrink = 0;
-        if (const auto* run = std::get_if<TextRun>(&entry.piece())) {
-            for (const PositionedGlyph& g : run->shaped.glyphs.visible()) {
-                entry_stretch += line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size);
-                entry_shrink += line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size);
-                count += g.expands_on_justify ? 1 : 0;
-            }
-        }
-        stretch += entry_stretch;
-        if (std::isnan(stretch))
-            stretch = 0;
-        shrink += entry_shrink;
-        if (std::isnan(shrink))
-            shrink = 0;
+        GlyphSums part;
+        if (const auto* run = std::get_if<TextRun>(&entry.piece()))
+            for (const PositionedGlyph& g : run->shaped.glyphs.visible())
+                add_glyph(part, g);
+        add_entry(sums, part);
     }
     const ShapingResult* last = text_of(last_non_tag(line.entries));
-    if (last != nullptr && !last->glyphs.visible().empty()) {
-        const PositionedGlyph& g = last->glyphs.visible().back();
-        if ((is_cj_glyph(g) || is_compressible_cjk_mark(g)) && count > 0)
-            --count;
-    }
-    return {AbsLength::pt(stretch), AbsLength::pt(shrink), count};
+    if (last != nullptr && !last->glyphs.visible().empty() && ends_opportunity(last->glyphs.visible().back()) &&
+        sums.justifiable > 0)
+        --sums.justifiable;
+    return {AbsLength::pt(sums.stretch), AbsLength::pt(sums.shrink), sums.justifiable};
 }
 
 LineMeasure measure_line(const ParagraphLine& line)
@@ -601,10 +623,7 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
         const PositionedGlyph& g = glyphs[cursor.next];
         if (cursor.next > first && g.cluster_start < glyphs[cursor.next - 1].cluster_start)
             return std::nullopt;  // not in text order: left to narrow_visible
-        cursor.width += line_finite_or_zero(g.advance * g.draw_size);
-        cursor.stretch += line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size);
-        cursor.shrink += line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size);
-        cursor.justifiable += g.expands_on_justify ? 1 : 0;
+        add_glyph(cursor.sums, g);
         ++cursor.next;
     }
     if (cursor.next < stop && narrowed) {
@@ -617,50 +636,26 @@ std::optional<LineMeasure> measure_slice_line(const InlineSetup& setup, std::siz
         return std::nullopt;  // nothing shown: the line is built
 
     // The entries' sums as sum_entries takes them: the run, then the added hyphen.
-    double width = 0, stretch = 0, shrink = 0;
-    width += cursor.width;
-    if (std::isnan(width))
-        width = 0;
-    stretch += cursor.stretch;
-    if (std::isnan(stretch))
-        stretch = 0;
-    shrink += cursor.shrink;
-    if (std::isnan(shrink))
-        shrink = 0;
-    std::size_t justifiable = cursor.justifiable;
-    const PositionedGlyph* final_glyph = cursor.next > first ? &glyphs[cursor.next - 1] : nullptr;
+    GlyphSums sums;
+    add_entry(sums, cursor.sums);
+    // The line's last glyph: the run's, or the added hyphen's.
+    bool ends_opportunity_taken = cursor.next > first && ends_opportunity(glyphs[cursor.next - 1]);
     if (measure.end_dash == LineEndDash::SoftHyphen) {
         if (auto hyphen = hyphen_item(setup, shaped, true, trim.content_end, config.fallback)) {
-            double hyphen_width = 0, hyphen_stretch = 0, hyphen_shrink = 0;
-            for (const PositionedGlyph& g : hyphen->glyphs.visible()) {
-                hyphen_width += line_finite_or_zero(g.advance * g.draw_size);
-                hyphen_stretch += line_finite_or_zero((g.slack.stretch_left + g.slack.stretch_right) * g.draw_size);
-                hyphen_shrink += line_finite_or_zero((g.slack.shrink_left + g.slack.shrink_right) * g.draw_size);
-                justifiable += g.expands_on_justify ? 1 : 0;
-            }
-            width += hyphen_width;
-            if (std::isnan(width))
-                width = 0;
-            stretch += hyphen_stretch;
-            if (std::isnan(stretch))
-                stretch = 0;
-            shrink += hyphen_shrink;
-            if (std::isnan(shrink))
-                shrink = 0;
             const std::span<const PositionedGlyph> hyphen_glyphs = hyphen->glyphs.visible();
             if (hyphen_glyphs.empty())
                 return std::nullopt;
-            if (const PositionedGlyph& g = hyphen_glyphs.back(); (is_cj_glyph(g) || is_compressible_cjk_mark(g)) &&
-                                                                 justifiable > 0)
-                --justifiable;
-            final_glyph = nullptr;
+            GlyphSums part;
+            for (const PositionedGlyph& g : hyphen_glyphs)
+                add_glyph(part, g);
+            add_entry(sums, part);
+            ends_opportunity_taken = ends_opportunity(hyphen_glyphs.back());
         }
     }
-    if (final_glyph != nullptr && (is_cj_glyph(*final_glyph) || is_compressible_cjk_mark(*final_glyph)) &&
-        justifiable > 0)
-        --justifiable;
-    measure.natural_width = AbsLength::pt(width);
-    measure.slack = {AbsLength::pt(stretch), AbsLength::pt(shrink), justifiable};
+    if (ends_opportunity_taken && sums.justifiable > 0)
+        --sums.justifiable;
+    measure.natural_width = AbsLength::pt(sums.width);
+    measure.slack = {AbsLength::pt(sums.stretch), AbsLength::pt(sums.shrink), sums.justifiable};
     return measure;
 }
 

@@ -100,14 +100,19 @@ struct LineMeasure {
 };
 [[nodiscard]] LineMeasure measure_line(const ParagraphLine& line);
 
+// Sums over glyphs as the line measures take them, each glyph's term finite.
+struct GlyphSums {
+    double width = 0, stretch = 0, shrink = 0;  // pt
+    std::size_t justifiable = 0;
+};
+
 // The running sums of the lines the total-fit breaker tries from one start, over the
 // glyphs of the start's text piece: a longer line from that start adds only its new glyphs.
 struct SliceCursor {
     std::size_t piece = SIZE_MAX;  // none yet
     std::size_t first = 0;         // glyphs [first, next) of the piece's visible glyphs summed
     std::size_t next = 0;
-    double width = 0, stretch = 0, shrink = 0;  // pt, summed as the line measures sum them
-    std::size_t justifiable = 0;
+    GlyphSums sums;
 };
 
 // What build_line and measure_line give for the line [start, end) ended by `ending`, after a

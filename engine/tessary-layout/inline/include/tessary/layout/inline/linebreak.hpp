@@ -4,8 +4,9 @@
 // The total-fit breaker first solves the paragraph cheaply from running totals of widths
 // and slack, measures that solution's lines exactly for an upper bound on the cost, and
 // then runs the exact pass, which measures real lines (building those that are not plain
-// slices of the paragraph's glyphs) and drops every candidate that cannot beat the bound. At an unbounded width both breakers end lines only at the mandatory
-// breaks, without trying any other.
+// slices of the paragraph's glyphs) and drops every candidate that cannot beat the bound.
+// At an unbounded width both breakers end lines only at the mandatory breaks, without
+// trying any other.
 #pragma once
 
 #include "tessary/diag/hinted_string.hpp"
