@@ -2,9 +2,10 @@
 //
 // States of one compile: evaluate once; then attempt 1, 2, ... Each attempt ends stable
 // (done), unstable before the fifth (next attempt), unstable at the fifth (warning,
-// done) or failed (done with its errors). Attempt 1 reads the empty index, attempt n the
-// index of attempt n - 1; attempt n is stable when everything it asked of that index
-// has the same answer in its own. The returned document is always the last laid out.
+// done) or failed (done with its errors). Attempt 1 reads the empty index (or the start
+// index the caller kept), attempt n the index of attempt n - 1; attempt n is stable when
+// everything it asked of that index has the same answer in its own. The returned
+// document is always the last laid out.
 #include "tessary/compile/compile.hpp"
 
 #include "tessary/as_lib/routine_table.hpp"
@@ -135,6 +136,7 @@ diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHos
     const fnd::Content content = module->content();
 
     const LayoutIndex empty_index;
+    const LayoutIndex& start_index = options.start_index ? *options.start_index : empty_index;
     std::optional<LaidOutDocument> document;
     fnd::Sink last_sink;
     for (std::size_t n = 0; n < max_attempts; ++n) {
@@ -142,7 +144,7 @@ diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHos
         // A fresh sink: what earlier attempts reported is dropped with theirs.
         fnd::Sink attempt_sink;
         introspection::LayoutIndexConstraint record;
-        const introspection::LayoutIndexHandle index(document ? document->index : empty_index, &record);
+        const introspection::LayoutIndexHandle index(document ? document->index : start_index, &record);
         fnd::EngineContext engine{attempt_sink, route, &host, &routines};
         engine.introspector = &index;
         engine.library = &library;

@@ -16,6 +16,7 @@
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/memo/eviction.hpp"
+#include "platform/memo/sip_hasher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +387,67 @@ TEST(Compile, ABookWithNumberedChaptersAndContents)
         EXPECT_LT(document.index.page(*entries[i].location()), first_chapter) << i;
     }
     EXPECT_EQ(document.index.page(*entries.back().location()) + 1, first_chapter);
+}
+
+// A compile may start from the index of an earlier one, as the program does between two
+// exports of a book: after an edit that moved no page it settles in one attempt, and what
+// it lays out is what a compile from the empty index lays out. A start index of another
+// document costs attempts, never the result.
+TEST(Compile, AStartIndexKeptFromAnEarlierCompile)
+{
+    const auto book = [](std::string_view word) {
+        std::string markup = "#set page(height: 12cm, footer: context [#counter(page).display() of "
+                             "#counter(page).final().first()])\n#set heading(numbering: \"1.\")\n#outline()\n";
+        for (int c = 1; c <= 4; ++c) {
+            markup += "#pagebreak()\n= Chapter " + std::to_string(c) + "\n";
+            for (int p = 0; p < 30; ++p)
+                markup += "A " + std::string(c == 2 && p == 3 ? word : "quiet") + " paragraph of chapter " +
+                          std::to_string(c) + ", which says little and says it twice over.\n\n";
+        }
+        return markup;
+    };
+    struct Laid {
+        std::size_t attempts = 0;
+        std::vector<platform::memo::Hash128> pages;  // of each page's frame
+        std::optional<LaidOutDocument> document;
+    };
+    const auto compile_book = [](const std::string& markup, const introspection::LayoutIndex* start) {
+        auto builder = as_lib::new_engine_builder(markup);
+        EXPECT_TRUE(builder.has_value());
+        const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+        Laid laid;
+        CompileOptions options;
+        options.attempts = &laid.attempts;
+        options.start_index = start;
+        CompileResult result = compile(engine, options);
+        EXPECT_TRUE(result.output.has_value());
+        EXPECT_EQ(compile_messages(result.warnings), "");
+        if (!result.output)
+            return laid;
+        for (const Page& page : result.output->pages) {
+            platform::memo::SipHasher hasher;
+            layout::frame_hash(hasher, page.frame);
+            laid.pages.push_back(hasher.finish128());
+        }
+        laid.document = std::move(*result.output);
+        return laid;
+    };
+
+    const Laid before = compile_book(book("quiet"), nullptr);
+    ASSERT_TRUE(before.document.has_value());
+    EXPECT_GE(before.attempts, 2u);  // the total of pages is known after the first
+    const Laid fresh = compile_book(book("calm"), nullptr);
+    ASSERT_GT(fresh.pages.size(), 8u);  // chapters of more than one page
+
+    const Laid edited = compile_book(book("calm"), &before.document->index);
+    EXPECT_EQ(edited.attempts, 1u);
+    EXPECT_EQ(edited.pages, fresh.pages);
+
+    const Laid other = compile_book("Another document.", nullptr);
+    ASSERT_TRUE(other.document.has_value());
+    const Laid started_elsewhere = compile_book(book("calm"), &other.document->index);
+    EXPECT_GE(started_elsewhere.attempts, 2u);
+    EXPECT_EQ(started_elsewhere.pages, fresh.pages);
 }
 
 TEST(Compile, EnginesCompiledOnTwoThreadsAtOnce)

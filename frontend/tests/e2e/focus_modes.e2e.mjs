@@ -5,7 +5,7 @@
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/focus_modes.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chooseMenu, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, setting, typeAndSave } from './writer.mjs';
+import { chooseMenu, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, storedSetting, typeAndSave } from './writer.mjs';
 
 async function columnWidth(page, selector) {
 	return page.locator(selector).evaluate((el) => Math.round(el.getBoundingClientRect().width));
@@ -50,7 +50,7 @@ test('focus and writing modes shape the page', () =>
 		// The outline tab lists the headings; its choice is kept for the next visit.
 		await page.locator('.right .tab[data-tab="outline"]').click();
 		await page.locator('.outline-panel', { hasText: 'Add headings to see an outline here' }).waitFor();
-		assert.equal(setting(db, 'right_panel_tab'), 'outline');
+		assert.equal(await storedSetting(db, 'right_panel_tab', 'outline'), 'outline');
 
 		// The dividers stop at their limits and a double click restores the width.
 		await dragDivider(page, 'left', 900);

@@ -80,6 +80,20 @@ export function setting(db, key) {
 	return db(`SELECT value FROM settings WHERE key = '${key.replace(/'/g, "''")}'`)[0]?.[0];
 }
 
+/**
+ * A setting the window stores without waiting for it (a tab's choice, say): its text once
+ * it reads `expected`, or what it reads after `timeout` ms, for the assertion to show.
+ */
+export async function storedSetting(db, key, expected, timeout = 10000) {
+	const end = Date.now() + timeout;
+	let value = setting(db, key);
+	while (value !== expected && Date.now() < end) {
+		await new Promise((resolve) => setTimeout(resolve, 100));
+		value = setting(db, key);
+	}
+	return value;
+}
+
 export async function screenshot(page, file) {
 	mkdirSync(outputDir, { recursive: true });
 	await page.screenshot({ path: join(outputDir, file) });

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -194,6 +195,21 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
     return fonts;
 }
 
+// The index the last export's compile ended with. Exports follow one another in one
+// window, most of them of the book exported the time before: the next compile starts
+// from this index and, after an edit that moved no page, settles in one layout attempt
+// instead of two. Starting from another book's index is sound too; it costs the attempt.
+std::shared_ptr<const tessary::introspection::LayoutIndex> kept_index(
+    std::shared_ptr<const tessary::introspection::LayoutIndex> replacement = nullptr)
+{
+    static std::mutex mutex;
+    static std::shared_ptr<const tessary::introspection::LayoutIndex> kept;
+    std::lock_guard lock(mutex);
+    if (replacement)
+        kept = std::move(replacement);
+    return kept;
+}
+
 // Compiles the markup with its images and the program's fonts, and writes the PDF.
 std::expected<void, std::string> typeset(const std::string& markup, const MarkupImages& images,
                                          const std::optional<fs::path>& resource_dir, const fs::path& output)
@@ -230,7 +246,10 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
         builder->font_search = as_lib::FontSearchSettings{{}, true};
     const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
 
-    auto compiled = tessary::compile::compile(engine);
+    const auto start_index = kept_index();
+    tessary::compile::CompileOptions options;
+    options.start_index = start_index.get();
+    auto compiled = tessary::compile::compile(engine, options);
     if (!compiled.output)
         return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(compiled.output.error()));
     for (const auto& warning : compiled.warnings)
@@ -239,6 +258,7 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
     auto pdf = tessary::pdf_export::export_pdf(*compiled.output, tessary::pdf_export::pdf_options_default());
     if (!pdf)
         return std::unexpected("[pdf/render] PDF rendering failed: " + joined_messages(pdf.error()));
+    kept_index(std::make_shared<const tessary::introspection::LayoutIndex>(std::move(compiled.output->index)));
 
     const std::string_view bytes(reinterpret_cast<const char*>(pdf->data()), pdf->size());
     if (auto written = replace_file(output, bytes); !written)

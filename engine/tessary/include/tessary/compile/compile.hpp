@@ -2,7 +2,8 @@
 //
 // The main source is evaluated once; its content is then laid out again and again until
 // every question the layout asked of the previous attempt's index (counters, states,
-// queries, page numbers) has the same answer in the new one, at most five attempts. A
+// queries, page numbers) has the same answer in the new one, at most five attempts. The
+// first attempt asks the empty index, or the one the caller kept (CompileOptions). A
 // document that asks nothing is laid out once; one that never settles is returned after
 // the fifth attempt with the warning "layout did not converge within 5 attempts".
 //
@@ -59,6 +60,12 @@ struct CompileOptions {
     DocumentLayout layout = &layout_document;
     // How many attempts the last compile made, when the caller wants to know.
     std::size_t* attempts = nullptr;
+    // The index of an earlier compile of the document, which the caller kept: the first
+    // attempt asks it in place of the empty index. After an edit that moved no page
+    // number, counter or query answer the document then settles in one attempt, as what
+    // it asks is already answered as its own pages answer it. Any index is sound here:
+    // an attempt is taken only once its own index answers what it asked the same.
+    const introspection::LayoutIndex* start_index = nullptr;
 };
 
 // Compiles the engine's main source.
