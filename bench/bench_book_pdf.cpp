@@ -10,9 +10,9 @@
 // the book's Markdown from export_book, and prints for each the wall time, the CPU time
 // (user and system, the child processes included), the pages and the peak memory. Last,
 // in one process as the program's window keeps it, it exports, then five times changes one
-// word of one section and exports again, and prints the median re-export's time over the
-// first export's, and whether the last re-export's bytes are those of an export of the
-// edited book in a fresh process.
+// word of one section and exports again, and prints the median re-export's time (from the
+// end of the edit's save) over the first export's, the save's time, and whether the last
+// re-export's bytes are those of an export of the edited book in a fresh process.
 // --sweep does all that for 25,000, 50,000, 100,000, 200,000 and 400,000 words; --runs
 // takes the median of N runs of each export. A missing program is named with its Debian
 // package. Nothing here is a test: the figures are printed, never judged.
@@ -244,15 +244,19 @@ void bench_size(const Options& options, int words, const fs::path& root)
     // One process: the Markdown export marks the end of start-up, then the cold export,
     // and several times a one-word edit of the first section and the export again. The
     // program answers when it is done, but its answers may reach the pipe only at its end,
-    // so the times are read off the files each step writes. The last re-export is then
-    // compared with an export of the edited book in a fresh process.
+    // so the times are read off the files each step writes: after each edit a one-line
+    // document's Markdown marks the end of the save, so that a re-export's time is the
+    // export's own. The last re-export is then compared with an export of the edited book
+    // in a fresh process.
     const fs::path marker = root / "marker.md";
+    const auto saved_marker = [&](int k) { return root / fmt::format("saved{}.md", k); };
     const fs::path fresh_pdf = root / "fresh.pdf";
     constexpr int edits = 5;
     const auto again_pdf = [&](int k) { return root / fmt::format("again{}.pdf", k); };
     struct Ratio {
         Ran ran;
         double cold = 0, warm = 0;  // warm: the median of the re-exports
+        double saved = 0;           // the median of the saves before them
         bool same = false;          // the last re-export's bytes are the fresh export's
     };
     std::vector<Ratio> ratios;
@@ -270,6 +274,9 @@ void bench_size(const Options& options, int words, const fs::path& root)
             batch << fmt::format("save_content\t{{\"nodeId\":\"{}\",\"content\":{},\"wordCount\":{},"
                                  "\"now\":\"2026-01-02T03:05:00.000Z\",\"today\":\"2026-01-02\"}}\n",
                                  book.first_section, json_text(edited), book.words / book.sections)
+                  << fmt::format("export_document\t{{\"payload\":{{\"format\":\"md\",\"book_title\":\"B\","
+                                 "\"section_title\":\"S\",\"content\":{{\"md\":\"x\"}},\"output_path\":{}}}}}\n",
+                                 json_text(saved_marker(k).string()))
                   << fmt::format("export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n",
                                  json_text(again_pdf(k).string()));
         }
@@ -277,11 +284,15 @@ void bench_size(const Options& options, int words, const fs::path& root)
         Ratio r;
         r.ran = run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "again.batch");
         r.cold = changed_at(pdf) - changed_at(marker);
-        std::vector<double> warm;
-        for (int k = 0; k < edits; ++k)
-            warm.push_back(changed_at(again_pdf(k)) - changed_at(k == 0 ? pdf : again_pdf(k - 1)));
+        std::vector<double> warm, saved;
+        for (int k = 0; k < edits; ++k) {
+            warm.push_back(changed_at(again_pdf(k)) - changed_at(saved_marker(k)));
+            saved.push_back(changed_at(saved_marker(k)) - changed_at(k == 0 ? pdf : again_pdf(k - 1)));
+        }
         std::sort(warm.begin(), warm.end());
+        std::sort(saved.begin(), saved.end());
         r.warm = warm[warm.size() / 2];
+        r.saved = saved[saved.size() / 2];
         std::ofstream(root / "fresh.batch") << fmt::format(
             "export_full_book\t{{\"bookId\":\"b\",\"format\":\"pdf\",\"outputPath\":{}}}\n",
             json_text(fresh_pdf.string()));
@@ -291,9 +302,10 @@ void bench_size(const Options& options, int words, const fs::path& root)
     }
     std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.warm / a.cold < b.warm / b.cold; });
     const Ratio& median = ratios[ratios.size() / 2];
-    std::printf("  %-32s %8.2f s, then %.2f s after a one-word edit (median of %d): %.3f of the first (peak %.0f MiB)\n",
+    std::printf("  %-32s %8.2f s, then %.3f s after a one-word edit (median of %d): %.3f of the first (peak %.0f MiB)\n",
                 "re-export in one process", median.cold, median.warm, edits, median.warm / median.cold,
                 median.ran.peak_mib);
+    std::printf("  %-32s %8.3f s before each re-export\n", "the edit's save", median.saved);
     const bool all_same = std::ranges::all_of(ratios, &Ratio::same);
     std::printf("  %-32s %s\n", "re-export vs a fresh process",
                 all_same ? "the same bytes" : "DIFFERENT bytes (the reuse changed the output)");
