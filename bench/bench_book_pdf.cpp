@@ -10,7 +10,7 @@
 // the book's Markdown from export_book, and prints for each the wall time, the CPU time
 // (user and system, the child processes included), the pages and the peak memory. Last,
 // in one process as the program's window keeps it, it exports, then five times changes one
-// word of one section and exports again, and prints the median re-export's time (from the
+// word of one section (set in italics every other time) and exports again, and prints the median re-export's time (from the
 // end of the edit's save) over the first export's, the save's time, and whether the last
 // re-export's bytes are those of an export of the edited book in a fresh process.
 // --sweep does all that for 25,000, 50,000, 100,000, 200,000 and 400,000 words; --runs
@@ -266,11 +266,15 @@ void bench_size(const Options& options, int words, const fs::path& root)
                              json_text(marker.string()))
               << export_line;
         for (int k = 0; k < edits; ++k) {
-            // Each edit saves another word, so that it changes what the one before saved.
+            // Each edit saves another word, so that it changes what the one before saved;
+            // every other one sets it in italics, which adds to the markup's tree.
             static constexpr const char* words[] = {"creek", "brook", "canal", "ditch", "fjord", "delta"};
+            const std::string word = words[(i * edits + k) % std::size(words)];
             std::string edited = book.first_text;
             if (const auto at = edited.find("river"); at != std::string::npos)
-                edited.replace(at, 5, words[(i * edits + k) % std::size(words)]);
+                edited.replace(at, 5, k % 2 == 0 ? word
+                                                 : R"("},{"type":"text","marks":[{"type":"italic"}],"text":")" + word +
+                                                       R"("},{"type":"text","text":")");
             batch << fmt::format("save_content\t{{\"nodeId\":\"{}\",\"content\":{},\"wordCount\":{},"
                                  "\"now\":\"2026-01-02T03:05:00.000Z\",\"today\":\"2026-01-02\"}}\n",
                                  book.first_section, json_text(edited), book.words / book.sections)

@@ -32,13 +32,23 @@ std::expected<syntax::Source, EmbedError> main_source_new(std::string_view text)
     return syntax::source_new(*id, std::string(text));
 }
 
+syntax::Source main_source_after(const syntax::Source& before, std::string_view text)
+{
+    return syntax::Source::make_after(before, std::string(text));
+}
+
 std::expected<EngineBuilder, EmbedError> new_engine_builder(std::string_view markup)
 {
     auto source = main_source_new(markup);
     if (!source)
         return std::unexpected(std::move(source.error()));
-    EngineBuilder builder{.main = source->id()};
-    builder.providers.push_back(std::make_unique<MainSourceProvider>(std::move(*source)));
+    return new_engine_builder(std::move(*source));
+}
+
+EngineBuilder new_engine_builder(syntax::Source main)
+{
+    EngineBuilder builder{.main = main.id()};
+    builder.providers.push_back(std::make_unique<MainSourceProvider>(std::move(main)));
     return builder;
 }
 

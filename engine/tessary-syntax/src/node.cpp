@@ -478,6 +478,103 @@ NumberingResult SyntaxNode::number_spans(FileId id, std::uint64_t low, std::uint
     return NumberingResult::Numbered;
 }
 
+namespace {
+
+// Whether two subtrees are one text parsed one way: the same forms, kinds, lengths, leaf
+// texts and errors, child by child. Numbers are not compared.
+bool same_parse(const SyntaxNode& a, const SyntaxNode& b)
+{
+    if (a.form() != b.form() || a.kind() != b.kind() || a.len() != b.len())
+        return false;
+    switch (a.form()) {
+    case SyntaxNode::Form::Leaf: return a.text() == b.text();
+    case SyntaxNode::Form::Error:
+        return a.text() == b.text() && a.node_error()->message == b.node_error()->message &&
+               a.node_error()->hints == b.node_error()->hints;
+    case SyntaxNode::Form::Inner: break;
+    }
+    const auto ac = a.children();
+    const auto bc = b.children();
+    if (ac.size() != bc.size() || a.descendants() != b.descendants())
+        return false;
+    for (std::size_t i = 0; i < ac.size(); ++i)
+        if (!same_parse(ac[i], bc[i]))
+            return false;
+    return true;
+}
+
+// The largest number in a numbered subtree: its last node's, as numbers grow in text order.
+std::uint64_t last_number(const SyntaxNode& node)
+{
+    const SyntaxNode* last = &node;
+    while (last->is_inner() && !last->children().empty())
+        last = &last->children().back();
+    return last->span().number();
+}
+
+} // namespace
+
+void SyntaxNode::take_numbers(const SyntaxNode& from)
+{
+    switch (m_tail.form) {
+    case Form::Leaf:
+    case Form::Error: set_span(from.span()); return;
+    case Form::Inner: break;
+    }
+    m_inner->span = from.span();
+    const auto theirs = from.children();
+    std::span<SyntaxNode> ours = children_mut();
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        ours[i].take_numbers(theirs[i]);
+}
+
+NumberingResult SyntaxNode::number_spans_after(const SyntaxNode& before, FileId id, std::uint64_t low,
+                                               std::uint64_t high)
+{
+    const std::optional<FileId> numbered_for = before.span().file_id();
+    if (!is_inner() || !before.is_inner() || kind() != before.kind() || before.span().is_detached() ||
+        !numbered_for || *numbered_for != id)
+        return number_spans(id, low, high);
+    const auto old = before.children();
+    std::span<SyntaxNode> now = children_mut();
+    const std::size_t shorter = std::min(now.size(), old.size());
+    std::size_t head = 0;  // children kept at the start
+    while (head < shorter && same_parse(now[head], old[head]))
+        ++head;
+    std::size_t tail = 0;  // and at the end
+    while (tail < shorter - head && same_parse(now[now.size() - 1 - tail], old[old.size() - 1 - tail]))
+        ++tail;
+    if (head == 0 && tail == 0)
+        return number_spans(id, low, high);
+
+    // The new children between take the numbers between the kept ones, spread as
+    // number_spans spreads a node's children.
+    const std::uint64_t gap_low = head > 0 ? last_number(old[head - 1]) + 1 : before.span().number() + 1;
+    const std::uint64_t gap_high = tail > 0 ? old[old.size() - tail].span().number() : high;
+    std::uint64_t middle = 0;
+    for (std::size_t i = head; i < now.size() - tail; ++i)
+        middle += now[i].descendants();
+    if (middle > 0) {
+        const std::uint64_t space = gap_high > gap_low ? gap_high - gap_low : 0;
+        const std::uint64_t stride = space >= 2 * middle ? space / (2 * middle) : space >= middle ? space / middle : 0;
+        if (stride == 0)
+            return number_spans(id, low, high);
+        std::uint64_t next = gap_low;
+        for (std::size_t i = head; i < now.size() - tail; ++i) {
+            const std::uint64_t child_high = next + stride * now[i].descendants();
+            if (now[i].number_spans(id, next, child_high) == NumberingResult::Unnumberable)
+                return number_spans(id, low, high);
+            next = child_high;
+        }
+    }
+    for (std::size_t i = 0; i < head; ++i)
+        now[i].take_numbers(old[i]);
+    for (std::size_t i = 0; i < tail; ++i)
+        now[now.size() - 1 - i].take_numbers(old[old.size() - 1 - i]);
+    m_inner->span = before.span();
+    return NumberingResult::Numbered;
+}
+
 // --- the parser's list ---
 
 NodeList::NodeList(std::size_t capacity, std::size_t lag) : m_lag(std::max<std::size_t>(lag, 1)) { reserve(capacity); }

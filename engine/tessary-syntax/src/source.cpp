@@ -7,12 +7,21 @@
 
 namespace tessary::syntax {
 
-Source Source::make(FileId id, std::string text)
+Source Source::make(FileId id, std::string text) { return parsed(id, std::move(text), nullptr); }
+
+Source Source::make_after(const Source& before, std::string text)
+{
+    return parsed(before.id(), std::move(text), &before.root());
+}
+
+Source Source::parsed(FileId id, std::string text, const SyntaxNode* before)
 {
     auto scope = utils::timing_scope_if_enabled("create source");
     SyntaxNode root = parse(text);
     // No text that fits in memory has more nodes than this range holds.
-    if (root.number_spans(id, Span::full_low, Span::full_high) == NumberingResult::Unnumberable)
+    const NumberingResult numbered = before ? root.number_spans_after(*before, id, Span::full_low, Span::full_high)
+                                            : root.number_spans(id, Span::full_low, Span::full_high);
+    if (numbered == NumberingResult::Unnumberable)
         throw utils::InternalFault("source tree has more nodes than span numbers");
     auto lines = LineTable::make(std::move(text));
     return Source(utils::Rc<Record>::make(id, std::move(root), std::move(lines)));

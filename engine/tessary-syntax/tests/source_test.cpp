@@ -2,6 +2,7 @@
 
 #include "tessary/syntax/parented_node.hpp"
 #include "parented_walk.hpp"
+#include "tree_format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,5 +105,61 @@ TEST(Source, RangesPastTheSpanEncodingFallBackToTheCoveringNode)
         EXPECT_GE(hi, c.stop);
         if (!c.covered.empty())
             EXPECT_EQ(node->node().full_text(), c.covered);
+    }
+}
+
+// After an edit, the stretches of the tree before and after the edited part keep their
+// numbers; the tree is the one a fresh parse gives, its numbers grow in text order, and
+// each of them finds its node.
+TEST(Source, AnEditedTextKeepsTheNumbersOfWhatItShares)
+{
+    const std::string text = "= One\nFirst *paragraph* here.\n\nSecond paragraph.\n\n= Two\n"
+                             "Third _one_ with #emph[x].\n\nLast words.\n";
+    struct Case {
+        const char* name;
+        std::string from, to;  // the edit: the first `from` replaced
+        bool keeps_first, keeps_last;  // whether the first and the last top-level child keep theirs
+    };
+    const Case cases[] = {
+        {"a word swapped", "Second", "Other", true, true},
+        {"emphasis added", "Second paragraph", "Second *paragraph*", true, true},
+        {"a paragraph added", "Second paragraph.", "Second paragraph.\n\nA new one, _said_ she.", true, true},
+        {"a paragraph removed", "Second paragraph.\n\n", "", true, true},
+        {"a heading added", "Third", "= Between\nThird", true, true},
+        {"the first word changed", "= One", "= Uno", false, true},
+        {"the last word changed", "words.\n", "wordings!", true, false},
+        {"an unclosed bracket takes the rest", "Second", "Second #[", true, false},
+        {"everything replaced", text, "Something else.", false, false},
+    };
+    const FileId id = source_file(5);
+    const Source before = source_new(id, text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string edited = text;
+        edited.replace(edited.find(c.from), c.from.size(), c.to);
+        const Source after = Source::make_after(before, edited);
+        const Source fresh = source_new(id, edited);
+        EXPECT_EQ(tessary::syntax::testing::shape(after.root()), tessary::syntax::testing::shape(fresh.root()));
+        EXPECT_EQ(after.root().full_text(), edited);
+
+        std::uint64_t last = 0;
+        for (const ParentedNode& node : tessary::syntax::testing::all_nodes(parented_root(after.root()))) {
+            const Span span = node.node().span();
+            ASSERT_EQ(span.file_id(), id);
+            EXPECT_GT(span.number(), last) << node.node().full_text();
+            last = span.number();
+            EXPECT_EQ(source_span_range(after, span), node.range()) << node.node().full_text();
+        }
+
+        // The numbers of every node of a kept child: the same before and after.
+        const auto numbers = [](const SyntaxNode& child) {
+            std::vector<std::uint64_t> out;
+            tessary::syntax::testing::walk(parented_root(child), [&](const ParentedNode& p) { out.push_back(p.node().span().number()); });
+            return out;
+        };
+        const auto first = [](const Source& s) { return s.root().children().front(); };
+        const auto final = [](const Source& s) { return s.root().children().back(); };
+        EXPECT_EQ(numbers(first(after)) == numbers(first(before)), c.keeps_first);
+        EXPECT_EQ(numbers(final(after)) == numbers(final(before)), c.keeps_last);
     }
 }

@@ -9,6 +9,7 @@
 #include "tessary/as_lib/embedded_engine.hpp"
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
+#include "tessary/syntax/source.hpp"
 
 #include "platform/memo/eviction.hpp"
 
@@ -195,19 +196,33 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
     return fonts;
 }
 
-// The index the last export's compile ended with. Exports follow one another in one
-// window, most of them of the book exported the time before: the next compile starts
-// from this index and, after an edit that moved no page, settles in one layout attempt
-// instead of two. Starting from another book's index is sound too; it costs the attempt.
-std::shared_ptr<const tessary::introspection::LayoutIndex> kept_index(
-    std::shared_ptr<const tessary::introspection::LayoutIndex> replacement = nullptr)
+// What the last export's compile leaves to the next: its main source and the index it
+// ended with. Exports follow one another in one window, most of them of the book exported
+// the time before. The next main source is numbered after the last, so that what was
+// laid out of the unchanged chapters is found again even when the edit added or removed
+// a paragraph; the next compile starts from the index and, after an edit that moved no
+// page, settles in one layout attempt instead of two. Both are sound for another book's
+// text too: they then save nothing.
+struct LastCompile {
+    std::optional<tessary::syntax::Source> source;
+    std::shared_ptr<const tessary::introspection::LayoutIndex> index;
+};
+
+std::mutex last_compile_mutex;
+// Never destroyed: what it holds is freed with the process, not while other statics of
+// the engine go away at its end.
+LastCompile& last_compile_kept = *new LastCompile;
+
+LastCompile last_compile()
 {
-    static std::mutex mutex;
-    static std::shared_ptr<const tessary::introspection::LayoutIndex> kept;
-    std::lock_guard lock(mutex);
-    if (replacement)
-        kept = std::move(replacement);
-    return kept;
+    std::lock_guard lock(last_compile_mutex);
+    return last_compile_kept;
+}
+
+void keep_compile(LastCompile compile)
+{
+    std::lock_guard lock(last_compile_mutex);
+    last_compile_kept = std::move(compile);
 }
 
 // Compiles the markup with its images and the program's fonts, and writes the PDF.
@@ -217,13 +232,21 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
     namespace as_lib = tessary::as_lib;
     ProgramFonts fonts = program_fonts(resource_dir);
 
-    auto builder = as_lib::new_engine_builder(markup);
-    if (!builder)
-        return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(builder.error()));
+    LastCompile last = last_compile();
+    std::optional<tessary::syntax::Source> main;
+    if (last.source) {
+        main = as_lib::main_source_after(*last.source, markup);
+    } else {
+        auto made = as_lib::main_source_new(markup);
+        if (!made)
+            return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(made.error()));
+        main = std::move(*made);
+    }
+    as_lib::EngineBuilder builder = as_lib::new_engine_builder(*main);
     // Exports follow one another in one window: what the last few compiles used stays
     // cached (the fonts' shaping, paragraphs, chapters whose text did not change), and
     // what none of them used is dropped, so the caches do not grow over a day of writing.
-    builder->eviction_age = platform::memo::default_max_age;
+    builder.eviction_age = platform::memo::default_max_age;
     if (!images.empty()) {
         std::vector<as_lib::StaticFile> files;
         files.reserve(images.size());
@@ -232,7 +255,7 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
         as_lib::StaticFileMap map;
         if (auto collected = as_lib::collect_static_files(files, map); !collected)
             return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(collected.error()));
-        builder = as_lib::add_static_file_provider(std::move(*builder), std::move(map));
+        builder = as_lib::add_static_file_provider(std::move(builder), std::move(map));
     }
 
     // An engine without a single face could set no text at all: rather than a PDF of
@@ -241,14 +264,13 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
         console_line("[folvane/fonts] No usable font in '" + (*resource_dir / "fonts").string()
                      + "'; using the system's fonts");
     if (!fonts.faces.empty())
-        builder->fonts = std::move(fonts.faces);
+        builder.fonts = std::move(fonts.faces);
     else
-        builder->font_search = as_lib::FontSearchSettings{{}, true};
-    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(*builder));
+        builder.font_search = as_lib::FontSearchSettings{{}, true};
+    const as_lib::EmbeddedEngine engine = as_lib::build_engine(std::move(builder));
 
-    const auto start_index = kept_index();
     tessary::compile::CompileOptions options;
-    options.start_index = start_index.get();
+    options.start_index = last.index.get();
     auto compiled = tessary::compile::compile(engine, options);
     if (!compiled.output)
         return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(compiled.output.error()));
@@ -258,7 +280,8 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
     auto pdf = tessary::pdf_export::export_pdf(*compiled.output, tessary::pdf_export::pdf_options_default());
     if (!pdf)
         return std::unexpected("[pdf/render] PDF rendering failed: " + joined_messages(pdf.error()));
-    kept_index(std::make_shared<const tessary::introspection::LayoutIndex>(std::move(compiled.output->index)));
+    keep_compile({std::move(main),
+                  std::make_shared<const tessary::introspection::LayoutIndex>(std::move(compiled.output->index))});
 
     const std::string_view bytes(reinterpret_cast<const char*>(pdf->data()), pdf->size());
     if (auto written = replace_file(output, bytes); !written)

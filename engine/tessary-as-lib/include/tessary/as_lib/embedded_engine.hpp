@@ -88,8 +88,15 @@ private:
 // with "out of file ids" when the process has none left.
 [[nodiscard]] std::expected<syntax::Source, EmbedError> main_source_new(std::string_view text);
 
+// The main source of an engine that follows one whose main source was `before`: the
+// same file, its tree numbered after `before`'s (syntax::Source::make_after), so that the
+// caches find what the parts both texts share were computed to.
+[[nodiscard]] syntax::Source main_source_after(const syntax::Source& before, std::string_view text);
+
 // A builder for the markup: eviction age 0, the main source's provider, no fonts.
 [[nodiscard]] std::expected<EngineBuilder, EmbedError> new_engine_builder(std::string_view markup);
+// The same for a main source made already (main_source_new, main_source_after).
+[[nodiscard]] EngineBuilder new_engine_builder(syntax::Source main);
 
 // One file of the export: its project path and its bytes.
 struct StaticFile {

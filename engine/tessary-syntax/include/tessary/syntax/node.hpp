@@ -184,6 +184,15 @@ public:
     void set_span(Span span);
     // Numbers the subtree in [low, high) so that numbers grow in text order.
     [[nodiscard]] NumberingResult number_spans(FileId id, std::uint64_t low, std::uint64_t high);
+    // Numbers the tree of an edited text as number_spans(id, low, high) would, except that
+    // the children at its start and at its end that are parsed just as those of `before`
+    // (the tree of the text before the edit, numbered in the same range) take their
+    // numbers, and the children between are numbered in the gap those leave. What was
+    // computed for the unchanged parts of a document, which is known by their numbers,
+    // is then found again after the edit. Without shared children, or without room in the
+    // gap, the whole tree is numbered afresh.
+    [[nodiscard]] NumberingResult number_spans_after(const SyntaxNode& before, FileId id, std::uint64_t low,
+                                                     std::uint64_t high);
 
 private:
     SyntaxNode(SharedText text, SyntaxKind kind) noexcept : m_text(std::move(text)) { set_tail(kind, Form::Leaf); }
@@ -196,6 +205,8 @@ private:
 
     // The children of this inner node's record, made unique first.
     [[nodiscard]] std::span<SyntaxNode> children_mut();
+    // Gives every node the number of its counterpart in `from`, a subtree parsed the same way.
+    void take_numbers(const SyntaxNode& from);
     // The children as a list (moved out of a unique record), and a new record of this
     // node's kind and span over a list.
     [[nodiscard]] std::vector<SyntaxNode> take_children();

@@ -33,6 +33,10 @@ class Source {
 public:
     // Parses the text as markup and numbers the tree for the id.
     [[nodiscard]] static Source make(FileId id, std::string text);
+    // The source of the text that replaces `before`'s, under its id: the stretches of the
+    // tree that the two texts share keep their numbers (SyntaxNode::number_spans_after),
+    // so that what was computed of them is found again. The tree is the one make() gives.
+    [[nodiscard]] static Source make_after(const Source& before, std::string text);
 
     [[nodiscard]] FileId id() const noexcept { return m_record->id; }
     [[nodiscard]] std::string_view text() const noexcept { return m_record->lines.text(); }
@@ -64,6 +68,8 @@ private:
         mutable HashSlot root_hash;
         mutable HashSlot lines_hash;
     };
+    // Parses and numbers the text: afresh, or after the tree it replaces.
+    [[nodiscard]] static Source parsed(FileId id, std::string text, const SyntaxNode* before);
     static std::optional<Hash128> load(const HashSlot& slot) noexcept;
     static void store(HashSlot& slot, Hash128 hash) noexcept;
 
