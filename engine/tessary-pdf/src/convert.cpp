@@ -535,8 +535,11 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             }
             const std::size_t index = exported[drafted + item - 1];
             keys[index] = page_reuse_key(pages[index], *context.options);
-            // A page taken from its recording in an export before needs no draft.
-            if (!recorded_page(keys[index]))
+            // A page taken from its recording in an export before needs no draft, unless
+            // the recording no longer holds (a font brought in on a page before it in this
+            // export, say): drawn here, the page is not drawn at its turn, one after the other.
+            const auto recording = recorded_page(keys[index]);
+            if (!recording || !snapshot.replays(*recording))
                 ahead[item - 1] = draft_page(context, snapshot, index);
         });
         if (!*taken)

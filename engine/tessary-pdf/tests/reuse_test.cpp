@@ -30,10 +30,17 @@ const text::Font& reuse_font()
     return font;
 }
 
+const text::Font& coda_font()
+{
+    static const text::Font font = testing::load_font(testing::dejavu_mono);
+    return font;
+}
+
 // Three pages: a heading and the start of a paragraph on the first, as `first_page` sets
-// them; the paragraph's end on the second; another paragraph with a link on the third.
-// Only the first page differs between the two exports of a case.
-layout::pages::LaidOutDocument reuse_book(const std::function<void(layout::Frame&)>& first_page)
+// them; the paragraph's end on the second; another paragraph with a link on the third,
+// set in `coda`. Only the first page differs between the two exports of a case.
+layout::pages::LaidOutDocument reuse_book(const std::function<void(layout::Frame&)>& first_page,
+                                          const text::Font& coda = reuse_font())
 {
     std::vector<layout::pages::Page> pages{testing::page(300, 400), testing::page(300, 400), testing::page(300, 400)};
     const auto push = [&](std::size_t page, double y, layout::FrameItem item) {
@@ -57,7 +64,7 @@ layout::pages::LaidOutDocument reuse_book(const std::function<void(layout::Frame
     push(1, 90, layout::frame_item_of(testing::rect(120, 2, visualize::Paint(visualize::Color::luma(120)))));
     close(1, par);
     const auto second = open(2, fnd::content_new<model::ParElem>(fnd::FieldsOf<model::ParElem>{.body = fnd::content_empty()}), 3);
-    push(2, 60, layout::frame_item_of(testing::shaped(reuse_font(), "Coda")));
+    push(2, 60, layout::frame_item_of(testing::shaped(coda, "Coda")));
     push(2, 60, layout::frame_item_of(layout::LinkItem{model::LinkDestination{fnd::Str("https://example.org")},
                                                        layout::Size{pt(40), pt(12)}}));
     close(2, second);
@@ -91,6 +98,7 @@ TEST(PdfPageReuse, ExportAfterAnEditIsTheFreshExport)
         const char* name;
         text::GlyphRun before, after;
         std::size_t replayed;  // of the second and third pages
+        const text::Font* coda = &reuse_font();
     };
     const Case cases[] = {
         // Both later pages as they were.
@@ -101,17 +109,22 @@ TEST(PdfPageReuse, ExportAfterAnEditIsTheFreshExport)
         // The B of the second page stands for other text than the first use of its glyph:
         // drawn again, with its own text.
         {"a glyph's text", testing::shaped(reuse_font(), "Alpha"), zeta, 1},
+        // The third page's font drawn first on the first page: its objects come before
+        // the second page's grey now, so the recordings of both later pages read other
+        // numbers, and both pages are drawn again (ahead of their turns).
+        {"a font drawn earlier", testing::shaped(reuse_font(), "The river"), testing::shaped(coda_font(), "The river"), 0,
+         &coda_font()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::memo::clear_all();
-        (void)reuse_exported(reuse_book(reuse_first_text(c.before)));
+        (void)reuse_exported(reuse_book(reuse_first_text(c.before), *c.coda));
         const std::size_t replayed_before = replayed_page_count();
-        const auto reused = reuse_exported(reuse_book(reuse_first_text(c.after)));
+        const auto reused = reuse_exported(reuse_book(reuse_first_text(c.after), *c.coda));
         EXPECT_EQ(replayed_page_count() - replayed_before, c.replayed);
 
         platform::memo::clear_all();
-        const auto fresh = reuse_exported(reuse_book(reuse_first_text(c.after)));
+        const auto fresh = reuse_exported(reuse_book(reuse_first_text(c.after), *c.coda));
         EXPECT_EQ(replayed_page_count() - replayed_before, c.replayed);
         EXPECT_TRUE(reused == fresh) << "the export that took pages differs from the fresh one";
         const auto reused_file = platform::pdf::testing::write_temp_pdf(reused);

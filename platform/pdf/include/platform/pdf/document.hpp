@@ -141,6 +141,8 @@ public:
     // what the drawing changed.
     [[nodiscard]] std::optional<Surface> start_replayed_page(const PageSettings& settings,
                                                              std::shared_ptr<const PageRecording> recording);
+    // Whether start_replayed_page would take the recording here now.
+    [[nodiscard]] bool replays(const PageRecording& recording) const;
     // Ends the page; gives the recording of a recorded or replayed page that can be
     // replayed, else none.
     std::shared_ptr<const PageRecording> finish_page(Surface&& surface);
