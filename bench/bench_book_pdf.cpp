@@ -10,9 +10,10 @@
 // the book's Markdown from export_book, and prints for each the wall time, the CPU time
 // (user and system, the child processes included), the pages and the peak memory. Last,
 // in one process as the program's window keeps it, it exports, then five times changes one
-// word of one section (set in italics every other time) and exports again, and prints the median re-export's time (from the
-// end of the edit's save) over the first export's, the save's time, and whether the last
-// re-export's bytes are those of an export of the edited book in a fresh process.
+// word of one section (set in italics every other time) and exports again, and prints the
+// median re-export's time (from the end of the edit's save) over the first export's, the
+// save's time, and whether the last re-export's bytes are those of an export of the edited
+// book in a fresh process.
 // --sweep does all that for 25,000, 50,000, 100,000, 200,000 and 400,000 words; --runs
 // takes the median of N runs of each export. A missing program is named with its Debian
 // package. Nothing here is a test: the figures are printed, never judged.

@@ -441,6 +441,19 @@ void SyntaxNode::set_span(Span span)
     m_inner->span = span;
 }
 
+namespace {
+
+// The distance between the numbers of `nodes` nodes spread over `space` numbers, none (0)
+// when they do not fit. Spreading over twice the needed range leaves gaps for later edits.
+std::uint64_t numbering_stride(std::uint64_t space, std::uint64_t nodes)
+{
+    if (space >= 2 * nodes)
+        return space / (2 * nodes);
+    return space >= nodes ? space / nodes : 0;
+}
+
+} // namespace
+
 NumberingResult SyntaxNode::number_spans(FileId id, std::uint64_t low, std::uint64_t high)
 {
     if (low >= high)
@@ -457,15 +470,8 @@ NumberingResult SyntaxNode::number_spans(FileId id, std::uint64_t low, std::uint
     }
     std::span<SyntaxNode> children = children_mut();
     InnerRecord& record = *m_inner;
-    std::uint64_t d = record.descendants;
-    std::uint64_t space = high - low;
-    std::uint64_t stride = 0;
-    // Spreading over twice the needed range leaves gaps for later edits.
-    if (space >= 2 * d)
-        stride = space / (2 * d);
-    else if (space >= d)
-        stride = space / d;
-    else
+    const std::uint64_t stride = numbering_stride(high - low, record.descendants);
+    if (stride == 0)
         return NumberingResult::Unnumberable;
     record.span = make_span(low + stride / 2);
     low += stride;
@@ -555,8 +561,7 @@ NumberingResult SyntaxNode::number_spans_after(const SyntaxNode& before, FileId 
     for (std::size_t i = head; i < now.size() - tail; ++i)
         middle += now[i].descendants();
     if (middle > 0) {
-        const std::uint64_t space = gap_high > gap_low ? gap_high - gap_low : 0;
-        const std::uint64_t stride = space >= 2 * middle ? space / (2 * middle) : space >= middle ? space / middle : 0;
+        const std::uint64_t stride = numbering_stride(gap_high > gap_low ? gap_high - gap_low : 0, middle);
         if (stride == 0)
             return number_spans(id, low, high);
         std::uint64_t next = gap_low;

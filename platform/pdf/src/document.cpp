@@ -434,43 +434,39 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
 
 namespace {
 
-// What the document knows of each glyph the recording's drawing looked up, when the
-// drawing reads the same there (replay_reads_same) and each of those glyphs draws the same
-// (glyph_draws_same); none otherwise.
-std::optional<std::vector<GlyphKnowledge>> replay_knowledge(const DocumentState& doc, const PageRecording& recording)
+// Whether the recording's drawing reads the same in the document (replay_reads_same) and
+// each glyph it looked up draws the same there (glyph_draws_same). What the document
+// knows of those glyphs goes to `known`, when given.
+bool replay_holds(const DocumentState& doc, const PageRecording& recording, std::vector<GlyphKnowledge>* known)
 {
     if (!replay_reads_same(doc, recording))
-        return std::nullopt;
-    std::vector<GlyphKnowledge> known;
-    known.reserve(recording.glyphs.size());
+        return false;
+    if (known)
+        known->reserve(recording.glyphs.size());
     for (const PageRecording::GlyphChange& change : recording.glyphs) {
         if (change.font >= doc.fonts.size())
-            return std::nullopt;
-        known.push_back(doc.glyph_knowledge(change.font, change.id));
-        if (!glyph_draws_same(known.back(), change))
-            return std::nullopt;
+            return false;
+        GlyphKnowledge now = doc.glyph_knowledge(change.font, change.id);
+        if (!glyph_draws_same(now, change))
+            return false;
+        if (known)
+            known->push_back(std::move(now));
     }
-    return known;
+    return true;
 }
 
 } // namespace
 
-bool Document::replays(const PageRecording& recording) const
-{
-    return replay_knowledge(*m_state, recording).has_value();
-}
+bool Document::replays(const PageRecording& recording) const { return replay_holds(*m_state, recording, nullptr); }
 
 std::optional<Surface> Document::start_replayed_page(const PageSettings& settings,
                                                      std::shared_ptr<const PageRecording> recording)
 {
     DocumentState& doc = *m_state;
-    if (!recording)
-        return std::nullopt;
     // What is known here of each glyph the drawing looked up must draw it the same.
-    std::optional<std::vector<GlyphKnowledge>> knowledge = replay_knowledge(doc, *recording);
-    if (!knowledge)
+    std::vector<GlyphKnowledge> known;
+    if (!recording || !replay_holds(doc, *recording, &known))
         return std::nullopt;
-    const std::vector<GlyphKnowledge>& known = *knowledge;
     m_state->pages.push_back({m_state->alloc(), settings, false});
     auto state = std::make_unique<SurfaceState>();
     state->page = m_state->pages.size() - 1;
