@@ -69,12 +69,27 @@ test('the chat panel asks a local model with the book as context', async () => {
 		const bookId = await makeBook(page);
 
 		// The AI settings tab: switch AI on and let the Ollama test find the stand-in's model.
+		// The stored address is held back until the writer has typed theirs, as on a busy
+		// machine: what they typed is what the test reaches.
+		let releaseStoredUrl;
+		const storedUrlHeld = new Promise((resolve) => (releaseStoredUrl = resolve));
+		await page.route('**/__invoke', async (route) => {
+			const call = route.request().postDataJSON();
+			if (call?.cmd === 'get_setting' && call.args?.key === 'ollama_url') await storedUrlHeld;
+			await route.continue();
+		});
 		await page.goto(new URL('settings?tab=api_keys', base).href);
 		const aiSwitch = page.locator('.toggle-row input[type=checkbox]');
 		await aiSwitch.waitFor();
 		if (!(await aiSwitch.isChecked())) await aiSwitch.check();
 		const ollamaRow = page.locator('.key-row[data-provider=ollama]');
 		await ollamaRow.locator('.ollama-url').fill(ollama.url);
+		const storedUrlAnswered = page.waitForResponse((r) => r.url().endsWith('/__invoke') && r.request().postDataJSON()?.args?.key === 'ollama_url');
+		releaseStoredUrl();
+		await storedUrlAnswered;
+		await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+		assert.equal(await ollamaRow.locator('.ollama-url').inputValue(), ollama.url);
+		await page.unroute('**/__invoke');
 		await ollamaRow.locator('.test-btn').click();
 		await ollamaRow.locator('.test-btn', { hasText: '✓' }).waitFor({ timeout: 15000 });
 		assert.equal(await ollamaRow.locator('.ollama-model option').textContent(), `${STAND_IN_MODEL.name} (1.3 GB)`);
