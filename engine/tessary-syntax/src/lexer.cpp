@@ -85,7 +85,7 @@ Token SourceLexer::next()
     return token;
 }
 
-SyntaxKind SourceLexer::next_into(SyntaxNode& out)
+SyntaxKind SourceLexer::lex_into(SyntaxNode& out)
 {
     m_newline = false;
     m_error.reset();

@@ -177,6 +177,7 @@ std::optional<SyntaxNode> SourceLexer::math_named_arg(std::size_t start)
         eat_while(is_id_continue);
         if (at(":") && !at(":=") && !at("::=")) {
             std::string_view name = from(start);
+            note_furthest();
             if (name == "_") {
                 NodeError error{Span::detached(), "expected identifier, found underscore", {}};
                 return SyntaxNode::error(std::move(error), name);
@@ -184,6 +185,7 @@ std::optional<SyntaxNode> SourceLexer::math_named_arg(std::size_t start)
             return SyntaxNode::leaf(SyntaxKind::Ident, shared_from(start));
         }
     }
+    note_furthest();
     jump(saved);
     return std::nullopt;
 }
@@ -192,7 +194,9 @@ std::optional<SyntaxNode> SourceLexer::math_spread_arg(std::size_t start)
 {
     std::size_t saved = m_cursor;
     jump(start);
-    if (eat_if("..") && !space_or_end() && peek() != '.')
+    const bool spread = eat_if("..") && !space_or_end() && peek() != '.';
+    note_furthest();
+    if (spread)
         return SyntaxNode::leaf(SyntaxKind::Dots, "..");
     jump(saved);
     return std::nullopt;

@@ -490,6 +490,8 @@ namespace {
 // texts and errors, child by child. Numbers are not compared.
 bool same_parse(const SyntaxNode& a, const SyntaxNode& b)
 {
+    if (a.same_record(b))
+        return true;
     if (a.form() != b.form() || a.kind() != b.kind() || a.len() != b.len())
         return false;
     switch (a.form()) {
@@ -527,6 +529,8 @@ void SyntaxNode::take_numbers(const SyntaxNode& from)
     case Form::Error: set_span(from.span()); return;
     case Form::Inner: break;
     }
+    if (same_record(from))
+        return;  // numbered already
     m_inner->span = from.span();
     const auto theirs = from.children();
     std::span<SyntaxNode> ours = children_mut();

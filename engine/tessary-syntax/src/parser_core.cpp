@@ -6,7 +6,9 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <utility>
 
 namespace tessary::syntax {
@@ -30,10 +32,15 @@ bool policy_stops(const NewlinePolicy& policy, const LineBreakInfo& info, Syntax
 
 // The list starts with room for the top level of a markup file, about one node per six
 // bytes, so that it does not move its nodes while it grows.
-SyntaxParser::SyntaxParser(std::string_view text, LexMode mode)
-    : m_text(text), m_arena(NodeArena::make()), m_lexer(text, mode), m_nodes(text.size() / 6 + 16)
+SyntaxParser::SyntaxParser(std::string_view text, LexMode mode) : SyntaxParser(text, mode, 0) {}
+
+// The list starts with room for the top level of a markup file, about one node per six
+// bytes, so that it does not move its nodes while it grows.
+SyntaxParser::SyntaxParser(std::string_view text, LexMode mode, std::size_t start)
+    : m_text(text), m_arena(NodeArena::make()), m_lexer(text, mode), m_nodes((text.size() - start) / 6 + 16)
 {
     m_lexer.use_arena(m_arena);
+    m_lexer.jump(start);
     lex();
 }
 
@@ -191,7 +198,9 @@ void SyntaxParser::leave_modes(LexMode saved_mode, LexMode step_mode, NewlinePol
 SyntaxKind SyntaxParser::peek_next_kind() const
 {
     SourceLexer copy = m_lexer;
-    return copy.next().kind;
+    const SyntaxKind kind = copy.next().kind;
+    m_peeked = std::max(m_peeked, copy.furthest());
+    return kind;
 }
 
 RewindPoint SyntaxParser::checkpoint() const
@@ -306,10 +315,36 @@ void SyntaxParser::parse_markup_file()
 {
     bool at_line_start = true;
     std::size_t counter = 0;
+    bool first = true;
     while (!at(SyntaxKind::End)) {
+        if (m_points && at_point_here(first))
+            m_points->push_back(point_here(counter, at_line_start));
+        first = false;
         markup_item(at_line_start, counter);
         at_line_start = had_newline();
     }
+}
+
+TopLevelPoint SyntaxParser::point_here(std::size_t brackets, bool at_line_start) const noexcept
+{
+    return TopLevelPoint{m_nodes.size(), m_token.trivia, m_token.prev_end, m_token.start, brackets, at_line_start,
+                         read_end()};
+}
+
+std::size_t SyntaxParser::read_end() const noexcept
+{
+    return std::max(m_lexer.furthest(), m_peeked) + SourceLexer::read_ahead_bound;
+}
+
+std::vector<SyntaxNode> SyntaxParser::take_nodes()
+{
+    std::vector<SyntaxNode> out;
+    out.reserve(m_nodes.size());
+    for (SyntaxNode& node : m_nodes.items())
+        out.push_back(std::move(node));
+    m_nodes.truncate(0);
+    m_token.trivia = 0;
+    return out;
 }
 
 void SyntaxParser::parse_code_file() { code_sequence({SyntaxKind::End}); }
@@ -347,5 +382,142 @@ SyntaxNode parse(std::string_view text) { return run_parser(text, LexMode::Marku
 SyntaxNode parse_code(std::string_view text) { return run_parser(text, LexMode::Code, SyntaxKind::Code, "parse code"); }
 
 SyntaxNode parse_math(std::string_view text) { return run_parser(text, LexMode::Math, SyntaxKind::Math, "parse math"); }
+
+RecordedParse parse_recorded(std::string_view text)
+{
+    auto scope = utils::timing_scope_if_enabled("parse");
+    RecordedParse out;
+    detail::SyntaxParser parser(text, LexMode::Markup);
+    parser.record_points(&out.points);
+    parser.parse_markup_file();
+    out.root = parser.finish(SyntaxKind::Markup);
+    return out;
+}
+
+namespace {
+
+// How far past the edit the first try of a reparse lets the parse read; each try after
+// one that needed more reads twice as far.
+constexpr std::size_t first_reach = 4096;
+
+std::size_t common_prefix(std::string_view a, std::string_view b) noexcept
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0)
+        i += 8;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t most) noexcept
+{
+    std::size_t i = 0;
+    while (i < most && a[a.size() - 1 - i] == b[b.size() - 1 - i])
+        ++i;
+    return i;
+}
+
+// Where the line that holds `offset` starts: the lexer reads back no further than that.
+std::size_t line_start(std::string_view text, std::size_t offset) noexcept
+{
+    const void* found = offset > 0 ? ::memrchr(text.data(), '\n', offset) : nullptr;
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1 : 0;
+}
+
+} // namespace
+
+std::optional<RecordedParse> reparse(std::string_view before_text, const SyntaxNode& before_root,
+                                     std::span<const TopLevelPoint> before_points, std::string_view text)
+{
+    auto scope = utils::timing_scope_if_enabled("reparse");
+    if (before_root.kind() != SyntaxKind::Markup || !before_root.is_inner() || before_points.empty() ||
+        before_root.len() != before_text.size())
+        return std::nullopt;
+    const std::size_t prefix = common_prefix(before_text, text);
+    if (prefix == before_text.size() && prefix == text.size())
+        return RecordedParse{before_root, {before_points.begin(), before_points.end()}};
+    const std::size_t suffix = common_suffix(before_text, text, std::min(before_text.size(), text.size()) - prefix);
+    // Past this the texts are the same, before the edit at before_agrees, after it at agrees.
+    const std::size_t agrees = text.size() - suffix;
+    const std::size_t before_agrees = before_text.size() - suffix;
+
+    // The last point that the parse reached without reading the edit: the parse of the
+    // new text reaches it in the same state.
+    const auto after_from = std::upper_bound(before_points.begin(), before_points.end(), prefix,
+                                             [](std::size_t at, const TopLevelPoint& p) { return at < p.read_end; });
+    if (after_from == before_points.begin())
+        return std::nullopt;
+    const TopLevelPoint& from = *(after_from - 1);
+    const std::size_t kept_head = from.nodes - from.trivia;
+    const std::size_t base = line_start(text, from.prev_end);
+
+    const auto old_children = before_root.children();
+    for (std::size_t limit = std::min(text.size(), agrees + first_reach);;
+         limit = std::min(text.size(), base + 2 * (limit - base))) {
+        const bool whole = limit == text.size();
+        // The parse sees the text only up to the limit, so that what it keeps of the text
+        // is no more than it parsed; a parse that read near the limit is tried again further.
+        detail::SyntaxParser parser(text.substr(base, limit - base), LexMode::Markup, from.prev_end - base);
+        std::vector<TopLevelPoint> points;
+        parser.record_points(&points);
+        auto old = std::lower_bound(before_points.begin(), before_points.end(), before_agrees,
+                                    [](const TopLevelPoint& p, std::size_t at) { return p.prev_end < at; });
+        const TopLevelPoint* rejoined_at = nullptr;
+        std::size_t rejoin_read_end = 0;
+        const auto at_point = [&](const TopLevelPoint& here) {
+            if (!whole && here.read_end > limit - base)
+                return detail::AtPoint::GiveUp;
+            const std::size_t prev_end = base + here.prev_end;
+            if (prev_end < agrees)
+                return detail::AtPoint::GoOn;
+            const std::size_t token = base + here.token - agrees + before_agrees;
+            while (old != before_points.end() && old->token < token)
+                ++old;
+            if (old == before_points.end() || old->token != token || old->prev_end != prev_end - agrees + before_agrees ||
+                old->brackets != here.brackets || old->at_line_start != here.at_line_start)
+                return detail::AtPoint::GoOn;
+            rejoined_at = &*old;
+            rejoin_read_end = base + here.read_end;
+            return detail::AtPoint::Rejoin;
+        };
+        bool gave_up = false;
+        const bool rejoined = parser.resume_markup(from.brackets, from.at_line_start, at_point, gave_up);
+        if (gave_up || (!rejoined && !whole))
+            continue;
+
+        RecordedParse out;
+        std::vector<SyntaxNode> window = parser.take_nodes();
+        std::vector<SyntaxNode> children;
+        children.reserve(kept_head + window.size() + (rejoined ? old_children.size() - rejoined_at->nodes : 0));
+        children.insert(children.end(), old_children.begin(), old_children.begin() + kept_head);
+        std::move(window.begin(), window.end(), std::back_inserter(children));
+        const std::size_t window_end = children.size();
+        if (rejoined)
+            children.insert(children.end(), old_children.begin() + rejoined_at->nodes, old_children.end());
+        out.root = SyntaxNode::inner(SyntaxKind::Markup, std::move(children));
+
+        out.points.assign(before_points.begin(), after_from - 1);
+        for (TopLevelPoint point : points) {
+            point.nodes += kept_head;
+            point.prev_end += base;
+            point.token += base;
+            point.read_end = std::max(point.read_end + base, from.read_end);
+            out.points.push_back(point);
+        }
+        if (rejoined) {
+            for (auto it = before_points.begin() + (rejoined_at - before_points.data()); it != before_points.end(); ++it) {
+                TopLevelPoint point = *it;
+                point.nodes = point.nodes - rejoined_at->nodes + window_end;
+                point.prev_end = point.prev_end - before_agrees + agrees;
+                point.token = point.token - before_agrees + agrees;
+                point.read_end = std::max(point.read_end - before_agrees + agrees, rejoin_read_end);
+                out.points.push_back(point);
+            }
+        }
+        return out;
+    }
+}
 
 } // namespace tessary::syntax

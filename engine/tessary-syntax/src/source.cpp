@@ -9,22 +9,24 @@ namespace tessary::syntax {
 
 Source Source::make(FileId id, std::string text) { return parsed(id, std::move(text), nullptr); }
 
-Source Source::make_after(const Source& before, std::string text)
-{
-    return parsed(before.id(), std::move(text), &before.root());
-}
+Source Source::make_after(const Source& before, std::string text) { return parsed(before.id(), std::move(text), &before); }
 
-Source Source::parsed(FileId id, std::string text, const SyntaxNode* before)
+Source Source::parsed(FileId id, std::string text, const Source* before)
 {
     auto scope = utils::timing_scope_if_enabled("create source");
-    SyntaxNode root = parse(text);
+    std::optional<RecordedParse> made;
+    if (before)
+        made = reparse(before->text(), before->root(), before->m_record->points, text);
+    if (!made)
+        made = parse_recorded(text);
     // No text that fits in memory has more nodes than this range holds.
-    const NumberingResult numbered = before ? root.number_spans_after(*before, id, Span::full_low, Span::full_high)
-                                            : root.number_spans(id, Span::full_low, Span::full_high);
+    const NumberingResult numbered =
+        before ? made->root.number_spans_after(before->root(), id, Span::full_low, Span::full_high)
+               : made->root.number_spans(id, Span::full_low, Span::full_high);
     if (numbered == NumberingResult::Unnumberable)
         throw utils::InternalFault("source tree has more nodes than span numbers");
     auto lines = LineTable::make(std::move(text));
-    return Source(utils::Rc<Record>::make(id, std::move(root), std::move(lines)));
+    return Source(utils::Rc<Record>::make(id, std::move(made->root), std::move(lines), std::move(made->points)));
 }
 
 std::optional<Hash128> Source::load(const HashSlot& slot) noexcept

@@ -99,9 +99,14 @@ struct MemoEntry {
 
 using NameSet = std::unordered_set<std::string>;
 
+// What a resumed parse does at a top-level point it reaches.
+enum class AtPoint : std::uint8_t { GoOn, Rejoin, GiveUp };
+
 class SyntaxParser {
 public:
     SyntaxParser(std::string_view text, LexMode mode);
+    // A parser that starts at `start` of the text, where a top-level point's trivia begin.
+    SyntaxParser(std::string_view text, LexMode mode, std::size_t start);
     SyntaxParser(const SyntaxParser&) = delete;
     SyntaxParser& operator=(const SyntaxParser&) = delete;
     ~SyntaxParser();
@@ -112,6 +117,41 @@ public:
     void parse_math_file();
     // The root node of the given kind over everything parsed.
     [[nodiscard]] SyntaxNode finish(SyntaxKind root);
+
+    // The top-level points of a markup file go to `points` as it is parsed.
+    void record_points(std::vector<TopLevelPoint>* points) noexcept { m_points = points; }
+    // Parses markup on from a top-level point in the state it gives, recording the later
+    // points, until `at_point` rejoins at one (true) or gives up, or the text ends (false).
+    // The point rejoined is not recorded; its token is dropped.
+    template <typename F>
+    bool resume_markup(std::size_t brackets, bool at_line_start, F&& at_point, bool& gave_up)
+    {
+        gave_up = false;
+        bool first = true;
+        while (!at(SyntaxKind::End)) {
+            if (at_point_here(first)) {
+                const TopLevelPoint point = point_here(brackets, at_line_start);
+                if (!first) {
+                    const AtPoint next = at_point(point);
+                    if (next == AtPoint::Rejoin)
+                        return true;
+                    if (next == AtPoint::GiveUp) {
+                        gave_up = true;
+                        return false;
+                    }
+                }
+                m_points->push_back(point);
+            }
+            first = false;
+            markup_item(at_line_start, brackets);
+            at_line_start = had_newline();
+        }
+        return false;
+    }
+    // The nodes parsed so far, the trivia before the current token included.
+    [[nodiscard]] std::vector<SyntaxNode> take_nodes();
+    // The end of what has been read so far, as TopLevelPoint::read_end counts it.
+    [[nodiscard]] std::size_t read_end() const noexcept;
 
 private:
     // --- token access ---
@@ -175,6 +215,11 @@ private:
     };
     void skip_too_deep();
 
+    [[nodiscard]] TopLevelPoint point_here(std::size_t brackets, bool at_line_start) const noexcept;
+    // Whether the top level is at a point: at the start of the text or of a line, after
+    // anything but an error (the next item may drop or extend an error before it).
+    [[nodiscard]] bool at_point_here(bool first) const noexcept { return (first || had_newline()) && !follows_error(); }
+
     // --- markup ---
     void markup_run(const KindSet& stop, bool at_line_start);
     void markup_item(bool at_line_start, std::size_t& counter);
@@ -232,6 +277,8 @@ private:
     std::vector<SyntaxNode> m_memo_arena;
     std::unordered_map<std::size_t, MemoEntry> m_memo;
     std::size_t m_depth = 0;
+    std::vector<TopLevelPoint>* m_points = nullptr;
+    mutable std::size_t m_peeked = 0;  // the furthest a look past the current token went
 };
 
 // The token sets of the grammar.

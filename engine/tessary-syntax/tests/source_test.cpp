@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ranges>
+#include <span>
 #include <string>
+#include <tuple>
 
 using namespace tessary::syntax;
 
@@ -161,5 +165,148 @@ TEST(Source, AnEditedTextKeepsTheNumbersOfWhatItShares)
         const auto final = [](const Source& s) { return s.root().children().back(); };
         EXPECT_EQ(numbers(first(after)) == numbers(first(before)), c.keeps_first);
         EXPECT_EQ(numbers(final(after)) == numbers(final(before)), c.keeps_last);
+    }
+}
+
+namespace {
+
+// Everything a parse decides of a tree: forms, kinds, leaf texts, errors and hints.
+void parse_into(const SyntaxNode& node, std::string& out)
+{
+    out += syntax_kind_debug(node.kind());
+    if (const NodeError* error = node.node_error()) {
+        out += "!{" + std::string(error->message.view());
+        for (const auto& hint : error->hints)
+            out += "|" + std::string(hint.view());
+        out += "}";
+    }
+    if (!node.is_inner()) {
+        out += "'" + std::string(node.text()) + "' ";
+        return;
+    }
+    out += '(';
+    for (const auto& child : node.children())
+        parse_into(child, out);
+    out += ") ";
+}
+
+std::string parse_of(const SyntaxNode& root)
+{
+    std::string out;
+    parse_into(root, out);
+    return out;
+}
+
+// Where two parses part: the stretch of each around the first difference, else empty.
+std::string where_they_part(const std::string& a, const std::string& b)
+{
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (ia == a.end() && ib == b.end())
+        return {};
+    const std::size_t at = static_cast<std::size_t>(ia - a.begin());
+    const std::size_t from = at > 120 ? at - 120 : 0;
+    return "edited: ..." + a.substr(from, 240) + "\nfresh:  ..." + b.substr(from, 240);
+}
+
+// Pieces of markup whose edits reach far: constructs that span blank lines or lines,
+// that are closed or opened by one character, or that read the text around them.
+constexpr const char* pieces[] = {
+    "= A heading\n", "Plain words here. ", "*strong*", "_emph_", "#emph[x]", "#let x = 1\n",
+    "#if true [a] else [b]", "#if x [a]\n\nelse [b]\n", "#f(1)\n\n.g()", "- item\n", "  indented more\n",
+    "+ enum\n", "/ Term: desc\n", "```\nraw\n\nblock\n```", "`raw`", "$x + y$", "$ a\n\nb $", "[", "]", "\n",
+    "\n\n", "\n\n\n  ", "/* note */", "/*", "*/", "// a comment\n", "#{\n let a = 1\n\n a\n}", "#f(1,\n\n2)",
+    "@ref", "<label>", "\\[", "https://example.com/a(b)", "#(1 + 2)", "#x.y", "\t", "é", "—", "'q'", "\"dq\"",
+    "#[content\n\nmore]", "#set text(size: 10pt)\n", "#show heading: it => it\n", "\r\n", "--- ", "...", "*",
+    "_", "$", "`", "#", "{", "}", "(", ")", "12. ", "\\", "a.b", "x_1",
+};
+
+} // namespace
+
+TEST(Source, AnEditedTextIsParsedAsAFreshParseWouldParseIt)
+{
+    std::uint64_t state = 0x9e3779b97f4a7c15u;
+    const auto next = [&](std::uint64_t below) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        return below == 0 ? 0 : state % below;
+    };
+    const auto piece = [&] { return std::string(pieces[next(std::size(pieces))]); };
+    const FileId id = source_file(9);
+    for (int chain = 0; chain < 120; ++chain) {
+        std::string text;
+        for (int i = 0, n = 20 + static_cast<int>(next(60)); i < n; ++i)
+            text += piece() + (next(3) == 0 ? "\n\n" : " ");
+        Source source = source_new(id, text);
+        RecordedParse recorded = parse_recorded(text);
+        for (int step = 0; step < 25; ++step) {
+            const std::string before = text;
+            const std::size_t at = next(text.size() + 1);
+            const std::size_t cut = next(4) == 0 ? next(std::min<std::size_t>(text.size() - at, 24) + 1) : 0;
+            const std::string added = next(3) == 0 ? "" : piece() + (next(2) == 0 ? piece() : "");
+            text.replace(at, cut, added);
+            SCOPED_TRACE(::testing::Message() << "chain " << chain << " step " << step << " text:\n" << text);
+            source = Source::make_after(source, text);
+            const std::string fresh = parse_of(parse(text));
+            ASSERT_EQ(where_they_part(parse_of(source.root()), fresh), "");
+            ASSERT_EQ(source.root().full_text(), text);
+            std::uint64_t last = 0;
+            for (const ParentedNode& node : tessary::syntax::testing::all_nodes(parented_root(source.root()))) {
+                ASSERT_EQ(node.node().span().file_id(), id);
+                ASSERT_GT(node.node().span().number(), last);
+                last = node.node().span().number();
+            }
+
+            // The points the next edit starts from are those of a fresh parse.
+            auto edited = reparse(before, recorded.root, recorded.points, text);
+            recorded = edited ? std::move(*edited) : parse_recorded(text);
+            ASSERT_EQ(where_they_part(parse_of(recorded.root), fresh), "");
+            const RecordedParse made = parse_recorded(text);
+            ASSERT_EQ(recorded.points.size(), made.points.size());
+            for (std::size_t i = 0; i < made.points.size(); ++i) {
+                const TopLevelPoint& a = recorded.points[i];
+                const TopLevelPoint& b = made.points[i];
+                SCOPED_TRACE(::testing::Message() << "point " << i);
+                ASSERT_EQ(std::tie(a.nodes, a.trivia, a.prev_end, a.token, a.brackets, a.at_line_start),
+                          std::tie(b.nodes, b.trivia, b.prev_end, b.token, b.brackets, b.at_line_start));
+                ASSERT_GE(a.read_end, b.read_end);
+            }
+        }
+    }
+}
+
+TEST(Source, AnEditParsesOnlyTheStretchAroundIt)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "Paragraph " + std::to_string(i) + " with *strong* and #emph[marked] words.\n\n";
+    const FileId id = source_file(9);
+    const Source before = source_new(id, text);
+    struct Case {
+        const char* name;
+        std::string from, to;
+        bool keeps_the_rest;  // whether the children after the edit keep their records
+    };
+    const Case cases[] = {
+        {"a word", "Paragraph 100 with", "Paragraph 100 sans", true},
+        {"a paragraph added", "Paragraph 100 ", "New one.\n\nParagraph 100 ", true},
+        {"an unclosed strong", "Paragraph 100 with *strong*", "Paragraph 100 with *strong", true},
+        {"a raw block opened", "Paragraph 100 ", "```\nParagraph 100 ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string edited = text;
+        edited.replace(edited.find(c.from), c.from.size(), c.to);
+        const Source after = Source::make_after(before, edited);
+        EXPECT_EQ(parse_of(after.root()), parse_of(parse(edited)));
+        // The first paragraph's strong text, and the last one's marked text.
+        const auto old = before.root().children();
+        const auto now = after.root().children();
+        const auto first_inner = [](std::span<const SyntaxNode> children) {
+            return *std::ranges::find_if(children, [](const SyntaxNode& n) { return n.is_inner(); });
+        };
+        const auto last_inner = [](std::span<const SyntaxNode> children) {
+            return *std::ranges::find_if(children | std::views::reverse, [](const SyntaxNode& n) { return n.is_inner(); });
+        };
+        EXPECT_TRUE(first_inner(now).same_record(first_inner(old)));
+        EXPECT_EQ(last_inner(now).same_record(last_inner(old)), c.keeps_the_rest);
     }
 }

@@ -35,6 +35,11 @@ public:
     [[nodiscard]] LexMode mode() const noexcept { return m_mode; }
     void set_mode(LexMode mode) noexcept { m_mode = mode; }
     [[nodiscard]] std::size_t cursor() const noexcept { return m_cursor; }
+    // The furthest the cursor has been: a token's lexing reads at most a few bytes past
+    // where it leaves the cursor (read_ahead_bound), so nothing of the text from there on
+    // has decided a token so far.
+    [[nodiscard]] std::size_t furthest() const noexcept { return m_furthest > m_cursor ? m_furthest : m_cursor; }
+    static constexpr std::size_t read_ahead_bound = 64;
     // Positions come from this lexer; anything beyond the text is limited to its end.
     void jump(std::size_t offset) noexcept { m_cursor = offset > m_text.size() ? m_text.size() : offset; }
     // Whether the last token was whitespace containing a newline.
@@ -47,7 +52,12 @@ public:
     [[nodiscard]] Token next();
     // The next token's kind; its node replaces `out`. The parser's form of next(), which
     // puts the node where it is kept without building a token first.
-    SyntaxKind next_into(SyntaxNode& out);
+    SyntaxKind next_into(SyntaxNode& out)
+    {
+        const SyntaxKind kind = lex_into(out);
+        note_furthest();
+        return kind;
+    }
 
     // Characters between the last newline before offset and offset.
     [[nodiscard]] std::size_t column(std::size_t offset);
@@ -64,6 +74,12 @@ private:
     };
     // The character at the cursor, which is not at the end.
     [[nodiscard]] Decoded decode_here() const noexcept;
+    SyntaxKind lex_into(SyntaxNode& out);
+    void note_furthest() noexcept
+    {
+        if (m_cursor > m_furthest)
+            m_furthest = m_cursor;
+    }
 
     // --- cursor primitives ---
     [[nodiscard]] bool done() const noexcept { return m_cursor >= m_text.size(); }
@@ -141,6 +157,7 @@ private:
     NodeArena* m_arena = nullptr;
     std::string_view m_text;  // the source's bytes, which copies of the lexer share
     std::size_t m_cursor = 0;
+    std::size_t m_furthest = 0;
     LexMode m_mode;
     bool m_newline = false;
     std::optional<NodeError> m_error;

@@ -143,6 +143,12 @@ public:
     // The error of an error node; nullptr for the other forms.
     [[nodiscard]] const NodeError* node_error() const noexcept;
 
+    // Whether both are inner nodes that hold one record: one subtree, numbers included.
+    [[nodiscard]] bool same_record(const SyntaxNode& other) const noexcept
+    {
+        return is_inner() && other.is_inner() && m_inner == other.m_inner;
+    }
+
     // The errors of the subtree in text order; subtrees without errors are skipped.
     [[nodiscard]] std::vector<NodeError> collect_errors() const;
 

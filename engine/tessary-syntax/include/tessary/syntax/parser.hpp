@@ -10,7 +10,10 @@
 #include "tessary/syntax/node.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace tessary::syntax {
 
@@ -22,5 +25,34 @@ inline constexpr std::size_t max_parse_depth = 256;
 [[nodiscard]] SyntaxNode parse_code(std::string_view text);
 // The whole text as math; the root has kind Math.
 [[nodiscard]] SyntaxNode parse_math(std::string_view text);
+
+// A point between two items of a markup text's top level, at the start of a line, with
+// what the parse there carries on: from such a point, and the text after it, the rest of
+// the parse follows.
+struct TopLevelPoint {
+    std::size_t nodes = 0;       // the root's children before it, the trivia before the token among them
+    std::size_t trivia = 0;      // those trivia
+    std::size_t prev_end = 0;    // where the trivia start
+    std::size_t token = 0;       // where the next token starts
+    std::size_t brackets = 0;    // the '[' taken as text and not closed yet
+    bool at_line_start = false;
+    std::size_t read_end = 0;    // nothing from here on was read to get to the point
+};
+
+// A markup parse with its top-level points, in text order.
+struct RecordedParse {
+    SyntaxNode root;
+    std::vector<TopLevelPoint> points;
+};
+
+// parse(text), with the points recorded.
+[[nodiscard]] RecordedParse parse_recorded(std::string_view text);
+// The parse of `text` made from the recorded parse of `before_text`, the text it replaces:
+// the top-level children that lie before the edit and read nothing of it are kept, the
+// text from there is parsed until the parse reaches a point it had reached before the
+// edit in the same state, and the children from there on are kept too. The tree is the
+// one parse(text) gives. None when nothing before the edit can be kept.
+[[nodiscard]] std::optional<RecordedParse> reparse(std::string_view before_text, const SyntaxNode& before_root,
+                                                   std::span<const TopLevelPoint> before_points, std::string_view text);
 
 } // namespace tessary::syntax

@@ -12,6 +12,7 @@
 #include "tessary/syntax/file_id.hpp"
 #include "tessary/syntax/line_table.hpp"
 #include "tessary/syntax/node.hpp"
+#include "tessary/syntax/parser.hpp"
 #include "tessary/utils/rc.hpp"
 
 #include <atomic>
@@ -35,7 +36,8 @@ public:
     [[nodiscard]] static Source make(FileId id, std::string text);
     // The source of the text that replaces `before`'s, under its id: the stretches of the
     // tree that the two texts share keep their numbers (SyntaxNode::number_spans_after),
-    // so that what was computed of them is found again. The tree is the one make() gives.
+    // so that what was computed of them is found again, and only the stretch around the
+    // edit is parsed again (reparse). The tree is the one make() gives.
     [[nodiscard]] static Source make_after(const Source& before, std::string text);
 
     [[nodiscard]] FileId id() const noexcept { return m_record->id; }
@@ -61,15 +63,19 @@ private:
         std::atomic<bool> ready{false};
     };
     struct Record {
-        Record(FileId id, SyntaxNode root, LineTable lines) : id(id), root(std::move(root)), lines(std::move(lines)) {}
+        Record(FileId id, SyntaxNode root, LineTable lines, std::vector<TopLevelPoint> points)
+            : id(id), root(std::move(root)), lines(std::move(lines)), points(std::move(points))
+        {
+        }
         FileId id;
         SyntaxNode root;
         LineTable lines;
+        std::vector<TopLevelPoint> points;  // of the root's parse, for the next edit's
         mutable HashSlot root_hash;
         mutable HashSlot lines_hash;
     };
-    // Parses and numbers the text: afresh, or after the tree it replaces.
-    [[nodiscard]] static Source parsed(FileId id, std::string text, const SyntaxNode* before);
+    // Parses and numbers the text: afresh, or after the source it replaces.
+    [[nodiscard]] static Source parsed(FileId id, std::string text, const Source* before);
     static std::optional<Hash128> load(const HashSlot& slot) noexcept;
     static void store(HashSlot& slot, Hash128 hash) noexcept;
 
