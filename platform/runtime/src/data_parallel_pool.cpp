@@ -86,7 +86,10 @@ struct DataParallelPool::Impl {
             if (stop)
                 return;
             ++current->inside;
+            const bool more = current->next.load(std::memory_order_relaxed) + 1 < current->count;
             lock.unlock();
+            if (more)
+                wake.notify_one();
             current->work();
             lock.lock();
             if (--current->inside == 0)
@@ -102,7 +105,12 @@ struct DataParallelPool::Impl {
             const std::lock_guard lock(mutex);
             jobs.push_back(&job);
         }
-        wake.notify_all();
+        // Two workers, and each worker that joins wakes one more while items are left: a
+        // small job, which the caller and a few workers finish, wakes no more than those,
+        // where waking every worker would have them queue for the lock to find nothing.
+        wake.notify_one();
+        if (job.count > 2)
+            wake.notify_one();
         const bool was_on_pool = t_on_pool_thread;
         // The caller marks itself a pool thread meanwhile, so nested maps stay serial.
         t_on_pool_thread = true;

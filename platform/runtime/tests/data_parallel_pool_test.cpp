@@ -54,6 +54,24 @@ TEST(DataParallelPool, ItemsSpreadOverThreadsAndEachRunsOnce)
     EXPECT_GT(seen.size(), 1u);
 }
 
+TEST(DataParallelPool, AJobWithAnItemForEveryThreadWakesThemAll)
+{
+    // Workers are woken a few at a time as they join; a job of long items must still
+    // reach every one of them: each item waits until all threads hold one.
+    constexpr unsigned threads = 6;
+    DataParallelPool pool({.threads = threads});
+    std::mutex mutex;
+    std::condition_variable joined;
+    std::set<std::thread::id> seen;
+    pool.for_each(threads, [&](std::size_t) {
+        std::unique_lock lock(mutex);
+        seen.insert(std::this_thread::get_id());
+        joined.notify_all();
+        joined.wait_for(lock, 60s, [&] { return seen.size() == threads; });
+    });
+    EXPECT_EQ(seen.size(), threads);
+}
+
 TEST(DataParallelPool, TheLowestFailingIndexIsThrownAfterAllEnded)
 {
     DataParallelPool pool({.threads = 4});
