@@ -30,8 +30,6 @@ bool policy_stops(const NewlinePolicy& policy, const LineBreakInfo& info, Syntax
 
 } // namespace
 
-// The list starts with room for the top level of a markup file, about one node per six
-// bytes, so that it does not move its nodes while it grows.
 SyntaxParser::SyntaxParser(std::string_view text, LexMode mode) : SyntaxParser(text, mode, 0) {}
 
 // The list starts with room for the top level of a markup file, about one node per six
@@ -313,16 +311,8 @@ SyntaxNode SyntaxParser::finish(SyntaxKind root)
 
 void SyntaxParser::parse_markup_file()
 {
-    bool at_line_start = true;
-    std::size_t counter = 0;
-    bool first = true;
-    while (!at(SyntaxKind::End)) {
-        if (m_points && at_point_here(first))
-            m_points->push_back(point_here(counter, at_line_start));
-        first = false;
-        markup_item(at_line_start, counter);
-        at_line_start = had_newline();
-    }
+    bool gave_up = false;
+    (void)resume_markup(0, true, [](const TopLevelPoint&) { return AtPoint::GoOn; }, gave_up);
 }
 
 TopLevelPoint SyntaxParser::point_here(std::size_t brackets, bool at_line_start) const noexcept

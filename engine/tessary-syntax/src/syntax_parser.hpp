@@ -120,16 +120,17 @@ public:
 
     // The top-level points of a markup file go to `points` as it is parsed.
     void record_points(std::vector<TopLevelPoint>* points) noexcept { m_points = points; }
-    // Parses markup on from a top-level point in the state it gives, recording the later
-    // points, until `at_point` rejoins at one (true) or gives up, or the text ends (false).
-    // The point rejoined is not recorded; its token is dropped.
+    // Parses markup on from a top-level point in the state it gives (a whole file from its
+    // start), recording the later points when asked to, until `at_point` rejoins at one
+    // (true) or gives up, or the text ends (false). The point rejoined is not recorded; its
+    // token is dropped.
     template <typename F>
     bool resume_markup(std::size_t brackets, bool at_line_start, F&& at_point, bool& gave_up)
     {
         gave_up = false;
         bool first = true;
         while (!at(SyntaxKind::End)) {
-            if (at_point_here(first)) {
+            if (m_points && at_point_here(first)) {
                 const TopLevelPoint point = point_here(brackets, at_line_start);
                 if (!first) {
                     const AtPoint next = at_point(point);
