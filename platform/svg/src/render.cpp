@@ -1,4 +1,5 @@
-// render.cpp - the SVG reader over the vector surface, with text from a private font set.
+// render.cpp - the SVG reader over the vector surface, with text from a private font set
+// (a part of the drawing module).
 //
 // Design notes:
 //  - The reader gets the bytes with no base file, so it reaches no file and no URL.
@@ -9,7 +10,7 @@
 //    keep their own maps.
 //  - The page is the drawing's size in points (96 SVG units are 72 points), so that the
 //    page is placed like any PDF page.
-#include "platform/svg/render.hpp"
+#include "drawing_module.hpp"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -160,8 +161,8 @@ constexpr double points_per_unit = 0.75;
 
 } // namespace
 
-std::expected<RenderedSvg, RenderFailure> render_svg_to_pdf(std::span<const std::uint8_t> svg, const FontSet& fonts,
-                                                            bool has_filters, std::uint64_t canvas_budget)
+std::expected<RenderedSvg, RenderFailure> draw_svg_as_pdf(std::span<const std::uint8_t> svg, const FontSet& fonts,
+                                                          bool has_filters, std::uint64_t canvas_budget)
 {
     FontMap map = fonts.files.empty() && fonts.families.empty() ? nullptr : private_font_map(fonts);
     ThreadFontMap scope(map.get());

@@ -32,6 +32,27 @@ std::span<const std::uint8_t> bytes(const std::string& text)
 
 constexpr std::uint64_t budget = 512ULL * 1024 * 1024;
 
+// Whether a shared object whose file name holds `name` is mapped into this process.
+bool mapped(std::string_view name)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Runs first in the file, so that no drawing of this process came before it.
+TEST(SvgRender, LoadsTheDrawingLibrariesOnlyForTheFirstDrawing)
+{
+    EXPECT_FALSE(mapped("librsvg"));
+    EXPECT_FALSE(mapped("libpoppler"));
+    EXPECT_EQ(drawing_module_error(), std::nullopt);
+    EXPECT_TRUE(mapped("librsvg"));
+    EXPECT_TRUE(mapped("libpoppler"));
+}
+
 TEST(SvgRender, SizesThePageFromTheDrawing)
 {
     struct Case {
@@ -85,6 +106,25 @@ TEST(SvgRender, RefusesUnusableDrawings)
         ASSERT_FALSE(rendered.has_value());
         EXPECT_EQ(rendered.error(), c.failure);
     }
+}
+
+TEST(PdfPageSvg, DrawsAPageOfAFileAndRefusesWhatItCannotDraw)
+{
+    auto rendered = render_svg_to_pdf(bytes("<svg xmlns='http://www.w3.org/2000/svg' width='96' height='48'>"
+                                            "<rect width='40' height='20' fill='blue'/></svg>"),
+                                      {}, false, budget);
+    ASSERT_TRUE(rendered.has_value());
+    auto svg = pdf_page_to_svg(rendered->pdf, 0);
+    ASSERT_TRUE(svg.has_value()) << svg.error();
+    EXPECT_NE(svg->find("<svg"), std::string::npos);
+    EXPECT_NE(svg->find("width=\"72pt\" height=\"36pt\""), std::string::npos) << *svg;
+
+    auto past_the_end = pdf_page_to_svg(rendered->pdf, 1);
+    ASSERT_FALSE(past_the_end.has_value());
+    EXPECT_EQ(past_the_end.error(), "the page is not in the PDF file");
+    auto not_pdf = pdf_page_to_svg(bytes("not a PDF file"), 0);
+    ASSERT_FALSE(not_pdf.has_value());
+    EXPECT_TRUE(not_pdf.error().starts_with("the PDF file cannot be read: ")) << not_pdf.error();
 }
 
 // What a poppler tool prints for the PDF file.

@@ -15,12 +15,13 @@ namespace {
 
 loading::DataError render_error(platform::svg::RenderFailure failure)
 {
-    std::string_view reason = "the drawing could not be rendered";
+    std::string reason = "the drawing could not be rendered";
     switch (failure) {
     case platform::svg::RenderFailure::Malformed: reason = "the drawing could not be read"; break;
     case platform::svg::RenderFailure::InvalidSize: reason = "width, height, or viewbox is invalid"; break;
     case platform::svg::RenderFailure::TooLarge: reason = "file is too large"; break;
     case platform::svg::RenderFailure::Failed: break;
+    case platform::svg::RenderFailure::Unavailable: reason = platform::svg::drawing_module_error().value_or(reason); break;
     }
     return loading::DataError::make(loading::DataErrorPos::none(), "failed to parse SVG", reason);
 }

@@ -1,4 +1,10 @@
-// render.hpp - drawing a checked SVG document into a one-page vector PDF.
+// render.hpp - drawing a checked SVG document into a one-page vector PDF, and a page of a
+// PDF file into an SVG document.
+//
+// The drawing libraries (the SVG reader, the PDF reader, the vector surfaces, Pango) are
+// loaded with a module of ours on the first drawing, not when the program starts: most
+// runs of the program draw nothing, and loading them cost every start more than the
+// rest of it.
 //
 // The SVG reader is given the document with no base file, so it resolves no reference
 // outside the document itself: whatever it should show (linked images included) must be
@@ -9,6 +15,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +41,7 @@ enum class RenderFailure : std::uint8_t {
     InvalidSize,  // no width, height or view box that is finite and positive
     TooLarge,     // a size beyond what a page or the filter canvas may take
     Failed,       // the drawing surface reported an error
+    Unavailable,  // the drawing module could not be loaded
 };
 
 // Filters are drawn on a raster canvas this many times finer than the page's points.
@@ -45,5 +53,14 @@ inline constexpr double filter_resolution_factor = 4.0;
 [[nodiscard]] std::expected<RenderedSvg, RenderFailure> render_svg_to_pdf(std::span<const std::uint8_t> svg,
                                                                           const FontSet& fonts, bool has_filters,
                                                                           std::uint64_t canvas_budget);
+
+// Draws page `page` (from 0) of the PDF file `pdf` as an SVG document. Fonts the file names
+// but does not embed come from the standard PDF font families. The error is a sentence
+// saying why the page could not be drawn.
+[[nodiscard]] std::expected<std::string, std::string> pdf_page_to_svg(std::span<const std::uint8_t> pdf,
+                                                                      std::uint64_t page);
+
+// Why the drawing module cannot be loaded, or nothing once it is (loading it if need be).
+[[nodiscard]] std::optional<std::string> drawing_module_error();
 
 } // namespace platform::svg
