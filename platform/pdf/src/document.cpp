@@ -156,6 +156,21 @@ GlyphKnowledge DocumentState::glyph_knowledge(std::size_t index, std::uint16_t i
     return out;
 }
 
+bool DocumentState::glyph_known_as(std::size_t index, std::uint16_t id, const GlyphKnowledge& knowledge) const
+{
+    const detail::FontUse& use = fonts[index];
+    if ((id < use.known.size() && use.known[id]) != knowledge.known)
+        return false;
+    if ((id < use.known_text.size() ? std::string_view(use.known_text[id]) : std::string_view()) != knowledge.known_text)
+        return false;
+    const auto text = use.glyph_text.find(id);
+    if ((text != use.glyph_text.end()) != knowledge.text.has_value() || (knowledge.text && text->second != *knowledge.text))
+        return false;
+    const auto location = use.glyph_location.find(id);
+    return (location != use.glyph_location.end()) == knowledge.location.has_value() &&
+           (!knowledge.location || location->second == *knowledge.location);
+}
+
 namespace {
 // Whether what is known of a glyph can change no more: a glyph drawn standing for text
 // keeps that text, and drawing reads of it no more than that.
@@ -436,8 +451,10 @@ namespace {
 
 // Whether the recording's drawing reads the same in the document (replay_reads_same) and
 // each glyph it looked up draws the same there (glyph_draws_same). What the document
-// knows of those glyphs goes to `known`, when given.
-bool replay_holds(const DocumentState& doc, const PageRecording& recording, std::vector<GlyphKnowledge>* known)
+// knows of those glyphs goes to `known`, when given: nothing for a glyph known as it was
+// where the page was recorded, which is the usual case and is checked without a copy.
+bool replay_holds(const DocumentState& doc, const PageRecording& recording,
+                  std::vector<std::optional<GlyphKnowledge>>* known)
 {
     if (!replay_reads_same(doc, recording))
         return false;
@@ -446,6 +463,11 @@ bool replay_holds(const DocumentState& doc, const PageRecording& recording, std:
     for (const PageRecording::GlyphChange& change : recording.glyphs) {
         if (change.font >= doc.fonts.size())
             return false;
+        if (doc.glyph_known_as(change.font, change.id, change.before)) {
+            if (known)
+                known->emplace_back();
+            continue;
+        }
         GlyphKnowledge now = doc.glyph_knowledge(change.font, change.id);
         if (!glyph_draws_same(now, change))
             return false;
@@ -464,7 +486,7 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
 {
     DocumentState& doc = *m_state;
     // What is known here of each glyph the drawing looked up must draw it the same.
-    std::vector<GlyphKnowledge> known;
+    std::vector<std::optional<GlyphKnowledge>> known;
     if (!recording || !replay_holds(doc, *recording, &known))
         return std::nullopt;
     m_state->pages.push_back({m_state->alloc(), settings, false});
@@ -472,8 +494,13 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
     state->page = m_state->pages.size() - 1;
     for (std::size_t i = 0; i < known.size(); ++i) {
         const PageRecording::GlyphChange& change = recording->glyphs[i];
-        if (GlyphKnowledge after = glyph_after(known[i], change); after != known[i])
+        if (!known[i]) {
+            // Known as before the recorded drawing: what that drawing left is known after.
+            if (change.after != change.before)
+                apply_glyph_knowledge(doc.fonts[change.font], change.id, change.after);
+        } else if (GlyphKnowledge after = glyph_after(*known[i], change); after != *known[i]) {
             apply_glyph_knowledge(doc.fonts[change.font], change.id, after);
+        }
     }
     if (recording->cmyk)
         doc.cmyk_used = true;

@@ -223,6 +223,8 @@ struct DocumentState {
     void use_cmyk() noexcept;
     // What the document knows of glyph `id` of font `index`.
     [[nodiscard]] GlyphKnowledge glyph_knowledge(std::size_t index, std::uint16_t id) const;
+    // Whether that is `knowledge`, read in place.
+    [[nodiscard]] bool glyph_known_as(std::size_t index, std::uint16_t id, const GlyphKnowledge& knowledge) const;
     // Takes what the document knows of the glyph into the page being recorded, the first
     // time the page looks it up.
     void note_glyph(std::size_t index, std::uint16_t id);

@@ -166,7 +166,8 @@ InlineStyleAttrs LogicalTree::resolve_inline_style(const text::GlyphRun& run)
 {
     // The open inline styles, innermost first; content drawn for a logical parent starts
     // afresh, since the styles around the place where it is drawn are not its own.
-    std::vector<GroupId> styles;
+    std::vector<GroupId>& styles = open_styles;
+    styles.clear();
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         const TagGroup& g = groups[it->group];
         if (g.kind == GroupKind::RelocatedFrame)
@@ -174,12 +175,12 @@ InlineStyleAttrs LogicalTree::resolve_inline_style(const text::GlyphRun& run)
         if (g.kind == GroupKind::InlineStyle)
             styles.push_back(it->group);
     }
-    const platform::memo::Hash128 font = run.font.hash128();
     const double size = run.size.to_raw();
-    if (style_cache && style_cache->font == font && style_cache->size == size && style_cache->styles == styles)
+    if (style_cache && style_cache->size == size && style_cache->styles == styles &&
+        text::font_eq(style_cache->font, run.font))
         return style_cache->attrs;
     InlineStyleAttrs attrs = text_resolve(*this, styles, run);
-    style_cache = StyleCache{font, size, std::move(styles), attrs};
+    style_cache = StyleCache{run.font, size, styles, attrs};
     return attrs;
 }
 

@@ -21,6 +21,7 @@
 #include "tessary/foundations/values/location.hpp"
 #include "tessary/diag/source_result.hpp"
 
+#include "tessary/text/font.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
 
@@ -188,12 +189,13 @@ struct LogicalTree {
     // The attributes last resolved for text, and what they were resolved for: the font, the
     // size and the open inline styles. Reused while all three stay the same.
     struct StyleCache {
-        platform::memo::Hash128 font;
+        text::Font font;
         double size = 0;
         std::vector<GroupId> styles;
         InlineStyleAttrs attrs;
     };
     std::optional<StyleCache> style_cache;
+    std::vector<GroupId> open_styles;  // gathered for each text, kept for its capacity
 
     LogicalTree();
     // The innermost open group.
