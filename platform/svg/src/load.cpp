@@ -1,11 +1,13 @@
 // load.cpp - the drawing module, loaded on the first drawing and kept for the process.
 //
-// The module's file is the one the build made (its path is given at compile time), never
-// one found through the library search path or the working folder.
+// The module's file is the one beside the running program (in lib/ next to its folder, as
+// the build lays them out), else the one the build made (its path is given at compile
+// time): never one found through the library search path or the working folder.
 #include "drawing_module.hpp"
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <string>
 
 namespace platform::svg {
@@ -21,18 +23,22 @@ const LoadedModule& drawing_module()
 {
     static const LoadedModule loaded = [] {
         LoadedModule module;
-        void* handle = ::dlopen(FOLVANE_DRAWING_MODULE, RTLD_NOW | RTLD_LOCAL);
+        const std::filesystem::path built(FOLVANE_DRAWING_MODULE);
+        std::error_code error;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        const std::filesystem::path beside = program.parent_path().parent_path() / "lib" / built.filename();
+        const std::filesystem::path& file = !error && std::filesystem::is_regular_file(beside, error) ? beside : built;
+        void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* why = ::dlerror();
-            module.error = std::string("the drawing module cannot be loaded: ") + (why ? why : FOLVANE_DRAWING_MODULE);
+            module.error = "the drawing module cannot be loaded: " + (why ? std::string(why) : file.string());
             return module;
         }
         using EntriesFn = const DrawingEntries* (*)();
         auto entries_fn = reinterpret_cast<EntriesFn>(::dlsym(handle, drawing_entries_symbol));
         const DrawingEntries* entries = entries_fn ? entries_fn() : nullptr;
         if (entries == nullptr || entries->size != sizeof(DrawingEntries)) {
-            module.error = std::string("the drawing module is not the one this program was built with: ") +
-                           FOLVANE_DRAWING_MODULE;
+            module.error = "the drawing module is not the one this program was built with: " + file.string();
             return module;
         }
         module.entries = entries;
