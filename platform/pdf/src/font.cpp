@@ -10,6 +10,9 @@
 
 #include "pdf_syntax.hpp"
 
+#include "platform/memo/keyed_store.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
@@ -237,9 +240,51 @@ std::string to_unicode(const FontUse& use)
 
 } // namespace
 
+namespace {
+
+// A font prepared for one document, kept for the next of the process: after an edit of a
+// few words each font draws the glyphs it drew before, and subsetting and deflating it
+// again is the longest part of finishing a re-export. The font's bytes are kept alive with
+// it, so that no other font can come to the address its key names.
+struct KeptFont {
+    std::shared_ptr<const void> owner;
+    PreparedFont prepared;
+};
+
+memo::KeyedStore<KeptFont>& kept_fonts()
+{
+    static memo::KeyedStore<KeptFont> store;
+    return store;
+}
+
+// The face (its bytes where they are, and its index), the glyphs with their texts, and
+// whether streams are deflated: all that prepare_font reads.
+memo::Hash128 prepared_font_key(const DocumentState& document, const FontUse& use)
+{
+    const Font::Record& font = use.font.record();
+    memo::SipHasher h;
+    h.write_str("prepared font");
+    h.write_u64(reinterpret_cast<std::uintptr_t>(font.data.bytes.data()));
+    h.write_u64(font.data.bytes.size());
+    h.write_u64(font.index);
+    h.write_u8(document.settings.compress ? 1 : 0);
+    for (const auto& [glyph, text] : use.glyph_text) {
+        h.write_u64(glyph);
+        h.write_str(text);
+    }
+    return h.finish128();
+}
+
+} // namespace
+
 PreparedFont prepare_font(const DocumentState& document, const FontUse& use)
 {
     const Font::Record& font = use.font.record();
+    const bool keepable = font.data.owner != nullptr;
+    const memo::Hash128 key = keepable ? prepared_font_key(document, use) : memo::Hash128{};
+    if (keepable)
+        if (const auto kept = kept_fonts().find(key))
+            return kept->prepared;
     PreparedFont out;
     auto program = subset(use);
     if (!program) {
@@ -252,6 +297,8 @@ PreparedFont prepare_font(const DocumentState& document, const FontUse& use)
                                true);
     out.widths = widths(use);
     out.cmap = document.stream("", to_unicode(use), true);
+    if (keepable)
+        kept_fonts().keep(key, std::make_shared<const KeptFont>(KeptFont{font.data.owner, out}));
     return out;
 }
 

@@ -477,6 +477,23 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
         }
 }
 
+// One document after another in a process draws the same glyphs of a face, standing for
+// other text: each document's fonts say its own text, whatever was made for the one before.
+TEST(PdfDocument, AFaceDrawnAgainInALaterDocumentSaysThatDocumentsText)
+{
+    const auto text_of = [](const DraftPage& lines) {
+        Document document({});
+        Surface page = document.start_page(draft_page_size);
+        draw_lines(page, lines);
+        (void)document.finish_page(std::move(page));
+        return pdftotext(write_temp_pdf(finish(std::move(document))));
+    };
+    const std::string first = text_of({{dejavu, "Beta", "Zeta"}});
+    EXPECT_NE(first.find("Zeta"), std::string::npos) << first;
+    const std::string again = text_of({{dejavu, "Beta"}});
+    EXPECT_NE(again.find("Beta"), std::string::npos) << again;
+}
+
 TEST(PdfDocument, ClipsAndTransformsStayBalanced)
 {
     Document document({});
