@@ -151,8 +151,8 @@ GlyphKnowledge DocumentState::glyph_knowledge(std::size_t index, std::uint16_t i
         out.known_text = use.known_text[id];
     if (const auto found = use.glyph_text.find(id); found != use.glyph_text.end())
         out.text = found->second;
-    if (const auto found = use.glyph_location.find(id); found != use.glyph_location.end())
-        out.location = found->second;
+    if (id < use.glyph_location.size())
+        out.location = use.glyph_location[id];
     return out;
 }
 
@@ -166,9 +166,8 @@ bool DocumentState::glyph_known_as(std::size_t index, std::uint16_t id, const Gl
     const auto text = use.glyph_text.find(id);
     if ((text != use.glyph_text.end()) != knowledge.text.has_value() || (knowledge.text && text->second != *knowledge.text))
         return false;
-    const auto location = use.glyph_location.find(id);
-    return (location != use.glyph_location.end()) == knowledge.location.has_value() &&
-           (!knowledge.location || location->second == *knowledge.location);
+    const std::optional<std::uint64_t> location = id < use.glyph_location.size() ? use.glyph_location[id] : std::nullopt;
+    return location == knowledge.location;
 }
 
 namespace {
@@ -179,20 +178,15 @@ bool settled(const GlyphKnowledge& known) noexcept { return known.known && !know
 void apply_glyph_knowledge(detail::FontUse& use, std::uint16_t id, const GlyphKnowledge& knowledge)
 {
     const std::size_t count = std::max<std::size_t>(use.font.record().glyph_count, id + 1U);
-    if (use.known.size() < count) {
-        use.known.resize(count);
-        use.known_text.resize(count);
-    }
+    if (use.known.size() < count)
+        detail::size_glyph_knowledge(use, count);
     use.known[id] = knowledge.known;
     use.known_text[id] = knowledge.known_text;
     if (knowledge.text)
         use.glyph_text.insert_or_assign(id, *knowledge.text);
     else
         use.glyph_text.erase(id);
-    if (knowledge.location)
-        use.glyph_location.insert_or_assign(id, *knowledge.location);
-    else
-        use.glyph_location.erase(id);
+    use.glyph_location[id] = knowledge.location;
 }
 } // namespace
 
@@ -213,10 +207,8 @@ void DocumentState::note_glyph(std::size_t index, std::uint16_t id)
         GlyphKnowledge known = base->glyph_knowledge(index, id);
         detail::FontUse& use = fonts[index];
         if (settled(known)) {
-            if (use.known.size() <= id) {
-                use.known.resize(std::max<std::size_t>(id + 1U, use.font.record().glyph_count));
-                use.known_text.resize(use.known.size());
-            }
+            if (use.known.size() <= id)
+                detail::size_glyph_knowledge(use, std::max<std::size_t>(id + 1U, use.font.record().glyph_count));
             use.known[id] = true;
             use.known_text[id] = known.known_text;
         } else {

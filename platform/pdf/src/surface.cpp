@@ -658,10 +658,8 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         for (const Glyph& g : glyphs)
             if (g.id < record.glyph_count)
                 doc.note_glyph(index, g.id);
-    if (use.known.size() < record.glyph_count) {
-        use.known.resize(record.glyph_count);
-        use.known_text.resize(record.glyph_count);
-    }
+    if (use.known.size() < record.glyph_count)
+        detail::size_glyph_knowledge(use, record.glyph_count);
 
     float width = 0;
     for (const Glyph& g : glyphs)
@@ -730,7 +728,8 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
             const Glyph& g = glyphs[k];
             if (g.id < record.glyph_count && !use.known[g.id]) {
                 use.glyph_text.try_emplace(g.id, std::string());
-                use.glyph_location.try_emplace(g.id, g.location != 0 ? g.location : s.location);
+                if (!use.glyph_location[g.id])
+                    use.glyph_location[g.id] = g.location != 0 ? g.location : s.location;
                 use.known[g.id] = true;
             }
             const float x = pen_x + g.x_offset * size;

@@ -166,8 +166,8 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
         add(out, K::CmykWithoutProfile);
     for (const FontUse& use : doc.fonts) {
         auto where = [&use](std::uint16_t glyph) {
-            const auto found = use.glyph_location.find(glyph);
-            return found == use.glyph_location.end() ? std::nullopt : located(found->second);
+            const auto& locations = use.glyph_location;
+            return glyph < locations.size() && locations[glyph] ? located(*locations[glyph]) : std::nullopt;
         };
         if (t.archival && license_restricted(use.font.record().face)) {
             ValidationError e;

@@ -81,12 +81,21 @@ struct FontUse {
     Font font;
     std::uint32_t ref = 0;
     std::map<std::uint16_t, std::string> glyph_text;  // each glyph's first text; "" when none
-    std::map<std::uint16_t, std::uint64_t> glyph_location;  // where each glyph was first drawn; 0: unknown
-    // By glyph id, for drawing, which looks every glyph up: its text as glyph_text holds
-    // it, and whether both maps hold it already.
+    // By glyph id, for drawing, which looks every glyph up (all three at least as long as
+    // the font's glyph count, size_glyph_knowledge): its text as glyph_text holds it,
+    // whether it was drawn already, and where it was first drawn (0: unknown).
     std::vector<std::string> known_text;
     std::vector<bool> known;
+    std::vector<std::optional<std::uint64_t>> glyph_location;
 };
+
+// Makes the by-id vectors of the use `count` long.
+inline void size_glyph_knowledge(FontUse& use, std::size_t count)
+{
+    use.known.resize(count);
+    use.known_text.resize(count);
+    use.glyph_location.resize(count);
+}
 
 // An image drawn somewhere in the document, and its object.
 struct ImageUse {
