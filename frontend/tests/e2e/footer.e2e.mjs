@@ -53,7 +53,13 @@ test('the footer tracks goals, backups and a pomodoro', () =>
 		await page.locator('.ProseMirror').click();
 		await page.locator('.backup-menu').waitFor({ state: 'detached' });
 
-		// A pomodoro: 25 minutes go by at once; the period ends on the clock.
+		// A pomodoro: 25 minutes go by at once; the period ends on the clock. It starts at
+		// noon of the day, so that it ends on the day it started whenever the test runs: a
+		// session counts for the day it started, and one started before midnight would
+		// leave today without a tomato.
+		const noon = new Date();
+		noon.setHours(12, 0, 0, 0);
+		await page.clock.setSystemTime(noon);
 		const timer = page.locator('footer .pomodoro');
 		assert.equal(await timer.textContent(), '⏱ 25:00 / 25:00');
 		await page.getByRole('button', { name: '▶ Start' }).click();
