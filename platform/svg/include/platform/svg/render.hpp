@@ -3,8 +3,8 @@
 //
 // The drawing libraries (the SVG reader, the PDF reader, the vector surfaces, Pango) are
 // loaded with a module of ours on the first drawing, not when the program starts: most
-// runs of the program draw nothing, and loading them cost every start more than the
-// rest of it.
+// runs of the program draw nothing, and loading them cost every start about as much as
+// the rest of it.
 //
 // The SVG reader is given the document with no base file, so it resolves no reference
 // outside the document itself: whatever it should show (linked images included) must be
