@@ -310,6 +310,15 @@ private:
                 m_error = args.value("error", "");
                 m_finished = true;
             }
+            // A chooser left open by a walk that failed holds the window: it is closed first,
+            // so that the program ends and the failure is reported.
+            if (const auto chooser = xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"}); !chooser.empty()) {
+                run_program({"timeout", "10", "xdotool", "windowfocus", "--sync", chooser.substr(0, chooser.find('\n'))});
+                xdotool_quiet({"key", "Escape"});
+                for (int i = 0; i < 50 && !xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"}).empty(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                run_program({"timeout", "10", "xdotool", "windowfocus", "--sync", main_window()});
+            }
             xdotool({"key", "--window", main_window(), "ctrl+q"});
             return;
         }
@@ -339,19 +348,25 @@ private:
             // field first: a path typed without it opens the field on its first key, and the
             // key after that can be lost while the field appears.
             const auto chooser = focus_window_named("Open File");
-            xdotool({"key", "ctrl+l"});
-            xdotool({"type", "--delay", "30", args.value("path", "")});
-            // A key typed while the field appears can still be lost (its leading "/" was, once):
-            // the path is typed again over the whole field, which is there by now.
-            xdotool({"key", "ctrl+a"});
-            xdotool({"type", "--delay", "30", args.value("path", "")});
-            // The field's completion list, when it shows, takes the first Return: Return again
-            // until the chooser has gone, sent to the chooser alone.
-            xdotool({"key", "Return"});
-            for (int i = 1; i <= 300 && !xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"}).empty(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (i % 30 == 0)
-                    xdotool_quiet({"key", "--window", chooser, "Return"});
+            const auto open = [] { return !xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"}).empty(); };
+            // Keys typed while the field appears can still be lost (a leading "/" was, once, and
+            // under a loaded machine a whole path): while the chooser stays, the path is typed
+            // again over the whole field, which is there by now.
+            for (int round = 1; round <= 4 && open(); ++round) {
+                if (round > 1)
+                    run_program({"timeout", "10", "xdotool", "windowfocus", "--sync", chooser});
+                xdotool({"key", "ctrl+l"});
+                xdotool({"type", "--delay", "30", args.value("path", "")});
+                xdotool({"key", "ctrl+a"});
+                xdotool({"type", "--delay", "30", args.value("path", "")});
+                // The field's completion list, when it shows, takes the first Return: Return
+                // again until the chooser has gone, sent to the chooser alone.
+                xdotool({"key", "Return"});
+                for (int i = 1; i <= 100 && open(); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (i % 30 == 0)
+                        xdotool_quiet({"key", "--window", chooser, "Return"});
+                }
             }
             xdotool({"windowfocus", "--sync", window});
         }
