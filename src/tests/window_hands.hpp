@@ -312,12 +312,12 @@ private:
             }
             // A chooser left open by a walk that failed holds the window: it is closed first,
             // so that the program ends and the failure is reported.
-            if (const auto chooser = xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"}); !chooser.empty()) {
-                run_program({"timeout", "10", "xdotool", "windowfocus", "--sync", chooser.substr(0, chooser.find('\n'))});
+            if (const auto chooser = open_chooser(); !chooser.empty()) {
+                focus_quietly(chooser);
                 xdotool_quiet({"key", "Escape"});
-                for (int i = 0; i < 50 && !xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"}).empty(); ++i)
+                for (int i = 0; i < 50 && !open_chooser().empty(); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                run_program({"timeout", "10", "xdotool", "windowfocus", "--sync", main_window()});
+                focus_quietly(main_window());
             }
             xdotool({"key", "--window", main_window(), "ctrl+q"});
             return;
@@ -348,13 +348,12 @@ private:
             // field first: a path typed without it opens the field on its first key, and the
             // key after that can be lost while the field appears.
             const auto chooser = focus_window_named("Open File");
-            const auto open = [] { return !xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"}).empty(); };
             // Keys typed while the field appears can still be lost (a leading "/" was, once, and
             // under a loaded machine a whole path): while the chooser stays, the path is typed
             // again over the whole field, which is there by now.
-            for (int round = 1; round <= 4 && open(); ++round) {
+            for (int round = 1; round <= 4 && !open_chooser().empty(); ++round) {
                 if (round > 1)
-                    run_program({"timeout", "10", "xdotool", "windowfocus", "--sync", chooser});
+                    focus_quietly(chooser);
                 xdotool({"key", "ctrl+l"});
                 xdotool({"type", "--delay", "30", args.value("path", "")});
                 xdotool({"key", "ctrl+a"});
@@ -362,7 +361,7 @@ private:
                 // The field's completion list, when it shows, takes the first Return: Return
                 // again until the chooser has gone, sent to the chooser alone.
                 xdotool({"key", "Return"});
-                for (int i = 1; i <= 100 && open(); ++i) {
+                for (int i = 1; i <= 100 && !open_chooser().empty(); ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                     if (i % 30 == 0)
                         xdotool_quiet({"key", "--window", chooser, "Return"});
@@ -377,6 +376,19 @@ private:
     {
         args.insert(args.begin(), "xdotool");
         return run_program(args).out;
+    }
+
+    // The file chooser's window while one is open, else "".
+    static std::string open_chooser()
+    {
+        const auto ids = xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"});
+        return ids.substr(0, ids.find('\n'));
+    }
+
+    // Gives `window` the keyboard; a window gone by then is no failure here.
+    static void focus_quietly(const std::string& window)
+    {
+        run_program({"timeout", "10", "xdotool", "windowfocus", "--sync", window});
     }
 
     std::string m_walk;
