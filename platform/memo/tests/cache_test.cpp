@@ -351,6 +351,52 @@ TEST(Cache, EntriesUnusedForSomeCompilationsAreEvicted)
 
 // --- threads ---
 
+TEST(Cache, InnerHitsOnManyThreadsJoinTheOuterEntryOnce)
+{
+    // The tasks of one computation hit their cached entries at the same moment, as the
+    // chapters of a book laid out again after a small edit do: the outer entry depends on
+    // every file they read, and a file they all read is checked once when it is reused.
+    constexpr int tasks = 8;
+    Files files{{{"shared", "s"}}};
+    for (int i = 0; i < tasks; ++i)
+        files.texts["f" + std::to_string(i)] = std::to_string(i);
+    Concat inner;
+    for (int i = 0; i < tasks; ++i) {
+        Log log;
+        (void)inner({"f" + std::to_string(i), "shared"}, FilesIn(files), LogIn(log));
+    }
+    Cache<HashKey, std::string, FilesTracking> outer;
+    int outer_runs = 0;
+    const auto run = [&] {
+        return outer.call(Hash128{1, 1}, FilesIn(files), [&](FilesIn f) {
+            ++outer_runs;
+            std::vector<std::string> parts(tasks);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < tasks; ++i)
+                threads.emplace_back([&, i] {
+                    Log log;
+                    parts[i] = inner({"f" + std::to_string(i), "shared"}, f, LogIn(log));
+                });
+            for (auto& thread : threads)
+                thread.join();
+            std::string out;
+            for (const auto& part : parts)
+                out += part;
+            return out;
+        });
+    };
+    EXPECT_EQ(run(), "0s1s2s3s4s5s6s7s");
+    EXPECT_EQ(inner.runs, tasks);
+    files.reads = 0;
+    EXPECT_EQ(run(), "0s1s2s3s4s5s6s7s");
+    EXPECT_EQ(outer_runs, 1);
+    EXPECT_EQ(files.reads, tasks + 1);
+    files.texts["f5"] = "x";
+    EXPECT_EQ(run(), "0s1s2s3s4sxs6s7s");
+    EXPECT_EQ(outer_runs, 2);
+    EXPECT_EQ(inner.runs, tasks + 1);
+}
+
 TEST(Cache, ThreadsShareEntriesWhileTheyAreEvicted)
 {
     // Hits, misses and stores on four threads while the main thread keeps evicting:

@@ -32,6 +32,7 @@
 
 #include "platform/memo/hash128.hpp"
 
+#include <atomic>
 #include <concepts>
 #include <mutex>
 #include <span>
@@ -74,6 +75,15 @@ struct Record {
 
 // The records of one input, gathered while a memoised computation runs. Pushes may come
 // from several threads (layout tasks inside one computation), so they are serialised.
+//
+// A constraint that keeps one record per call takes the records of a cached result in a
+// batch, appended without a lock and folded in when the records are taken: when an edit
+// leaves most of a book as it was, the layout tasks of its chapters all hit their cached
+// entries at about the same moment, and, forwarding their records into the one enclosing
+// constraint under its lock, they queued behind each other for milliseconds, each woken
+// in turn, for a few microseconds of work each. The order of such records is then not
+// the order of their pushes: an input that is only read answers each record alike in
+// any order.
 template <Tracking T>
 class Constraint {
 public:
@@ -82,6 +92,11 @@ public:
     Constraint() = default;
     Constraint(const Constraint&) = delete;
     Constraint& operator=(const Constraint&) = delete;
+    ~Constraint()
+    {
+        if constexpr (DedupedTracking<T>)
+            drop_batches(m_batches.exchange(nullptr, std::memory_order_acquire));
+    }
 
     void push(Call call, Hash128 answer)
     {
@@ -93,43 +108,78 @@ public:
         m_records.push_back({std::move(call), answer});
     }
 
-    // Pushes each of `records` as push does, under one lock: a cached result's records are
-    // forwarded to the constraint of the computation that reuses it all at once, and many
-    // layout tasks forward theirs into one enclosing constraint at the same time.
+    // Pushes each of `records` as push does: a cached result's records are forwarded to
+    // the constraint of the computation that reuses it all at once, and many layout tasks
+    // forward theirs into one enclosing constraint at the same time.
     void push_all(std::span<const Record<Call>> records)
     {
         if (records.empty())
             return;
         if constexpr (DedupedTracking<T>) {
-            std::vector<Hash128> hashes;  // hashed before the lock is taken
-            hashes.reserve(records.size());
+            auto* batch = new Batch{{records.begin(), records.end()}, {}, nullptr};
+            batch->hashes.reserve(records.size());
             for (const auto& record : records)
-                hashes.push_back(T::call_hash(record.call));
-            std::lock_guard lock(m_mutex);
-            for (std::size_t i = 0; i < records.size(); ++i)
-                if (m_seen.insert(hashes[i]).second)
-                    m_records.push_back(records[i]);
+                batch->hashes.push_back(T::call_hash(record.call));
+            batch->next = m_batches.load(std::memory_order_relaxed);
+            while (!m_batches.compare_exchange_weak(batch->next, batch, std::memory_order_release,
+                                                    std::memory_order_relaxed)) {
+            }
         } else {
             std::lock_guard lock(m_mutex);
             m_records.insert(m_records.end(), records.begin(), records.end());
         }
     }
 
-    // Hands the records over, in the order they were pushed; the constraint is empty after.
+    // Hands the records over, single pushes in the order they were made; the constraint is
+    // empty after.
     [[nodiscard]] std::vector<Record<Call>> take()
     {
         std::lock_guard lock(m_mutex);
-        if constexpr (DedupedTracking<T>)
+        if constexpr (DedupedTracking<T>) {
+            fold_batches();
             m_seen.clear();
+        }
         return std::exchange(m_records, {});
     }
 
 private:
+    struct Batch {
+        std::vector<Record<Call>> records;
+        std::vector<Hash128> hashes;  // of the records' calls
+        Batch* next;                  // pushed before this one
+    };
+
+    // The batches appended so far join the records, oldest first, each call once.
+    void fold_batches()
+    {
+        Batch* newest = m_batches.exchange(nullptr, std::memory_order_acquire);
+        Batch* oldest = nullptr;
+        while (newest) {
+            Batch* next = newest->next;
+            newest->next = oldest;
+            oldest = newest;
+            newest = next;
+        }
+        for (Batch* batch = oldest; batch; batch = batch->next)
+            for (std::size_t i = 0; i < batch->records.size(); ++i)
+                if (m_seen.insert(batch->hashes[i]).second)
+                    m_records.push_back(std::move(batch->records[i]));
+        drop_batches(oldest);
+    }
+
+    static void drop_batches(Batch* batch)
+    {
+        while (batch) {
+            delete std::exchange(batch, batch->next);
+        }
+    }
+
     struct Unused {};
     std::mutex m_mutex;
     std::vector<Record<Call>> m_records;
     [[no_unique_address]] std::conditional_t<DedupedTracking<T>,
                                              std::unordered_set<Hash128, Hash128Hasher>, Unused> m_seen;
+    [[no_unique_address]] std::conditional_t<DedupedTracking<T>, std::atomic<Batch*>, Unused> m_batches{};
 };
 
 // True while every record answers as it did when it was made.
