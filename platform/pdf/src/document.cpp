@@ -12,7 +12,7 @@
 #include "structure_writer.hpp"
 #include "validate.hpp"
 
-#include "platform/memo/cache.hpp"
+#include "platform/memo/keyed_store.hpp"
 #include "platform/memo/sip_hasher.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
 
@@ -864,37 +864,57 @@ std::vector<std::uint8_t> bytes_of(const std::string& text)
 
 namespace {
 
-// The deflated form of a page's drawn content. Exports follow one another in one process
+// The deflated forms of pages' drawn contents. Exports follow one another in one process
 // (the program's window), and after an edit most pages draw the very bytes they drew the
 // time before: those are deflated once, found again by the content's hash (or, for a
 // recorded or replayed page, by its drawing's and its marked sections'). Entries that
 // the last few compilations did not use are evicted with the engine's caches.
-std::shared_ptr<const std::string> deflated_page_content(const detail::Object& content)
+memo::KeyedStore<std::string>& deflated_page_contents()
 {
-    using Deflated = std::shared_ptr<const std::string>;
-    static memo::Cache<memo::HashKey, Deflated> cache;
-    const std::string_view drawn = content.data ? std::string_view(*content.data) : std::string_view();
-    return cache.call(content.content_key ? *content.content_key : memo::hash128(drawn), [&]() -> Deflated {
-        auto encoded = std::make_shared<std::string>();
-        if (content.replayed)
-            detail::deflate(detail::replayed_content(*content.replayed), *encoded);
-        else
-            detail::deflate(drawn, *encoded);
-        return encoded;
-    });
+    static memo::KeyedStore<std::string> store;
+    return store;
+}
+
+std::shared_ptr<const std::string> deflate_page_content(const detail::Object& content)
+{
+    auto encoded = std::make_shared<std::string>();
+    if (content.replayed)
+        detail::deflate(detail::replayed_content(*content.replayed), *encoded);
+    else
+        detail::deflate(content.data ? std::string_view(*content.data) : std::string_view(), *encoded);
+    return encoded;
 }
 
 // Deflates the page contents finish_page kept, several at once: each is deflated on its
-// own, so the bytes are those one thread would write.
+// own, so the bytes are those one thread would write. The contents of recorded and
+// replayed pages are looked up first, on this thread: after an edit nearly all of them
+// are found, and all the threads asking the store at once would wait on each other.
 void deflate_pending_streams(DocumentState& doc)
 {
     std::vector<detail::Object*> pending;
     for (auto& object : doc.objects)
         if (object && object->deflate_pending)
             pending.push_back(&*object);
-    runtime::shared_data_parallel_pool().for_each(pending.size(), [&pending](std::size_t i) {
+    memo::KeyedStore<std::string>& store = deflated_page_contents();
+    std::vector<std::shared_ptr<const std::string>> deflated(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        if (pending[i]->content_key)
+            deflated[i] = store.find(*pending[i]->content_key);
+    runtime::shared_data_parallel_pool().for_each(pending.size(), [&](std::size_t i) {
         detail::Object& object = *pending[i];
-        object = DocumentState::encoded_stream("", *deflated_page_content(object), true);
+        std::shared_ptr<const std::string> encoded = std::move(deflated[i]);
+        if (!encoded) {
+            const memo::Hash128 key = object.content_key
+                                          ? *object.content_key
+                                          : memo::hash128(object.data ? std::string_view(*object.data) : std::string_view());
+            if (!object.content_key)
+                encoded = store.find(key);
+            if (!encoded) {
+                encoded = deflate_page_content(object);
+                store.keep(key, encoded);
+            }
+        }
+        object = DocumentState::encoded_stream("", *encoded, true);
     });
 }
 
