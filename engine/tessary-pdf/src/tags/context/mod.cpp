@@ -20,9 +20,8 @@ template <class Bounds>
 bool hooks_prelude(LogicalTree& tree, std::uint32_t page, pdf::Surface& surface, const Bounds& bounds)
 {
     for (auto it = tree.open.rbegin(); it != tree.open.rend(); ++it) {
-        TagGroup& g = tree.at(it->group);
-        if (g.bbox) {
-            g.bbox->add(page, bounds());
+        if (it->keeps_box) {
+            tree.at(it->group).bbox->add(page, bounds());
             break;
         }
     }

@@ -99,10 +99,9 @@ void build_split_inner(LogicalTree& tree, std::size_t p)
     std::vector<OpenEntry> inner(tree.open.begin() + static_cast<std::ptrdiff_t>(p) + 1, tree.open.end());
     tree.open.resize(p);
     GroupId parent = tree.at(closing).parent;
-    for (OpenEntry entry : inner) {
-        entry.group = build_split_group(tree, entry.group, parent, false);
-        parent = entry.group;
-        tree.open.push_back(entry);
+    for (const OpenEntry& entry : inner) {
+        parent = build_split_group(tree, entry.group, parent, false);
+        tree.open_group(parent, entry.location);
     }
 }
 
@@ -202,7 +201,7 @@ diag::SourceResult<void> handle_tag(LogicalTree& tree, const introspection::Tag&
         const std::optional<foundations::Location> location = group->location;
         const bool owner = group->kind == GroupKind::RelocationOwner;
         const GroupId id = tree.push_group(std::move(*group), tree.current());
-        tree.open.push_back({id, location});
+        tree.open_group(id, location);
         if (owner && location) {
             const auto [it, inserted] = tree.logical_parents.try_emplace(*location, id, false);
             if (!inserted)
@@ -220,7 +219,7 @@ diag::SourceResult<void> handle_tag(LogicalTree& tree, const introspection::Tag&
             found = i;
             break;
         }
-        if (tree.at(entry.group).kind == GroupKind::RelocatedFrame)
+        if (entry.kind == GroupKind::RelocatedFrame)
             break;
     }
     if (!found)
@@ -243,16 +242,16 @@ void enter_logical_parent(LogicalTree& tree, const layout::GroupParent& parent)
     frame.logical_parent = parent.location;
     const GroupId id = tree.push_group(std::move(frame), tree.current());
     tree.relocated.push_back(id);
-    tree.open.push_back({id, std::nullopt});
+    tree.open_group(id, std::nullopt);
 }
 
 diag::SourceResult<void> leave_logical_parent(LogicalTree& tree)
 {
     // Groups still open inside the frame end with it: their tags belong to the frame.
     while (!tree.open.empty()) {
-        const GroupId top = tree.open.back().group;
+        const GroupKind top = tree.open.back().kind;
         tree.open.pop_back();
-        if (tree.at(top).kind == GroupKind::RelocatedFrame)
+        if (top == GroupKind::RelocatedFrame)
             return {};
     }
     return std::unexpected(diag::diagnostics_of_one(

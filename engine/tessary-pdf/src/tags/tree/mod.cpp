@@ -79,15 +79,20 @@ GroupId LogicalTree::push_group(TagGroup group, GroupId parent, bool detached)
     return id;
 }
 
+void LogicalTree::open_group(GroupId id, std::optional<foundations::Location> location)
+{
+    const TagGroup& g = at(id);
+    open.push_back({id, std::move(location), g.kind, g.bbox.has_value()});
+}
+
 std::optional<pdf::ArtifactKind> LogicalTree::artifact() const
 {
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        const TagGroup& g = groups[it->group];
-        if (g.kind == GroupKind::Artifact || g.kind == GroupKind::CellPlaceholder)
-            return g.artifact;
+        if (it->kind == GroupKind::Artifact || it->kind == GroupKind::CellPlaceholder)
+            return groups[it->group].artifact;
         // Content drawn for a logical parent is marked as the parent is: the artifact
         // state of the place where it is drawn does not reach it.
-        if (g.kind == GroupKind::RelocatedFrame)
+        if (it->kind == GroupKind::RelocatedFrame)
             return std::nullopt;
     }
     return std::nullopt;
@@ -96,7 +101,7 @@ std::optional<pdf::ArtifactKind> LogicalTree::artifact() const
 std::optional<GroupId> LogicalTree::innermost(GroupKind kind) const
 {
     for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if (groups[it->group].kind == kind)
+        if (it->kind == kind)
             return it->group;
     return std::nullopt;
 }

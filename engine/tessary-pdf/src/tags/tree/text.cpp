@@ -169,10 +169,9 @@ InlineStyleAttrs LogicalTree::resolve_inline_style(const text::GlyphRun& run)
     std::vector<GroupId>& styles = open_styles;
     styles.clear();
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        const TagGroup& g = groups[it->group];
-        if (g.kind == GroupKind::RelocatedFrame)
+        if (it->kind == GroupKind::RelocatedFrame)
             break;
-        if (g.kind == GroupKind::InlineStyle)
+        if (it->kind == GroupKind::InlineStyle)
             styles.push_back(it->group);
     }
     const double size = run.size.to_raw();

@@ -171,9 +171,14 @@ struct TagGroup {
     platform::pdf::TableScope header_scope = platform::pdf::TableScope::Column;
 };
 
+// An open group, with what the walk asks of the open groups at every drawing: a group's
+// kind and whether it keeps a box are set when it is made, so the stack answers them
+// without reading the groups.
 struct OpenEntry {
     GroupId group = 0;
     std::optional<foundations::Location> location;  // none: a marker's group
+    GroupKind kind = GroupKind::Root;
+    bool keeps_box = false;
 };
 
 struct LogicalTree {
@@ -204,6 +209,8 @@ struct LogicalTree {
     [[nodiscard]] const TagGroup& at(GroupId id) const;
     // A new group under `parent`, appended to its children unless `detached`.
     GroupId push_group(TagGroup group, GroupId parent, bool detached = false);
+    // Opens the group on top of the stack.
+    void open_group(GroupId id, std::optional<foundations::Location> location);
     // The innermost open artifact, when content is drawn inside one now.
     [[nodiscard]] std::optional<platform::pdf::ArtifactKind> artifact() const;
     // The attributes of a text run drawn now, from the open inline styles, innermost first;
