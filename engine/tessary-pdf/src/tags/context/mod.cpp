@@ -51,7 +51,7 @@ bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf:
     const auto ref = surface.begin_tagged();
     if (!ref)
         return false;
-    tree.at(tree.current()).children.emplace_back(StyledContent{{*ref}, {}});
+    push_drawn_child(tree.at(tree.current()), *ref, {});
     return true;
 }
 
@@ -79,7 +79,7 @@ bool begin_text(ConversionContext& context, const PageWalkContext& walk, pdf::Su
     const auto ref = surface.begin_tagged(own ? std::optional<std::string_view>(*own) : std::nullopt);
     if (!ref)
         return false;
-    push_text_child(group, *ref, attrs);
+    push_drawn_child(group, *ref, attrs);
     return true;
 }
 

@@ -183,9 +183,9 @@ InlineStyleAttrs LogicalTree::resolve_inline_style(const text::GlyphRun& run)
     return attrs;
 }
 
-void push_text_child(TagGroup& group, pdf::ContentRef content, const InlineStyleAttrs& attrs)
+void push_drawn_child(TagGroup& group, pdf::ContentRef content, const InlineStyleAttrs& attrs)
 {
-    if (!attrs.plain() && !group.children.empty())
+    if (!group.children.empty())
         if (auto* last = std::get_if<StyledContent>(&group.children.back()); last != nullptr && last->attrs == attrs) {
             last->contents.push_back(content);
             return;

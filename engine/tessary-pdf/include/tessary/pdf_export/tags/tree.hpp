@@ -225,7 +225,7 @@ struct LogicalTree {
 
 // Appends drawn content to a group: plain, or with its text attributes, continuing the
 // group's last run when that has the same attributes.
-void push_text_child(TagGroup& group, platform::pdf::ContentRef content, const InlineStyleAttrs& attrs);
+void push_drawn_child(TagGroup& group, platform::pdf::ContentRef content, const InlineStyleAttrs& attrs);
 
 // Whether groups of the kind keep a language: those that make an element of their own.
 [[nodiscard]] bool group_has_lang(GroupKind kind) noexcept;
