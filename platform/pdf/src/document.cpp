@@ -875,13 +875,18 @@ memo::KeyedStore<std::string>& deflated_page_contents()
     return store;
 }
 
+std::string_view drawn_bytes(const detail::Object& content)
+{
+    return content.data ? std::string_view(*content.data) : std::string_view();
+}
+
 std::shared_ptr<const std::string> deflate_page_content(const detail::Object& content)
 {
     auto encoded = std::make_shared<std::string>();
     if (content.replayed)
         detail::deflate(detail::replayed_content(*content.replayed), *encoded);
     else
-        detail::deflate(content.data ? std::string_view(*content.data) : std::string_view(), *encoded);
+        detail::deflate(drawn_bytes(content), *encoded);
     return encoded;
 }
 
@@ -904,9 +909,7 @@ void deflate_pending_streams(DocumentState& doc)
         detail::Object& object = *pending[i];
         std::shared_ptr<const std::string> encoded = std::move(deflated[i]);
         if (!encoded) {
-            const memo::Hash128 key = object.content_key
-                                          ? *object.content_key
-                                          : memo::hash128(object.data ? std::string_view(*object.data) : std::string_view());
+            const memo::Hash128 key = object.content_key ? *object.content_key : memo::hash128(drawn_bytes(object));
             if (!object.content_key)
                 encoded = store.find(key);
             if (!encoded) {

@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <concepts>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <type_traits>
@@ -116,10 +117,11 @@ public:
         if (records.empty())
             return;
         if constexpr (DedupedTracking<T>) {
-            auto* batch = new Batch{{records.begin(), records.end()}, {}, nullptr};
-            batch->hashes.reserve(records.size());
+            auto made = std::make_unique<Batch>(Batch{{records.begin(), records.end()}, {}, nullptr});
+            made->hashes.reserve(records.size());
             for (const auto& record : records)
-                batch->hashes.push_back(T::call_hash(record.call));
+                made->hashes.push_back(T::call_hash(record.call));
+            Batch* batch = made.release();
             batch->next = m_batches.load(std::memory_order_relaxed);
             while (!m_batches.compare_exchange_weak(batch->next, batch, std::memory_order_release,
                                                     std::memory_order_relaxed)) {
