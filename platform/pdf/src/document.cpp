@@ -50,6 +50,8 @@ std::string replayed_content(const ReplayedContent& content)
     return out;
 }
 
+std::string font_resource_name(std::size_t index) { return fmt::format("F{}", index); }
+
 std::string resources_dict(const Resources& resources)
 {
     std::string out = "<<";
@@ -128,8 +130,7 @@ std::size_t DocumentState::font_use(const Font& font)
         auto& slots = recorder->recording.fonts;
         if (std::ranges::find(slots, it->second, &PageRecording::FontSlot::index) == slots.end()) {
             const FontData& data = font.record().data;
-            slots.push_back({data.owner, data.bytes.data(), data.bytes.size(), font.record().index, it->second,
-                             fonts[it->second].ref});
+            slots.push_back({data.owner, data.bytes.data(), data.bytes.size(), font.record().index, it->second});
         }
     }
     return it->second;
@@ -386,7 +387,9 @@ GlyphKnowledge glyph_after(const GlyphKnowledge& now, const PageRecording::Glyph
 }
 
 // Whether the drawing of the recording reads the same in the document as it did where it
-// was recorded: the same fonts at the same slots and the same colour spaces.
+// was recorded: the same fonts at the same slots (their objects may be others: a font
+// that an edit brings in on an earlier page takes an earlier number) and the same colour
+// spaces.
 bool replay_reads_same(const DocumentState& doc, const PageRecording& recording)
 {
     for (const PageRecording::FontSlot& slot : recording.fonts) {
@@ -394,7 +397,7 @@ bool replay_reads_same(const DocumentState& doc, const PageRecording& recording)
             return false;
         const detail::FontUse& use = doc.fonts[slot.index];
         const Font::Record& record = use.font.record();
-        if (use.ref != slot.ref || record.data.bytes.data() != slot.bytes || record.data.bytes.size() != slot.size
+        if (record.data.bytes.data() != slot.bytes || record.data.bytes.size() != slot.size
             || record.index != slot.face)
             return false;
     }
@@ -516,6 +519,8 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
             throw std::logic_error("a replayed page met other content points than its recording");
         s.replay_cuts.push_back(s.content.size());  // the rest of the drawing goes here
         s.resources = s.replay->resources;
+        for (const PageRecording::FontSlot& slot : s.replay->fonts)
+            s.resources.fonts[detail::font_resource_name(slot.index)] = doc.fonts[slot.index].ref;
         while (surface.end_marked()) {
         }
         recording = std::move(s.replay);

@@ -676,7 +676,7 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
         return;
     const int mode = outline || !s.fill ? 1 : s.stroke ? 2 : 0;
 
-    const std::string font_name = fmt::format("F{}", index);
+    const std::string font_name = detail::font_resource_name(index);
     s.resources.fonts[font_name] = use.ref;
     s.content += "BT\n";
     write_name(s.content, font_name);

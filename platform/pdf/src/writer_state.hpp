@@ -136,14 +136,14 @@ struct PageRecording {
     std::vector<std::size_t> points;
     detail::Resources resources;
     // The fonts drawn with: the face (its bytes, kept alive here, and index) at its slot
-    // in the document's fonts, with its object number.
+    // in the document's fonts, which names it in the drawing. Its object number is not
+    // kept: a replay names the font's object in the document it replays in.
     struct FontSlot {
         std::shared_ptr<const void> owner;
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
         std::uint32_t face = 0;
         std::size_t index = 0;
-        std::uint32_t ref = 0;
     };
     std::vector<FontSlot> fonts;
     // Each glyph the page looked up: what the document knew of it before, and after.
@@ -272,6 +272,8 @@ namespace detail {
 void deflate(std::string_view data, std::string& out);
 // "<< /Font << ... >> ... >>": the resources a stream names.
 [[nodiscard]] std::string resources_dict(const Resources& resources);
+// The name a drawing gives the font at `index` in the document's fonts.
+[[nodiscard]] std::string font_resource_name(std::size_t index);
 // What embedding a font drawn with writes, made apart from the document so that fonts
 // are made at the same time: the subset's file, the widths and the text map, or the
 // error of a font that cannot be embedded.

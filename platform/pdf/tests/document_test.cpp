@@ -477,6 +477,49 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
         }
 }
 
+// The pages drawn in order into a document, the last one replayed from `last_from` when
+// that holds; its recording, and whether it was replayed.
+struct LastPageDrawn {
+    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const PageRecording> recording;
+    bool replayed = false;
+};
+
+LastPageDrawn drawn_with_last_from(const std::vector<DraftPage>& pages, std::shared_ptr<const PageRecording> last_from)
+{
+    Document document(Settings{.compress = false});
+    LastPageDrawn out;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const bool last = i + 1 == pages.size();
+        std::optional<Surface> page;
+        if (last && last_from)
+            page = document.start_replayed_page(draft_page_size, last_from);
+        out.replayed = page.has_value();
+        if (!page)
+            page = document.start_recorded_page(draft_page_size);
+        draw_lines(*page, pages[i]);
+        out.recording = document.finish_page(std::move(*page));
+    }
+    out.bytes = finish(std::move(document));
+    return out;
+}
+
+// An export after an edit that brings a face in on an earlier page: the face's font takes
+// another object number, and a page recorded in the export before, drawn with it at the
+// same slot, still replays, naming the font's new object.
+TEST(PdfDocument, ARecordingReplaysWhereItsFontTookAnotherObject)
+{
+    const DraftPage last = {{libertine, "Gamma"}, {dejavu, "Alpha"}};
+    const std::vector<DraftPage> before = {{{dejavu, "Alpha"}}, {{dejavu, "Beta"}}, {{libertine, "Gamma"}}, last};
+    const std::vector<DraftPage> after = {
+        {{dejavu, "Alpha"}, {libertine, "Delta"}}, {{dejavu, "Beta"}}, {{libertine, "Gamma"}}, last};
+    const LastPageDrawn recorded = drawn_with_last_from(before, nullptr);
+    ASSERT_TRUE(recorded.recording);
+    const LastPageDrawn replayed = drawn_with_last_from(after, recorded.recording);
+    EXPECT_TRUE(replayed.replayed);
+    EXPECT_EQ(replayed.bytes, drawn_with_last_from(after, nullptr).bytes);
+}
+
 // One document after another in a process draws the same glyphs of a face, standing for
 // other text: each document's fonts say its own text, whatever was made for the one before.
 TEST(PdfDocument, AFaceDrawnAgainInALaterDocumentSaysThatDocumentsText)
