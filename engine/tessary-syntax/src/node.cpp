@@ -33,17 +33,19 @@ constexpr std::size_t record_alignment = alignof(std::max_align_t);
 }
 
 // Memory of a block or of a record that lives alone: below this size from the heap,
-// from it on in large blocks (a whole number of huge pages).
-constexpr std::size_t large_from = 64 << 10;
+// from it on in large blocks (a whole number of huge pages). A huge page is cleared
+// whole at its first write, which costs as much as writing all of it: a smaller record
+// (the top level of a book's markup, say, 200 KiB) in one would pay for 2 MiB.
+constexpr std::size_t large_from = utils::large_block_granule;
 
 [[nodiscard]] void* storage_allocate(std::size_t bytes)
 {
-    return bytes > large_from ? utils::large_block_allocate(bytes) : ::operator new(bytes);
+    return bytes >= large_from ? utils::large_block_allocate(bytes) : ::operator new(bytes);
 }
 
 void storage_free(void* memory, std::size_t bytes) noexcept
 {
-    if (bytes > large_from)
+    if (bytes >= large_from)
         utils::large_block_free(memory, bytes);
     else
         ::operator delete(memory);
@@ -601,9 +603,9 @@ void NodeList::reserve(std::size_t capacity)
     using Record = SyntaxNode::InnerRecord;
     if (m_record != nullptr && capacity <= m_capacity)
         return;
-    // A list in a large block takes all of its huge pages: the rest costs nothing until
-    // it is written.
-    if (Record::bytes_for(capacity) > large_from) {
+    // A list in a large block takes all of its huge pages; each is cleared only when the
+    // list first writes into it.
+    if (Record::bytes_for(capacity) >= large_from) {
         const std::size_t granules = (Record::bytes_for(capacity) + utils::large_block_granule - 1) /
                                      utils::large_block_granule;
         capacity = (granules * utils::large_block_granule - sizeof(Record)) / sizeof(SyntaxNode);
