@@ -392,6 +392,10 @@ std::optional<visualize::Paint> page_fill(const layout::pages::Page& page)
 struct PageDraft {
     std::shared_ptr<const pdf::PageRecording> recording;  // none: the page is drawn at its turn
     ConversionContext drawn;
+    // Else the page's recording in an export before, as it was found to hold in the
+    // snapshot the draft would have been drawn in.
+    std::shared_ptr<const pdf::PageRecording> kept;
+    pdf::ReplayCheck kept_check;
 };
 
 // Draws the page into a draft of the writer's document as it stands, in a context of its
@@ -449,7 +453,9 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
     if (!settings)
         return std::unexpected(export_error("invalid page size"));
     std::optional<pdf::Surface> replayed;
-    if (auto recording = recorded_page(key))
+    if (draft.kept)
+        replayed = writer.start_replayed_page(*settings, draft.kept, draft.kept_check);
+    else if (auto recording = recorded_page(key))
         replayed = writer.start_replayed_page(*settings, std::move(recording));
     if (replayed)
         count_replayed_page();
@@ -538,9 +544,16 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             // A page taken from its recording in an export before needs no draft, unless
             // the recording no longer holds (a font brought in on a page before it in this
             // export, say): drawn here, the page is not drawn at its turn, one after the other.
-            const auto recording = recorded_page(keys[index]);
-            if (!recording || !snapshot.replays(*recording))
+            // What the check here found is kept, so that the turn checks again only what the
+            // pages before it changed.
+            auto recording = recorded_page(keys[index]);
+            const pdf::ReplayCheck checked = recording ? snapshot.check_replay(*recording) : pdf::ReplayCheck{};
+            if (!checked.holds) {
                 ahead[item - 1] = draft_page(context, snapshot, index);
+            } else {
+                ahead[item - 1].kept = std::move(recording);
+                ahead[item - 1].kept_check = checked;
+            }
         });
         if (!*taken)
             return std::unexpected(std::move(*taken).error());

@@ -340,6 +340,7 @@ Document Document::snapshot() const
     state.font_index = m_state->font_index;
     state.grey_space = m_state->grey_space;
     state.srgb_space = m_state->srgb_space;
+    state.learnt_before = m_state->learnt_before + m_state->learnt.size();
     return copy;
 }
 
@@ -435,8 +436,12 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
         drawn_hash.write_u64(point);
     recording.drawn_hash = drawn_hash.finish128();
     recording.resources = s.resources;
-    for (PageRecording::GlyphChange& change : recording.glyphs)
+    recording.glyph_keys.reserve(recording.glyphs.size());
+    for (PageRecording::GlyphChange& change : recording.glyphs) {
         change.after = settled(change.before) ? change.before : doc.glyph_knowledge(change.font, change.id);
+        recording.glyph_keys.push_back(glyph_key(change.font, change.id));
+    }
+    std::ranges::sort(recording.glyph_keys);
     return std::make_shared<const PageRecording>(std::move(recording));
 }
 
@@ -472,9 +477,73 @@ bool replay_holds(const DocumentState& doc, const PageRecording& recording,
     return true;
 }
 
+// What replaying the recording changes of what is known of its glyphs, given what
+// replay_holds found known of them.
+GlyphUpdates glyph_updates(const PageRecording& recording, const std::vector<std::optional<GlyphKnowledge>>& known)
+{
+    GlyphUpdates out;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        const PageRecording::GlyphChange& change = recording.glyphs[i];
+        if (!known[i]) {
+            // Known as before the recorded drawing: what that drawing left is known after.
+            if (change.after != change.before)
+                out.push_back({i, change.after});
+        } else if (GlyphKnowledge after = glyph_after(*known[i], change); after != *known[i]) {
+            out.push_back({i, std::move(after)});
+        }
+    }
+    return out;
+}
+
+void apply_updates(DocumentState& doc, const PageRecording& recording, const GlyphUpdates& updates)
+{
+    for (const auto& [i, knowledge] : updates) {
+        const PageRecording::GlyphChange& change = recording.glyphs[i];
+        apply_glyph_knowledge(doc.fonts[change.font], change.id, knowledge);
+        doc.learn(change.font, change.id);
+    }
+}
+
+// Whether a check made in the document, or in a snapshot of it, still holds there: none
+// of the recording's glyphs has been learnt of since.
+bool check_still_holds(const DocumentState& doc, const PageRecording& recording, const ReplayCheck& checked)
+{
+    if (!checked.holds || checked.learnt < doc.learnt_before ||
+        checked.learnt > doc.learnt_before + doc.learnt.size() || !replay_reads_same(doc, recording))
+        return false;
+    for (std::size_t i = checked.learnt - doc.learnt_before; i < doc.learnt.size(); ++i)
+        if (std::ranges::binary_search(recording.glyph_keys, doc.learnt[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool Document::replays(const PageRecording& recording) const { return replay_holds(*m_state, recording, nullptr); }
+
+ReplayCheck Document::check_replay(const PageRecording& recording) const
+{
+    const DocumentState& doc = *m_state;
+    ReplayCheck out;
+    out.learnt = doc.learnt_before + doc.learnt.size();
+    std::vector<std::optional<GlyphKnowledge>> known;
+    out.holds = replay_holds(doc, recording, &known);
+    if (out.holds)
+        if (GlyphUpdates updates = glyph_updates(recording, known); !updates.empty())
+            out.updates = std::make_shared<const GlyphUpdates>(std::move(updates));
+    return out;
+}
+
+std::optional<Surface> Document::start_replayed_page(const PageSettings& settings,
+                                                     std::shared_ptr<const PageRecording> recording,
+                                                     const ReplayCheck& checked)
+{
+    if (!recording || !check_still_holds(*m_state, *recording, checked))
+        return start_replayed_page(settings, std::move(recording));
+    if (checked.updates)
+        apply_updates(*m_state, *recording, *checked.updates);
+    return replayed_surface(settings, std::move(recording));
+}
 
 std::optional<Surface> Document::start_replayed_page(const PageSettings& settings,
                                                      std::shared_ptr<const PageRecording> recording)
@@ -484,19 +553,16 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
     std::vector<std::optional<GlyphKnowledge>> known;
     if (!recording || !replay_holds(doc, *recording, &known))
         return std::nullopt;
+    apply_updates(doc, *recording, glyph_updates(*recording, known));
+    return replayed_surface(settings, std::move(recording));
+}
+
+Surface Document::replayed_surface(const PageSettings& settings, std::shared_ptr<const PageRecording> recording)
+{
+    DocumentState& doc = *m_state;
     m_state->pages.push_back({m_state->alloc(), settings, false});
     auto state = std::make_unique<SurfaceState>();
     state->page = m_state->pages.size() - 1;
-    for (std::size_t i = 0; i < known.size(); ++i) {
-        const PageRecording::GlyphChange& change = recording->glyphs[i];
-        if (!known[i]) {
-            // Known as before the recorded drawing: what that drawing left is known after.
-            if (change.after != change.before)
-                apply_glyph_knowledge(doc.fonts[change.font], change.id, change.after);
-        } else if (GlyphKnowledge after = glyph_after(*known[i], change); after != *known[i]) {
-            apply_glyph_knowledge(doc.fonts[change.font], change.id, after);
-        }
-    }
     if (recording->cmyk)
         doc.cmyk_used = true;
     doc.max_nesting = std::max(doc.max_nesting, recording->nesting);

@@ -716,6 +716,7 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
                 if (!inserted && it->second.empty() && !cluster.empty())
                     it->second = std::string(cluster);
                 known = it->second;
+                doc.learn(index, id);
             }
             // A glyph already standing for other text keeps it; this use says its own.
             actual = !cluster.empty() && known != cluster;
@@ -731,6 +732,7 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
                 if (!use.glyph_location[g.id])
                     use.glyph_location[g.id] = g.location != 0 ? g.location : s.location;
                 use.known[g.id] = true;
+                doc.learn(index, g.id);
             }
             const float x = pen_x + g.x_offset * size;
             const float y = pen_y - g.y_offset * size;

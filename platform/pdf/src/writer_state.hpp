@@ -153,10 +153,16 @@ struct PageRecording {
         GlyphKnowledge before, after;
     };
     std::vector<GlyphChange> glyphs;
+    // The glyphs looked up, as glyph_key gives them, sorted.
+    std::vector<std::uint64_t> glyph_keys;
     std::optional<std::uint32_t> grey_space, srgb_space;  // the colour spaces named
     bool cmyk = false;
     std::size_t nesting = 0;  // the deepest state nesting
 };
+
+// What a replay changes of what is known of the glyphs of its recording: by index in
+// the recording's glyphs.
+struct GlyphUpdates : std::vector<std::pair<std::size_t, GlyphKnowledge>> {};
 
 // A page being recorded: the recording so far, the marked-content operators to leave out
 // of it, and whether the page did anything a replay could not repeat (made an object,
@@ -169,6 +175,12 @@ struct PageRecorder {
     std::vector<std::vector<bool>> noted;  // by font index, by glyph: before-state taken
     std::size_t objects = 0, streams = 0, images = 0, pdf_sources = 0, transparency = 0;
 };
+
+// A glyph of the font at `font` in the document's fonts, as one number.
+[[nodiscard]] constexpr std::uint64_t glyph_key(std::size_t font, std::uint16_t id) noexcept
+{
+    return (static_cast<std::uint64_t>(font) << 16) | id;
+}
 
 struct DocumentState {
     Settings settings;
@@ -237,6 +249,12 @@ struct DocumentState {
     // Takes what the document knows of the glyph into the page being recorded, the first
     // time the page looks it up.
     void note_glyph(std::size_t index, std::uint16_t id);
+    // Each glyph whose knowledge changed, as glyph_key gives it, in order (a glyph may be
+    // there more than once). A snapshot's starts after the `learnt_before` entries of the
+    // document it was taken of.
+    std::vector<std::uint64_t> learnt;
+    std::size_t learnt_before = 0;
+    void learn(std::size_t index, std::uint16_t id) { learnt.push_back(glyph_key(index, id)); }
     // Cannot be replayed: the page being recorded did what a replay would not repeat.
     void not_replayable() noexcept
     {

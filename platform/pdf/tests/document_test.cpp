@@ -404,9 +404,10 @@ std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages, bo
 }
 
 // The first page drawn and the document's snapshot taken; the second page drawn while the
-// others are drafted from the snapshot at the same time, each on a thread of its own; then
-// the others taken in order: replayed where the draft holds, else drawn. Counts the
-// replayed pages.
+// others are drafted from the snapshot at the same time, each on a thread of its own, and
+// checked there; then the others taken in order: replayed where the draft holds (what the
+// check found stands unless the second page learnt of one of the draft's glyphs), else
+// drawn. Counts the replayed pages.
 std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, bool compress, std::size_t& replayed)
 {
     Document document(Settings{.compress = compress});
@@ -418,6 +419,7 @@ std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages,
     draw(pages[0]);
     const Document snapshot = document.snapshot();
     std::vector<std::shared_ptr<const PageRecording>> drafts(pages.size());
+    std::vector<ReplayCheck> checks(pages.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 2; i < pages.size(); ++i)
         threads.emplace_back([&, i] {
@@ -425,13 +427,15 @@ std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages,
             Surface page = draft.start_recorded_page(draft_page_size);
             draw_lines(page, pages[i]);
             drafts[i] = draft.finish_page(std::move(page));
+            if (drafts[i])
+                checks[i] = snapshot.check_replay(*drafts[i]);
         });
     draw(pages[1]);
     for (std::thread& thread : threads)
         thread.join();
     replayed = 0;
     for (std::size_t i = 2; i < pages.size(); ++i) {
-        std::optional<Surface> page = document.start_replayed_page(draft_page_size, drafts[i]);
+        std::optional<Surface> page = document.start_replayed_page(draft_page_size, drafts[i], checks[i]);
         if (!page) {
             draw(pages[i]);
             continue;
@@ -455,6 +459,9 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
         {"one face throughout",
          {{{dejavu, "Alpha beta"}}, {{dejavu, "gamma delta"}}, {{dejavu, "alpha gamma"}}, {{dejavu, "beta delta"}}},
          2},
+        // Nothing is learnt between, or nothing of the glyphs drawn after.
+        {"nothing learnt between", {{{dejavu, "Alpha"}}, {{dejavu, "Alpha"}}, {{dejavu, "Alpha"}}}, 1},
+        {"other glyphs learnt between", {{{dejavu, "Alpha"}}, {{dejavu, "Beta"}}, {{dejavu, "Alpha"}}}, 1},
         // The second page gives its glyphs their text before the third draws them: the
         // same text, the same drawing.
         {"a glyph's text given between", {{{dejavu, "Alpha"}}, {{dejavu, "Beta"}}, {{dejavu, "Beta"}}}, 1},

@@ -119,6 +119,17 @@ struct DocumentState;
 // page again. It holds the fonts it drew with alive.
 struct PageRecording;
 
+struct GlyphUpdates;
+
+// What checking a recording in a document found (Document::check_replay): whether the
+// page would replay there, what replaying it changes of what is known of its glyphs
+// (none: nothing), and how far the document's learning of glyphs had come.
+struct ReplayCheck {
+    bool holds = false;
+    std::shared_ptr<const GlyphUpdates> updates;
+    std::size_t learnt = 0;
+};
+
 class Document {
 public:
     explicit Document(Settings settings);
@@ -141,8 +152,15 @@ public:
     // what the drawing changed.
     [[nodiscard]] std::optional<Surface> start_replayed_page(const PageSettings& settings,
                                                              std::shared_ptr<const PageRecording> recording);
+    // The same, for a recording checked in this document or in a snapshot of it before:
+    // what that check found stands, unless this document has learnt of one of the
+    // recording's glyphs since, when the recording is checked again.
+    [[nodiscard]] std::optional<Surface> start_replayed_page(const PageSettings& settings,
+                                                             std::shared_ptr<const PageRecording> recording,
+                                                             const ReplayCheck& checked);
     // Whether start_replayed_page would take the recording here now.
     [[nodiscard]] bool replays(const PageRecording& recording) const;
+    [[nodiscard]] ReplayCheck check_replay(const PageRecording& recording) const;
     // Ends the page; gives the recording of a recorded or replayed page that can be
     // replayed, else none.
     std::shared_ptr<const PageRecording> finish_page(Surface&& surface);
@@ -192,6 +210,9 @@ public:
 private:
     // The next page's entry and its surface, recorded or not.
     [[nodiscard]] Surface new_page(const PageSettings& settings);
+    // The next page's entry and its surface over the recording, whose changes to what is
+    // known of glyphs are applied.
+    [[nodiscard]] Surface replayed_surface(const PageSettings& settings, std::shared_ptr<const PageRecording> recording);
     std::unique_ptr<DocumentState> m_state;
 };
 
