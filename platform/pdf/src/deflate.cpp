@@ -8,12 +8,15 @@
 
 namespace platform::pdf::detail {
 
-void deflate(std::string_view data, std::string& out)
+void deflate(std::string_view data, std::string& out, DeflateLevel level)
 {
-    // Level 6 balances size and time; the output is the same for the same input. One
-    // compressor per thread serves every stream the thread writes.
-    thread_local const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-        libdeflate_alloc_compressor(6), &libdeflate_free_compressor);
+    // Level 6 balances size and time; level 1 takes a third of the time for a quarter
+    // more bytes. The output is the same for the same input. One compressor per thread
+    // and level serves every stream the thread writes.
+    using Compressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
+    thread_local const Compressor balanced(libdeflate_alloc_compressor(6), &libdeflate_free_compressor);
+    thread_local const Compressor fast(libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
+    const Compressor& compressor = level == DeflateLevel::Fast ? fast : balanced;
     if (!compressor)
         throw std::bad_alloc();
     out.resize(libdeflate_zlib_compress_bound(compressor.get(), data.size()));

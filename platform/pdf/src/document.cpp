@@ -101,12 +101,13 @@ std::uint32_t DocumentState::add(detail::Object object)
     return id;
 }
 
-detail::Object DocumentState::stream(std::string entries, std::string_view data, bool compress) const
+detail::Object DocumentState::stream(std::string entries, std::string_view data, bool compress,
+                                     detail::DeflateLevel level) const
 {
     std::string encoded;
     const bool deflated = compress && settings.compress;
     if (deflated)
-        detail::deflate(data, encoded);
+        detail::deflate(data, encoded, level);
     else
         encoded = data;
     return encoded_stream(std::move(entries), std::move(encoded), deflated);
@@ -1207,7 +1208,8 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
                 bodies += object(id).body;
                 bodies += '\n';
             }
-            return doc.stream(fmt::format("/Type /ObjStm /N {} /First {}", n, head.size()), head + bodies, true);
+            return doc.stream(fmt::format("/Type /ObjStm /N {} /First {}", n, head.size()), head + bodies, true,
+                              detail::DeflateLevel::Fast);
         });
     for (const detail::Object& stream : object_streams) {
         const std::size_t first = static_cast<std::size_t>(next - count - 1) * per_stream;
@@ -1250,8 +1252,7 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     const auto xref = doc.stream(
         fmt::format("/Type /XRef /Size {} /W [1 4 2] /Root {} 0 R{} /ID {}", entries.size(), doc.catalog_ref,
                     info_entry, id),
-        table,
-        true);
+        table, true, detail::DeflateLevel::Fast);
     const std::size_t xref_offset = out.size();
     write_object(out, xref_id, xref);
     fmt::format_to(std::back_inserter(out), "startxref\n{}\n%%EOF\n", xref_offset);

@@ -60,6 +60,10 @@ struct ReplayedContent {
 // The content: the drawing with the operators in between.
 [[nodiscard]] std::string replayed_content(const ReplayedContent& content);
 
+// How hard deflate works: Balanced for what is written once and kept (fonts, page
+// contents), Fast for what every export writes anew (object and cross-reference streams).
+enum class DeflateLevel : std::uint8_t { Balanced, Fast };
+
 struct Object {
     std::string body;                  // a dictionary or any other object; a stream's dictionary
     std::optional<std::string> data;   // a stream's bytes, already encoded
@@ -232,7 +236,8 @@ struct DocumentState {
     [[nodiscard]] std::uint32_t add(detail::Object object);
     // A stream object: the dictionary's entries (without << >>) and the raw data, deflated
     // when the settings compress.
-    [[nodiscard]] detail::Object stream(std::string entries, std::string_view data, bool compress) const;
+    [[nodiscard]] detail::Object stream(std::string entries, std::string_view data, bool compress,
+                                        detail::DeflateLevel level = detail::DeflateLevel::Balanced) const;
     // A stream object over data already encoded (deflated, when `deflated`).
     [[nodiscard]] static detail::Object encoded_stream(std::string entries, std::string encoded, bool deflated);
     [[nodiscard]] std::size_t font_use(const Font& font);
@@ -287,7 +292,7 @@ struct SurfaceState {
 };
 
 namespace detail {
-void deflate(std::string_view data, std::string& out);
+void deflate(std::string_view data, std::string& out, DeflateLevel level = DeflateLevel::Balanced);
 // "<< /Font << ... >> ... >>": the resources a stream names.
 [[nodiscard]] std::string resources_dict(const Resources& resources);
 // The name a drawing gives the font at `index` in the document's fonts.
