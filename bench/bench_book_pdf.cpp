@@ -23,7 +23,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +49,7 @@ struct Ran {
     double cpu_seconds = 0;  // user and system time, with the children it waited for
     double peak_mib = 0;     // the largest resident set of the process and its children
     std::string output;
+    std::vector<double> answered;  // when each line of the output arrived, in seconds from the start
 };
 
 // Runs `argv` with standard input from `input` and standard output captured;
@@ -84,6 +84,8 @@ Ran run(const std::vector<std::string>& argv, const char* package, const fs::pat
             continue;
         if (n <= 0)
             break;
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ran.answered.insert(ran.answered.end(), std::count(chunk, chunk + n, '\n'), now);
         ran.output.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(pipe_ends[0]);
@@ -197,15 +199,6 @@ Book make_book(const Options& options, int words, const fs::path& root, const fs
     return book;
 }
 
-// When the file was last written, in seconds.
-double changed_at(const fs::path& file)
-{
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        throw std::runtime_error(fmt::format("{} was not written", file.string()));
-    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
-}
-
 void print_row(const char* what, const Ran& ran, int pages)
 {
     std::printf("  %-32s %8.2f %8.2f %8d %9.0f\n", what, ran.seconds, ran.cpu_seconds, pages, ran.peak_mib);
@@ -244,11 +237,11 @@ void bench_size(const Options& options, int words, const fs::path& root)
 
     // One process: the Markdown export marks the end of start-up, then the cold export,
     // and several times a one-word edit of the first section and the export again. The
-    // program answers when it is done, but its answers may reach the pipe only at its end,
-    // so the times are read off the files each step writes: after each edit a one-line
-    // document's Markdown marks the end of the save, so that a re-export's time is the
-    // export's own. The last re-export is then compared with an export of the edited book
-    // in a fresh process.
+    // program answers each command when it is done (its file written and synced), and the
+    // times are read off the answers as they arrive: after each edit a one-line document's
+    // Markdown marks the end of the save, so that a re-export's time is the export's own.
+    // The last re-export is then compared with an export of the edited book in a fresh
+    // process.
     const fs::path marker = root / "marker.md";
     const auto saved_marker = [&](int k) { return root / fmt::format("saved{}.md", k); };
     const fs::path fresh_pdf = root / "fresh.pdf";
@@ -288,11 +281,16 @@ void bench_size(const Options& options, int words, const fs::path& root)
         batch.close();
         Ratio r;
         r.ran = run({options.cli.string(), "--data-dir", data.string(), "--batch", "-"}, "folvane", root / "again.batch");
-        r.cold = changed_at(pdf) - changed_at(marker);
+        // The answers: the marker, the cold export, then per edit the save, its marker and
+        // the re-export.
+        const std::vector<double>& at = r.ran.answered;
+        if (at.size() != 2 + 3 * static_cast<std::size_t>(edits))
+            throw std::runtime_error(fmt::format("folvane gave {} answers to {} commands", at.size(), 2 + 3 * edits));
+        r.cold = at[1] - at[0];
         std::vector<double> warm, saved;
-        for (int k = 0; k < edits; ++k) {
-            warm.push_back(changed_at(again_pdf(k)) - changed_at(saved_marker(k)));
-            saved.push_back(changed_at(saved_marker(k)) - changed_at(k == 0 ? pdf : again_pdf(k - 1)));
+        for (std::size_t k = 0; k < static_cast<std::size_t>(edits); ++k) {
+            warm.push_back(at[4 + 3 * k] - at[3 + 3 * k]);
+            saved.push_back(at[3 + 3 * k] - at[1 + 3 * k]);
         }
         std::sort(warm.begin(), warm.end());
         std::sort(saved.begin(), saved.end());
