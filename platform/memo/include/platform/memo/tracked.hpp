@@ -31,6 +31,7 @@
 #pragma once
 
 #include "platform/memo/hash128.hpp"
+#include "platform/memo/hash128_set.hpp"
 
 #include <atomic>
 #include <concepts>
@@ -38,7 +39,6 @@
 #include <mutex>
 #include <span>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -103,7 +103,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         if constexpr (DedupedTracking<T>) {
-            if (!m_seen.insert(T::call_hash(call)).second)
+            if (!m_seen.insert(T::call_hash(call)))
                 return;
         }
         m_records.push_back({std::move(call), answer});
@@ -162,9 +162,14 @@ private:
             oldest = newest;
             newest = next;
         }
+        std::size_t count = m_records.size();
+        for (Batch* batch = oldest; batch; batch = batch->next)
+            count += batch->records.size();
+        m_seen.reserve(count);
+        m_records.reserve(count);
         for (Batch* batch = oldest; batch; batch = batch->next)
             for (std::size_t i = 0; i < batch->records.size(); ++i)
-                if (m_seen.insert(batch->hashes[i]).second)
+                if (m_seen.insert(batch->hashes[i]))
                     m_records.push_back(std::move(batch->records[i]));
         drop_batches(oldest);
     }
@@ -180,7 +185,7 @@ private:
     std::mutex m_mutex;
     std::vector<Record<Call>> m_records;
     [[no_unique_address]] std::conditional_t<DedupedTracking<T>,
-                                             std::unordered_set<Hash128, Hash128Hasher>, Unused> m_seen;
+                                             Hash128Set, Unused> m_seen;
     [[no_unique_address]] std::conditional_t<DedupedTracking<T>, std::atomic<Batch*>, Unused> m_batches{};
 };
 
