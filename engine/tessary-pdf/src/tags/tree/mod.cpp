@@ -3,12 +3,15 @@
 #include "tessary/pdf_export/tags/tree.hpp"
 
 #include "tessary/diag/internal_error.hpp"
+#include "tessary/utils/immortal.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace tessary::pdf_export::tags {
 
@@ -48,11 +51,43 @@ void BBoxSlot::merge(const BBoxSlot& other)
         add(*other.page, other.rect);
 }
 
+namespace {
+
+// The group list of the last tree, emptied and kept for its room: exports follow one
+// another in one window, and growing a new list to a book's thousands of groups moved
+// each group several times and wrote fresh memory at every export.
+struct SpareGroups {
+    std::mutex lock;
+    std::vector<TagGroup> groups;
+};
+
+SpareGroups& spare_groups()
+{
+    static utils::Immortal<SpareGroups> spare;
+    return spare.get();
+}
+
+} // namespace
+
 LogicalTree::LogicalTree()
 {
+    {
+        SpareGroups& spare = spare_groups();
+        std::lock_guard lock(spare.lock);
+        groups = std::exchange(spare.groups, {});
+    }
     TagGroup root;
     root.kind = GroupKind::Root;
     groups.push_back(std::move(root));
+}
+
+LogicalTree::~LogicalTree()
+{
+    groups.clear();
+    SpareGroups& spare = spare_groups();
+    std::lock_guard lock(spare.lock);
+    if (groups.capacity() > spare.groups.capacity())
+        spare.groups = std::move(groups);
 }
 
 TagGroup& LogicalTree::at(GroupId id)

@@ -202,7 +202,13 @@ struct LogicalTree {
     std::optional<StyleCache> style_cache;
     std::vector<GroupId> open_styles;  // gathered for each text, kept for its capacity
 
+    // A tree starts with the room of the last one's groups, which it gives back when it ends.
     LogicalTree();
+    ~LogicalTree();
+    LogicalTree(const LogicalTree&) = default;
+    LogicalTree(LogicalTree&&) noexcept = default;
+    LogicalTree& operator=(const LogicalTree&) = default;
+    LogicalTree& operator=(LogicalTree&&) noexcept = default;
     // The innermost open group.
     [[nodiscard]] GroupId current() const noexcept { return open.empty() ? 0 : open.back().group; }
     [[nodiscard]] TagGroup& at(GroupId id);
