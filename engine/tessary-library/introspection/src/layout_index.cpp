@@ -4,10 +4,11 @@
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "platform/memo/hash128_set.hpp"
+
 #include <memory>
 #include <mutex>
 #include <utility>
-#include <unordered_set>
 
 namespace tessary::introspection {
 
@@ -27,7 +28,7 @@ private:
     void add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending);
 
     LayoutIndex& m_index;
-    std::unordered_set<fnd::Location, LocationHasher> m_seen;
+    platform::memo::Hash128Set m_seen;  // the locations of the start tags met
     std::unordered_map<fnd::Location, std::vector<std::vector<LocatedEntry>>, LocationHasher> m_deferred;
 };
 
@@ -82,7 +83,7 @@ void LayoutIndexBuilder::visit_tag(std::vector<LocatedEntry>& sink, const Tag& t
     const fnd::Location location = tag_location(tag);
     if (tag.kind == Tag::Kind::Start) {
         // The first start tag of a location wins; its position is the element's.
-        if (m_seen.insert(location).second)
+        if (m_seen.insert({location.low, location.high}))
             sink.push_back({*tag.content, position});
         return;
     }
