@@ -520,8 +520,6 @@ bool check_still_holds(const DocumentState& doc, const PageRecording& recording,
 
 } // namespace
 
-bool Document::replays(const PageRecording& recording) const { return replay_holds(*m_state, recording, nullptr); }
-
 ReplayCheck Document::check_replay(const PageRecording& recording) const
 {
     const DocumentState& doc = *m_state;

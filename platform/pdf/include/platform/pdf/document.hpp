@@ -158,10 +158,8 @@ public:
     [[nodiscard]] std::optional<Surface> start_replayed_page(const PageSettings& settings,
                                                              std::shared_ptr<const PageRecording> recording,
                                                              const ReplayCheck& checked);
-    // Whether start_replayed_page would take the recording here now.
-    [[nodiscard]] bool replays(const PageRecording& recording) const;
-    // The same, with what the replay would change, for a start later in this document or
-    // in the one this is a snapshot of.
+    // Whether start_replayed_page would take the recording here now, and what the replay
+    // would change, for a start later in this document or in the one this is a snapshot of.
     [[nodiscard]] ReplayCheck check_replay(const PageRecording& recording) const;
     // Ends the page; gives the recording of a recorded or replayed page that can be
     // replayed, else none.
