@@ -361,17 +361,25 @@ void note_nesting(DocumentState& doc, std::size_t depth)
         doc.recorder->recording.nesting = std::max(doc.recorder->recording.nesting, depth);
 }
 
-// Appends a marked-content operator; a page being recorded leaves it out of its drawing.
-void write_marked(SurfaceState& s, std::string_view op)
+// Takes the content from `start` on as a marked-content operator just appended; a page
+// being recorded leaves it out of its drawing.
+void note_marked(SurfaceState& s, std::size_t start)
 {
-    const std::size_t start = s.content.size();
-    s.content += op;
+    const std::string_view op = std::string_view(s.content).substr(start);
     if (s.recorder || s.replay)
         s.marks_hash.write_str(op);
     if (s.recorder) {
         s.recorder->marks.emplace_back(start, s.content.size());
         s.recorder->marks_length += op.size();
     }
+}
+
+// Appends a marked-content operator.
+void write_marked(SurfaceState& s, std::string_view op)
+{
+    const std::size_t start = s.content.size();
+    s.content += op;
+    note_marked(s, start);
 }
 
 } // namespace
@@ -781,14 +789,15 @@ std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> 
         return std::nullopt;
     auto& page = doc.pages[*s.page];
     const ContentRef ref{static_cast<std::uint32_t>(*s.page), page.mcid_count++};
-    std::string op = "/Span << /MCID ";
-    write_int(op, ref.mcid);
+    const std::size_t start = s.content.size();
+    s.content += "/Span << /MCID ";
+    write_int(s.content, ref.mcid);
     if (lang) {
-        op += " /Lang ";
-        detail::write_text_string(op, *lang);
+        s.content += " /Lang ";
+        detail::write_text_string(s.content, *lang);
     }
-    op += " >> BDC\n";
-    write_marked(s, op);
+    s.content += " >> BDC\n";
+    note_marked(s, start);
     ++s.marked_depth;
     return ref;
 }
