@@ -267,6 +267,22 @@ diag::SourceResult<void> handle_group(const layout::GroupItem& group, PageWalkCo
     return result;
 }
 
+namespace {
+
+// The walk reads each item where layout left it in the heap, long since gone from the
+// caches, and a page replayed from its recording does little more than that: the item a
+// few ahead is fetched while this one is handled (the first lines of a glyph run hold
+// all that the walk reads of it).
+void fetch_ahead(std::span<const layout::FrameEntry> entries, std::size_t at)
+{
+    if (at + 4 < entries.size())
+        if (const char* payload = static_cast<const char*>(entries[at + 4].item.payload()))
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(payload + line * 64);
+}
+
+} // namespace
+
 diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame& frame,
                                       const std::optional<visualize::Paint>& fill, pdf::Surface& surface,
                                       ConversionContext& context)
@@ -296,7 +312,10 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
             return drawn;
     }
 
-    for (const layout::FrameEntry& entry : frame.entries()) {
+    const auto entries = frame.entries();
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const layout::FrameEntry& entry = entries[at];
+        fetch_ahead(entries, at);
         GraphicsState item_state = walk.state();
         item_state.transform =
             transform_pre_concat(item_state.transform, layout::Transform::translate(entry.position.x, entry.position.y));
