@@ -42,6 +42,7 @@
 #include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_item.hpp"
+#include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/runtime/data_parallel_pool.hpp"
@@ -491,6 +492,43 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
     return turn;
 }
 
+// The fonts of the frame's text, in the order the walk first draws with them, after those
+// in `fonts` already.
+void frame_fonts(const layout::Frame& frame, std::vector<const text::Font*>& fonts)
+{
+    const auto entries = frame.entries();
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const layout::FrameEntry& entry = entries[at];
+        fetch_ahead(entries, at);
+        if (entry.item.kind() == layout::FrameItemKind::Group) {
+            frame_fonts(entry.item.as_group()->frame, fonts);
+        } else if (entry.item.kind() == layout::FrameItemKind::Text) {
+            const auto* run = entry.item.as<text::GlyphRun>();
+            if (run != nullptr && !run->glyphs.empty() &&
+                std::ranges::none_of(fonts, [&](const text::Font* font) { return text::font_eq(*font, run->font); }))
+                fonts.push_back(&run->font);
+        }
+    }
+}
+
+// Brings every font the pages' text draws with into the writer before the first page, in
+// the order the pages draw with them: a page's draft then knows the fonts that the pages
+// before it bring in, and can be replayed at its turn. A font that fails to load is left
+// to the page that draws with it, which fails there.
+void bring_in_fonts(ConversionContext& context, pdf::Document& writer, std::span<const std::size_t> exported)
+{
+    const auto& pages = context.document->pages;
+    const auto fonts = platform::runtime::shared_data_parallel_pool().map(exported, [&](std::size_t index) {
+        std::vector<const text::Font*> out;
+        frame_fonts(pages[index].frame, out);
+        return out;
+    });
+    for (const std::vector<const text::Font*>& page : fonts)
+        for (const text::Font* font : page)
+            if (const auto loaded = export_font(context, *font))
+                writer.bring_in_font(*loaded);
+}
+
 // The pages taken in a row from their drafts, and whether one of them, drawn at its turn,
 // brought in a font or colour space that the drafts of the pages after it lack.
 struct TakenPages {
@@ -534,15 +572,17 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     // The keys of the pages' recordings, which hash every glyph of a page, are made with
     // the pages' drafts.
     std::vector<platform::memo::Hash128> keys(pages.size());
+    bring_in_fonts(context, writer, exported);
 
     // The pages are drawn a window at a time on all the cores, each into a draft made from
     // a snapshot of the writer's document as it stands before the window. While the next
     // window is drawn, the writer takes the pages of the window before, one after the
     // other, replaying each drawing that still holds at its turn: only the structure, the
     // links and what the drawing changed are handled in page order. A page drawn at its
-    // turn that brought in a font or colour space ends the windows drawn so far, as their
-    // drafts lack that. Windows start with one page, as the first pages bring in most, and
-    // double up to a size that leaves the last window little to take after the others.
+    // turn that brought in a colour space, or a font that bring_in_fonts did not (one that
+    // only a tiling's cells draw with, say), ends the windows drawn so far, as their drafts
+    // lack that. Windows start with one page, as the first pages bring in most, and double
+    // up to a size that leaves the last window little to take after the others.
     constexpr std::size_t largest_window = 64;
     std::size_t window = 1;
     std::size_t next = 0;         // the first page the writer has not taken

@@ -36,22 +36,26 @@ diag::SourceResult<pdf::Font> load_pdf_font(const text::Font& font)
         diag::diagnostic_error(syntax::Span::detached(), utils::SharedText("failed to process " + describe_font(&font)))));
 }
 
+diag::SourceResult<pdf::Font> export_font(ConversionContext& context, const text::Font& font)
+{
+    const platform::memo::Hash128 key = font.hash128();
+    if (const auto found = context.font_cache.find(key); found != context.font_cache.end())
+        return found->second;
+    auto loaded = load_pdf_font(font);
+    if (!loaded)
+        return loaded;
+    context.font_cache.insert_or_assign(key, *loaded);
+    context.font_origins.insert_or_assign(&loaded->record(), font);
+    return loaded;
+}
+
 diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun& run, pdf::Surface& surface,
                                      ConversionContext& context)
 {
     const auto scope = utils::timing_scope_if_enabled("handle text");
-    const platform::memo::Hash128 key = run.font.hash128();
-    std::optional<pdf::Font> font;
-    if (const auto found = context.font_cache.find(key); found != context.font_cache.end())
-        font = found->second;
-    if (!font) {
-        auto loaded = load_pdf_font(run.font);
-        if (!loaded)
-            return std::unexpected(std::move(loaded).error());
-        font = *loaded;
-        context.font_cache.insert_or_assign(key, *font);
-        context.font_origins.insert_or_assign(&font->record(), run.font);
-    }
+    auto font = export_font(context, run.font);
+    if (!font)
+        return std::unexpected(std::move(font).error());
 
     const GraphicsState& state = walk.state();
     auto fill = convert_paint(context, run.fill, true, surface, state, layout::Size{});

@@ -109,10 +109,11 @@ TEST(PdfPageReuse, ExportAfterAnEditIsTheFreshExport)
         // The B of the second page stands for other text than the first use of its glyph:
         // drawn again, with its own text.
         {"a glyph's text", testing::shaped(reuse_font(), "Alpha"), zeta, 1},
-        // The third page's font drawn first on the first page: its objects come before
-        // the second page's grey now, so the recordings of both later pages read other
-        // numbers, and both pages are drawn again (ahead of their turns).
-        {"a font drawn earlier", testing::shaped(reuse_font(), "The river"), testing::shaped(coda_font(), "The river"), 0,
+        // The third page's font drawn first on the first page. Fonts take their slots and
+        // objects before the first page, so the third page, none of whose glyphs the first
+        // page draws, is taken as it was. The glyphs of the second page that the first
+        // page drew before are unknown when it comes now: it is drawn again.
+        {"a font drawn earlier", testing::shaped(reuse_font(), "The river"), testing::shaped(coda_font(), "The river"), 1,
          &coda_font()},
     };
     for (const Case& c : cases) {

@@ -350,6 +350,13 @@ std::size_t Document::shared_resource_count() const noexcept
     return m_state->fonts.size() + (m_state->grey_space ? 1 : 0) + (m_state->srgb_space ? 1 : 0);
 }
 
+void Document::bring_in_font(const Font& font)
+{
+    if (m_state->recorder != nullptr)
+        throw std::logic_error("a font is brought in between pages");
+    (void)m_state->font_use(font);
+}
+
 namespace {
 
 // Whether a drawing that looked the glyph up when the document knew `change.before` of it

@@ -375,16 +375,21 @@ struct DraftLine {
 };
 using DraftPage = std::vector<DraftLine>;
 
-void draw_lines(Surface& page, const DraftPage& lines)
+const Font& draft_font(const char* face)
 {
     static const Font serif = load_font(libertine);
     static const Font sans = load_font(dejavu);
+    return face == libertine ? serif : sans;
+}
+
+void draw_lines(Surface& page, const DraftPage& lines)
+{
     float y = 30;
     for (const DraftLine& line : lines) {
         page.content_point();
         page.set_fill(Fill{line.color});
         const std::string& text = line.text.empty() ? line.shaped : line.text;
-        page.draw_glyphs({10, y}, shape(line.face, line.shaped), line.face == libertine ? serif : sans, text, 12, false);
+        page.draw_glyphs({10, y}, shape(line.face, line.shaped), draft_font(line.face), text, 12, false);
         page.content_point();
         y += 20;
     }
@@ -392,9 +397,14 @@ void draw_lines(Surface& page, const DraftPage& lines)
 
 const PageSettings draft_page_size = *PageSettings::make(200, 200);
 
-std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages, bool compress)
+// The faces brought in before the first page, in order.
+using FacesFirst = std::vector<const char*>;
+
+std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages, bool compress, const FacesFirst& faces)
 {
     Document document(Settings{.compress = compress});
+    for (const char* face : faces)
+        document.bring_in_font(draft_font(face));
     for (const DraftPage& lines : pages) {
         Surface page = document.start_page(draft_page_size);
         draw_lines(page, lines);
@@ -408,9 +418,12 @@ std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages, bo
 // checked there; then the others taken in order: replayed where the draft holds (what the
 // check found stands unless the second page learnt of one of the draft's glyphs), else
 // drawn. Counts the replayed pages.
-std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, bool compress, std::size_t& replayed)
+std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, bool compress, const FacesFirst& faces,
+                                            std::size_t& replayed)
 {
     Document document(Settings{.compress = compress});
+    for (const char* face : faces)
+        document.bring_in_font(draft_font(face));
     const auto draw = [&](const DraftPage& lines) {
         Surface page = document.start_recorded_page(draft_page_size);
         draw_lines(page, lines);
@@ -453,6 +466,7 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
         const char* name;
         std::vector<DraftPage> pages;
         std::size_t replayed;  // of the pages after the second
+        FacesFirst faces = {};
     };
     const Color red = Srgb{200, 0, 0};
     const Case cases[] = {
@@ -471,6 +485,11 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
         {"a face drawn with first between",
          {{{dejavu, "Alpha"}}, {{libertine, "Alpha"}}, {{dejavu, "Alpha"}}, {{libertine, "Alpha"}}},
          1},
+        // Brought in before the first page, both faces are in the snapshot.
+        {"both faces brought in first",
+         {{{dejavu, "Alpha"}}, {{libertine, "Alpha"}}, {{dejavu, "Alpha"}}, {{libertine, "Alpha"}}},
+         2,
+         {dejavu, libertine}},
         {"a colour space used first between",
          {{{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}, {{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}},
          1},
@@ -479,7 +498,7 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
         for (const bool compress : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (compress ? ", deflated" : ", stored as drawn"));
             std::size_t replayed = 0;
-            EXPECT_EQ(drawn_from_drafts(c.pages, compress, replayed), drawn_in_order(c.pages, compress));
+            EXPECT_EQ(drawn_from_drafts(c.pages, compress, c.faces, replayed), drawn_in_order(c.pages, compress, c.faces));
             EXPECT_EQ(replayed, c.replayed);
         }
 }

@@ -41,5 +41,7 @@ namespace tessary::pdf_export {
 
 // The writer's font for an engine font, made once per process (a failure too).
 [[nodiscard]] diag::SourceResult<platform::pdf::Font> load_pdf_font(const text::Font& font);
+// The same, through the export's table of the fonts it has drawn with.
+[[nodiscard]] diag::SourceResult<platform::pdf::Font> export_font(ConversionContext& context, const text::Font& font);
 
 } // namespace tessary::pdf_export

@@ -183,6 +183,9 @@ public:
     // was made: one of a page that needs another cannot be replayed, and a draft made
     // after the page that brought it in can.
     [[nodiscard]] std::size_t shared_resource_count() const noexcept;
+    // Gives the font its slot and object now, between pages, as the first page to draw
+    // with it would: drafts made after this know it, so their pages can be replayed.
+    void bring_in_font(const Font& font);
 
     void set_named_destinations(std::vector<NamedDestination> destinations);
     // Adds a link to a started page. A link without a rectangle, or to a page that does
