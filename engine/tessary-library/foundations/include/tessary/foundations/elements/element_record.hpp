@@ -832,6 +832,18 @@ void store_resolved(Content& c, const StyleChain& styles)
         T folded = folded_style<E, T, Name, Default>(styles);
         content_fields_mut<E>(c).*Member = std::move(folded);
     } else {
+        // The innermost value the styles give, else the default, as get_or_style reads
+        // them: taken as they are stored where they have the field's own type, without
+        // the round through a script value.
+        const StyleValue* found = style_chain_find_property(styles, E::table, field_id<E, Name>);
+        if (found == nullptr) {
+            content_fields_mut<E>(c).*Member = *static_cast<const T*>(shared_default<E, T, Name, Default>());
+            return;
+        }
+        if (found->holds<T>()) {
+            content_fields_mut<E>(c).*Member = found->get_unchecked<T>();
+            return;
+        }
         Value resolved = *get_or_style<E, Member, Name, Default>(c, styles);
         auto cast = Cast<T>::cast(std::move(resolved));
         // Style properties of a field are made by the field's own set entry, so they cast.
