@@ -177,15 +177,7 @@ platform::memo::Hash128 content_field_hash(const Content& content)
 std::uint64_t element_identity(const ElementTable& element) noexcept
 {
     // Names alone repeat ("item", "line"); with the title they are unique.
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    auto feed = [&](std::string_view text) {
-        for (char c : text)
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        h = (h ^ 0xff) * 0x100000001b3ULL;
-    };
-    feed(element.name);
-    feed(element.title);
-    return h;
+    return element.identity != 0 ? element.identity : element_identity_of(element.name, element.title);
 }
 
 void content_hash(platform::memo::SipHasher& h, const Content& content)

@@ -160,9 +160,25 @@ private:
 
 // --- the table ---
 
+// The element kind of a name and a title as a 64-bit word (element_identity): the name
+// and the title, each ended by 0xff, hashed byte by byte.
+[[nodiscard]] constexpr std::uint64_t element_identity_of(std::string_view name, std::string_view title) noexcept
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const std::string_view text : {name, title}) {
+        for (const char c : text)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        h = (h ^ 0xff) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
 struct ElementTable {
     std::string_view name;   // as scripts spell it: "heading", "sequence", "item"
     std::string_view title;  // "Heading", "Bullet List Item"
+    // element_identity_of(name, title), made with the table by element_table; 0 in a
+    // table put together otherwise, whose identity is worked out when asked.
+    std::uint64_t identity = 0;
     std::string_view docs;
     std::span<const std::string_view> keywords;
     std::span<const FieldTableEntry> fields;  // in field order; index = field id

@@ -694,6 +694,7 @@ template <typename E>
     ElementTable t;
     t.name = name;
     t.title = title;
+    t.identity = element_identity_of(name, title);
     t.docs = docs;
     t.fields = fields;
     t.element_field_id = &element_entries::field_id<E>;
