@@ -569,10 +569,10 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (exported_page_index(context, i))
             exported.push_back(i);
+    bring_in_fonts(context, writer, exported);
     // The keys of the pages' recordings, which hash every glyph of a page, are made with
     // the pages' drafts.
     std::vector<platform::memo::Hash128> keys(pages.size());
-    bring_in_fonts(context, writer, exported);
 
     // The pages are drawn a window at a time on all the cores, each into a draft made from
     // a snapshot of the writer's document as it stands before the window. While the next
