@@ -233,10 +233,10 @@ std::optional<pdf::PageLabel> page_label(const introspection::RefNumbering& numb
 
 // --- the walk ---
 
-pdf::Rect text_run_box(const PageWalkContext& walk, const text::GlyphRun& run)
+pdf::Rect text_run_box(const layout::Transform& at, const text::GlyphRun& run)
 {
     const auto top = transform_pre_concat(
-        walk.state().transform,
+        at,
         layout::Transform::translate(layout::AbsLength::raw(0), layout::AbsLength::raw(-run.size.to_raw())));
     return link_rect(top, text::glyph_run_width(run), layout::AbsLength::raw(run.size.to_raw() * 1.25));
 }
@@ -336,7 +336,7 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
         case layout::FrameItemKind::Text:
             if (const auto* run = entry.item.as<text::GlyphRun>()) {
                 surface.content_point();
-                const bool opened = tags::begin_text(context, walk, surface, *run);
+                const bool opened = tags::begin_text(context, walk, walk.state().transform, surface, *run);
                 if (!walk.replaying)
                     result = handle_text(walk, *run, surface, context);
                 surface.content_point();
@@ -407,6 +407,160 @@ std::optional<visualize::Paint> page_fill(const layout::pages::Page& page)
     return page.fill.custom();
 }
 
+// What the walk of a replayed page meets, in its order, and where: a page's frames are
+// flattened into these on any core ahead of its turn, so that the walk at the turn reads
+// none of them, and only what the structure, the links and the surface's content points
+// are told is left to it.
+struct ReplayStep {
+    enum class Kind : std::uint8_t { Fill, Text, Shape, Image, Link, Tag, EnterParent, LeaveParent };
+    Kind kind = Kind::Fill;
+    std::uint32_t transform = 0;    // where the item is drawn, in PageReplay::transforms
+    const void* item = nullptr;     // the glyph run, shape, image, link, tag, or group
+    const void* element = nullptr;  // a start tag's element, whose count the tree raises
+};
+
+// A page's steps, and the places of its text, images and links, which the walk reads
+// only for the few that need them (a text's box, say, is only kept by a figure).
+struct PageReplay {
+    std::vector<ReplayStep> steps;
+    std::vector<layout::Transform> transforms;
+};
+
+void flatten_frame(const layout::Frame& frame, const layout::Transform& at, PageReplay& out)
+{
+    using Kind = ReplayStep::Kind;
+    const auto entries = frame.entries();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const layout::FrameEntry& entry = entries[index];
+        fetch_ahead(entries, index);
+        const layout::Transform transform =
+            transform_pre_concat(at, layout::Transform::translate(entry.position.x, entry.position.y));
+        const auto step = [&](Kind kind, const void* item, const void* element = nullptr) {
+            if (item == nullptr)
+                return;
+            std::uint32_t placed = 0;
+            if (kind == Kind::Text || kind == Kind::Image || kind == Kind::Link) {
+                placed = static_cast<std::uint32_t>(out.transforms.size());
+                out.transforms.push_back(transform);
+            }
+            out.steps.push_back({kind, placed, item, element});
+        };
+        switch (entry.item.kind()) {
+        case layout::FrameItemKind::Group: {
+            const layout::GroupItem& group = *entry.item.as_group();
+            if (group.parent)
+                step(Kind::EnterParent, &group);
+            flatten_frame(group.frame, transform_pre_concat(transform, group.transform), out);
+            if (group.parent)
+                step(Kind::LeaveParent, &group);
+            break;
+        }
+        case layout::FrameItemKind::Text: step(Kind::Text, entry.item.as<text::GlyphRun>()); break;
+        case layout::FrameItemKind::Shape: step(Kind::Shape, entry.item.as<visualize::Shape>()); break;
+        case layout::FrameItemKind::Link: step(Kind::Link, entry.item.as<layout::LinkItem>()); break;
+        case layout::FrameItemKind::Image: step(Kind::Image, entry.item.as<layout::ImageItem>()); break;
+        case layout::FrameItemKind::Tag:
+            if (const auto* tag = entry.item.as_tag(); tag != nullptr && !tags::tag_is_inert(*tag))
+                step(Kind::Tag, tag, tag->content ? &tag->content->record() : nullptr);
+            break;
+        }
+    }
+}
+
+PageReplay page_replay(const layout::pages::Page& page)
+{
+    PageReplay out;
+    if (page_fill(page))
+        out.steps.push_back({ReplayStep::Kind::Fill, 0, nullptr, nullptr});
+    flatten_frame(page.frame, {}, out);
+    return out;
+}
+
+// The walk of a replayed page from its steps: what handle_frame does when replaying, step
+// for step.
+diag::SourceResult<void> replay_page(PageWalkContext& walk, const PageReplay& replay, pdf::Surface& surface,
+                                     ConversionContext& context)
+{
+    using Kind = ReplayStep::Kind;
+    const std::span<const ReplayStep> steps = replay.steps;
+    for (std::size_t at = 0; at < steps.size(); ++at) {
+        // The items were last read where layout made them: the one a few steps ahead is
+        // fetched while this one is handled (its first lines, and a run's language), and
+        // so is a start tag's element, which its group holds on to.
+        if (at + 8 < steps.size()) {
+            const ReplayStep& ahead = steps[at + 8];
+            __builtin_prefetch(ahead.item);
+            __builtin_prefetch(static_cast<const char*>(ahead.item) + 64);
+            if (ahead.kind == Kind::Text)
+                __builtin_prefetch(&static_cast<const text::GlyphRun*>(ahead.item)->lang);
+            if (ahead.element != nullptr) {
+                __builtin_prefetch(ahead.element, 1);
+                __builtin_prefetch(static_cast<const char*>(ahead.element) + 64);
+            }
+        }
+        const ReplayStep& step = steps[at];
+        diag::SourceResult<void> result;
+        switch (step.kind) {
+        case Kind::Fill: {
+            const bool marked = context.tags && !context.tagging_suspended && walk.pdf_page;
+            surface.content_point();
+            if (marked)
+                surface.begin_artifact(pdf::ArtifactKind::Page);
+            surface.content_point();
+            if (marked)
+                (void)surface.end_marked();
+            break;
+        }
+        case Kind::Text: {
+            surface.content_point();
+            const bool opened = tags::begin_text(context, walk, replay.transforms[step.transform], surface,
+                                                 *static_cast<const text::GlyphRun*>(step.item));
+            surface.content_point();
+            tags::end_content(opened, surface);
+            break;
+        }
+        case Kind::Shape: {
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            surface.content_point();
+            const bool opened = tags::begin_content(context, walk, surface, pdf::Rect{nan, nan, nan, nan}, true);
+            surface.content_point();
+            tags::end_content(opened, surface);
+            break;
+        }
+        case Kind::Image: {
+            const auto& image = *static_cast<const layout::ImageItem*>(step.item);
+            const pdf::Rect box = link_rect(replay.transforms[step.transform], image.size.x, image.size.y);
+            surface.content_point();
+            const bool opened = tags::begin_content(context, walk, surface, box);
+            surface.content_point();
+            tags::end_content(opened, surface);
+            break;
+        }
+        case Kind::Link: {
+            const auto& link = *static_cast<const layout::LinkItem*>(step.item);
+            walk.state_stack.back().transform = replay.transforms[step.transform];
+            result = handle_link(walk, context, link.dest, link.size.x, link.size.y);
+            break;
+        }
+        case Kind::Tag:
+            if (context.tags)
+                result = tags::handle_tag(*context.tags, *static_cast<const introspection::Tag*>(step.item));
+            break;
+        case Kind::EnterParent:
+            if (context.tags)
+                tags::enter_logical_parent(*context.tags, *static_cast<const layout::GroupItem*>(step.item)->parent);
+            break;
+        case Kind::LeaveParent:
+            if (context.tags)
+                result = tags::leave_logical_parent(*context.tags);
+            break;
+        }
+        if (!result)
+            return result;
+    }
+    return {};
+}
+
 // A page drawn ahead of its turn into a draft of the writer's document, and the context
 // its drawing filled (its fonts and images), which the export's takes with the page.
 struct PageDraft {
@@ -416,6 +570,8 @@ struct PageDraft {
     // snapshot the draft would have been drawn in.
     std::shared_ptr<const pdf::PageRecording> kept;
     pdf::ReplayCheck kept_check;
+    // The walk of the page when it is replayed, from either.
+    PageReplay replay;
 };
 
 // Draws the page into a draft of the writer's document as it stands, in a context of its
@@ -484,7 +640,9 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
     const PageTurn turn = replayed ? PageTurn::Replayed : PageTurn::Drawn;
     PageWalkContext walk{pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}, replayed.has_value()};
     pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
-    if (auto walked = handle_frame(walk, page.frame, page_fill(page), surface, context); !walked)
+    auto walked = replayed ? replay_page(walk, draft.replay, surface, context)
+                           : handle_frame(walk, page.frame, page_fill(page), surface, context);
+    if (!walked)
         return std::unexpected(std::move(walked).error());
     keep_recorded_page(key, writer.finish_page(std::move(surface)));
     if (auto placed = place_page_annotations(context, writer, pdf_page, walk.link_area_groups); !placed)
@@ -607,12 +765,14 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             // pages before it changed.
             auto recording = recorded_page(keys[index]);
             const pdf::ReplayCheck checked = recording ? snapshot.check_replay(*recording) : pdf::ReplayCheck{};
+            PageDraft& draft = ahead[item - 1];
             if (!checked.holds) {
-                ahead[item - 1] = draft_page(context, snapshot, index);
+                draft = draft_page(context, snapshot, index);
             } else {
-                ahead[item - 1].kept = std::move(recording);
-                ahead[item - 1].kept_check = checked;
+                draft.kept = std::move(recording);
+                draft.kept_check = checked;
             }
+            draft.replay = page_replay(pages[index]);
         });
         if (!*taken)
             return std::unexpected(std::move(*taken).error());

@@ -29,9 +29,9 @@ namespace tessary::pdf_export {
 [[nodiscard]] std::optional<platform::pdf::PageLabel> page_label(const introspection::RefNumbering& numbering,
                                                                  std::uint64_t page_number);
 
-// A text run's box where the walk stands: its advance wide, from a size above the
+// A text run's box where it is drawn (`at`): its advance wide, from a size above the
 // baseline to a quarter below it.
-[[nodiscard]] platform::pdf::Rect text_run_box(const PageWalkContext& walk, const text::GlyphRun& run);
+[[nodiscard]] platform::pdf::Rect text_run_box(const layout::Transform& at, const text::GlyphRun& run);
 
 [[nodiscard]] diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun& run,
                                                    platform::pdf::Surface& surface, ConversionContext& context);

@@ -55,14 +55,14 @@ bool begin_content(ConversionContext& context, const PageWalkContext& walk, pdf:
     return true;
 }
 
-bool begin_text(ConversionContext& context, const PageWalkContext& walk, pdf::Surface& surface,
-                const text::GlyphRun& run)
+bool begin_text(ConversionContext& context, const PageWalkContext& walk, const layout::Transform& at,
+                pdf::Surface& surface, const text::GlyphRun& run)
 {
     if (!context.tags || context.tagging_suspended || !walk.pdf_page)
         return false;
     LogicalTree& tree = *context.tags;
     if (hooks_prelude(tree, static_cast<std::uint32_t>(*walk.pdf_page), surface,
-                      [&] { return text_run_box(walk, run); }))
+                      [&] { return text_run_box(at, run); }))
         return true;
     const InlineStyleAttrs attrs = tree.resolve_inline_style(run);
     // The text's language: the group takes the first one drawn in it; text in another

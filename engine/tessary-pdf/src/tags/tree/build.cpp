@@ -186,15 +186,21 @@ diag::SourceResult<void> build_close_overlapping(LogicalTree& tree, std::size_t 
 
 } // namespace
 
+bool tag_is_inert(const introspection::Tag& tag)
+{
+    if (tag.kind != introspection::Tag::Kind::Start)
+        return false;
+    // An element that takes part in the structure carries marked tags; its unmarked tags
+    // only tell the layout index where it is.
+    return !tag.content ||
+           (!tag.marked && foundations::element_can(tag.content->element(), foundations::Taggable::id));
+}
+
 diag::SourceResult<void> handle_tag(LogicalTree& tree, const introspection::Tag& tag)
 {
+    if (tag_is_inert(tag))
+        return {};
     if (tag.kind == introspection::Tag::Kind::Start) {
-        if (!tag.content)
-            return {};
-        // An element that takes part in the structure carries marked tags; its unmarked
-        // tags only tell the layout index where it is.
-        if (!tag.marked && foundations::element_can(tag.content->element(), foundations::Taggable::id))
-            return {};
         auto group = group_for_element(*tag.content, tree);
         if (!group)
             return {};

@@ -22,6 +22,9 @@ namespace tessary::pdf_export::tags {
 // The group an element's start tag opens, or none for an element without structure.
 [[nodiscard]] std::optional<TagGroup> group_for_element(const foundations::Content& element, LogicalTree& tree);
 
+// Whether handle_tag passes the tag by: a start tag without an element, or one that only
+// tells the layout index where an element taking part in the structure is.
+[[nodiscard]] bool tag_is_inert(const introspection::Tag& tag);
 // A tag item of a frame. Fails only with the split-up error of overlapping tags that may
 // not be split, or with an internal fault.
 [[nodiscard]] diag::SourceResult<void> handle_tag(LogicalTree& tree, const introspection::Tag& tag);
@@ -37,10 +40,10 @@ void enter_logical_parent(LogicalTree& tree, const layout::GroupParent& parent);
 [[nodiscard]] bool begin_content(ConversionContext& context, const PageWalkContext& walk,
                                  platform::pdf::Surface& surface, const platform::pdf::Rect& bounds,
                                  bool shape = false);
-// The same before a text run (its box where the walk stands, worked out only for a group
-// that keeps one): its marked content carries the run's text attributes and, where it
-// differs from its group's, its language.
-[[nodiscard]] bool begin_text(ConversionContext& context, const PageWalkContext& walk,
+// The same before a text run drawn at `at` (its box worked out only for a group that keeps
+// one): its marked content carries the run's text attributes and, where it differs from
+// its group's, its language.
+[[nodiscard]] bool begin_text(ConversionContext& context, const PageWalkContext& walk, const layout::Transform& at,
                               platform::pdf::Surface& surface, const text::GlyphRun& run);
 void end_content(bool opened, platform::pdf::Surface& surface);
 
