@@ -16,10 +16,11 @@
 //     Image items are drawn by image.cpp. Link items become annotations, placed once the
 //     page is drawn.
 //  5. Every page is recorded as it is drawn (page_reuse.cpp keeps the recordings). A page
-//     whose recording the writer takes is walked without drawing: its tags, links and
-//     marked sections are handled live, as the structure stands now, and the recorded
-//     drawing fills in between. Each drawing therefore lies between two content points,
-//     met whether or not tagging opens a section there.
+//     whose recording the writer takes is walked without drawing, from the steps its frames
+//     were flattened into: its tags, links and marked sections are handled live, as the
+//     structure stands now, and the recorded drawing fills in between. Each drawing
+//     therefore lies between two content points, met whether or not tagging opens a
+//     section there.
 //  6. Pages are drawn ahead of their turns on all the cores, each recorded into a draft of
 //     the writer's document, and replayed at their turns the same way: what depends on
 //     the order of the pages (the structure, the links, what the writer knows of fonts
@@ -245,7 +246,7 @@ diag::SourceResult<void> handle_group(const layout::GroupItem& group, PageWalkCo
                                       ConversionContext& context, pdf::Surface& surface)
 {
     bool clipped = false;
-    if (group.clip && !walk.replaying) {
+    if (group.clip) {
         pdf::PathBuilder builder;
         convert_curve(*group.clip, builder);
         auto path = std::move(builder).finish();
@@ -303,9 +304,7 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
         surface.content_point();
         if (marked)
             surface.begin_artifact(pdf::ArtifactKind::Page);
-        diag::SourceResult<void> drawn;
-        if (!walk.replaying)
-            drawn = handle_shape(walk, background, surface, context, syntax::Span::detached());
+        const diag::SourceResult<void> drawn = handle_shape(walk, background, surface, context, syntax::Span::detached());
         surface.content_point();
         if (marked)
             (void)surface.end_marked();  // the section opened just above
@@ -337,8 +336,7 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
             if (const auto* run = entry.item.as<text::GlyphRun>()) {
                 surface.content_point();
                 const bool opened = tags::begin_text(context, walk, walk.state().transform, surface, *run);
-                if (!walk.replaying)
-                    result = handle_text(walk, *run, surface, context);
+                result = handle_text(walk, *run, surface, context);
                 surface.content_point();
                 tags::end_content(opened, surface);
             }
@@ -348,8 +346,7 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
                 const float nan = std::numeric_limits<float>::quiet_NaN();
                 surface.content_point();
                 const bool opened = tags::begin_content(context, walk, surface, pdf::Rect{nan, nan, nan, nan}, true);
-                if (!walk.replaying)
-                    result = handle_shape(walk, *shape, surface, context, shape->span);
+                result = handle_shape(walk, *shape, surface, context, shape->span);
                 surface.content_point();
                 tags::end_content(opened, surface);
             }
@@ -363,8 +360,7 @@ diag::SourceResult<void> handle_frame(PageWalkContext& walk, const layout::Frame
                 const pdf::Rect box = link_rect(walk.state().transform, image->size.x, image->size.y);
                 surface.content_point();
                 const bool opened = tags::begin_content(context, walk, surface, box);
-                if (!walk.replaying)
-                    result = handle_image(context, walk, image->image, image->size, surface, image->span);
+                result = handle_image(context, walk, image->image, image->size, surface, image->span);
                 surface.content_point();
                 tags::end_content(opened, surface);
             }
@@ -476,8 +472,8 @@ PageReplay page_replay(const layout::pages::Page& page)
     return out;
 }
 
-// The walk of a replayed page from its steps: what handle_frame does when replaying, step
-// for step.
+// The walk of a replayed page from its steps: what handle_frame does around each drawing,
+// step for step, drawing nothing.
 diag::SourceResult<void> replay_page(PageWalkContext& walk, const PageReplay& replay, pdf::Surface& surface,
                                      ConversionContext& context)
 {
@@ -638,7 +634,7 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
     else if (draft.recording && (replayed = writer.start_replayed_page(*settings, draft.recording)))
         take_drawn(context, draft.drawn);
     const PageTurn turn = replayed ? PageTurn::Replayed : PageTurn::Drawn;
-    PageWalkContext walk{pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}, replayed.has_value()};
+    PageWalkContext walk{pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}};
     pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
     auto walked = replayed ? replay_page(walk, draft.replay, surface, context)
                            : handle_frame(walk, page.frame, page_fill(page), surface, context);

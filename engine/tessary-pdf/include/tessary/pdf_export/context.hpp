@@ -97,9 +97,6 @@ struct PageWalkContext {
     std::vector<GraphicsState> state_stack;
     // The page's link annotations by link group, groups in the order first met.
     std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>> link_area_groups;
-    // The page's drawing is replayed from a recording: the walk draws nothing, and tells
-    // the structure, the links and the surface's content points what it meets.
-    bool replaying = false;
 
     [[nodiscard]] const GraphicsState& state() const { return state_stack.back(); }
 };
