@@ -920,21 +920,42 @@ std::string id_hex(platform::memo::Hash128 h)
     return fmt::format("<{:016X}{:016X}>", h.low, h.high);
 }
 
-void write_object(std::string& out, std::uint32_t id, const detail::Object& object)
+// The file as it is written, in the form it is handed out.
+using FileBytes = std::vector<std::uint8_t>;
+
+void append(FileBytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+void write_object(FileBytes& out, std::uint32_t id, const detail::Object& object)
 {
     fmt::format_to(std::back_inserter(out), "{} 0 obj\n", id);
-    out += object.body;
+    append(out, object.body);
     if (object.data) {
-        out += "\nstream\n";
-        out += *object.data;
-        out += "\nendstream";
+        append(out, "\nstream\n");
+        append(out, *object.data);
+        append(out, "\nendstream");
     }
-    out += "\nendobj\n";
+    append(out, "\nendobj\n");
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& text)
+// The hash of the file's bytes, its parts hashed at the same time.
+platform::memo::Hash128 file_hash(const FileBytes& bytes)
 {
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    constexpr std::size_t part = std::size_t{1} << 16;
+    std::vector<std::size_t> starts;
+    for (std::size_t start = 0; start < bytes.size(); start += part)
+        starts.push_back(start);
+    const std::vector<platform::memo::Hash128> parts =
+        runtime::shared_data_parallel_pool().map(std::span(starts), [&](std::size_t start) {
+            const std::size_t size = std::min(part, bytes.size() - start);
+            return platform::memo::hash128(std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, size));
+        });
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(bytes.size());
+    for (const platform::memo::Hash128& h : parts) {
+        hasher.write_u64(h.low);
+        hasher.write_u64(h.high);
+    }
+    return hasher.finish128();
 }
 
 } // namespace
@@ -1163,15 +1184,17 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
         if (!errors.empty())
             return std::unexpected(WriterError{WriterError::Kind::Validation, std::nullopt, {}, std::move(errors)});
     }
-    std::string out = fmt::format("%PDF-{}\n%\xE2\xE3\xCF\xD3\n", version_text(version));
+    const std::string header = fmt::format("%PDF-{}\n%\xE2\xE3\xCF\xD3\n", version_text(version));
     const std::size_t count = doc.objects.size();
     // The file holds every stream as it is and every other object at most once more, in an
     // object stream: room for that is made once.
-    std::size_t room = out.size() + 64 * (count + 1);
+    std::size_t room = header.size() + 64 * (count + 1);
     for (const auto& o : doc.objects)
         if (o)
             room += o->body.size() + (o->data ? o->data->size() : 0);
+    FileBytes out;
     out.reserve(room);
+    append(out, header);
     // Where each object is: an offset in the file, or an object stream and an index in it.
     struct Entry {
         std::uint8_t type = 0;
@@ -1225,7 +1248,7 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
         ++next;
     }
 
-    const platform::memo::Hash128 content = platform::memo::hash128(std::string_view(out));
+    const platform::memo::Hash128 content = file_hash(out);
     const std::string id = "[" +
                            (doc.settings.identifier ? id_hex(platform::memo::hash128(*doc.settings.identifier))
                                                     : id_hex(content)) +
@@ -1239,7 +1262,7 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
             fmt::format_to(std::back_inserter(out), "{:010} 00000 n \n", entries[i].field);
         fmt::format_to(std::back_inserter(out), "trailer\n<< /Size {} /Root {} 0 R{} /ID {} >>\nstartxref\n{}\n%%EOF\n",
                        count + 1, doc.catalog_ref, info_entry, id, xref);
-        return bytes_of(out);
+        return out;
     }
 
     const std::uint32_t xref_id = next;
@@ -1261,7 +1284,7 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     const std::size_t xref_offset = out.size();
     write_object(out, xref_id, xref);
     fmt::format_to(std::back_inserter(out), "startxref\n{}\n%%EOF\n", xref_offset);
-    return bytes_of(out);
+    return out;
 }
 
 } // namespace platform::pdf
