@@ -735,15 +735,21 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     // links and what the drawing changed are handled in page order. A page drawn at its
     // turn that brought in a colour space, or a font that bring_in_fonts did not (one that
     // only a tiling's cells draw with, say), ends the windows drawn so far, as their drafts
-    // lack that. Windows start with one page, as the first pages bring in most, and double
-    // up to a size that leaves the last window little to take after the others.
+    // lack that. The first page is drafted alone and taken alone, as it brings in the
+    // colour space more often than not, and the pages after it would be drafted for
+    // nothing. Windows then start with a few pages, as they do again after a page that ends
+    // them, and grow eightfold up to a size that leaves the last window little to take
+    // after the others.
+    constexpr std::size_t first_window = 8;
+    constexpr std::size_t growth = 8;
     constexpr std::size_t largest_window = 64;
     std::size_t window = 1;
     std::size_t next = 0;         // the first page the writer has not taken
     std::vector<PageDraft> drafts;  // of the pages from next on
     while (next < exported.size()) {
         const std::size_t drafted = next + drafts.size();
-        const std::size_t end = std::min(exported.size(), drafted + window);
+        const bool first_page_drafted = next == 0 && !drafts.empty();
+        const std::size_t end = first_page_drafted ? drafted : std::min(exported.size(), drafted + window);
         const pdf::Document snapshot = writer.snapshot();
         std::vector<PageDraft> ahead(end - drafted);
         std::optional<diag::SourceResult<TakenPages>> taken;
@@ -775,11 +781,11 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         next += (*taken)->count;
         if ((*taken)->new_resources) {
             drafts.clear();
-            window = 1;
+            window = first_window;
             continue;
         }
         drafts = std::move(ahead);
-        window = std::min(window * 2, largest_window);
+        window = std::min(window * growth, largest_window);
     }
     return {};
 }
