@@ -30,6 +30,12 @@ TEST(LineTable, LineStartsInBytesAndUtf16Units)
         {"two-byte characters", "\u00e9\u00e9\n\u00e9", {{0, 0}, {5, 3}}},
         // An ill-formed byte counts as one replacement character.
         {"ill-formed byte", "\xff\n", {{0, 0}, {2, 2}}},
+        // Long ASCII runs are read eight bytes at a time: breaks and other characters
+        // anywhere in a word, and a run's last bytes short of a word.
+        {"break in the fourth word", "abcdefghijklmnopqrstuvwxyz012\n3456", {{0, 0}, {30, 30}}},
+        {"each break in a word", "abcdefg\vabcdefg\fabcdefg\rabcdefg\nab", {{0, 0}, {8, 8}, {16, 16}, {24, 24}, {32, 32}}},
+        {"tab and SO are no breaks", "abc\tdefg\x0ehijklmnop\nq", {{0, 0}, {19, 19}}},
+        {"two-byte character after a long run", "abcdefghijklmnop\u00e9\nx", {{0, 0}, {19, 18}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
