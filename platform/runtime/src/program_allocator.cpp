@@ -1,0 +1,25 @@
+// program_allocator.cpp - how long the programs' allocator keeps memory it was given back.
+//
+// Built into each program that allocates through mimalloc (see folvane_program_allocator).
+// By default the allocator hands freed memory back to the system 25 ms after it was freed.
+// An export in the window follows the last one within moments and frees and makes again
+// much of what the last one made: its memory went back to the system while it ran, and
+// every page of it came back through a page fault, each return stopping every core the
+// process ran on to flush its address cache. A second keeps freed memory for the next
+// export; it still goes back once the program stays idle for longer. A delay set in the
+// environment (MIMALLOC_DECOMMIT_DELAY) still holds.
+#include <mimalloc.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr long keep_freed_ms = 1000;
+
+[[maybe_unused]] const bool kept_freed_memory = [] {
+    if (std::getenv("MIMALLOC_DECOMMIT_DELAY") == nullptr && std::getenv("MIMALLOC_RESET_DELAY") == nullptr)
+        mi_option_set(mi_option_decommit_delay, keep_freed_ms);
+    return true;
+}();
+
+} // namespace
