@@ -312,21 +312,24 @@ void Resolver::children(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, st
             ++i;
             continue;
         }
-        // A run: the next pieces with the same attributes.
+        // A run: the next pieces with the same attributes. Plain text, most of a book's,
+        // goes straight to the builder; a run with attributes is gathered to be wrapped.
         const InlineStyleAttrs attrs = styled->attrs;
+        const bool plain = attrs.plain() || inside_alt;
         std::vector<pdf::StructChild> run;
         for (; i < items.size(); ++i) {
             const auto* next = std::get_if<StyledContent>(&items[i]);
             if (next == nullptr || !(next->attrs == attrs))
                 break;
-            for (const pdf::ContentRef& content : next->contents)
-                run.emplace_back(content);
+            for (const pdf::ContentRef& content : next->contents) {
+                if (plain)
+                    push_child(builder, content);
+                else
+                    run.emplace_back(content);
+            }
         }
-        if (attrs.plain() || inside_alt) {
-            for (auto& c : run)
-                push_child(builder, std::move(c));
+        if (plain)
             continue;
-        }
         std::optional<std::uint32_t> node;
         auto wrap = [&](pdf::StructElement e) {
             if (node)
