@@ -7,8 +7,13 @@
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/counter_update.hpp"
 
+#include "platform/memo/keyed_store.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace tessary::layout::pages {
@@ -48,6 +53,99 @@ AbsLength sum(AbsLength a, AbsLength b, AbsLength c)
     return std::isnan(raw) ? AbsLength() : AbsLength::raw(raw);
 }
 
+// A page put together from its parts, kept for the next layout that brings the same
+// parts. The parts are told apart by their lists' addresses, so the kept copies of them
+// hold those lists alive: no other list can take an address while its key is kept. A
+// page that comes back whole keeps its list and that list's cached hash, so neither
+// joining the parts nor hashing the page for export is done again.
+struct FinishedPage {
+    Frame frame;
+    std::vector<Frame> parts;
+    std::vector<const introspection::CounterChange*> updates;  // into `frame`
+};
+
+platform::memo::KeyedStore<FinishedPage>& finished_pages()
+{
+    static platform::memo::KeyedStore<FinishedPage> store;
+    return store;
+}
+
+void hash_length(platform::memo::SipHasher& hasher, AbsLength length)
+{
+    hasher.write_u64(std::bit_cast<std::uint64_t>(length.to_raw()));
+}
+
+void hash_part(platform::memo::SipHasher& hasher, const Frame* part)
+{
+    hasher.write_u8(part ? 1 : 0);
+    if (!part)
+        return;
+    hasher.write_u64(reinterpret_cast<std::uintptr_t>(part->items_identity()));
+    hash_length(hasher, part->size().x);
+    hash_length(hasher, part->size().y);
+    hasher.write_u8(part->baseline() ? 1 : 0);
+    if (part->baseline())
+        hash_length(hasher, *part->baseline());
+    hasher.write_u8(static_cast<std::uint8_t>(part->kind()));
+}
+
+platform::memo::Hash128 finished_page_key(const RunPage& run, AbsLength x)
+{
+    platform::memo::SipHasher hasher;
+    hash_part(hasher, &run.inner);
+    for (const std::optional<Frame>* part : {&run.header, &run.footer, &run.background, &run.foreground})
+        hash_part(hasher, *part ? &**part : nullptr);
+    for (AbsLength side : {run.margin.left, run.margin.top, run.margin.right, run.margin.bottom})
+        hash_length(hasher, side);
+    hash_length(hasher, x);
+    return hasher.finish128();
+}
+
+FinishedPage finish_page_frame(std::vector<introspection::Tag>& pending, RunPage& run, AbsLength x)
+{
+    const Size body = run.inner.size();
+    const Size size{sum(body.x, run.margin.left, run.margin.right), sum(body.y, run.margin.top, run.margin.bottom)};
+    FinishedPage finished;
+    finished.frame = frame_new_hard(size);
+    for (introspection::Tag& tag : pending)
+        frame_push(finished.frame, Point{}, FrameItem::tag(std::move(tag)));
+    pending.clear();
+    if (run.background)
+        frame_push_frame(finished.frame, Point{}, std::move(*run.background));
+    if (run.header)
+        frame_push_frame(finished.frame, Point{x, AbsLength()}, std::move(*run.header));
+    frame_push_frame(finished.frame, Point{x, run.margin.top}, std::move(run.inner));
+    if (run.footer) {
+        const AbsLength y = size.y - run.footer->size().y;
+        frame_push_frame(finished.frame, Point{x, y}, std::move(*run.footer));
+    }
+    if (run.foreground)
+        frame_push_frame(finished.frame, Point{}, std::move(*run.foreground));
+    collect_page_updates(finished.frame, finished.updates);
+    return finished;
+}
+
+// The page's frame, from the kept pages when its parts are those of one; tags pending
+// before the page make it one of its own.
+std::shared_ptr<const FinishedPage> finished_page(std::vector<introspection::Tag>& pending, RunPage& run,
+                                                  AbsLength x)
+{
+    if (!pending.empty())
+        return std::make_shared<const FinishedPage>(finish_page_frame(pending, run, x));
+    const platform::memo::Hash128 key = finished_page_key(run, x);
+    if (auto kept = finished_pages().find(key))
+        return kept;
+    std::vector<Frame> parts{run.inner};
+    for (const std::optional<Frame>* part : {&run.header, &run.footer, &run.background, &run.foreground})
+        if (*part)
+            parts.push_back(**part);
+    FinishedPage made = finish_page_frame(pending, run, x);
+    made.parts = std::move(parts);
+    auto shared = std::make_shared<const FinishedPage>(std::move(made));
+    finished_pages().keep(key, shared);
+    return shared;
+}
+
 } // namespace
 
 diag::SourceResult<Page> finalize_page(fnd::EngineContext& engine, PageCounter& counter,
@@ -57,28 +155,10 @@ diag::SourceResult<Page> finalize_page(fnd::EngineContext& engine, PageCounter& 
     const bool swap = run.two_sided && ((run.binding == PageBinding::Left && even) ||
                                         (run.binding == PageBinding::Right && !even));
     const AbsLength x = swap ? run.margin.right : run.margin.left;
-    const Size body = run.inner.size();
-    const Size size{sum(body.x, run.margin.left, run.margin.right), sum(body.y, run.margin.top, run.margin.bottom)};
-    Frame frame = frame_new_hard(size);
-    for (introspection::Tag& tag : pending)
-        frame_push(frame, Point{}, FrameItem::tag(std::move(tag)));
-    pending.clear();
-    if (run.background)
-        frame_push_frame(frame, Point{}, std::move(*run.background));
-    if (run.header)
-        frame_push_frame(frame, Point{x, AbsLength()}, std::move(*run.header));
-    frame_push_frame(frame, Point{x, run.margin.top}, std::move(run.inner));
-    if (run.footer) {
-        const AbsLength y = size.y - run.footer->size().y;
-        frame_push_frame(frame, Point{x, y}, std::move(*run.footer));
-    }
-    if (run.foreground)
-        frame_push_frame(frame, Point{}, std::move(*run.foreground));
+    const std::shared_ptr<const FinishedPage> finished = finished_page(pending, run, x);
 
-    std::vector<const introspection::CounterChange*> updates;
-    collect_page_updates(frame, updates);
     std::uint64_t logical = counter.logical;
-    for (const introspection::CounterChange* change : updates) {
+    for (const introspection::CounterChange* change : finished->updates) {
         introspection::CounterState state{logical};
         if (auto applied = introspection::counter_state_apply(state, engine, *change); !applied)
             return std::unexpected(std::move(applied).error());
@@ -86,7 +166,7 @@ diag::SourceResult<Page> finalize_page(fnd::EngineContext& engine, PageCounter& 
     }
     counter.logical = logical;
 
-    Page page{std::move(frame), std::move(run.fill), std::move(run.numbering), std::move(run.supplement),
+    Page page{finished->frame, std::move(run.fill), std::move(run.numbering), std::move(run.supplement),
               counter.logical};
     if (counter.physical != std::numeric_limits<std::uint64_t>::max())
         ++counter.physical;

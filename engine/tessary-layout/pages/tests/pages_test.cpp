@@ -198,6 +198,37 @@ TEST(FinalizePage, BodyOffsetFollowsTheBinding)
     }
 }
 
+TEST(FinalizePage, PartsThatComeBackGiveTheSamePage)
+{
+    const Sides<AbsLength> margin{pt(10), pt(5), pt(30), pt(5)};
+    Engine engine;
+    RunPage page = run_page(100, 200, margin, PageBinding::Left, true);
+    frame_push_frame(page.inner, Point{}, frame_new_hard(Size{pt(1), pt(1)}));
+    fnd::Content update = introspection::counter_update_new(
+        introspection::CounterSubject::page(), introspection::CounterChange::set({10}), syntax::Span::detached());
+    fnd::content_set_location(update, fnd::Location{4, 4});
+    frame_push(page.inner, Point{}, FrameItem::tag(introspection::Tag::start(update, true)));
+    const auto finish = [&](PageCounter counter, std::vector<introspection::Tag> pending = {}) {
+        auto finished = finalize_page(engine.context, counter, pending, page);
+        EXPECT_TRUE(finished.has_value());
+        return std::move(finished).value();
+    };
+    const Page first = finish(PageCounter{});
+    const Page again = finish(PageCounter{});
+    EXPECT_EQ(again.frame.items_identity(), first.frame.items_identity());
+    EXPECT_EQ(again.number, 10u) << "the page's counter update holds on a page that comes back";
+    // On an even page the body sits at the other margin; tags pending before the page
+    // go onto it: both make a page of their own.
+    const Page verso = finish(PageCounter{2, 2});
+    EXPECT_NE(verso.frame.items_identity(), first.frame.items_identity());
+    EXPECT_EQ(verso.frame.entries().front().position.x.to_pt(), 30);
+    std::vector<introspection::Tag> pending;
+    pending.push_back(introspection::Tag::end(fnd::Location{5, 5}, platform::memo::Hash128{1, 2}, true));
+    const Page tagged = finish(PageCounter{}, std::move(pending));
+    EXPECT_NE(tagged.frame.items_identity(), first.frame.items_identity());
+    EXPECT_EQ(tagged.frame.entry_count(), first.frame.entry_count() + 1);
+}
+
 TEST(LayoutPages, ParityAndLeftoverTags)
 {
     struct Case {

@@ -227,6 +227,9 @@ public:
     [[nodiscard]] bool shares_items_with(const Frame& other) const noexcept;
     // The list's cached hash as it stands; 0 until it is computed.
     [[nodiscard]] platform::memo::Hash128 cached_items_hash() const noexcept;
+    // The address of the shared list (null for none): two frames with the same one hold
+    // the same entries, for as long as either of them lives.
+    [[nodiscard]] const void* items_identity() const noexcept { return m_items.get(); }
 
     // --- the read-only view of the layout index ---
     [[nodiscard]] std::size_t item_count() const override { return entry_count(); }
