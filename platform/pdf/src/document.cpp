@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -923,6 +924,29 @@ std::string id_hex(platform::memo::Hash128 h)
 // The file as it is written, in the form it is handed out.
 using FileBytes = std::vector<std::uint8_t>;
 
+// The room of the last file handed back, for the next file to be written into: a fresh
+// megabyte comes in from the system page by page, each page a fault.
+struct SpareBytes {
+    std::mutex lock;
+    FileBytes bytes;
+};
+
+SpareBytes& spare_bytes()
+{
+    static SpareBytes spare;
+    return spare;
+}
+
+// Files larger than this give their room back to the system as they go.
+constexpr std::size_t spare_bytes_most = std::size_t{16} << 20;
+
+FileBytes take_spare_bytes()
+{
+    SpareBytes& spare = spare_bytes();
+    const std::lock_guard lock(spare.lock);
+    return std::exchange(spare.bytes, {});
+}
+
 void append(FileBytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 void write_object(FileBytes& out, std::uint32_t id, const detail::Object& object)
@@ -1192,7 +1216,7 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     for (const auto& o : doc.objects)
         if (o)
             room += o->body.size() + (o->data ? o->data->size() : 0);
-    FileBytes out;
+    FileBytes out = take_spare_bytes();
     out.reserve(room);
     append(out, header);
     // Where each object is: an offset in the file, or an object stream and an index in it.
@@ -1285,6 +1309,17 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     write_object(out, xref_id, xref);
     fmt::format_to(std::back_inserter(out), "startxref\n{}\n%%EOF\n", xref_offset);
     return out;
+}
+
+void recycle_file_bytes(std::vector<std::uint8_t> bytes) noexcept
+{
+    if (bytes.capacity() > spare_bytes_most)
+        return;
+    bytes.clear();
+    SpareBytes& spare = spare_bytes();
+    const std::lock_guard lock(spare.lock);
+    if (bytes.capacity() > spare.bytes.capacity())
+        spare.bytes.swap(bytes);
 }
 
 } // namespace platform::pdf

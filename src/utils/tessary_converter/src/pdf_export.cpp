@@ -12,6 +12,7 @@
 #include "tessary/syntax/source.hpp"
 
 #include "platform/memo/eviction.hpp"
+#include "platform/pdf/document.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -286,6 +287,7 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
     const std::string_view bytes(reinterpret_cast<const char*>(pdf->data()), pdf->size());
     if (auto written = replace_file(output, bytes); !written)
         return std::unexpected("[pdf/write] Cannot write PDF to '" + output.string() + "': " + written.error());
+    platform::pdf::recycle_file_bytes(std::move(*pdf));
     return {};
 }
 

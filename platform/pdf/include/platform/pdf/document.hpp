@@ -206,6 +206,7 @@ public:
     // tagged standards fail without one.
     void set_structure(StructTree tree);
 
+    // The file. A caller done with the bytes may hand them to recycle_file_bytes.
     [[nodiscard]] std::expected<std::vector<std::uint8_t>, WriterError> finish() &&;
 
     [[nodiscard]] DocumentState& state() noexcept { return *m_state; }
@@ -218,5 +219,9 @@ private:
     [[nodiscard]] Surface replayed_surface(const PageSettings& settings, std::shared_ptr<const PageRecording> recording);
     std::unique_ptr<DocumentState> m_state;
 };
+
+// Gives a finished file's bytes back once they are written: the next file is written into
+// their room, already in memory, unless the room is very large.
+void recycle_file_bytes(std::vector<std::uint8_t> bytes) noexcept;
 
 } // namespace platform::pdf
