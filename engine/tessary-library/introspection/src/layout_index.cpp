@@ -18,7 +18,7 @@ namespace fnd = tessary::foundations;
 // groups filed under them) run on explicit work lists, so deep nesting needs no stack.
 class LayoutIndexBuilder {
 public:
-    explicit LayoutIndexBuilder(LayoutIndex& index) : m_index(index) {}
+    explicit LayoutIndexBuilder(LayoutIndex::Tables& index) : m_index(index) {}
 
     void visit_frame(std::vector<LocatedEntry>& root, const FrameView& frame, std::uint64_t page);
     void finish(std::vector<LocatedEntry> root);
@@ -27,7 +27,7 @@ private:
     void visit_tag(std::vector<LocatedEntry>& sink, const Tag& tag, const Position& position);
     void add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending);
 
-    LayoutIndex& m_index;
+    LayoutIndex::Tables& m_index;
     platform::memo::Hash128Set m_seen;  // the locations of the start tags met
     std::unordered_map<fnd::Location, std::vector<std::vector<LocatedEntry>>, LocationHasher> m_deferred;
 };
@@ -87,17 +87,17 @@ void LayoutIndexBuilder::visit_tag(std::vector<LocatedEntry>& sink, const Tag& t
             sink.push_back({*tag.content, position});
         return;
     }
-    m_index.m_locations_by_key[tag.key].push_back(location);
+    m_index.locations_by_key[tag.key].push_back(location);
 }
 
 void LayoutIndexBuilder::add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending)
 {
     const fnd::Location location = *entry.content.location();
-    const std::uint64_t i = m_index.m_entries.size();
-    m_index.m_index_by_location[location] = i;
+    const std::uint64_t i = m_index.entries.size();
+    m_index.index_by_location[location] = i;
     if (auto label = entry.content.label())
-        m_index.m_indices_by_label[label->name.raw()].push_back(i);
-    m_index.m_entries.push_back(std::move(entry));
+        m_index.indices_by_label[label->name.raw()].push_back(i);
+    m_index.entries.push_back(std::move(entry));
     auto filed = m_deferred.find(location);
     if (filed == m_deferred.end())
         return;
@@ -112,8 +112,8 @@ void LayoutIndexBuilder::add(LocatedEntry entry, std::vector<std::vector<Located
 
 void LayoutIndexBuilder::finish(std::vector<LocatedEntry> root)
 {
-    m_index.m_entries.reserve(m_seen.size());
-    m_index.m_index_by_location.reserve(m_seen.size());
+    m_index.entries.reserve(m_seen.size());
+    m_index.index_by_location.reserve(m_seen.size());
     // A stack of lists with the position of their next entry; a list that adding an entry
     // brings out is finished before its parent list continues.
     std::vector<std::vector<LocatedEntry>> lists;
@@ -140,61 +140,57 @@ void LayoutIndexBuilder::finish(std::vector<LocatedEntry> root)
 LayoutIndex introspect_pages(std::span<const PageView> pages)
 {
     const auto timing = utils::timing_scope_if_enabled("introspect pages");
-    LayoutIndex index;
-    index.m_page_count = pages.size();
-    index.m_numbering_by_page.reserve(pages.size());
-    index.m_supplement_by_page.reserve(pages.size());
-    LayoutIndexBuilder builder(index);
+    auto tables = std::make_shared<LayoutIndex::Tables>();
+    tables->page_count = pages.size();
+    tables->numbering_by_page.reserve(pages.size());
+    tables->supplement_by_page.reserve(pages.size());
+    LayoutIndexBuilder builder(*tables);
     std::vector<LocatedEntry> root;
     std::uint64_t number = 0;
     for (const PageView& page : pages) {
         ++number;
-        index.m_numbering_by_page.push_back(page.numbering);
-        index.m_supplement_by_page.push_back(page.supplement);
+        tables->numbering_by_page.push_back(page.numbering);
+        tables->supplement_by_page.push_back(page.supplement);
         if (page.frame)
             builder.visit_frame(root, *page.frame, number);
     }
     builder.finish(std::move(root));
+    LayoutIndex index;
+    index.m_tables = std::move(tables);
+    index.m_answers = std::make_shared<LayoutIndex::Answers>();
     return index;
 }
 
-LayoutIndex::LayoutIndex(const LayoutIndex& other)
-    : m_numbering_by_page(other.m_numbering_by_page),
-      m_supplement_by_page(other.m_supplement_by_page),
-      m_entries(other.m_entries),
-      m_locations_by_key(other.m_locations_by_key),
-      m_index_by_location(other.m_index_by_location),
-      m_indices_by_label(other.m_indices_by_label),
-      m_anchor_by_location(other.m_anchor_by_location),
-      m_page_count(other.m_page_count)
+const std::shared_ptr<const LayoutIndex::Tables>& LayoutIndex::no_tables() noexcept
 {
-    std::shared_lock lock(other.m_cache_lock);
-    m_query_cache = other.m_query_cache;
-    m_query_hash_cache = other.m_query_hash_cache;
+    static const std::shared_ptr<const Tables> none = std::make_shared<const Tables>();
+    return none;
 }
 
-LayoutIndex::LayoutIndex(LayoutIndex&& other) noexcept
+const std::shared_ptr<LayoutIndex::Answers>& LayoutIndex::no_answers() noexcept
 {
-    *this = std::move(other);
+    static const std::shared_ptr<Answers> none = std::make_shared<Answers>();
+    return none;
+}
+
+LayoutIndex::LayoutIndex() : m_tables(no_tables()), m_answers(no_answers()) {}
+
+LayoutIndex::LayoutIndex(LayoutIndex&& other) noexcept
+    : m_tables(std::exchange(other.m_tables, no_tables())),
+      m_answers(std::exchange(other.m_answers, no_answers())),
+      m_anchor_by_location(std::move(other.m_anchor_by_location))
+{
+    other.m_anchor_by_location.clear();
 }
 
 LayoutIndex& LayoutIndex::operator=(LayoutIndex&& other) noexcept
 {
     if (this == &other)
         return *this;
-    m_numbering_by_page = std::move(other.m_numbering_by_page);
-    m_supplement_by_page = std::move(other.m_supplement_by_page);
-    m_entries = std::move(other.m_entries);
-    m_locations_by_key = std::move(other.m_locations_by_key);
-    m_index_by_location = std::move(other.m_index_by_location);
-    m_indices_by_label = std::move(other.m_indices_by_label);
+    m_tables = std::exchange(other.m_tables, no_tables());
+    m_answers = std::exchange(other.m_answers, no_answers());
     m_anchor_by_location = std::move(other.m_anchor_by_location);
-    m_page_count = std::exchange(other.m_page_count, 0);
-    std::scoped_lock lock(m_cache_lock, other.m_cache_lock);
-    m_query_cache = std::move(other.m_query_cache);
-    other.m_query_cache.clear();
-    m_query_hash_cache = std::move(other.m_query_hash_cache);
-    other.m_query_hash_cache.clear();
+    other.m_anchor_by_location.clear();
     return *this;
 }
 

@@ -24,29 +24,29 @@ platform::memo::Hash128 LayoutIndex::selector_key(const Selector& selector)
 
 const LocatedEntry& LayoutIndex::entry_at(std::uint64_t index) const
 {
-    if (index >= m_entries.size())
+    if (index >= m_tables->entries.size())
         throw utils::InternalFault("a layout index entry index is out of range");
-    return m_entries[index];
+    return m_tables->entries[index];
 }
 
 std::uint64_t LayoutIndex::entry_index(fnd::Location location) const
 {
-    auto it = m_index_by_location.find(location);
-    return it == m_index_by_location.end() ? unknown : it->second;
+    auto it = m_tables->index_by_location.find(location);
+    return it == m_tables->index_by_location.end() ? unknown : it->second;
 }
 
 std::span<const std::uint64_t> LayoutIndex::label_indices(fnd::Label label) const
 {
-    auto it = m_indices_by_label.find(label.name.raw());
-    if (it == m_indices_by_label.end())
+    auto it = m_tables->indices_by_label.find(label.name.raw());
+    if (it == m_tables->indices_by_label.end())
         return {};
     return it->second;
 }
 
 std::span<const fnd::Location> LayoutIndex::locations_by_key(platform::memo::Hash128 key) const
 {
-    auto it = m_locations_by_key.find(key);
-    if (it == m_locations_by_key.end())
+    auto it = m_tables->locations_by_key.find(key);
+    if (it == m_tables->locations_by_key.end())
         return {};
     return it->second;
 }
@@ -73,14 +73,14 @@ QueryResult LayoutIndex::query(const Selector& selector) const { return query_ke
 QueryResult LayoutIndex::query_keyed(platform::memo::Hash128 key, const Selector& selector) const
 {
     {
-        std::shared_lock lock(m_cache_lock);
-        auto it = m_query_cache.find(key);
-        if (it != m_query_cache.end())
+        std::shared_lock lock(m_answers->lock);
+        auto it = m_answers->queries.find(key);
+        if (it != m_answers->queries.end())
             return it->second;
     }
     QueryResult result = compute(selector);
-    std::unique_lock lock(m_cache_lock);
-    m_query_cache.insert_or_assign(key, result);
+    std::unique_lock lock(m_answers->lock);
+    m_answers->queries.insert_or_assign(key, result);
     return result;
 }
 
@@ -92,9 +92,9 @@ platform::memo::Hash128 LayoutIndex::query_hash(const Selector& selector) const
 platform::memo::Hash128 LayoutIndex::query_hash_keyed(platform::memo::Hash128 key, const Selector& selector) const
 {
     {
-        std::shared_lock lock(m_cache_lock);
-        auto it = m_query_hash_cache.find(key);
-        if (it != m_query_hash_cache.end())
+        std::shared_lock lock(m_answers->lock);
+        auto it = m_answers->hashes.find(key);
+        if (it != m_answers->hashes.end())
             return it->second;
     }
     const QueryResult result = query_keyed(key, selector);
@@ -103,8 +103,8 @@ platform::memo::Hash128 LayoutIndex::query_hash_keyed(platform::memo::Hash128 ke
     for (const fnd::Content& c : result)
         fnd::content_hash(h, c);
     const platform::memo::Hash128 hash = h.finish128();
-    std::unique_lock lock(m_cache_lock);
-    m_query_hash_cache.insert_or_assign(key, hash);
+    std::unique_lock lock(m_answers->lock);
+    m_answers->hashes.insert_or_assign(key, hash);
     return hash;
 }
 
@@ -113,7 +113,7 @@ QueryResult LayoutIndex::compute(const Selector& selector) const
     switch (selector.kind()) {
     case Selector::Kind::Elem: {
         std::vector<fnd::Content> out;
-        for (const LocatedEntry& e : m_entries)
+        for (const LocatedEntry& e : m_tables->entries)
             if (fnd::selector_matches(selector, e.content, nullptr))
                 out.push_back(e.content);
         return QueryResult(std::move(out));
@@ -286,16 +286,16 @@ Position LayoutIndex::position(fnd::Location location) const
 std::optional<RefNumbering> LayoutIndex::page_numbering(fnd::Location location) const
 {
     const std::uint64_t p = page(location);
-    if (p - 1 < m_numbering_by_page.size())
-        return m_numbering_by_page[p - 1];
+    if (p - 1 < m_tables->numbering_by_page.size())
+        return m_tables->numbering_by_page[p - 1];
     return std::nullopt;
 }
 
 fnd::Content LayoutIndex::page_supplement(fnd::Location location) const
 {
     const std::uint64_t p = page(location);
-    if (p - 1 < m_supplement_by_page.size())
-        return m_supplement_by_page[p - 1];
+    if (p - 1 < m_tables->supplement_by_page.size())
+        return m_tables->supplement_by_page[p - 1];
     return fnd::content_empty();
 }
 

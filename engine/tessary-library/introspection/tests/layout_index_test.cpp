@@ -251,9 +251,23 @@ TEST(LayoutIndexQuery, CacheSharesResultsWithinOneIndex)
     const QueryResult fresh = other.query(dup);
     EXPECT_FALSE(fresh.shares_buffer_with(first));
     EXPECT_EQ(names(fresh), "BD");
-    // A copy of an index takes its cache along.
-    const LayoutIndex copy(index);
+    // A copy of an index takes its cache along, and what either finds later the other
+    // finds too; its anchors are its own.
+    LayoutIndex copy(index);
     EXPECT_TRUE(copy.query(dup).shares_buffer_with(first));
+    const Selector all = Selector::elem(MetadataElem::table);
+    const QueryResult by_copy = copy.query(all);
+    EXPECT_TRUE(index.query(all).shares_buffer_with(by_copy));
+    copy.set_anchor(loc(1), "a");
+    EXPECT_EQ(copy.find_anchor(loc(1)), "a");
+    EXPECT_FALSE(index.find_anchor(loc(1)).has_value());
+    // What an index is moved out of is the index of no pages.
+    const LayoutIndex moved(std::move(copy));
+    EXPECT_EQ(moved.find_anchor(loc(1)), "a");
+    EXPECT_EQ(names(moved.query(all)), names(by_copy));
+    EXPECT_EQ(copy.page_count(), 0u);
+    EXPECT_TRUE(copy.query(all).empty());
+    EXPECT_FALSE(copy.find_anchor(loc(1)).has_value());
 }
 
 TEST(LayoutIndexQuery, ThreadsShareOneIndex)

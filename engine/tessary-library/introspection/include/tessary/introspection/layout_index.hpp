@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <span>
@@ -61,10 +62,11 @@ public:
     // The entry index of a location that is not in the index.
     static constexpr std::uint64_t unknown = ~std::uint64_t{0};
 
-    LayoutIndex() = default;
-    // Copies the cache under its read lock.
-    LayoutIndex(const LayoutIndex& other);
-    // Moves take the cache along under the source's write lock.
+    // The index of no pages.
+    LayoutIndex();
+    // A copy shares the tables and the answers found so far; the anchors are its own.
+    LayoutIndex(const LayoutIndex& other) = default;
+    // A moved-from index is the index of no pages.
     LayoutIndex(LayoutIndex&& other) noexcept;
     LayoutIndex& operator=(LayoutIndex&& other) noexcept;
     LayoutIndex& operator=(const LayoutIndex&) = delete;
@@ -94,7 +96,7 @@ public:
                                                          foundations::Location end) const;
 
     // --- places ---
-    [[nodiscard]] std::uint64_t pages() const noexcept { return m_page_count == 0 ? 1 : m_page_count; }
+    [[nodiscard]] std::uint64_t pages() const noexcept { return m_tables->page_count == 0 ? 1 : m_tables->page_count; }
     [[nodiscard]] std::uint64_t page(foundations::Location location) const;
     [[nodiscard]] Position position(foundations::Location location) const;
     [[nodiscard]] std::optional<RefNumbering> page_numbering(foundations::Location location) const;
@@ -108,8 +110,8 @@ public:
                                                                    foundations::Location base) const;
 
     // --- the data, for tests and export ---
-    [[nodiscard]] std::span<const LocatedEntry> entries() const noexcept { return m_entries; }
-    [[nodiscard]] std::uint64_t page_count() const noexcept { return m_page_count; }
+    [[nodiscard]] std::span<const LocatedEntry> entries() const noexcept { return m_tables->entries; }
+    [[nodiscard]] std::uint64_t page_count() const noexcept { return m_tables->page_count; }
     [[nodiscard]] std::uint64_t entry_index(foundations::Location location) const;
     [[nodiscard]] std::span<const std::uint64_t> label_indices(foundations::Label label) const;
     [[nodiscard]] std::span<const foundations::Location> locations_by_key(platform::memo::Hash128 key) const;
@@ -126,21 +128,31 @@ private:
     [[nodiscard]] std::pair<std::size_t, bool> search(const QueryResult& list, std::uint64_t target) const;
     [[nodiscard]] const LocatedEntry& entry_at(std::uint64_t index) const;
 
-    std::vector<std::optional<RefNumbering>> m_numbering_by_page;
-    std::vector<foundations::Content> m_supplement_by_page;
-    std::vector<LocatedEntry> m_entries;
-    std::unordered_map<platform::memo::Hash128, std::vector<foundations::Location>, platform::memo::Hash128Hasher>
-        m_locations_by_key;
-    std::unordered_map<foundations::Location, std::uint64_t, LocationHasher> m_index_by_location;
-    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_indices_by_label;  // by interned name
-    std::unordered_map<foundations::Location, std::string, LocationHasher> m_anchor_by_location;  // filled by set_anchor
-    std::uint64_t m_page_count = 0;
+    // What the pages hold, built once and never changed: every copy of the index shares it.
+    struct Tables {
+        std::vector<std::optional<RefNumbering>> numbering_by_page;
+        std::vector<foundations::Content> supplement_by_page;
+        std::vector<LocatedEntry> entries;
+        std::unordered_map<platform::memo::Hash128, std::vector<foundations::Location>, platform::memo::Hash128Hasher>
+            locations_by_key;
+        std::unordered_map<foundations::Location, std::uint64_t, LocationHasher> index_by_location;
+        std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> indices_by_label;  // by interned name
+        std::uint64_t page_count = 0;
+    };
+    // The answers found so far, by selector key. They only grow, and the tables decide
+    // each of them, so the copies that share the tables share them too.
+    struct Answers {
+        std::shared_mutex lock;
+        std::unordered_map<platform::memo::Hash128, QueryResult, platform::memo::Hash128Hasher> queries;
+        std::unordered_map<platform::memo::Hash128, platform::memo::Hash128, platform::memo::Hash128Hasher> hashes;
+    };
+    // The tables of no pages, with their answers.
+    [[nodiscard]] static const std::shared_ptr<const Tables>& no_tables() noexcept;
+    [[nodiscard]] static const std::shared_ptr<Answers>& no_answers() noexcept;
 
-    mutable std::shared_mutex m_cache_lock;
-    mutable std::unordered_map<platform::memo::Hash128, QueryResult, platform::memo::Hash128Hasher> m_query_cache;
-    // By selector key, as m_query_cache: the hashes of the answers.
-    mutable std::unordered_map<platform::memo::Hash128, platform::memo::Hash128, platform::memo::Hash128Hasher>
-        m_query_hash_cache;
+    std::shared_ptr<const Tables> m_tables;
+    std::shared_ptr<Answers> m_answers;
+    std::unordered_map<foundations::Location, std::string, LocationHasher> m_anchor_by_location;  // filled by set_anchor
 };
 
 // The index of the given pages, walked in order with page numbers 1, 2, ...
