@@ -88,7 +88,7 @@ LayoutIndexCall make(LayoutIndexCall::Kind kind, const fnd::Selector* selector =
     LayoutIndexCall call;
     call.kind = kind;
     if (selector) {
-        call.selector = *selector;
+        call.selector = std::make_shared<const fnd::Selector>(*selector);
         call.selector_key = LayoutIndex::selector_key(*selector);
     }
     call.location = location;
@@ -123,11 +123,19 @@ Hash128 layout_index_call_hash(const LayoutIndexCall& call)
 namespace {
 
 // Answers, and records when there is a constraint.
+// A call as it is recorded: with its identity, which every constraint it is copied into
+// then reads instead of hashing the call again.
+void record_call(const platform::memo::Tracked<LayoutIndexTracking>& tracked, LayoutIndexCall call, Hash128 answer)
+{
+    call.identity = layout_index_call_hash(call);
+    tracked.record(std::move(call), answer);
+}
+
 template <class T>
 T recorded(const platform::memo::Tracked<LayoutIndexTracking>& tracked, LayoutIndexCall call, T answer)
 {
     if (tracked.recording())
-        tracked.record(std::move(call), answer_hash(answer));
+        record_call(tracked, std::move(call), answer_hash(answer));
     return answer;
 }
 
@@ -141,7 +149,7 @@ QueryResult LayoutIndexHandle::query(const fnd::Selector& selector) const
     QueryResult answer = index().query_keyed(call.selector_key, selector);
     if (m_tracked.recording()) {
         const Hash128 hash = index().query_hash_keyed(call.selector_key, selector);
-        m_tracked.record(std::move(call), hash);
+        record_call(m_tracked, std::move(call), hash);
     }
     return answer;
 }

@@ -12,6 +12,8 @@
 
 #include "platform/memo/tracked.hpp"
 
+#include <memory>
+
 namespace tessary::introspection {
 
 // One question asked of the index, with copies of its arguments.
@@ -32,11 +34,15 @@ struct LayoutIndexCall {
     };
 
     Kind kind = Kind::Pages;
-    std::optional<foundations::Selector> selector;  // the query kinds and CountBefore
+    // The query kinds and CountBefore. Shared: a cached result's records are copied into
+    // every computation that reuses it.
+    std::shared_ptr<const foundations::Selector> selector;
     platform::memo::Hash128 selector_key;           // LayoutIndex::selector_key of `selector`
     foundations::Label label{utils::InternedStr::from_raw(0)};  // QueryLabel
     foundations::Location location;                 // CountBefore, the place kinds, ResolveKey's base
     platform::memo::Hash128 key;                    // ResolveKey
+    // layout_index_call_hash of the call, kept once the call is recorded; 0 until then.
+    platform::memo::Hash128 identity;
 };
 
 // The hash of the answer a call gets from `index`; asking records nothing.
@@ -52,7 +58,10 @@ struct LayoutIndexTracking {
         return layout_index_replay_call(index, call);
     }
     // Within one run the index answers a repeated question the same way: one record each.
-    static platform::memo::Hash128 call_hash(const LayoutIndexCall& call) { return layout_index_call_hash(call); }
+    static platform::memo::Hash128 call_hash(const LayoutIndexCall& call)
+    {
+        return call.identity != platform::memo::Hash128{} ? call.identity : layout_index_call_hash(call);
+    }
 };
 
 using LayoutIndexConstraint = platform::memo::Constraint<LayoutIndexTracking>;
