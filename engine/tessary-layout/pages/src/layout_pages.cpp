@@ -13,7 +13,10 @@
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "platform/memo/keyed_store.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
+
+#include <memory>
 
 namespace tessary::layout::pages {
 
@@ -109,12 +112,48 @@ diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
     return pages;
 }
 
+namespace {
+
+// A page's events for the index, kept with a copy of its frame: the copy holds the list
+// its key names alive, and the events point into it.
+struct KeptPageEvents {
+    Frame frame;
+    introspection::PageEvents events;
+};
+
+platform::memo::KeyedStore<KeptPageEvents>& kept_page_events()
+{
+    static platform::memo::KeyedStore<KeptPageEvents> store;
+    return store;
+}
+
+// The events of the page's frame, from the store when a page before had the same list.
+std::shared_ptr<const KeptPageEvents> page_events_of(const Frame& frame)
+{
+    platform::memo::Hash128 key{reinterpret_cast<std::uintptr_t>(frame.items_identity()), 0};
+    if (auto kept = kept_page_events().find(key))
+        return kept;
+    auto made = std::make_shared<const KeptPageEvents>(KeptPageEvents{frame, introspection::page_events(frame)});
+    kept_page_events().keep(key, made);
+    return made;
+}
+
+} // namespace
+
 introspection::LayoutIndex introspect_pages(std::span<const Page> pages)
 {
+    std::vector<std::shared_ptr<const KeptPageEvents>> events;
+    events.reserve(pages.size());
     std::vector<introspection::PageView> views;
     views.reserve(pages.size());
-    for (const Page& page : pages)
-        views.push_back(introspection::PageView{&page.frame, page.numbering, page.supplement});
+    for (const Page& page : pages) {
+        introspection::PageView view{&page.frame, page.numbering, page.supplement};
+        if (page.frame.items_identity() != nullptr) {
+            events.push_back(page_events_of(page.frame));
+            view.events = &events.back()->events;
+        }
+        views.push_back(std::move(view));
+    }
     return introspection::introspect_pages(views);
 }
 

@@ -20,7 +20,7 @@ class LayoutIndexBuilder {
 public:
     explicit LayoutIndexBuilder(LayoutIndex::Tables& index) : m_index(index) {}
 
-    void visit_frame(std::vector<LocatedEntry>& root, const FrameView& frame, std::uint64_t page);
+    void visit_page(std::vector<LocatedEntry>& root, const PageEvents& page, std::uint64_t number);
     void finish(std::vector<LocatedEntry> root);
 
 private:
@@ -32,23 +32,23 @@ private:
     std::unordered_map<fnd::Location, std::vector<std::vector<LocatedEntry>>, LocationHasher> m_deferred;
 };
 
-void LayoutIndexBuilder::visit_frame(std::vector<LocatedEntry>& root, const FrameView& frame, std::uint64_t page)
+PageEvents page_events(const FrameView& frame)
 {
+    using Event = PageEvents::Event;
     struct Open {
         const FrameView* frame;
         std::size_t next;
         layout::Transform transform;
-        std::vector<LocatedEntry>* sink;
-        std::optional<fnd::Location> parent;        // filed under it when the frame is done
-        std::unique_ptr<std::vector<LocatedEntry>> own;  // the sink of a group with a parent
+        bool filed;  // under a logical parent: left with an event
     };
+    PageEvents out;
     std::vector<Open> open;
-    open.push_back({&frame, 0, layout::Transform::identity(), &root, std::nullopt, nullptr});
+    open.push_back({&frame, 0, layout::Transform::identity(), false});
     while (!open.empty()) {
         Open& top = open.back();
         if (top.next == top.frame->item_count()) {
-            if (top.parent)
-                m_deferred[*top.parent].push_back(std::move(*top.own));
+            if (top.filed)
+                out.events.push_back({Event::Kind::Leave, nullptr, {}, {}});
             open.pop_back();
             continue;
         }
@@ -58,28 +58,53 @@ void LayoutIndexBuilder::visit_frame(std::vector<LocatedEntry>& root, const Fram
             const layout::Transform child = layout::transform_compose(
                 layout::transform_compose(top.transform, layout::Transform::translate(item.point.x, item.point.y)),
                 item.transform);
-            if (!item.logical_parent) {
-                std::vector<LocatedEntry>* sink = top.sink;
-                open.push_back({item.frame, 0, child, sink, std::nullopt, nullptr});
-            } else {
-                auto own = std::make_unique<std::vector<LocatedEntry>>();
-                std::vector<LocatedEntry>* sink = own.get();
-                open.push_back({item.frame, 0, child, sink, item.logical_parent, std::move(own)});
-            }
+            if (item.logical_parent)
+                out.events.push_back({Event::Kind::Enter, nullptr, *item.logical_parent, {}});
+            open.push_back({item.frame, 0, child, item.logical_parent.has_value()});
             break;
         }
         case FrameItemView::Kind::Tag:
-            visit_tag(*top.sink, *item.tag, Position{page, layout::transform_apply(top.transform, item.point)});
+            // A tag the index does not record is left out.
+            if (item.tag->indexed)
+                out.events.push_back(
+                    {Event::Kind::Tag, item.tag, {}, layout::transform_apply(top.transform, item.point)});
             break;
         case FrameItemView::Kind::Other: break;
         }
     }
+    return out;
+}
+
+void LayoutIndexBuilder::visit_page(std::vector<LocatedEntry>& root, const PageEvents& page, std::uint64_t number)
+{
+    using Kind = PageEvents::Event::Kind;
+    // The sinks of the groups filed under a logical parent, innermost last; each is filed
+    // once its group is done.
+    struct Filed {
+        fnd::Location parent;
+        std::vector<LocatedEntry> sink;
+    };
+    std::vector<Filed> filed;
+    for (const PageEvents::Event& event : page.events) {
+        switch (event.kind) {
+        case Kind::Tag:
+            visit_tag(filed.empty() ? root : filed.back().sink, *event.tag, Position{number, event.point});
+            break;
+        case Kind::Enter: filed.push_back({event.parent, {}}); break;
+        case Kind::Leave:
+            if (filed.empty())
+                throw utils::InternalFault("a page's events leave a group they never entered");
+            m_deferred[filed.back().parent].push_back(std::move(filed.back().sink));
+            filed.pop_back();
+            break;
+        }
+    }
+    if (!filed.empty())
+        throw utils::InternalFault("a page's events end inside a group");
 }
 
 void LayoutIndexBuilder::visit_tag(std::vector<LocatedEntry>& sink, const Tag& tag, const Position& position)
 {
-    if (!tag.indexed)
-        return;
     const fnd::Location location = tag_location(tag);
     if (tag.kind == Tag::Kind::Start) {
         // The first start tag of a location wins; its position is the element's.
@@ -151,8 +176,10 @@ LayoutIndex introspect_pages(std::span<const PageView> pages)
         ++number;
         tables->numbering_by_page.push_back(page.numbering);
         tables->supplement_by_page.push_back(page.supplement);
-        if (page.frame)
-            builder.visit_frame(root, *page.frame, number);
+        if (page.events)
+            builder.visit_page(root, *page.events, number);
+        else if (page.frame)
+            builder.visit_page(root, page_events(*page.frame), number);
     }
     builder.finish(std::move(root));
     LayoutIndex index;

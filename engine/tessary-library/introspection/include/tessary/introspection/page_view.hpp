@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace tessary::introspection {
 
@@ -38,10 +39,29 @@ public:
     [[nodiscard]] virtual FrameItemView item(std::size_t i) const = 0;
 };
 
+// What a page's frames give the layout index, in the order a walk of them meets it: the
+// indexed tags with their places on the page, and, around theirs, the groups filed under
+// a logical parent. Kept with a page whose frames stay as they were, it spares the next
+// index the walk over every item of the page.
+struct PageEvents {
+    struct Event {
+        enum class Kind : std::uint8_t { Tag, Enter, Leave };
+        Kind kind = Kind::Tag;
+        const Tag* tag = nullptr;           // Tag: it lives in the frames
+        foundations::Location parent;       // Enter: the element the group is filed under
+        layout::Point point;                // Tag: from the page's top-left corner
+    };
+    std::vector<Event> events;
+};
+
+// The walk of a page's frames; tags point into them.
+[[nodiscard]] PageEvents page_events(const FrameView& frame);
+
 struct PageView {
     const FrameView* frame = nullptr;
     std::optional<RefNumbering> numbering;  // none: the page is not numbered
     foundations::Content supplement;
+    const PageEvents* events = nullptr;     // page_events of the frame, when kept; else walked
 };
 
 } // namespace tessary::introspection
