@@ -628,6 +628,9 @@ diag::SourceResult<pdf::StructTree> resolve_tag_tree(ConversionContext& context)
             tagging_internal_error("tree traversal didn't complete properly", "resolve_tag_tree")));
     Resolver resolver{tree, context};
     resolver.visited.assign(tree.groups.size(), false);
+    // About one element a group: made room for once, a list of some thousand elements of
+    // a few hundred bytes is not moved to a larger place again and again as it grows.
+    resolver.result.elements.reserve(tree.groups.size() + 1);
     resolver.ua1 = tree.ua1;
     std::optional<TagLang> document_lang = tree.at(0).lang;
     resolver.lang_slot = &document_lang;
