@@ -404,6 +404,8 @@ std::size_t common_prefix(std::string_view a, std::string_view b) noexcept
 std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t most) noexcept
 {
     std::size_t i = 0;
+    while (i + 8 <= most && std::memcmp(a.data() + a.size() - i - 8, b.data() + b.size() - i - 8, 8) == 0)
+        i += 8;
     while (i < most && a[a.size() - 1 - i] == b[b.size() - 1 - i])
         ++i;
     return i;
