@@ -6,11 +6,11 @@
 #include "tessary/introspection/counter_state.hpp"
 #include "tessary/introspection/counter_subject.hpp"
 #include "tessary/introspection/counter_update.hpp"
+#include "tessary/layout/flow/memo_layout.hpp"
 
 #include "platform/memo/keyed_store.hpp"
 #include "platform/memo/sip_hasher.hpp"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -70,22 +70,17 @@ platform::memo::KeyedStore<FinishedPage>& finished_pages()
     return store;
 }
 
-void hash_length(platform::memo::SipHasher& hasher, AbsLength length)
-{
-    hasher.write_u64(std::bit_cast<std::uint64_t>(length.to_raw()));
-}
-
 void hash_part(platform::memo::SipHasher& hasher, const Frame* part)
 {
     hasher.write_u8(part ? 1 : 0);
     if (!part)
         return;
     hasher.write_u64(reinterpret_cast<std::uintptr_t>(part->items_identity()));
-    hash_length(hasher, part->size().x);
-    hash_length(hasher, part->size().y);
+    flow::hash_length(hasher, part->size().x);
+    flow::hash_length(hasher, part->size().y);
     hasher.write_u8(part->baseline() ? 1 : 0);
     if (part->baseline())
-        hash_length(hasher, *part->baseline());
+        flow::hash_length(hasher, *part->baseline());
     hasher.write_u8(static_cast<std::uint8_t>(part->kind()));
 }
 
@@ -96,8 +91,8 @@ platform::memo::Hash128 finished_page_key(const RunPage& run, AbsLength x)
     for (const std::optional<Frame>* part : {&run.header, &run.footer, &run.background, &run.foreground})
         hash_part(hasher, *part ? &**part : nullptr);
     for (AbsLength side : {run.margin.left, run.margin.top, run.margin.right, run.margin.bottom})
-        hash_length(hasher, side);
-    hash_length(hasher, x);
+        flow::hash_length(hasher, side);
+    flow::hash_length(hasher, x);
     return hasher.finish128();
 }
 

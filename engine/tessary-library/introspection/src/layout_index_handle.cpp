@@ -122,7 +122,6 @@ Hash128 layout_index_call_hash(const LayoutIndexCall& call)
 
 namespace {
 
-// Answers, and records when there is a constraint.
 // A call as it is recorded: with its identity, which every constraint it is copied into
 // then reads instead of hashing the call again.
 void record_call(const platform::memo::Tracked<LayoutIndexTracking>& tracked, LayoutIndexCall call, Hash128 answer)
@@ -131,6 +130,7 @@ void record_call(const platform::memo::Tracked<LayoutIndexTracking>& tracked, La
     tracked.record(std::move(call), answer);
 }
 
+// Answers, and records when there is a constraint.
 template <class T>
 T recorded(const platform::memo::Tracked<LayoutIndexTracking>& tracked, LayoutIndexCall call, T answer)
 {
