@@ -8,7 +8,6 @@
 #include "tessary/foundations/calls/nested_engine.hpp"
 #include "tessary/foundations/calls/sink.hpp"
 #include "tessary/introspection/page_view.hpp"
-#include "tessary/layout/flow/memo_layout.hpp"
 #include "tessary/realize/arenas.hpp"
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
@@ -159,12 +158,6 @@ introspection::LayoutIndex introspect_pages(std::span<const Page> pages)
 
 namespace {
 
-flow::LayoutCache<diag::SourceResult<DocumentLayout>>& document_cache()
-{
-    static flow::LayoutCache<diag::SourceResult<DocumentLayout>> cache;
-    return cache;
-}
-
 diag::SourceResult<DocumentLayout> layout_document_body(fnd::EngineContext& engine,
                                                         introspection::LocationSplitter& locator,
                                                         const fnd::Content& content, const fnd::StyleChain& styles)
@@ -191,16 +184,12 @@ diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, c
     auto scope = utils::timing_scope_if_enabled("layout document");
     if (engine.routines == nullptr || engine.routines->realize == nullptr)
         throw utils::InternalFault("document layout without realization");
-    platform::memo::SipHasher hasher;
-    flow::hash_content_and_styles(hasher, content, styles);
-    // Every document starts from the root location source: what it gives never differs
-    // between calls, so only the content, the styles and what the layout read decide.
-    return flow::memo_layout_call(document_cache(), hasher.finish128(), engine, introspection::LocationSource{},
-                                  [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
-                                      return layout_document_body(inner, locator, content, styles);
-                                  });
+    // Not memoized as a whole: a document comes back unchanged only when nothing was
+    // edited, and then its page runs all come back from their own cache. A stored
+    // document would cost a hash of all of its content at every layout, and another
+    // copy of every page for as long as it is kept.
+    introspection::LocationSplitter locator(introspection::LocationSource{});
+    return layout_document_body(engine, locator, content, styles);
 }
-
-std::size_t document_cache_size() { return document_cache().size(); }
 
 } // namespace tessary::layout::pages

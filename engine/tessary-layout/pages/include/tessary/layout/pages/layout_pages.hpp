@@ -51,9 +51,7 @@ layout_pages(foundations::EngineContext& engine, std::span<realize::RealizedItem
 
 [[nodiscard]] introspection::LayoutIndex introspect_pages(std::span<const Page> pages);
 
-// The whole document: realized, laid out into pages, indexed. Memoized on the content
-// and the styles: a later attempt or compilation whose layout reads the same of the
-// host and the previous index reuses the result, and its warnings are reported again.
+// The whole document: realized, laid out into pages, indexed.
 struct DocumentLayout {
     std::vector<Page> pages;
     realize::DocumentProperties info;
@@ -62,7 +60,5 @@ struct DocumentLayout {
 [[nodiscard]] diag::SourceResult<DocumentLayout> layout_document(foundations::EngineContext& engine,
                                                                  const foundations::Content& content,
                                                                  const foundations::StyleChain& styles);
-// The number of stored document layouts, for tests.
-[[nodiscard]] std::size_t document_cache_size();
 
 } // namespace tessary::layout::pages
