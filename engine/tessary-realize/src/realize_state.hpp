@@ -19,6 +19,12 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace tessary::eval {
+struct ShowRecipe;
+}
 
 namespace tessary::realize {
 
@@ -55,6 +61,35 @@ struct OpenGroup {
 inline constexpr std::size_t max_grouping_rounds = 513;
 inline constexpr std::size_t max_open_groups = 3;
 
+// The show rules of the chains met in one realization, each chain's in the order its
+// elements are matched against them: innermost link first, each link's from its last
+// entry. Every element visited asks for its chain's rules, and a book's elements share a
+// handful of chains of some thirty entries each, of which only a few are show rules.
+class ShowRuleLists {
+public:
+    struct Rule {
+        const foundations::ShowRule* rule;
+        const eval::ShowRecipe* recipe;  // none: an entry made elsewhere, never matched
+    };
+    // The rules of the chain. A chain is known by its first link's list and outer link:
+    // the lists and links a realization meets live as long as it does.
+    [[nodiscard]] std::span<const Rule> of(const foundations::StyleChain& chain);
+
+private:
+    struct Key {
+        const void* entries;
+        std::size_t size;
+        const foundations::StyleChain* outer;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept;
+    };
+    std::unordered_map<Key, std::vector<Rule>, KeyHash> m_lists;
+    const Key* m_last_key = nullptr;
+    const std::vector<Rule>* m_last = nullptr;
+};
+
 struct RealizeState {
     const RealizeMode& mode;
     std::vector<RealizedItem> sink;
@@ -68,6 +103,7 @@ struct RealizeState {
     bool at_top_level = false;
     bool after_paragraph = false;
     bool had_paragraph_break = false;
+    ShowRuleLists show_rules;
 
     [[nodiscard]] bool is(RealizeModeKind kind) const noexcept { return mode.kind == kind; }
     [[nodiscard]] bool is_fragment() const noexcept

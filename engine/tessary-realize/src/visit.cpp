@@ -137,15 +137,6 @@ struct ShowStep {
     [[nodiscard]] bool chosen() const noexcept { return rule != nullptr || native != nullptr; }
 };
 
-std::size_t count_show_rules(const fnd::StyleChain& chain)
-{
-    std::size_t count = 0;
-    for (const fnd::StyleChain* link = &chain; link != nullptr; link = link->outer())
-        for (const fnd::StyleSlot& slot : link->entries())
-            count += slot.entry.show_rule() != nullptr;
-    return count;
-}
-
 // Keeps the show level counted while the realized content is visited.
 class ShowLevel {
 public:
@@ -179,6 +170,32 @@ fnd::Content delay_show_errors(fnd::EngineContext& engine, diag::SourceResult<fn
 }
 
 } // namespace
+
+std::size_t ShowRuleLists::KeyHash::operator()(const Key& key) const noexcept
+{
+    std::size_t h = std::hash<const void*>{}(key.entries);
+    h = h * 0x9e3779b97f4a7c15ULL ^ key.size;
+    return h * 0x9e3779b97f4a7c15ULL ^ std::hash<const void*>{}(key.outer);
+}
+
+std::span<const ShowRuleLists::Rule> ShowRuleLists::of(const fnd::StyleChain& chain)
+{
+    const Key key{chain.entries().data(), chain.entries().size(), chain.outer()};
+    if (m_last_key != nullptr && *m_last_key == key)
+        return *m_last;
+    auto [it, added] = m_lists.try_emplace(key);
+    if (added) {
+        for (const fnd::StyleChain* link = &chain; link != nullptr; link = link->outer()) {
+            const auto entries = link->entries();
+            for (std::size_t i = entries.size(); i-- > 0;)
+                if (const fnd::ShowRule* rule = entries[i].entry.show_rule())
+                    it->second.push_back({rule, eval::show_recipe_of(*rule)});
+        }
+    }
+    m_last_key = &it->first;
+    m_last = &it->second;
+    return it->second;
+}
 
 platform::memo::Hash128 content_key(const fnd::Content& content)
 {
@@ -225,37 +242,25 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
 
     ShowStep step;
     fnd::Styles map;
-    std::optional<std::size_t> depth;
-    std::size_t r = 0;
-    for (const fnd::StyleChain* link = &styles; link != nullptr; link = link->outer()) {
-        const auto entries = link->entries();
-        bool stop = false;
-        for (std::size_t i = entries.size(); i-- > 0 && !stop;) {
-            const fnd::ShowRule* rule = entries[i].entry.show_rule();
-            if (rule == nullptr)
-                continue;
-            const std::size_t position = r++;
-            const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule);
-            if (recipe == nullptr || !recipe->selector || !fnd::selector_matches(*recipe->selector, target, &styles))
-                continue;
-            if (recipe->transform.is(fnd::ValueKind::Styles)) {
-                // Walking outwards, each outer rule goes in front, so inner rules win.
-                if (!prepared)
-                    map.prepend(recipe->transform.as_styles());
-                continue;
-            }
-            if (step.chosen())
-                continue;
-            if (!depth)
-                depth = count_show_rules(styles);
-            const std::uint64_t index = *depth - position;
-            if (fnd::content_is_guarded(target, index))
-                continue;
-            step.rule = rule;
-            step.index = index;
-            stop = prepared;
+    const std::span<const ShowRuleLists::Rule> rules = state.show_rules.of(styles);
+    for (std::size_t position = 0; position < rules.size(); ++position) {
+        const auto [rule, recipe] = rules[position];
+        if (recipe == nullptr || !recipe->selector || !fnd::selector_matches(*recipe->selector, target, &styles))
+            continue;
+        if (recipe->transform.is(fnd::ValueKind::Styles)) {
+            // Walking outwards, each outer rule goes in front, so inner rules win.
+            if (!prepared)
+                map.prepend(recipe->transform.as_styles());
+            continue;
         }
-        if (stop)
+        if (step.chosen())
+            continue;
+        const std::uint64_t index = rules.size() - position;
+        if (fnd::content_is_guarded(target, index))
+            continue;
+        step.rule = rule;
+        step.index = index;
+        if (prepared)
             break;
     }
     if (!step.chosen() && state.engine.routines != nullptr)
