@@ -14,6 +14,7 @@
 
 #include "tessary/diag/recursion_track.hpp"
 #include "tessary/foundations/calls/engine_context.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/realize/realize.hpp"
 
 #include <array>
@@ -61,19 +62,23 @@ struct OpenGroup {
 inline constexpr std::size_t max_grouping_rounds = 513;
 inline constexpr std::size_t max_open_groups = 3;
 
-// The show rules of the chains met in one realization, each chain's in the order its
-// elements are matched against them: innermost link first, each link's from its last
-// entry. Every element visited asks for its chain's rules, and a book's elements share a
-// handful of chains of some thirty entries each, of which only a few are show rules.
-class ShowRuleLists {
+// What the elements of one realization ask of their style chains, found once per chain:
+// a book's elements share a handful of chains of some thirty entries each.
+class ChainFacts {
 public:
     struct Rule {
         const foundations::ShowRule* rule;
         const eval::ShowRecipe* recipe;  // none: an entry made elsewhere, never matched
     };
-    // The rules of the chain. A chain is known by its first link's list and outer link:
+    struct Facts {
+        // The show rules in the order elements are matched against them: innermost link
+        // first, each link's from its last entry.
+        std::vector<Rule> rules;
+        foundations::Target target = foundations::Target::Paged;
+    };
+    // The facts of the chain. A chain is known by its first link's list and outer link:
     // the lists and links a realization meets live as long as it does.
-    [[nodiscard]] std::span<const Rule> of(const foundations::StyleChain& chain);
+    [[nodiscard]] const Facts& of(const foundations::StyleChain& chain);
 
 private:
     struct Key {
@@ -85,9 +90,8 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const noexcept;
     };
-    std::unordered_map<Key, std::vector<Rule>, KeyHash> m_lists;
-    const Key* m_last_key = nullptr;
-    const std::vector<Rule>* m_last = nullptr;
+    std::unordered_map<Key, Facts, KeyHash> m_facts;
+    const std::pair<const Key, Facts>* m_last = nullptr;
 };
 
 struct RealizeState {
@@ -103,7 +107,7 @@ struct RealizeState {
     bool at_top_level = false;
     bool after_paragraph = false;
     bool had_paragraph_break = false;
-    ShowRuleLists show_rules;
+    ChainFacts chains;
 
     [[nodiscard]] bool is(RealizeModeKind kind) const noexcept { return mode.kind == kind; }
     [[nodiscard]] bool is_fragment() const noexcept

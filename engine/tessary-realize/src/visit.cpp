@@ -171,29 +171,30 @@ fnd::Content delay_show_errors(fnd::EngineContext& engine, diag::SourceResult<fn
 
 } // namespace
 
-std::size_t ShowRuleLists::KeyHash::operator()(const Key& key) const noexcept
+std::size_t ChainFacts::KeyHash::operator()(const Key& key) const noexcept
 {
     std::size_t h = std::hash<const void*>{}(key.entries);
     h = h * 0x9e3779b97f4a7c15ULL ^ key.size;
     return h * 0x9e3779b97f4a7c15ULL ^ std::hash<const void*>{}(key.outer);
 }
 
-std::span<const ShowRuleLists::Rule> ShowRuleLists::of(const fnd::StyleChain& chain)
+const ChainFacts::Facts& ChainFacts::of(const fnd::StyleChain& chain)
 {
     const Key key{chain.entries().data(), chain.entries().size(), chain.outer()};
-    if (m_last_key != nullptr && *m_last_key == key)
-        return *m_last;
-    auto [it, added] = m_lists.try_emplace(key);
+    if (m_last != nullptr && m_last->first == key)
+        return m_last->second;
+    auto [it, added] = m_facts.try_emplace(key);
     if (added) {
+        Facts& facts = it->second;
         for (const fnd::StyleChain* link = &chain; link != nullptr; link = link->outer()) {
             const auto entries = link->entries();
             for (std::size_t i = entries.size(); i-- > 0;)
                 if (const fnd::ShowRule* rule = entries[i].entry.show_rule())
-                    it->second.push_back({rule, eval::show_recipe_of(*rule)});
+                    facts.rules.push_back({rule, eval::show_recipe_of(*rule)});
         }
+        facts.target = fnd::target_from_styles(chain);
     }
-    m_last_key = &it->first;
-    m_last = &it->second;
+    m_last = &*it;
     return it->second;
 }
 
@@ -242,7 +243,8 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
 
     ShowStep step;
     fnd::Styles map;
-    const std::span<const ShowRuleLists::Rule> rules = state.show_rules.of(styles);
+    const ChainFacts::Facts& facts = state.chains.of(styles);
+    const std::span<const ChainFacts::Rule> rules = facts.rules;
     for (std::size_t position = 0; position < rules.size(); ++position) {
         const auto [rule, recipe] = rules[position];
         if (recipe == nullptr || !recipe->selector || !fnd::selector_matches(*recipe->selector, target, &styles))
@@ -264,7 +266,7 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
             break;
     }
     if (!step.chosen() && state.engine.routines != nullptr)
-        step.native = native_rule_get(state.engine.routines->native_rules, element, fnd::target_from_styles(styles));
+        step.native = native_rule_get(state.engine.routines->native_rules, element, facts.target);
     if (!step.chosen() && map.empty() && (prepared || !needs_preparation(content)))
         return false;
 
