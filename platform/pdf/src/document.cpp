@@ -574,6 +574,9 @@ Surface Document::replayed_surface(const PageSettings& settings, std::shared_ptr
         doc.cmyk_used = true;
     doc.max_nesting = std::max(doc.max_nesting, recording->nesting);
     state->replay_cuts.reserve(recording->points.size() + 1);
+    // A replayed page's own content is its marked-content operators, about one between
+    // each two content points: room for them at once, as a tagged page has some hundred.
+    state->content.reserve(recording->points.size() * 16);
     state->replay = std::move(recording);
     return Surface(*this, std::move(state));
 }

@@ -202,6 +202,14 @@ std::string structure_attributes(const DocumentState& doc, const StructAttribute
 
 } // namespace
 
+void ContentOwners::prepare_page(std::uint32_t page, std::uint32_t sections)
+{
+    if (m_owners.size() <= page)
+        m_owners.resize(std::size_t{page} + 1);
+    if (m_owners[page].size() < sections)
+        m_owners[page].resize(sections, none);
+}
+
 void ContentOwners::add(std::uint32_t page, std::uint32_t mcid, std::uint32_t owner)
 {
     if (m_owners.size() <= page)
@@ -237,6 +245,8 @@ std::optional<StructurePlan> plan_structure(DocumentState& doc)
     for (const std::uint32_t root : tree.roots)
         if (root < tree.elements.size())
             reached[root] = true;
+    for (std::size_t page = doc.pages.size(); page-- > 0;)
+        plan.content_owner.prepare_page(static_cast<std::uint32_t>(page), doc.pages[page].mcid_count);
     std::vector<std::uint32_t> order;
     while (!work.empty()) {
         const std::uint32_t index = work.back();

@@ -14,6 +14,9 @@ namespace platform::pdf::detail {
 // from 0): a table rather than a tree, as a book has some tens of thousands of them.
 class ContentOwners {
 public:
+    // Room for the sections of a page, whose count the page knows: a page's list is made
+    // once, not grown section by section.
+    void prepare_page(std::uint32_t page, std::uint32_t sections);
     // Keeps the first owner given for a section.
     void add(std::uint32_t page, std::uint32_t mcid, std::uint32_t owner);
     [[nodiscard]] std::optional<std::uint32_t> find(std::uint32_t page, std::uint32_t mcid) const;

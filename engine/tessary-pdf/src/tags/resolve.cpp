@@ -303,6 +303,16 @@ void Resolver::children(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, st
                         std::optional<GroupId> skip)
 {
     const auto& items = tree.at(id).children;
+    // A piece of content is a child at most: the list a paragraph's pieces go to grows once.
+    if (!builder.grouping) {
+        std::size_t pieces = 0;
+        for (const GroupChild& item : items) {
+            const auto* styled = std::get_if<StyledContent>(&item);
+            pieces += styled != nullptr ? styled->contents.size() : 1;
+        }
+        if (const std::size_t wanted = builder.out.size() + pieces; wanted > builder.out.capacity())
+            builder.out.reserve(std::max(wanted, 2 * builder.out.capacity()));
+    }
     for (std::size_t i = 0; i < items.size();) {
         const auto* styled = std::get_if<StyledContent>(&items[i]);
         if (styled == nullptr) {
@@ -535,7 +545,7 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         const bool was_inside = inside_alt;
         inside_alt = inside_alt || element.alt.has_value();
         LangSlot slot;
-        enter_lang(slot, g);
+    enter_lang(slot, g);
         std::optional<ChildrenBuilder> envelope;
         if (!captions.empty()) {
             envelope = ChildrenBuilder{.grouping = true};
@@ -594,7 +604,7 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
     const bool was_inside = inside_alt;
     inside_alt = inside_alt || (element.alt.has_value() && g.kind != GroupKind::Link);
     LangSlot slot;
-        enter_lang(slot, g);
+    enter_lang(slot, g);
     if (g.kind == GroupKind::Outline)
         outline(id, own_builder, box, depth);
     else

@@ -24,6 +24,7 @@
 #include "tessary/text/font.hpp"
 #include "tessary/text/lang.hpp"
 #include "tessary/text/region.hpp"
+#include "tessary/utils/small_vec.hpp"
 
 #include "platform/pdf/structure.hpp"
 
@@ -125,8 +126,10 @@ struct TagLang {
 
 // Drawn pieces of tagged content: one plain piece, or a run of text pieces with the same
 // attributes.
+// Pieces of text drawn one after the other with the same attributes: most often the
+// lines of a paragraph on one page, which fit inline.
 struct StyledContent {
-    std::vector<platform::pdf::ContentRef> contents;
+    utils::SmallVec<platform::pdf::ContentRef, 8> contents;
     InlineStyleAttrs attrs;
 };
 struct AnnotationSlot {
