@@ -119,7 +119,7 @@ void LayoutIndexBuilder::add(LocatedEntry entry, std::vector<std::vector<Located
 {
     const fnd::Location location = *entry.content.location();
     const std::uint64_t i = m_index.entries.size();
-    m_index.index_by_location[location] = i;
+    m_index.index_by_location[{location.low, location.high}] = i;
     if (auto label = entry.content.label())
         m_index.indices_by_label[label->name.raw()].push_back(i);
     m_index.entries.push_back(std::move(entry));

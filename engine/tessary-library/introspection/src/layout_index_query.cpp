@@ -31,8 +31,8 @@ const LocatedEntry& LayoutIndex::entry_at(std::uint64_t index) const
 
 std::uint64_t LayoutIndex::entry_index(fnd::Location location) const
 {
-    auto it = m_tables->index_by_location.find(location);
-    return it == m_tables->index_by_location.end() ? unknown : it->second;
+    const std::uint64_t* found = m_tables->index_by_location.find({location.low, location.high});
+    return found == nullptr ? unknown : *found;
 }
 
 std::span<const std::uint64_t> LayoutIndex::label_indices(fnd::Label label) const
@@ -45,10 +45,10 @@ std::span<const std::uint64_t> LayoutIndex::label_indices(fnd::Label label) cons
 
 std::span<const fnd::Location> LayoutIndex::locations_by_key(platform::memo::Hash128 key) const
 {
-    auto it = m_tables->locations_by_key.find(key);
-    if (it == m_tables->locations_by_key.end())
+    const auto* found = m_tables->locations_by_key.find(key);
+    if (found == nullptr)
         return {};
-    return it->second;
+    return {found->data(), found->size()};
 }
 
 std::pair<std::size_t, bool> LayoutIndex::search(const QueryResult& list, std::uint64_t target) const

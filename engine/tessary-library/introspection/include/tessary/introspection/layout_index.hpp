@@ -19,8 +19,10 @@
 #include "tessary/introspection/ref_numbering.hpp"
 #include "tessary/geometry/point.hpp"
 #include "tessary/utils/eco_vec.hpp"
+#include "tessary/utils/small_vec.hpp"
 
 #include "platform/memo/hash128.hpp"
+#include "platform/memo/hash128_map.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -133,9 +135,9 @@ private:
         std::vector<std::optional<RefNumbering>> numbering_by_page;
         std::vector<foundations::Content> supplement_by_page;
         std::vector<LocatedEntry> entries;
-        std::unordered_map<platform::memo::Hash128, std::vector<foundations::Location>, platform::memo::Hash128Hasher>
-            locations_by_key;
-        std::unordered_map<foundations::Location, std::uint64_t, LocationHasher> index_by_location;
+        // An end tag's key is its element's hash: all but a few keys have one location.
+        platform::memo::Hash128Map<utils::SmallVec<foundations::Location, 1>> locations_by_key;
+        platform::memo::Hash128Map<std::uint64_t> index_by_location;  // under the location's two halves
         std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> indices_by_label;  // by interned name
         std::uint64_t page_count = 0;
     };
