@@ -41,6 +41,7 @@ template <typename Keep>
 fnd::StyleChain trunk_of(const RealizeState& state, std::size_t start, Keep&& keep)
 {
     Pairs pairs;
+    pairs.reserve(state.sink.size() - start);
     for (std::size_t i = start; i < state.sink.size(); ++i)
         if (keep(*state.sink[i].content))
             pairs.emplace_back(*state.sink[i].content, state.sink[i].styles);
@@ -147,6 +148,7 @@ diag::SourceResult<void> finish_paragraph(RealizeState& state, std::size_t start
 
     std::vector<fnd::Content> children;
     const std::vector<RealizedItem>& sink = state.sink;
+    children.reserve(sink.size() - start);
     for (std::size_t i = start; i < sink.size();) {
         // A run of neighbours under the very same chain shares one wrapper.
         std::size_t run_end = i + 1;

@@ -16,6 +16,7 @@
 #include "tessary/foundations/calls/engine_context.hpp"
 #include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/realize/realize.hpp"
+#include "tessary/utils/small_vec.hpp"
 
 #include <array>
 #include <cstddef>
@@ -63,7 +64,8 @@ inline constexpr std::size_t max_grouping_rounds = 513;
 inline constexpr std::size_t max_open_groups = 3;
 
 // What the elements of one realization ask of their style chains, found once per chain:
-// a book's elements share a handful of chains of some thirty entries each.
+// a book's elements share some hundred chains of thirty-odd entries each, and most
+// realizations (a paragraph's body, a running head) see one to three chains.
 class ChainFacts {
 public:
     struct Rule {
@@ -73,25 +75,35 @@ public:
     struct Facts {
         // The show rules in the order elements are matched against them: innermost link
         // first, each link's from its last entry.
-        std::vector<Rule> rules;
+        utils::SmallVec<Rule, 8> rules;
         foundations::Target target = foundations::Target::Paged;
+        bool regex_rules = false;  // whether a rule shows matches of a regular expression
     };
-    // The facts of the chain. A chain is known by its first link's list and outer link:
-    // the lists and links a realization meets live as long as it does.
+    // The facts of the chain, which stay where they are for the whole realization. A
+    // chain is known by its first link's list and outer link: the lists and links a
+    // realization meets live as long as it does.
     [[nodiscard]] const Facts& of(const foundations::StyleChain& chain);
 
 private:
     struct Key {
-        const void* entries;
-        std::size_t size;
-        const foundations::StyleChain* outer;
+        const void* entries = nullptr;
+        std::size_t size = 0;
+        const foundations::StyleChain* outer = nullptr;
         friend bool operator==(const Key&, const Key&) = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& key) const noexcept;
     };
-    std::unordered_map<Key, Facts, KeyHash> m_facts;
-    const std::pair<const Key, Facts>* m_last = nullptr;
+    struct Entry {
+        Key key;
+        Facts facts;
+    };
+    static constexpr std::size_t inline_capacity = 4;
+    std::array<Entry, inline_capacity> m_first{};  // the first chains met, without allocating
+    std::size_t m_first_count = 0;
+    std::unordered_map<Key, Facts, KeyHash> m_more;  // the chains after those
+    Key m_last_key;
+    const Facts* m_last_facts = nullptr;
 };
 
 struct RealizeState {

@@ -221,6 +221,12 @@ void add_contribution(std::string& buffer, SpaceState& spaces, const RealizedIte
 
 std::optional<RegexMatch> search_run(RealizeState& state, std::size_t start)
 {
+    // Most runs are under no rule that searches text: their text is not gathered at all.
+    bool searched = false;
+    for (std::size_t i = start; i < state.sink.size() && !searched; ++i)
+        searched = !state.sink[i].content->is(TagElem::table) && state.chains.of(state.sink[i].styles).regex_rules;
+    if (!searched)
+        return std::nullopt;
     std::string buffer;
     std::size_t offset = 0;
     std::optional<fnd::StyleChain> previous;

@@ -178,24 +178,49 @@ std::size_t ChainFacts::KeyHash::operator()(const Key& key) const noexcept
     return h * 0x9e3779b97f4a7c15ULL ^ std::hash<const void*>{}(key.outer);
 }
 
+namespace {
+
+void find_facts(ChainFacts::Facts& facts, const fnd::StyleChain& chain)
+{
+    for (const fnd::StyleChain* link = &chain; link != nullptr; link = link->outer()) {
+        const auto entries = link->entries();
+        for (std::size_t i = entries.size(); i-- > 0;)
+            if (const fnd::ShowRule* rule = entries[i].entry.show_rule()) {
+                const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule);
+                facts.rules.push_back({rule, recipe});
+                facts.regex_rules = facts.regex_rules || (recipe != nullptr && recipe->selector &&
+                                                          recipe->selector->kind() == fnd::Selector::Kind::Regex);
+            }
+    }
+    facts.target = fnd::target_from_styles(chain);
+}
+
+} // namespace
+
 const ChainFacts::Facts& ChainFacts::of(const fnd::StyleChain& chain)
 {
     const Key key{chain.entries().data(), chain.entries().size(), chain.outer()};
-    if (m_last != nullptr && m_last->first == key)
-        return m_last->second;
-    auto [it, added] = m_facts.try_emplace(key);
-    if (added) {
-        Facts& facts = it->second;
-        for (const fnd::StyleChain* link = &chain; link != nullptr; link = link->outer()) {
-            const auto entries = link->entries();
-            for (std::size_t i = entries.size(); i-- > 0;)
-                if (const fnd::ShowRule* rule = entries[i].entry.show_rule())
-                    facts.rules.push_back({rule, eval::show_recipe_of(*rule)});
-        }
-        facts.target = fnd::target_from_styles(chain);
+    if (m_last_facts != nullptr && m_last_key == key)
+        return *m_last_facts;
+    const Facts* facts = nullptr;
+    for (std::size_t i = 0; i < m_first_count && facts == nullptr; ++i)
+        if (m_first[i].key == key)
+            facts = &m_first[i].facts;
+    if (facts == nullptr && m_first_count < inline_capacity) {
+        Entry& entry = m_first[m_first_count++];
+        entry.key = key;
+        find_facts(entry.facts, chain);
+        facts = &entry.facts;
     }
-    m_last = &*it;
-    return it->second;
+    if (facts == nullptr) {
+        auto [it, added] = m_more.try_emplace(key);
+        if (added)
+            find_facts(it->second, chain);
+        facts = &it->second;
+    }
+    m_last_key = key;
+    m_last_facts = facts;
+    return *facts;
 }
 
 platform::memo::Hash128 content_key(const fnd::Content& content)
