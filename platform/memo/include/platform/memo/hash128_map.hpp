@@ -28,7 +28,7 @@ public:
             return *m_empty;
         }
         if ((m_size + 1) * 2 > m_slots.size())
-            grow(m_slots.empty() ? 64 : m_slots.size() * 2);
+            grow(m_slots.empty() ? first_capacity : m_slots.size() * 2);
         Slot& slot = slot_of(m_slots, key);
         if (slot.key == Hash128{}) {
             slot.key = key;
@@ -56,7 +56,7 @@ public:
     // Room for `count` keys in all without growing again.
     void reserve(std::size_t count)
     {
-        std::size_t want = m_slots.empty() ? 64 : m_slots.size();
+        std::size_t want = m_slots.empty() ? first_capacity : m_slots.size();
         while (count * 2 > want)
             want *= 2;
         if (want > m_slots.size())
@@ -66,6 +66,9 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return m_size + (m_empty ? 1 : 0); }
 
 private:
+    // Many maps hold a key or two (a location splitter's counts below one layout call).
+    static constexpr std::size_t first_capacity = 8;
+
     struct Slot {
         Hash128 key;  // Hash128{}: a free slot
         V value{};

@@ -15,10 +15,10 @@
 #include "tessary/introspection/layout_index_handle.hpp"
 
 #include "platform/memo/hash128.hpp"
+#include "platform/memo/hash128_map.hpp"
 #include "platform/memo/tracked.hpp"
 
 #include <mutex>
-#include <unordered_map>
 
 namespace tessary::introspection {
 
@@ -90,7 +90,7 @@ public:
 private:
     [[nodiscard]] platform::memo::Hash128 child_hash(platform::memo::Hash128 key);
 
-    std::unordered_map<platform::memo::Hash128, std::uint64_t, platform::memo::Hash128Hasher> m_counts;
+    platform::memo::Hash128Map<std::uint64_t> m_counts;  // how many children had each key
     platform::memo::Hash128 m_local;
     const LocationLink* m_outer;
 };
