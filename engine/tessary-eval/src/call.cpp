@@ -241,6 +241,10 @@ ValueResult add_trace_point(ValueResult result, const EngineContext& engine, dia
 diag::SourceResult<Arguments> eval_args(EvalState& state, ast::Args args)
 {
     std::vector<Arg> items;
+    std::size_t written = 0;
+    for ([[maybe_unused]] ast::Arg arg : args.items())
+        ++written;
+    items.reserve(written);  // a spread may add more
     for (ast::Arg arg : args.items()) {
         syntax::Span span = arg.to_untyped().span();
         switch (arg.form()) {
