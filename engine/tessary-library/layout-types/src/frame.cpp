@@ -5,6 +5,7 @@
 #include "tessary/foundations/elements/element.hpp"
 #include "tessary/foundations/values/location_value.hpp"
 #include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/small_vec.hpp"
 
 #include <bit>
 #include <cmath>
@@ -206,7 +207,7 @@ void Frame::release(utils::Rc<FrameItems> items) noexcept
         return;  // null, or another holder keeps it: one reference less
     // The last reference: take the nested lists out before the entries go, so that
     // dropping them never recurses.
-    std::vector<utils::Rc<FrameItems>> pending;
+    utils::SmallVec<utils::Rc<FrameItems>, 8> pending;  // most frames nest a few deep
     pending.push_back(std::move(items));
     while (!pending.empty()) {
         utils::Rc<FrameItems> list = std::move(pending.back());
