@@ -53,9 +53,11 @@ std::string replayed_content(const ReplayedContent& content)
 
 std::string font_resource_name(std::size_t index) { return fmt::format("F{}", index); }
 
-std::string resources_dict(const Resources& resources)
+std::string resources_dict(const Resources& resources, const std::map<std::string, std::uint32_t>* fonts)
 {
-    std::string out = "<<";
+    std::string out;
+    out.reserve(160);
+    out += "<<";
     auto section = [&out](const char* key, const std::map<std::string, std::uint32_t>& entries) {
         if (entries.empty())
             return;
@@ -68,7 +70,7 @@ std::string resources_dict(const Resources& resources)
         }
         out += " >>";
     };
-    section("Font", resources.fonts);
+    section("Font", fonts != nullptr ? *fonts : resources.fonts);
     section("ExtGState", resources.ext_gstates);
     section("Pattern", resources.patterns);
     section("ColorSpace", resources.color_spaces);
@@ -581,6 +583,31 @@ Surface Document::replayed_surface(const PageSettings& settings, std::shared_ptr
     return Surface(*this, std::move(state));
 }
 
+namespace {
+
+// A recorded or replayed page's marked-content operators, one after the other, and how
+// much of them comes before each content point: with the drawing and its points, they
+// make the page's content, and with the drawing's hash they name it.
+memo::Hash128 marks_hash(const SurfaceState& s)
+{
+    memo::SipHasher hasher;
+    std::span<const std::size_t> before_points;
+    if (s.replay) {
+        hasher.write(s.content);  // a replayed page's own content is its marks alone
+        before_points = std::span(s.replay_cuts).first(s.replay_point);
+    } else {
+        for (const auto& [start, end] : s.recorder->marks)
+            hasher.write(std::string_view(s.content).substr(start, end - start));
+        before_points = s.recorder->point_marks;
+    }
+    hasher.write_u64(before_points.size());
+    for (const std::size_t length : before_points)
+        hasher.write_u64(length);
+    return hasher.finish128();
+}
+
+} // namespace
+
 std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
 {
     SurfaceState& s = *surface.m_state;
@@ -589,22 +616,27 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
     DocumentState& doc = *m_state;
     std::shared_ptr<const PageRecording> recording;
     std::optional<memo::Hash128> content_key;
+    memo::Hash128 marks;
     const bool replayed = s.replay != nullptr;
     if (replayed) {
         if (s.replay_point != s.replay->points.size())
             throw std::logic_error("a replayed page met other content points than its recording");
         s.replay_cuts.push_back(s.content.size());  // the rest of the drawing goes here
-        s.resources = s.replay->resources;
+        // The recording's resources, with the fonts' objects in this document.
+        s.resources.fonts = s.replay->resources.fonts;
         for (const PageRecording::FontSlot& slot : s.replay->fonts)
             s.resources.fonts[detail::font_resource_name(slot.index)] = doc.fonts[slot.index].ref;
         while (surface.end_marked()) {
         }
+        marks = marks_hash(s);
         recording = std::move(s.replay);
     } else {
         while (!s.saved.empty())
             surface.pop();
         while (surface.end_marked()) {
         }
+        if (s.recorder && doc.base == nullptr)
+            marks = marks_hash(s);
         if (s.recorder)
             recording = finish_recording(doc, s);
         if (doc.base != nullptr)
@@ -617,7 +649,6 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         key.write_str("page content");
         key.write_u64(recording->drawn_hash.low);
         key.write_u64(recording->drawn_hash.high);
-        const memo::Hash128 marks = s.marks_hash.finish128();
         key.write_u64(marks.low);
         key.write_u64(marks.high);
         content_key = key.finish128();
@@ -635,13 +666,18 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         contents = doc.add(detail::Object{{}, std::nullopt, true, content_key, std::move(replay)});
     else
         contents = doc.add(detail::Object{{}, std::move(s.content), true, content_key});
-    std::string body = "<< /Type /Page /Parent ";
+    std::string body;
+    body.reserve(256);
+    body += "<< /Type /Page /Parent ";
     detail::write_ref(body, doc.pages_ref);
     body += " /MediaBox [0 0 ";
     detail::write_number(body, page.settings.width);
     body += ' ';
     detail::write_number(body, page.settings.height);
-    body += "] /Resources " + detail::resources_dict(s.resources) + " /Contents ";
+    body += "] /Resources ";
+    body += replayed ? detail::resources_dict(recording->resources, &s.resources.fonts)
+                     : detail::resources_dict(s.resources);
+    body += " /Contents ";
     detail::write_ref(body, contents);
     page.body = std::move(body);
     page.finished = true;

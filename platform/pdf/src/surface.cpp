@@ -365,12 +365,9 @@ void note_nesting(DocumentState& doc, std::size_t depth)
 // being recorded leaves it out of its drawing.
 void note_marked(SurfaceState& s, std::size_t start)
 {
-    const std::string_view op = std::string_view(s.content).substr(start);
-    if (s.recorder || s.replay)
-        s.marks_hash.write_str(op);
     if (s.recorder) {
         s.recorder->marks.emplace_back(start, s.content.size());
-        s.recorder->marks_length += op.size();
+        s.recorder->marks_length += s.content.size() - start;
     }
 }
 
@@ -387,10 +384,9 @@ void write_marked(SurfaceState& s, std::string_view op)
 void Surface::content_point()
 {
     SurfaceState& s = *m_state;
-    if (s.recorder || s.replay)
-        s.marks_hash.write_u8(0);
     if (s.recorder) {
         s.recorder->recording.points.push_back(s.content.size() - s.recorder->marks_length);
+        s.recorder->point_marks.push_back(s.recorder->marks_length);
     } else if (s.replay) {
         if (s.replay_point >= s.replay->points.size())
             throw std::logic_error("a replayed page met more content points than its recording");

@@ -176,6 +176,7 @@ struct PageRecorder {
     bool replayable = true;
     std::vector<std::pair<std::size_t, std::size_t>> marks;  // [start, end) in the content
     std::size_t marks_length = 0;
+    std::vector<std::size_t> point_marks;  // at each content point, the marks' length so far
     std::vector<std::vector<bool>> noted;  // by font index, by glyph: before-state taken
     std::size_t objects = 0, streams = 0, images = 0, pdf_sources = 0, transparency = 0;
 };
@@ -286,15 +287,14 @@ struct SurfaceState {
     std::shared_ptr<const PageRecording> replay;
     std::size_t replay_point = 0;
     std::vector<std::size_t> replay_cuts;
-    // Of a recorded or replayed page: its marked-content operators and content points in
-    // order, which with the drawing's hash name the content.
-    memo::SipHasher marks_hash;
 };
 
 namespace detail {
 void deflate(std::string_view data, std::string& out, DeflateLevel level = DeflateLevel::Balanced);
 // "<< /Font << ... >> ... >>": the resources a stream names.
-[[nodiscard]] std::string resources_dict(const Resources& resources);
+// The dictionary of the resources, with `fonts` in place of their fonts when given.
+[[nodiscard]] std::string resources_dict(const Resources& resources,
+                                         const std::map<std::string, std::uint32_t>* fonts = nullptr);
 // The name a drawing gives the font at `index` in the document's fonts.
 [[nodiscard]] std::string font_resource_name(std::size_t index);
 // What embedding a font drawn with writes, made apart from the document so that fonts
