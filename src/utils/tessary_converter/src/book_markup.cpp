@@ -359,6 +359,9 @@ private:
         m_out += "#let scene-break(mark) = block(width: 100%, height: " + em(std::max(1.0, 3 * grid.pitch() - 1 - 2 * grid.spacing))
                + ", above: " + em(grid.spacing) + ", below: " + em(grid.spacing)
                + ", breakable: false, align(center + horizon, mark))\n";
+        // The stretch after a paragraph, made once: a book has one after nearly every
+        // paragraph, and a call for each was most of the work of reading the body again.
+        m_out += "#let page-stretch = v(1fr, weak: true)\n";
         // A contents entry leads to its page.
         m_out += "#show outline.entry: it => link(it.element.location(), it)\n";
         m_out += "\n";

@@ -176,7 +176,7 @@ void MarkupWriter::chapter_opening(const std::string& title, std::string& out)
 void MarkupWriter::stretch(std::string& out) const
 {
     if (m_context.book_flow && m_containers == 0)
-        out += "#v(1fr, weak: true)\n\n";
+        out += "#page-stretch\n\n";
 }
 
 void MarkupWriter::paragraph(const Json& node, std::string& out)

@@ -284,7 +284,7 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n"
                      "#metadata(none) <chapter-opening>\n#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#v(1.250in)\n= One \"1\" \\[a\\]\n"
                      // 90pt + 22pt + 3.6pt above, 40.4pt below: the text starts ten 15.6pt lines down
-                     "#v(40.400pt)\n#is-chapter-start.update(false)\n\nbody\n\n#v(1fr, weak: true)\n\n"},
+                     "#v(40.400pt)\n#is-chapter-start.update(false)\n\nbody\n\n#page-stretch\n\n"},
         {.name = "chapters on any page", .nodes = {chapter("One")},
          .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
          .expected = "\n#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n"},
@@ -398,14 +398,14 @@ TEST(BookNodeMarkup, DropsOnlyALeadingLevelOneHeading)
         {"", ""},
         {" null ", ""},
         {R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},{"type":"paragraph","content":[{"type":"text","text":"p"}]}]})",
-         "p\n\n#v(1fr, weak: true)\n\n"},
+         "p\n\n#page-stretch\n\n"},
         {R"({"content":[{"type":"heading","attrs":{"level":1.0},"content":[{"type":"text","text":"H"}]}]})",
          "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n"},
         {R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"p"}]},{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]}]})",
-         "p\n\n#v(1fr, weak: true)\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
+         "p\n\n#page-stretch\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
          "#is-chapter-start.update(false)\n\n"},
-        {"<h1>H</h1><p>p</p>", "= H\n\np\n\n#v(1fr, weak: true)\n\n"},
+        {"<h1>H</h1><p>p</p>", "= H\n\np\n\n#page-stretch\n\n"},
     };
     for (const auto& c : cases) {
         MarkupImages images;

@@ -335,5 +335,5 @@ TEST(DocumentToMarkup, EntryPointsWriteOneNode)
                                              R"({"type":"horizontalRule"},{"type":"bulletList","content":[{"type":"listItem",)"
                                              R"("content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}]})"),
                                  book),
-              "a\n\n#v(1fr, weak: true)\n\n#scene-break[\\* \\* \\*]\n\n- b\n\n");
+              "a\n\n#page-stretch\n\n#scene-break[\\* \\* \\*]\n\n- b\n\n");
 }
