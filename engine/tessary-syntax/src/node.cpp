@@ -497,7 +497,11 @@ bool same_parse(const SyntaxNode& a, const SyntaxNode& b)
     if (a.form() != b.form() || a.kind() != b.kind() || a.len() != b.len())
         return false;
     switch (a.form()) {
-    case SyntaxNode::Form::Leaf: return a.text() == b.text();
+    case SyntaxNode::Form::Leaf: {
+        // A leaf kept by a reparse shares its text with the old one: no need to read it.
+        const std::string_view at = a.text(), bt = b.text();
+        return (at.data() == bt.data() && at.size() == bt.size()) || at == bt;
+    }
     case SyntaxNode::Form::Error:
         return a.text() == b.text() && a.node_error()->message == b.node_error()->message &&
                a.node_error()->hints == b.node_error()->hints;
