@@ -60,16 +60,19 @@ bool is_font_extension(const fs::path& path)
     return extension == "ttf" || extension == "otf" || extension == "woff" || extension == "woff2";
 }
 
+// Closes the descriptor when it goes.
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
 // The whole file, or the errno of the failure; a folder fails with EISDIR.
 std::expected<std::vector<std::uint8_t>, int> read_whole(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::unexpected(errno);
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
+    const FdCloser closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return std::unexpected(errno);
@@ -143,13 +146,18 @@ struct FontStamp {
 // read afresh, and load_fonts_dir says what went wrong).
 std::optional<std::vector<FontStamp>> font_stamps(const fs::path& folder)
 {
+    // Each file is looked at from the open folder, not by its whole path again.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return std::nullopt;
+    const FdCloser closer{dir};
     std::error_code error;
     std::vector<FontStamp> stamps;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (!is_font_extension(it->path()))
             continue;
         struct stat info {};
-        if (::stat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(dir, it->path().filename().c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode))
             return std::nullopt;
         stamps.push_back({it->path().string(), static_cast<std::uintmax_t>(info.st_size),
                           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
