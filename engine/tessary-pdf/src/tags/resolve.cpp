@@ -545,7 +545,7 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         const bool was_inside = inside_alt;
         inside_alt = inside_alt || element.alt.has_value();
         LangSlot slot;
-    enter_lang(slot, g);
+        enter_lang(slot, g);
         std::optional<ChildrenBuilder> envelope;
         if (!captions.empty()) {
             envelope = ChildrenBuilder{.grouping = true};
