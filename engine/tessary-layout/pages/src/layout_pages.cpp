@@ -156,12 +156,17 @@ introspection::LayoutIndex introspect_pages(std::span<const Page> pages)
     return introspection::introspect_pages(views);
 }
 
-namespace {
-
-diag::SourceResult<DocumentLayout> layout_document_body(fnd::EngineContext& engine,
-                                                        introspection::LocationSplitter& locator,
-                                                        const fnd::Content& content, const fnd::StyleChain& styles)
+diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, const fnd::Content& content,
+                                                   const fnd::StyleChain& styles)
 {
+    auto scope = utils::timing_scope_if_enabled("layout document");
+    if (engine.routines == nullptr || engine.routines->realize == nullptr)
+        throw utils::InternalFault("document layout without realization");
+    // Not memoized as a whole: a document comes back unchanged only when nothing was
+    // edited, and then its page runs all come back from their own cache. A stored
+    // document would cost a hash of all of its content at every layout, and another
+    // copy of every page for as long as it is kept.
+    introspection::LocationSplitter locator(introspection::LocationSource{});
     DocumentLayout document;
     realize::RealizeArenas arenas;
     auto children = engine.routines->realize(realize::RealizeMode::paged_document(document.info), engine, locator,
@@ -174,22 +179,6 @@ diag::SourceResult<DocumentLayout> layout_document_body(fnd::EngineContext& engi
     document.pages = std::move(*pages);
     document.index = introspect_pages(document.pages);
     return document;
-}
-
-} // namespace
-
-diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, const fnd::Content& content,
-                                                   const fnd::StyleChain& styles)
-{
-    auto scope = utils::timing_scope_if_enabled("layout document");
-    if (engine.routines == nullptr || engine.routines->realize == nullptr)
-        throw utils::InternalFault("document layout without realization");
-    // Not memoized as a whole: a document comes back unchanged only when nothing was
-    // edited, and then its page runs all come back from their own cache. A stored
-    // document would cost a hash of all of its content at every layout, and another
-    // copy of every page for as long as it is kept.
-    introspection::LocationSplitter locator(introspection::LocationSource{});
-    return layout_document_body(engine, locator, content, styles);
 }
 
 } // namespace tessary::layout::pages
