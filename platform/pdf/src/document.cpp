@@ -1036,6 +1036,34 @@ memo::KeyedStore<std::string>& deflated_page_contents()
     return store;
 }
 
+// The deflated forms of object streams, found again by what they pack. An edit that
+// changes no structure element, link or outline entry, nor the numbers of the objects,
+// leaves most of the structure tree's streams as they were; evicted as the pages' are.
+memo::KeyedStore<std::string>& deflated_object_streams()
+{
+    static memo::KeyedStore<std::string> store;
+    return store;
+}
+
+// An object stream of `count` objects whose packed form is `packed`, its first object
+// at `first`: deflated, or found deflated from a document before.
+detail::Object object_stream(const DocumentState& doc, std::size_t count, std::size_t first, const std::string& packed)
+{
+    std::string entries = fmt::format("/Type /ObjStm /N {} /First {}", count, first);
+    if (!doc.settings.compress)
+        return doc.stream(std::move(entries), packed, true, detail::DeflateLevel::Fast);
+    memo::KeyedStore<std::string>& store = deflated_object_streams();
+    const memo::Hash128 key = memo::hash128(packed);
+    std::shared_ptr<const std::string> encoded = store.find(key);
+    if (!encoded) {
+        auto made = std::make_shared<std::string>();
+        detail::deflate(packed, *made, detail::DeflateLevel::Fast);
+        encoded = std::move(made);
+        store.keep(key, encoded);
+    }
+    return DocumentState::encoded_stream(std::move(entries), *encoded, true);
+}
+
 std::string_view drawn_bytes(const detail::Object& content)
 {
     return content.data ? std::string_view(*content.data) : std::string_view();
@@ -1299,8 +1327,9 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
                 bodies += object(id).body;
                 bodies += '\n';
             }
-            return doc.stream(fmt::format("/Type /ObjStm /N {} /First {}", n, head.size()), head + bodies, true,
-                              detail::DeflateLevel::Fast);
+            const std::size_t head_size = head.size();
+            head += bodies;
+            return object_stream(doc, n, head_size, head);
         });
     for (const detail::Object& stream : object_streams) {
         const std::size_t first = static_cast<std::size_t>(next - count - 1) * per_stream;

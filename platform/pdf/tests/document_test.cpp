@@ -249,6 +249,25 @@ TEST(PdfDocument, Outline)
     EXPECT_EQ(rows, expected);
 }
 
+// The objects packed into object streams, written again by a later document: each file
+// keeps its own, though their streams are deflated once and found again by what they pack.
+TEST(PdfDocument, PackedObjectsAreEachDocumentsOwn)
+{
+    auto with_outline = [](const char* title) {
+        Document document({});
+        document.finish_page(document.start_page(*PageSettings::make(100, 200)));
+        document.set_outline({{title, 0, {10, 20}, {}}});
+        const auto file = write_temp_pdf(finish(std::move(document)));
+        expect_qpdf_clean(file);
+        return testing::outline_rows(file);
+    };
+    const std::vector<std::string> first{"0 First @1 10 180"};
+    const std::vector<std::string> second{"0 Second @1 10 180"};
+    EXPECT_EQ(with_outline("First"), first);
+    EXPECT_EQ(with_outline("Second"), second);
+    EXPECT_EQ(with_outline("First"), first);
+}
+
 TEST(PdfDocument, LinkAnnotations)
 {
     Document document({});
