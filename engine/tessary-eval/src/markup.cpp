@@ -242,7 +242,7 @@ ContentResult eval_content_block(EvalState& state, ast::ContentBlock block)
 
 ContentResult eval_text(EvalState&, ast::Text text)
 {
-    return fnd::content_text(fnd::Str(text.text()));
+    return fnd::content_text(text.shared_text());
 }
 
 // --- strong, emphasis, quotes and raw text ---

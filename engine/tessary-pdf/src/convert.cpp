@@ -466,6 +466,11 @@ void flatten_frame(const layout::Frame& frame, const layout::Transform& at, Page
 PageReplay page_replay(const layout::pages::Page& page)
 {
     PageReplay out;
+    // A page of a book makes about four steps, and three drawings, for each item its frame
+    // holds; room for them is made once.
+    const std::size_t items = page.frame.entries().size();
+    out.steps.reserve(4 * items + 8);
+    out.transforms.reserve(3 * items);
     if (page_fill(page))
         out.steps.push_back({ReplayStep::Kind::Fill, 0, nullptr, nullptr});
     flatten_frame(page.frame, {}, out);

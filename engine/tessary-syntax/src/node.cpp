@@ -292,6 +292,17 @@ std::string_view SyntaxNode::text() const noexcept
     return m_error->text.view();
 }
 
+const SharedText& SyntaxNode::shared_text() const noexcept
+{
+    static const SharedText none;
+    switch (m_tail.form) {
+    case Form::Leaf: return m_text;
+    case Form::Inner: return none;
+    case Form::Error: break;
+    }
+    return m_error->text;
+}
+
 std::string SyntaxNode::full_text() const
 {
     std::string out;

@@ -30,6 +30,7 @@ public:
     [[nodiscard]] const SyntaxNode& to_untyped() const noexcept { return *m_node; }
     [[nodiscard]] Span span() const noexcept { return m_node->span(); }
     [[nodiscard]] std::string_view text() const noexcept { return m_node->text(); }
+    [[nodiscard]] const utils::SharedText& shared_text() const noexcept { return m_node->shared_text(); }
 
 protected:
     const SyntaxNode* m_node;

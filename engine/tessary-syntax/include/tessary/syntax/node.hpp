@@ -134,6 +134,9 @@ public:
     [[nodiscard]] Span span() const noexcept;
     // The text of a leaf or error node; empty for inner nodes.
     [[nodiscard]] std::string_view text() const noexcept;
+    // The same text as a handle: a longer leaf's shares the buffer of the source it was
+    // parsed from, so a copy of it costs no allocation.
+    [[nodiscard]] const SharedText& shared_text() const noexcept;
     // The whole covered source text.
     [[nodiscard]] std::string full_text() const;
     void append_full_text(std::string& out) const;
