@@ -47,6 +47,7 @@
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/runtime/data_parallel_pool.hpp"
+#include "platform/runtime/disposer.hpp"
 
 #include <fmt/format.h>
 
@@ -807,8 +808,12 @@ diag::SourceResult<std::vector<std::uint8_t>> finish_export(ConversionContext co
         destinations.push_back({d.name, d.page, {d.x, d.y}});
     writer.set_named_destinations(std::move(destinations));
     auto bytes = std::move(writer).finish();
-    if (bytes)
+    if (bytes) {
+        // The tag tree and the writer's objects are freed while the file is written.
+        platform::runtime::dispose_later(std::move(writer));
+        platform::runtime::dispose_later(std::move(context));
         return std::move(*bytes);
+    }
     const pdf::WriterError& error = bytes.error();
     if (error.kind == pdf::WriterError::Kind::Validation)
         return std::unexpected(convert_validation_errors(error.validation, context, context.options->validator));

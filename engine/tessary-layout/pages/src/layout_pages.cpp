@@ -14,6 +14,7 @@
 
 #include "platform/memo/keyed_store.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
+#include "platform/runtime/disposer.hpp"
 
 #include <memory>
 
@@ -168,9 +169,9 @@ diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, c
     // copy of every page for as long as it is kept.
     introspection::LocationSplitter locator(introspection::LocationSource{});
     DocumentLayout document;
-    realize::RealizeArenas arenas;
+    auto arenas = std::make_unique<realize::RealizeArenas>();
     auto children = engine.routines->realize(realize::RealizeMode::paged_document(document.info), engine, locator,
-                                             arenas, content, styles);
+                                             *arenas, content, styles);
     if (!children)
         return std::unexpected(std::move(children).error());
     auto pages = layout_pages(engine, *children, locator, styles);
@@ -178,6 +179,10 @@ diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, c
         return std::unexpected(std::move(pages).error());
     document.pages = std::move(*pages);
     document.index = introspect_pages(document.pages);
+    // What realization made (a paragraph for every one of the book's, its tags) is freed
+    // while the document goes on to be exported; the pages hold what they still need.
+    children->clear();
+    platform::runtime::dispose_later(std::move(arenas));
     return document;
 }
 

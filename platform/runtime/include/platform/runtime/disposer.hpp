@@ -1,0 +1,47 @@
+// disposer.hpp - destroying what a thread is done with on a thread of its own.
+//
+// An export leaves large structures behind (the tag tree of every page, the PDF writer's
+// objects, the realized document): freeing them takes a millisecond or two that the
+// writer would otherwise wait for before the export answers. dispose_later() hands them to
+// one background thread that destroys them in the order they came.
+//
+// Invariants:
+//   1. Only values whose destructors touch nothing but what they own (or count) may be
+//      handed over: counted records, strings, containers. Never a value whose destructor
+//      takes a lock the caller holds, or leaves a registry.
+//   2. When the thread cannot be made, or too many values already wait, the value is
+//      destroyed at once on the caller's thread: memory never piles up behind it.
+//   3. The thread is never joined: values still waiting when the process ends are left
+//      to the end of the process.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace platform::runtime {
+
+class Disposable {
+public:
+    virtual ~Disposable() = default;
+};
+
+// Destroys `item` on the disposing thread (or here; invariant 2).
+void dispose_later(std::unique_ptr<Disposable> item) noexcept;
+
+// The same for a value, moved into a box of its own.
+template <class T>
+    requires(!std::is_reference_v<T> && std::is_nothrow_destructible_v<T>)
+void dispose_later(T&& value)
+{
+    struct Box final : Disposable {
+        explicit Box(T&& v) : value(std::move(v)) {}
+        T value;
+    };
+    dispose_later(std::unique_ptr<Disposable>(std::make_unique<Box>(std::move(value))));
+}
+
+// Waits until every value handed over before the call is destroyed.
+void wait_for_disposals() noexcept;
+
+} // namespace platform::runtime
