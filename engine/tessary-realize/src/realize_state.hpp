@@ -71,6 +71,9 @@ public:
     struct Rule {
         const foundations::ShowRule* rule;
         const eval::ShowRecipe* recipe;  // none: an entry made elsewhere, never matched
+        // The only element the rule's selector can match, when it names one: the others
+        // pass it by without matching (most rules of a book show headings of one level).
+        const foundations::ElementTable* only = nullptr;
     };
     struct Facts {
         // The show rules in the order elements are matched against them: innermost link

@@ -187,7 +187,9 @@ void find_facts(ChainFacts::Facts& facts, const fnd::StyleChain& chain)
         for (std::size_t i = entries.size(); i-- > 0;)
             if (const fnd::ShowRule* rule = entries[i].entry.show_rule()) {
                 const eval::ShowRecipe* recipe = eval::show_recipe_of(*rule);
-                facts.rules.push_back({rule, recipe});
+                const bool names_element =
+                    recipe != nullptr && recipe->selector && recipe->selector->kind() == fnd::Selector::Kind::Elem;
+                facts.rules.push_back({rule, recipe, names_element ? &recipe->selector->element() : nullptr});
                 facts.regex_rules = facts.regex_rules || (recipe != nullptr && recipe->selector &&
                                                           recipe->selector->kind() == fnd::Selector::Kind::Regex);
             }
@@ -271,7 +273,9 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
     const ChainFacts::Facts& facts = state.chains.of(styles);
     const std::span<const ChainFacts::Rule> rules = facts.rules;
     for (std::size_t position = 0; position < rules.size(); ++position) {
-        const auto [rule, recipe] = rules[position];
+        const auto [rule, recipe, only] = rules[position];
+        if (only != nullptr && !target.is(*only))
+            continue;
         if (recipe == nullptr || !recipe->selector || !fnd::selector_matches(*recipe->selector, target, &styles))
             continue;
         if (recipe->transform.is(fnd::ValueKind::Styles)) {
