@@ -37,8 +37,13 @@
 #include "tessary/eval/show_recipe.hpp"
 #include "tessary/utils/internal_fault.hpp"
 
+#include "platform/memo/keyed_store.hpp"
+#include "platform/memo/sip_hasher.hpp"
+
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tessary::eval {
@@ -240,9 +245,39 @@ ContentResult eval_content_block(EvalState& state, ast::ContentBlock block)
     return eval_markup(state, block.body());
 }
 
+namespace {
+
+// The text elements of a file's longer texts, found again by where their bytes lie. A
+// reparse after an edit keeps every unchanged text where it was, so its element (and
+// the hash of it, once made) is the one the last evaluation made. An element kept here
+// keeps the buffer of its text alive, so no other text can come to lie at its place.
+platform::memo::KeyedStore<fnd::Content>& kept_text_elements()
+{
+    static platform::memo::KeyedStore<fnd::Content> store;
+    return store;
+}
+
+} // namespace
+
 ContentResult eval_text(EvalState&, ast::Text text)
 {
-    return fnd::content_text(text.shared_text());
+    const utils::SharedText& shared = text.shared_text();
+    if (shared.is_inline())  // its bytes lie in the node itself
+        return fnd::content_text(shared);
+    const std::string_view bytes = shared.view();
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(reinterpret_cast<std::uintptr_t>(bytes.data()));
+    hasher.write_u64(bytes.size());
+    const platform::memo::Hash128 key = hasher.finish128();
+    platform::memo::KeyedStore<fnd::Content>& store = kept_text_elements();
+    if (const auto kept = store.find(key)) {
+        const std::string_view found = fnd::content_fields<fnd::TextElem>(*kept).text.view();
+        if (found.data() == bytes.data() && found.size() == bytes.size())
+            return *kept;
+    }
+    fnd::Content made = fnd::content_text(shared);
+    store.keep(key, std::make_shared<const fnd::Content>(made));
+    return made;
 }
 
 // --- strong, emphasis, quotes and raw text ---

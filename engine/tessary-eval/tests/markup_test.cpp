@@ -4,6 +4,7 @@
 
 #include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/foundations/elements/element_styled.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/foundations/values/label.hpp"
 #include "tessary/foundations/values/repr.hpp"
 
@@ -62,6 +63,45 @@ TEST(MarkupNodes, BecomeTheirElements)
                           "  raw(text: \"true\", block: false, lang: \"tsrc\"),\n)"},
     };
     expect_markup(cases);
+}
+
+// A text that an edit elsewhere left where it was is the element the evaluation before
+// made, whose hash is then made once; the edited text is a new element.
+TEST(MarkupNodes, TextsAnEditKeepsAreTheElementsOfTheEvaluationBefore)
+{
+    auto book = [](std::string_view edited) {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += (i == 100 ? std::string(edited) : "Paragraph " + std::to_string(i) + ", which the edit keeps.") +
+                    "\n\n";
+        return text;
+    };
+    const syntax::Source first = syntax::Source::make(file_at("/main.tsr"), book("The edited paragraph, before."));
+    const syntax::Source second = syntax::Source::make_after(first, book("The edited paragraph, after the edit."));
+    loading::MemoryWorld world;
+    foundations::Sink sink;
+    diag::RecursionTrack route;
+    auto texts = [&](const syntax::Source& source) {
+        auto module = eval::eval(eval_routines(), world, test_library(), sink, route, source);
+        std::vector<Content> out;
+        if (module)
+            for (const Content& child : foundations::sequence_children(module->content()))
+                if (child.is(foundations::TextElem::table))
+                    out.push_back(child);
+        return out;
+    };
+    const std::vector<Content> before = texts(first);
+    const std::vector<Content> after = texts(second);
+    ASSERT_EQ(before.size(), 200U);
+    ASSERT_EQ(after.size(), 200U);
+    auto text = [](const Content& c) { return foundations::content_fields<foundations::TextElem>(c).text.view(); };
+    // Far from the edit on either side, the parse kept the texts where they were.
+    for (const std::size_t i : {0, 199}) {
+        EXPECT_EQ(text(after[i]), "Paragraph " + std::to_string(i) + ", which the edit keeps.");
+        EXPECT_TRUE(after[i].shares_record_with(before[i])) << i;
+    }
+    EXPECT_EQ(text(after[100]), "The edited paragraph, after the edit.");
+    EXPECT_FALSE(after[100].shares_record_with(before[100]));
 }
 
 TEST(MarkupNodes, EmptyStrongAndEmphasisWarn)
