@@ -12,7 +12,7 @@ namespace platform::runtime {
 namespace {
 
 // More waiting than this and the caller destroys its value itself.
-constexpr std::size_t most_waiting = 16;
+constexpr std::size_t most_waiting = 64;
 
 struct Disposer {
     std::mutex mutex;

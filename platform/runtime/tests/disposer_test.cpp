@@ -62,7 +62,7 @@ TEST(Disposer, AFullQueueIsNotWaitedOn)
     // The first value keeps the thread busy; the queue then fills, and what comes after
     // is destroyed by the caller at once.
     dispose_later(Noted(log, lock, 0, held));
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= 100; ++n)
         dispose_later(Noted(log, lock, n));
     std::size_t here = 0;
     {
@@ -70,8 +70,8 @@ TEST(Disposer, AFullQueueIsNotWaitedOn)
         for (const auto& [number, thread] : log)
             here += thread == std::this_thread::get_id() ? 1 : 0;
     }
-    EXPECT_GE(here, 40U - 16U);  // at most the queue's worth waited
+    EXPECT_GE(here, 100U - 64U);  // at most the queue's worth waited
     release.set_value();
     wait_for_disposals();
-    EXPECT_EQ(log.size(), 41U);  // nothing was lost either way
+    EXPECT_EQ(log.size(), 101U);  // nothing was lost either way
 }

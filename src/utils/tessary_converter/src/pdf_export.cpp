@@ -13,6 +13,7 @@
 
 #include "platform/memo/eviction.hpp"
 #include "platform/pdf/document.hpp"
+#include "platform/runtime/disposer.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -230,8 +231,12 @@ LastCompile last_compile()
 
 void keep_compile(LastCompile compile)
 {
-    std::lock_guard lock(last_compile_mutex);
-    last_compile_kept = std::move(compile);
+    {
+        std::lock_guard lock(last_compile_mutex);
+        std::swap(last_compile_kept, compile);
+    }
+    // The index and the source of the compile before are freed off the exporting thread.
+    platform::runtime::dispose_later(std::move(compile));
 }
 
 // Compiles the markup with its images and the program's fonts, and writes the PDF.

@@ -41,6 +41,7 @@
 #pragma once
 
 #include "platform/memo/eviction.hpp"
+#include "platform/runtime/disposer.hpp"
 #include "platform/memo/hash128.hpp"
 #include "platform/memo/tracked.hpp"
 
@@ -123,6 +124,10 @@ public:
             ++it;
         }
         lock.unlock();
+        // What the entries hold (a document's evaluation, laid-out pages) is freed off the
+        // compiling thread.
+        if (!dropped.empty())
+            runtime::dispose_later(std::move(dropped));
     }
 
     void clear() override

@@ -12,6 +12,7 @@
 
 #include "platform/memo/eviction.hpp"
 #include "platform/memo/hash128.hpp"
+#include "platform/runtime/disposer.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -52,8 +53,8 @@ public:
 
     void evict(std::size_t max_age) override
     {
-        std::vector<Entry> dropped;  // destroyed after the lock is released
-        const std::lock_guard lock(m_lock);
+        std::vector<Entry> dropped;  // destroyed after the lock is released, off this thread
+        std::unique_lock lock(m_lock);
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             if (++it->second.age <= max_age) {
                 ++it;
@@ -62,6 +63,9 @@ public:
             dropped.push_back(std::move(it->second));
             it = m_entries.erase(it);
         }
+        lock.unlock();
+        if (!dropped.empty())
+            runtime::dispose_later(std::move(dropped));
     }
 
     void clear() override

@@ -1,14 +1,16 @@
 // disposer.hpp - destroying what a thread is done with on a thread of its own.
 //
 // An export leaves large structures behind (the tag tree of every page, the PDF writer's
-// objects, the realized document): freeing them takes a millisecond or two that the
-// writer would otherwise wait for before the export answers. dispose_later() hands them to
-// one background thread that destroys them in the order they came.
+// objects, the realized document, what eviction drops from the caches): freeing them
+// takes a millisecond or two that the export would otherwise spend before it answers.
+// dispose_later() hands them to one background thread that destroys them in the order
+// they came.
 //
 // Invariants:
-//   1. Only values whose destructors touch nothing but what they own (or count) may be
-//      handed over: counted records, strings, containers. Never a value whose destructor
-//      takes a lock the caller holds, or leaves a registry.
+//   1. Only values whose destructors may run on any thread are handed over: counted
+//      records, strings, containers, caches that leave their registry under its lock.
+//      The thread holds no lock of its own while it destroys, so a destructor may take
+//      any lock that no thread holds while it waits for disposals.
 //   2. When the thread cannot be made, or too many values already wait, the value is
 //      destroyed at once on the caller's thread: memory never piles up behind it.
 //   3. The thread is never joined: values still waiting when the process ends are left
