@@ -63,10 +63,13 @@ std::vector<LineStart> line_starts_of_text(std::string_view text)
     return starts;
 }
 
-LineTable LineTable::make(std::string text)
+LineTable LineTable::make(std::string text) { return LineTable(utils::Rc<Record>::make(std::move(text))); }
+
+std::span<const LineStart> LineTable::line_starts() const
 {
-    auto starts = line_starts_of_text(text);
-    return LineTable(utils::Rc<Record>::make(Record{std::move(text), std::move(starts)}));
+    const Record& record = *m_record;
+    std::call_once(record.found, [&] { record.starts = line_starts_of_text(record.text); });
+    return record.starts;
 }
 
 } // namespace tessary::syntax

@@ -8,6 +8,7 @@
 #include "tessary/utils/rc.hpp"
 
 #include <cstddef>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,8 +31,10 @@ public:
     [[nodiscard]] static LineTable make(std::string text);
 
     [[nodiscard]] std::string_view text() const noexcept { return m_record->text; }
-    [[nodiscard]] std::span<const LineStart> line_starts() const noexcept { return m_record->starts; }
-    [[nodiscard]] std::size_t line_count() const noexcept { return m_record->starts.size(); }
+    // Found the first time they are asked for: only positions shown to a reader (an
+    // error's line and column) need them, and a compile that succeeds shows none.
+    [[nodiscard]] std::span<const LineStart> line_starts() const;
+    [[nodiscard]] std::size_t line_count() const { return line_starts().size(); }
     [[nodiscard]] bool shares_record_with(const LineTable& other) const noexcept
     {
         return m_record.get() == other.m_record.get();
@@ -39,8 +42,10 @@ public:
 
 private:
     struct Record {
+        explicit Record(std::string text) : text(std::move(text)) {}
         std::string text;
-        std::vector<LineStart> starts;
+        mutable std::once_flag found;
+        mutable std::vector<LineStart> starts;
     };
     explicit LineTable(utils::Rc<Record> record) noexcept : m_record(std::move(record)) {}
     utils::Rc<Record> m_record;
