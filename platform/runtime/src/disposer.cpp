@@ -1,11 +1,12 @@
 #include "platform/runtime/disposer.hpp"
 
+#include "platform/runtime/data_parallel_pool.hpp"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <pthread.h>
-#include <thread>
 
 namespace platform::runtime {
 
@@ -41,15 +42,26 @@ struct Disposer {
         }
     }
 
-    // Under the lock: whether the thread runs, starting it the first time.
+    static void* thread_main(void* self)
+    {
+        static_cast<Disposer*>(self)->serve();
+        return nullptr;
+    }
+
+    // Under the lock: whether the thread runs, starting it the first time. Its stack is
+    // the compile thread's, as deep structures may be freed on it.
     bool running() noexcept
     {
         if (!started && !unavailable) {
-            try {
-                std::thread(&Disposer::serve, this).detach();
-                started = true;
-            } catch (...) {
-                unavailable = true;
+            pthread_attr_t attr;
+            pthread_t thread;
+            unavailable = pthread_attr_init(&attr) != 0;
+            if (!unavailable) {
+                pthread_attr_setstacksize(&attr, data_parallel_stack_bytes);
+                pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+                started = pthread_create(&thread, &attr, &Disposer::thread_main, this) == 0;
+                unavailable = !started;
+                pthread_attr_destroy(&attr);
             }
         }
         return started;
