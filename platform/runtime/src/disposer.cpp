@@ -3,10 +3,12 @@
 #include "platform/runtime/data_parallel_pool.hpp"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace platform::runtime {
 
@@ -23,6 +25,7 @@ struct Disposer {
     bool busy = false;      // the thread is destroying one
     bool started = false;
     bool unavailable = false;  // the thread could not be made
+    pid_t owner = 0;           // the process the thread runs in
 
     void serve()
     {
@@ -42,16 +45,29 @@ struct Disposer {
         }
     }
 
+    static void drain_at_exit() { wait_for_disposals(); }
+
     static void* thread_main(void* self)
     {
         static_cast<Disposer*>(self)->serve();
         return nullptr;
     }
 
+    // Under the lock: whether the thread runs in this process.
+    [[nodiscard]] bool ours() const noexcept { return started && owner == ::getpid(); }
+
     // Under the lock: whether the thread runs, starting it the first time. Its stack is
-    // the compile thread's, as deep structures may be freed on it.
+    // the compile thread's, as deep structures may be freed on it. A child of fork() has
+    // no thread of the parent's: it starts its own, and what the parent's queue held is
+    // the parent's to destroy.
     bool running() noexcept
     {
+        if (started && !ours()) {
+            for (auto& item : waiting)
+                (void)item.release();
+            waiting.clear();
+            started = busy = false;
+        }
         if (!started && !unavailable) {
             pthread_attr_t attr;
             pthread_t thread;
@@ -61,7 +77,13 @@ struct Disposer {
                 pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
                 started = pthread_create(&thread, &attr, &Disposer::thread_main, this) == 0;
                 unavailable = !started;
+                owner = ::getpid();
                 pthread_attr_destroy(&attr);
+                // The process ends only once what waits is destroyed: a value may hold a
+                // cache, whose destructor reads the registry that statics made before
+                // this point keep, and those are destroyed after this handler runs.
+                if (started)
+                    (void)std::atexit(&drain_at_exit);
             }
         }
         return started;
@@ -97,6 +119,8 @@ void wait_for_disposals() noexcept
 {
     Disposer& d = disposer();
     std::unique_lock lock(d.mutex);
+    if (!d.ours())
+        return;
     d.done.wait(lock, [&] { return d.waiting.empty() && !d.busy; });
 }
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <future>
 #include <mutex>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -74,4 +78,41 @@ TEST(Disposer, AFullQueueIsNotWaitedOn)
     release.set_value();
     wait_for_disposals();
     EXPECT_EQ(log.size(), 101U);  // nothing was lost either way
+}
+
+// A process that ends through exit() ends only once what it handed over is destroyed:
+// the value's destructor, which takes a while, still writes to the pipe.
+TEST(Disposer, AnExitWaitsForWhatWasHandedOver)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    wait_for_disposals();  // nothing waits, so the child's lock is free
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        struct Slow {
+            int fd;
+            explicit Slow(int f) : fd(f) {}
+            Slow(Slow&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+            ~Slow()
+            {
+                if (fd < 0)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                (void)!::write(fd, "d", 1);
+            }
+        };
+        dispose_later(Slow(fds[1]));
+        std::exit(0);
+    }
+    ::close(fds[1]);
+    char got = 0;
+    const ssize_t read = ::read(fds[0], &got, 1);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(got, 'd');
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

@@ -13,8 +13,8 @@
 //      any lock that no thread holds while it waits for disposals.
 //   2. When the thread cannot be made, or too many values already wait, the value is
 //      destroyed at once on the caller's thread: memory never piles up behind it.
-//   3. The thread is never joined: values still waiting when the process ends are left
-//      to the end of the process.
+//   3. The thread is never joined. A process that ends through exit() waits first until
+//      the values handed over are destroyed, before the statics they may read are.
 #pragma once
 
 #include <memory>
