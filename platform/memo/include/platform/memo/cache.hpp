@@ -41,9 +41,9 @@
 #pragma once
 
 #include "platform/memo/eviction.hpp"
-#include "platform/runtime/disposer.hpp"
 #include "platform/memo/hash128.hpp"
 #include "platform/memo/tracked.hpp"
+#include "platform/runtime/disposer.hpp"
 
 #include <atomic>
 #include <concepts>

@@ -125,9 +125,7 @@ struct TagLang {
 };
 
 // Drawn pieces of tagged content: one plain piece, or a run of text pieces with the same
-// attributes.
-// Pieces of text drawn one after the other with the same attributes: most often the
-// lines of a paragraph on one page, which fit inline.
+// attributes, most often the lines of a paragraph on one page, which fit inline.
 struct StyledContent {
     utils::SmallVec<platform::pdf::ContentRef, 8> contents;
     InlineStyleAttrs attrs;
