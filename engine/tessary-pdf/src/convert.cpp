@@ -46,6 +46,7 @@
 #include "tessary/text_elements/glyph_run.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "platform/memo/keyed_store.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
 #include "platform/runtime/disposer.hpp"
 
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -671,6 +673,34 @@ void frame_fonts(const layout::Frame& frame, std::vector<const text::Font*>& fon
     }
 }
 
+// The fonts of a page's text, with a copy of the page's frame: the copy holds the list of
+// items whose address is the key alive, and the fonts are its glyph runs'.
+struct PageFonts {
+    layout::Frame frame;
+    std::vector<const text::Font*> fonts;
+};
+
+// Kept between exports like the pages' recordings: a page laid out as before has the
+// same list of items, and its text is not walked again.
+platform::memo::KeyedStore<PageFonts>& kept_page_fonts()
+{
+    static platform::memo::KeyedStore<PageFonts> store;
+    return store;
+}
+
+std::shared_ptr<const PageFonts> page_fonts(const layout::Frame& frame)
+{
+    const platform::memo::Hash128 key{reinterpret_cast<std::uintptr_t>(frame.items_identity()), 0};
+    if (frame.items_identity() != nullptr)
+        if (auto kept = kept_page_fonts().find(key))
+            return kept;
+    auto made = std::make_shared<PageFonts>(PageFonts{frame, {}});
+    frame_fonts(made->frame, made->fonts);
+    if (frame.items_identity() != nullptr)
+        kept_page_fonts().keep(key, made);
+    return made;
+}
+
 // Brings every font the pages' text draws with into the writer before the first page, in
 // the order the pages draw with them: a page's draft then knows the fonts that the pages
 // before it bring in, and can be replayed at its turn. A font that fails to load is left
@@ -678,13 +708,10 @@ void frame_fonts(const layout::Frame& frame, std::vector<const text::Font*>& fon
 void bring_in_fonts(ConversionContext& context, pdf::Document& writer, std::span<const std::size_t> exported)
 {
     const auto& pages = context.document->pages;
-    const auto fonts = platform::runtime::shared_data_parallel_pool().map(exported, [&](std::size_t index) {
-        std::vector<const text::Font*> out;
-        frame_fonts(pages[index].frame, out);
-        return out;
-    });
-    for (const std::vector<const text::Font*>& page : fonts)
-        for (const text::Font* font : page)
+    const auto fonts = platform::runtime::shared_data_parallel_pool().map(
+        exported, [&](std::size_t index) { return page_fonts(pages[index].frame); });
+    for (const std::shared_ptr<const PageFonts>& page : fonts)
+        for (const text::Font* font : page->fonts)
             if (const auto loaded = export_font(context, *font))
                 writer.bring_in_font(*loaded);
 }

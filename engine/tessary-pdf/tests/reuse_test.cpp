@@ -135,5 +135,19 @@ TEST(PdfPageReuse, ExportAfterAnEditIsTheFreshExport)
     }
 }
 
+TEST(PdfPageReuse, PagesLaidOutAsBeforeAreTakenWhole)
+{
+    // The same pages again, as the program's window gets them after an edit elsewhere:
+    // what the export reads of them ahead of their turn (their fonts, their drawings) is
+    // found by their frames, and the bytes are those of the first export.
+    platform::memo::clear_all();
+    const auto document = reuse_book(reuse_first_text(testing::shaped(coda_font(), "The river")), coda_font());
+    const auto first = reuse_exported(document);
+    const std::size_t replayed_before = replayed_page_count();
+    const auto again = reuse_exported(document);
+    EXPECT_EQ(replayed_page_count() - replayed_before, 2U);  // the later two, as counted above
+    EXPECT_TRUE(again == first) << "the export of the same pages differs from the first";
+}
+
 } // namespace
 } // namespace tessary::pdf_export
