@@ -1,7 +1,10 @@
 // eviction.cpp - the registry of live caches.
 #include "platform/memo/eviction.hpp"
 
+#include "platform/runtime/disposer.hpp"
+
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -48,6 +51,40 @@ void evict(std::size_t max_age)
     std::lock_guard lock(r.mutex);
     for (CacheBase* cache : r.caches)
         cache->evict(max_age);
+}
+
+namespace {
+
+// Ages the caches when destroyed: the disposing thread runs destructors in the order it
+// was given them.
+struct Eviction final : runtime::Disposable {
+    explicit Eviction(std::size_t age) noexcept : max_age(age) {}
+    ~Eviction() override { evict_or_leave(max_age); }
+
+    // Memory that runs out on the way leaves the rest to the next eviction.
+    static void evict_or_leave(std::size_t age) noexcept
+    {
+        try {
+            evict(age);
+        } catch (...) {
+        }
+    }
+
+    std::size_t max_age;
+};
+
+} // namespace
+
+void evict_later(std::size_t max_age) noexcept
+{
+    std::unique_ptr<Eviction> later;
+    try {
+        later = std::make_unique<Eviction>(max_age);
+    } catch (...) {
+        Eviction::evict_or_leave(max_age);
+        return;
+    }
+    runtime::dispose_later(std::move(later));
 }
 
 void clear_all()

@@ -3,6 +3,7 @@
 // log lines, nested memoised calls and eviction.
 #include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/runtime/disposer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -347,6 +348,16 @@ TEST(Cache, EntriesUnusedForSomeCompilationsAreEvicted)
     evict(0);
     EXPECT_EQ(concat.cache.size(), 0u);
     EXPECT_EQ(cached_results(), 0u);
+
+    // An eviction handed to the disposing thread, as an export does when it is done, has
+    // run once what was handed over before and with it is destroyed.
+    use();
+    evict_later(1);
+    platform::runtime::wait_for_disposals();
+    EXPECT_EQ(concat.cache.size(), 1u);
+    evict_later(0);
+    platform::runtime::wait_for_disposals();
+    EXPECT_EQ(concat.cache.size(), 0u);
 }
 
 // --- threads ---

@@ -260,7 +260,12 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
     // Exports follow one another in one window: what the last few compiles used stays
     // cached (the fonts' shaping, paragraphs, chapters whose text did not change), and
     // what none of them used is dropped, so the caches do not grow over a day of writing.
-    builder.eviction_age = platform::memo::default_max_age;
+    // The caches are aged once this export is done, on the disposing thread, however it
+    // ends.
+    builder.eviction_age = std::nullopt;
+    struct AgeCachesAfter {
+        ~AgeCachesAfter() { platform::memo::evict_later(platform::memo::default_max_age); }
+    } age_caches_after;
     if (!images.empty()) {
         std::vector<as_lib::StaticFile> files;
         files.reserve(images.size());

@@ -41,6 +41,11 @@ private:
 
 // evict() on every live cache.
 void evict(std::size_t max_age = default_max_age);
+// evict() on the disposing thread (platform/runtime/disposer.hpp), in turn with what it
+// destroys, or here when that thread cannot take it: for a caller that answers before the
+// caches are aged, as an export does. What the next compilation finds is the same either
+// way; only how long it waits for the eviction differs.
+void evict_later(std::size_t max_age = default_max_age) noexcept;
 // clear() on every live cache.
 void clear_all();
 // The results all live caches hold together: 0 after evict(0).
