@@ -673,11 +673,13 @@ void frame_fonts(const layout::Frame& frame, std::vector<const text::Font*>& fon
     }
 }
 
-// The fonts of a page's text, with a copy of the page's frame: the copy holds the list of
-// items whose address is the key alive, and the fonts are its glyph runs'.
+// The fonts of a page's text and their hashes, with a copy of the page's frame: the copy
+// holds the list of items whose address is the key alive, and the fonts are its glyph
+// runs'.
 struct PageFonts {
     layout::Frame frame;
     std::vector<const text::Font*> fonts;
+    std::vector<platform::memo::Hash128> keys;
 };
 
 // Kept between exports like the pages' recordings: a page laid out as before has the
@@ -694,8 +696,10 @@ std::shared_ptr<const PageFonts> page_fonts(const layout::Frame& frame)
     if (frame.items_identity() != nullptr)
         if (auto kept = kept_page_fonts().find(key))
             return kept;
-    auto made = std::make_shared<PageFonts>(PageFonts{frame, {}});
+    auto made = std::make_shared<PageFonts>(PageFonts{frame, {}, {}});
     frame_fonts(made->frame, made->fonts);
+    for (const text::Font* font : made->fonts)
+        made->keys.push_back(font->hash128());
     if (frame.items_identity() != nullptr)
         kept_page_fonts().keep(key, made);
     return made;
@@ -710,10 +714,16 @@ void bring_in_fonts(ConversionContext& context, pdf::Document& writer, std::span
     const auto& pages = context.document->pages;
     const auto fonts = platform::runtime::shared_data_parallel_pool().map(
         exported, [&](std::size_t index) { return page_fonts(pages[index].frame); });
+    // A book's pages share a few fonts: each is looked at once, where it first comes.
+    std::vector<platform::memo::Hash128> met;
     for (const std::shared_ptr<const PageFonts>& page : fonts)
-        for (const text::Font* font : page->fonts)
-            if (const auto loaded = export_font(context, *font))
+        for (std::size_t i = 0; i < page->fonts.size(); ++i) {
+            if (std::ranges::find(met, page->keys[i]) != met.end())
+                continue;
+            met.push_back(page->keys[i]);
+            if (const auto loaded = export_font(context, *page->fonts[i]))
                 writer.bring_in_font(*loaded);
+        }
 }
 
 // The pages taken in a row from their drafts, and whether one of them, drawn at its turn,
