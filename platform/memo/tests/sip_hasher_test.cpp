@@ -120,4 +120,27 @@ TEST(SipHasher, LengthPrefixedTextsDoNotCollideAcrossBoundaries)
     EXPECT_NE(a.finish128(), b.finish128());
 }
 
+TEST(SipHasher, PartsHashTheWholeWhateverThePoolDoes)
+{
+    // Lengths at and around a part's end, each hashing apart; a byte changed in any part
+    // changes the hash, and a second hash of the same bytes is the first's.
+    const std::size_t part = std::size_t{1} << 16;
+    std::string bytes(3 * part + 5, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + i % 23);
+    const std::string_view view(bytes);
+    std::vector<Hash128> seen;
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, part - 1, part, part + 1, 3 * part + 5}) {
+        const Hash128 h = hash128_in_parts(view.substr(0, length));
+        EXPECT_EQ(h, hash128_in_parts(std::string(view.substr(0, length))));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), h), 0) << length;
+        seen.push_back(h);
+    }
+    for (std::size_t at : {std::size_t{0}, part, 2 * part + 7, 3 * part + 4}) {
+        std::string changed = bytes;
+        changed[at] = '#';
+        EXPECT_NE(hash128_in_parts(changed), seen.back()) << at;
+    }
+}
+
 } // namespace

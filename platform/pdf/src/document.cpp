@@ -1000,31 +1000,6 @@ void write_object(FileBytes& out, std::uint32_t id, const detail::Object& object
     append(out, "\nendobj\n");
 }
 
-// The hash of the file's bytes, its parts hashed at the same time.
-platform::memo::Hash128 file_hash(const FileBytes& bytes)
-{
-    constexpr std::size_t part = std::size_t{1} << 16;
-    std::vector<std::size_t> starts;
-    for (std::size_t start = 0; start < bytes.size(); start += part)
-        starts.push_back(start);
-    const std::vector<platform::memo::Hash128> parts =
-        runtime::shared_data_parallel_pool().map(std::span(starts), [&](std::size_t start) {
-            const std::size_t size = std::min(part, bytes.size() - start);
-            return platform::memo::hash128(std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, size));
-        });
-    platform::memo::SipHasher hasher;
-    hasher.write_u64(bytes.size());
-    for (const platform::memo::Hash128& h : parts) {
-        hasher.write_u64(h.low);
-        hasher.write_u64(h.high);
-    }
-    return hasher.finish128();
-}
-
-} // namespace
-
-namespace {
-
 // The deflated forms of pages' drawn contents. Exports follow one another in one process
 // (the program's window), and after an edit most pages draw the very bytes they drew the
 // time before: those are deflated once, found again by the content's hash (or, for a
@@ -1340,7 +1315,8 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
         ++next;
     }
 
-    const platform::memo::Hash128 content = file_hash(out);
+    const platform::memo::Hash128 content =
+        platform::memo::hash128_in_parts(std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
     const std::string id = "[" +
                            (doc.settings.identifier ? id_hex(platform::memo::hash128(*doc.settings.identifier))
                                                     : id_hex(content)) +

@@ -35,7 +35,7 @@ platform::memo::Hash128 source_text_hash(const syntax::Source& source)
     // The slot's zero means "not computed", so a computed hash never is zero.
     if (auto cached = source.cached_lines_hash())
         return platform::memo::Hash128{cached->low, cached->high};
-    platform::memo::Hash128 hash = platform::memo::hash128(source.text());
+    platform::memo::Hash128 hash = platform::memo::hash128_in_parts(source.text());
     hash.low |= 1;
     source.cache_lines_hash(syntax::Hash128{hash.high, hash.low});
     return hash;

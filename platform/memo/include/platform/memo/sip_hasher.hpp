@@ -143,6 +143,10 @@ using SipHasher = BasicSipHasher<1, 3, 128>;
 // The engine's content hash of one byte string.
 [[nodiscard]] Hash128 hash128(std::span<const std::uint8_t> bytes) noexcept;
 [[nodiscard]] Hash128 hash128(std::string_view text) noexcept;
+// The hash of a large byte string, its 64 KiB parts hashed at the same time on the shared
+// data-parallel pool and then together with its length. Not hash128()'s value for the
+// same bytes, and the same on any number of threads.
+[[nodiscard]] Hash128 hash128_in_parts(std::string_view bytes);
 // The hash of no input at all: the recorded answer of a call that returns nothing.
 [[nodiscard]] Hash128 empty_hash() noexcept;
 
