@@ -24,7 +24,7 @@ public:
     void finish(std::vector<LocatedEntry> root);
 
 private:
-    void visit_tag(std::vector<LocatedEntry>& sink, const Tag& tag, const Position& position);
+    void visit_tag(std::vector<LocatedEntry>& sink, const PageEvents::Event& event, const Position& position);
     void add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending);
 
     LayoutIndex::Tables& m_index;
@@ -48,7 +48,7 @@ PageEvents page_events(const FrameView& frame)
         Open& top = open.back();
         if (top.next == top.frame->item_count()) {
             if (top.filed)
-                out.events.push_back({Event::Kind::Leave, nullptr, {}, {}});
+                out.events.push_back({Event::Kind::Leave, nullptr, {}, {}, {}});
             open.pop_back();
             continue;
         }
@@ -59,15 +59,18 @@ PageEvents page_events(const FrameView& frame)
                 layout::transform_compose(top.transform, layout::Transform::translate(item.point.x, item.point.y)),
                 item.transform);
             if (item.logical_parent)
-                out.events.push_back({Event::Kind::Enter, nullptr, *item.logical_parent, {}});
+                out.events.push_back({Event::Kind::Enter, nullptr, *item.logical_parent, {}, {}});
             open.push_back({item.frame, 0, child, item.logical_parent.has_value()});
             break;
         }
         case FrameItemView::Kind::Tag:
             // A tag the index does not record is left out.
-            if (item.tag->indexed)
-                out.events.push_back(
-                    {Event::Kind::Tag, item.tag, {}, layout::transform_apply(top.transform, item.point)});
+            if (item.tag->indexed) {
+                const bool start = item.tag->kind == Tag::Kind::Start;
+                out.events.push_back({start ? Event::Kind::Start : Event::Kind::End, item.tag, tag_location(*item.tag),
+                                      start ? platform::memo::Hash128{} : item.tag->key,
+                                      layout::transform_apply(top.transform, item.point)});
+            }
             break;
         case FrameItemView::Kind::Other: break;
         }
@@ -87,10 +90,11 @@ void LayoutIndexBuilder::visit_page(std::vector<LocatedEntry>& root, const PageE
     std::vector<Filed> filed;
     for (const PageEvents::Event& event : page.events) {
         switch (event.kind) {
-        case Kind::Tag:
-            visit_tag(filed.empty() ? root : filed.back().sink, *event.tag, Position{number, event.point});
+        case Kind::Start:
+        case Kind::End:
+            visit_tag(filed.empty() ? root : filed.back().sink, event, Position{number, event.point});
             break;
-        case Kind::Enter: filed.push_back({event.parent, {}}); break;
+        case Kind::Enter: filed.push_back({event.location, {}}); break;
         case Kind::Leave:
             if (filed.empty())
                 throw utils::InternalFault("a page's events leave a group they never entered");
@@ -103,16 +107,17 @@ void LayoutIndexBuilder::visit_page(std::vector<LocatedEntry>& root, const PageE
         throw utils::InternalFault("a page's events end inside a group");
 }
 
-void LayoutIndexBuilder::visit_tag(std::vector<LocatedEntry>& sink, const Tag& tag, const Position& position)
+void LayoutIndexBuilder::visit_tag(std::vector<LocatedEntry>& sink, const PageEvents::Event& event,
+                                   const Position& position)
 {
-    const fnd::Location location = tag_location(tag);
-    if (tag.kind == Tag::Kind::Start) {
+    const fnd::Location location = event.location;
+    if (event.kind == PageEvents::Event::Kind::Start) {
         // The first start tag of a location wins; its position is the element's.
         if (m_seen.insert({location.low, location.high}))
-            sink.push_back({*tag.content, position});
+            sink.push_back({*event.tag->content, position});
         return;
     }
-    m_index.locations_by_key[tag.key].push_back(location);
+    m_index.locations_by_key[event.key].push_back(location);
 }
 
 void LayoutIndexBuilder::add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending)

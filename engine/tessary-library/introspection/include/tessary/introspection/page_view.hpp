@@ -13,6 +13,8 @@
 #include "tessary/geometry/point.hpp"
 #include "tessary/geometry/transform.hpp"
 
+#include "platform/memo/hash128.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -45,11 +47,15 @@ public:
 // index the walk over every item of the page.
 struct PageEvents {
     struct Event {
-        enum class Kind : std::uint8_t { Tag, Enter, Leave };
-        Kind kind = Kind::Tag;
-        const Tag* tag = nullptr;           // Tag: it lives in the frames
-        foundations::Location parent;       // Enter: the element the group is filed under
-        layout::Point point;                // Tag: from the page's top-left corner
+        // A start or end tag, or a group filed under a logical parent entered or left.
+        enum class Kind : std::uint8_t { Start, End, Enter, Leave };
+        Kind kind = Kind::Start;
+        const Tag* tag = nullptr;           // Start, End: it lives in the frames
+        // Start, End: the tag's element; Enter: the element the group is filed under. Read
+        // from the tag once, when the events of a page are made (and kept with its frame).
+        foundations::Location location;
+        platform::memo::Hash128 key;        // End: the element key of location assignment
+        layout::Point point;                // Start, End: from the page's top-left corner
     };
     std::vector<Event> events;
 };
