@@ -793,7 +793,7 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         const std::size_t drafted = next + drafts.size();
         const bool first_page_drafted = next == 0 && !drafts.empty();
         const std::size_t end = first_page_drafted ? drafted : std::min(exported.size(), drafted + window);
-        const pdf::Document snapshot = writer.snapshot();
+        pdf::Document snapshot = writer.snapshot();
         std::vector<PageDraft> ahead(end - drafted);
         std::optional<diag::SourceResult<TakenPages>> taken;
         pool.for_each(1 + ahead.size(), [&](std::size_t item) {
@@ -819,15 +819,18 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             }
             draft.replay = page_replay(pages[index]);
         });
+        // The snapshot and the drafts taken are freed while the export goes on.
+        platform::runtime::dispose_later(std::move(snapshot));
         if (!*taken)
             return std::unexpected(std::move(*taken).error());
         next += (*taken)->count;
         if ((*taken)->new_resources) {
-            drafts.clear();
+            platform::runtime::dispose_later(std::exchange(drafts, {}));
+            platform::runtime::dispose_later(std::move(ahead));
             window = first_window;
             continue;
         }
-        drafts = std::move(ahead);
+        platform::runtime::dispose_later(std::exchange(drafts, std::move(ahead)));
         window = std::min(window * growth, largest_window);
     }
     return {};

@@ -26,6 +26,7 @@
 
 #include "platform/memo/eviction.hpp"
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/runtime/disposer.hpp"
 
 #include <exception>
 #include <string>
@@ -154,7 +155,7 @@ diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHos
         auto laid = options.layout(engine, content, styles);
         if (!laid)
             return std::unexpected(std::move(laid).error());
-        const auto questions = record.take();
+        auto questions = record.take();
         document = std::move(*laid);
 
         bool stable = false;
@@ -162,6 +163,8 @@ diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHos
             auto check = utils::timing_scope_if_enabled("check stabilized");
             stable = platform::memo::records_hold<introspection::LayoutIndexTracking>(questions, document->index);
         }
+        // A book asks some thousands of questions; they are freed while the export goes on.
+        platform::runtime::dispose_later(std::move(questions));
         if (!stable && n + 1 == max_attempts)
             attempt_sink.warn(not_converged_warning());
         last_sink = std::move(attempt_sink);

@@ -301,6 +301,9 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
         return std::unexpected("[pdf/render] PDF rendering failed: " + joined_messages(pdf.error()));
     keep_compile({std::move(main),
                   std::make_shared<const tessary::introspection::LayoutIndex>(std::move(compiled.output->index))});
+    // The pages, and what was kept of the compile before, are freed while the file is written.
+    platform::runtime::dispose_later(std::move(compiled));
+    platform::runtime::dispose_later(std::move(last));
 
     const std::string_view bytes(reinterpret_cast<const char*>(pdf->data()), pdf->size());
     if (auto written = replace_file(output, bytes); !written)
