@@ -57,27 +57,25 @@ std::optional<std::string> groups_alt(const fnd::Content& element)
     return groups_text(fields.alt.value_or(std::nullopt));
 }
 
-TagGroup groups_tagged(pdf::StructType type)
+// The group of an element of a kind, made in place: a group is large, and a book has one
+// for every paragraph and every emphasis.
+TagGroup& groups_kind(std::optional<TagGroup>& out, GroupKind kind)
 {
-    TagGroup g;
-    g.kind = GroupKind::Tagged;
-    g.tag.type = type;
-    return g;
+    out.emplace();
+    out->kind = kind;
+    return *out;
 }
 
-TagGroup groups_kind(GroupKind kind)
+TagGroup& groups_tagged(std::optional<TagGroup>& out, pdf::StructType type)
 {
-    TagGroup g;
-    g.kind = kind;
-    return g;
+    groups_kind(out, GroupKind::Tagged).tag.type = type;
+    return *out;
 }
 
-TagGroup groups_style(InlineStyleKind kind)
+TagGroup& groups_style(std::optional<TagGroup>& out, InlineStyleKind kind)
 {
-    TagGroup g;
-    g.kind = GroupKind::InlineStyle;
-    g.style = kind;
-    return g;
+    groups_kind(out, GroupKind::InlineStyle).style = kind;
+    return *out;
 }
 
 pdf::ArtifactKind groups_artifact_kind(const fnd::Content& element)
@@ -107,9 +105,9 @@ void groups_cell_place(TagGroup& g, const fnd::Content& element)
 // Whether the heading's body is a context expression, whose text only shows once laid out.
 bool groups_has_context(const fnd::Content& content) { return content.is(fnd::ContextElem::table); }
 
-TagGroup groups_heading(const fnd::Content& element, LogicalTree& tree)
+void groups_heading(std::optional<TagGroup>& out, const fnd::Content& element, LogicalTree& tree)
 {
-    TagGroup g = groups_tagged(pdf::StructType::H);
+    TagGroup& g = groups_tagged(out, pdf::StructType::H);
     const std::int64_t level = model::heading_own_level(element);
     g.tag.heading_level = static_cast<std::uint16_t>(std::clamp<std::int64_t>(level, 1, 65535));
     const auto& body = fnd::content_fields<model::HeadingElem>(element).body;
@@ -129,7 +127,6 @@ TagGroup groups_heading(const fnd::Content& element, LogicalTree& tree)
     }
     if (!title.empty())
         g.tag.title = std::move(title);
-    return g;
 }
 
 } // namespace
@@ -138,13 +135,13 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
 {
     std::optional<TagGroup> out;
     if (element.is(model::HeadingElem::table)) {
-        out = groups_heading(element, tree);
+        groups_heading(out, element, tree);
     } else if (element.is(model::ParElem::table)) {
-        out = groups_kind(GroupKind::Paragraph);
+        groups_kind(out, GroupKind::Paragraph);
         out->omit_when_empty = true;
     } else if (element.is(model::ListElem::table) || element.is(model::EnumElem::table) ||
                element.is(model::TermsElem::table)) {
-        out = groups_kind(GroupKind::List);
+        groups_kind(out, GroupKind::List);
         out->tag.type = pdf::StructType::L;
         out->tag.attributes.list_numbering = element.is(model::ListElem::table)   ? pdf::ListNumbering::Circle
                                              : element.is(model::EnumElem::table) ? pdf::ListNumbering::Decimal
@@ -153,49 +150,49 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
         const auto kind = fnd::content_fields<fnd::PdfMarkerTagElem>(element).kind;
         using T = fnd::PdfMarkerKind::Tag;
         switch (kind.tag) {
-        case T::OutlineBody: out = groups_kind(GroupKind::Outline); break;
+        case T::OutlineBody: groups_kind(out, GroupKind::Outline); break;
         case T::Bibliography:
-            out = groups_kind(GroupKind::List);
+            groups_kind(out, GroupKind::List);
             out->tag.type = pdf::StructType::L;
             out->tag.attributes.list_numbering = kind.flag ? pdf::ListNumbering::Decimal : pdf::ListNumbering::None;
             break;
-        case T::BibEntry: out = groups_kind(GroupKind::BibEntry); break;
-        case T::ListItemLabel: out = groups_kind(GroupKind::ListItemLabel); break;
-        case T::ListItemBody: out = groups_kind(GroupKind::ListItemBody); break;
-        case T::TermsItemLabel: out = groups_kind(GroupKind::TermsItemLabel); break;
-        case T::TermsItemBody: out = groups_kind(GroupKind::TermsItemBody); break;
-        case T::Label: out = groups_tagged(pdf::StructType::Lbl); break;
+        case T::BibEntry: groups_kind(out, GroupKind::BibEntry); break;
+        case T::ListItemLabel: groups_kind(out, GroupKind::ListItemLabel); break;
+        case T::ListItemBody: groups_kind(out, GroupKind::ListItemBody); break;
+        case T::TermsItemLabel: groups_kind(out, GroupKind::TermsItemLabel); break;
+        case T::TermsItemBody: groups_kind(out, GroupKind::TermsItemBody); break;
+        case T::Label: groups_tagged(out, pdf::StructType::Lbl); break;
         }
     } else if (element.is(model::FigureElem::table)) {
-        out = groups_kind(GroupKind::Figure);
+        groups_kind(out, GroupKind::Figure);
         out->tag.alt = groups_alt<model::FigureElem>(element);
         out->bbox = BBoxSlot{};
     } else if (element.is(model::FigureCaptionElem::table)) {
-        out = groups_kind(GroupKind::Caption);
+        groups_kind(out, GroupKind::Caption);
         out->bbox = BBoxSlot{};
     } else if (element.is(visualize::ImageElem::table)) {
-        out = groups_kind(GroupKind::Image);
+        groups_kind(out, GroupKind::Image);
         out->tag.alt = groups_alt<visualize::ImageElem>(element);
         out->bbox = BBoxSlot{};
     } else if (element.is(math::EquationElem::table)) {
-        out = groups_kind(GroupKind::Equation);
+        groups_kind(out, GroupKind::Equation);
         const auto& f = fnd::content_fields<math::EquationElem>(element);
         out->tag.alt = groups_alt<math::EquationElem>(element);
         out->tag.attributes.placement =
             f.block.value_or(false) ? std::optional(pdf::Placement::Block) : std::nullopt;
         out->bbox = BBoxSlot{};
     } else if (element.is(model::TableElem::table)) {
-        out = groups_kind(GroupKind::Table);
+        groups_kind(out, GroupKind::Table);
         out->tag.attributes.summary =
             groups_text(fnd::content_fields<model::TableElem>(element).summary.value_or(std::nullopt));
         out->bbox = BBoxSlot{};
     } else if (element.is(model::TableCell::table)) {
         const auto& f = fnd::content_fields<model::TableCell>(element);
         if (f.is_repeated) {
-            out = groups_kind(GroupKind::CellPlaceholder);
+            groups_kind(out, GroupKind::CellPlaceholder);
             out->artifact = pdf::ArtifactKind::Other;
         } else {
-            out = groups_kind(GroupKind::TableCell);
+            groups_kind(out, GroupKind::TableCell);
             groups_cell_place<model::TableCell>(*out, element);
             if (!f.kind.is_auto()) {
                 const layout::CellRole role = f.kind.custom();
@@ -209,20 +206,20 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
             }
         }
     } else if (element.is(layout::GridElem::table)) {
-        out = groups_kind(GroupKind::Grid);
+        groups_kind(out, GroupKind::Grid);
     } else if (element.is(layout::GridCell::table)) {
         const bool in_grid = tree.current() != 0 && tree.at(tree.current()).kind == GroupKind::Grid;
         if (fnd::content_fields<layout::GridCell>(element).is_repeated) {
-            out = groups_kind(GroupKind::CellPlaceholder);
+            groups_kind(out, GroupKind::CellPlaceholder);
             out->artifact = pdf::ArtifactKind::Other;
         } else if (in_grid) {
-            out = groups_kind(GroupKind::GridCell);
+            groups_kind(out, GroupKind::GridCell);
             groups_cell_place<layout::GridCell>(*out, element);
         } else {
-            out = groups_kind(GroupKind::PassThrough);
+            groups_kind(out, GroupKind::PassThrough);
         }
     } else if (element.is(model::LinkMarkerElem::table)) {
-        out = groups_kind(GroupKind::Link);
+        groups_kind(out, GroupKind::Link);
         const auto& f = fnd::content_fields<model::LinkMarkerElem>(element);
         out->description = groups_text(f.alt);
         if (!out->description) {
@@ -231,50 +228,50 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
                 out->description = std::move(text);
         }
     } else if (element.is(model::FootnoteElem::table)) {
-        out = groups_kind(GroupKind::RelocationOwner);
+        groups_kind(out, GroupKind::RelocationOwner);
     } else if (element.is(layout::PlaceElem::table)) {
         if (fnd::content_fields<layout::PlaceElem>(element).float_.value_or(false))
-            out = groups_kind(GroupKind::RelocationOwner);
+            groups_kind(out, GroupKind::RelocationOwner);
     } else if (element.is(model::FootnoteEntryElem::table)) {
-        out = groups_tagged(pdf::StructType::Note);
+        groups_tagged(out, pdf::StructType::Note);
     } else if (element.is(model::OutlineEntryElem::table)) {
-        out = groups_kind(GroupKind::OutlineEntry);
+        groups_kind(out, GroupKind::OutlineEntry);
     } else if (element.is(model::StrongElem::table)) {
-        out = groups_style(InlineStyleKind::Strong);
+        groups_style(out, InlineStyleKind::Strong);
     } else if (element.is(model::EmphElem::table)) {
-        out = groups_style(InlineStyleKind::Emph);
+        groups_style(out, InlineStyleKind::Emph);
     } else if (element.is(text::SuperElem::table)) {
-        out = groups_style(InlineStyleKind::Super);
+        groups_style(out, InlineStyleKind::Super);
     } else if (element.is(text::SubElem::table)) {
-        out = groups_style(InlineStyleKind::Sub);
+        groups_style(out, InlineStyleKind::Sub);
     } else if (element.is(text::HighlightElem::table)) {
-        out = groups_style(InlineStyleKind::Highlight);
+        groups_style(out, InlineStyleKind::Highlight);
     } else if (element.is(text::UnderlineElem::table)) {
-        out = groups_style(InlineStyleKind::Underline);
+        groups_style(out, InlineStyleKind::Underline);
     } else if (element.is(text::OverlineElem::table)) {
-        out = groups_style(InlineStyleKind::Overline);
+        groups_style(out, InlineStyleKind::Overline);
     } else if (element.is(text::StrikeElem::table)) {
-        out = groups_style(InlineStyleKind::Strike);
+        groups_style(out, InlineStyleKind::Strike);
     } else if (element.is(text::RawElem::table)) {
         if (fnd::content_fields<text::RawElem>(element).block.value_or(false)) {
-            out = groups_kind(GroupKind::RawBlock);
+            groups_kind(out, GroupKind::RawBlock);
         } else {
-            out = groups_tagged(pdf::StructType::Code);
+            groups_tagged(out, pdf::StructType::Code);
         }
     } else if (element.is(text::RawLineElem::table)) {
         if (tree.current() != 0 && tree.at(tree.current()).kind == GroupKind::RawBlock)
-            out = groups_kind(GroupKind::RawLine);
+            groups_kind(out, GroupKind::RawLine);
     } else if (element.is(model::QuoteElem::table)) {
-        out = groups_tagged(fnd::content_fields<model::QuoteElem>(element).block.value_or(false)
+        groups_tagged(out, fnd::content_fields<model::QuoteElem>(element).block.value_or(false)
                                 ? pdf::StructType::BlockQuote
                                 : pdf::StructType::Quote);
     } else if (element.is(model::TitleElem::table)) {
-        out = groups_tagged(pdf::StructType::Title);
+        groups_tagged(out, pdf::StructType::Title);
     } else if (element.is(tessary::pdf::ArtifactElem::table)) {
-        out = groups_kind(GroupKind::Artifact);
+        groups_kind(out, GroupKind::Artifact);
         out->artifact = groups_artifact_kind(element);
     } else if (element.is(layout::HideElem::table) || element.is(layout::RepeatElem::table)) {
-        out = groups_kind(GroupKind::Artifact);
+        groups_kind(out, GroupKind::Artifact);
     }
     if (out) {
         out->span = element.span();

@@ -104,7 +104,7 @@ const TagGroup& LogicalTree::at(GroupId id) const
     return groups[id];
 }
 
-GroupId LogicalTree::push_group(TagGroup group, GroupId parent, bool detached)
+GroupId LogicalTree::push_group(TagGroup&& group, GroupId parent, bool detached)
 {
     const auto id = static_cast<GroupId>(groups.size());
     group.parent = parent;

@@ -215,7 +215,7 @@ struct LogicalTree {
     [[nodiscard]] TagGroup& at(GroupId id);
     [[nodiscard]] const TagGroup& at(GroupId id) const;
     // A new group under `parent`, appended to its children unless `detached`.
-    GroupId push_group(TagGroup group, GroupId parent, bool detached = false);
+    GroupId push_group(TagGroup&& group, GroupId parent, bool detached = false);
     // Opens the group on top of the stack.
     void open_group(GroupId id, std::optional<foundations::Location> location);
     // The innermost open artifact, when content is drawn inside one now.
