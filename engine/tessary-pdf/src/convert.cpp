@@ -692,16 +692,16 @@ platform::memo::KeyedStore<PageFonts>& kept_page_fonts()
 
 std::shared_ptr<const PageFonts> page_fonts(const layout::Frame& frame)
 {
-    const platform::memo::Hash128 key{reinterpret_cast<std::uintptr_t>(frame.items_identity()), 0};
-    if (frame.items_identity() != nullptr)
-        if (auto kept = kept_page_fonts().find(key))
+    const std::optional<platform::memo::Hash128> key = frame.items_key();
+    if (key)
+        if (auto kept = kept_page_fonts().find(*key))
             return kept;
     auto made = std::make_shared<PageFonts>(PageFonts{frame, {}, {}});
     frame_fonts(made->frame, made->fonts);
     for (const text::Font* font : made->fonts)
         made->keys.push_back(font->hash128());
-    if (frame.items_identity() != nullptr)
-        kept_page_fonts().keep(key, made);
+    if (key)
+        kept_page_fonts().keep(*key, made);
     return made;
 }
 

@@ -127,10 +127,11 @@ platform::memo::KeyedStore<KeptPageEvents>& kept_page_events()
     return store;
 }
 
-// The events of the page's frame, from the store when a page before had the same list.
+// The events of the page's frame (which has a list), from the store when a page before
+// had the same list.
 std::shared_ptr<const KeptPageEvents> page_events_of(const Frame& frame)
 {
-    platform::memo::Hash128 key{reinterpret_cast<std::uintptr_t>(frame.items_identity()), 0};
+    const platform::memo::Hash128 key = *frame.items_key();
     if (auto kept = kept_page_events().find(key))
         return kept;
     auto made = std::make_shared<const KeptPageEvents>(KeptPageEvents{frame, introspection::page_events(frame)});

@@ -263,8 +263,8 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
             groups_kind(out, GroupKind::RawLine);
     } else if (element.is(model::QuoteElem::table)) {
         groups_tagged(out, fnd::content_fields<model::QuoteElem>(element).block.value_or(false)
-                                ? pdf::StructType::BlockQuote
-                                : pdf::StructType::Quote);
+                               ? pdf::StructType::BlockQuote
+                               : pdf::StructType::Quote);
     } else if (element.is(model::TitleElem::table)) {
         groups_tagged(out, pdf::StructType::Title);
     } else if (element.is(tessary::pdf::ArtifactElem::table)) {

@@ -230,6 +230,15 @@ public:
     // The address of the shared list (null for none): two frames with the same one hold
     // the same entries, for as long as either of them lives.
     [[nodiscard]] const void* items_identity() const noexcept { return m_items.get(); }
+    // That address as the key of a store that keeps a copy of the frame, and so the list,
+    // with what it keeps under it: no other list can come to lie there meanwhile. None for
+    // a frame without a list.
+    [[nodiscard]] std::optional<platform::memo::Hash128> items_key() const noexcept
+    {
+        if (!m_items)
+            return std::nullopt;
+        return platform::memo::Hash128{reinterpret_cast<std::uintptr_t>(m_items.get()), 0};
+    }
 
     // --- the read-only view of the layout index ---
     [[nodiscard]] std::size_t item_count() const override { return entry_count(); }
