@@ -21,7 +21,7 @@ EmbedError path_error(const syntax::PathError& error)
 
 } // namespace
 
-std::expected<syntax::Source, EmbedError> main_source_new(std::string_view text)
+std::expected<syntax::Source, EmbedError> main_source_new(std::string text)
 {
     auto id = syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("main.tsr"));
     if (!id) {
@@ -29,17 +29,17 @@ std::expected<syntax::Source, EmbedError> main_source_new(std::string_view text)
         return std::unexpected(EmbedError::source(
             diag::diagnostics_of_one(diag::diagnostic_error(syntax::Span::detached(), id.error().message()))));
     }
-    return syntax::source_new(*id, std::string(text));
+    return syntax::source_new(*id, std::move(text));
 }
 
-syntax::Source main_source_after(const syntax::Source& before, std::string_view text)
+syntax::Source main_source_after(const syntax::Source& before, std::string text)
 {
-    return syntax::Source::make_after(before, std::string(text));
+    return syntax::Source::make_after(before, std::move(text));
 }
 
 std::expected<EngineBuilder, EmbedError> new_engine_builder(std::string_view markup)
 {
-    auto source = main_source_new(markup);
+    auto source = main_source_new(std::string(markup));
     if (!source)
         return std::unexpected(std::move(source.error()));
     return new_engine_builder(std::move(*source));

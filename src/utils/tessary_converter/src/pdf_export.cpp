@@ -240,7 +240,7 @@ void keep_compile(LastCompile compile)
 }
 
 // Compiles the markup with its images and the program's fonts, and writes the PDF.
-std::expected<void, std::string> typeset(const std::string& markup, const MarkupImages& images,
+std::expected<void, std::string> typeset(std::string markup, const MarkupImages& images,
                                          const std::optional<fs::path>& resource_dir, const fs::path& output)
 {
     namespace as_lib = tessary::as_lib;
@@ -249,9 +249,9 @@ std::expected<void, std::string> typeset(const std::string& markup, const Markup
     LastCompile last = last_compile();
     std::optional<tessary::syntax::Source> main;
     if (last.source) {
-        main = as_lib::main_source_after(*last.source, markup);
+        main = as_lib::main_source_after(*last.source, std::move(markup));
     } else {
-        auto made = as_lib::main_source_new(markup);
+        auto made = as_lib::main_source_new(std::move(markup));
         if (!made)
             return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(made.error()));
         main = std::move(*made);
@@ -387,7 +387,7 @@ std::expected<void, std::string> render_book_pdf(std::span<const records::Export
     auto markup = book_layout_markup(nodes, title, author, settings, single_chapter);
     if (!markup)
         return std::unexpected(std::move(markup.error()));
-    return typeset(markup->markup, markup->images, resource_dir, fs::path(output_path));
+    return typeset(std::move(markup->markup), markup->images, resource_dir, fs::path(output_path));
 }
 
 } // namespace folvane::utils::tessary_converter
