@@ -789,11 +789,15 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     std::size_t window = 1;
     std::size_t next = 0;         // the first page the writer has not taken
     std::vector<PageDraft> drafts;  // of the pages from next on
+    // The snapshot of the window before, which nothing reads once its drafts are made:
+    // the next one is made from it with what the writer learnt since.
+    std::optional<pdf::Document> earlier;
     while (next < exported.size()) {
         const std::size_t drafted = next + drafts.size();
         const bool first_page_drafted = next == 0 && !drafts.empty();
         const std::size_t end = first_page_drafted ? drafted : std::min(exported.size(), drafted + window);
-        pdf::Document snapshot = writer.snapshot();
+        pdf::Document snapshot = earlier ? writer.snapshot(std::move(*earlier)) : writer.snapshot();
+        earlier.reset();
         std::vector<PageDraft> ahead(end - drafted);
         std::optional<diag::SourceResult<TakenPages>> taken;
         pool.for_each(1 + ahead.size(), [&](std::size_t item) {
@@ -819,10 +823,11 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             }
             draft.replay = page_replay(pages[index]);
         });
-        // The snapshot and the drafts taken are freed while the export goes on.
-        platform::runtime::dispose_later(std::move(snapshot));
-        if (!*taken)
+        earlier.emplace(std::move(snapshot));
+        if (!*taken) {
+            platform::runtime::dispose_later(std::move(*earlier));
             return std::unexpected(std::move(*taken).error());
+        }
         next += (*taken)->count;
         if ((*taken)->new_resources) {
             platform::runtime::dispose_later(std::exchange(drafts, {}));
@@ -833,6 +838,9 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         platform::runtime::dispose_later(std::exchange(drafts, std::move(ahead)));
         window = std::min(window * growth, largest_window);
     }
+    // The last snapshot and the drafts taken are freed while the export goes on.
+    if (earlier)
+        platform::runtime::dispose_later(std::move(*earlier));
     return {};
 }
 

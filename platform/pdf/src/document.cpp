@@ -345,7 +345,46 @@ Document Document::snapshot() const
     state.grey_space = m_state->grey_space;
     state.srgb_space = m_state->srgb_space;
     state.learnt_before = m_state->learnt_before + m_state->learnt.size();
+    state.snapshot_of = m_state.get();
     return copy;
+}
+
+Document Document::snapshot(Document&& earlier) const
+{
+    const DocumentState& doc = *m_state;
+    DocumentState* kept = earlier.m_state.get();
+    // A snapshot learns nothing of its own: what it knows is what this document knew
+    // when it was taken, and learnt[] says what changed since.
+    if (kept == nullptr || kept->snapshot_of != &doc || !kept->learnt.empty() || kept->learnt_before < doc.learnt_before
+        || kept->learnt_before > doc.learnt_before + doc.learnt.size() || kept->fonts.size() > doc.fonts.size())
+        return snapshot();
+    for (std::size_t i = kept->learnt_before - doc.learnt_before; i < doc.learnt.size(); ++i) {
+        const std::uint64_t key = doc.learnt[i];
+        const auto index = static_cast<std::size_t>(key >> 16);
+        const auto id = static_cast<std::uint16_t>(key & 0xffff);
+        if (index >= kept->fonts.size())
+            continue;  // copied whole below
+        const detail::FontUse& from = doc.fonts[index];
+        detail::FontUse& to = kept->fonts[index];
+        if (to.known.size() < from.known.size())
+            detail::size_glyph_knowledge(to, from.known.size());
+        if (id < from.known.size()) {
+            to.known[id] = from.known[id];
+            to.known_text[id] = from.known_text[id];
+            to.glyph_location[id] = from.glyph_location[id];
+        }
+        if (const auto text = from.glyph_text.find(id); text != from.glyph_text.end())
+            to.glyph_text.insert_or_assign(id, text->second);
+        else
+            to.glyph_text.erase(id);
+    }
+    for (std::size_t index = kept->fonts.size(); index < doc.fonts.size(); ++index)
+        kept->fonts.push_back(doc.fonts[index]);
+    kept->font_index = doc.font_index;
+    kept->grey_space = doc.grey_space;
+    kept->srgb_space = doc.srgb_space;
+    kept->learnt_before = doc.learnt_before + doc.learnt.size();
+    return std::move(earlier);
 }
 
 std::size_t Document::shared_resource_count() const noexcept

@@ -260,6 +260,7 @@ struct DocumentState {
     // document it was taken of.
     std::vector<std::uint64_t> learnt;
     std::size_t learnt_before = 0;
+    const DocumentState* snapshot_of = nullptr;  // the document a snapshot was taken of
     void learn(std::size_t index, std::uint16_t id) { learnt.push_back(glyph_key(index, id)); }
     // Cannot be replayed: the page being recorded did what a replay would not repeat.
     void not_replayable() noexcept

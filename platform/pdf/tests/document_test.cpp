@@ -479,16 +479,58 @@ std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages,
     return finish(std::move(document));
 }
 
-TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
+// The first two pages drawn, then the others drafted from a snapshot taken after them
+// and taken in order, replayed where the drafts hold. The snapshot is made anew, or from
+// the one taken after the first page.
+std::vector<std::uint8_t> drawn_after_snapshot(const std::vector<DraftPage>& pages, bool compress,
+                                               const FacesFirst& faces, bool from_earlier, std::size_t& replayed)
 {
-    struct Case {
-        const char* name;
-        std::vector<DraftPage> pages;
-        std::size_t replayed;  // of the pages after the second
-        FacesFirst faces = {};
+    Document document(Settings{.compress = compress});
+    for (const char* face : faces)
+        document.bring_in_font(draft_font(face));
+    const auto draw = [&](const DraftPage& lines) {
+        Surface page = document.start_recorded_page(draft_page_size);
+        draw_lines(page, lines);
+        (void)document.finish_page(std::move(page));
     };
+    draw(pages[0]);
+    Document earlier = document.snapshot();
+    draw(pages[1]);
+    const Document snapshot = from_earlier ? document.snapshot(std::move(earlier)) : document.snapshot();
+    std::vector<std::shared_ptr<const PageRecording>> drafts;
+    std::vector<ReplayCheck> checks;
+    for (std::size_t i = 2; i < pages.size(); ++i) {
+        Document draft = snapshot.draft();
+        Surface page = draft.start_recorded_page(draft_page_size);
+        draw_lines(page, pages[i]);
+        drafts.push_back(draft.finish_page(std::move(page)));
+        checks.push_back(drafts.back() ? snapshot.check_replay(*drafts.back()) : ReplayCheck{});
+    }
+    replayed = 0;
+    for (std::size_t i = 2; i < pages.size(); ++i) {
+        std::optional<Surface> page = document.start_replayed_page(draft_page_size, drafts[i - 2], checks[i - 2]);
+        if (!page) {
+            draw(pages[i]);
+            continue;
+        }
+        ++replayed;
+        draw_lines(*page, pages[i]);
+        (void)document.finish_page(std::move(*page));
+    }
+    return finish(std::move(document));
+}
+
+struct DraftCase {
+    const char* name;
+    std::vector<DraftPage> pages;
+    std::size_t replayed;  // of the pages after the second, drafted while it is drawn
+    FacesFirst faces = {};
+};
+
+std::vector<DraftCase> draft_cases()
+{
     const Color red = Srgb{200, 0, 0};
-    const Case cases[] = {
+    return {
         {"one face throughout",
          {{{dejavu, "Alpha beta"}}, {{dejavu, "gamma delta"}}, {{dejavu, "alpha gamma"}}, {{dejavu, "beta delta"}}},
          2},
@@ -513,12 +555,33 @@ TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
          {{{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}, {{dejavu, "Alpha"}}, {{dejavu, "Alpha", "", red}}},
          1},
     };
-    for (const Case& c : cases)
+}
+
+TEST(PdfDocument, DraftedPagesGiveTheBytesOfPagesDrawnInOrder)
+{
+    for (const DraftCase& c : draft_cases())
         for (const bool compress : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (compress ? ", deflated" : ", stored as drawn"));
             std::size_t replayed = 0;
             EXPECT_EQ(drawn_from_drafts(c.pages, compress, c.faces, replayed), drawn_in_order(c.pages, compress, c.faces));
             EXPECT_EQ(replayed, c.replayed);
+        }
+}
+
+// A snapshot made from an earlier one learns what the document learnt since (glyphs, the
+// texts given them, faces and colour spaces brought in): its drafts replay as a new
+// snapshot's do, to the same bytes.
+TEST(PdfDocument, ASnapshotMadeFromAnEarlierOneDraftsAsANewOne)
+{
+    for (const DraftCase& c : draft_cases())
+        for (const bool compress : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (compress ? ", deflated" : ", stored as drawn"));
+            std::size_t anew = 0, from_earlier = 0;
+            const auto expected = drawn_in_order(c.pages, compress, c.faces);
+            EXPECT_EQ(drawn_after_snapshot(c.pages, compress, c.faces, false, anew), expected);
+            EXPECT_EQ(drawn_after_snapshot(c.pages, compress, c.faces, true, from_earlier), expected);
+            EXPECT_EQ(from_earlier, anew);
+            EXPECT_EQ(from_earlier, c.pages.size() - 2);
         }
 }
 

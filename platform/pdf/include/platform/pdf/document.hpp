@@ -179,6 +179,10 @@ public:
     // this document goes on: a draft of the copy draws as this document would have drawn
     // its next page when the copy was made, and is replayed here the same way.
     [[nodiscard]] Document snapshot() const;
+    // The same, made from an earlier snapshot of this document that nothing reads any
+    // more: only what this document learnt since, and the fonts it brought in since, are
+    // copied into it. Anything else given makes a snapshot anew.
+    [[nodiscard]] Document snapshot(Document&& earlier) const;
     // The fonts and colour spaces drawn with so far. A draft knows those there were when it
     // was made: one of a page that needs another cannot be replayed, and a draft made
     // after the page that brought it in can.
