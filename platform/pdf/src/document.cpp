@@ -134,7 +134,8 @@ std::size_t DocumentState::font_use(const Font& font)
         auto& slots = recorder->recording.fonts;
         if (std::ranges::find(slots, it->second, &PageRecording::FontSlot::index) == slots.end()) {
             const FontData& data = font.record().data;
-            slots.push_back({data.owner, data.bytes.data(), data.bytes.size(), font.record().index, it->second});
+            slots.push_back({data.owner, data.bytes.data(), data.bytes.size(), font.record().index, it->second,
+                             fonts[it->second].ref});
         }
     }
     return it->second;
@@ -657,14 +658,20 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
     std::optional<memo::Hash128> content_key;
     memo::Hash128 marks;
     const bool replayed = s.replay != nullptr;
+    bool fonts_moved = false;
     if (replayed) {
         if (s.replay_point != s.replay->points.size())
             throw std::logic_error("a replayed page met other content points than its recording");
         s.replay_cuts.push_back(s.content.size());  // the rest of the drawing goes here
-        // The recording's resources, with the fonts' objects in this document.
-        s.resources.fonts = s.replay->resources.fonts;
-        for (const PageRecording::FontSlot& slot : s.replay->fonts)
-            s.resources.fonts[detail::font_resource_name(slot.index)] = doc.fonts[slot.index].ref;
+        // The recording's resources, with the fonts' objects in this document where they
+        // are others.
+        fonts_moved = std::ranges::any_of(
+            s.replay->fonts, [&](const PageRecording::FontSlot& slot) { return doc.fonts[slot.index].ref != slot.ref; });
+        if (fonts_moved) {
+            s.resources.fonts = s.replay->resources.fonts;
+            for (const PageRecording::FontSlot& slot : s.replay->fonts)
+                s.resources.fonts[detail::font_resource_name(slot.index)] = doc.fonts[slot.index].ref;
+        }
         while (surface.end_marked()) {
         }
         marks = marks_hash(s);
@@ -714,7 +721,7 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
     body += ' ';
     detail::write_number(body, page.settings.height);
     body += "] /Resources ";
-    body += replayed ? detail::resources_dict(recording->resources, &s.resources.fonts)
+    body += replayed ? detail::resources_dict(recording->resources, fonts_moved ? &s.resources.fonts : nullptr)
                      : detail::resources_dict(s.resources);
     body += " /Contents ";
     detail::write_ref(body, contents);

@@ -140,14 +140,16 @@ struct PageRecording {
     std::vector<std::size_t> points;
     detail::Resources resources;
     // The fonts drawn with: the face (its bytes, kept alive here, and index) at its slot
-    // in the document's fonts, which names it in the drawing. Its object number is not
-    // kept: a replay names the font's object in the document it replays in.
+    // in the document's fonts, which names it in the drawing, and the object `resources`
+    // gives it. A replay names the font's object in the document it replays in, which is
+    // most often the same.
     struct FontSlot {
         std::shared_ptr<const void> owner;
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
         std::uint32_t face = 0;
         std::size_t index = 0;
+        std::uint32_t ref = 0;
     };
     std::vector<FontSlot> fonts;
     // Each glyph the page looked up: what the document knew of it before, and after.
