@@ -23,9 +23,14 @@ EmbedError path_error(const syntax::PathError& error)
 
 std::expected<syntax::Source, EmbedError> main_source_new(std::string text)
 {
-    auto id = syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make("main.tsr"));
+    return project_source_new("main.tsr", std::move(text));
+}
+
+std::expected<syntax::Source, EmbedError> project_source_new(std::string_view path, std::string text)
+{
+    auto id = syntax::file_id_intern(std::nullopt, syntax::ProjectPath::make(path));
     if (!id) {
-        // No place to report at: the main source is what would hold it.
+        // No place to report at: the source is what would hold it.
         return std::unexpected(EmbedError::source(
             diag::diagnostics_of_one(diag::diagnostic_error(syntax::Span::detached(), id.error().message()))));
     }

@@ -22,6 +22,19 @@ std::expected<syntax::Source, diag::FileError> MainSourceProvider::provide_sourc
     return m_source;
 }
 
+std::expected<foundations::Bytes, diag::FileError> SourceMapProvider::provide_file(syntax::FileId id) const
+{
+    return std::unexpected(not_found_error(id));
+}
+
+std::expected<syntax::Source, diag::FileError> SourceMapProvider::provide_source(syntax::FileId id) const
+{
+    auto it = m_sources.find(id.raw());
+    if (it == m_sources.end())
+        return std::unexpected(not_found_error(id));
+    return it->second;
+}
+
 std::expected<foundations::Bytes, diag::FileError> StaticFileProvider::provide_file(syntax::FileId id) const
 {
     auto it = m_files.find(id.raw());

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace folvane::utils::tessary_converter {
 
@@ -241,13 +242,23 @@ struct ContentSlot {
     ContentForm form;
 };
 
+// The file of the content in slot `index` when the contents stand apart. The name goes
+// by the slot, so that a content found unchanged in the next export is the same file
+// with the same text, and the engine takes what it evaluated the file to before. Files
+// stand in the project's root, as the book's main file does: the images they name are
+// found there.
+std::string content_file_path(std::size_t index) { return "/content-" + std::to_string(index + 1) + ".tsr"; }
+
 // The book: its frame with every content put in its slot, and the contents' images in
 // order. The contents are converted on the shared pool, as they depend on nothing but
 // themselves and the number of images before them. That number is known only once the
 // contents before are converted, so a content is first taken (or converted) as its
 // images were named before, and the few with images named from another number are
 // converted again. Fails with the error of the first content that cannot be converted.
-std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, std::span<const ContentSlot> slots)
+// With `definitions` given, each content is a file of its own that starts with them,
+// and the frame includes the file in the content's slot.
+std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, std::span<const ContentSlot> slots,
+                                                    std::optional<std::string_view> definitions)
 {
     auto& pool = platform::runtime::shared_data_parallel_pool();
     std::vector<KeptMarkup> contents(slots.size());
@@ -274,13 +285,24 @@ std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, st
     });
 
     BookMarkup book;
-    book.markup.reserve(size);
+    book.markup.reserve(definitions ? frame.size() + 32 * slots.size() : size);
     book.images.reserve(images);
+    if (definitions)
+        book.contents.reserve(slots.size());
     std::size_t written = 0;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         book.markup.append(frame, written, slots[i].at - written);
         written = slots[i].at;
-        book.markup += *contents[i]->markup;
+        if (definitions) {
+            MarkupFile& file = book.contents.emplace_back();
+            file.path = content_file_path(i);
+            file.markup.reserve(definitions->size() + contents[i]->markup->size());
+            file.markup += *definitions;
+            file.markup += *contents[i]->markup;
+            book.markup += "#include \"" + file.path + "\";";
+        } else {
+            book.markup += *contents[i]->markup;
+        }
         book.images.insert(book.images.end(), contents[i]->images.begin(), contents[i]->images.end());
     }
     book.markup.append(frame, written);
@@ -289,14 +311,29 @@ std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, st
 
 class BookWriter {
 public:
-    BookWriter(std::string_view title, std::string_view author, const LayoutSettings& settings, bool single_chapter)
-        : m_settings(settings), m_single_chapter(single_chapter), m_book_title(escape_markup(title)),
+    BookWriter(std::string_view title, std::string_view author, const LayoutSettings& settings, bool single_chapter,
+               bool contents_apart)
+        : m_settings(settings), m_single_chapter(single_chapter), m_contents_apart(contents_apart),
+          m_book_title(escape_markup(title)),
           m_book_title_string(escape_markup_string(title)), m_author(escape_markup(author)),
           m_author_string(escape_markup_string(author)), m_grid(line_grid(settings))
     {
         const std::string rule = settings.header_rule ? "\n        #line(length: 100%, stroke: 0.4pt)" : "";
         m_rule = rule;
     }
+
+    // Two lines of the grid, the mark centred in them.
+    std::string scene_break_definition() const
+    {
+        const LineGrid& grid = m_grid;
+        return "#let scene-break(mark) = block(width: 100%, height: " + em(std::max(1.0, 3 * grid.pitch() - 1 - 2 * grid.spacing))
+             + ", above: " + em(grid.spacing) + ", below: " + em(grid.spacing)
+             + ", breakable: false, align(center + horizon, mark))\n";
+    }
+
+    // The stretch after a paragraph, made once: a book has one after nearly every
+    // paragraph, and a call for each was most of the work of reading the body again.
+    static constexpr std::string_view page_stretch_definition = "#let page-stretch = v(1fr, weak: true)\n";
 
     std::expected<BookMarkup, std::string> write(std::span<const ExportNode> nodes)
     {
@@ -315,7 +352,13 @@ public:
             }
             book_matter(node);
         }
-        return filled_frame(m_out, m_slots);
+        if (!m_contents_apart)
+            return filled_frame(m_out, m_slots, std::nullopt);
+        // What the contents call on of the book's own: a file starts with a scope of its own.
+        std::string definitions(chapter_start_state);
+        definitions += scene_break_definition();
+        definitions += page_stretch_definition;
+        return filled_frame(m_out, m_slots, definitions);
     }
 
 private:
@@ -332,7 +375,8 @@ private:
         // its catalogue, hyphenation and quotes.
         m_out += "#set document(title: \"" + m_book_title_string + "\""
                + (m_author_string.empty() ? std::string() : ", author: \"" + m_author_string + "\"") + ")\n";
-        m_out += chapter_start_definitions;
+        m_out += chapter_start_state;
+        m_out += chapter_page_functions;
         m_out += "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
         m_out += heading_show_rule(s, "22pt");
         m_out += "\n";
@@ -355,13 +399,8 @@ private:
         // (by default lines reach only to the capitals, and 1.15 would nearly touch).
         m_out += "#set text(top-edge: 1em, bottom-edge: 0pt)\n";
         m_out += sub_heading_rules(s, grid);
-        // Two lines of the grid, the mark centred in them.
-        m_out += "#let scene-break(mark) = block(width: 100%, height: " + em(std::max(1.0, 3 * grid.pitch() - 1 - 2 * grid.spacing))
-               + ", above: " + em(grid.spacing) + ", below: " + em(grid.spacing)
-               + ", breakable: false, align(center + horizon, mark))\n";
-        // The stretch after a paragraph, made once: a book has one after nearly every
-        // paragraph, and a call for each was most of the work of reading the body again.
-        m_out += "#let page-stretch = v(1fr, weak: true)\n";
+        m_out += scene_break_definition();
+        m_out += page_stretch_definition;
         // A contents entry leads to its page.
         m_out += "#show outline.entry: it => link(it.element.location(), it)\n";
         m_out += "\n";
@@ -643,6 +682,7 @@ private:
 
     const LayoutSettings& m_settings;
     bool m_single_chapter;
+    bool m_contents_apart;
     std::string m_book_title;
     std::string m_book_title_string;
     std::string m_author;
@@ -657,9 +697,9 @@ private:
 
 std::expected<BookMarkup, std::string> book_layout_markup(std::span<const ExportNode> nodes, std::string_view title,
                                                           std::string_view author, const LayoutSettings& settings,
-                                                          bool single_chapter)
+                                                          bool single_chapter, bool contents_apart)
 {
-    return BookWriter(title, author, settings, single_chapter).write(nodes);
+    return BookWriter(title, author, settings, single_chapter, contents_apart).write(nodes);
 }
 
 std::expected<void, std::string> book_node_markup(std::string_view content, MarkupImages& images,

@@ -37,7 +37,8 @@ std::string document_main_source(std::string_view body, std::string_view section
     const std::string book = escape_markup(book_title);
 
     std::string out;
-    out += chapter_start_definitions;
+    out += chapter_start_state;
+    out += chapter_page_functions;
     out += heading_show_rule(settings, "24pt");
     out += "#set page(\n";
     out += page_size_arguments(settings);

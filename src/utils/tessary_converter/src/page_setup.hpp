@@ -33,9 +33,10 @@ namespace folvane::utils::tessary_converter {
 // steps to the first "after" marker past the page and back to the first "before" marker
 // of its group.
 //
-// The state and the two functions, each definition ending in a line feed.
-inline constexpr std::string_view chapter_start_definitions =
-    "#let is-chapter-start = state(\"chapter-start\", true)\n"
+// The state and the two functions, each definition ending in a line feed. A chapter's
+// content sets the state where it opens a chapter of its own.
+inline constexpr std::string_view chapter_start_state = "#let is-chapter-start = state(\"chapter-start\", true)\n";
+inline constexpr std::string_view chapter_page_functions =
     "#let chapter-page() = {\n"
     "  if is-chapter-start.get() { return true }\n"
     "  let p = here().page()\n"

@@ -7,12 +7,14 @@
 #include "folvane/utils/tessary_converter/document_source.hpp"
 
 #include "tessary/as_lib/embedded_engine.hpp"
+#include "tessary/as_lib/file_provider.hpp"
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
 #include "tessary/syntax/source.hpp"
 
 #include "platform/memo/eviction.hpp"
 #include "platform/pdf/document.hpp"
+#include "platform/runtime/data_parallel_pool.hpp"
 #include "platform/runtime/disposer.hpp"
 
 #include <nlohmann/json.hpp>
@@ -31,7 +33,9 @@
 #include <system_error>
 #include <thread>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace folvane::utils::tessary_converter {
 
@@ -216,6 +220,11 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
 struct LastCompile {
     std::optional<tessary::syntax::Source> source;
     std::shared_ptr<const tessary::introspection::LayoutIndex> index;
+    // The files of a book's contents by their paths, which go by their slots in the
+    // book: a content's file in the next export is the same source when its text is the
+    // same, else made after it. Its evaluation is then found again, and so is what was
+    // laid out of the rest of its chapter.
+    std::unordered_map<std::string, tessary::syntax::Source> contents;
 };
 
 std::mutex last_compile_mutex;
@@ -239,9 +248,44 @@ void keep_compile(LastCompile compile)
     platform::runtime::dispose_later(std::move(compile));
 }
 
-// Compiles the markup with its images and the program's fonts, and writes the PDF.
-std::expected<void, std::string> typeset(std::string markup, const MarkupImages& images,
-                                         const std::optional<fs::path>& resource_dir, const fs::path& output)
+// The sources of the content files, each the one of the last compile where its text is
+// the same; the new ones are parsed on the shared pool. Fails when a file can have no id.
+std::expected<std::unordered_map<std::string, tessary::syntax::Source>, std::string>
+content_sources(std::vector<MarkupFile> files, const LastCompile& last)
+{
+    namespace as_lib = tessary::as_lib;
+    std::vector<std::optional<tessary::syntax::Source>> made(files.size());
+    std::vector<std::optional<std::string>> errors(files.size());
+    platform::runtime::shared_data_parallel_pool().for_each(files.size(), [&](std::size_t i) {
+        MarkupFile& file = files[i];
+        const auto before = last.contents.find(file.path);
+        if (before == last.contents.end()) {
+            auto source = as_lib::project_source_new(file.path, std::move(file.markup));
+            if (source)
+                made[i] = std::move(*source);
+            else
+                errors[i] = as_lib::embed_error_text(source.error());
+        } else if (before->second.text() == file.markup) {
+            made[i] = before->second;
+        } else {
+            made[i] = as_lib::main_source_after(before->second, std::move(file.markup));
+        }
+    });
+    std::unordered_map<std::string, tessary::syntax::Source> sources;
+    sources.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (errors[i])
+            return std::unexpected(std::string(compile_failed) + *errors[i]);
+        sources.insert_or_assign(std::move(files[i].path), std::move(*made[i]));
+    }
+    return sources;
+}
+
+// Compiles the markup, with the files it includes, its images and the program's fonts,
+// and writes the PDF.
+std::expected<void, std::string> typeset(std::string markup, std::vector<MarkupFile> contents,
+                                         const MarkupImages& images, const std::optional<fs::path>& resource_dir,
+                                         const fs::path& output)
 {
     namespace as_lib = tessary::as_lib;
     ProgramFonts fonts = program_fonts(resource_dir);
@@ -256,7 +300,16 @@ std::expected<void, std::string> typeset(std::string markup, const MarkupImages&
             return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(made.error()));
         main = std::move(*made);
     }
+    auto content_files = content_sources(std::move(contents), last);
+    if (!content_files)
+        return std::unexpected(std::move(content_files.error()));
     as_lib::EngineBuilder builder = as_lib::new_engine_builder(*main);
+    if (!content_files->empty()) {
+        as_lib::SourceMap map;
+        for (const auto& [path, source] : *content_files)
+            map.insert_or_assign(source.id().raw(), source);
+        builder = as_lib::add_file_provider(std::move(builder), std::make_unique<as_lib::SourceMapProvider>(std::move(map)));
+    }
     // Exports follow one another in one window: what the last few compiles used stays
     // cached (the fonts' shaping, paragraphs, chapters whose text did not change), and
     // what none of them used is dropped, so the caches do not grow over a day of writing.
@@ -300,7 +353,8 @@ std::expected<void, std::string> typeset(std::string markup, const MarkupImages&
     if (!pdf)
         return std::unexpected("[pdf/render] PDF rendering failed: " + joined_messages(pdf.error()));
     keep_compile({std::move(main),
-                  std::make_shared<const tessary::introspection::LayoutIndex>(std::move(compiled.output->index))});
+                  std::make_shared<const tessary::introspection::LayoutIndex>(std::move(compiled.output->index)),
+                  std::move(*content_files)});
     // The pages, and what was kept of the compile before, are freed while the file is written.
     platform::runtime::dispose_later(std::move(compiled));
     platform::runtime::dispose_later(std::move(last));
@@ -376,7 +430,7 @@ std::expected<void, std::string> export_pdf_document(const nlohmann::ordered_jso
     MarkupImages images;
     const std::string body = document_to_markup(document, images, settings.recto_chapter_start,
                                                 settings.scene_break_style, settings.scene_break_custom);
-    return typeset(document_main_source(body, section_title, book_title, settings), images, resource_dir, output);
+    return typeset(document_main_source(body, section_title, book_title, settings), {}, images, resource_dir, output);
 }
 
 std::expected<void, std::string> render_book_pdf(std::span<const records::ExportNode> nodes, std::string_view title,
@@ -384,10 +438,11 @@ std::expected<void, std::string> render_book_pdf(std::span<const records::Export
                                                  const std::optional<fs::path>& resource_dir,
                                                  const records::LayoutSettings& settings, bool single_chapter)
 {
-    auto markup = book_layout_markup(nodes, title, author, settings, single_chapter);
+    auto markup = book_layout_markup(nodes, title, author, settings, single_chapter, true);
     if (!markup)
         return std::unexpected(std::move(markup.error()));
-    return typeset(std::move(markup->markup), markup->images, resource_dir, fs::path(output_path));
+    return typeset(std::move(markup->markup), std::move(markup->contents), markup->images, resource_dir,
+                   fs::path(output_path));
 }
 
 } // namespace folvane::utils::tessary_converter

@@ -386,21 +386,30 @@ TEST_F(BookPdf, PageLabelsAreRomanInTheFrontMatterThenStartAtOne)
     EXPECT_TRUE(arabic_from_one) << labels.dump();
 }
 
+// The book's markup as one file, and with each content in a file of its own that the
+// markup includes (as the export compiles it), set by the command in a project folder.
 TEST_F(BookPdf, TheMarkupCompiledByTheCommandGivesTheSamePages)
 {
     ASSERT_EQ(*s_error, "");
-    auto markup = book_layout_markup(s_book->nodes, s_book->title, s_book->author, records::LayoutSettings{}, false);
-    ASSERT_TRUE(markup) << markup.error();
-    const fs::path project = s_dir->path() / "project";
-    write_bytes(project / "main.tsr", markup->markup);
-    for (const auto& [name, bytes] : markup->images)
-        write_bytes(project / name, bytes);
-    const auto run = run_program({TESSARY_COMMAND, "compile", (project / "main.tsr").string(),
-                                  (project / "main.pdf").string(), "--root", project.string(), "--font-path",
-                                  (resources / "fonts").string()},
-                                 {});
-    ASSERT_TRUE(run.succeeded()) << run.errors;
-    EXPECT_EQ(testing::pdf_text(project / "main.pdf"), testing::pdf_text(pdf()));
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "contents apart" : "one file");
+        auto markup = book_layout_markup(s_book->nodes, s_book->title, s_book->author, records::LayoutSettings{},
+                                         false, apart);
+        ASSERT_TRUE(markup) << markup.error();
+        EXPECT_EQ(markup->contents.empty(), !apart);
+        const fs::path project = s_dir->path() / (apart ? "apart" : "project");
+        write_bytes(project / "main.tsr", markup->markup);
+        for (const auto& [name, bytes] : markup->images)
+            write_bytes(project / name, bytes);
+        for (const MarkupFile& file : markup->contents)
+            write_bytes(project / fs::path(file.path).relative_path(), file.markup);
+        const auto run = run_program({TESSARY_COMMAND, "compile", (project / "main.tsr").string(),
+                                      (project / "main.pdf").string(), "--root", project.string(), "--font-path",
+                                      (resources / "fonts").string()},
+                                     {});
+        ASSERT_TRUE(run.succeeded()) << run.errors;
+        EXPECT_EQ(testing::pdf_text(project / "main.pdf"), testing::pdf_text(pdf()));
+    }
 }
 
 TEST(BookPdfs, TwoBooksExportedAtOnceKeepTheirOwnText)

@@ -87,10 +87,13 @@ private:
 // The main source of an engine: the text at "main.tsr" below the project root. Fails
 // with "out of file ids" when the process has none left.
 [[nodiscard]] std::expected<syntax::Source, EmbedError> main_source_new(std::string text);
+// The same for the text at `path` from the project root, a file the main source
+// includes or imports (served by a SourceMapProvider).
+[[nodiscard]] std::expected<syntax::Source, EmbedError> project_source_new(std::string_view path, std::string text);
 
-// The main source of an engine that follows one whose main source was `before`: the
-// same file, its tree numbered after `before`'s (syntax::Source::make_after), so that the
-// caches find what the parts both texts share were computed to.
+// The main source (or another file) of an engine that follows one where it was `before`:
+// the same file, its tree numbered after `before`'s (syntax::Source::make_after), so that
+// the caches find what the parts both texts share were computed to.
 [[nodiscard]] syntax::Source main_source_after(const syntax::Source& before, std::string text);
 
 // A builder for the markup: eviction age 0, the main source's provider, no fonts.

@@ -45,6 +45,20 @@ private:
     syntax::Source m_source;
 };
 
+// Parsed sources by file id (the raw 16-bit number), served as they are; knows no file.
+using SourceMap = std::unordered_map<std::uint16_t, syntax::Source>;
+
+class SourceMapProvider final : public FileProvider {
+public:
+    explicit SourceMapProvider(SourceMap sources) : m_sources(std::move(sources)) {}
+
+    [[nodiscard]] std::expected<foundations::Bytes, diag::FileError> provide_file(syntax::FileId id) const override;
+    [[nodiscard]] std::expected<syntax::Source, diag::FileError> provide_source(syntax::FileId id) const override;
+
+private:
+    SourceMap m_sources;
+};
+
 // Files held in memory by file id (the raw 16-bit number); filled when the engine is
 // built and never changed afterwards.
 using StaticFileMap = std::unordered_map<std::uint16_t, foundations::Bytes>;

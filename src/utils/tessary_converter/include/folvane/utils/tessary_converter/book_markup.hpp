@@ -19,21 +19,32 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folvane::utils::tessary_converter {
+
+// A markup file the book's markup includes, by its path from the project's root.
+struct MarkupFile {
+    std::string path;
+    std::string markup;
+};
 
 struct BookMarkup {
     std::string markup;
     MarkupImages images; // files to serve beside the markup
+    std::vector<MarkupFile> contents;  // the nodes' contents, when they stand apart
 };
 
 // The nodes in print order (zone, then outline). `single_chapter` puts the chapter's
-// title in the running heads where the book title would stand. Fails with the error of
-// the first node whose content cannot be converted.
+// title in the running heads where the book title would stand. With `contents_apart`,
+// each node's content is a file of its own, which the markup includes where the content
+// goes: an export after an edit then evaluates again only the files that changed. Fails
+// with the error of the first node whose content cannot be converted.
 [[nodiscard]] std::expected<BookMarkup, std::string> book_layout_markup(std::span<const records::ExportNode> nodes,
                                                                        std::string_view title, std::string_view author,
                                                                        const records::LayoutSettings& settings,
-                                                                       bool single_chapter);
+                                                                       bool single_chapter,
+                                                                       bool contents_apart = false);
 
 // Appends the content of a chapter or section. A document whose first block is a
 // level-1 heading loses that heading: the chapter's own title stands in its place.
