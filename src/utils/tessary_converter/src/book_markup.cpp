@@ -242,12 +242,25 @@ struct ContentSlot {
     ContentForm form;
 };
 
-// The file of the content in slot `index` when the contents stand apart. The name goes
-// by the slot, so that a content found unchanged in the next export is the same file
-// with the same text, and the engine takes what it evaluated the file to before. Files
-// stand in the project's root, as the book's main file does: the images they name are
-// found there.
+// The files of the contents and chapters when the contents stand apart: the content in
+// slot `index`, and the part of the frame from the start of chapter `index` (a part or a
+// chapter of the body, and all up to the next). A name goes by the place, so that a
+// content or chapter found unchanged in the next export is the same file with the same
+// text, and the engine takes what it evaluated the file to before: an edit evaluates its
+// content, its chapter and the book's main file around the includes again, and nothing
+// else. Files stand in the project's root, as the main file does: the images they name
+// are found there.
 std::string content_file_path(std::size_t index) { return "/content-" + std::to_string(index + 1) + ".tsr"; }
+std::string chapter_file_path(std::size_t index) { return "/chapter-" + std::to_string(index + 1) + ".tsr"; }
+
+std::string include_statement(std::string_view path) { return "#include \"" + std::string(path) + "\";"; }
+
+// What the contents, and the chapters around them, call on of the book's own: a file
+// starts with a scope of its own.
+struct ApartDefinitions {
+    std::string content;
+    std::string chapter;
+};
 
 // The book: its frame with every content put in its slot, and the contents' images in
 // order. The contents are converted on the shared pool, as they depend on nothing but
@@ -255,10 +268,11 @@ std::string content_file_path(std::size_t index) { return "/content-" + std::to_
 // contents before are converted, so a content is first taken (or converted) as its
 // images were named before, and the few with images named from another number are
 // converted again. Fails with the error of the first content that cannot be converted.
-// With `definitions` given, each content is a file of its own that starts with them,
-// and the frame includes the file in the content's slot.
+// With `apart` given, each content is a file of its own that starts with its
+// definitions, and the frame includes the file in the content's slot; so is each
+// chapter from its start in the frame (`chapters`, in order), including its contents.
 std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, std::span<const ContentSlot> slots,
-                                                    std::optional<std::string_view> definitions)
+                                                    const ApartDefinitions* apart, std::span<const std::size_t> chapters)
 {
     auto& pool = platform::runtime::shared_data_parallel_pool();
     std::vector<KeptMarkup> contents(slots.size());
@@ -285,27 +299,50 @@ std::expected<BookMarkup, std::string> filled_frame(const std::string& frame, st
     });
 
     BookMarkup book;
-    book.markup.reserve(definitions ? frame.size() + 32 * slots.size() : size);
+    book.markup.reserve(apart ? frame.size() : size);
     book.images.reserve(images);
-    if (definitions)
-        book.contents.reserve(slots.size());
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        book.markup.append(frame, written, slots[i].at - written);
-        written = slots[i].at;
-        if (definitions) {
-            MarkupFile& file = book.contents.emplace_back();
-            file.path = content_file_path(i);
-            file.markup.reserve(definitions->size() + contents[i]->markup->size());
-            file.markup += *definitions;
-            file.markup += *contents[i]->markup;
-            book.markup += "#include \"" + file.path + "\";";
-        } else {
+    if (!apart) {
+        std::size_t written = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            book.markup.append(frame, written, slots[i].at - written);
+            written = slots[i].at;
             book.markup += *contents[i]->markup;
+            book.images.insert(book.images.end(), contents[i]->images.begin(), contents[i]->images.end());
         }
+        book.markup.append(frame, written);
+        return book;
+    }
+
+    // The frame is written into the main file up to the first chapter, then into each
+    // chapter's file in turn; the main file includes the chapters where they start.
+    book.contents.reserve(slots.size() + chapters.size());
+    std::optional<std::size_t> chapter;  // the index in book.contents of the file written
+    std::size_t next_chapter = 0;
+    std::size_t written = 0;
+    const auto out = [&]() -> std::string& { return chapter ? book.contents[*chapter].markup : book.markup; };
+    const auto write_frame_to = [&](std::size_t until) {
+        for (; next_chapter < chapters.size() && chapters[next_chapter] <= until; ++next_chapter) {
+            out().append(frame, written, chapters[next_chapter] - written);
+            written = chapters[next_chapter];
+            const std::string path = chapter_file_path(next_chapter);
+            book.markup += include_statement(path);
+            chapter = book.contents.size();
+            book.contents.push_back({path, apart->chapter});
+        }
+        out().append(frame, written, until - written);
+        written = until;
+    };
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        write_frame_to(slots[i].at);
+        MarkupFile file{content_file_path(i), {}};
+        file.markup.reserve(apart->content.size() + contents[i]->markup->size());
+        file.markup += apart->content;
+        file.markup += *contents[i]->markup;
+        out() += include_statement(file.path);
+        book.contents.push_back(std::move(file));
         book.images.insert(book.images.end(), contents[i]->images.begin(), contents[i]->images.end());
     }
-    book.markup.append(frame, written);
+    write_frame_to(frame.size());
     return book;
 }
 
@@ -334,6 +371,8 @@ public:
     // The stretch after a paragraph, made once: a book has one after nearly every
     // paragraph, and a call for each was most of the work of reading the body again.
     static constexpr std::string_view page_stretch_definition = "#let page-stretch = v(1fr, weak: true)\n";
+    // The title the running heads show, which each chapter's opening sets.
+    static constexpr std::string_view chapter_title_state = "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
 
     std::expected<BookMarkup, std::string> write(std::span<const ExportNode> nodes)
     {
@@ -353,12 +392,14 @@ public:
             book_matter(node);
         }
         if (!m_contents_apart)
-            return filled_frame(m_out, m_slots, std::nullopt);
-        // What the contents call on of the book's own: a file starts with a scope of its own.
-        std::string definitions(chapter_start_state);
-        definitions += scene_break_definition();
-        definitions += page_stretch_definition;
-        return filled_frame(m_out, m_slots, definitions);
+            return filled_frame(m_out, m_slots, nullptr, {});
+        ApartDefinitions apart;
+        apart.content = chapter_start_state;
+        apart.content += scene_break_definition();
+        apart.content += page_stretch_definition;
+        apart.chapter = chapter_start_state;
+        apart.chapter += chapter_title_state;
+        return filled_frame(m_out, m_slots, &apart, m_chapter_starts);
     }
 
 private:
@@ -377,7 +418,7 @@ private:
                + (m_author_string.empty() ? std::string() : ", author: \"" + m_author_string + "\"") + ")\n";
         m_out += chapter_start_state;
         m_out += chapter_page_functions;
-        m_out += "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
+        m_out += chapter_title_state;
         m_out += heading_show_rule(s, "22pt");
         m_out += "\n";
         m_out += rule_comment("Front matter: roman numerals, no running headers") + "\n";
@@ -603,6 +644,9 @@ private:
 
     void book_matter(const ExportNode& node)
     {
+        // A part or a chapter starts a chapter's file; a chapter's sections are in it.
+        if (node.type != "section" || !node.parent_id)
+            m_chapter_starts.push_back(m_out.size());
         const std::string title = escape_markup(node.title);
         if (node.type == "part") {
             if (m_settings.structure == "chapter_section")
@@ -691,6 +735,7 @@ private:
     std::string m_rule;
     std::string m_out;  // the frame: the book's markup without its contents
     std::vector<ContentSlot> m_slots;
+    std::vector<std::size_t> m_chapter_starts;  // where each part or chapter of the body starts in m_out
 };
 
 } // namespace

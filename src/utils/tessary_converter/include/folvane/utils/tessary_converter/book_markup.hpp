@@ -1,4 +1,5 @@
-// book_markup.hpp - a whole book, or one chapter of it, as one Tessary markup source.
+// book_markup.hpp - a whole book, or one chapter of it, as Tessary markup: one source, or a
+// main source that includes a file for each chapter and each node's content.
 //
 // The source sets up the pages, writes the front matter (half title, title page,
 // copyright, dedication, epigraph, contents, other pages), then the body and back
@@ -37,9 +38,11 @@ struct BookMarkup {
 
 // The nodes in print order (zone, then outline). `single_chapter` puts the chapter's
 // title in the running heads where the book title would stand. With `contents_apart`,
-// each node's content is a file of its own, which the markup includes where the content
-// goes: an export after an edit then evaluates again only the files that changed. Fails
-// with the error of the first node whose content cannot be converted.
+// each node's content is a file of its own, and so is each part or chapter of the body
+// with the includes of its contents; the markup includes the chapters where they start.
+// An export after an edit then evaluates again only the files that changed and those
+// that include them. Fails with the error of the first node whose content cannot be
+// converted.
 [[nodiscard]] std::expected<BookMarkup, std::string> book_layout_markup(std::span<const records::ExportNode> nodes,
                                                                        std::string_view title, std::string_view author,
                                                                        const records::LayoutSettings& settings,
