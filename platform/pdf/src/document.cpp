@@ -487,6 +487,7 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
         drawn_hash.write_u64(point);
     recording.drawn_hash = drawn_hash.finish128();
     recording.resources = s.resources;
+    recording.resources_dict = detail::resources_dict(recording.resources);
     recording.glyph_keys.reserve(recording.glyphs.size());
     for (PageRecording::GlyphChange& change : recording.glyphs) {
         change.after = settled(change.before) ? change.before : doc.glyph_knowledge(change.font, change.id);
@@ -627,23 +628,43 @@ namespace {
 
 // A recorded or replayed page's marked-content operators, one after the other, and how
 // much of them comes before each content point: with the drawing and its points, they
-// make the page's content, and with the drawing's hash they name it.
-memo::Hash128 marks_hash(const SurfaceState& s)
+// make the page's content, and with the drawing's hash they name it (page_content_key).
+memo::Hash128 marks_hash(std::span<const std::string_view> marks, std::span<const std::size_t> before_points)
 {
     memo::SipHasher hasher;
-    std::span<const std::size_t> before_points;
-    if (s.replay) {
-        hasher.write(s.content);  // a replayed page's own content is its marks alone
-        before_points = std::span(s.replay_cuts).first(s.replay_point);
-    } else {
-        for (const auto& [start, end] : s.recorder->marks)
-            hasher.write(std::string_view(s.content).substr(start, end - start));
-        before_points = s.recorder->point_marks;
-    }
+    for (const std::string_view part : marks)
+        hasher.write(part);
     hasher.write_u64(before_points.size());
     for (const std::size_t length : before_points)
         hasher.write_u64(length);
     return hasher.finish128();
+}
+
+memo::Hash128 recorded_marks_hash(const SurfaceState& s)
+{
+    std::vector<std::string_view> marks;
+    marks.reserve(s.recorder->marks.size());
+    for (const auto& [start, end] : s.recorder->marks)
+        marks.push_back(std::string_view(s.content).substr(start, end - start));
+    return marks_hash(marks, s.recorder->point_marks);
+}
+
+// A replayed page's own content is its marks alone; the last cut is the end.
+memo::Hash128 replayed_marks_hash(const detail::ReplayedContent& content)
+{
+    const std::string_view marks = content.marks;
+    return marks_hash(std::span(&marks, 1), std::span(content.cuts).first(content.cuts.size() - 1));
+}
+
+memo::Hash128 page_content_key(const PageRecording& recording, const memo::Hash128& marks)
+{
+    memo::SipHasher key;
+    key.write_str("page content");
+    key.write_u64(recording.drawn_hash.low);
+    key.write_u64(recording.drawn_hash.high);
+    key.write_u64(marks.low);
+    key.write_u64(marks.high);
+    return key.finish128();
 }
 
 } // namespace
@@ -674,7 +695,6 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         }
         while (surface.end_marked()) {
         }
-        marks = marks_hash(s);
         recording = std::move(s.replay);
     } else {
         while (!s.saved.empty())
@@ -682,23 +702,17 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         while (surface.end_marked()) {
         }
         if (s.recorder && doc.base == nullptr)
-            marks = marks_hash(s);
+            marks = recorded_marks_hash(s);
         if (s.recorder)
             recording = finish_recording(doc, s);
         if (doc.base != nullptr)
             return recording;  // a draft's page is its recording alone
     }
     // A recorded page's content is its drawing with the marked sections where they are:
-    // named so, a replayed page finds its deflated form without hashing it again.
-    if (recording) {
-        memo::SipHasher key;
-        key.write_str("page content");
-        key.write_u64(recording->drawn_hash.low);
-        key.write_u64(recording->drawn_hash.high);
-        key.write_u64(marks.low);
-        key.write_u64(marks.high);
-        content_key = key.finish128();
-    }
+    // named so, a replayed page finds its deflated form without hashing it again. A
+    // replayed page's name is made at finish, with the other pages' on all the cores.
+    if (recording && !replayed)
+        content_key = page_content_key(*recording, marks);
     auto& page = doc.pages[*s.page];
     // Deflated at finish, with the other pages' contents on all the cores; a replayed
     // page's is put together there too.
@@ -721,8 +735,12 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
     body += ' ';
     detail::write_number(body, page.settings.height);
     body += "] /Resources ";
-    body += replayed ? detail::resources_dict(recording->resources, fonts_moved ? &s.resources.fonts : nullptr)
-                     : detail::resources_dict(s.resources);
+    if (fonts_moved)
+        body += detail::resources_dict(recording->resources, &s.resources.fonts);
+    else if (recording)
+        body += recording->resources_dict;  // a replayed page's, or the one just recorded
+    else
+        body += detail::resources_dict(s.resources);
     body += " /Contents ";
     detail::write_ref(body, contents);
     page.body = std::move(body);
@@ -1110,6 +1128,11 @@ void deflate_pending_streams(DocumentState& doc)
     for (auto& object : doc.objects)
         if (object && object->deflate_pending)
             pending.push_back(&*object);
+    runtime::shared_data_parallel_pool().for_each(pending.size(), [&](std::size_t i) {
+        detail::Object& object = *pending[i];
+        if (object.replayed && !object.content_key)
+            object.content_key = page_content_key(*object.replayed->recording, replayed_marks_hash(*object.replayed));
+    });
     memo::KeyedStore<std::string>& store = deflated_page_contents();
     std::vector<std::shared_ptr<const std::string>> deflated(pending.size());
     for (std::size_t i = 0; i < pending.size(); ++i)

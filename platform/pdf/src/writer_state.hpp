@@ -139,6 +139,7 @@ struct PageRecording {
     memo::Hash128 drawn_hash;  // of the drawing and its content points
     std::vector<std::size_t> points;
     detail::Resources resources;
+    std::string resources_dict;  // of `resources`, written where the page is recorded
     // The fonts drawn with: the face (its bytes, kept alive here, and index) at its slot
     // in the document's fonts, which names it in the drawing, and the object `resources`
     // gives it. A replay names the font's object in the document it replays in, which is
