@@ -556,17 +556,57 @@ void apply_updates(DocumentState& doc, const PageRecording& recording, const Gly
     }
 }
 
-// Whether a check made in the document, or in a snapshot of it, still holds there: none
-// of the recording's glyphs has been learnt of since.
-bool check_still_holds(const DocumentState& doc, const PageRecording& recording, const ReplayCheck& checked)
+// The recording's glyphs (by index in its glyphs) that the document learnt of since a
+// check made in it, or in a snapshot of it, in order: what is known of every other glyph
+// is what the check found. None when the check cannot be brought up to date: it did not
+// hold, or was made in another document, or the drawing no longer reads the same.
+std::optional<std::vector<std::size_t>> learnt_since(const DocumentState& doc, const PageRecording& recording,
+                                                     const ReplayCheck& checked)
 {
     if (!checked.holds || checked.learnt < doc.learnt_before ||
         checked.learnt > doc.learnt_before + doc.learnt.size() || !replay_reads_same(doc, recording))
-        return false;
-    for (std::size_t i = checked.learnt - doc.learnt_before; i < doc.learnt.size(); ++i)
-        if (std::ranges::binary_search(recording.glyph_keys, doc.learnt[i]))
-            return false;
-    return true;
+        return std::nullopt;
+    std::vector<std::size_t> out;
+    for (std::size_t i = checked.learnt - doc.learnt_before; i < doc.learnt.size(); ++i) {
+        const std::uint64_t key = doc.learnt[i];
+        if (!std::ranges::binary_search(recording.glyph_keys, key))
+            continue;
+        for (std::size_t g = 0; g < recording.glyphs.size(); ++g)
+            if (glyph_key(recording.glyphs[g].font, recording.glyphs[g].id) == key)
+                out.push_back(g);
+    }
+    std::ranges::sort(out);
+    const auto [first, last] = std::ranges::unique(out);
+    out.erase(first, last);
+    return out;
+}
+
+// What replaying the recording changes of what is known of its glyphs, from what the
+// check found and the glyphs learnt of since looked at again, as replay_holds and
+// glyph_updates would for each; none when one of those no longer draws the same.
+std::optional<GlyphUpdates> updates_since(const DocumentState& doc, const PageRecording& recording,
+                                          const ReplayCheck& checked, std::span<const std::size_t> learnt)
+{
+    GlyphUpdates out;
+    if (checked.updates)
+        for (const auto& update : *checked.updates)
+            if (!std::ranges::binary_search(learnt, update.first))
+                out.push_back(update);
+    for (const std::size_t i : learnt) {
+        const PageRecording::GlyphChange& change = recording.glyphs[i];
+        if (doc.glyph_known_as(change.font, change.id, change.before)) {
+            if (change.after != change.before)
+                out.push_back({i, change.after});
+            continue;
+        }
+        const GlyphKnowledge now = doc.glyph_knowledge(change.font, change.id);
+        if (!glyph_draws_same(now, change))
+            return std::nullopt;
+        if (GlyphKnowledge after = glyph_after(now, change); after != now)
+            out.push_back({i, std::move(after)});
+    }
+    std::ranges::sort(out, {}, &GlyphUpdates::value_type::first);
+    return out;
 }
 
 } // namespace
@@ -588,10 +628,19 @@ std::optional<Surface> Document::start_replayed_page(const PageSettings& setting
                                                      std::shared_ptr<const PageRecording> recording,
                                                      const ReplayCheck& checked)
 {
-    if (!recording || !check_still_holds(*m_state, *recording, checked))
+    const std::optional<std::vector<std::size_t>> learnt =
+        recording ? learnt_since(*m_state, *recording, checked) : std::nullopt;
+    if (!learnt)
         return start_replayed_page(settings, std::move(recording));
-    if (checked.updates)
-        apply_updates(*m_state, *recording, *checked.updates);
+    if (learnt->empty()) {
+        if (checked.updates)
+            apply_updates(*m_state, *recording, *checked.updates);
+        return replayed_surface(settings, std::move(recording));
+    }
+    const std::optional<GlyphUpdates> updates = updates_since(*m_state, *recording, checked, *learnt);
+    if (!updates)
+        return std::nullopt;
+    apply_updates(*m_state, *recording, *updates);
     return replayed_surface(settings, std::move(recording));
 }
 

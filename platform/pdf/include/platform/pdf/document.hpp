@@ -153,8 +153,8 @@ public:
     [[nodiscard]] std::optional<Surface> start_replayed_page(const PageSettings& settings,
                                                              std::shared_ptr<const PageRecording> recording);
     // The same, for a recording checked in this document or in a snapshot of it before:
-    // what that check found stands, unless this document has learnt of one of the
-    // recording's glyphs since, when the recording is checked again.
+    // what that check found stands, but for the recording's glyphs this document has
+    // learnt of since, which are checked again.
     [[nodiscard]] std::optional<Surface> start_replayed_page(const PageSettings& settings,
                                                              std::shared_ptr<const PageRecording> recording,
                                                              const ReplayCheck& checked);
