@@ -53,6 +53,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -65,6 +66,9 @@ namespace tessary::pdf_export {
 namespace pdf = platform::pdf;
 
 namespace {
+
+// How many groups the last tagged export's structure had.
+std::atomic<std::size_t> last_group_count{0};
 
 pdf::Version writer_version(PdfOutputVersion version)
 {
@@ -138,6 +142,9 @@ diag::SourceResult<std::pair<pdf::Document, ConversionContext>> new_conversion_c
     context.skipped_page_count = skipped;
     if (options.tagged_output && !options.page_selection) {
         context.tags.emplace();
+        // A book is exported again and again: room for as many groups as the export
+        // before made is made at once, not by growing the list a group at a time.
+        context.tags->groups.reserve(last_group_count.load(std::memory_order_relaxed));
         context.tags->ua1 = options.validator == PdfValidator::PdfUa1;
         if (const auto language = document_language(document))
             context.tags->at(0).lang = tags::TagLang{language->lang, language->region};
@@ -913,6 +920,8 @@ diag::SourceResult<std::vector<std::uint8_t>> convert_document(const layout::pag
             return std::unexpected(std::move(attached).error());
         {
             const auto scope_tags = utils::timing_scope_if_enabled("tagging");
+            if (context.tags)
+                last_group_count.store(context.tags->groups.size(), std::memory_order_relaxed);
             auto structure = tags::resolve_tag_tree(context);
             if (!structure)
                 return std::unexpected(std::move(structure).error());
