@@ -488,12 +488,20 @@ std::shared_ptr<const PageRecording> finish_recording(DocumentState& doc, Surfac
     recording.drawn_hash = drawn_hash.finish128();
     recording.resources = s.resources;
     recording.resources_dict = detail::resources_dict(recording.resources);
-    recording.glyph_keys.reserve(recording.glyphs.size());
-    for (PageRecording::GlyphChange& change : recording.glyphs) {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+    keys.reserve(recording.glyphs.size());
+    for (std::size_t i = 0; i < recording.glyphs.size(); ++i) {
+        PageRecording::GlyphChange& change = recording.glyphs[i];
         change.after = settled(change.before) ? change.before : doc.glyph_knowledge(change.font, change.id);
-        recording.glyph_keys.push_back(glyph_key(change.font, change.id));
+        keys.emplace_back(glyph_key(change.font, change.id), static_cast<std::uint32_t>(i));
     }
-    std::ranges::sort(recording.glyph_keys);
+    std::ranges::sort(keys);
+    recording.glyph_keys.reserve(keys.size());
+    recording.glyph_order.reserve(keys.size());
+    for (const auto& [key, index] : keys) {
+        recording.glyph_keys.push_back(key);
+        recording.glyph_order.push_back(index);
+    }
     return std::make_shared<const PageRecording>(std::move(recording));
 }
 
@@ -568,12 +576,9 @@ std::optional<std::vector<std::size_t>> learnt_since(const DocumentState& doc, c
         return std::nullopt;
     std::vector<std::size_t> out;
     for (std::size_t i = checked.learnt - doc.learnt_before; i < doc.learnt.size(); ++i) {
-        const std::uint64_t key = doc.learnt[i];
-        if (!std::ranges::binary_search(recording.glyph_keys, key))
-            continue;
-        for (std::size_t g = 0; g < recording.glyphs.size(); ++g)
-            if (glyph_key(recording.glyphs[g].font, recording.glyphs[g].id) == key)
-                out.push_back(g);
+        const auto found = std::ranges::lower_bound(recording.glyph_keys, doc.learnt[i]);
+        if (found != recording.glyph_keys.end() && *found == doc.learnt[i])
+            out.push_back(recording.glyph_order[static_cast<std::size_t>(found - recording.glyph_keys.begin())]);
     }
     std::ranges::sort(out);
     const auto [first, last] = std::ranges::unique(out);

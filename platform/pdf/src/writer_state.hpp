@@ -162,6 +162,7 @@ struct PageRecording {
     std::vector<GlyphChange> glyphs;
     // The glyphs looked up, as glyph_key gives them, sorted.
     std::vector<std::uint64_t> glyph_keys;
+    std::vector<std::uint32_t> glyph_order;  // for each of glyph_keys, its glyph's index in glyphs
     std::optional<std::uint32_t> grey_space, srgb_space;  // the colour spaces named
     bool cmyk = false;
     std::size_t nesting = 0;  // the deepest state nesting
