@@ -432,51 +432,77 @@ std::vector<std::uint8_t> drawn_in_order(const std::vector<DraftPage>& pages, bo
     return finish(std::move(document));
 }
 
-// The first page drawn and the document's snapshot taken; the second page drawn while the
-// others are drafted from the snapshot at the same time, each on a thread of its own, and
-// checked there; then the others taken in order: replayed where the draft holds (what the
-// check found stands unless the second page learnt of one of the draft's glyphs), else
-// drawn. Counts the replayed pages.
-std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, bool compress, const FacesFirst& faces,
-                                            std::size_t& replayed)
+// The page drafted from the snapshot, and what checking the draft there found.
+void draft_from(const Document& snapshot, const DraftPage& lines, std::shared_ptr<const PageRecording>& draft,
+                ReplayCheck& check)
 {
-    Document document(Settings{.compress = compress});
-    for (const char* face : faces)
-        document.bring_in_font(draft_font(face));
-    const auto draw = [&](const DraftPage& lines) {
+    Document document = snapshot.draft();
+    Surface page = document.start_recorded_page(draft_page_size);
+    draw_lines(page, lines);
+    draft = document.finish_page(std::move(page));
+    if (draft)
+        check = snapshot.check_replay(*draft);
+}
+
+// A document with its faces brought in first, whose pages are drawn or taken from drafts.
+struct DraftedDocument {
+    Document document;
+
+    DraftedDocument(bool compress, const FacesFirst& faces) : document(Settings{.compress = compress})
+    {
+        for (const char* face : faces)
+            document.bring_in_font(draft_font(face));
+    }
+
+    void draw(const DraftPage& lines)
+    {
         Surface page = document.start_recorded_page(draft_page_size);
         draw_lines(page, lines);
         (void)document.finish_page(std::move(page));
-    };
-    draw(pages[0]);
-    const Document snapshot = document.snapshot();
+    }
+
+    // The pages from the third on, in order: replayed where their drafts hold, else drawn.
+    // Gives the count of the replayed pages.
+    std::size_t take_drafts(const std::vector<DraftPage>& pages,
+                            const std::vector<std::shared_ptr<const PageRecording>>& drafts,
+                            const std::vector<ReplayCheck>& checks)
+    {
+        std::size_t replayed = 0;
+        for (std::size_t i = 2; i < pages.size(); ++i) {
+            std::optional<Surface> page = document.start_replayed_page(draft_page_size, drafts[i], checks[i]);
+            if (!page) {
+                draw(pages[i]);
+                continue;
+            }
+            ++replayed;
+            draw_lines(*page, pages[i]);
+            (void)document.finish_page(std::move(*page));
+        }
+        return replayed;
+    }
+};
+
+// The first page drawn and the document's snapshot taken; the second page drawn while the
+// others are drafted from the snapshot at the same time, each on a thread of its own, and
+// checked there; then the others taken in order: replayed where the draft holds (what the
+// check found stands, but for the glyphs the second page learnt of, which are checked
+// again), else drawn. Counts the replayed pages.
+std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages, bool compress, const FacesFirst& faces,
+                                            std::size_t& replayed)
+{
+    DraftedDocument drafted(compress, faces);
+    drafted.draw(pages[0]);
+    const Document snapshot = drafted.document.snapshot();
     std::vector<std::shared_ptr<const PageRecording>> drafts(pages.size());
     std::vector<ReplayCheck> checks(pages.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 2; i < pages.size(); ++i)
-        threads.emplace_back([&, i] {
-            Document draft = snapshot.draft();
-            Surface page = draft.start_recorded_page(draft_page_size);
-            draw_lines(page, pages[i]);
-            drafts[i] = draft.finish_page(std::move(page));
-            if (drafts[i])
-                checks[i] = snapshot.check_replay(*drafts[i]);
-        });
-    draw(pages[1]);
+        threads.emplace_back([&, i] { draft_from(snapshot, pages[i], drafts[i], checks[i]); });
+    drafted.draw(pages[1]);
     for (std::thread& thread : threads)
         thread.join();
-    replayed = 0;
-    for (std::size_t i = 2; i < pages.size(); ++i) {
-        std::optional<Surface> page = document.start_replayed_page(draft_page_size, drafts[i], checks[i]);
-        if (!page) {
-            draw(pages[i]);
-            continue;
-        }
-        ++replayed;
-        draw_lines(*page, pages[i]);
-        (void)document.finish_page(std::move(*page));
-    }
-    return finish(std::move(document));
+    replayed = drafted.take_drafts(pages, drafts, checks);
+    return finish(std::move(drafted.document));
 }
 
 // The first two pages drawn, then the others drafted from a snapshot taken after them
@@ -485,39 +511,18 @@ std::vector<std::uint8_t> drawn_from_drafts(const std::vector<DraftPage>& pages,
 std::vector<std::uint8_t> drawn_after_snapshot(const std::vector<DraftPage>& pages, bool compress,
                                                const FacesFirst& faces, bool from_earlier, std::size_t& replayed)
 {
-    Document document(Settings{.compress = compress});
-    for (const char* face : faces)
-        document.bring_in_font(draft_font(face));
-    const auto draw = [&](const DraftPage& lines) {
-        Surface page = document.start_recorded_page(draft_page_size);
-        draw_lines(page, lines);
-        (void)document.finish_page(std::move(page));
-    };
-    draw(pages[0]);
-    Document earlier = document.snapshot();
-    draw(pages[1]);
-    const Document snapshot = from_earlier ? document.snapshot(std::move(earlier)) : document.snapshot();
-    std::vector<std::shared_ptr<const PageRecording>> drafts;
-    std::vector<ReplayCheck> checks;
-    for (std::size_t i = 2; i < pages.size(); ++i) {
-        Document draft = snapshot.draft();
-        Surface page = draft.start_recorded_page(draft_page_size);
-        draw_lines(page, pages[i]);
-        drafts.push_back(draft.finish_page(std::move(page)));
-        checks.push_back(drafts.back() ? snapshot.check_replay(*drafts.back()) : ReplayCheck{});
-    }
-    replayed = 0;
-    for (std::size_t i = 2; i < pages.size(); ++i) {
-        std::optional<Surface> page = document.start_replayed_page(draft_page_size, drafts[i - 2], checks[i - 2]);
-        if (!page) {
-            draw(pages[i]);
-            continue;
-        }
-        ++replayed;
-        draw_lines(*page, pages[i]);
-        (void)document.finish_page(std::move(*page));
-    }
-    return finish(std::move(document));
+    DraftedDocument drafted(compress, faces);
+    drafted.draw(pages[0]);
+    Document earlier = drafted.document.snapshot();
+    drafted.draw(pages[1]);
+    const Document snapshot =
+        from_earlier ? drafted.document.snapshot(std::move(earlier)) : drafted.document.snapshot();
+    std::vector<std::shared_ptr<const PageRecording>> drafts(pages.size());
+    std::vector<ReplayCheck> checks(pages.size());
+    for (std::size_t i = 2; i < pages.size(); ++i)
+        draft_from(snapshot, pages[i], drafts[i], checks[i]);
+    replayed = drafted.take_drafts(pages, drafts, checks);
+    return finish(std::move(drafted.document));
 }
 
 struct DraftCase {
