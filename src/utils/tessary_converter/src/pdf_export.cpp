@@ -220,10 +220,10 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
 struct LastCompile {
     std::optional<tessary::syntax::Source> source;
     std::shared_ptr<const tessary::introspection::LayoutIndex> index;
-    // The files of a book's contents by their paths, which go by their slots in the
-    // book: a content's file in the next export is the same source when its text is the
-    // same, else made after it. Its evaluation is then found again, and so is what was
-    // laid out of the rest of its chapter.
+    // The files the book's markup included, its chapters' and its contents', by their
+    // paths, which go by their places in the book: a file in the next export is the same
+    // source when its text is the same, else made after it. Its evaluation is then found
+    // again, and so is what was laid out of the rest of its chapter.
     std::unordered_map<std::string, tessary::syntax::Source> contents;
 };
 
@@ -248,7 +248,7 @@ void keep_compile(LastCompile compile)
     platform::runtime::dispose_later(std::move(compile));
 }
 
-// The sources of the content files, each the one of the last compile where its text is
+// The sources of the included files, each the one of the last compile where its text is
 // the same; the new ones are parsed on the shared pool. Fails when a file can have no id.
 std::expected<std::unordered_map<std::string, tessary::syntax::Source>, std::string>
 content_sources(std::vector<MarkupFile> files, const LastCompile& last)

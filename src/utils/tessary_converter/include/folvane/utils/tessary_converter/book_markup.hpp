@@ -33,7 +33,7 @@ struct MarkupFile {
 struct BookMarkup {
     std::string markup;
     MarkupImages images; // files to serve beside the markup
-    std::vector<MarkupFile> contents;  // the nodes' contents, when they stand apart
+    std::vector<MarkupFile> contents;  // when the contents stand apart: the chapters' files and the contents'
 };
 
 // The nodes in print order (zone, then outline). `single_chapter` puts the chapter's
