@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -117,8 +118,10 @@ TEST(DataParallelPool, SpreadsInsideATaskReachOtherThreadsAndEachItemRunsOnce)
     std::mutex mutex;
     std::condition_variable joined;
     std::set<std::thread::id> inner_threads[2];
+    std::thread::id owners[2];
     pool.for_each(2, [&](std::size_t outer) {
         const auto owner = std::this_thread::get_id();
+        owners[outer] = owner;
         pool.for_each_spread(50, [&](std::size_t i) {
             ++runs[outer * 50 + i];
             std::unique_lock lock(mutex);
@@ -131,8 +134,11 @@ TEST(DataParallelPool, SpreadsInsideATaskReachOtherThreadsAndEachItemRunsOnce)
     });
     for (auto& r : runs)
         EXPECT_EQ(r.load(), 1);
-    EXPECT_GT(inner_threads[0].size(), 1u);
-    EXPECT_GT(inner_threads[1].size(), 1u);
+    // A thread other than the task's own ran some of its items (a helper may have taken
+    // them all before the task's thread took one).
+    for (std::size_t outer = 0; outer < 2; ++outer)
+        EXPECT_TRUE(std::ranges::any_of(inner_threads[outer], [&](std::thread::id id) { return id != owners[outer]; }))
+            << outer;
 }
 
 TEST(DataParallelPool, NestedSpreadsFinishAndCarryTheirFaultOut)
