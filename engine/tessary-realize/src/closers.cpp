@@ -57,8 +57,8 @@ diag::SourceResult<void> replace_group(RealizeState& state, std::size_t start, f
 {
     element.set_span(span);
     state.sink.resize(start);
-    const fnd::StyleChain& kept = state.arenas.link(chain);
-    return visit_content(state, state.arenas.store(std::move(element)), kept);
+    const fnd::StyleChain& kept = state.arenas->link(chain);
+    return visit_content(state, state.arenas->store(std::move(element)), kept);
 }
 
 // The local styles of one item's chain above the trunk, applied to the item.

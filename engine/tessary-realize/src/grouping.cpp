@@ -217,11 +217,11 @@ diag::SourceResult<void> finish_grouping(RealizeState& state)
     if (rule.keeps_tags)
         draw_in_tags(sink, start, end);
 
-    RealizeArenas::TempList tail(state.arenas);
+    RealizeArenas::TempList tail(*state.arenas);
     tail.items().assign(sink.begin() + static_cast<std::ptrdiff_t>(end), sink.end());
     sink.resize(end);
 
-    RealizeArenas::TempList tags(state.arenas);
+    RealizeArenas::TempList tags(*state.arenas);
     if (!rule.keeps_tags) {
         auto kept = std::stable_partition(sink.begin() + static_cast<std::ptrdiff_t>(start), sink.end(),
                                           [](const RealizedItem& item) { return !is_tag(item); });

@@ -52,20 +52,22 @@ void fill_document(DocumentProperties& document, const fnd::Styles& local)
         document.title = title->content;
 }
 
-// The first top-level list that sets the language or the region decides the locale.
-void fill_locale(DocumentProperties& document, const fnd::Styles& local)
+// The first top-level list that sets the language or the region decides the locale;
+// true when this one did.
+bool fill_locale(DocumentProperties& document, const fnd::Styles& local)
 {
     if (document.locale)
-        return;
+        return false;
     const fnd::StyleChain chain(local);
     const text::Lang* lang = fnd::style_chain_find<text::Lang>(chain, fnd::TextElem::table, text::text_lang_field);
     // A region alone decides the locale too, with the language English.
     const auto* region = fnd::style_chain_find<std::optional<text::Region>>(
         chain, fnd::TextElem::table, fnd::field_id<fnd::TextElem, "region">);
     if (lang == nullptr && region == nullptr)
-        return;
+        return false;
     document.locale = DocumentLocale{lang != nullptr ? *lang : text::Lang::english,
                                      region != nullptr ? *region : std::nullopt};
+    return true;
 }
 
 // Closes the groups each element of the list interrupts, each element once in a row.
@@ -100,12 +102,14 @@ diag::SourceResult<StyledVisit> styled_enter(RealizeState& state, const fnd::Sty
             if (!state.is_document())
                 return std::unexpected(
                     diag::error_at(entry_span(entry), "document set rules are not allowed inside of containers"));
-            if (!document_filled)
+            if (!document_filled) {
                 fill_document(*state.mode.document, local);
+                ++state.document_fills;
+            }
             document_filled = true;
         } else if (element == &fnd::TextElem::table) {
-            if (state.is_document())
-                fill_locale(*state.mode.document, local);
+            if (state.is_document() && fill_locale(*state.mode.document, local))
+                ++state.document_fills;
         } else if (element == &layout::PageElem::table) {
             if (state.is(RealizeModeKind::HtmlDocumentBody)) {
                 state.engine.sink.warn(
@@ -125,18 +129,18 @@ diag::SourceResult<StyledVisit> styled_enter(RealizeState& state, const fnd::Sty
     if (state.at_top_level) {
         fnd::Styles marked = local;
         marked.mark_from_outside();
-        kept = &state.arenas.store(std::move(marked));
+        kept = &state.arenas->store(std::move(marked));
     }
-    const fnd::StyleChain& stored_outer = state.arenas.link(outer);
-    const fnd::StyleChain& chain = state.arenas.link(stored_outer.chain(*kept));
+    const fnd::StyleChain& stored_outer = state.arenas->link(outer);
+    const fnd::StyleChain& chain = state.arenas->link(stored_outer.chain(*kept));
 
     if (pagebreak) {
         // The weak break sees the list up to its last page entry, not what follows it.
         fnd::Styles page_part;
         for (std::size_t i = 0; i <= last_page_entry; ++i)
             page_part.push(kept->entry(i));
-        const fnd::Styles& stored = state.arenas.store(std::move(page_part));
-        TESSARY_TRY(visit_content(state, state.arenas.store(layout::shared_weak_pagebreak()), state.arenas.link(stored_outer.chain(stored))));
+        const fnd::Styles& stored = state.arenas->store(std::move(page_part));
+        TESSARY_TRY(visit_content(state, state.arenas->store(layout::shared_weak_pagebreak()), state.arenas->link(stored_outer.chain(stored))));
     }
     TESSARY_TRY(interrupt_groups(state, *kept));
     return StyledVisit{&chain, kept, &stored_outer, pagebreak};
@@ -148,7 +152,7 @@ diag::SourceResult<void> styled_leave(RealizeState& state, const StyledVisit& vi
         return {};
     TESSARY_TRY(interrupt_groups(state, *visit.local));
     if (visit.pagebreak)
-        TESSARY_TRY(visit_content(state, state.arenas.store(layout::shared_boundary_pagebreak()), *visit.outer));
+        TESSARY_TRY(visit_content(state, state.arenas->store(layout::shared_boundary_pagebreak()), *visit.outer));
     return {};
 }
 

@@ -68,7 +68,7 @@ diag::SourceResult<std::vector<RealizedItem>> realize(const RealizeMode& mode, f
     // Show levels are counted on a track of this call, below the caller's route.
     diag::RecursionTrack show_track(&engine.route, std::nullopt, 0);
     fnd::EngineContext inner = fnd::nested_engine(engine, show_track);
-    RealizeState state{mode, {}, inner, show_track, locator, arenas, grouping_rules_of(mode.kind)};
+    RealizeState state{mode, {}, inner, show_track, locator, &arenas, grouping_rules_of(mode.kind)};
     state.at_top_level = starts_at_top_level(mode.kind);
 
     TESSARY_TRY(visit_content(state, content, styles));

@@ -9,7 +9,8 @@
 //     rise from the outermost to the innermost.
 //  4. Every chain an item of the sink carries is the caller's chain or a link in the
 //     scratch store, and every list it borrows lives in the input or the style-list
-//     store, so the items stay valid after the call.
+//     store, so the items stay valid after the call. Both stores may be those of a
+//     unit, which the call's arenas keep alive.
 #pragma once
 
 #include "tessary/diag/recursion_track.hpp"
@@ -115,13 +116,17 @@ struct RealizeState {
     foundations::EngineContext& engine;
     diag::RecursionTrack& show_track;  // the engine's route, counting show levels
     introspection::LocationSplitter& locator;
-    RealizeArenas& arenas;
+    RealizeArenas* arenas;  // where what is made goes: the call's, or a unit's of its own
     std::span<const GroupingSpec* const> rules;
     std::array<OpenGroup, max_open_groups> groups{};
     std::size_t open_groups = 0;
     bool at_top_level = false;
     bool after_paragraph = false;
     bool had_paragraph_break = false;
+    // How often a top-level rule filled in the document's properties; reuse of a unit
+    // that did is never offered, as the properties are not kept with it.
+    std::size_t document_fills = 0;
+    std::size_t units_open = 0;  // units being recorded, outermost first
     ChainFacts chains;
 
     [[nodiscard]] bool is(RealizeModeKind kind) const noexcept { return mode.kind == kind; }
@@ -157,6 +162,14 @@ struct RealizeState {
                                                      const foundations::StyleChain& styles);
 // The 128-bit key of a content: its whole hash, as location assignment and end tags use it.
 [[nodiscard]] platform::memo::Hash128 content_key(const foundations::Content& content);
+
+// --- units realized once and taken again ---
+
+// Visits a sequence as a unit: when an earlier realization recorded the same sequence in
+// the same state, its items are taken again instead. False when the sequence is no unit
+// here and is to be visited as any other.
+[[nodiscard]] diag::SourceResult<bool> visit_unit(RealizeState& state, const foundations::Content& sequence,
+                                                  const foundations::StyleChain& styles);
 
 // --- styled content and document-level rules ---
 

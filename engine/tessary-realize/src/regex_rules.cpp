@@ -120,9 +120,9 @@ public:
         fnd::Content output = std::move(*m_output);
         m_output.reset();
         const fnd::Styles& revocation =
-            m_state.arenas.store(fnd::styles_from_entry(fnd::StyleEntry(fnd::RecipeIndex{m_match.index})));
-        const fnd::StyleChain& chain = m_state.arenas.link_over(revocation, m_match.styles);
-        return visit_content(m_state, m_state.arenas.store(std::move(output)), chain);
+            m_state.arenas->store(fnd::styles_from_entry(fnd::StyleEntry(fnd::RecipeIndex{m_match.index})));
+        const fnd::StyleChain& chain = m_state.arenas->link_over(revocation, m_match.styles);
+        return visit_content(m_state, m_state.arenas->store(std::move(output)), chain);
     }
 
 private:
@@ -137,7 +137,7 @@ const fnd::Content& cut_text(RealizeState& state, const fnd::Content& text, std:
     fnd::Content copy = text;
     fnd::Str& held = fnd::content_fields_mut<fnd::TextElem>(copy).text;
     held = fnd::Str(std::string_view(held).substr(from, to - from));
-    return state.arenas.store(std::move(copy));
+    return state.arenas->store(std::move(copy));
 }
 
 std::size_t item_length(const fnd::Content& c)
@@ -267,7 +267,7 @@ diag::SourceResult<void> finish_textual(RealizeState& state, std::size_t start)
 {
     if (std::optional<RegexMatch> match = search_run(state, start)) {
         trim_spaces(state.sink, start);
-        RealizeArenas::TempList items(state.arenas);
+        RealizeArenas::TempList items(*state.arenas);
         items.items().assign(state.sink.begin() + static_cast<std::ptrdiff_t>(start), state.sink.end());
         state.sink.resize(start);
         return apply_regex_match(state, items.items(), *match);
@@ -281,7 +281,7 @@ diag::SourceResult<void> finish_textual(RealizeState& state, std::size_t start)
         return {};
     if (state.open_groups > 0) {
         // Another group is innermost: the text belongs after it, as a paragraph's start.
-        RealizeArenas::TempList items(state.arenas);
+        RealizeArenas::TempList items(*state.arenas);
         items.items().assign(state.sink.begin() + static_cast<std::ptrdiff_t>(start), state.sink.end());
         state.sink.resize(start);
         for (std::size_t round = 0; state.open_groups > 0 && !in_open_paragraph(); ++round) {

@@ -96,19 +96,21 @@ diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& cont
         fnd::Content equation = fnd::content_new<EquationElem>(
             {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, content, std::nullopt});
         equation.set_span(content.span());
-        return visit_one(state, state.arenas.store(std::move(equation)), styles, frames);
+        return visit_one(state, state.arenas->store(std::move(equation)), styles, frames);
     } else if (content.is(fnd::SymbolElem::table)) {
         fnd::Content text = fnd::content_text(fnd::content_fields<fnd::SymbolElem>(content).text);
         text.set_span(content.span());
         if (auto label = content.label())
             fnd::content_set_label(text, *label);
-        return visit_one(state, state.arenas.store(std::move(text)), styles, frames);
+        return visit_one(state, state.arenas->store(std::move(text)), styles, frames);
     }
 
     if (TESSARY_TRY(realize_visit(state, content, styles)))
         return {};
 
     if (content.is(fnd::SequenceElem::table)) {
+        if (TESSARY_TRY(visit_unit(state, content, styles)))
+            return {};
         frames.push_back(VisitFrame{fnd::sequence_children(content), 0, &styles, std::nullopt});
         return {};
     }
@@ -331,26 +333,26 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
     }
 
     // Phase C: apply the step.
-    const fnd::Styles* stored_map = map.empty() ? nullptr : &state.arenas.store(std::move(map));
-    const fnd::StyleChain& chain = stored_map ? state.arenas.link_over(*stored_map, styles) : styles;
-    const fnd::Content& shown = elem ? state.arenas.store(std::move(*elem)) : content;
+    const fnd::Styles* stored_map = map.empty() ? nullptr : &state.arenas->store(std::move(map));
+    const fnd::StyleChain& chain = stored_map ? state.arenas->link_over(*stored_map, styles) : styles;
+    const fnd::Content& shown = elem ? state.arenas->store(std::move(*elem)) : content;
     const fnd::Content* realized = &shown;
     if (step.native != nullptr) {
         std::optional<utils::TimingScope> timing = utils::timing_scope_if_enabled(element.name.data());
         fnd::Content output = delay_show_errors(state.engine, step.native(shown, state.engine, chain));
         if (output.span().is_detached())
             output.set_span(shown.span());
-        realized = &state.arenas.store(std::move(output));
+        realized = &state.arenas->store(std::move(output));
     } else if (step.rule != nullptr) {
         const fnd::ContextInfo context{shown.location(), chain};
         fnd::Content guarded = fnd::content_guarded(shown, step.index);
-        realized = &state.arenas.store(delay_show_errors(
+        realized = &state.arenas->store(delay_show_errors(
             state.engine, show_rule_apply(*step.rule, state.engine, context, std::move(guarded))));
     }
 
     // Phase D: emit, between the tags, one show level deeper.
     if (start_tag)
-        state.push(state.arenas.store(introspection::tag_content_new(std::move(*start_tag))), styles);
+        state.push(state.arenas->store(introspection::tag_content_new(std::move(*start_tag))), styles);
     const bool was_top_level = state.at_top_level;
     state.at_top_level = was_top_level && content.is(fnd::ContextElem::table);
     {
@@ -363,7 +365,7 @@ diag::SourceResult<bool> realize_visit(RealizeState& state, const fnd::Content& 
     }
     state.at_top_level = was_top_level;
     if (end_tag)
-        state.push(state.arenas.store(introspection::tag_content_new(std::move(*end_tag))), styles);
+        state.push(state.arenas->store(introspection::tag_content_new(std::move(*end_tag))), styles);
     return true;
 }
 

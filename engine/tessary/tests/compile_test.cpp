@@ -2,6 +2,7 @@
 // stand-in layout routine and through the real one; what survives of warnings and errors; the main source's
 // diagnostics; faults; and the caches a compile leaves behind.
 #include "tessary/compile/compile.hpp"
+#include "tessary/as_lib/file_provider.hpp"
 #include "tessary/as_lib/routine_table.hpp"
 
 #include "tessary/foundations/elements/element_sequence.hpp"
@@ -448,6 +449,122 @@ TEST(Compile, AStartIndexKeptFromAnEarlierCompile)
     const Laid started_elsewhere = compile_book(book("calm"), &other.document->index);
     EXPECT_GE(started_elsewhere.attempts, 2u);
     EXPECT_EQ(started_elsewhere.pages, fresh.pages);
+}
+
+// A long sequence that evaluation gives back unchanged (an included chapter) is realized
+// as a unit and its items taken again by a later compile, which lays out what a compile
+// from nothing kept lays out. Where what the chapter depends on changed, it is realized again:
+// an element with the same key as one of its own came before it once more or once less,
+// a question it asked has a new answer, the chain it is shown under is another, the
+// language it would decide is no longer decided before it.
+TEST(Compile, ChaptersTakenAgainLayOutAsRealizedAfresh)
+{
+    const auto chapter = [](std::string_view name, std::string_view extra) {
+        std::string text = "#import \"/common.tsr\": shared\n= " + std::string(name) + "\n";
+        for (int p = 0; p < 12; ++p)
+            text += "Paragraph " + std::to_string(p) + " of " + std::string(name) + ".\n\n";
+        return text + "#shared\n\n" + std::string(extra) + "The end of " + std::string(name) + ".\n\n";
+    };
+    struct Project {
+        std::string main, a, b;
+    };
+    const std::string common = "#let shared = [= Said in two places]\n";
+    // As the program does between exports: a file whose text is unchanged is the same source.
+    std::map<std::string, std::pair<std::string, syntax::Source>> sources;
+    std::optional<LaidOutDocument> last;  // whose index the next compile starts from
+    const auto compile_project = [&](const Project& project, std::size_t& taken) {
+        as_lib::SourceMap map;
+        for (const auto& [path, text] : {std::pair<std::string, std::string>{"/a.tsr", project.a},
+                                         {"/b.tsr", project.b}, {"/common.tsr", common}}) {
+            auto kept = sources.find(path);
+            if (kept == sources.end() || kept->second.first != text) {
+                auto made = as_lib::project_source_new(path, text);
+                EXPECT_TRUE(made.has_value());
+                if (!made)
+                    return std::vector<platform::memo::Hash128>{};
+                kept = sources.insert_or_assign(path, std::pair{text, std::move(*made)}).first;
+            }
+            map.insert_or_assign(kept->second.second.id().raw(), kept->second.second);
+        }
+        auto builder = as_lib::new_engine_builder(project.main);
+        EXPECT_TRUE(builder.has_value());
+        builder->eviction_age = platform::memo::default_max_age;
+        const as_lib::EmbeddedEngine engine = as_lib::build_engine(
+            as_lib::add_file_provider(std::move(*builder), std::make_unique<as_lib::SourceMapProvider>(std::move(map))));
+        (void)utils::take_timing_events();
+        utils::set_timing_enabled(true);
+        CompileOptions options;
+        options.start_index = last ? &last->index : nullptr;
+        CompileResult result = compile(engine, options);
+        utils::set_timing_enabled(false);
+        taken = 0;
+        for (const auto& event : utils::take_timing_events())
+            taken += event.kind == utils::TimingEventKind::Start && std::string_view(event.name) == "kept unit";
+        // Each page's frame, where each heading is, and the document's language.
+        std::vector<platform::memo::Hash128> laid;
+        EXPECT_TRUE(result.output.has_value()) << compile_messages(result.output.error().diagnostics);
+        if (!result.output)
+            return laid;
+        EXPECT_EQ(compile_messages(result.warnings), "");
+        for (const Page& page : result.output->pages) {
+            platform::memo::SipHasher hasher;
+            layout::frame_hash(hasher, page.frame);
+            laid.push_back(hasher.finish128());
+        }
+        for (const fnd::Content& heading : result.output->index.query(fnd::Selector::elem(model::HeadingElem::table)))
+            laid.push_back({heading.location()->low, heading.location()->high});
+        if (const auto& locale = result.output->info.locale; locale && locale->lang) {
+            platform::memo::SipHasher hasher;
+            hasher.write_str(locale->lang->as_str());
+            laid.push_back(hasher.finish128());
+        }
+        last = std::move(*result.output);
+        return laid;
+    };
+
+    const std::string main = "#include \"/a.tsr\"\n#include \"/b.tsr\"\n";
+    const Project plain{main, chapter("A", ""), chapter("B", "")};
+    const std::string french = "#[#set text(lang: \"fr\")\nBonjour.]\n\n";
+    const Project contents{main, chapter("A", ""), chapter("B", "#outline()\n")};
+    struct Case {
+        const char* name;
+        Project before, after;
+        bool b_taken;
+    };
+    const Case cases[] = {
+        {"a word changed in the chapter before", plain, {main, chapter("Ay", ""), chapter("B", "")}, true},
+        {"the shared element once more before", plain, {main, chapter("A", "#shared\n\n"), chapter("B", "")},
+         false},
+        {"a question with another answer", contents,
+         {main, chapter("A", "== Found by the contents\n"), chapter("B", "#outline()\n")}, false},
+        {"another chain", plain, {"#set text(size: 12pt)\n" + main, chapter("A", ""), chapter("B", "")}, false},
+        {"the language decided after it no longer",
+         {main, chapter("A", "#[#set text(lang: \"de\")\nHallo.]\n\n"), chapter("B", french)},
+         {main, chapter("A", ""), chapter("B", french)}, false},
+    };
+    // Nothing kept from an earlier compile.
+    const auto forget = [&] {
+        platform::memo::evict(0);
+        sources.clear();
+        last.reset();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t taken = 0;
+        forget();
+        const std::vector<platform::memo::Hash128> fresh = compile_project(c.after, taken);
+        ASSERT_FALSE(fresh.empty());
+
+        // The first compile meets each chapter, the second realizes it as a unit.
+        forget();
+        (void)compile_project(c.before, taken);
+        (void)compile_project(c.before, taken);
+        const std::vector<platform::memo::Hash128> again = compile_project(c.after, taken);
+        EXPECT_EQ(again, fresh);
+        if (c.b_taken)
+            EXPECT_GT(taken, 0u);
+    }
+    forget();
 }
 
 TEST(Compile, EnginesCompiledOnTwoThreadsAtOnce)

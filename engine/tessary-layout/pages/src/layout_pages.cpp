@@ -181,7 +181,8 @@ diag::SourceResult<DocumentLayout> layout_document(fnd::EngineContext& engine, c
     document.pages = std::move(*pages);
     document.index = introspect_pages(document.pages);
     // What realization made (a paragraph for every one of the book's, its tags) is freed
-    // while the document goes on to be exported; the pages hold what they still need.
+    // while the document goes on to be exported, but for the units it keeps for the
+    // next compile; the pages hold what they still need.
     children->clear();
     platform::runtime::dispose_later(std::move(arenas));
     return document;

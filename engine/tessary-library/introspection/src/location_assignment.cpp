@@ -90,11 +90,26 @@ const LocationResolution& LocationLink::resolve() const
 Hash128 LocationSplitter::child_hash(Hash128 key)
 {
     const std::uint64_t n = m_counts[key]++;
+    if (m_log)
+        m_log->push_back({key, n, 1});
     platform::memo::SipHasher h;
     location_assignment_put(h, key);
     h.write_u64(n);
     location_assignment_put(h, m_local);
     return h.finish128();
+}
+
+std::uint64_t LocationSplitter::count(Hash128 key) const noexcept
+{
+    const std::uint64_t* found = m_counts.find(key);
+    return found ? *found : 0;
+}
+
+void LocationSplitter::add_uses(const LocationKeyUse& use)
+{
+    m_counts[use.key] += use.uses;
+    if (m_log)
+        m_log->push_back(use);
 }
 
 LocationSource LocationSplitter::next(Hash128 key)

@@ -35,6 +35,10 @@ public:
         return m_styles.emplace_back(std::move(styles));
     }
 
+    // Arenas that items made here refer into as well: a unit of content realized in
+    // arenas of its own, which a later realization may take again whole.
+    void keep_alive(std::shared_ptr<const RealizeArenas> other) { m_kept.push_back(std::move(other)); }
+
     // --- the scratch store ---
     // A copy of a chain link, so that links pushed over it stay valid.
     [[nodiscard]] const foundations::StyleChain& link(const foundations::StyleChain& chain)
@@ -81,6 +85,7 @@ private:
     std::deque<foundations::Styles> m_styles;
     std::deque<foundations::StyleChain> m_links;
     std::vector<std::vector<RealizedItem>> m_free_lists;  // emptied lists, for reuse
+    std::vector<std::shared_ptr<const RealizeArenas>> m_kept;
 };
 
 } // namespace tessary::realize

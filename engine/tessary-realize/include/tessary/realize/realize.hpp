@@ -8,8 +8,10 @@
 // groups. Layout reaches it only through the routine table (routines.hpp).
 //
 // One call runs on one thread with its own state; calls on several threads at once
-// share only the read-only library tables. The items refer into the input content and
-// into the arenas, so the result must outlive neither.
+// share only the read-only library tables and the store of kept units (units.cpp: a
+// document's long sequences, realized once and taken again by later calls). The items
+// refer into the input content and into the arenas (and the units' arenas, which they
+// keep alive), so the result must outlive neither.
 #pragma once
 
 #include "tessary/diag/source_result.hpp"

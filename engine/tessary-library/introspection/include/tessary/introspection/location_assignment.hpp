@@ -19,6 +19,7 @@
 #include "platform/memo/tracked.hpp"
 
 #include <mutex>
+#include <vector>
 
 namespace tessary::introspection {
 
@@ -77,6 +78,13 @@ private:
 
 [[nodiscard]] platform::memo::Hash128 location_resolution_hash(const LocationResolution& resolution);
 
+// Uses of one key in a splitter: the count the key had before the first and how many.
+struct LocationKeyUse {
+    platform::memo::Hash128 key;
+    std::uint64_t before = 0;
+    std::uint64_t uses = 0;
+};
+
 class LocationSplitter {
 public:
     explicit LocationSplitter(const LocationSource& source) : m_local(source.local), m_outer(source.outer) {}
@@ -87,10 +95,20 @@ public:
     // asked where such an element is (a recorded question when the handle records).
     [[nodiscard]] foundations::Location next_location(const LayoutIndexHandle& index, platform::memo::Hash128 key);
 
+    // Work that is taken again whole instead of done (realization of unchanged content)
+    // replays the keys it used: it may only while each key's count is what it was then.
+    // While a log is set, every key given out is appended to it.
+    [[nodiscard]] bool at_root() const noexcept { return m_outer == nullptr; }
+    [[nodiscard]] std::uint64_t count(platform::memo::Hash128 key) const noexcept;
+    void add_uses(const LocationKeyUse& use);
+    void set_log(std::vector<LocationKeyUse>* log) noexcept { m_log = log; }
+    [[nodiscard]] std::vector<LocationKeyUse>* log() const noexcept { return m_log; }
+
 private:
     [[nodiscard]] platform::memo::Hash128 child_hash(platform::memo::Hash128 key);
 
     platform::memo::Hash128Map<std::uint64_t> m_counts;  // how many children had each key
+    std::vector<LocationKeyUse>* m_log = nullptr;
     platform::memo::Hash128 m_local;
     const LocationLink* m_outer;
 };

@@ -41,6 +41,12 @@ public:
     [[nodiscard]] StyleChain chain(const Styles& inner) const& noexcept { return StyleChain(inner.slots(), this); }
     StyleChain chain(const Styles& inner) const&& = delete;
     StyleChain chain(Styles&& inner) const = delete;
+    // A link of these entries over `outer`, both borrowed as chain() borrows them: for
+    // putting a link made over one chain over an equal one elsewhere.
+    [[nodiscard]] static StyleChain joined(std::span<const StyleSlot> entries, const StyleChain* outer) noexcept
+    {
+        return StyleChain(entries, outer);
+    }
 
     // --- simple operations ---
     [[nodiscard]] std::span<const StyleSlot> entries() const noexcept { return m_entries; }
