@@ -68,7 +68,7 @@ struct KeptItem {
     KeptChain chain;
 };
 
-// A unit as realized, or (without arenas) a sequence only seen once so far.
+// A unit as realized, or (without arenas) a sequence seen once so far or refused.
 struct KeptUnit {
     fnd::Content sequence = fnd::content_empty();  // holds the children the items point into
     std::shared_ptr<const RealizeArenas> arenas;   // and what the unit made
@@ -82,6 +82,7 @@ struct KeptUnit {
     bool at_top_level = false;
     bool after_paragraph = false;
     bool had_paragraph_break = false;
+    bool refused = false;  // realized once, and not left the state plainly
 };
 
 platform::memo::KeyedStore<KeptUnit>& kept_units()
@@ -326,28 +327,11 @@ struct SinkMark {
     friend bool operator==(const SinkMark&, const SinkMark&) = default;
 };
 
-} // namespace
-
-diag::SourceResult<bool> visit_unit(RealizeState& state, const fnd::Content& sequence, const fnd::StyleChain& styles)
+// Realizes the sequence as a unit: the unit to keep, or none when it left the state
+// otherwise than plainly (it is realized all the same).
+diag::SourceResult<std::shared_ptr<KeptUnit>> record_unit(RealizeState& state, const fnd::Content& sequence,
+                                                          const fnd::StyleChain& styles)
 {
-    if (!unit_here(state, sequence))
-        return false;
-    const Hash128 key = unit_key(state, sequence, styles);
-    const std::shared_ptr<const KeptUnit> kept = kept_units().find(key);
-    if (kept == nullptr) {
-        // Met for the first time: recording pays only for a sequence that comes back (a
-        // book's main file is another sequence at every export).
-        auto seen = std::make_shared<KeptUnit>();
-        seen->sequence = sequence;
-        kept_units().keep(key, std::move(seen));
-        return false;
-    }
-    if (kept->arenas != nullptr && unit_holds(state, *kept, sequence, styles)) {
-        std::optional<utils::TimingScope> timing = utils::timing_scope_if_enabled("kept unit");
-        take_unit(state, kept, styles);
-        return true;
-    }
-
     auto arenas = std::make_shared<RealizeArenas>();
     auto unit = std::make_shared<KeptUnit>();
     introspection::LayoutIndexConstraint questions;
@@ -365,13 +349,13 @@ diag::SourceResult<bool> visit_unit(RealizeState& state, const fnd::Content& seq
 
     if (state.open_groups != 0 || state.document_fills != fills_before ||
         !(SinkMark(state.engine.sink.sink()) == sink_before))
-        return true;
+        return nullptr;
     ChainCoder coder(styles);
     unit->items.reserve(state.sink.size() - start);
     for (std::size_t i = start; i < state.sink.size(); ++i) {
         const std::optional<KeptChain> chain = coder.code(state.sink[i].styles);
         if (!chain)
-            return true;
+            return nullptr;
         unit->items.push_back(KeptItem{state.sink[i].content, *chain});
     }
     unit->sequence = sequence;
@@ -381,7 +365,42 @@ diag::SourceResult<bool> visit_unit(RealizeState& state, const fnd::Content& seq
     unit->at_top_level = state.at_top_level;
     unit->after_paragraph = state.after_paragraph;
     unit->had_paragraph_break = state.had_paragraph_break;
-    kept_units().keep(key, std::move(unit));
+    return unit;
+}
+
+// A mark for a sequence that is no unit (yet).
+std::shared_ptr<KeptUnit> unit_mark(const fnd::Content& sequence, bool refused)
+{
+    auto mark = std::make_shared<KeptUnit>();
+    mark->sequence = sequence;
+    mark->refused = refused;
+    return mark;
+}
+
+} // namespace
+
+diag::SourceResult<bool> visit_unit(RealizeState& state, const fnd::Content& sequence, const fnd::StyleChain& styles)
+{
+    if (!unit_here(state, sequence))
+        return false;
+    const Hash128 key = unit_key(state, sequence, styles);
+    const std::shared_ptr<const KeptUnit> kept = kept_units().find(key);
+    if (kept == nullptr) {
+        // Met for the first time: recording pays only for a sequence that comes back (a
+        // book's main file is another sequence at every export).
+        kept_units().keep(key, unit_mark(sequence, false));
+        return false;
+    }
+    if (kept->refused)
+        return false;
+    if (kept->arenas != nullptr && unit_holds(state, *kept, sequence, styles)) {
+        std::optional<utils::TimingScope> timing = utils::timing_scope_if_enabled("kept unit");
+        take_unit(state, kept, styles);
+        return true;
+    }
+    std::shared_ptr<KeptUnit> unit = TESSARY_TRY(record_unit(state, sequence, styles));
+    // What left the state otherwise once does again in the same state: it is no unit.
+    kept_units().keep(key, unit != nullptr ? std::move(unit) : unit_mark(sequence, true));
     return true;
 }
 
