@@ -5,6 +5,9 @@
 #include "tessary/utils/timing_scopes.hpp"
 
 #include "platform/memo/hash128_set.hpp"
+#include "platform/runtime/data_parallel_pool.hpp"
+
+#include <algorithm>
 
 #include <memory>
 #include <mutex>
@@ -14,22 +17,33 @@ namespace tessary::introspection {
 
 namespace fnd = tessary::foundations;
 
+// An element of a start tag, which the index copies once the walk knows its place: the
+// walk reads only the events, and the copies, which touch each element where layout
+// left it in the heap, are made on the pool.
+struct PendingEntry {
+    const fnd::Content* content;  // in the tag, which lives in the frames
+    fnd::Location location;
+    Position position;
+};
+
 // The transient state of one build. Both walks (the frames, and the entries with what
 // groups filed under them) run on explicit work lists, so deep nesting needs no stack.
 class LayoutIndexBuilder {
 public:
     explicit LayoutIndexBuilder(LayoutIndex::Tables& index) : m_index(index) {}
 
-    void visit_page(std::vector<LocatedEntry>& root, const PageEvents& page, std::uint64_t number);
-    void finish(std::vector<LocatedEntry> root);
+    void visit_page(std::vector<PendingEntry>& root, const PageEvents& page, std::uint64_t number);
+    void finish(std::vector<PendingEntry> root);
 
 private:
-    void visit_tag(std::vector<LocatedEntry>& sink, const PageEvents::Event& event, const Position& position);
-    void add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending);
+    void visit_tag(std::vector<PendingEntry>& sink, const PageEvents::Event& event, const Position& position);
+    void add(const PendingEntry& entry, std::vector<std::vector<PendingEntry>>& pending);
+    void copy_entries();
 
     LayoutIndex::Tables& m_index;
     platform::memo::Hash128Set m_seen;  // the locations of the start tags met
-    std::unordered_map<fnd::Location, std::vector<std::vector<LocatedEntry>>, LocationHasher> m_deferred;
+    std::unordered_map<fnd::Location, std::vector<std::vector<PendingEntry>>, LocationHasher> m_deferred;
+    std::vector<PendingEntry> m_entries;  // in the order of the index's entries
 };
 
 PageEvents page_events(const FrameView& frame)
@@ -78,14 +92,14 @@ PageEvents page_events(const FrameView& frame)
     return out;
 }
 
-void LayoutIndexBuilder::visit_page(std::vector<LocatedEntry>& root, const PageEvents& page, std::uint64_t number)
+void LayoutIndexBuilder::visit_page(std::vector<PendingEntry>& root, const PageEvents& page, std::uint64_t number)
 {
     using Kind = PageEvents::Event::Kind;
     // The sinks of the groups filed under a logical parent, innermost last; each is filed
     // once its group is done.
     struct Filed {
         fnd::Location parent;
-        std::vector<LocatedEntry> sink;
+        std::vector<PendingEntry> sink;
     };
     std::vector<Filed> filed;
     for (const PageEvents::Event& event : page.events) {
@@ -107,46 +121,42 @@ void LayoutIndexBuilder::visit_page(std::vector<LocatedEntry>& root, const PageE
         throw utils::InternalFault("a page's events end inside a group");
 }
 
-void LayoutIndexBuilder::visit_tag(std::vector<LocatedEntry>& sink, const PageEvents::Event& event,
+void LayoutIndexBuilder::visit_tag(std::vector<PendingEntry>& sink, const PageEvents::Event& event,
                                    const Position& position)
 {
     const fnd::Location location = event.location;
     if (event.kind == PageEvents::Event::Kind::Start) {
         // The first start tag of a location wins; its position is the element's.
         if (m_seen.insert({location.low, location.high}))
-            sink.push_back({*event.tag->content, position});
+            sink.push_back({&*event.tag->content, location, position});
         return;
     }
     m_index.locations_by_key[event.key].push_back(location);
 }
 
-void LayoutIndexBuilder::add(LocatedEntry entry, std::vector<std::vector<LocatedEntry>>& pending)
+void LayoutIndexBuilder::add(const PendingEntry& entry, std::vector<std::vector<PendingEntry>>& pending)
 {
-    const fnd::Location location = *entry.content.location();
-    const std::uint64_t i = m_index.entries.size();
-    m_index.index_by_location[{location.low, location.high}] = i;
-    if (auto label = entry.content.label())
-        m_index.indices_by_label[label->name.raw()].push_back(i);
-    m_index.entries.push_back(std::move(entry));
+    const fnd::Location location = entry.location;
+    m_index.index_by_location[{location.low, location.high}] = m_entries.size();
+    m_entries.push_back(entry);
     auto filed = m_deferred.find(location);
     if (filed == m_deferred.end())
         return;
     // What groups filed under this element comes next, list by list in filing order.
-    std::vector<LocatedEntry> next;
+    std::vector<PendingEntry> next;
     for (auto& list : filed->second)
-        for (auto& e : list)
-            next.push_back(std::move(e));
+        next.insert(next.end(), list.begin(), list.end());
     m_deferred.erase(filed);
     pending.push_back(std::move(next));
 }
 
-void LayoutIndexBuilder::finish(std::vector<LocatedEntry> root)
+void LayoutIndexBuilder::finish(std::vector<PendingEntry> root)
 {
-    m_index.entries.reserve(m_seen.size());
+    m_entries.reserve(m_seen.size());
     m_index.index_by_location.reserve(m_seen.size());
     // A stack of lists with the position of their next entry; a list that adding an entry
     // brings out is finished before its parent list continues.
-    std::vector<std::vector<LocatedEntry>> lists;
+    std::vector<std::vector<PendingEntry>> lists;
     std::vector<std::size_t> next;
     lists.push_back(std::move(root));
     next.push_back(0);
@@ -156,15 +166,48 @@ void LayoutIndexBuilder::finish(std::vector<LocatedEntry> root)
             next.pop_back();
             continue;
         }
-        LocatedEntry entry = std::move(lists.back()[next.back()++]);
+        const PendingEntry entry = lists.back()[next.back()++];
         const std::size_t before = lists.size();
-        add(std::move(entry), lists);
+        add(entry, lists);
         if (lists.size() != before)
             next.push_back(0);
     }
     // Groups whose parent never had a start tag are dropped without a word.
     m_deferred.clear();
     m_seen.clear();
+    copy_entries();
+}
+
+// The entries and the labels, each slice of the entries copied on the pool and joined in
+// order.
+void LayoutIndexBuilder::copy_entries()
+{
+    constexpr std::size_t slice = 512;
+    const std::size_t slices = (m_entries.size() + slice - 1) / slice;
+    struct Copied {
+        std::vector<LocatedEntry> entries;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> labels;  // interned name, entry
+    };
+    std::vector<Copied> copied(slices);
+    platform::runtime::shared_data_parallel_pool().for_each(slices, [&](std::size_t k) {
+        Copied& out = copied[k];
+        const std::size_t end = std::min(m_entries.size(), (k + 1) * slice);
+        out.entries.reserve(end - k * slice);
+        for (std::size_t i = k * slice; i < end; ++i) {
+            const PendingEntry& entry = m_entries[i];
+            out.entries.push_back({*entry.content, entry.position});
+            if (auto label = entry.content->label())
+                out.labels.emplace_back(label->name.raw(), i);
+        }
+    });
+    m_index.entries.reserve(m_entries.size());
+    for (Copied& part : copied) {
+        for (LocatedEntry& entry : part.entries)
+            m_index.entries.push_back(std::move(entry));
+        for (const auto& [name, i] : part.labels)
+            m_index.indices_by_label[name].push_back(i);
+    }
+    m_entries.clear();
 }
 
 LayoutIndex introspect_pages(std::span<const PageView> pages)
@@ -175,7 +218,7 @@ LayoutIndex introspect_pages(std::span<const PageView> pages)
     tables->numbering_by_page.reserve(pages.size());
     tables->supplement_by_page.reserve(pages.size());
     LayoutIndexBuilder builder(*tables);
-    std::vector<LocatedEntry> root;
+    std::vector<PendingEntry> root;
     std::uint64_t number = 0;
     for (const PageView& page : pages) {
         ++number;
