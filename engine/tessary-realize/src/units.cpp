@@ -17,9 +17,9 @@
 // of a fresh realization would (layout finds a page run's styles in what the chains of
 // its items share).
 //
-// A sequence is realized as a unit from the second time it is met on, so that nothing
-// is recorded of one that never comes back (a book's main file, evaluated again at each
-// export). A unit is kept only when it leaves the state as plainly as it found it: no
+// A sequence is realized as a unit from the second time it is met on (or from the first
+// layout of a compile from nothing, which more follow), so that nothing is recorded of
+// one that never comes back (a book's main file, evaluated again at each export). A unit is kept only when it leaves the state as plainly as it found it: no
 // group open at its end, nothing reported to the sink, no document property filled in.
 #include "realize_state.hpp"
 
@@ -385,15 +385,17 @@ diag::SourceResult<bool> visit_unit(RealizeState& state, const fnd::Content& seq
         return false;
     const Hash128 key = unit_key(state, sequence, styles);
     const std::shared_ptr<const KeptUnit> kept = kept_units().find(key);
-    if (kept == nullptr) {
-        // Met for the first time: recording pays only for a sequence that comes back (a
-        // book's main file is another sequence at every export).
+    // Met for the first time, a sequence is recorded only in the first layout of a
+    // compile that starts from nothing, which a second layout follows: recording pays
+    // only for a sequence that comes back (a book's main file is another sequence at
+    // every export, and an export after an edit lays out once).
+    if (kept == nullptr && introspection::introspector_of(state.engine).index().page_count() != 0) {
         kept_units().keep(key, unit_mark(sequence, false));
         return false;
     }
-    if (kept->refused)
+    if (kept != nullptr && kept->refused)
         return false;
-    if (kept->arenas != nullptr && unit_holds(state, *kept, sequence, styles)) {
+    if (kept != nullptr && kept->arenas != nullptr && unit_holds(state, *kept, sequence, styles)) {
         std::optional<utils::TimingScope> timing = utils::timing_scope_if_enabled("kept unit");
         take_unit(state, kept, styles);
         return true;
