@@ -126,7 +126,7 @@ struct RealizeState {
     // How often a top-level rule filled in the document's properties; reuse of a unit
     // that did is never offered, as the properties are not kept with it.
     std::size_t document_fills = 0;
-    std::size_t units_open = 0;  // units being recorded, outermost first
+    std::size_t units_open = 0;  // units being recorded, each inside the one before
     ChainFacts chains;
 
     [[nodiscard]] bool is(RealizeModeKind kind) const noexcept { return mode.kind == kind; }
