@@ -38,6 +38,14 @@ constexpr double zero_tolerance = 0.0001;  // raw units
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 double nan_to_zero(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
+
+// The badness of a line set at adjustment ratio r, plus one. The cube is multiplied out:
+// the general power function costs more than the rest of a candidate's rating.
+double line_badness(double r) noexcept
+{
+    const double a = std::abs(r);
+    return badness_factor * (a * a * a) + 1;
+}
 double linebreak_finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
 
 double ratio_or_full(const std::optional<Ratio>& ratio) noexcept { return ratio ? ratio->value : 1.0; }
@@ -162,7 +170,7 @@ double linebreak_optimized_approximate(const InlineSetup& setup, std::span<const
             else if (o.kind == BreakKind::Required && r >= 0)
                 base = 1;
             else
-                base = badness_factor * std::pow(std::abs(r), 3) + 1;
+                base = line_badness(r);
             double penalty = 0;
             if (o.kind == BreakKind::Required && single_piece)
                 penalty += settings.runt_penalty;
@@ -352,7 +360,7 @@ LineRating rate_measure(const ParagraphConfig& config, const LineCostSettings& s
     else if (ending.kind == BreakKind::Required && !line.justified && r >= 0)
         base = 1;
     else
-        base = badness_factor * std::pow(std::abs(r), 3) + 1;
+        base = line_badness(r);
     double penalty = 0;
     if (ending.kind == BreakKind::Required && single_piece)
         penalty += settings.runt_penalty;
