@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -210,6 +211,31 @@ ProgramFonts program_fonts(const std::optional<fs::path>& resource_dir)
     return fonts;
 }
 
+// The program's fonts, read and parsed on a thread of their own from the start of an
+// export, while the export makes and parses the book's markup, which needs none of them;
+// taken when the engine is built. Its end waits for the thread, taken or not.
+class FontsLoading {
+public:
+    explicit FontsLoading(const std::optional<fs::path>& resource_dir)
+        : m_resource_dir(resource_dir)
+    {
+        try {
+            m_loading = std::async(std::launch::async, [this] { return program_fonts(m_resource_dir); });
+        } catch (const std::system_error&) {
+            // No thread to be had: take() reads them.
+        }
+    }
+    // The thread reads the folder's path from here.
+    FontsLoading(const FontsLoading&) = delete;
+    FontsLoading& operator=(const FontsLoading&) = delete;
+
+    ProgramFonts take() { return m_loading.valid() ? m_loading.get() : program_fonts(m_resource_dir); }
+
+private:
+    const std::optional<fs::path> m_resource_dir;
+    std::future<ProgramFonts> m_loading;
+};
+
 // What the last export's compile leaves to the next: its main source and the index it
 // ended with. Exports follow one another in one window, most of them of the book exported
 // the time before. The next main source is numbered after the last, so that what was
@@ -283,12 +309,11 @@ content_sources(std::vector<MarkupFile> files, const LastCompile& last)
 
 // Compiles the markup, with the files it includes, its images and the program's fonts,
 // and writes the PDF.
-std::expected<void, std::string> typeset(std::string markup, std::vector<MarkupFile> contents,
-                                         const MarkupImages& images, const std::optional<fs::path>& resource_dir,
-                                         const fs::path& output)
+std::expected<void, std::string> typeset(FontsLoading& fonts_loading, std::string markup,
+                                         std::vector<MarkupFile> contents, const MarkupImages& images,
+                                         const std::optional<fs::path>& resource_dir, const fs::path& output)
 {
     namespace as_lib = tessary::as_lib;
-    ProgramFonts fonts = program_fonts(resource_dir);
 
     LastCompile last = last_compile();
     std::optional<tessary::syntax::Source> main;
@@ -332,6 +357,7 @@ std::expected<void, std::string> typeset(std::string markup, std::vector<MarkupF
 
     // An engine without a single face could set no text at all: rather than a PDF of
     // blank pages, the system's fonts stand in.
+    ProgramFonts fonts = fonts_loading.take();
     if (fonts.faces.empty() && fonts.files)
         console_line("[folvane/fonts] No usable font in '" + (*resource_dir / "fonts").string()
                      + "'; using the system's fonts");
@@ -427,10 +453,12 @@ std::expected<void, std::string> export_pdf_document(const nlohmann::ordered_jso
                                                      const fs::path& output, const std::optional<fs::path>& resource_dir,
                                                      const records::LayoutSettings& settings)
 {
+    FontsLoading fonts(resource_dir);
     MarkupImages images;
     const std::string body = document_to_markup(document, images, settings.recto_chapter_start,
                                                 settings.scene_break_style, settings.scene_break_custom);
-    return typeset(document_main_source(body, section_title, book_title, settings), {}, images, resource_dir, output);
+    return typeset(fonts, document_main_source(body, section_title, book_title, settings), {}, images, resource_dir,
+                   output);
 }
 
 std::expected<void, std::string> render_book_pdf(std::span<const records::ExportNode> nodes, std::string_view title,
@@ -438,10 +466,11 @@ std::expected<void, std::string> render_book_pdf(std::span<const records::Export
                                                  const std::optional<fs::path>& resource_dir,
                                                  const records::LayoutSettings& settings, bool single_chapter)
 {
+    FontsLoading fonts(resource_dir);
     auto markup = book_layout_markup(nodes, title, author, settings, single_chapter, true);
     if (!markup)
         return std::unexpected(std::move(markup.error()));
-    return typeset(std::move(markup->markup), std::move(markup->contents), markup->images, resource_dir,
+    return typeset(fonts, std::move(markup->markup), std::move(markup->contents), markup->images, resource_dir,
                    fs::path(output_path));
 }
 
