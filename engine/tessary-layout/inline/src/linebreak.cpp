@@ -38,6 +38,9 @@ constexpr double zero_tolerance = 0.0001;  // raw units
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 double nan_to_zero(double v) noexcept { return std::isnan(v) ? 0.0 : v; }
+double linebreak_finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
+
+double ratio_or_full(const std::optional<Ratio>& ratio) noexcept { return ratio ? ratio->value : 1.0; }
 
 // The badness of a line set at adjustment ratio r, plus one. The cube is multiplied out:
 // the general power function costs more than the rest of a candidate's rating.
@@ -46,9 +49,6 @@ double line_badness(double r) noexcept
     const double a = std::abs(r);
     return badness_factor * (a * a * a) + 1;
 }
-double linebreak_finite_or_zero(double v) noexcept { return std::isfinite(v) ? v : 0.0; }
-
-double ratio_or_full(const std::optional<Ratio>& ratio) noexcept { return ratio ? ratio->value : 1.0; }
 
 double hyphenation_term(const LineCostSettings& settings, BreakOpportunity ending) noexcept
 {
