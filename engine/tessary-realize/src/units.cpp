@@ -19,8 +19,10 @@
 //
 // A sequence is realized as a unit from the second time it is met on (or from the first
 // layout of a compile from nothing, which more follow), so that nothing is recorded of
-// one that never comes back (a book's main file, evaluated again at each export). A unit is kept only when it leaves the state as plainly as it found it: no
-// group open at its end, nothing reported to the sink, no document property filled in.
+// one that never comes back (a book's main file, evaluated again at each export).
+//
+// A unit is kept only when it leaves the state as plainly as it found it: no group open
+// at its end, nothing reported to the sink, no document property filled in.
 #include "realize_state.hpp"
 
 #include "tessary/foundations/calls/traced_span.hpp"
