@@ -16,6 +16,7 @@
 // memory of one line.
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
+#include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/json_events.hpp"
 #include "platform/shell/headless_shell.hpp"
 
@@ -266,7 +267,9 @@ int main(int argc, char** argv)
     // destructors would free them entry by entry, which after a book's export takes a
     // good part of a second. Everything written is flushed and the database closed, so
     // an optimised build ends here and the system takes the memory back at once; debug
-    // builds go the whole way, so that the leak checks of the sanitizers see it.
+    // builds go the whole way, so that the leak checks of the sanitizers see it. Old
+    // exports that were replaced are removed first.
+    folvane::utils::wait_for_file_removals();
     std::fflush(nullptr);
     std::_Exit(code);
 #else

@@ -1,6 +1,7 @@
 // folvane: the desktop program, in its window "main".
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
+#include "folvane/utils/file_writer.hpp"
 #include "platform/shell/gtk_shell.hpp"
 #include "platform/shell/launch.hpp"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         return 1;
     }
     bool restart = (*shell)->restart_requested();
+    // Old exports that were replaced are removed before the process ends or is replaced.
+    folvane::utils::wait_for_file_removals();
     std::fflush(nullptr);
     if (restart) {
         // The installed program, with the same arguments; it replaces this process. After

@@ -6,10 +6,14 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <unistd.h>
 
@@ -59,6 +63,76 @@ std::expected<std::pair<int, fs::path>, int> create_exclusive(const fs::path& fo
             return std::unexpected(errno);
     }
     return std::unexpected(EEXIST);
+}
+
+// ".<stem>.<tag><extension>" beside `target`: hidden, on its file system (a rename never
+// crosses one), with the extension kept for programs that go by it. The stem is cut so
+// that the name stays within the usual 255 bytes.
+auto hidden_names_beside(const fs::path& target)
+{
+    return [kept = "." + std::string(cut_at_character(target.stem().string(), max_name_bytes)),
+            extension = target.extension().string()](const std::string& tag) { return kept + "." + tag + extension; };
+}
+
+// Replaced files at least this large are removed off the committing thread (see commit()).
+constexpr off_t large_replaced_bytes = 256 << 10;
+
+// The removals of replaced files still running, which the process waits for before it
+// ends: a hidden copy of an old export is never left behind by an orderly exit.
+struct Removals {
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = 0;
+};
+
+Removals& removals()
+{
+    static Removals& instance = *new Removals; // never destroyed: a removal may outlive main
+    return instance;
+}
+
+void wait_at_exit() { wait_for_file_removals(); }
+
+void remove_later(fs::path path)
+{
+    Removals& r = removals();
+    {
+        const std::lock_guard lock(r.mutex);
+        static const bool waits_at_exit = std::atexit(&wait_at_exit) == 0;
+        if (waits_at_exit)
+            ++r.running;
+        else
+            return (void)::unlink(path.c_str());
+    }
+    const auto remove = [&r](const fs::path& name) {
+        ::unlink(name.c_str());
+        const std::lock_guard lock(r.mutex);
+        if (--r.running == 0)
+            r.finished.notify_all();
+    };
+    try {
+        std::thread([remove, name = path] { remove(name); }).detach();
+    } catch (...) {
+        remove(path); // no thread to be had: here, as before
+    }
+}
+
+// A second, hidden name for the large file at `target` that a rename is about to
+// replace; none for a small file, or where the file system has no such names.
+std::optional<fs::path> hold_replaced(const fs::path& target)
+{
+    struct stat info{};
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < large_replaced_bytes)
+        return std::nullopt;
+    const auto name_for = hidden_names_beside(target);
+    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+        auto held = target.parent_path() / name_for(random_tag());
+        if (::link(target.c_str(), held.c_str()) == 0)
+            return held;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void sync_folder(const fs::path& folder)
@@ -139,18 +213,10 @@ std::expected<PendingFile, std::string> PendingFile::create(const fs::path& chos
     if (!end)
         return os_failure(end.error());
     const fs::path& target = *end;
-    // ".<stem>.<random><extension>": hidden, beside the target (a rename never crosses a
-    // file system), with the extension kept for programs that go by it. The stem is cut
-    // so that the name stays within the usual 255 bytes.
-    const auto stem = target.stem().string();
-    const auto extension = target.extension().string();
-    const auto kept = std::string(cut_at_character(stem, max_name_bytes));
     std::optional<mode_t> existing_mode;
     if (struct stat existing{}; ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         existing_mode = existing.st_mode & 07777;
-    auto created = create_exclusive(
-        target.parent_path(), [&](const std::string& tag) { return "." + kept + "." + tag + extension; },
-        existing_mode.value_or(0644));
+    auto created = create_exclusive(target.parent_path(), hidden_names_beside(target), existing_mode.value_or(0644));
     if (!created)
         return os_failure(created.error());
     // The umask narrowed the bits at creation; an existing target's are set as they were.
@@ -187,11 +253,30 @@ std::expected<void, std::string> PendingFile::commit()
     ::close(fd);
     if (synced != 0)
         return os_failure(sync_error);
-    if (::rename(m_path.c_str(), m_target.c_str()) != 0)
-        return os_failure(errno);
+    // A rename over a large file frees the file's blocks before it returns, a millisecond
+    // or more (longer where freed blocks are trimmed at once). The old file is first given
+    // a hidden name beside it, so the rename only takes a name from it, and it is removed
+    // on a thread of its own once the new file is in place. A crash in between leaves it
+    // beside the target like a pending file.
+    std::optional<fs::path> replaced = hold_replaced(m_target);
+    if (::rename(m_path.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        if (replaced)
+            ::unlink(replaced->c_str());
+        return os_failure(error);
+    }
     m_committed = true;
     sync_folder(m_target.parent_path());
+    if (replaced)
+        remove_later(std::move(*replaced));
     return {};
+}
+
+void wait_for_file_removals()
+{
+    Removals& r = removals();
+    std::unique_lock lock(r.mutex);
+    r.finished.wait(lock, [&] { return r.running == 0; });
 }
 
 std::expected<void, std::string> replace_file(const fs::path& target, std::string_view bytes)

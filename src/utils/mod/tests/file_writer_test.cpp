@@ -49,6 +49,25 @@ TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsMode)
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"book.md"}) << "no temporary file left";
 }
 
+TEST(ReplaceFile, ALargeReplacedFileIsRemovedAfterTheCommit)
+{
+    TempDir dir;
+    const auto target = dir / "book.pdf";
+    const std::string old_bytes(3 << 20, 'o');
+    ASSERT_TRUE(replace_file(target, old_bytes).has_value());
+    // A name of the user's own for the old export keeps it; only the export's name moves on.
+    fs::create_hard_link(target, dir / "kept.pdf");
+    ASSERT_TRUE(replace_file(target, std::string(2 << 20, 'n')).has_value());
+    ASSERT_TRUE(replace_file(target, "new").has_value());
+    EXPECT_EQ(read(target), "new");
+    wait_for_file_removals();
+    EXPECT_EQ(read(dir / "kept.pdf"), old_bytes);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"book.pdf", "kept.pdf"})) << "no hidden copy left";
+    struct stat info{};
+    ASSERT_EQ(::stat((dir / "kept.pdf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 1u);
+}
+
 TEST(ReplaceFile, ALinkIsWrittenThrough)
 {
     TempDir dir;

@@ -6,7 +6,8 @@
 // the target in one step; a PendingFile dropped before that removes itself, so a failed
 // export leaves the target as it was and no stray file beside it. An existing target's
 // permission bits are carried over; a target that is a symbolic link is written through
-// (the file it names is replaced, the link stays).
+// (the file it names is replaced, the link stays). A large file that a commit replaces is
+// removed just after the commit returns, off the caller's thread.
 //
 // ScratchFile is a working file under a unique name, created exclusively in a given
 // folder, that exists for as long as the object does (the input handed to a program).
@@ -45,6 +46,11 @@ private:
     int m_fd = -1;
     bool m_committed = false;
 };
+
+// Waits until the files that commits replaced are removed. A large replaced file is
+// removed on a thread of its own after its commit returns; the process waits for that at
+// exit(), and before it ends in any other way it calls this.
+void wait_for_file_removals();
 
 // `bytes` as the whole new content of `target`, through a PendingFile.
 [[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path& target,
