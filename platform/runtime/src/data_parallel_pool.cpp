@@ -86,9 +86,12 @@ struct DataParallelPool::Impl {
             if (stop)
                 return;
             ++current->inside;
-            const bool more = current->next.load(std::memory_order_relaxed) + 1 < current->count;
+            const std::size_t left_over = current->count - std::min(current->count,
+                                                                     current->next.load(std::memory_order_relaxed));
             lock.unlock();
-            if (more)
+            if (left_over > 1)
+                wake.notify_one();
+            if (left_over > 2)
                 wake.notify_one();
             current->work();
             lock.lock();
@@ -105,12 +108,12 @@ struct DataParallelPool::Impl {
             const std::lock_guard lock(mutex);
             jobs.push_back(&job);
         }
-        // Two workers, and each worker that joins wakes one more while items are left: a
+        // One worker, and each worker that joins wakes two more while items are left: a
         // small job, which the caller and a few workers finish, wakes no more than those,
         // where waking every worker would have them queue for the lock to find nothing.
+        // A wake is a system call that costs tens of microseconds where the cores are
+        // virtual: the caller makes one, and the workers the rest.
         wake.notify_one();
-        if (job.count > 2)
-            wake.notify_one();
         const bool was_on_pool = t_on_pool_thread;
         // The caller marks itself a pool thread meanwhile, so nested maps stay serial.
         t_on_pool_thread = true;
