@@ -26,6 +26,10 @@
 //     the order of the pages (the structure, the links, what the writer knows of fonts
 //     and glyphs) stays in page order, and a draft that no longer holds then is drawn
 //     again, so that the bytes are those of drawing one page after the other.
+//  7. The structure and the links are walked from every page's steps, in page order, on
+//     a thread of their own a little ahead of the writer, which takes each page's marked
+//     sections and links at its turn; a page drawn then is drawn without the structure
+//     and writes the sections it takes at its content points.
 #include "tessary/pdf_export/convert.hpp"
 
 #include "tessary/pdf_export/attach.hpp"
@@ -56,10 +60,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <thread>
 
 namespace tessary::pdf_export {
 
@@ -627,13 +633,41 @@ void take_drawn(ConversionContext& context, const ConversionContext& drawn)
 
 enum class PageTurn : std::uint8_t { Replayed, Drawn };
 
-// The page at its turn: replayed from its recording in an export before, else from its
-// draft, when what that drawing read of the writer's document reads the same now; else
-// drawn. Then its annotations.
+// What the structure's walk of a page, from its steps, leaves for the page's turn: the
+// marked-content sections it opened and ended, and the page's link areas, their tagged
+// slots filled; or the fault it met.
+struct PageTags {
+    std::optional<pdf::Surface> marks;
+    std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>> link_area_groups;
+    diag::SourceResult<void> walked;
+};
+
+// The structure's walk of the page, in the context that holds the structure.
+PageTags tag_page(ConversionContext& tagging, std::size_t index, const PageReplay& replay)
+{
+    PageTags out;
+    const std::size_t pdf_page = *exported_page_index(tagging, index);
+    const layout::pages::Page& page = tagging.document->pages[index];
+    PageWalkContext walk{pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}};
+    pdf::Surface marks = pdf::Document::start_marks(pdf_page, 2 * replay.steps.size());
+    out.walked = replay_page(walk, replay, marks, tagging);
+    if (out.walked)
+        out.walked = fill_annotation_slots(tagging, pdf_page, walk.link_area_groups);
+    out.marks.emplace(std::move(marks));
+    out.link_area_groups = std::move(walk.link_area_groups);
+    return out;
+}
+
+// The page at its turn, with what the structure's walk of it left: replayed from its
+// recording in an export before, else from its draft, when what that drawing read of the
+// writer's document reads the same now; else drawn, in a context without the structure.
+// Then its annotations.
 diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document& writer, std::size_t index,
-                                       const platform::memo::Hash128& key, const PageDraft& draft)
+                                       const platform::memo::Hash128& key, const PageDraft& draft, PageTags& tags)
 {
     const auto scope = utils::timing_scope_if_enabled("handle page");
+    if (!tags.walked)
+        return std::unexpected(std::move(tags.walked).error());
     const layout::pages::Page& page = context.document->pages[index];
     const std::size_t pdf_page = *exported_page_index(context, index);
     const auto settings = page_settings(context, index);
@@ -649,15 +683,16 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
     else if (draft.recording && (replayed = writer.start_replayed_page(*settings, draft.recording)))
         take_drawn(context, draft.drawn);
     const PageTurn turn = replayed ? PageTurn::Replayed : PageTurn::Drawn;
-    PageWalkContext walk{pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}};
     pdf::Surface surface = replayed ? std::move(*replayed) : writer.start_recorded_page(*settings);
-    auto walked = replayed ? replay_page(walk, draft.replay, surface, context)
-                           : handle_frame(walk, page.frame, page_fill(page), surface, context);
-    if (!walked)
-        return std::unexpected(std::move(walked).error());
+    surface.take_marks(std::move(*tags.marks));
+    if (!replayed) {
+        // The page's links are the structure's walk's.
+        PageWalkContext walk{pdf_page, {GraphicsState{{}, {}, page.frame.size()}}, {}};
+        if (auto drawn = handle_frame(walk, page.frame, page_fill(page), surface, context); !drawn)
+            return std::unexpected(std::move(drawn).error());
+    }
     keep_recorded_page(key, writer.finish_page(std::move(surface)));
-    if (auto placed = place_page_annotations(context, writer, pdf_page, walk.link_area_groups); !placed)
-        return std::unexpected(std::move(placed).error());
+    place_page_annotations(writer, pdf_page, tags.link_area_groups);
     return turn;
 }
 
@@ -740,18 +775,76 @@ struct TakenPages {
     bool new_resources = false;
 };
 
-// Takes the drafted pages one after the other, from exported[first] on; stops after a
-// page that brought in a font or colour space.
-diag::SourceResult<TakenPages> take_pages(ConversionContext& context, pdf::Document& writer,
-                                          std::span<const std::size_t> indices,
+// Waits until `ready` is past `at`. The chain that moves it spends a few microseconds on
+// a page: less than a sleep and a wake would cost.
+void wait_past(const std::atomic<std::size_t>& ready, std::size_t at)
+{
+    for (unsigned spins = 0; ready.load(std::memory_order_acquire) <= at; ++spins) {
+        if (spins < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+// The structure's walks of a run of drafted pages, one after the other, made on a thread
+// of their own while the writer takes the pages, or by the writer itself, page by page,
+// when no thread took them up before the writer needed the first.
+struct TagChain {
+    enum Walker : std::uint8_t { None, Own, Writer };
+    std::vector<PageTags> pages;
+    std::atomic<std::size_t> walked{0};  // pages[0, walked) are ready
+    std::atomic<Walker> walker{None};
+
+    // Walks the pages left, on the thread that calls it first.
+    void run(ConversionContext& tagging, std::span<const std::size_t> indices, std::span<const PageDraft> drafts)
+    {
+        Walker none = None;
+        if (!walker.compare_exchange_strong(none, Own, std::memory_order_acq_rel))
+            return;
+        for (std::size_t i = walked.load(std::memory_order_relaxed); i < pages.size(); ++i) {
+            pages[i] = tag_page(tagging, indices[i], drafts[i].replay);
+            const bool failed = !pages[i].walked;
+            walked.store(i + 1, std::memory_order_release);
+            if (failed)
+                break;  // the writer ends at this page
+        }
+    }
+
+    // The walk of pages[i], for the writer at the page's turn.
+    PageTags& at(std::size_t i, ConversionContext& tagging, std::span<const std::size_t> indices,
+                 std::span<const PageDraft> drafts)
+    {
+        if (walked.load(std::memory_order_acquire) <= i) {
+            Walker none = None;
+            if (walker.load(std::memory_order_acquire) == Writer ||
+                walker.compare_exchange_strong(none, Writer, std::memory_order_acq_rel)) {
+                pages[i] = tag_page(tagging, indices[i], drafts[i].replay);
+                walked.store(i + 1, std::memory_order_release);
+            } else {
+                wait_past(walked, i);
+            }
+        }
+        return pages[i];
+    }
+};
+
+// Takes the drafted pages one after the other, from exported[first] on, with their
+// structure's walks; stops after a page that brought in a font or colour space.
+diag::SourceResult<TakenPages> take_pages(ConversionContext& context, ConversionContext& tagging,
+                                          pdf::Document& writer, std::span<const std::size_t> indices,
                                           std::span<const platform::memo::Hash128> keys,
-                                          std::span<const PageDraft> drafts)
+                                          std::span<const PageDraft> drafts, TagChain& chain)
 {
     TakenPages out;
     while (out.count < drafts.size()) {
         const std::size_t resources = writer.shared_resource_count();
         const std::size_t index = indices[out.count];
-        auto turn = take_page(context, writer, index, keys[index], drafts[out.count]);
+        PageTags& tags = chain.at(out.count, tagging, indices, drafts);
+        auto turn = take_page(context, writer, index, keys[index], drafts[out.count], tags);
         if (!turn)
             return std::unexpected(std::move(turn).error());
         ++out.count;
@@ -762,6 +855,33 @@ diag::SourceResult<TakenPages> take_pages(ConversionContext& context, pdf::Docum
     }
     return out;
 }
+
+// The context the structure's walks of the pages run in while the pages are taken: it
+// holds the structure and the slots of its link annotations, which the walks fill, and
+// reads what the walks read of the export. The pages are drawn without it.
+struct TaggingContext {
+    ConversionContext& context;
+    ConversionContext tagging;
+
+    explicit TaggingContext(ConversionContext& export_context) : context(export_context)
+    {
+        tagging.document = context.document;
+        tagging.options = context.options;
+        tagging.named_destinations = context.named_destinations;
+        tagging.page_index_map = context.page_index_map;
+        tagging.skipped_page_count = context.skipped_page_count;
+        tagging.annotation_slots = std::move(context.annotation_slots);
+        tagging.tags = std::move(context.tags);
+        context.tags.reset();
+    }
+    ~TaggingContext()
+    {
+        context.annotation_slots = std::move(tagging.annotation_slots);
+        context.tags = std::move(tagging.tags);
+    }
+    TaggingContext(const TaggingContext&) = delete;
+    TaggingContext& operator=(const TaggingContext&) = delete;
+};
 
 } // namespace
 
@@ -799,6 +919,12 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     // The snapshot of the window before, which nothing reads once its drafts are made:
     // the next one is made from it with what the writer learnt since.
     std::optional<pdf::Document> earlier;
+    // The structure is walked page by page from the pages' steps, which do not depend on
+    // the drafts, on a thread of its own a page or so ahead of the writer: at a page's
+    // turn, the writer takes the sections and links the walk left. The walks of pages
+    // past where the writer stopped in a window are kept for the next.
+    TaggingContext tagging(context);
+    std::vector<PageTags> walked_ahead;
     while (next < exported.size()) {
         const std::size_t drafted = next + drafts.size();
         const bool first_page_drafted = next == 0 && !drafts.empty();
@@ -807,12 +933,26 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
         earlier.reset();
         std::vector<PageDraft> ahead(end - drafted);
         std::optional<diag::SourceResult<TakenPages>> taken;
-        pool.for_each(1 + ahead.size(), [&](std::size_t item) {
+        TagChain chain;
+        chain.pages.resize(drafts.size());
+        // The walks kept go on from the window's first page; those past its last stay kept.
+        const auto kept_walks = static_cast<std::ptrdiff_t>(std::min(walked_ahead.size(), drafts.size()));
+        std::move(walked_ahead.begin(), walked_ahead.begin() + kept_walks, chain.pages.begin());
+        walked_ahead.erase(walked_ahead.begin(), walked_ahead.begin() + kept_walks);
+        chain.walked.store(static_cast<std::size_t>(kept_walks), std::memory_order_relaxed);
+        const std::span<const std::size_t> indices = std::span(exported).subspan(next);
+        // The walks come first: the thread that starts the window takes them, so that they
+        // are ahead of the writer, which the next thread to join takes.
+        pool.for_each(2 + ahead.size(), [&](std::size_t item) {
             if (item == 0) {
-                taken = take_pages(context, writer, std::span(exported).subspan(next), keys, drafts);
+                chain.run(tagging.tagging, indices, drafts);
                 return;
             }
-            const std::size_t index = exported[drafted + item - 1];
+            if (item == 1) {
+                taken = take_pages(context, tagging.tagging, writer, indices, keys, drafts, chain);
+                return;
+            }
+            const std::size_t index = exported[drafted + item - 2];
             keys[index] = page_reuse_key(pages[index], *context.options);
             // A page taken from its recording in an export before needs no draft, unless
             // the recording no longer holds (a font brought in on a page before it in this
@@ -821,7 +961,7 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             // pages before it changed.
             auto recording = recorded_page(keys[index]);
             const pdf::ReplayCheck checked = recording ? snapshot.check_replay(*recording) : pdf::ReplayCheck{};
-            PageDraft& draft = ahead[item - 1];
+            PageDraft& draft = ahead[item - 2];
             if (!checked.holds) {
                 draft = draft_page(context, snapshot, index);
             } else {
@@ -835,6 +975,14 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
             platform::runtime::dispose_later(std::move(*earlier));
             return std::unexpected(std::move(*taken).error());
         }
+        // The walks of the pages after those taken, in order: the window's, then any kept
+        // past it (there are such only when the whole window was walked).
+        const auto walked = static_cast<std::ptrdiff_t>(chain.walked.load(std::memory_order_acquire));
+        std::vector<PageTags> walked_after(
+            std::make_move_iterator(chain.pages.begin() + static_cast<std::ptrdiff_t>((*taken)->count)),
+            std::make_move_iterator(chain.pages.begin() + walked));
+        std::move(walked_ahead.begin(), walked_ahead.end(), std::back_inserter(walked_after));
+        walked_ahead = std::move(walked_after);
         next += (*taken)->count;
         if ((*taken)->new_resources) {
             platform::runtime::dispose_later(std::exchange(drafts, {}));

@@ -1,5 +1,5 @@
-// link.cpp - handle_link and place_page_annotations: link items of the page walk become
-// the page's link annotations.
+// link.cpp - handle_link, fill_annotation_slots and place_page_annotations: link items of
+// the page walk become the page's link annotations.
 //
 // Design notes:
 //  1. In a tagged export each link annotation gets a slot, owned by the innermost open
@@ -106,27 +106,35 @@ diag::SourceResult<void> handle_link(PageWalkContext& walk, ConversionContext& c
     return {};
 }
 
-diag::SourceResult<void> place_page_annotations(
-    ConversionContext& context, pdf::Document& writer, std::size_t pdf_page,
-    std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>>& link_area_groups)
+diag::SourceResult<void> fill_annotation_slots(
+    ConversionContext& context, std::size_t pdf_page,
+    const std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>>& link_area_groups)
 {
-    for (auto& [group, areas] : link_area_groups) {
-        for (LinkArea& area : areas) {
-            const std::size_t index = writer.link_count(pdf_page);
+    std::size_t index = 0;  // the page's annotations, in the order they are placed
+    for (const auto& [group, areas] : link_area_groups)
+        for (const LinkArea& area : areas) {
             if (area.tagged_slot) {
                 if (*area.tagged_slot >= context.annotation_slots.size() ||
                     context.annotation_slots[*area.tagged_slot].has_value())
                     return std::unexpected(diag::diagnostics_of_one(
-                        tags::tagging_internal_error("annotation to be uninitialized", "place_page_annotations")));
+                        tags::tagging_internal_error("annotation to be uninitialized", "fill_annotation_slots")));
                 context.annotation_slots[*area.tagged_slot] = std::pair{pdf_page, index};
             }
+            ++index;
+        }
+    return {};
+}
+
+void place_page_annotations(pdf::Document& writer, std::size_t pdf_page,
+                            std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>>& link_area_groups)
+{
+    for (auto& [group, areas] : link_area_groups) {
+        for (LinkArea& area : areas)
             writer.add_link(pdf_page, pdf::LinkAnnotation{std::move(area.rects), std::move(area.target),
                                                           std::move(area.alt),
                                                           area.span.is_detached() ? 0 : area.span.raw()});
-        }
         areas.clear();
     }
-    return {};
 }
 
 } // namespace tessary::pdf_export

@@ -10,6 +10,7 @@
 #include "tessary/model/heading_elem.hpp"
 #include "tessary/model/link_item.hpp"
 #include "tessary/model_core/par_elem.hpp"
+#include "tessary/visualize/tiling.hpp"
 
 #include "platform/memo/eviction.hpp"
 #include "platform/pdf/testing/checkers.hpp"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace tessary::pdf_export {
 namespace {
@@ -147,6 +149,59 @@ TEST(PdfPageReuse, PagesLaidOutAsBeforeAreTakenWhole)
     const auto again = reuse_exported(document);
     EXPECT_EQ(replayed_page_count() - replayed_before, 2U);  // the later two, as counted above
     EXPECT_TRUE(again == first) << "the export of the same pages differs from the first";
+}
+
+// Twelve pages of a paragraph each; the fourth also fills a box with a tiling whose
+// cell draws with `cell_font`.
+layout::pages::LaidOutDocument tiled_book(const text::Font& cell_font)
+{
+    layout::Frame cell = layout::frame_new(layout::Size{pt(10), pt(10)});
+    layout::frame_push(cell, {pt(0), pt(8)}, layout::frame_item_of(testing::shaped(cell_font, "x", 6)));
+    visualize::TilingData tiling{cell, {}, layout::Size{pt(10), pt(10)}, layout::Size{}, std::nullopt};
+    const auto paint = *visualize::Paint::from_value(visualize::tiling_value(std::move(tiling)));
+    std::vector<layout::pages::Page> pages;
+    for (std::uint64_t i = 0; i < 12; ++i) {
+        layout::pages::Page page = testing::page(300, 400);
+        const fnd::Location location{i + 1, 0x7e5};
+        fnd::Content par =
+            fnd::content_new<model::ParElem>(fnd::FieldsOf<model::ParElem>{.body = fnd::content_empty()});
+        fnd::content_set_location(par, location);
+        const auto push = [&](double y, layout::FrameItem item) {
+            layout::frame_push(page.frame, {pt(30), pt(y)}, std::move(item));
+        };
+        push(20, layout::FrameItem::tag(introspection::Tag::start(std::move(par), true, true)));
+        push(60, layout::frame_item_of(testing::shaped(reuse_font(), "Page " + std::to_string(i + 1))));
+        if (i == 3)
+            push(100, layout::frame_item_of(testing::rect(40, 40, paint)));
+        push(380, layout::FrameItem::tag(introspection::Tag::end(location, {}, true, true)));
+        pages.push_back(std::move(page));
+    }
+    auto document = testing::document_of(std::move(pages));
+    document.info.metadata.title = fnd::Str("Tiled");
+    document.info.locale = realize::DocumentLocale{text::Lang::english, std::nullopt};
+    return document;
+}
+
+// The pages are drawn ahead of their turns a few at a time while the structure is walked
+// page by page: a page drawn at its turn that brings in a font (one only a tiling's cell
+// draws with) ends the pages drawn ahead, which are drawn again, but the structure of the
+// pages after it is walked once all the same.
+TEST(PdfPageReuse, APageThatBringsInAFontLeavesTheStructureWalkedOnce)
+{
+    platform::memo::clear_all();
+    const auto with_new_font = reuse_exported(tiled_book(coda_font()));
+    const auto with_known_font = reuse_exported(tiled_book(reuse_font()));
+    const auto new_font_file = platform::pdf::testing::write_temp_pdf(with_new_font);
+    platform::pdf::testing::expect_qpdf_clean(new_font_file);
+    const std::string structure = platform::pdf::testing::struct_text(new_font_file);
+    for (int i = 1; i <= 12; ++i) {
+        const std::string text = "\"Page " + std::to_string(i) + "\"\n";
+        const std::size_t first = structure.find(text);
+        EXPECT_NE(first, std::string::npos) << text << structure;
+        EXPECT_EQ(structure.find(text, first + 1), std::string::npos) << text << structure;
+    }
+    EXPECT_EQ(structure,
+              platform::pdf::testing::struct_text(platform::pdf::testing::write_temp_pdf(with_known_font)));
 }
 
 } // namespace

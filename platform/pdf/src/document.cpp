@@ -323,6 +323,18 @@ Surface Document::start_recorded_page(const PageSettings& settings)
     return surface;
 }
 
+Surface Document::start_marks(std::size_t page, std::size_t points)
+{
+    auto state = std::make_unique<SurfaceState>();
+    state->page = page;
+    state->marks_only = true;
+    // About one operator between each two content points: room for them at once, as a
+    // tagged page has some hundred.
+    state->replay_cuts.reserve(points + 1);
+    state->content.reserve(points * 16);
+    return Surface(std::move(state));
+}
+
 Document Document::draft() const
 {
     Document draft(m_state->settings);
@@ -671,9 +683,6 @@ Surface Document::replayed_surface(const PageSettings& settings, std::shared_ptr
         doc.cmyk_used = true;
     doc.max_nesting = std::max(doc.max_nesting, recording->nesting);
     state->replay_cuts.reserve(recording->points.size() + 1);
-    // A replayed page's own content is its marked-content operators, about one between
-    // each two content points: room for them at once, as a tagged page has some hundred.
-    state->content.reserve(recording->points.size() * 16);
     state->replay = std::move(recording);
     return Surface(*this, std::move(state));
 }
@@ -751,6 +760,8 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
         }
         recording = std::move(s.replay);
     } else {
+        if (s.taken && s.taken->point != s.taken->cuts.size())
+            throw std::logic_error("a page met fewer content points than the sections it took");
         while (!s.saved.empty())
             surface.pop();
         while (surface.end_marked()) {

@@ -176,7 +176,7 @@ Version source_version(QPDF& source)
 bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index, float width, float height,
                             bool check_version)
 {
-    if (m_state->replay || !(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
+    if (m_state->draws_nothing() || !(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
         return false;
     SurfaceState& s = *m_state;
     DocumentState& doc = m_document->state();

@@ -242,7 +242,7 @@ std::size_t DocumentState::image_use(const Image& image)
 
 void Surface::draw_image(const Image& image, float width, float height)
 {
-    if (m_state->replay || !(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
+    if (m_state->draws_nothing() || !(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
         return;
     SurfaceState& s = *m_state;
     DocumentState& doc = m_document->state();

@@ -342,6 +342,7 @@ Surface::Surface(Document& document, std::unique_ptr<SurfaceState> state)
     : m_document(&document), m_state(std::move(state))
 {
 }
+Surface::Surface(std::unique_ptr<SurfaceState> state) : m_document(nullptr), m_state(std::move(state)) {}
 Surface::Surface(Surface&&) noexcept = default;
 Surface& Surface::operator=(Surface&&) noexcept = default;
 Surface::~Surface()
@@ -387,18 +388,56 @@ void Surface::content_point()
     if (s.recorder) {
         s.recorder->recording.points.push_back(s.content.size() - s.recorder->marks_length);
         s.recorder->point_marks.push_back(s.recorder->marks_length);
-    } else if (s.replay) {
-        if (s.replay_point >= s.replay->points.size())
+    } else if (s.draws_nothing()) {
+        if (s.replay && s.replay_point >= s.replay->points.size())
             throw std::logic_error("a replayed page met more content points than its recording");
         ++s.replay_point;
         s.replay_cuts.push_back(s.content.size());
     }
+    if (s.taken) {
+        SurfaceState::TakenMarks& taken = *s.taken;
+        if (taken.point >= taken.cuts.size())
+            throw std::logic_error("a page met more content points than the sections it took");
+        const std::size_t from = taken.cuts[taken.point];
+        ++taken.point;
+        const std::size_t to = taken.point < taken.cuts.size() ? taken.cuts[taken.point] : taken.marks.size();
+        if (to > from)
+            write_marked(s, std::string_view(taken.marks).substr(from, to - from));
+    }
+}
+
+void Surface::take_marks(Surface&& marks)
+{
+    SurfaceState& s = *m_state;
+    SurfaceState& m = *marks.m_state;
+    const bool begun = s.replay_point != 0 || s.marked_depth != 0 || s.taken || (s.replay && !s.content.empty()) ||
+                       (s.recorder && !s.recorder->recording.points.empty());
+    if (!m.marks_only || s.marks_only || !s.page || m.page != s.page || begun)
+        throw std::logic_error("sections taken into another page than theirs, or into a page begun");
+    DocumentState& doc = m_document->state();
+    doc.pages[*s.page].mcid_count = m.mcid_count;
+    if (s.replay) {
+        if (m.replay_point > s.replay->points.size())
+            throw std::logic_error("a replayed page took sections at more content points than its recording");
+        s.content = std::move(m.content);
+        s.replay_cuts = std::move(m.replay_cuts);
+        s.replay_point = m.replay_point;
+    } else {
+        auto taken = std::make_unique<SurfaceState::TakenMarks>();
+        taken->marks = std::move(m.content);
+        taken->cuts = std::move(m.replay_cuts);
+        const std::size_t first = taken->cuts.empty() ? taken->marks.size() : taken->cuts.front();
+        if (first > 0)
+            write_marked(s, std::string_view(taken->marks).substr(0, first));
+        s.taken = std::move(taken);
+    }
+    s.marked_depth = m.marked_depth;
 }
 
 void Surface::push_transform(const Transform& transform)
 {
     SurfaceState& s = *m_state;
-    if (s.replay)
+    if (s.draws_nothing())
         return;
     s.content += "q ";
     write_matrix(s.content, transform);
@@ -411,7 +450,7 @@ void Surface::push_transform(const Transform& transform)
 void Surface::push_clip(const Path& path, FillRule rule)
 {
     SurfaceState& s = *m_state;
-    if (s.replay)
+    if (s.draws_nothing())
         return;
     s.content += "q\n";
     write_path(s.content, path);
@@ -611,7 +650,7 @@ bool begin_paint(DocumentState& doc, SurfaceState& s, const Rect& area, bool use
 void Surface::draw_path(const Path& path)
 {
     SurfaceState& s = *m_state;
-    if (s.replay)
+    if (s.draws_nothing())
         return;
     DocumentState& doc = m_document->state();
     const float grow = s.stroke ? std::max(0.0F, s.stroke->width) : 0;
@@ -652,9 +691,10 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
                           float size, bool outline)
 {
     SurfaceState& s = *m_state;
-    DocumentState& doc = m_document->state();
-    if (s.replay || glyphs.empty() || !std::isfinite(size) || !std::isfinite(start.x) || !std::isfinite(start.y))
+    if (s.draws_nothing() || glyphs.empty() || !std::isfinite(size) || !std::isfinite(start.x) ||
+        !std::isfinite(start.y))
         return;
+    DocumentState& doc = m_document->state();
     const std::size_t index = doc.font_use(font);
     detail::FontUse& use = doc.fonts[index];
     const Font::Record& record = font.record();
@@ -780,11 +820,16 @@ void Surface::draw_glyphs(Point start, std::span<const Glyph> glyphs, const Font
 std::optional<ContentRef> Surface::begin_tagged(std::optional<std::string_view> lang)
 {
     SurfaceState& s = *m_state;
-    DocumentState& doc = m_document->state();
-    if (!s.page || *s.page >= doc.pages.size())
+    if (!s.page)
         return std::nullopt;
-    auto& page = doc.pages[*s.page];
-    const ContentRef ref{static_cast<std::uint32_t>(*s.page), page.mcid_count++};
+    std::uint32_t* count = &s.mcid_count;
+    if (!s.marks_only) {
+        DocumentState& doc = m_document->state();
+        if (*s.page >= doc.pages.size())
+            return std::nullopt;
+        count = &doc.pages[*s.page].mcid_count;
+    }
+    const ContentRef ref{static_cast<std::uint32_t>(*s.page), (*count)++};
     const std::size_t start = s.content.size();
     s.content += "/Span << /MCID ";
     write_int(s.content, ref.mcid);

@@ -292,6 +292,23 @@ struct SurfaceState {
     std::shared_ptr<const PageRecording> replay;
     std::size_t replay_point = 0;
     std::vector<std::size_t> replay_cuts;
+    // A surface of Document::start_marks: it draws nothing and belongs to no document, and
+    // its content is its page's marked-content operators, cut as a replayed page's is. It
+    // numbers its tagged sections itself.
+    bool marks_only = false;
+    std::uint32_t mcid_count = 0;
+    // A page drawing now with the sections of such a surface (Surface::take_marks): their
+    // operators, cut at the content points, and the next point the drawing meets. The run
+    // after each point is written as the drawing meets it.
+    struct TakenMarks {
+        std::string marks;
+        std::vector<std::size_t> cuts;
+        std::size_t point = 0;
+    };
+    std::unique_ptr<TakenMarks> taken;
+
+    // Whether drawing calls draw: a replayed page's come from its recording.
+    [[nodiscard]] bool draws_nothing() const noexcept { return replay != nullptr || marks_only; }
 };
 
 namespace detail {

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace platform::pdf {
@@ -648,6 +650,123 @@ TEST(PdfDocument, AFaceDrawnAgainInALaterDocumentSaysThatDocumentsText)
     EXPECT_NE(first.find("Zeta"), std::string::npos) << first;
     const std::string again = text_of({{dejavu, "Beta"}});
     EXPECT_NE(again.find("Beta"), std::string::npos) << again;
+}
+
+// --- sections walked apart from the drawing ---
+
+// Each line in a tagged section of its own, and the last one left open for finishing to
+// end, on the page itself or on a surface of sections alone.
+void open_line_sections(Surface& surface, std::size_t lines)
+{
+    for (std::size_t i = 0; i < lines; ++i) {
+        surface.content_point();
+        (void)surface.begin_tagged(i == 1 ? std::optional<std::string_view>("de") : std::nullopt);
+        surface.content_point();
+        if (i + 1 < lines)
+            (void)surface.end_marked();
+    }
+}
+
+// The page drawn with its sections opened as it goes; or with the sections of a surface
+// of sections alone, taken into the page drawn now or replayed from a recording.
+enum class SectionsTaken : std::uint8_t { AsDrawn, IntoDrawnPage, IntoReplayedPage };
+
+// A document whose first page, drawn as it goes, brings in what the lines draw with; the
+// page under test is its second.
+Document document_after_first_page(const DraftPage& lines)
+{
+    Document document(Settings{.compress = false});
+    Surface first = document.start_page(draft_page_size);
+    draw_lines(first, lines);
+    (void)document.finish_page(std::move(first));
+    return document;
+}
+
+std::vector<std::uint8_t> drawn_with_sections(const DraftPage& lines, SectionsTaken how)
+{
+    std::shared_ptr<const PageRecording> recording;
+    if (how == SectionsTaken::IntoReplayedPage) {
+        Document before = document_after_first_page(lines);
+        Surface page = before.start_recorded_page(draft_page_size);
+        draw_lines(page, lines);
+        recording = before.finish_page(std::move(page));
+        EXPECT_TRUE(recording);
+    }
+    Document document = document_after_first_page(lines);
+    if (how == SectionsTaken::AsDrawn) {
+        Surface page = document.start_page(draft_page_size);
+        float y = 30;
+        for (std::size_t i = 0; i < lines.size(); ++i, y += 20) {
+            page.content_point();
+            (void)page.begin_tagged(i == 1 ? std::optional<std::string_view>("de") : std::nullopt);
+            page.set_fill(Fill{lines[i].color});
+            page.draw_glyphs({10, y}, shape(lines[i].face, lines[i].shaped), draft_font(lines[i].face),
+                             lines[i].shaped, 12, false);
+            page.content_point();
+            if (i + 1 < lines.size())
+                (void)page.end_marked();
+        }
+        (void)document.finish_page(std::move(page));
+        return finish(std::move(document));
+    }
+    Surface sections = Document::start_marks(1);
+    open_line_sections(sections, lines.size());
+    std::optional<Surface> page = how == SectionsTaken::IntoReplayedPage
+                                      ? document.start_replayed_page(draft_page_size, recording)
+                                      : std::optional(document.start_recorded_page(draft_page_size));
+    if (!page) {
+        ADD_FAILURE() << "the recording does not replay";
+        return {};
+    }
+    page->take_marks(std::move(sections));
+    if (how == SectionsTaken::IntoDrawnPage)
+        draw_lines(*page, lines);
+    (void)document.finish_page(std::move(*page));
+    return finish(std::move(document));
+}
+
+// The structure can be walked on one thread while the pages are drawn on another: the
+// sections a page takes give the bytes of opening them as it is drawn, whether the page
+// is drawn then or replayed.
+TEST(PdfDocument, SectionsWalkedApartAreThePagesOwn)
+{
+    const DraftPage lines = {{dejavu, "Alpha beta"}, {dejavu, "gamma"}, {dejavu, "delta alpha"}};
+    const std::vector<std::uint8_t> as_drawn = drawn_with_sections(lines, SectionsTaken::AsDrawn);
+    const std::string text(as_drawn.begin(), as_drawn.end());
+    EXPECT_NE(text.find("/Span << /MCID 2 >> BDC"), std::string::npos);
+    EXPECT_NE(text.find("/Lang (de)"), std::string::npos);
+    EXPECT_EQ(drawn_with_sections(lines, SectionsTaken::IntoDrawnPage), as_drawn);
+    EXPECT_EQ(drawn_with_sections(lines, SectionsTaken::IntoReplayedPage), as_drawn);
+}
+
+// Sections go only into the page they were walked for, before it is begun, and a drawn
+// page that took them must meet the very content points they were cut at.
+TEST(PdfDocument, SectionsTakenIntoAnotherPageOrOtherPointsFail)
+{
+    const DraftPage lines = {{dejavu, "Alpha"}, {dejavu, "beta"}};
+    const auto sections = [](std::size_t page, std::size_t count) {
+        Surface out = Document::start_marks(page);
+        open_line_sections(out, count);
+        return out;
+    };
+    Document document({});
+    Surface first = document.start_recorded_page(draft_page_size);
+    EXPECT_THROW(first.take_marks(sections(1, 2)), std::logic_error);
+    first.content_point();
+    EXPECT_THROW(first.take_marks(sections(0, 2)), std::logic_error);
+
+    Document more({});
+    Surface page = more.start_recorded_page(draft_page_size);
+    page.take_marks(sections(0, 1));
+    page.content_point();
+    page.content_point();
+    EXPECT_THROW(page.content_point(), std::logic_error);
+
+    Document fewer({});
+    Surface short_page = fewer.start_recorded_page(draft_page_size);
+    short_page.take_marks(sections(0, 2));
+    draw_lines(short_page, {lines[0]});
+    EXPECT_THROW((void)fewer.finish_page(std::move(short_page)), std::logic_error);
 }
 
 TEST(PdfDocument, ClipsAndTransformsStayBalanced)

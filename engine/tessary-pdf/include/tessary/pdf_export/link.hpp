@@ -32,9 +32,16 @@ inline constexpr std::uint32_t no_link_group = 0xffffffffU;
 [[nodiscard]] platform::pdf::Rect link_rect(const layout::Transform& transform, layout::AbsLength width,
                                             layout::AbsLength height);
 
-// Hands the page's link areas, in their order, to the writer; called once the page's
-// surface is finished. A tagged slot filled twice is an internal fault.
-[[nodiscard]] diag::SourceResult<void> place_page_annotations(ConversionContext& context, platform::pdf::Document& writer, std::size_t pdf_page,
+// Gives each tagged slot of the page's link areas the annotation its area becomes: the
+// page's first annotations are the areas, in the order place_page_annotations hands them
+// to the writer. A tagged slot filled twice is an internal fault.
+[[nodiscard]] diag::SourceResult<void> fill_annotation_slots(
+    ConversionContext& context, std::size_t pdf_page,
+    const std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>>& link_area_groups);
+
+// Hands the page's link areas, in their order, to the writer, as the page's first
+// annotations; called once the page's surface is finished.
+void place_page_annotations(platform::pdf::Document& writer, std::size_t pdf_page,
                             std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>>& link_area_groups);
 
 } // namespace tessary::pdf_export

@@ -161,6 +161,12 @@ public:
     // Whether start_replayed_page would take the recording here now, and what the replay
     // would change, for a start later in this document or in the one this is a snapshot of.
     [[nodiscard]] ReplayCheck check_replay(const PageRecording& recording) const;
+    // A surface that only takes the marked-content sections of the document's page
+    // `page`: it draws nothing, and reads and changes no document, so that the structure
+    // can walk a page on one thread while the pages before it are written on another. The
+    // page takes them at its turn (Surface::take_marks). Room is made for about `points`
+    // content points.
+    [[nodiscard]] static Surface start_marks(std::size_t page, std::size_t points = 0);
     // Ends the page; gives the recording of a recorded or replayed page that can be
     // replayed, else none.
     std::shared_ptr<const PageRecording> finish_page(Surface&& surface);

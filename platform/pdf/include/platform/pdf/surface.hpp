@@ -76,6 +76,13 @@ public:
     // points, in the same order, for the same drawing.
     void content_point();
 
+    // Takes the sections that `marks`, a surface of Document::start_marks for this page,
+    // opened and ended at its content points, with their numbers, as this page's own. The
+    // page is just started and has met no content point. A replayed page takes them as
+    // they are; a page that draws writes the run of them after each content point as it
+    // meets the point; it must meet the same points, or finishing it fails.
+    void take_marks(Surface&& marks);
+
     // A surface drawing into a new stream of the same document, for a tiling's cell.
     [[nodiscard]] Surface new_stream();
     // Ends a surface made by new_stream and gives the stream's id.
@@ -84,6 +91,7 @@ public:
 private:
     friend class Document;
     Surface(Document& document, std::unique_ptr<SurfaceState> state);
+    explicit Surface(std::unique_ptr<SurfaceState> state);  // of no document
     Document* m_document;
     std::unique_ptr<SurfaceState> m_state;
 };
