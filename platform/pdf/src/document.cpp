@@ -689,6 +689,8 @@ Surface Document::replayed_surface(const PageSettings& settings, std::shared_ptr
 
 namespace {
 
+memo::KeyedStore<std::string>& deflated_page_contents();
+
 // A recorded or replayed page's marked-content operators, one after the other, and how
 // much of them comes before each content point: with the drawing and its points, they
 // make the page's content, and with the drawing's hash they name it (page_content_key).
@@ -774,19 +776,27 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
             return recording;  // a draft's page is its recording alone
     }
     // A recorded page's content is its drawing with the marked sections where they are:
-    // named so, a replayed page finds its deflated form without hashing it again. A
-    // replayed page's name is made at finish, with the other pages' on all the cores.
+    // named so, a replayed page finds its deflated form without hashing it again.
     if (recording && !replayed)
         content_key = page_content_key(*recording, marks);
     auto& page = doc.pages[*s.page];
-    // Deflated at finish, with the other pages' contents on all the cores; a replayed
-    // page's is put together there too.
+    // Deflated at finish, with the other pages' contents on all the cores, unless found
+    // deflated here; a replayed page's is put together there too.
     std::optional<detail::ReplayedContent> replay;
     if (replayed)
         replay = detail::ReplayedContent{recording, std::move(s.content), std::move(s.replay_cuts)};
     std::uint32_t contents = 0;
+    // After an edit most pages draw what they drew the time before: their contents are
+    // found deflated here, while the structure is still walked for the pages after this.
+    if (doc.settings.compress && replay)
+        content_key = page_content_key(*recording, replayed_marks_hash(*replay));
+    std::shared_ptr<const std::string> deflated;
+    if (doc.settings.compress && content_key)
+        deflated = deflated_page_contents().find(*content_key);
     if (!doc.settings.compress)
         contents = doc.add(doc.stream("", replay ? detail::replayed_content(*replay) : s.content, false));
+    else if (deflated)
+        contents = doc.add(DocumentState::encoded_stream("", *deflated, true));
     else if (replay)
         contents = doc.add(detail::Object{{}, std::nullopt, true, content_key, std::move(replay)});
     else
@@ -1184,36 +1194,22 @@ std::shared_ptr<const std::string> deflate_page_content(const detail::Object& co
 }
 
 // Deflates the page contents finish_page kept, several at once: each is deflated on its
-// own, so the bytes are those one thread would write. The contents of recorded and
-// replayed pages are looked up first, on this thread: after an edit nearly all of them
-// are found, and all the threads asking the store at once would wait on each other.
+// own, so the bytes are those one thread would write. Those of recorded and replayed pages
+// were looked for already, as the pages were finished.
 void deflate_pending_streams(DocumentState& doc)
 {
     std::vector<detail::Object*> pending;
     for (auto& object : doc.objects)
         if (object && object->deflate_pending)
             pending.push_back(&*object);
-    runtime::shared_data_parallel_pool().for_each(pending.size(), [&](std::size_t i) {
-        detail::Object& object = *pending[i];
-        if (object.replayed && !object.content_key)
-            object.content_key = page_content_key(*object.replayed->recording, replayed_marks_hash(*object.replayed));
-    });
     memo::KeyedStore<std::string>& store = deflated_page_contents();
-    std::vector<std::shared_ptr<const std::string>> deflated(pending.size());
-    for (std::size_t i = 0; i < pending.size(); ++i)
-        if (pending[i]->content_key)
-            deflated[i] = store.find(*pending[i]->content_key);
     runtime::shared_data_parallel_pool().for_each(pending.size(), [&](std::size_t i) {
         detail::Object& object = *pending[i];
-        std::shared_ptr<const std::string> encoded = std::move(deflated[i]);
+        const memo::Hash128 key = object.content_key ? *object.content_key : memo::hash128(drawn_bytes(object));
+        std::shared_ptr<const std::string> encoded = object.content_key ? nullptr : store.find(key);
         if (!encoded) {
-            const memo::Hash128 key = object.content_key ? *object.content_key : memo::hash128(drawn_bytes(object));
-            if (!object.content_key)
-                encoded = store.find(key);
-            if (!encoded) {
-                encoded = deflate_page_content(object);
-                store.keep(key, encoded);
-            }
+            encoded = deflate_page_content(object);
+            store.keep(key, encoded);
         }
         object = DocumentState::encoded_stream("", *encoded, true);
     });
