@@ -60,6 +60,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -635,11 +636,12 @@ enum class PageTurn : std::uint8_t { Replayed, Drawn };
 
 // What the structure's walk of a page, from its steps, leaves for the page's turn: the
 // marked-content sections it opened and ended, and the page's link areas, their tagged
-// slots filled; or the fault it met.
+// slots filled; or the error it met, or what it threw.
 struct PageTags {
     std::optional<pdf::Surface> marks;
     std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>> link_area_groups;
     diag::SourceResult<void> walked;
+    std::exception_ptr thrown;
 };
 
 // The structure's walk of the page, in the context that holds the structure.
@@ -666,6 +668,8 @@ diag::SourceResult<PageTurn> take_page(ConversionContext& context, pdf::Document
                                        const platform::memo::Hash128& key, const PageDraft& draft, PageTags& tags)
 {
     const auto scope = utils::timing_scope_if_enabled("handle page");
+    if (tags.thrown)
+        std::rethrow_exception(tags.thrown);
     if (!tags.walked)
         return std::unexpected(std::move(tags.walked).error());
     const layout::pages::Page& page = context.document->pages[index];
@@ -806,8 +810,14 @@ struct TagChain {
         if (!walker.compare_exchange_strong(none, Own, std::memory_order_acq_rel))
             return;
         for (std::size_t i = walked.load(std::memory_order_relaxed); i < pages.size(); ++i) {
-            pages[i] = tag_page(tagging, indices[i], drafts[i].replay);
-            const bool failed = !pages[i].walked;
+            // What a walk throws is thrown again at the page's turn, as if the writer had
+            // walked it.
+            try {
+                pages[i] = tag_page(tagging, indices[i], drafts[i].replay);
+            } catch (...) {
+                pages[i].thrown = std::current_exception();
+            }
+            const bool failed = pages[i].thrown || !pages[i].walked;
             walked.store(i + 1, std::memory_order_release);
             if (failed)
                 break;  // the writer ends at this page
