@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <unordered_map>
 
 namespace folvane::commands::exports {
 
@@ -150,20 +151,45 @@ std::expected<void, std::string> convert_with_pandoc(const Target& target, std::
 std::expected<std::vector<records::ExportNode>, std::string>
 book_export_nodes(const platform::sql::Pool& pool, const std::string& book_id, std::string_view error_prefix)
 {
-    // The rows are read in place: each section's text is copied once, into its node.
+    // The nodes are read in their order, then their texts in any order, both in one read
+    // of the store: sorted with the nodes, a book's whole text would go through the sort's
+    // temporary file. Each section's text is copied once, into its node.
+    const auto failed = [&](const platform::sql::Error& error) {
+        return Failure(std::string(error_prefix) + error.text());
+    };
+    auto reading = pool.begin();
+    if (!reading)
+        return failed(reading.error());
     std::vector<records::ExportNode> nodes;
-    auto read = pool.each_row(
-        "SELECT n.id, n.type, n.title, COALESCE(n.zone, 'body') AS zone, n.subtype, n.position, n.parent_id, "
-        "c.content FROM nodes n LEFT JOIN contents c ON c.node_id = n.id AND c.deleted_at IS NULL "
-        "WHERE n.book_id = ? AND n.deleted_at IS NULL "
-        "ORDER BY CASE COALESCE(n.zone, 'body') WHEN 'front_matter' THEN 0 WHEN 'back_matter' THEN 2 ELSE 1 END, "
-        "n.position",
+    auto listed = (*reading)->each_row(
+        "SELECT id, type, title, COALESCE(zone, 'body') AS zone, subtype, position, parent_id FROM nodes "
+        "WHERE book_id = ? AND deleted_at IS NULL "
+        "ORDER BY CASE COALESCE(zone, 'body') WHEN 'front_matter' THEN 0 WHEN 'back_matter' THEN 2 ELSE 1 END, "
+        "position",
         {book_id}, [&](const platform::sql::RowView& row) {
             nodes.push_back(records::export_node_from_row(row));
             return true;
         });
-    if (!read)
-        return Failure(std::string(error_prefix) + read.error().text());
+    if (!listed)
+        return failed(listed.error());
+    std::unordered_map<std::string_view, std::size_t> by_id;
+    by_id.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        by_id.emplace(nodes[i].id, i);
+    auto texts = (*reading)->each_row(
+        "SELECT c.node_id, c.content FROM contents c JOIN nodes n ON n.id = c.node_id "
+        "WHERE n.book_id = ? AND n.deleted_at IS NULL AND c.deleted_at IS NULL",
+        {book_id}, [&](const platform::sql::RowView& row) {
+            const auto node = by_id.find(row.cell(0).bytes);
+            if (node != by_id.end())
+                if (auto text = row.get_at<std::optional<std::string>>(1))
+                    nodes[node->second].content = std::move(*text);
+            return true;
+        });
+    if (!texts)
+        return failed(texts.error());
+    if (auto ended = reading->commit(); !ended)
+        return failed(ended.error());
     utils::order_book_nodes(nodes);
     return nodes;
 }
