@@ -304,12 +304,25 @@ std::string element_dict(const DocumentState& doc, const StructurePlan& plan, st
     body += " /P ";
     write_ref(body, plan.parents[index] ? plan.refs[*plan.parents[index]] : root_ref);
     body += " /K [";
-    std::vector<std::uint32_t> listed;  // each child element once
+    // Each child element once: marked, by element, while the dictionary is written, and
+    // unmarked after however it ends. An element of a book's text can own thousands.
+    thread_local std::vector<std::uint8_t> listed;
+    if (listed.size() < plan.refs.size())
+        listed.resize(plan.refs.size(), 0);
+    struct Unmark {
+        const StructElement& e;
+        std::size_t size;
+        ~Unmark()
+        {
+            for (const StructChild& child : e.children)
+                if (const auto* element = std::get_if<std::uint32_t>(&child); element != nullptr && *element < size)
+                    listed[*element] = 0;
+        }
+    } unmark{e, plan.refs.size()};
     for (const StructChild& child : e.children) {
         if (const auto* element = std::get_if<std::uint32_t>(&child)) {
-            if (*element < plan.refs.size() && plan.parents[*element] == index &&
-                std::ranges::find(listed, *element) == listed.end()) {
-                listed.push_back(*element);
+            if (*element < plan.refs.size() && plan.parents[*element] == index && listed[*element] == 0) {
+                listed[*element] = 1;
                 body += ' ';
                 write_ref(body, plan.refs[*element]);
             }
