@@ -915,17 +915,25 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     // links and what the drawing changed are handled in page order. A page drawn at its
     // turn that brought in a colour space, or a font that bring_in_fonts did not (one that
     // only a tiling's cells draw with, say), ends the windows drawn so far, as their drafts
-    // lack that. The first page is drafted alone and taken alone, as it brings in the
-    // colour space more often than not, and the pages after it would be drafted for
-    // nothing. Windows then start with a few pages, as they do again after a page that ends
+    // lack that. The first page is taken alone, and at once, with no draft: it brings in
+    // the colour space more often than not, so the pages after it would be drafted for
+    // nothing, and its own draft, drawn while nothing else is, would only come before its
+    // turn. Windows then start with a few pages, as they do again after a page that ends
     // them, and grow eightfold up to a size that leaves the last window little to take
     // after the others.
     constexpr std::size_t first_window = 8;
     constexpr std::size_t growth = 8;
     constexpr std::size_t largest_window = 64;
-    std::size_t window = 1;
+    std::size_t window = first_window;
     std::size_t next = 0;         // the first page the writer has not taken
     std::vector<PageDraft> drafts;  // of the pages from next on
+    if (!exported.empty()) {
+        // The first page's: neither drawn nor looked up, so that the page is drawn at its
+        // turn unless its recording in an export before holds there.
+        const std::size_t first = exported.front();
+        keys[first] = page_reuse_key(pages[first], *context.options);
+        drafts.emplace_back().replay = page_replay(pages[first]);
+    }
     // The snapshot of the window before, which nothing reads once its drafts are made:
     // the next one is made from it with what the writer learnt since.
     std::optional<pdf::Document> earlier;
@@ -937,8 +945,8 @@ diag::SourceResult<void> convert_pages(ConversionContext& context, pdf::Document
     std::vector<PageTags> walked_ahead;
     while (next < exported.size()) {
         const std::size_t drafted = next + drafts.size();
-        const bool first_page_drafted = next == 0 && !drafts.empty();
-        const std::size_t end = first_page_drafted ? drafted : std::min(exported.size(), drafted + window);
+        const bool first_page = next == 0 && !drafts.empty();
+        const std::size_t end = first_page ? drafted : std::min(exported.size(), drafted + window);
         pdf::Document snapshot = earlier ? writer.snapshot(std::move(*earlier)) : writer.snapshot();
         earlier.reset();
         std::vector<PageDraft> ahead(end - drafted);
