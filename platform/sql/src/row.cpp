@@ -79,13 +79,21 @@ bool is_valid_utf8(std::string_view s)
 {
     std::size_t i = 0;
     while (i < s.size()) {
-        // Most text is ASCII: eight bytes at a time while none has its high bit set.
+        // Most text is ASCII: 32 bytes at a time, then eight, while none has its high bit
+        // set (a book's text is read whole for each export).
         constexpr std::uint64_t high_bits = 0x8080808080808080;
-        std::uint64_t eight = 0;
-        if (i + sizeof eight <= s.size()) {
-            std::memcpy(&eight, s.data() + i, sizeof eight);
-            if ((eight & high_bits) == 0) {
-                i += sizeof eight;
+        std::uint64_t words[4];
+        if (i + sizeof words <= s.size()) {
+            std::memcpy(words, s.data() + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0) {
+                i += sizeof words;
+                continue;
+            }
+        }
+        if (i + sizeof words[0] <= s.size()) {
+            std::memcpy(words, s.data() + i, sizeof words[0]);
+            if ((words[0] & high_bits) == 0) {
+                i += sizeof words[0];
                 continue;
             }
         }

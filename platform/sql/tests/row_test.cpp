@@ -98,8 +98,8 @@ TEST_F(RowTest, RefusesWithATextNamingTheColumn)
 
 TEST_F(RowTest, TextIsCheckedAsUtf8AcrossItsWholeLength)
 {
-    // ASCII is taken eight bytes at a time: faults and characters either side of the
-    // eight-byte steps.
+    // ASCII is taken 32 and eight bytes at a time: faults and characters either side of
+    // the steps.
     const struct {
         const char* hex;
         bool valid;
@@ -113,6 +113,20 @@ TEST_F(RowTest, TextIsCheckedAsUtf8AcrossItsWholeLength)
         {"4142434445464748eda080", false},       // a surrogate
         {"41424344454647484142434445464780", false}, // a stray continuation byte last in a step
     };
+    const std::string a31(62, '4');  // 31 bytes of "D" (0x44)
+    const struct {
+        std::string hex;
+        bool valid;
+    } long_cases[] = {
+        {a31 + "c3a9", true},              // a character across the 32-byte step
+        {a31 + "44" + "c328", false},      // a bad continuation just past it
+        {a31 + "80" + a31, false},         // a stray continuation byte last in it
+        {a31 + "44" + a31 + "e2", false},  // cut short after two steps
+    };
+    for (const auto& c : long_cases) {
+        const Row row = ok(pool.fetch_one("SELECT CAST(x'" + c.hex + "' AS TEXT) AS t"));
+        EXPECT_EQ(row.get<std::string>("t").has_value(), c.valid) << c.hex;
+    }
     for (const auto& c : cases) {
         const Row row = ok(pool.fetch_one(std::string("SELECT CAST(x'") + c.hex + "' AS TEXT) AS t"));
         EXPECT_EQ(row.get<std::string>("t").has_value(), c.valid) << c.hex;
