@@ -877,6 +877,8 @@ std::size_t Surface::marked_depth() const noexcept { return m_state->marked_dept
 
 Surface Surface::new_stream()
 {
+    if (m_document == nullptr)
+        throw std::logic_error("a surface of marked sections alone has no document to draw a stream in");
     auto state = std::make_unique<SurfaceState>();
     return Surface(*m_document, std::move(state));
 }

@@ -767,6 +767,9 @@ TEST(PdfDocument, SectionsTakenIntoAnotherPageOrOtherPointsFail)
     short_page.take_marks(sections(0, 2));
     draw_lines(short_page, {lines[0]});
     EXPECT_THROW((void)fewer.finish_page(std::move(short_page)), std::logic_error);
+
+    Surface marks = Document::start_marks(0);
+    EXPECT_THROW((void)marks.new_stream(), std::logic_error);  // it belongs to no document
 }
 
 TEST(PdfDocument, ClipsAndTransformsStayBalanced)

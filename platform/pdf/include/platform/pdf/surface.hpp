@@ -83,7 +83,8 @@ public:
     // meets the point; it must meet the same points, or finishing it fails.
     void take_marks(Surface&& marks);
 
-    // A surface drawing into a new stream of the same document, for a tiling's cell.
+    // A surface drawing into a new stream of the same document, for a tiling's cell; a
+    // surface of Document::start_marks has none, and fails.
     [[nodiscard]] Surface new_stream();
     // Ends a surface made by new_stream and gives the stream's id.
     [[nodiscard]] StreamId finish_stream() &&;
