@@ -10,8 +10,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -130,6 +136,58 @@ void PrintTo(const OwnFile& file, std::ostream* out)
     *out << file.what;
 }
 
+// A test parameter's name: its description in camel case.
+std::string case_name(const char* what)
+{
+    std::string name;
+    bool upper = true;
+    for (const char c : std::string(what)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        } else if (c == ' ') {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+// Every export command in each of its formats aimed at `target`: each refused with
+// `error`, a line of its own on standard error.
+void expect_every_export_refused(const Library& lib, const fs::path& target, const std::string& error)
+{
+    const Json content = {{"html", "<p>x</p>"}, {"md", "x"}, {"json", nullptr}};
+    const auto document = [&](const char* format) {
+        return Json{{"payload",
+                     {{"format", format}, {"book_title", "Road"}, {"section_title", "s"}, {"content", content},
+                      {"output_path", target.string()}, {"book_id", "b1"}}}};
+    };
+    const std::vector<std::pair<const char*, std::vector<const char*>>> commands = {
+        {"export_book", {"md", "html", "pdf", "epub", "docx", "rtf"}},
+        {"export_document", {"md", "html", "pdf", "epub", "docx", "rtf"}},
+        {"export_full_book", {"pdf", "epub", "docx"}},
+        {"export_with_preset", {"pdf", "epub", "docx", "rtf"}},
+        {"export_chapter", {"md", "html", "pdf", "epub", "docx", "rtf"}},
+    };
+    for (const auto& [command, formats] : commands) {
+        for (const char* format : formats) {
+            SCOPED_TRACE(std::string(command) + " " + format);
+            const std::string cmd = command;
+            Json args = cmd == "export_document" ? document(format)
+                : cmd == "export_chapter"
+                ? Json{{"chapterId", "c"}, {"format", format}, {"outputPath", target.string()}}
+                : Json{{"bookId", "b1"}, {"format", format}, {"outputPath", target.string()}};
+            if (cmd == "export_with_preset") {
+                args["presetId"] = "kdp-5.5x8.5";
+                args["typography"] = "fiction";
+            }
+            const auto run = lib.call(command, args);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, error + "\n");
+        }
+    }
+}
+
 class ExportsNeverReplace : public ::testing::TestWithParam<OwnFile> {};
 
 // Each export command and format pointed at one of the program's own files: the same
@@ -141,58 +199,120 @@ TEST_P(ExportsNeverReplace, TheProgramsOwnFile)
     TempDir elsewhere;
     fs::create_symlink(lib.data.path(), elsewhere / "linked");
     const auto target = GetParam().path(lib, elsewhere / "linked");
-    const Json content = {{"html", "<p>x</p>"}, {"md", "x"}, {"json", nullptr}};
-    const auto document = [&](const char* format, const fs::path& to) {
-        return Json{{"payload",
-                     {{"format", format}, {"book_title", "Road"}, {"section_title", "s"}, {"content", content},
-                      {"output_path", to.string()}, {"book_id", "b1"}}}};
-    };
-    const std::vector<std::pair<const char*, std::vector<const char*>>> commands = {
-        {"export_book", {"md", "html", "pdf", "epub", "docx", "rtf"}},
-        {"export_document", {"md", "html", "pdf", "epub", "docx", "rtf"}},
-        {"export_full_book", {"pdf", "epub", "docx"}},
-        {"export_with_preset", {"pdf", "epub", "docx", "rtf"}},
-        {"export_chapter", {"md", "html", "pdf", "epub", "docx", "rtf"}},
-    };
     const auto dump = lib.rows();
     const auto files = lib.files();
     ASSERT_TRUE(files.contains(fs::relative(lib.backup, lib.data.path()).string()));
-    for (const auto& [command, formats] : commands) {
-        for (const char* format : formats) {
-            SCOPED_TRACE(std::string(command) + " " + format);
-            const std::string cmd = command;
-            Json args = cmd == "export_document" ? document(format, target)
-                : cmd == "export_chapter"
-                ? Json{{"chapterId", "c"}, {"format", format}, {"outputPath", target.string()}}
-                : Json{{"bookId", "b1"}, {"format", format}, {"outputPath", target.string()}};
-            if (cmd == "export_with_preset") {
-                args["presetId"] = "kdp-5.5x8.5";
-                args["typography"] = "fiction";
-            }
-            const auto run = lib.call(command, args);
-            EXPECT_EQ(run.code, 1);
-            EXPECT_EQ(run.err, target.string() + " is one of the program's own files\n");
-        }
-    }
+    expect_every_export_refused(lib, target, target.string() + " is one of the program's own files");
     EXPECT_EQ(lib.sqlite("PRAGMA integrity_check"), "ok\n");
     EXPECT_EQ(lib.rows(), dump);
     EXPECT_EQ(lib.files(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(CliHardening, ExportsNeverReplace, ::testing::ValuesIn(own_files),
-                         [](const ::testing::TestParamInfo<OwnFile>& info) {
-                             std::string name;
-                             bool upper = true;
-                             for (const char c : std::string(info.param.what)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c))) {
-                                     name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-                                     upper = false;
-                                 } else if (c == ' ') {
-                                     upper = true;
-                                 }
-                             }
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<OwnFile>& info) { return case_name(info.param.what); });
+
+// Targets that are no file to replace, each made in a folder of its own by `make`
+// (which returns the target), and the refusal that names it.
+struct NoFile {
+    const char* what;
+    fs::path (*make)(const fs::path& folder);
+    std::string (*error)(const fs::path& target);
+};
+std::string named_pipe(const fs::path& t) { return t.string() + " is a named pipe, not a regular file"; }
+std::string a_folder_name(const fs::path& t) { return t.string() + " names a folder, not a file"; }
+const NoFile no_files[] = {
+    {"a named pipe",
+     [](const fs::path& f) {
+         EXPECT_EQ(::mkfifo((f / "pipe.html").c_str(), 0644), 0);
+         return f / "pipe.html";
+     },
+     named_pipe},
+    {"a link to a named pipe",
+     [](const fs::path& f) {
+         EXPECT_EQ(::mkfifo((f / "pipe").c_str(), 0644), 0);
+         fs::create_symlink("pipe", f / "book.md");
+         return f / "book.md";
+     },
+     named_pipe},
+    {"a socket",
+     [](const fs::path& f) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const auto path = (f / "s.epub").string();
+         EXPECT_LT(path.size(), sizeof(address.sun_path));
+         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+         EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+         ::close(fd); // the socket file stays
+         return f / "s.epub";
+     },
+     [](const fs::path& t) { return t.string() + " is a socket, not a regular file"; }},
+    {"a device",
+     [](const fs::path& f) {
+         // Only root makes device nodes; anyone else gets the pipe, refused the same way.
+         if (::geteuid() != 0 || ::mknod((f / "null.pdf").c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+             EXPECT_EQ(::mkfifo((f / "null.pdf").c_str(), 0644), 0);
+         return f / "null.pdf";
+     },
+     [](const fs::path& t) {
+         return t.string() + (fs::status(t).type() == fs::file_type::character ? " is a device" : " is a named pipe")
+             + ", not a regular file";
+     }},
+    {"a folder",
+     [](const fs::path& f) {
+         fs::create_directories(f / "book.docx");
+         return f / "book.docx";
+     },
+     [](const fs::path& t) { return t.string() + " is a folder, not a regular file"; }},
+    {"a name ending in a slash", [](const fs::path& f) { return fs::path(f.string() + "/new/"); }, a_folder_name},
+    {"a dot", [](const fs::path& f) { return f / "."; }, a_folder_name},
+    {"two dots", [](const fs::path& f) { return f / "new" / ".."; }, a_folder_name},
+    {"only an extension", [](const fs::path& f) { return f / ".rtf"; },
+     [](const fs::path& t) { return t.string() + " has no name before its extension"; }},
+    {"a file taken for a folder",
+     [](const fs::path& f) {
+         std::ofstream(f / "notes.txt") << "a file";
+         return f / "notes.txt" / "book.md";
+     },
+     [](const fs::path& t) { return t.parent_path().string() + " is not a folder"; }},
+};
+
+void PrintTo(const NoFile& file, std::ostream* out)
+{
+    *out << file.what;
+}
+
+// What a folder holds, with the kind of each entry.
+std::map<std::string, fs::file_type> entries(const fs::path& folder)
+{
+    std::map<std::string, fs::file_type> out;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        out[fs::relative(entry.path(), folder).string()] = entry.symlink_status().type();
+    return out;
+}
+
+class ExportsRefuse : public ::testing::TestWithParam<NoFile> {};
+
+// A rename replaces whatever has the name, and a path that names a folder made the
+// folder before the write failed: each export refuses such a target by name before it
+// makes anything, and the library stays as it was.
+TEST_P(ExportsRefuse, WhatIsNoFileToReplace)
+{
+    Library lib;
+    TempDir out;
+    const auto target = GetParam().make(out.path());
+    const auto before = entries(out.path());
+    const auto dump = lib.rows();
+    const auto files = lib.files();
+    expect_every_export_refused(lib, target, GetParam().error(target));
+    EXPECT_EQ(entries(out.path()), before);
+    EXPECT_EQ(lib.sqlite("PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(lib.rows(), dump);
+    EXPECT_EQ(lib.files(), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(CliHardening, ExportsRefuse, ::testing::ValuesIn(no_files),
+                         [](const ::testing::TestParamInfo<NoFile>& info) { return case_name(info.param.what); });
 
 // The exports folder inside the data folder is meant for exports.
 TEST(CliHardening, TheExportsFolderTakesExports)

@@ -8,6 +8,7 @@
 # exactly those fonts, each embedded, subset and with a Unicode map. With TREE and
 # TREE_EXPECTED, that the command wrote TREE with exactly the text of TREE_EXPECTED, and
 # that every data URL of an SVG document in it decodes to XML that `xmllint` accepts.
+# With FIFO, first makes a named pipe at that path, and checks that it is one still.
 # With STRUCT_TEXT, that `pdfinfo -struct-text` prints that file's tree; with TAGGED as well,
 # that `qpdf --json` shows the structure tree root with its parent tree, /MarkInfo /Marked
 # true, /Lang, an /Alt, and a /StructParent on every link annotation.
@@ -19,6 +20,15 @@ if(LINK AND LINK_TARGET)
 endif()
 if(PDF)
   file(REMOVE "${PDF}")
+endif()
+if(FIFO)
+  get_filename_component(fifo_folder "${FIFO}" DIRECTORY)
+  file(MAKE_DIRECTORY "${fifo_folder}")
+  file(REMOVE "${FIFO}")
+  execute_process(COMMAND mkfifo "${FIFO}" RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "mkfifo cannot make ${FIFO} (Debian package coreutils)")
+  endif()
 endif()
 if(TREE)
   file(REMOVE "${TREE}")
@@ -35,6 +45,12 @@ if(NOT err STREQUAL expected)
 endif()
 if(NO_FILE AND EXISTS "${NO_FILE}")
   message(FATAL_ERROR "the command wrote ${NO_FILE}")
+endif()
+if(FIFO)
+  execute_process(COMMAND test -p "${FIFO}" RESULT_VARIABLE still_fifo)
+  if(NOT still_fifo EQUAL 0)
+    message(FATAL_ERROR "the command replaced the named pipe ${FIFO}")
+  endif()
 endif()
 if(PDF)
   if(NOT EXISTS "${PDF}")

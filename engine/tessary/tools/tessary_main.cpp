@@ -17,6 +17,8 @@
 // directories.
 //
 // Diagnostics go to standard error as "path:line:col: error: message" with their hints.
+// An output that is no regular file (a folder, a named pipe, a device) is never
+// replaced: it is refused before the compile starts.
 // Exit status: 0 when the output was written, 1 when the compile failed (or no output
 // could be written), 2 for a bad command line.
 #include "tessary/as_lib/embedded_engine.hpp"
@@ -144,6 +146,27 @@ std::optional<fs::path> program_fonts_folder()
     return std::nullopt;
 }
 
+// Why the output cannot be written, told before anything is compiled: a name that
+// names a folder ("out/", ".", ".."), or something there that is no regular file (a
+// folder, a named pipe, a socket, a device), which the rename below would replace.
+std::optional<std::string> output_refusal(const fs::path& target)
+{
+    const std::string shown = target.string();
+    const std::string name = target.filename().string();
+    if (shown.ends_with('/') || name == "." || name == "..")
+        return "the path names a folder, not a file";
+    struct stat info{};
+    if (::stat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return "it is a folder, not a regular file";
+    if (S_ISFIFO(info.st_mode))
+        return "it is a named pipe, not a regular file";
+    if (S_ISSOCK(info.st_mode))
+        return "it is a socket, not a regular file";
+    return "it is a device, not a regular file";
+}
+
 // Writes the bytes to a new file beside the target and renames it into place, so that a
 // reader never sees half a file and a failed write leaves an earlier file as it was.
 // The message of the failure, if any.
@@ -176,6 +199,13 @@ std::optional<std::string> write_replacing(const fs::path& target, const std::ve
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
+    // Looked at again just before the rename, for what was put there during the compile.
+    if (error == 0)
+        if (auto refused = output_refusal(target)) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return refused;
+        }
     if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
     if (error == 0)
@@ -205,6 +235,10 @@ void print_path_error(const syntax::PathError& error)
 
 int run(const Command& command)
 {
+    if (auto refused = output_refusal(command.output)) {
+        std::cerr << "tessary: cannot write " << command.output.string() << ": " << *refused << "\n";
+        return 1;
+    }
     std::error_code error;
     // The input's folder is taken as written (its last name is not resolved): whether a
     // link there may be followed is the folder world's decision.

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folvane::commands::backup {
@@ -144,8 +145,18 @@ std::expected<std::filesystem::path, std::string> default_backup_folder(const pl
 std::expected<void, std::string> probe_writable(const std::filesystem::path& folder)
 {
     const auto probe = folder / write_probe_name;
-    // O_NOFOLLOW: a symbolic link planted under the probe's name is not written through.
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Made anew (O_EXCL, never through a link): whatever already has the probe's name is
+    // never opened, so a named pipe there cannot hang the call and a device is never
+    // written to. A file left by an earlier probe is removed and the probe made again.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(probe.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        struct stat info{};
+        if (::lstat(probe.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return std::unexpected(probe.string() + " is in the way and is not a regular file");
+        ::unlink(probe.c_str());
+        fd = ::open(probe.c_str(), flags, 0644);
+    }
     if (fd < 0)
         return std::unexpected(lib::os_error_text(errno));
     const bool written = ::write(fd, "test", 4) == 4;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -60,6 +61,19 @@ TEST(BackupFolders, DefaultPathAndValidation)
         EXPECT_EQ(s.fail("validate_backup_path", {{"path", own.string()}}), own.string() + " is one of the program's own files");
     const auto mine = s.dir.path() / "mine";
     fs::create_directories(mine);
+    EXPECT_EQ(s.call("validate_backup_path", {{"path", mine.string()}}), true);
+    EXPECT_FALSE(fs::exists(mine / ".folvane-write-test"));
+
+    // The probe is made anew: a named pipe in its way hung the check, and is left alone;
+    // a probe left behind by a crash is replaced.
+    const auto piped = s.dir.path() / "piped";
+    fs::create_directories(piped);
+    ASSERT_EQ(::mkfifo((piped / ".folvane-write-test").c_str(), 0644), 0);
+    EXPECT_EQ(s.fail("validate_backup_path", {{"path", piped.string()}}),
+              "Cannot write to folder: " + (piped / ".folvane-write-test").string()
+                  + " is in the way and is not a regular file");
+    EXPECT_EQ(fs::symlink_status(piped / ".folvane-write-test").type(), fs::file_type::fifo);
+    std::ofstream(mine / ".folvane-write-test") << "left by a crash";
     EXPECT_EQ(s.call("validate_backup_path", {{"path", mine.string()}}), true);
     EXPECT_FALSE(fs::exists(mine / ".folvane-write-test"));
 }

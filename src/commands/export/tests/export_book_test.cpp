@@ -214,7 +214,7 @@ TEST(ExportBook, FailuresAndTheirLogLines)
         {{{"bookId", "b1"}, {"format", "HTML"}}, "Unknown format: HTML", "export_book/HTML"},
         {{{"bookId", "nobody"}, {"format", "HTML"}}, "Book not found: nobody", "export_book/HTML"},
         {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.outside.path() / "notes.txt" / "x.md").string()}},
-         "Not a directory (os error 20)", "export_book/md"},
+         (s.outside.path() / "notes.txt").string() + " is not a folder", "export_book/md"},
         {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.dir.path() / "folvane.db" / "x.md").string()}},
          (s.dir.path() / "folvane.db" / "x.md").string() + " is one of the program's own files", "export_book/md"},
         // Nothing of the data folder but its exports folder: a backup, a cover, a file beside the database.
@@ -222,7 +222,8 @@ TEST(ExportBook, FailuresAndTheirLogLines)
          (s.dir.path() / "books" / "b1" / "b.html").string() + " is one of the program's own files", "export_book/html"},
         {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", (s.dir.path() / "book.md").string()}},
          (s.dir.path() / "book.md").string() + " is one of the program's own files", "export_book/md"},
-        {{{"bookId", "b1"}, {"format", "html"}, {"outputPath", s.outside.path().string()}}, "Is a directory (os error 21)",
+        {{{"bookId", "b1"}, {"format", "html"}, {"outputPath", s.outside.path().string()}},
+         s.outside.path().string() + " is a folder, not a regular file",
          "export_book/html"},
         // The program's own files are never replaced, by whatever name the writer gives them.
         {{{"bookId", "b1"}, {"format", "md"}, {"outputPath", s.db_file().string()}},

@@ -266,6 +266,7 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
     std::ofstream(kept) << "an earlier export";
     const auto a_file = s.outside.path() / "notes.txt";
     std::ofstream(a_file) << "a file, not a folder";
+    const auto too_long = (s.outside.path() / (std::string(300, 'n') + ".pdf")).string();
     const struct {
         const char* name;
         Json args;
@@ -276,26 +277,21 @@ TEST(ExportFullBook, FailuresWithTheirLogLines)
         {"rtf", {{"bookId", "b1"}, {"format", "rtf"}}, "export_full_book: unsupported format \"rtf\"", "rtf"},
         {"no book", {{"bookId", "nobody"}, {"format", "epub"}}, "Book not found: nobody", "epub"},
         {"a PDF over a folder", {{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", s.outside.path().string()}},
-         "Full-book PDF export failed: [pdf/write] Cannot write PDF to '" + s.outside.path().string()
-             + "': Is a directory (os error 21)",
-         "pdf"},
+         s.outside.path().string() + " is a folder, not a regular file", "pdf"},
+        {"a PDF name too long", {{"bookId", "b1"}, {"format", "pdf"}, {"outputPath", too_long}},
+         too_long + ": File name too long (os error 36)", "pdf"},
         {"a folder that cannot be made", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (a_file / "a.epub").string()}},
-         "Cannot create output dir: Not a directory (os error 20)", "epub"},
+         a_file.string() + " is not a folder", "epub"},
         {"the database taken for a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", (s.db_file() / "a.epub").string()}},
          (s.db_file() / "a.epub").string() + " is one of the program's own files", "epub"},
         {"an EPUB over a folder", {{"bookId", "b1"}, {"format", "epub"}, {"outputPath", s.outside.path().string()}},
-         "Full-book EPUB export failed: Cannot create EPUB file: Is a directory (os error 21)", "epub"},
+         s.outside.path().string() + " is a folder, not a regular file", "epub"},
         {"a page without room for text", {{"bookId", "b1"}, {"format", "docx"}, {"outputPath", kept}},
          "Full-book DOCX export failed: the page of 1440 x 12240 twips leaves no room for text inside its margins", "docx"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ::testing::internal::CaptureStderr();
         EXPECT_EQ(s.fail("export_full_book", c.args), c.error);
-        const std::string console = ::testing::internal::GetCapturedStderr();
-        if (c.context == "pdf") // the renderer's text, on the console as well
-            EXPECT_NE(console.find(">>> FULL BOOK PDF ERROR: [pdf/write] Cannot write PDF to '"), std::string::npos)
-                << console;
         EXPECT_NE(export_log(s).find("] [export_full_book/" + c.context + "] " + c.error + "\n"), std::string::npos)
             << export_log(s);
     }

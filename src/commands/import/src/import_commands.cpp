@@ -34,6 +34,24 @@ bool is_text_extension(std::string_view extension)
     return extension == "md" || extension == "markdown" || extension == "txt";
 }
 
+// Why a file of no format we read is refused. A name without an extension says so
+// rather than naming an empty one; a name that is only an extension (".md") asks for a
+// name before it. `listed` adds the formats that are read.
+std::string unsupported_format(const std::filesystem::path& path, std::string_view extension, bool listed)
+{
+    constexpr std::string_view formats = ". Supported formats: .md, .txt, .docx";
+    if (!extension.empty())
+        return std::string(unsupported) + std::string(extension) + (listed ? std::string(formats) : std::string());
+    const std::string name = path.filename().string();
+    std::string lower;
+    for (const char c : name)
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    if (lower.size() > 1 && lower.front() == '.' && (is_text_extension(lower.substr(1)) || lower == ".docx"))
+        return "The file name \"" + name + "\" is only an extension: give the file a name before it, such as \"book"
+            + name + "\"";
+    return "The file name \"" + name + "\" has no extension" + std::string(formats);
+}
+
 // The whole text of a Markdown or text file. A NUL byte is never text: stored, it would
 // cut the section short for search and every export.
 std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path, std::string_view head)
@@ -65,7 +83,7 @@ std::expected<SectionedText, std::string> import_sections(const std::filesystem:
     }
     if (file.extension == "pdf")
         return std::unexpected(std::string(pdf_by_name));
-    return std::unexpected(std::string(unsupported) + file.extension);
+    return std::unexpected(unsupported_format(path, file.extension, false));
 }
 
 // The master context of an imported book; its title line separates the title with two
@@ -239,7 +257,7 @@ std::expected<std::string, std::string> import_section_text(const std::filesyste
         return read_text_file(path, file->head);
     if (file->extension == "docx")
         return docx_to_html(path);
-    return std::unexpected(std::string(unsupported) + file->extension + ". Supported formats: .md, .txt, .docx");
+    return std::unexpected(unsupported_format(path, file->extension, true));
 }
 
 std::expected<records::ImportResult, std::string> write_imported_book(const platform::sql::Pool& pool,

@@ -1,6 +1,7 @@
 #include "folvane/utils/export_folder.hpp"
 
 #include "folvane/lib/os_error.hpp"
+#include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/picked_file.hpp"
 #include "folvane/utils/slugify.hpp"
 #include "folvane/utils/time_text.hpp"
@@ -70,7 +71,9 @@ std::optional<std::string> export_target_refusal(const platform::shell::AppHandl
             }
         }
     }
-    return write_target_refusal(path, app.paths().data_dir, kept);
+    if (auto refused = write_target_refusal(path, app.paths().data_dir, kept))
+        return refused;
+    return replaced_file_refusal(path);
 }
 
 std::string local_date_today() { return format_local(to_local(Clock::now()), "%Y-%m-%d"); }

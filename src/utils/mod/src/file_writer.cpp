@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -164,7 +166,74 @@ std::expected<fs::path, int> link_end(fs::path path)
     return std::unexpected(ELOOP);
 }
 
+// What a file of type `mode` is called in a refusal.
+std::string_view kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "a special file";
+}
+
+// The extensions of the files the program writes; a name that is one of them alone
+// (".pdf") is a name the writer never typed.
+constexpr std::string_view written_extensions[] = {".pdf", ".epub", ".docx", ".rtf", ".md",
+                                                   ".markdown", ".html", ".htm", ".txt"};
+
+bool is_only_an_extension(const std::string& name)
+{
+    std::string lower;
+    for (const char c : name)
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return std::ranges::find(written_extensions, lower) != std::end(written_extensions);
+}
+
+// The refusal of a target that exists and is no regular file.
+std::optional<std::string> not_regular_refusal(const fs::path& shown, const fs::path& end)
+{
+    struct stat info{};
+    if (::stat(end.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    return shown.string() + " is " + std::string(kind_of(info.st_mode)) + ", not a regular file";
+}
+
 } // namespace
+
+std::optional<std::string> replaced_file_refusal(const fs::path& target)
+{
+    const std::string shown = target.string();
+    if (shown.empty())
+        return std::string("No file was named to write");
+    const std::string name = target.filename().string();
+    if (shown.ends_with('/') || name == "." || name == "..")
+        return shown + " names a folder, not a file";
+    if (is_only_an_extension(name))
+        return shown + " has no name before its extension";
+    auto end = link_end(target);
+    if (!end)
+        return shown + ": " + lib::os_error_text(end.error());
+    if (auto refused = not_regular_refusal(target, *end))
+        return refused;
+    struct stat info{};
+    if (::stat(end->c_str(), &info) == 0)
+        return std::nullopt;
+    // Not there yet: it is made in the nearest folder above that exists, which must be one.
+    for (fs::path at = end->parent_path(); !at.empty(); at = at.parent_path()) {
+        if (::stat(at.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return at.string() + " is not a folder";
+            break;
+        }
+        if (at == at.parent_path())
+            break;
+    }
+    return std::nullopt;
+}
 
 PendingFile::PendingFile(fs::path target, fs::path path, int fd)
     : m_target(std::move(target))
@@ -207,6 +276,8 @@ void PendingFile::discard()
 
 std::expected<PendingFile, std::string> PendingFile::create(const fs::path& chosen)
 {
+    if (auto refused = replaced_file_refusal(chosen))
+        return std::unexpected(std::move(*refused));
     // A link is written through: the file it names gets the new content and the link
     // stays, as when the file is written in place.
     auto end = link_end(chosen);
@@ -258,6 +329,10 @@ std::expected<void, std::string> PendingFile::commit()
     // a hidden name beside it, so the rename only takes a name from it, and it is removed
     // on a thread of its own once the new file is in place. A crash in between leaves it
     // beside the target like a pending file.
+    // Looked at again just before the rename: something put under the name since
+    // create() is replaced no more readily than what was there then.
+    if (auto refused = not_regular_refusal(m_target, m_target))
+        return std::unexpected(std::move(*refused));
     std::optional<fs::path> replaced = hold_replaced(m_target);
     if (::rename(m_path.c_str(), m_target.c_str()) != 0) {
         const int error = errno;

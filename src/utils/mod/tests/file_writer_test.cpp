@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace folvane::utils {
 namespace {
@@ -88,7 +90,7 @@ TEST(ReplaceFile, ALinkIsWrittenThrough)
     fs::create_symlink("loop.md", dir / "loop.md");
     const auto loop = replace_file(dir / "loop.md", "x");
     ASSERT_FALSE(loop.has_value());
-    EXPECT_EQ(loop.error(), "Too many levels of symbolic links (os error 40)");
+    EXPECT_EQ(loop.error(), (dir / "loop.md").string() + ": Too many levels of symbolic links (os error 40)");
 }
 
 TEST(ReplaceFile, AFailureLeavesTheTargetAsItWas)
@@ -111,6 +113,61 @@ TEST(ReplaceFile, AFailureLeavesTheTargetAsItWas)
     const auto missing = replace_file(dir / "no-such-folder" / "book.html", "x");
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+// A rename replaces whatever bears the name: a pipe or a device node was replaced by a
+// regular file, and the export reported success.
+TEST(ReplaceFile, WhatIsNoRegularFileIsNeverReplaced)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.html").c_str(), 0644), 0);
+    fs::create_directories(dir / "folder.pdf");
+    fs::create_symlink("pipe.html", dir / "link.md");
+    std::ofstream(dir / "notes.txt") << "a file";
+    const bool root = ::geteuid() == 0; // only root makes device nodes
+    if (root)
+        ASSERT_EQ(::mknod((dir / "null.rtf").c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
+    const auto before = names_in(dir.path());
+    const struct {
+        fs::path target;
+        std::string error;
+    } cases[] = {
+        {dir / "pipe.html", (dir / "pipe.html").string() + " is a named pipe, not a regular file"},
+        {dir / "link.md", (dir / "link.md").string() + " is a named pipe, not a regular file"},
+        {dir / "folder.pdf", (dir / "folder.pdf").string() + " is a folder, not a regular file"},
+        {dir.path().string() + "/new/", dir.path().string() + "/new/ names a folder, not a file"},
+        {dir / ".", (dir / ".").string() + " names a folder, not a file"},
+        {dir / "..", (dir / "..").string() + " names a folder, not a file"},
+        {dir / ".PDF", (dir / ".PDF").string() + " has no name before its extension"},
+        {dir / "notes.txt" / "book.md", (dir / "notes.txt").string() + " is not a folder"},
+        {"", "No file was named to write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        const auto written = replace_file(c.target, "x");
+        ASSERT_FALSE(written.has_value());
+        EXPECT_EQ(written.error(), c.error);
+    }
+    if (root) {
+        const auto device = replace_file(dir / "null.rtf", "x");
+        ASSERT_FALSE(device.has_value());
+        EXPECT_EQ(device.error(), (dir / "null.rtf").string() + " is a device, not a regular file");
+    }
+    EXPECT_EQ(names_in(dir.path()), before);
+    EXPECT_EQ(fs::status(dir / "pipe.html").type(), fs::file_type::fifo);
+
+    // A hidden name is a name: ".bashrc" and ".pdf.bak" are written.
+    EXPECT_TRUE(replace_file(dir / ".pdf.bak", "x").has_value());
+
+    // Something put under the name while the file was written is not replaced either.
+    auto pending = PendingFile::create(dir / "late.html");
+    ASSERT_TRUE(pending.has_value());
+    ASSERT_TRUE(pending->write("page").has_value());
+    ASSERT_EQ(::mkfifo((dir / "late.html").c_str(), 0644), 0);
+    const auto committed = pending->commit();
+    ASSERT_FALSE(committed.has_value());
+    EXPECT_EQ(committed.error(), (dir / "late.html").string() + " is a named pipe, not a regular file");
+    EXPECT_EQ(fs::status(dir / "late.html").type(), fs::file_type::fifo);
 }
 
 TEST(ReplaceFile, CommitsWhatAProgramWroteAtThePendingPath)

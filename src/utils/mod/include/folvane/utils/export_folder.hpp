@@ -30,8 +30,9 @@ namespace folvane::utils {
 [[nodiscard]] std::expected<std::filesystem::path, std::string> exports_path(const platform::shell::AppHandle& app);
 
 // Why an export must not write `path`: write_target_refusal with the program's data
-// folder and, when `pool` is given, the backup folder that the settings name. Nothing
-// when the file may be written.
+// folder and, when `pool` is given, the backup folder that the settings name; then
+// replaced_file_refusal (a folder's name, a name that is only an extension, something
+// that is no regular file). Nothing when the file may be written.
 [[nodiscard]] std::optional<std::string> export_target_refusal(const platform::shell::AppHandle& app,
                                                                const platform::sql::Pool* pool,
                                                                const std::filesystem::path& path);

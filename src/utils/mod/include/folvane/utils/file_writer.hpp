@@ -11,18 +11,31 @@
 //
 // ScratchFile is a working file under a unique name, created exclusively in a given
 // folder, that exists for as long as the object does (the input handed to a program).
+//
+// A rename replaces whatever has the target's name, a named pipe or a device node as
+// readily as a file, so nothing here replaces what is not a regular file.
 #pragma once
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace folvane::utils {
 
+// Why `target` cannot be a file that a writer makes or replaces, before anything is
+// made for it: the path names a folder ("out/", ".", ".."); its name is only an
+// export's extension (".pdf", most likely a name left empty in a dialog); what the path
+// leads to, through symbolic links as a write goes, exists and is no regular file (a
+// folder, a named pipe, a socket, a device); or the nearest part of it that exists is no
+// folder. Each text names the path as given. Nothing when it may be written.
+[[nodiscard]] std::optional<std::string> replaced_file_refusal(const std::filesystem::path& target);
+
 class PendingFile {
 public:
-    // Fails with the system's error text ("Permission denied (os error 13)").
+    // Fails with replaced_file_refusal's text, or the system's error text ("Permission
+    // denied (os error 13)").
     [[nodiscard]] static std::expected<PendingFile, std::string> create(const std::filesystem::path& target);
 
     PendingFile(PendingFile&& other) noexcept;

@@ -44,8 +44,10 @@ default_backup_folder(const platform::shell::AppHandle& app);
 [[nodiscard]] std::expected<void, std::string> check_backup_folder_setting(std::string_view value,
                                                                          const std::filesystem::path& data_dir);
 
-// Writes "test" to the probe file in `folder` and removes it again (a failed removal is
-// ignored); nothing on success, the system's error text when the write failed.
+// Writes "test" to the probe file in `folder`, made anew, and removes it again (a failed
+// removal is ignored); nothing on success, the system's error text when the write
+// failed. Something other than a regular file under the probe's name is left alone and
+// refused by name.
 [[nodiscard]] std::expected<void, std::string> probe_writable(const std::filesystem::path& folder);
 
 } // namespace folvane::commands::backup
