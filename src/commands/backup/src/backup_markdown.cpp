@@ -43,18 +43,26 @@ void render_node_tree_markdown(const ChildrenIndex& index, const ContentsMap& co
     (void)walk_depth_first(
         index, parent,
         [&](const BackupNode& node) {
-            if (node.type == "part") {
-                out.append("## ").append(node.title).append("\n\n");
-            } else if (node.type == "chapter") {
-                out.append("### ").append(node.title).append("\n\n");
-            } else if (node.type == "section") {
-                out.append("#### ").append(node.title).append("\n\n");
-                if (const auto text = contents.find(node.id); text != contents.end())
-                    out.append(utils::trim_unicode_space(text->second)).append("\n\n");
-            }
+            const auto mark = heading_mark(node.type);
+            if (mark.empty())
+                return true;
+            out.append(mark).append(node.title).append("\n\n");
+            if (const auto text = contents.find(node.id); text != contents.end())
+                out.append(utils::trim_unicode_space(text->second)).append("\n\n");
             return true;
         },
         [](const BackupNode&) {}); // TooDeep: the writer refuses such books before it renders
+}
+
+std::string_view heading_mark(std::string_view type)
+{
+    if (type == "part")
+        return "## ";
+    if (type == "chapter")
+        return "### ";
+    if (type == "section")
+        return "#### ";
+    return {};
 }
 
 bool nests_too_deep(const ChildrenIndex& index)

@@ -350,20 +350,25 @@ std::vector<BackupSection> read_backup_lines(std::string_view text)
             current.reset();
         }
     };
+    auto open = [&](std::string_view line, std::string_view mark) {
+        close();
+        current = BackupSection{trimmed(line.substr(mark.size())), {}, {}, std::string(mark)};
+        if (part)
+            current->place.push_back(*part);
+        if (chapter)
+            current->place.push_back(*chapter);
+    };
     for (const auto line : split_lines(text)) {
         if (line.size() >= 5 && line.starts_with("#### ")) {
-            close();
-            current = BackupSection{trimmed(line.substr(5)), {}, {}};
-            if (part)
-                current->place.push_back(*part);
-            if (chapter)
-                current->place.push_back(*chapter);
+            open(line, "#### ");
         } else if (line.starts_with("## ")) {
-            close();
-            part = std::string(line);
             chapter.reset();
+            part.reset();
+            open(line, "## ");
+            part = std::string(line);
         } else if (line.starts_with("### ")) {
-            close();
+            chapter.reset();
+            open(line, "### ");
             chapter = std::string(line);
         } else if (current) {
             current->text += line;

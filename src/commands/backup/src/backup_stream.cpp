@@ -22,8 +22,7 @@ constexpr std::string_view reading_order
       "SELECT n.id, n.type, n.title, tree.level + 1, n.position, n.seq FROM tree JOIN book n "
       "ON n.parent_id = tree.id WHERE tree.level <= ?2 "
       "ORDER BY 4 DESC, 5, 6) "
-      "SELECT id, type, title, level, "
-      "CASE WHEN type = 'section' THEN (SELECT content FROM contents WHERE node_id = tree.id) END AS content "
+      "SELECT id, type, title, level, (SELECT content FROM contents WHERE node_id = tree.id) AS content "
       "FROM tree";
 
 } // namespace

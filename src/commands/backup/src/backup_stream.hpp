@@ -1,7 +1,7 @@
 // backup_stream.hpp - a book's outline in reading order, read in one statement.
 //
 // The writer's order is the outline depth first from the root level, siblings by
-// position (then by age: the order of their rows), each section with its stored text.
+// position (then by age: the order of their rows), each node with its stored text.
 // One recursive query yields it: its queue, ordered deepest first, pops the next node of
 // a depth-first walk, so the rows arrive in the order they are written and the texts
 // never wait in memory. Each node has one parent, so the walk meets no node twice; nodes
@@ -25,7 +25,7 @@ struct OutlineRow {
     std::string_view type;
     std::string_view title;
     int level = 1; // 1 at the root level
-    // A section's stored text when it reads as text and is not empty.
+    // The node's stored text when it reads as text and is not empty.
     std::optional<std::string_view> text;
 };
 

@@ -1,5 +1,6 @@
 #include "folvane/commands/backup/backup_writer.hpp"
 
+#include "folder_names.hpp"
 #include "new_file.hpp"
 
 #include "backup_stream.hpp"
@@ -130,14 +131,8 @@ std::expected<Written, std::string> write_file_form(platform::sql::Connection& d
     if (auto written = file->write(head); !written)
         return Failure(written.error());
     auto streamed = stream_outline(db, book_id, [&](const OutlineRow& node) -> std::expected<void, std::string> {
-        std::string_view mark;
-        if (node.type == "part")
-            mark = "## ";
-        else if (node.type == "chapter")
-            mark = "### ";
-        else if (node.type == "section")
-            mark = "#### ";
-        else
+        const auto mark = heading_mark(node.type);
+        if (mark.empty())
             return {};
         std::expected<void, std::string> written = file->write(mark);
         if (written)
@@ -161,8 +156,9 @@ std::expected<Written, std::string> write_file_form(platform::sql::Connection& d
 }
 
 // In a folder the writer chose: a folder per part and chapter, a Markdown file per
-// section, each written as the outline is read. A section's own children, and the
-// children of a node of another type, go into the folder of its container.
+// section and one for the own text of each part and chapter that has one
+// (folder_names.hpp), each written as the outline is read. A section's own children, and
+// the children of a node of another type, go into the folder of its container.
 std::expected<Written, std::string> write_folder_form(platform::sql::Connection& db, const fs::path& chosen,
                                                       const utils::LocalTime& when, const std::string& book_id,
                                                       const records::BookTitleAuthor& book)
@@ -177,25 +173,41 @@ std::expected<Written, std::string> write_folder_form(platform::sql::Connection&
     if (ec)
         return Failure(lib::os_error_text(ec));
     std::int64_t total = 0;
-    std::vector<std::pair<int, fs::path>> folders; // the open parts and chapters, by level
+    struct Open {
+        int level;
+        fs::path path;
+    };
+    std::vector<Open> folders;      // the open parts and chapters, by level
+    std::vector<std::string> place; // their names
+    FolderNames names;
+    auto write_text = [&](const fs::path& folder, const std::string& stem,
+                          std::optional<std::string_view> text) -> std::expected<void, std::string> {
+        const auto markdown = utils::html::html_to_markdown(text.value_or(std::string_view()));
+        auto written = write_new_file(folder, numbered(stem, ".md"), markdown);
+        if (!written)
+            return std::unexpected(std::move(written.error()));
+        total += static_cast<std::int64_t>(markdown.size());
+        return {};
+    };
     auto streamed = stream_outline(db, book_id, [&](const OutlineRow& node) -> std::expected<void, std::string> {
-        while (!folders.empty() && folders.back().first >= node.level)
+        while (!folders.empty() && folders.back().level >= node.level) {
             folders.pop_back();
-        const auto& current = folders.empty() ? root : folders.back().second;
-        const auto name = sanitize_file_name(node.title);
+            place.pop_back();
+        }
+        const auto& current = folders.empty() ? root : folders.back().path;
         if (node.type == "part" || node.type == "chapter") {
+            const auto name = sanitize_file_name(node.title);
             auto into = current / name;
             fs::create_directories(into, ec);
             if (ec)
                 return std::unexpected(lib::os_error_text(ec));
-            folders.emplace_back(node.level, std::move(into));
-        } else if (node.type == "section") {
-            const auto markdown = utils::html::html_to_markdown(node.text.value_or(std::string_view()));
-            auto written = write_new_file(current, numbered(name, ".md"), markdown);
-            if (!written)
-                return std::unexpected(std::move(written.error()));
-            total += static_cast<std::int64_t>(markdown.size());
+            folders.push_back({node.level, into});
+            place.push_back(name);
+            const auto stem = names.take(place, node.type, node.title);
+            return node.text ? write_text(into, stem, node.text) : std::expected<void, std::string>();
         }
+        if (node.type == "section")
+            return write_text(current, names.take(place, node.type, node.title), node.text);
         return {};
     });
     if (!streamed)

@@ -1,5 +1,7 @@
 #include "restore_matching.hpp"
 
+#include "folder_names.hpp"
+
 #include "folvane/commands/backup/backup_names.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
@@ -11,11 +13,13 @@ namespace folvane::commands::backup {
 
 namespace {
 
-// One text for a place, a title and an occurrence; the separators cannot occur in
-// titles the writer would write on one line.
-std::string key_of(const std::vector<std::string>& place, std::string_view title, int occurrence)
+// One text for a heading mark, a place, a title and an occurrence; the separators cannot
+// occur in titles the writer would write on one line.
+std::string key_of(std::string_view mark, const std::vector<std::string>& place, std::string_view title,
+                   int occurrence)
 {
-    std::string key;
+    std::string key(mark);
+    key.push_back('\x1d');
     for (const auto& part : place)
         key.append(part).push_back('\x1f');
     key.append(title).push_back('\x1e');
@@ -33,66 +37,72 @@ std::string first_line(std::string_view text)
     return std::string(text);
 }
 
-struct LiveSection {
+// A node of the book that can take a text, as a backup shows it.
+struct LiveNode {
     std::string id;
-    std::string title; // as a backup shows it
+    std::string title; // to be found by alone when its place changed; empty: never
     std::string key;
 };
 
-// The book's sections with their places in a backup file: the "## " and "### " lines the
+// The book's nodes with their places in a backup file: the "## " and "### " lines the
 // writer puts above them, walked as the writer walks and read as the reader reads.
-std::vector<LiveSection> file_places(const ChildrenIndex& index)
+std::vector<LiveNode> file_places(const ChildrenIndex& index)
 {
-    std::vector<LiveSection> out;
+    std::vector<LiveNode> out;
     std::optional<std::string> part;
     std::optional<std::string> chapter;
     std::unordered_map<std::string, int> seen;
     (void)walk_depth_first(
         index, std::nullopt,
         [&](const BackupNode& node) {
+            const auto mark = heading_mark(node.type);
+            if (mark.empty())
+                return true;
             if (node.type == "part") {
-                part = first_line("## " + node.title);
+                part.reset();
                 chapter.reset();
             } else if (node.type == "chapter") {
-                chapter = first_line("### " + node.title);
-            } else if (node.type == "section") {
-                std::vector<std::string> place;
-                if (part)
-                    place.push_back(*part);
-                if (chapter)
-                    place.push_back(*chapter);
-                auto title = std::string(utils::trim_unicode_space(first_line(node.title)));
-                const auto base = key_of(place, title, 0);
-                out.push_back({node.id, title, key_of(place, title, seen[base]++)});
+                chapter.reset();
             }
+            std::vector<std::string> place;
+            if (part)
+                place.push_back(*part);
+            if (chapter)
+                place.push_back(*chapter);
+            auto title = std::string(utils::trim_unicode_space(first_line(node.title)));
+            const auto base = key_of(mark, place, title, 0);
+            out.push_back({node.id, std::string(mark) + title, key_of(mark, place, title, seen[base]++)});
+            if (node.type == "part")
+                part = first_line("## " + node.title);
+            else if (node.type == "chapter")
+                chapter = first_line("### " + node.title);
             return true;
         },
         [](const BackupNode&) {});
     return out;
 }
 
-// The book's sections with their places in a backup folder: the folders of the parts
-// and chapters above them, and the file names the writer gives them ("Scene (2)" for
-// the second "Scene" of one folder).
-std::vector<LiveSection> folder_places(const ChildrenIndex& index)
+// The book's nodes with their places in a backup folder: the folders of the parts and
+// chapters above them, and the names of their files (folder_names.hpp).
+std::vector<LiveNode> folder_places(const ChildrenIndex& index)
 {
-    std::vector<LiveSection> out;
+    std::vector<LiveNode> out;
     std::vector<std::string> folder;
     std::vector<bool> opened;
-    std::map<std::vector<std::string>, std::unordered_map<std::string, int>> used;
+    FolderNames names;
     (void)walk_depth_first(
         index, std::nullopt,
         [&](const BackupNode& node) {
             const bool container = node.type == "part" || node.type == "chapter";
             opened.push_back(container);
-            const auto name = sanitize_file_name(node.title);
-            if (container) {
-                folder.push_back(name);
-            } else if (node.type == "section") {
-                const int taken = used[folder][name]++;
-                const auto stem = taken == 0 ? name : name + " (" + std::to_string(taken + 1) + ")";
-                out.push_back({node.id, std::string(utils::trim_unicode_space(node.title)), key_of(folder, stem, 0)});
-            }
+            if (container)
+                folder.push_back(sanitize_file_name(node.title));
+            if (!container && node.type != "section")
+                return true;
+            const auto stem = names.take(folder, node.type, node.title);
+            // A part's or a chapter's file is named for what it holds, not by its title.
+            auto title = container ? std::string() : "#### " + std::string(utils::trim_unicode_space(node.title));
+            out.push_back({node.id, std::move(title), key_of("#### ", folder, stem, 0)});
             return true;
         },
         [&](const BackupNode&) {
@@ -115,21 +125,23 @@ std::vector<RestoreTarget> match_sections(const std::vector<BackupNode>& nodes,
     std::unordered_map<std::string, int> title_count;
     for (std::size_t i = 0; i < live.size(); ++i) {
         by_key.emplace(live[i].key, i);
+        if (live[i].title.empty())
+            continue;
         by_title.emplace(live[i].title, i);
         ++title_count[live[i].title];
     }
 
     std::vector<std::optional<std::size_t>> chosen(sections.size());
     std::vector<bool> taken(live.size(), false);
-    // First every section that finds its place, then the others by a title of their own.
+    // First every text that finds its place, then the others by a title of their own.
     std::unordered_map<std::string, int> seen;
     for (std::size_t s = 0; s < sections.size(); ++s) {
         const auto& section = sections[s];
-        const auto base = key_of(section.place, section.title, 0);
+        const auto base = key_of(section.mark, section.place, section.title, 0);
         const int occurrence = form == BackupForm::File ? seen[base]++ : 0;
         if (section.text.empty())
             continue;
-        const auto found = by_key.find(key_of(section.place, section.title, occurrence));
+        const auto found = by_key.find(key_of(section.mark, section.place, section.title, occurrence));
         if (found != by_key.end() && !taken[found->second]) {
             taken[found->second] = true;
             chosen[s] = found->second;
@@ -137,9 +149,10 @@ std::vector<RestoreTarget> match_sections(const std::vector<BackupNode>& nodes,
     }
     for (std::size_t s = 0; s < sections.size(); ++s) {
         const auto& section = sections[s];
-        if (chosen[s] || section.text.empty() || title_count[section.title] != 1)
+        const auto title = section.mark + section.title;
+        if (chosen[s] || section.text.empty() || title_count[title] != 1)
             continue;
-        const auto i = by_title.at(section.title);
+        const auto i = by_title.at(title);
         if (!taken[i]) {
             taken[i] = true;
             chosen[s] = i;

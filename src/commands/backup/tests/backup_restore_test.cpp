@@ -15,22 +15,31 @@ namespace {
 using namespace commands::testing;
 namespace fs = std::filesystem;
 
-TEST(BackupLines, SectionsAreTheTextsUnderFourHashHeadings)
+TEST(BackupLines, EachHeadingOpensATextOfItsOwn)
 {
+    using Place = std::vector<std::string>;
+    const auto part = [](std::string title, std::string text) { return BackupSection{title, text, {}, "## "}; };
+    const auto chapter = [](std::string title, std::string text, Place place = {}) {
+        return BackupSection{title, text, place, "### "};
+    };
     const struct {
         const char* name;
         const char* body;
         std::vector<BackupSection> sections;
     } cases[] = {
-        {"the writer's layout", "# Book\n\n## Part\n\n### Chapter\n\n#### Scene\n\nline one\nline two\n\n",
-         {{"Scene", "line one\nline two", {"## Part", "### Chapter"}}}},
+        {"the writer's layout", "# Book\n\n## Part\n\n<p>Its own</p>\n\n### Chapter\n\n#### Scene\n\nline one\nline two\n\n",
+         {part("Part", "<p>Its own</p>"), chapter("Chapter", "", {"## Part"}),
+          {"Scene", "line one\nline two", {"## Part", "### Chapter"}}}},
         {"places", "#### Front\nf\n## P\n#### In part\np\n### C\n#### In chapter\nc\n## Q\n#### Next part\nq",
-         {{"Front", "f"}, {"In part", "p", {"## P"}}, {"In chapter", "c", {"## P", "### C"}}, {"Next part", "q", {"## Q"}}}},
-        {"title trimmed", "####   Opening  \ntext", {{"Opening", "text"}}},
-        {"chapter text dropped", "#### A\na\n### C\nlost\n#### B\nb", {{"A", "a"}, {"B", "b", {"### C"}}}},
+         {{"Front", "f"}, part("P", ""), {"In part", "p", {"## P"}}, chapter("C", "", {"## P"}),
+          {"In chapter", "c", {"## P", "### C"}}, part("Q", ""), {"Next part", "q", {"## Q"}}}},
+        {"title trimmed", "####   Opening  \ntext\n###  Harbour \n", {{"Opening", "text"}, chapter("Harbour", "")}},
+        {"a chapter's own text", "#### A\na\n### C\nits own\nlines\n#### B\nb",
+         {{"A", "a"}, chapter("C", "its own\nlines"), {"B", "b", {"### C"}}}},
         {"deeper headings are text", "#### A\n##### x\n####\n# y", {{"A", "##### x\n####\n# y"}}},
-        {"Windows line ends", "#### A\r\none\r\ntwo\r\n", {{"A", "one\ntwo"}}},
-        {"no section", "# Book\n\nloose text\n", {}},
+        {"Windows line ends", "### C\r\nown\r\n#### A\r\none\r\ntwo\r\n",
+         {chapter("C", "own"), {"A", "one\ntwo", {"### C"}}}},
+        {"no heading", "# Book\n\nloose text\n", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read_backup_lines(c.body), c.sections) << c.name;
@@ -316,6 +325,94 @@ TEST_F(TwinScenes, ARestoreCanBeUndoneAndFallsBackToTitlesOfTheirOwn)
     EXPECT_EQ(texts(), "<p>edited 1</p>|<p>edited 2</p>|<p>edited 3</p>\n");
     EXPECT_EQ(s.sqlite("SELECT COUNT(*) FROM backup_log WHERE book_id = 't' AND trigger = 'before-restore'"), "2\n");
     EXPECT_EQ(s.fail("restore_from_backup", {{"backupPath", path}, {"bookId", "nobody"}}), "Book not found: nobody");
+}
+
+// Book h: Book One (a part with a text of its own, as imports make them) > The Harbour (a chapter typed into)
+// > Scene, and Quiet (a chapter without text) > Scene and a section titled like the
+// chapter's own file in a backup folder.
+struct OwnTexts : ::testing::Test {
+    void SetUp() override
+    {
+        s.create_book("h", "Tidewater", "Mara Quill");
+        s.add_node("h", "P", "part", "Book One", nullptr, 0);
+        s.add_node("h", "C", "chapter", "The Harbour", "P", 0);
+        s.add_node("h", "S", "section", "Scene", "C", 0);
+        s.add_node("h", "Q", "chapter", "Quiet", "P", 1);
+        s.add_node("h", "T", "section", "Scene", "Q", 0);
+        s.add_node("h", "U", "section", "(chapter text)", "Q", 1);
+        write("part", "chapter", "scene", "odd");
+    }
+    void write(const std::string& p, const std::string& c, const std::string& sc, const std::string& u)
+    {
+        s.call("save_setting", {{"key", "save_counter_h"}, {"value", "0"}}); // no automatic backups
+        // A part holds a text only as an import leaves it: the editor writes none.
+        ok(s.pool().execute("INSERT INTO contents (node_id, content, word_count, updated_at) VALUES ('P', ?, 2, ?) "
+                            "ON CONFLICT(node_id) DO UPDATE SET content = excluded.content",
+                            {"<p>" + p + " text</p>", fixture_now}));
+        s.save("C", "<p>" + c + " text</p>", 2);
+        s.save("S", "<p>" + sc + " text</p>", 2);
+        s.save("U", "<p>" + u + " text</p>", 2);
+    }
+    std::string texts()
+    {
+        return s.sqlite("SELECT node_id || '=' || content FROM contents WHERE node_id IN ('P', 'C', 'S', 'T', 'U') "
+                        "ORDER BY node_id");
+    }
+    std::string backup() { return s.call("create_backup", {{"bookId", "h"}, {"triggeredBy", "manual"}}); }
+    Json restore(const std::string& path) { return s.call("restore_from_backup", {{"backupPath", path}, {"bookId", "h"}}); }
+    CareApp s;
+};
+
+TEST_F(OwnTexts, ABackupFileHoldsEveryTextUnderItsHeadingAndARestoreBringsThemBack)
+{
+    const auto path = backup();
+    const auto file = read_file(path);
+    EXPECT_EQ(file.substr(file.find("# Tidewater\n")),
+              "# Tidewater\n\n"
+              "## Book One\n\n<p>part text</p>\n\n"
+              "### The Harbour\n\n<p>chapter text</p>\n\n"
+              "#### Scene\n\n<p>scene text</p>\n\n"
+              "### Quiet\n\n"
+              "#### Scene\n\n"
+              "#### (chapter text)\n\n<p>odd text</p>\n\n");
+    const auto written = texts();
+    write("new part", "new chapter", "new scene", "new odd");
+    EXPECT_EQ(restore(path), nullptr);
+    EXPECT_EQ(texts(), written);
+    EXPECT_EQ(s.sqlite("SELECT word_count FROM contents WHERE node_id = 'C'"), "2\n");
+}
+
+TEST_F(OwnTexts, ABackupFolderHoldsAFileForEachOwnTextAndARestoreBringsThemBack)
+{
+    const auto chosen = s.dir.path() / "chosen";
+    fs::create_directories(chosen);
+    s.call("save_setting", {{"key", "backup_folder"}, {"value", chosen.string()}});
+    const fs::path root = backup();
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), root).string() + "=" + read_file(entry.path()));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         "Book One/(part text).md=part text",
+                         "Book One/Quiet/(chapter text) (2).md=odd text",
+                         "Book One/Quiet/Scene.md=",
+                         "Book One/The Harbour/(chapter text).md=chapter text",
+                         "Book One/The Harbour/Scene.md=scene text",
+                     }));
+    write("new part", "new chapter", "new scene", "new odd");
+    EXPECT_EQ(restore(root.string()), nullptr);
+    // The folder form holds the Markdown form of each text.
+    EXPECT_EQ(texts(), "C=chapter text\nP=part text\nS=scene text\nU=odd text\n");
+}
+
+TEST_F(OwnTexts, AnOlderBackupFileLeavesThePartsAndChaptersTextsAsTheyAre)
+{
+    const auto folder = s.dir.path() / "backups" / "h";
+    fs::create_directories(folder);
+    fs::copy_file(std::string(FOLVANE_BACKUP_FIXTURES) + "/harbour-older-backup.md", folder / "older.md");
+    EXPECT_EQ(restore((folder / "older.md").string()), nullptr);
+    EXPECT_EQ(texts(), "C=<p>chapter text</p>\nP=<p>part text</p>\nS=<p>The old scene text.</p>\nU=<p>odd text</p>\n");
 }
 
 } // namespace

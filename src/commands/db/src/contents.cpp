@@ -139,7 +139,7 @@ std::expected<std::optional<Counted>, std::string> save(const platform::sql::Poo
     if (!tx)
         return sql(tx.error());
     Connection& db = **tx;
-    // Only chapters and sections hold text: an export or a backup never reads a part's.
+    // The editor writes only chapters and sections: an export never reads a part's text.
     if (auto type = db.fetch_optional("SELECT type FROM nodes WHERE id = ?", {node_id}); !type)
         return sql(type.error());
     else if (*type && (**type).get<std::string>("type").value_or("") == "part")

@@ -3,7 +3,9 @@
 // A backup file is a front block between two "---" lines (title, author, backup time,
 // trigger), the title as "# " heading, then the outline depth first: parts as "## ",
 // chapters as "### ", sections as "#### " headings, each followed by an empty line,
-// and a section's stored text (trimmed of white space) with one more empty line.
+// and the node's stored text, when it has one (trimmed of white space), with one more
+// empty line. A part or a chapter keeps text of its own as a section does (an imported
+// chapter does, and so does one the writer typed into).
 // Siblings follow their positions; nodes that the walk from the root level never
 // reaches (their parent is not in the book) are left out.
 #pragma once
@@ -24,7 +26,7 @@ using BackupNode = records::BackupNodeRow;
 
 // As deep as a walk goes below the root level; the store's own limit on outlines.
 inline constexpr std::size_t max_walk_depth = 65'536;
-// Section id to its stored text, for the sections whose text is not empty.
+// Node id to its stored text, for the nodes whose text is not empty.
 using ContentsMap = std::unordered_map<std::string, std::string>;
 
 // Parent id (absent: the root level) to its children, each list in position order
@@ -53,6 +55,10 @@ WalkEnd walk_depth_first(const ChildrenIndex& index, const std::optional<std::st
 
 // Whether the outline below the root level nests deeper than the depth limit.
 [[nodiscard]] bool nests_too_deep(const ChildrenIndex& index);
+
+// The heading mark of a node type in a backup file ("## " for a part, "### " for a
+// chapter, "#### " for a section); empty for a type that writes nothing.
+[[nodiscard]] std::string_view heading_mark(std::string_view type);
 
 [[nodiscard]] std::string backup_markdown(const std::vector<BackupNode>& nodes, const ContentsMap& contents,
                                           std::string_view title, std::string_view author,

@@ -7,9 +7,9 @@
 // the log names it as a backup of the book. A backup that does not read, or whose
 // sections match no section of the book, changes nothing.
 //
-// Each backup section gives its text to the book's section of the same place and title
-// (restore_matching.hpp), with a word count of its white-space runs. Sections that no
-// backup section matches keep their texts, and a backup section without text empties
+// Each text of the backup goes to the book's section, chapter or part of the same place
+// and title (restore_matching.hpp), with a word count of its white-space runs. Nodes that
+// no text of the backup matches keep their texts, and a backup's empty text empties
 // nothing. Before it writes, the restore backs the book up (trigger "before-restore"),
 // so that the restore itself can be undone; then it writes in one transaction.
 //
@@ -33,20 +33,25 @@ inline constexpr std::uintmax_t max_backup_bytes = 256u * 1024 * 1024;
 
 inline constexpr std::string_view before_restore_trigger = "before-restore";
 
+// The text of one node in a backup: a section's, or a part's or a chapter's own.
 struct BackupSection {
     std::string title;
     std::string text;
     // Where it stood: in a backup file the "## " and "### " heading lines above it, in a
     // backup folder the folders from the backup's root down to its file.
     std::vector<std::string> place = {};
+    // The heading it stood under in a backup file ("## ", "### " or "#### "); a backup
+    // folder's files, the texts of parts and chapters among them, are all "#### ".
+    std::string mark = "#### ";
 
     friend bool operator==(const BackupSection&, const BackupSection&) = default;
 };
 
-// The sections of a backup file's body: each "#### " heading opens one (its title
-// trimmed), "## " and "### " headings close it, and its text is the lines up to the
-// next heading, trimmed. A "## " line starts a part and a "### " line a chapter of the
-// place. "\r\n" counts as a line end.
+// The texts of a backup file's body: each heading opens one, titled by the rest of its
+// line trimmed: "#### " a section, "## " a part, "### " a chapter. Its text is the
+// lines up to the next heading, trimmed. A "## " line starts a part and a "### " line a
+// chapter of the place of what follows. "\r\n" counts as a line end. (Backups written
+// before parts and chapters kept their own texts hold none under their headings.)
 [[nodiscard]] std::vector<BackupSection> read_backup_lines(std::string_view text);
 
 // The sections of a whole backup file, or why it is no backup file.

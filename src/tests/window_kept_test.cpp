@@ -1,0 +1,108 @@
+// What the writer typed is kept, in the real window from a fresh data folder: a chapter's
+// own text and a section's are backed up and restored together. What the book holds
+// is read back with folvane-cli, and the backup file from the disk, once the program has
+// ended.
+#include "window_hands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace folvane::tests;
+
+namespace {
+
+std::string file_text(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string stored(const std::filesystem::path& data, const std::string& node)
+{
+    const auto content = cli(data, "get_content", {{"nodeId", node}});
+    return content.is_string() ? content.get<std::string>() : content.dump();
+}
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+constexpr std::string_view backup_walk = R"JS(
+@WIZARD@
+      await w.newBook("Tidewater");
+      await w.type("The quay was quiet.");
+      await w.find(() => w.saved("quiet."), "the section's text saved");
+      const rowOf = (type) => w.$(`.tree-list .node-outer[data-node-type=${type}] .row`);
+      w.report.section = rowOf("section").closest(".node-outer").dataset.nodeId;
+      w.report.chapter = rowOf("chapter").closest(".node-outer").dataset.nodeId;
+      // The chapter's own page, typed into as the editor offers it.
+      const open = async (type, what) => {
+        await w.click(rowOf(type));
+        const title = rowOf(type).querySelector(".label").textContent.trim();
+        await w.click(await w.find(() => w.$(".title-field")?.value === title && w.$('.ProseMirror[contenteditable="true"]'), what));
+        await w.keys("ctrl+End");
+      };
+      await open("chapter", "the chapter's page");
+      await w.type("The harbour slept.");
+      await w.find(() => w.saved("slept."), "the chapter's text saved");
+
+      await w.click(w.$(".backup-btn"));
+      await w.click(await w.find(() => w.byText(".backup-menu button", "Backup now"), "the backup menu"));
+      await w.find(() => w.$(".backup-btn")?.textContent.includes("just now"), "the backup");
+
+      // Both changed after the backup.
+      await w.type(" Then the bells rang.");
+      await w.find(() => w.saved("bells rang."), "the chapter's change saved");
+      await open("section", "the section's page");
+      await w.type(" A gull cried.");
+      await w.find(() => w.saved("gull cried."), "the section's change saved");
+
+      await w.click(w.$(".backup-btn"));
+      await w.click(await w.find(() => w.byText(".backup-menu button", "Restore"), "the restore item"));
+      await w.click(await w.find(() => w.byText(".backup-restore .entry", "manual"), "the backup list"));
+      await w.click(w.byText(".backup-restore button.primary", "Restore"));
+      await w.find(() => !w.$(".backup-restore") && w.editorText() === "The quay was quiet.", "the section restored");
+      await open("chapter", "the restored chapter");
+      w.report.chapterShown = w.editorText();
+      await w.shot("kept_1_chapter_restored");
+)JS";
+
+} // namespace
+
+TEST(WindowKept, AChaptersTextAndASectionsAreBackedUpAndRestoredTogether)
+{
+    require_hands();
+    FreshDataFolder data("window_kept_backup");
+    const auto run = walk_program(data.path(), after_the_wizard(backup_walk), "backup");
+    EXPECT_EQ(run.error, "");
+    const auto& report = run.report;
+    EXPECT_EQ(report.value("chapterShown", ""), "The harbour slept.");
+
+    const auto chapter = report.value("chapter", "");
+    const auto section = report.value("section", "");
+    ASSERT_FALSE(chapter.empty());
+    ASSERT_FALSE(section.empty());
+    const auto chapter_text = stored(data.path(), chapter);
+    const auto section_text = stored(data.path(), section);
+    EXPECT_TRUE(holds(chapter_text, "The harbour slept.") && !holds(chapter_text, "bells")) << chapter_text;
+    EXPECT_TRUE(holds(section_text, "The quay was quiet.") && !holds(section_text, "gull")) << section_text;
+
+    // The backup file holds the chapter's text under its heading.
+    const auto books = cli(data.path(), "get_books");
+    ASSERT_EQ(books.size(), 1u) << books.dump();
+    std::string manual;
+    for (const auto& entry : cli(data.path(), "get_backup_list", {{"bookId", books[0].value("id", "")}}))
+        if (entry.value("trigger", "") == "manual")
+            manual = entry.value("file_path", "");
+    ASSERT_FALSE(manual.empty());
+    const auto file = file_text(manual);
+    const auto heading = file.find("\n### ");
+    const auto scene = file.find("\n#### ");
+    ASSERT_NE(heading, std::string::npos) << file;
+    ASSERT_NE(scene, std::string::npos) << file;
+    const auto under_chapter = file.substr(heading, scene - heading);
+    EXPECT_TRUE(holds(under_chapter, "The harbour slept.")) << file;
+}
