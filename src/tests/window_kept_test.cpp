@@ -1,5 +1,6 @@
 // What the writer typed is kept, in the real window from a fresh data folder: a chapter's
-// own text and a section's are backed up and restored together. What the book holds
+// own text and a section's are backed up and restored together; an emptied section keeps
+// its text and the footer says so. What the book holds
 // is read back with folvane-cli, and the backup file from the disk, once the program has
 // ended.
 #include "window_hands.hpp"
@@ -70,7 +71,46 @@ constexpr std::string_view backup_walk = R"JS(
       await w.shot("kept_1_chapter_restored");
 )JS";
 
+// A section written, then emptied with the keyboard: the store keeps its text, and the
+// footer says so instead of "Saved".
+constexpr std::string_view emptied_walk = R"JS(
+@WIZARD@
+      await w.newBook("Tidewater");
+      await w.type("The lamp burned all night long.");
+      await w.find(() => w.saved("night long."), "the text saved");
+      w.report.section = w.$(".tree-list .node-outer[data-node-type=section]").dataset.nodeId;
+      await w.keys("ctrl+a Delete");
+      const state = await w.find(() => w.editorText() === "" && w.$('[data-save-status="kept"]'), "the refused save");
+      w.report.footer = state.textContent.trim();
+      await w.shot("kept_2_emptied_section");
+      // Leaving and coming back shows the text that was kept.
+      await w.click(w.$(".tree-list .node-outer[data-node-type=chapter] .row"));
+      await w.find(() => w.$(".title-field")?.value.startsWith("Chapter"), "the chapter");
+      await w.click(w.$(".tree-list .node-outer[data-node-type=section] .row"));
+      await w.find(() => w.saved("night long."), "the kept text back in the editor");
+      w.report.reopened = w.editorText();
+)JS";
+
 } // namespace
+
+TEST(WindowKept, AnEmptiedSectionKeepsItsTextAndTheFooterSaysSo)
+{
+    require_hands();
+    FreshDataFolder data("window_kept_emptied");
+    const auto run = walk_program(data.path(), after_the_wizard(emptied_walk), "emptied");
+    EXPECT_EQ(run.error, "");
+    const auto& report = run.report;
+    EXPECT_EQ(report.value("footer", ""),
+              "Not saved: an emptied section keeps its text. To remove it, delete the section.");
+    EXPECT_EQ(report.value("reopened", ""), "The lamp burned all night long.");
+    const auto section = report.value("section", "");
+    ASSERT_FALSE(section.empty());
+    EXPECT_TRUE(holds(stored(data.path(), section), "The lamp burned all night long."));
+    // No words went: the book and the day count the six that are kept.
+    const auto books = cli(data.path(), "get_books");
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(cli(data.path(), "get_book_word_count", {{"bookId", books[0].value("id", "")}}), 6);
+}
 
 TEST(WindowKept, AChaptersTextAndASectionsAreBackedUpAndRestoredTogether)
 {

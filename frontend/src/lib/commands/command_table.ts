@@ -116,7 +116,9 @@ export const commandTable = {
 		wordCount: number;
 		now: string;
 		today: string;
-	}>()(Nothing),
+		// Null once stored; a blank document over a stored text is refused, and the
+		// answer tells how much text was kept instead.
+	}>()(z.object({ kept_characters: z.number() }).nullish().transform((v) => v ?? null)),
 	clear_section_content: command<{ nodeId: string }>()(Nothing),
 	update_cursor_state: command<{ bookId: string; nodeId: string; offset: number }>()(Nothing),
 	persist_cursor_state: command()(Nothing),

@@ -34,7 +34,11 @@ describe('footer texts', () => {
 		['failed', () => saveStateText('failed', new Date(NOW), NOW, tr), 'Save failed'],
 		['saved a moment ago', () => saveStateText('saved', new Date(NOW - 30_000), NOW, tr), 'Saved just now'],
 		['saved minutes ago', () => saveStateText('saved', new Date(NOW - 12 * 60_000), NOW, tr), 'Saved 12m ago'],
-		['saved this run not at all', () => saveStateText('saved', null, NOW, tr), 'Saved']
+		['saved this run not at all', () => saveStateText('saved', null, NOW, tr), 'Saved'],
+		['an emptied section kept', () => saveStateText('kept', new Date(NOW), NOW, tr),
+			'Not saved: an emptied section keeps its text. To remove it, delete the section.'],
+		['an emptied chapter kept', () => saveStateText('kept', new Date(NOW), NOW, tr, 'editor.kept_chapter'),
+			'Not saved: an emptied chapter keeps its text. To remove it, delete the chapter.']
 	];
 	for (const [name, text, expected] of cases) it(name, () => expect(text()).toBe(expected));
 });

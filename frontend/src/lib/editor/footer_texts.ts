@@ -51,10 +51,14 @@ export function todayStatsText(pomodoros: number, words: number, t: Label): stri
 	});
 }
 
-/** The footer's save state; "saving" comes with its animated dots beside it. */
-export function saveStateText(status: string, lastSavedAt: Date | null, now: number, t: Label): string {
+/**
+ * The footer's save state; "saving" comes with its animated dots beside it. "kept": the
+ * emptied text of the open node (a chapter or a section, `keptLabel`) was refused.
+ */
+export function saveStateText(status: string, lastSavedAt: Date | null, now: number, t: Label, keptLabel = 'editor.kept_section'): string {
 	if (status === 'saving') return t('editor.saving_dots');
 	if (status === 'failed') return t('editor.save_failed');
+	if (status === 'kept') return t(keptLabel);
 	if (lastSavedAt) return t('editor.saved_time_ago', { timeAgo: relativeTime(lastSavedAt.toISOString(), now, t, null) });
 	return t('editor.saved_status');
 }

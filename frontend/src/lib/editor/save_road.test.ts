@@ -70,6 +70,9 @@ beforeEach(() => {
 	shell.on('get_content', ({ nodeId }) => stored[nodeId as string] ?? null);
 	shell.on('save_content', ({ nodeId, content }) => {
 		if (failSaves) throw 'disk full';
+		// The store's refusal of a blank document over a stored text.
+		if (content === '<p></p>' && (stored[nodeId as string] ?? '').length > 10)
+			return { kept_characters: stored[nodeId as string].length };
 		stored[nodeId as string] = content as string;
 		return null;
 	});
@@ -283,6 +286,32 @@ describe('the save road', () => {
 		await flush();
 		expect(shell.callsOf('save_content')).toEqual([]);
 		expect(shell.callsOf('touch_book')).toEqual([]);
+	});
+
+	it('never says "saved" for an emptied section whose text the store kept, nor counts its words', async () => {
+		stored.s1 = '<p>The harbour at dusk.</p>';
+		await openBook();
+		nodes.update((list) => list.map((n) => (n.id === 's1' ? { ...n, word_count: 4 } : n)));
+		const touched = shell.callsOf('touch_book').length;
+		editorContent.set('<p></p>');
+		wordCount.set(0);
+		await vi.advanceTimersByTimeAsync(500);
+		await flush();
+		expect(get(saveStatus)).toBe('kept');
+		await vi.advanceTimersByTimeAsync(3000); // the live count and the unsaved tick
+		await flush();
+		expect(shell.callsOf('save_content')).toHaveLength(1);
+		expect(get(nodes).find((n) => n.id === 's1')?.word_count).toBe(4);
+		expect(shell.callsOf('touch_book')).toHaveLength(touched);
+		saveTrigger.update((n) => n + 1);
+		await flush();
+		expect(get(toasts).map((t) => t.message)).toEqual([
+			'Not saved: an emptied section keeps its text. To remove it, delete the section.'
+		]);
+		// New text is stored as ever.
+		await type('<p>Morning.</p>');
+		expect(get(saveStatus)).toBe('saved');
+		expect(stored.s1).toBe('<p>Morning.</p>');
 	});
 
 	it('writes an unchanged section when the writer saves it', async () => {

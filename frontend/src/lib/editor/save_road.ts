@@ -15,6 +15,9 @@
 //   5. Only edits are written: opening a node, leaving it, switching books and closing
 //      the page write nothing (and so leave the book's "Last edited" time alone) while
 //      the open document is as it was loaded or last saved. An explicit save writes.
+//   6. An emptied document sent over a stored text is refused by the store, which keeps
+//      that text: the state is then "kept", never "saved", and the node's words stay
+//      as stored, until a later save of the node is stored.
 
 import { resetLore } from '$lib/lore/lore';
 import { get, type Unsubscriber } from 'svelte/store';
@@ -75,6 +78,9 @@ export interface RoadHooks {
 	lastBackup?(createdAt: string | null): void;
 }
 
+/** What became of one document sent to the store. */
+type Written = 'saved' | 'kept' | 'failed';
+
 interface WaitingDocument {
 	bookId: string;
 	content: string;
@@ -112,6 +118,8 @@ export class SaveRoad {
 	loading = false;
 
 	private readonly refused = new Set<string>();
+	// The nodes whose last document sent was blank and refused: their stored text is kept.
+	private readonly kept = new Set<string>();
 	private readonly waiting = new Map<string, WaitingDocument>();
 	private revision = 0;
 	// The revision that is stored: the one loaded, or the last one written.
@@ -225,7 +233,9 @@ export class SaveRoad {
 	async saveAndTell(): Promise<void> {
 		if (!this.openNodeId) return;
 		await this.saveSection(this.openNodeId, this.loadedBookId, { force: true });
-		if (get(saveStatus) === 'failed') showToast({ message: tr('editor.save_failed'), type: 'error' });
+		const status = get(saveStatus);
+		if (status === 'failed') showToast({ message: tr('editor.save_failed'), type: 'error' });
+		else if (status === 'kept') showToast({ message: tr(keptLabel(this.openNodeType())), type: 'error' });
 		else showToast({ message: tr('editor.saved'), type: 'success', duration: 2000 });
 	}
 
@@ -235,7 +245,8 @@ export class SaveRoad {
 		this.liveWords = setTimeout(() => {
 			const id = get(activeNodeId);
 			const words = get(wordCount);
-			if (id) nodes.update((list) => list.map((n) => (n.id === id ? { ...n, word_count: words } : n)));
+			// A node whose text was kept still has the words it had.
+			if (id && !this.kept.has(id)) nodes.update((list) => list.map((n) => (n.id === id ? { ...n, word_count: words } : n)));
 		}, LIVE_WORDS_MS);
 	}
 
@@ -390,6 +401,7 @@ export class SaveRoad {
 				return;
 			}
 			this.hooks.tooLarge?.(null);
+			this.kept.delete(node.id); // what is stored is what the editor shows again
 			editorContent.set(text ?? '');
 			this.textIn = true;
 			this.revision++;
@@ -437,8 +449,8 @@ export class SaveRoad {
 		saveStatus.set('saving');
 		if (changed) {
 			const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount) };
-			const ok = await this.write(nodeId, doc);
-			if (ok) {
+			const written = await this.write(nodeId, doc);
+			if (written !== 'failed') {
 				this.waiting.delete(nodeId);
 				if (nodeId === this.openNodeId) this.savedRevision = Math.max(this.savedRevision, revision);
 			} else {
@@ -448,7 +460,13 @@ export class SaveRoad {
 		if (!this.waiting.has(nodeId)) await this.retryWaiting();
 		if (this.waiting.size > 0) saveStatus.set('failed');
 		else if (revision !== this.revision && this.openNodeId) saveStatus.set('unsaved');
+		else if (this.openNodeId && this.kept.has(this.openNodeId)) saveStatus.set('kept');
 		else saveStatus.set('saved');
+	}
+
+	/** The type of the open node, for the texts that name it. */
+	openNodeType(): OutlineNode['type'] | null {
+		return get(nodes).find((n) => n.id === this.openNodeId)?.type ?? null;
 	}
 
 	/** Documents that failed to save, by node id (shown to nobody; kept for the retry). */
@@ -458,14 +476,21 @@ export class SaveRoad {
 
 	private async retryWaiting(): Promise<void> {
 		for (const [nodeId, doc] of [...this.waiting]) {
-			if (await this.write(nodeId, doc)) this.waiting.delete(nodeId);
+			if ((await this.write(nodeId, doc)) !== 'failed') this.waiting.delete(nodeId);
 		}
 	}
 
-	private async write(nodeId: string, doc: WaitingDocument): Promise<boolean> {
+	private async write(nodeId: string, doc: WaitingDocument): Promise<Written> {
 		const now = nowIso();
 		try {
-			await call('save_content', { nodeId, content: doc.content, wordCount: doc.wordCount, now, today: now.slice(0, 10) });
+			const outcome = await call('save_content', { nodeId, content: doc.content, wordCount: doc.wordCount, now, today: now.slice(0, 10) });
+			if (outcome) {
+				// Nothing was written: the node keeps its text, its words and its times.
+				this.kept.add(nodeId);
+				console.warn(`The emptied text of ${nodeId} was not saved: its ${outcome.kept_characters} stored characters are kept`);
+				return 'kept';
+			}
+			this.kept.delete(nodeId);
 			nodes.update((list) => list.map((n) => (n.id === nodeId ? { ...n, word_count: doc.wordCount } : n)));
 			await call('touch_book', { id: doc.bookId, now });
 			lastSavedAt.set(new Date(now));
@@ -474,10 +499,10 @@ export class SaveRoad {
 			getBookWordCount(doc.bookId)
 				.then((total) => refreshProgress(doc.bookId, total, get(currentBook)?.daily_word_goal ?? 0))
 				.catch((error) => console.error('Failed to refresh progress:', error));
-			return true;
+			return 'saved';
 		} catch (error) {
 			console.error('Save failed:', error);
-			return false;
+			return 'failed';
 		}
 	}
 
@@ -528,6 +553,11 @@ export class SaveRoad {
 		}
 		await this.saveSection(this.openNodeId);
 	}
+}
+
+/** The footer's words for a node whose emptied text was refused and kept. */
+export function keptLabel(type: OutlineNode['type'] | null): string {
+	return type === 'chapter' ? 'editor.kept_chapter' : 'editor.kept_section';
 }
 
 function nextFrame(run: () => void): void {

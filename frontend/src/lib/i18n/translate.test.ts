@@ -73,9 +73,9 @@ describe('translate', () => {
 });
 
 describe('the label table', () => {
-	it('holds the 743 texts, none of them empty', () => {
+	it('holds the 745 texts, none of them empty', () => {
 		const keys = leaves(labelTables.en);
-		expect(keys).toHaveLength(743);
+		expect(keys).toHaveLength(745);
 		for (const key of keys) expect(translate('en', key), key).not.toBe('');
 	});
 

@@ -126,11 +126,18 @@ struct Counted {
     std::int64_t saves = 0;
 };
 
+// What a save did: stored the text (counted for a book when it has one), or kept the
+// stored text of so many characters in place of a blank document.
+struct Saved {
+    std::optional<Counted> counted;
+    std::optional<std::int64_t> kept;
+};
+
 // Everything a save writes, in one transaction: the document, the day's tally and the
 // book's counter change together or not at all. Reads that fail take their fallback
 // (no guard, a count of 0, no book); a write that fails fails the save. Nothing counted
 // for a blocked save or a node without a book.
-std::expected<std::optional<Counted>, std::string> save(const platform::sql::Pool& pool, const std::string& node_id,
+std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const std::string& node_id,
                                                         const std::string& content, std::int64_t word_count,
                                                         const std::string& now, const std::string& today)
 {
@@ -149,7 +156,7 @@ std::expected<std::optional<Counted>, std::string> save(const platform::sql::Poo
             fmt::print(stderr, "WARNING: blocked empty save over {} bytes of content for node {}\n", *length,
                        node_id);
             std::fflush(stderr);
-            return std::nullopt;
+            return Saved{.counted = std::nullopt, .kept = *length};
         }
     }
 
@@ -173,7 +180,7 @@ std::expected<std::optional<Counted>, std::string> save(const platform::sql::Poo
     }
     if (auto done = tx->commit(); !done)
         return sql(done.error());
-    return counted;
+    return Saved{.counted = std::move(counted), .kept = std::nullopt};
 }
 
 lib::CommandResult save_content(lib::CommandCall& call)
@@ -189,12 +196,16 @@ lib::CommandResult save_content(lib::CommandCall& call)
     auto pool_ptr = call.state().pool();
     if (!pool_ptr)
         return std::unexpected(pool_ptr.error());
-    auto counted = save(**pool_ptr, node_id, content, word_count, now, today);
-    if (!counted)
-        return std::unexpected(std::move(counted.error()));
+    auto saved = save(**pool_ptr, node_id, content, word_count, now, today);
+    if (!saved)
+        return std::unexpected(std::move(saved.error()));
+    // A blank document sent over a stored text is not a save: the caller is told so, and
+    // what was kept, so that it never reports the text as saved.
+    if (saved->kept)
+        return lib::Json{{"kept_characters", *saved->kept}};
     // Every tenth save of a book starts its automatic backup, once the save is stored.
-    if (*counted && (*counted)->saves % saves_per_backup == 0)
-        backup::auto_backup_task(call.app(), *pool_ptr, (*counted)->book_id);
+    if (const auto& counted = saved->counted; counted && counted->saves % saves_per_backup == 0)
+        backup::auto_backup_task(call.app(), *pool_ptr, counted->book_id);
     return null_result();
 }
 

@@ -79,7 +79,9 @@ TEST(SaveRoad, BlankGuardAndDailyTally)
         const auto counter_before = s.sqlite("SELECT value FROM settings WHERE key = 'save_counter_b1'");
 
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(s.save(node, c.content, c.words, day), Json());
+        // A refused save says so, with the length of the text it kept.
+        const auto answer = c.blocked ? Json{{"kept_characters", c.stored->size()}} : Json();
+        EXPECT_EQ(s.save(node, c.content, c.words, day), answer);
         const auto err = ::testing::internal::GetCapturedStderr();
 
         const auto stored = s.sqlite("SELECT content, word_count, updated_at FROM contents WHERE node_id = '" + node

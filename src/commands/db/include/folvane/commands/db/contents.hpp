@@ -1,7 +1,8 @@
 // contents.hpp - the stored document of each section, and the save road.
 //
 // A save (save_content), in order: refuses to put a blank document over a stored text
-// of more than 10 characters (a warning line on standard error, and success); stores
+// of more than 10 characters (a warning line on standard error, and the answer
+// {"kept_characters": the stored length} in place of null, since nothing was saved); stores
 // the document with its word count; adds the change of the count to the day's tally
 // (never below 0); counts the save for the node's book under "save_counter_<book id>"
 // (one statement, so concurrent saves never lose a count);
