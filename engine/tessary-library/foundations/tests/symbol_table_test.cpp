@@ -104,8 +104,8 @@ TEST(SymbolTable, BuiltInTablesHaveTheirShape)
     auto sym = symbol_module_table("sym");
     EXPECT_EQ(emoji.size(), 766u);
     EXPECT_EQ(shape_of(emoji), (Shape{582, 184, 0, 0, 0}));
-    EXPECT_EQ(sym.size(), 301u);
-    EXPECT_EQ(shape_of(sym), (Shape{173, 127, 1, 10, 49}));
+    EXPECT_EQ(sym.size(), 303u);
+    EXPECT_EQ(shape_of(sym), (Shape{173, 129, 1, 10, 49}));
     EXPECT_TRUE(symbol_module_table("math").empty());
 
     // The global scope gains `emoji` and `sym` in the symbols category; their members have none.
@@ -118,7 +118,7 @@ TEST(SymbolTable, BuiltInTablesHaveTheirShape)
     const Binding& sym_binding = global.binding_at(1);
     EXPECT_EQ(sym_binding.category, Category::Symbols);
     const Scope& members = sym_binding.value.as_module().scope();
-    ASSERT_EQ(members.size(), 301u);
+    ASSERT_EQ(members.size(), 303u);
     for (std::size_t i = 0; i < members.size(); ++i)
         EXPECT_EQ(members.binding_at(i).category, Category::None);
     const Binding* gender = members.get("gender");
@@ -132,7 +132,7 @@ TEST(SymbolTable, BuiltInTablesHaveTheirShape)
     Scope math = Scope::flagged();
     math.set_category(Category::Math);
     symbols_to_scope(math, sym);
-    ASSERT_EQ(math.size(), 301u);
+    ASSERT_EQ(math.size(), 303u);
     EXPECT_EQ(math.get("gender")->category, Category::Math);
     EXPECT_EQ(math.get("alpha")->value.as_symbol().get(), "\u03b1");
     EXPECT_EQ(math.get("arrow")->value.as_symbol().get(), "\u2192");

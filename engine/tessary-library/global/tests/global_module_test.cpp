@@ -350,7 +350,7 @@ TEST(MathModule, MembersInTheirFixedOrder)
     const auto built = plain_library();
     const foundations::Scope& math = built.math.scope();
     const std::vector<std::string> members = names(math);
-    ASSERT_EQ(members.size(), 397U);
+    ASSERT_EQ(members.size(), 399U);
 
     std::ifstream in(std::string(LIBRARY_GOLDEN_DIR) + "/math_scope.txt");
     ASSERT_TRUE(in) << "math_scope.txt is missing";
@@ -406,7 +406,13 @@ TEST(MathModule, MembersOfNote)
     const auto& alef = math.get("alef")->deprecation;
     ASSERT_TRUE(alef.has_value());
     EXPECT_EQ(alef->message, "`alef` is deprecated, use `aleph` instead");
-    EXPECT_EQ(math.get("floor"), nullptr);  // no function here: floor is reached by a symbol call
+    // No function floor or ceil here: they are symbols, and calling one gives the function.
+    for (const char* name : {"floor", "ceil"}) {
+        ASSERT_NE(math.get(name), nullptr) << name;
+        EXPECT_EQ(math.get(name)->value.kind(), foundations::ValueKind::Symbol) << name;
+    }
+    EXPECT_EQ(math.get("floor")->value.as_symbol().get(), "\u230a");
+    EXPECT_EQ(math.get("ceil")->value.as_symbol().get(), "\u2308");
 }
 
 } // namespace
