@@ -107,7 +107,7 @@ ParagraphConfig paragraph_config(std::span<const InlineChild> children, const fn
                                  std::optional<ParagraphPosition> position, const ParagraphProperties& properties)
 {
     ParagraphConfig config;
-    config.font_size = text::resolve_length(text::get_text_size(styles), styles);
+    config.font_size = text::scaled_text_size(styles);
     config.dir = text::resolve_text_dir_setting(text::text_style<text::TextDir, "dir">(styles).dir, styles);
     config.justification_limits = get_par_justification_limits(styles);
     config.justify = properties.justify;

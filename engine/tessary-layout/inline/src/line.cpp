@@ -155,7 +155,7 @@ std::optional<ShapingResult> make_hyphen_item(const FontHost& fonts, const Shapi
         GlyphFonts kept;
         PositionedGlyph g{.font = keep_glyph_font(kept, *font)};
         g.advance = line_finite_or_zero(*advance);
-        g.draw_size = text::resolve_length(text::get_text_size(from.styles), from.styles).to_pt();
+        g.draw_size = text::scaled_text_size(from.styles).to_pt();
         g.cluster_start = content_end;
         g.cluster_end = content_end + text.size();
         g.first_char = at_end ? U'\u00AD' : U'-';

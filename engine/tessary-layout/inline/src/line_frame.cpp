@@ -132,7 +132,7 @@ double hanging_punctuation_factor(char32_t c) noexcept
 
 void shift_inline_frame(Frame& frame, const fnd::StyleChain& styles, const FontHost& fonts)
 {
-    const AbsLength size = text::resolve_length(text::get_text_size(styles), styles);
+    const AbsLength size = text::scaled_text_size(styles);
     const AbsLength c =
         text::resolve_length(text::text_style<Length, "baseline", &fnd::text_fields::zero_length>(styles), styles);
     const std::optional<text::ShiftSettings> shift = text::get_text_shift(styles);

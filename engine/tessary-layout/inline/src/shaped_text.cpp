@@ -35,7 +35,7 @@ std::uint16_t saturate16(std::size_t v) noexcept
 
 AbsLength text_size_of(const fnd::StyleChain& styles)
 {
-    return text::resolve_length(text::get_text_size(styles), styles);
+    return text::scaled_text_size(styles);
 }
 
 // The source of the byte: the span of the pair whose bytes hold it and the offset within

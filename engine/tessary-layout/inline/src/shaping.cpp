@@ -546,7 +546,7 @@ ShapingResult shape_text_piece(const FontHost& fonts, std::string_view text, std
                                const fnd::StyleChain& styles, Direction direction,
                                const model::JustificationLimits& limits)
 {
-    const AbsLength size = text::resolve_length(text::get_text_size(styles), styles);
+    const AbsLength size = text::scaled_text_size(styles);
     ShapingState state{fonts, styles};
     state.text_size = size.to_pt();
     state.variant = text::text_font_variant(styles);

@@ -12,6 +12,7 @@
 #include "tessary/introspection/location_assignment.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/math/mod.hpp"
+#include "tessary/math/equation_elem.hpp"
 #include "tessary/realize/realize.hpp"
 #include "tessary/foundations/calls/sink.hpp"
 #include "tessary/foundations/calls/world.hpp"
@@ -110,6 +111,8 @@ struct RoutedEngine {
     {
         tessary::realize::realize_install(routines);
         tessary::layout::flow::install_flow_layout(routines);
+        // As building the library does: text inside math scripts is set at their size.
+        tessary::math::install_equation_script_sizing();
         engine.context.routines = &routines;
     }
 };

@@ -3,6 +3,8 @@
 #include "layouters_testing.hpp"
 
 #include "tessary/layout/h_elem.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
+#include "tessary/math/op_elem.hpp"
 #include "tessary/math/underover_elems.hpp"
 #include "tessary/text_elements/linebreak_elem.hpp"
 
@@ -159,5 +161,57 @@ TEST(MathUnderOver, AnnotationSizes)
             ASSERT_EQ(runs.size(), 3U);
             EXPECT_NEAR(runs[over ? 0 : 2].run->size.to_raw(), text_size_raw * c.annotation, 1e-6);
         }
+    }
+}
+
+// Quoted text, a text operator and the text of an annotation take the size of the script
+// they stand in, as the letters beside them do; only the glyphs shrink, not the em
+// amounts once more.
+TEST(MathScriptText, TextOperatorsAndAnnotationsTakeTheScriptSize)
+{
+    Chains chains;
+    const text::Font& font = shared_world().at(0);
+    const double script = hb_ot_math_get_constant(font.hb_font(), HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0;
+    const double script_script =
+        hb_ot_math_get_constant(font.hb_font(), HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0;
+    const fnd::Content quoted = fnd::content_text(fnd::Str("abc"));
+    const fnd::Content op = tmath::content_op(fnd::content_text(fnd::Str("sin")), false);
+    struct Case {
+        const char* what;
+        fnd::Content content;
+        tmath::MathSize size;
+        double factor;  // of the runs' size to the text size
+    };
+    const Case cases[] = {
+        {"text", quoted, tmath::MathSize::Text, 1.0},
+        {"text", quoted, tmath::MathSize::Script, script},
+        {"text", quoted, tmath::MathSize::ScriptScript, script_script},
+        {"op", op, tmath::MathSize::Script, script},
+        {"op", op, tmath::MathSize::ScriptScript, script_script},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at size " + std::to_string(static_cast<int>(c.size)));
+        const LaidOut laid = lay_out(c.content, chains.make(math_size(c.size)));
+        ASSERT_TRUE(laid.result) << laid.error();
+        ASSERT_EQ(laid.pieces().size(), 1U);
+        const lm::FramePiece& piece = *laid.pieces()[0].as<lm::FramePiece>();
+        const std::vector<DrawnRun> runs = frame_runs(piece.frame);
+        ASSERT_FALSE(runs.empty());
+        for (const DrawnRun& run : runs)
+            EXPECT_NEAR(run.run->size.to_raw(), text_size_raw * c.factor, 1e-6);
+        EXPECT_NEAR(piece.font_size.to_raw(), text_size_raw * c.factor, 1e-6);
+        // The line box is the glyphs' bounds: as wide as the run at that size.
+        EXPECT_NEAR(piece.frame.size().x.to_raw(), runs.front().width(), 1e-6);
+    }
+    // The text of an annotation: script size under a brace in display, script-script in a script.
+    for (const auto& [size, factor] : {std::pair{tmath::MathSize::Display, script},
+                                       std::pair{tmath::MathSize::Script, script_script}}) {
+        const fnd::Content brace =
+            fnd::content_new<tmath::UnderbraceElem>({letters("x"), std::optional<fnd::Content>(quoted)});
+        const LaidOut laid = lay_out(brace, chains.make(math_size(size)));
+        const std::vector<DrawnRun> runs = frame_runs(underover_piece(laid).frame);
+        ASSERT_EQ(runs.size(), 3U);
+        EXPECT_EQ(runs[2].run->text.view(), "abc");
+        EXPECT_NEAR(runs[2].run->size.to_raw(), text_size_raw * factor, 1e-6);
     }
 }
