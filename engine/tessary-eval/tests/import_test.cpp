@@ -78,7 +78,7 @@ TEST(Import, WarningsAndErrors)
         {"#let p = \"m.tsr\"\n#import p",
          "2:9: dynamic import requires an explicit name\n  hint: you can name the import with `as`\n", "", "", ""},
         {"#import \"missing.tsr\"", "1:9: file not found (searched at /missing.tsr)\n", "", "", ""},
-        {"#import \"@ns\"", "1:9: package reference is missing name\n", "", "", ""},
+        {"#import \"@ns\"", "1:9: package specification is missing name\n", "", "", ""},
         {"#import \"@preview/pkg:1.0.0\"",
          "1:9: package not found (searched for @preview/pkg:1.0.0)\n", "", "", ""},
         {"#include 1.5", "1:10: expected path or module, found float\n", "", "", ""},

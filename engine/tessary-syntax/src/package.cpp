@@ -64,13 +64,13 @@ std::string PackageRef::display() const { return fmt::format("@{}/{}:{}", namesp
 std::expected<PackageRef, std::string> package_reference_parse(std::string_view text)
 {
     if (!text.starts_with('@'))
-        return std::unexpected(std::string("package reference must start with '@'"));
+        return std::unexpected(std::string("package specification must start with '@'"));
     text.remove_prefix(1);
 
     auto slash = text.find('/');
     auto namespace_ = text.substr(0, slash);
     if (namespace_.empty())
-        return std::unexpected(std::string("package reference is missing namespace"));
+        return std::unexpected(std::string("package specification is missing namespace"));
     if (!is_valid_ident(namespace_))
         return std::unexpected(fmt::format("`{}` is not a valid package namespace", namespace_));
     text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
@@ -78,13 +78,13 @@ std::expected<PackageRef, std::string> package_reference_parse(std::string_view 
     auto colon = text.find(':');
     auto name = text.substr(0, colon);
     if (name.empty())
-        return std::unexpected(std::string("package reference is missing name"));
+        return std::unexpected(std::string("package specification is missing name"));
     if (!is_valid_ident(name))
         return std::unexpected(fmt::format("`{}` is not a valid package name", name));
     text = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
 
     if (text.empty())
-        return std::unexpected(std::string("package reference is missing version"));
+        return std::unexpected(std::string("package specification is missing version"));
     auto version = package_version_parse(text);
     if (!version)
         return std::unexpected(std::move(version.error()));
