@@ -178,6 +178,9 @@ void SyntaxParser::code_primary(bool atomic, std::size_t m)
     case K::Str:
     case K::Raw:
     case K::Label: advance(); return;
+    // A token the lexer could not read (an unclosed string, a malformed number) stands
+    // where the expression was expected and says what is wrong with it.
+    case K::Error: advance(); return;
     case K::Ident:
         advance();
         if (!atomic && at(K::Arrow)) {

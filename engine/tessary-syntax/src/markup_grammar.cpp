@@ -204,7 +204,7 @@ void SyntaxParser::embedded_code()
             return;
         }
         bool statement = at_set(statement_start);
-        bool atom = at_set(code_atom_start);
+        bool atom = at_set(code_atom_start) || at(K::Error);
         code_expression(true, 0);
         if (!atom)
             unexpected();

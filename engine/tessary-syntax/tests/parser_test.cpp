@@ -88,6 +88,10 @@ TEST(Parser, MarkupShapesAndMessages)
         {"+ a\n\n  b", "EnumItem(EnumMarker Space Markup(Text Parbreak Text))", {}},
         {"*a _b_ c*", "Strong(Star Markup(Text Space Emph(Underscore Markup(Text) Underscore) Space Text) Star)", {}},
         {"#0b102", "Hash Error", {"invalid binary number: 0b102"}},
+        // A token the lexer could not read is the expression, with the lexer's message only.
+        {"#\"abc", "Hash Error", {"unclosed string"}},
+        {"#let s = \"abc", "Hash LetBinding(Let Space Ident Space Eq Space Error)", {"unclosed string"}},
+        {"#let s = \"abc\n", "Hash LetBinding(Let Space Ident Space Eq Space Error)", {"unclosed string"}},
     });
 }
 
@@ -121,6 +125,9 @@ TEST(Parser, CodeShapesAndMessages)
         {"for x z {}", "ForLoop(For Space Ident Error Space Ident Space CodeBlock(LeftBrace Code() RightBrace))", {"expected keyword `in`"}},
         {"if c", "Conditional(If Space Ident Error)", {"expected block"}},
         {"_", "Error", {"expected expression, found underscore"}},
+        {"{ let s = \"abc }", "CodeBlock(Error Space Code(LetBinding(Let Space Ident Space Eq Space Error)))", {"unclosed delimiter", "unclosed string"}},
+        {"x = 12abc", "Binary(Ident Space Eq Space Error)", {"invalid number suffix: abc"}},
+        {"f(\"a)", "FuncCall(Ident Args(Error Error))", {"unclosed delimiter", "unclosed string"}},
         {"_ = 1", "DestructAssignment(Underscore Space Eq Space Int)", {}},
         {"_ => 1", "Closure(Params(Underscore) Space Arrow Space Int)", {}},
         {"let let = 1", "LetBinding(Let Space Error Space Eq Space Int)", {"expected pattern, found keyword `let` | keyword `let` is not allowed as an identifier; try `let_` instead"}},
