@@ -21,12 +21,13 @@ set(folvane_package_fonts
   /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Oblique.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf
-  /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf
-  /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf
-  /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Bold.otf)
+  /usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf)
 set(folvane_fontsource_dir "${PROJECT_SOURCE_DIR}/frontend/node_modules/@fontsource")
 set(folvane_crimson_pro_dir "${folvane_fontsource_dir}/crimson-pro/files")
+# The presets' EB Garamond comes whole from its web font package: the Debian package's bold
+# holds only the letters of ASCII, so a bold heading of another language took its í, ł and
+# every Greek and Cyrillic letter from another face.
+set(folvane_eb_garamond_dir "${folvane_fontsource_dir}/eb-garamond/files")
 
 # The faces a writer may choose for book text besides the two above, for the program's own
 # folder only: the front-end's web fonts (Latin, regular and bold, upright and italic where
@@ -62,7 +63,8 @@ endif()
 if(NOT FOLVANE_FONT_PYTHON OR folvane_fonttools_missing)
   message(FATAL_ERROR "fontTools is missing (the package python3-fonttools; run scripts/install-deps)")
 endif()
-if(NOT EXISTS "${folvane_crimson_pro_dir}/crimson-pro-latin-400-normal.woff2")
+if(NOT EXISTS "${folvane_crimson_pro_dir}/crimson-pro-latin-400-normal.woff2"
+   OR NOT EXISTS "${folvane_eb_garamond_dir}/eb-garamond-latin-700-normal.woff2")
   message(FATAL_ERROR "the front-end's web fonts are missing: ${folvane_fontsource_dir} (run scripts/install-deps)")
 endif()
 
@@ -129,6 +131,10 @@ function(folvane_fonts_folder target folder)
       _folvane_web_face("${folvane_crimson_pro_dir}" crimson-pro ${weight}-${style}
         "${folder}/CrimsonPro-${weight}-${style}.ttf" "${work}" outputs)
     endforeach()
+  endforeach()
+  foreach(face 400-normal 400-italic 700-normal 700-italic)
+    _folvane_web_face("${folvane_eb_garamond_dir}" eb-garamond ${face}
+      "${folder}/EBGaramond-${face}.ttf" "${work}" outputs)
   endforeach()
   if(arg_BOOK_FACES)
     _folvane_copied_faces("${folder}" outputs ${folvane_book_package_fonts})

@@ -71,7 +71,7 @@ TEST(ExportWithPreset, PdfAtEachPresetsSize)
         const auto fonts = utils::testing::pdf_fonts(target);
         EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font embedded:\n" << fonts;
         if (std::string_view(preset) != "apple-epub")
-            EXPECT_NE(fonts.find("EBGaramond12"), std::string::npos) << "the preset's face:\n" << fonts;
+            EXPECT_NE(fonts.find("+EBGaramond-"), std::string::npos) << "the preset's face:\n" << fonts;
         const auto text = utils::testing::pdf_text(target);
         for (const auto& title : book.chapter_titles)
             EXPECT_NE(text.find(title), std::string::npos) << title;

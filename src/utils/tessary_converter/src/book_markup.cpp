@@ -137,14 +137,16 @@ std::string language_arguments(std::string_view tag)
     return out;
 }
 
-// Headings below a chapter's: at the body size, whole lines of the grid above and
-// below them (one more line above than below), kept with what follows.
-std::string sub_heading_rules(const LayoutSettings& s, const LineGrid& grid)
+// Headings below a chapter's, from level `first` (2, or 3 in a book of parts): at the
+// body size, whole lines of the grid above and below them (one more line above than
+// below), kept with what follows.
+std::string sub_heading_rules(const LayoutSettings& s, const LineGrid& grid, int first = 2)
 {
     const std::string font = s.heading_font ? "font: " + font_family_literal(*s.heading_font) + ", " : "";
     std::string out;
-    for (int level = 2; level <= 6; ++level) {
-        const std::string style = level == 2 ? "weight: \"bold\"" : level == 3 ? "weight: \"bold\", style: \"italic\""
+    for (int level = first; level <= 6; ++level) {
+        const int rank = level - first;
+        const std::string style = rank == 0 ? "weight: \"bold\"" : rank == 1 ? "weight: \"bold\", style: \"italic\""
                                                                              : "style: \"italic\"";
         out += "#show heading.where(level: " + std::to_string(level) + "): it => block(width: 100%, above: "
              + em(grid.spacing + grid.pitch()) + ", below: " + em(grid.spacing) + ", sticky: true)[\n"
@@ -154,6 +156,105 @@ std::string sub_heading_rules(const LayoutSettings& s, const LineGrid& grid)
              + "]\n";
     }
     return out;
+}
+
+// The width of the text block: the room a display line has.
+double text_width_inches(const LayoutSettings& s)
+{
+    const double width = s.trim_width - s.margin_inside - s.gutter - s.margin_outside;
+    return std::isfinite(width) && width > 0 ? width : 1.0;
+}
+
+// A display line (a title, a part's or a chapter's heading) is centred and never
+// justified. One that needs more than a line is set in the narrowest measure that keeps
+// its number of lines, so that its lines come out about as long as one another and no
+// word is left alone under a long line. A title of the form "Chapter 1: The Ledger" that
+// does not fit one line breaks after its colon: the book writes the titles of its own
+// headings as text, and the show rule finds the colon in it.
+//
+// A chapter's opening is one block from the top of its page: the drop, the heading in as
+// many lines as it takes and at least half an inch below it, rounded up to whole lines
+// of the book's grid, so that the text under it stands on the lines of every other page.
+std::string display_definitions(const LayoutSettings& s, const LineGrid& grid)
+{
+    const std::string font = s.heading_font ? "font: " + font_family_literal(*s.heading_font) + ", " : "";
+    const std::string pitch = fixed_decimal(grid.pitch() * grid.size, 4) + "pt";
+    const std::string gap = fixed_decimal(grid.spacing * grid.size, 4) + "pt";
+    return "#let text-width = " + fixed_decimal(text_width_inches(s), 4) + "in\n"
+           "#let balanced(body) = {\n"
+           "  let one = measure(body).width\n"
+           "  if one <= text-width { return block(body) }\n"
+           "  let height(w) = measure(block(width: w, body)).height\n"
+           "  let lines = height(text-width)\n"
+           "  let narrow = 0pt\n"
+           "  let wide = text-width\n"
+           "  for _ in range(14) {\n"
+           "    let w = (narrow + wide) / 2\n"
+           "    if height(w) > lines { narrow = w } else { wide = w }\n"
+           "  }\n"
+           "  block(width: wide, body)\n"
+           "}\n"
+           // The rules stand inside the content measured: a set rule in the code around a
+           // measurement would not reach it.
+           "#let display-lines(body) = [\n"
+           "  #set par(justify: false, first-line-indent: 0em)\n"
+           "  #set text(hyphenate: false)\n"
+           "  #body\n"
+           "]\n"
+           "#let display-title(head, tail) = context {\n"
+           "  let whole = display-lines(if tail == none { head } else { [#head #tail] })\n"
+           "  if tail == none or measure(whole).width <= text-width {\n"
+           "    balanced(whole)\n"
+           "  } else {\n"
+           "    stack(dir: ttb, spacing: "
+         + em(grid.leading)
+         + ", balanced(display-lines(head)), balanced(display-lines(tail)))\n"
+           "  }\n"
+           "}\n"
+           // "Chapter 1: The Ledger" is cut after its colon, when the colon has words
+           // on both sides.
+           "#let display-text(t) = {\n"
+           "  let at = t.position(\": \")\n"
+           "  if at == none or at == 0 or t.slice(at + 2).trim() == \"\" { display-title(t, none) }\n"
+           "  else { display-title(t.slice(0, at + 1), t.slice(at + 2).trim()) }\n"
+           "}\n"
+           "#let display-heading(it) = if it.body.has(\"text\") { display-text(it.body.text) } else { display-title(it.body, none) }\n"
+           "#let opening(it, drop) = context {\n"
+           "  let shown = [\n"
+           "    #set par(justify: false, first-line-indent: 0em)\n"
+           "    #set align(center)\n"
+           "    #set text("
+         + font
+         + "size: 22pt, weight: \"bold\", hyphenate: false)\n"
+           "    #display-heading(it)\n"
+           "  ]\n"
+           "  let high = drop + measure(block(width: text-width, shown)).height + 36pt + "
+         + gap
+         + "\n"
+           "  let lines = calc.ceil(high / "
+         + pitch
+         + " - 0.0001)\n"
+           "  block(width: 100%, height: lines * "
+         + pitch + " - " + gap + ", above: 0pt, below: " + gap
+         + ", breakable: false)[\n"
+           "    #v(drop)\n"
+           "    #shown\n"
+           "  ]\n"
+           "}\n"
+           "#let part-title(it) = block(width: 100%)[\n"
+           "  #set par(justify: false, first-line-indent: 0em)\n"
+           "  #set align(center)\n"
+           "  #set text("
+         + font
+         + "size: 24pt, weight: \"bold\", hyphenate: false)\n"
+           "  #display-heading(it)\n"
+           "]\n";
+}
+
+// The book's title as a page sets it itself (the title page, the half title).
+std::string display_title_call(std::string_view title)
+{
+    return "#display-text(\"" + escape_markup_string(title) + "\")";
 }
 
 // How a node's stored content is converted: the settings its markup depends on.
@@ -351,7 +452,7 @@ public:
     BookWriter(std::string_view title, std::string_view author, const LayoutSettings& settings, bool single_chapter,
                bool contents_apart)
         : m_settings(settings), m_single_chapter(single_chapter), m_contents_apart(contents_apart),
-          m_book_title(escape_markup(title)),
+          m_raw_title(title), m_book_title(escape_markup(title)),
           m_book_title_string(escape_markup_string(title)), m_author(escape_markup(author)),
           m_author_string(escape_markup_string(author)), m_grid(line_grid(settings))
     {
@@ -359,23 +460,26 @@ public:
         m_rule = rule;
     }
 
-    // Two lines of the grid, the mark centred in them.
+    // Two lines of the grid, the mark centred in them, kept on the page of the text after
+    // it: a break never ends a page.
     std::string scene_break_definition() const
     {
         const LineGrid& grid = m_grid;
         return "#let scene-break(mark) = block(width: 100%, height: " + em(std::max(1.0, 3 * grid.pitch() - 1 - 2 * grid.spacing))
              + ", above: " + em(grid.spacing) + ", below: " + em(grid.spacing)
-             + ", breakable: false, align(center + horizon, mark))\n";
+             + ", breakable: false, sticky: true, align(center + horizon, mark))\n";
     }
 
-    // The stretch after a paragraph, made once: a book has one after nearly every
-    // paragraph, and a call for each was most of the work of reading the body again.
-    static constexpr std::string_view page_stretch_definition = "#let page-stretch = v(1fr, weak: true)\n";
     // The title the running heads show, which each chapter's opening sets.
     static constexpr std::string_view chapter_title_state = "#let chapter-title-st = state(\"chapter-title\", \"\")\n";
 
     std::expected<BookMarkup, std::string> write(std::span<const ExportNode> nodes)
     {
+        m_parts = m_settings.structure != "chapter_section"
+               && std::any_of(nodes.begin(), nodes.end(), [](const ExportNode& node) {
+                      return node.type == "part" && (node.zone == "body" || node.zone == "back_matter")
+                          && !blank(node.title);
+                  });
         page_setup();
         bool body_started = false;
         for (const ExportNode& node : nodes) {
@@ -396,7 +500,6 @@ public:
         ApartDefinitions apart;
         apart.content = chapter_start_state;
         apart.content += scene_break_definition();
-        apart.content += page_stretch_definition;
         apart.chapter = chapter_start_state;
         apart.chapter += chapter_title_state;
         return filled_frame(m_out, m_slots, &apart, m_chapter_starts);
@@ -419,7 +522,9 @@ private:
         m_out += chapter_start_state;
         m_out += chapter_page_functions;
         m_out += chapter_title_state;
-        m_out += heading_show_rule(s, "22pt");
+        m_out += display_definitions(s, grid);
+        // The front matter's own pages open like chapters, without the drop.
+        m_out += "#show heading.where(level: 1): it => opening(it, 0pt)\n";
         m_out += "\n";
         m_out += rule_comment("Front matter: roman numerals, no running headers") + "\n";
         m_out += "#set page(\n";
@@ -441,7 +546,6 @@ private:
         m_out += "#set text(top-edge: 1em, bottom-edge: 0pt)\n";
         m_out += sub_heading_rules(s, grid);
         m_out += scene_break_definition();
-        m_out += page_stretch_definition;
         // A contents entry leads to its page.
         m_out += "#show outline.entry: it => link(it.element.location(), it)\n";
         m_out += "\n";
@@ -462,20 +566,24 @@ private:
         const std::string subtype = node.subtype.value_or("section");
         const bool has_markup = usable(node.content);
         const std::string no_footer = "#set page(header: none, footer: none)\n";
+        // A dedication's or an epigraph's lines stand as the writer broke them, not
+        // justified and not indented.
+        constexpr std::string_view flush_lines = "#set par(first-line-indent: 0em, justify: false)\n";
         if (subtype == "toc") {
             m_out += recto_page_break;
             m_out += "#set page(footer: " + page_footer() + ")\n";
             m_out += "#text(24pt, weight: \"bold\")[Table of Contents]\n";
             m_out += "#v(0.5in)\n";
-            m_out += std::string("#outline(title: none, depth: ") + (m_settings.toc_depth == "chapters_sections" ? "2" : "1")
-                   + ")\n";
+            // Parts, when the book shows them, stand above their chapters.
+            const int depth = (m_settings.toc_depth == "chapters_sections" ? 2 : 1) + (m_parts ? 1 : 0);
+            m_out += "#outline(title: none, depth: " + std::to_string(depth) + ")\n";
             m_out += "\n";
         } else if (subtype == "half_title") {
             m_out += "\n";
             m_out += recto_page_break;
             m_out += no_footer;
             m_out += "#v(3in)\n";
-            m_out += "#align(center, text(24pt)[" + m_book_title + "])\n";
+            m_out += "#align(center, text(24pt)[" + display_title_call(m_raw_title) + "])\n";
             m_out += "#pagebreak()\n";
             m_out += "// Verso blank\n";
         } else if (subtype == "title_page") {
@@ -484,7 +592,7 @@ private:
             m_out += no_footer;
             m_out += "#v(2.5in)\n";
             m_out += "#align(center)[\n";
-            m_out += "  #text(36pt, weight: \"bold\")[" + m_book_title + "]\n";
+            m_out += "  #text(36pt, weight: \"bold\")[" + display_title_call(m_raw_title) + "]\n";
             m_out += "  #v(0.4in)\n";
             m_out += "  #text(18pt)[" + m_author + "]\n";
             m_out += "]\n";
@@ -508,6 +616,7 @@ private:
             m_out += "#v(3in)\n";
             if (has_markup) {
                 m_out += "#align(center, text(14pt, style: \"italic\")[\n";
+                m_out += flush_lines;
                 content(node, false);
                 m_out += "])\n";
             } else {
@@ -520,6 +629,7 @@ private:
             m_out += "#v(4in)\n";
             if (has_markup) {
                 m_out += "#align(right)[#text(11pt, style: \"italic\")[\n";
+                m_out += flush_lines;
                 content(node, false);
                 m_out += "]]\n";
                 m_out += "\n";
@@ -639,6 +749,19 @@ private:
         m_out += "#counter(page).update(1)\n";
         // Until a chapter opens, every page of the body is a page of text.
         m_out += "#is-chapter-start.update(false)\n";
+        // A chapter opens with its drop. In a book of parts the parts are the first level
+        // of headings, in the contents and the bookmarks alike, and their chapters the
+        // second.
+        const double drop = std::isfinite(m_settings.chapter_drop) ? std::max(0.0, m_settings.chapter_drop) : 0.0;
+        const std::string opening = "it => opening(it, " + fixed_decimal(drop, 4) + "in)\n";
+        if (m_parts) {
+            m_out += "#set heading(offset: 1)\n";
+            m_out += "#show heading.where(level: 1): part-title\n";
+            m_out += "#show heading.where(level: 2): " + opening;
+            m_out += sub_heading_rules(m_settings, m_grid, 3);
+        } else {
+            m_out += "#show heading.where(level: 1): " + opening;
+        }
         m_out += "\n";
     }
 
@@ -656,9 +779,7 @@ private:
                 m_out += recto_page_break;
                 m_out += "#page(header: none, footer: none)[\n";
                 m_out += "  #v(2.5in)\n";
-                m_out += "  #align(center)[\n";
-                m_out += "    #text(24pt, weight: \"bold\")[" + title + "]\n";
-                m_out += "  ]\n";
+                m_out += "  #heading(level: 1, \"" + escape_markup_string(node.title) + "\")\n";
                 m_out += "  ";
                 m_out += recto_break_before_marker;
                 m_out += "]\n";
@@ -690,43 +811,31 @@ private:
             if (!blank(node.title))
                 m_out += "\n== " + title + "\n\n";
         } else if (!blank(node.title)) {
-            chapter_opening(node.title, title);
+            chapter_opening(node.title);
         }
         if (usable(node.content))
             content(node, true, true);
     }
 
-    void chapter_opening(std::string_view raw_title, const std::string& title)
+    // The drop, the title and the room under it are the heading's show rule (`opening`).
+    void chapter_opening(std::string_view raw_title)
     {
         m_out += "\n";
         m_out += m_settings.recto_chapter_start ? recto_page_break : std::string_view("#pagebreak(weak: true)\n");
         m_out += "#is-chapter-start.update(true)\n";
         m_out += chapter_opening_marker;
-        m_out += "#chapter-title-st.update(\"" + escape_markup_string(raw_title) + "\")\n";
-        m_out += "#v(" + fixed_decimal(m_settings.chapter_drop, 3) + "in)\n";
-        m_out += "= " + title + "\n";
-        m_out += "#v(" + fixed_decimal(opening_gap(), 3) + "pt)\n";
+        const std::string title = escape_markup_string(raw_title);
+        m_out += "#chapter-title-st.update(\"" + title + "\")\n";
+        m_out += "#heading(\"" + title + "\")\n";
         m_out += "#is-chapter-start.update(false)\n";
         m_out += "\n";
     }
 
-    // The gap below a chapter's title: half an inch or more, so that the first line of
-    // text stands on the page's line grid (the title, in 22pt, one line tall).
-    double opening_gap() const
-    {
-        constexpr double title_height = 22.0;
-        constexpr double least_gap = 36.0;
-        const double pitch = m_grid.pitch() * m_grid.size;
-        const double spacing = m_grid.spacing * m_grid.size;
-        const double drop = std::isfinite(m_settings.chapter_drop) ? std::max(0.0, m_settings.chapter_drop * 72.0) : 0.0;
-        const double above = drop + title_height + spacing;
-        const double lines = std::ceil((above + least_gap) / pitch - 1e-9);
-        return std::max(least_gap, lines * pitch - above);
-    }
-
     const LayoutSettings& m_settings;
+    bool m_parts = false;  // the book shows parts with titles
     bool m_single_chapter;
     bool m_contents_apart;
+    std::string m_raw_title;
     std::string m_book_title;
     std::string m_book_title_string;
     std::string m_author;

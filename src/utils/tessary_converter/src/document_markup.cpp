@@ -166,17 +166,13 @@ void MarkupWriter::chapter_opening(const std::string& title, std::string& out)
     out += m_context.recto_chapter_start ? recto_page_break : std::string_view("#pagebreak(weak: true)\n");
     out += "#is-chapter-start.update(true)\n";
     out += chapter_opening_marker;
-    out += "#v(2in)\n";
+    // In a book the heading's show rule sets the drop and the room under the title.
+    if (!m_context.book_flow)
+        out += "#v(2in)\n";
     out += "= " + title + "\n";
-    out += "#v(0.5in)\n";
+    if (!m_context.book_flow)
+        out += "#v(0.5in)\n";
     out += "#is-chapter-start.update(false)\n\n";
-}
-
-// In a book's flow the page may stretch after a paragraph that stands on its own.
-void MarkupWriter::stretch(std::string& out) const
-{
-    if (m_context.book_flow && m_containers == 0)
-        out += "#page-stretch\n\n";
 }
 
 void MarkupWriter::paragraph(const Json& node, std::string& out)
@@ -184,10 +180,8 @@ void MarkupWriter::paragraph(const Json& node, std::string& out)
     std::string body;
     inline_markup(node, body, html() ? HardBreaks::InLine : HardBreaks::NewLine);
     if (html()) {
-        if (!trim_unicode_space(body).empty()) {
+        if (!trim_unicode_space(body).empty())
             out += body + "\n\n";
-            stretch(out);
-        }
         return;
     }
     std::vector<std::string> arguments;
@@ -199,14 +193,12 @@ void MarkupWriter::paragraph(const Json& node, std::string& out)
     }
     if (arguments.empty()) {
         out += body + "\n\n";
-        stretch(out);
         return;
     }
     out += "#par(";
     for (std::size_t i = 0; i < arguments.size(); ++i)
         out += (i ? ", " : "") + arguments[i];
     out += ")[" + body + "]\n\n";
-    stretch(out);
 }
 
 void MarkupWriter::image(const Json& node, std::string& out)

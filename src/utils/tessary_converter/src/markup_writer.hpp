@@ -53,7 +53,6 @@ private:
     void quote(const Json& node, std::string& out);
     void page_break(std::string& out);
     void scene_break(std::string& out);
-    void stretch(std::string& out) const;
     void children(const Json& node, std::string& out);
     void flat(const Json& node, std::string& out);
 

@@ -12,6 +12,7 @@ std::string heading_show_rule(const records::LayoutSettings& settings, std::stri
         = settings.heading_font ? "font: " + font_family_literal(*settings.heading_font) + ", " : "";
     return "#show heading.where(level: 1): it => block(width: 100%)[\n"
            "  #set align(center)\n"
+           "  #set par(justify: false, first-line-indent: 0em)\n"
            "  #set text("
          + font + "size: " + std::string(size)
          + ", weight: \"bold\", hyphenate: false)\n"

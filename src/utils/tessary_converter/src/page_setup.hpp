@@ -8,8 +8,8 @@
 
 namespace folvane::utils::tessary_converter {
 
-// The show rule that sets level-1 headings centred and bold at `size` ("22pt"), in the
-// heading font when there is one; five lines, each ending in a line feed.
+// The show rule that sets level-1 headings centred (never justified) and bold at `size`
+// ("24pt"), in the heading font when there is one; six lines, each ending in a line feed.
 [[nodiscard]] std::string heading_show_rule(const records::LayoutSettings& settings, std::string_view size);
 
 // The page's width, height and margins (the gutter added inside) as arguments of a page

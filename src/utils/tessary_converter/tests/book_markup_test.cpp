@@ -138,7 +138,7 @@ const char* const author = "Ann #2";
 std::string body_page(std::string_view header, std::string_view footer)
 {
     return "#set page(\n  numbering: \"1\",\n  header: " + std::string(header) + ",\n  footer: " + std::string(footer)
-         + ",\n)\n#counter(page).update(1)\n#is-chapter-start.update(false)\n\n";
+         + ",\n)\n#counter(page).update(1)\n#is-chapter-start.update(false)\n";
 }
 
 // The running head inside its test of the chapter's first page.
@@ -230,11 +230,11 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
         // front matter
         {.name = "half title", .nodes = {front("half_title", "ignored", "<p>ignored</p>")},
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(3in)\n"
-                     "#align(center, text(24pt)[Book \"B\" \\[1\\]])\n#pagebreak()\n// Verso blank\n",
+                     "#align(center, text(24pt)[#display-text(\"Book \\\"B\\\" [1]\")])\n#pagebreak()\n// Verso blank\n",
          .absent = "ignored"},
         {.name = "title page", .nodes = {front("title_page", "ignored")},
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(2.5in)\n#align(center)[\n"
-                     "  #text(36pt, weight: \"bold\")[Book \"B\" \\[1\\]]\n  #v(0.4in)\n  #text(18pt)[Ann \\#2]\n]\n",
+                     "  #text(36pt, weight: \"bold\")[#display-text(\"Book \\\"B\\\" [1]\")]\n  #v(0.4in)\n  #text(18pt)[Ann \\#2]\n]\n",
          .absent = "ignored"},
         {.name = "copyright by default", .nodes = {front("copyright", "Copyright", " null ")},
          .expected = "#pagebreak(weak: true)\n#set page(header: none, footer: none)\n#v(5in)\n#text(9pt)[\n"
@@ -243,12 +243,12 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = "#text(9pt)[\n#set par(first-line-indent: 0em, justify: false)\n(c) 2025 me\n\n]\n\n", .absent = "All rights reserved."},
         {.name = "dedication", .nodes = {front("dedication", "To [x]", "<p>For you</p>")},
          .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(3in)\n"
-                     "#align(center, text(14pt, style: \"italic\")[\nFor you\n\n])\n\n"},
+                     "#align(center, text(14pt, style: \"italic\")[\n#set par(first-line-indent: 0em, justify: false)\nFor you\n\n])\n\n"},
         {.name = "dedication from its title", .nodes = {front("dedication", "To [x]")},
          .expected = "#v(3in)\n#align(center, text(14pt, style: \"italic\")[To \\[x\\]])\n\n"},
         {.name = "epigraph", .nodes = {front("epigraph", "Epigraph", "<p>Words</p>")},
          .expected = "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#set page(header: none, footer: none)\n#v(4in)\n"
-                     "#align(right)[#text(11pt, style: \"italic\")[\nWords\n\n]]\n\n"},
+                     "#align(right)[#text(11pt, style: \"italic\")[\n#set par(first-line-indent: 0em, justify: false)\nWords\n\n]]\n\n"},
         {.name = "epigraph without words", .nodes = {front("epigraph", "Epigraph", ""), chapter("One")},
          .expected = "#v(4in)\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n// \u2500\u2500 Body"},
         {.name = "contents to chapters", .nodes = {front("toc", "Contents", "<p>ignored</p>")},
@@ -267,7 +267,7 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
         // book matter
         {.name = "part page", .nodes = {export_node("body", "part", "Part [I]", "<p>never printed</p>")},
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#page(header: none, footer: none)[\n  #v(2.5in)\n"
-                     "  #align(center)[\n    #text(24pt, weight: \"bold\")[Part \\[I\\]]\n  ]\n"
+                     "  #heading(level: 1, \"Part [I]\")\n"
                      "  #metadata(none) <recto-break-before>\n]\n",
          .absent = "never printed"},
         {.name = "part without a title, always on an odd page", .nodes = {export_node("body", "part", " ")},
@@ -282,16 +282,23 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
                            R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
          .adjust = [](LayoutSettings& s) { s.chapter_drop = 1.25; },
          .expected = "\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n"
-                     "#metadata(none) <chapter-opening>\n#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#v(1.250in)\n= One \"1\" \\[a\\]\n"
-                     // 90pt + 22pt + 3.6pt above, 40.4pt below: the text starts ten 15.6pt lines down
-                     "#v(40.400pt)\n#is-chapter-start.update(false)\n\nbody\n\n#page-stretch\n\n"},
+                     "#metadata(none) <chapter-opening>\n#chapter-title-st.update(\"One \\\"1\\\" [a]\")\n#heading(\"One \\\"1\\\" [a]\")\n"
+                     "#is-chapter-start.update(false)\n\nbody\n\n"},
+        {.name = "the drop in the openings' show rule", .nodes = {chapter("One")},
+         .adjust = [](LayoutSettings& s) { s.chapter_drop = 1.25; },
+         .expected = "#is-chapter-start.update(false)\n#show heading.where(level: 1): it => opening(it, 1.2500in)\n\n"},
+        {.name = "parts above their chapters", .nodes = {export_node("body", "part", "P"), in_chapter(chapter("One"))},
+         .expected = "#is-chapter-start.update(false)\n#set heading(offset: 1)\n#show heading.where(level: 1): part-title\n"
+                     "#show heading.where(level: 2): it => opening(it, 2.0000in)\n#show heading.where(level: 3): it => block("},
+        {.name = "the contents under parts", .nodes = {front("toc", "Contents"), export_node("body", "part", "P")},
+         .expected = "#outline(title: none, depth: 2)\n\n"},
         {.name = "chapters on any page", .nodes = {chapter("One")},
          .adjust = [](LayoutSettings& s) { s.recto_chapter_start = false; },
          .expected = "\n#pagebreak(weak: true)\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n"},
         {.name = "the document's own chapter heading is dropped",
          .nodes = {chapter("One", R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"One"}]},)"
                                   R"({"type":"paragraph","content":[{"type":"text","text":"body"}]}]})")},
-         .expected = "= One\n#v(48.800pt)\n#is-chapter-start.update(false)\n\nbody\n\n"},
+         .expected = "#heading(\"One\")\n#is-chapter-start.update(false)\n\nbody\n\n"},
         {.name = "a leading level-2 heading stays",
          .nodes = {chapter("One", R"({"content":[{"type":"heading","attrs":{"level":2},"content":[{"type":"text","text":"Two"}]}]})")},
          .expected = "#is-chapter-start.update(false)\n\n== Two\n"},
@@ -303,7 +310,7 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
          .expected = "\n== Scene \\[2\\]\n\ns\n\n", .absent = "#chapter-title-st.update(\"Scene"},
         {.name = "a section outside every chapter opens like one",
          .nodes = {export_node("body", "section", "Scene [2]", "<p>s</p>")},
-         .expected = "#chapter-title-st.update(\"Scene [2]\")\n#v(2.000in)\n= Scene \\[2\\]\n"},
+         .expected = "#chapter-title-st.update(\"Scene [2]\")\n#heading(\"Scene [2]\")\n"},
         {.name = "page break node", .nodes = {export_node("body", "section", "Break", "<p>after</p>", "page_break")},
          .expected = "#pagebreak(weak: true)\n\nafter\n\n", .absent = "Break"},
         {.name = "illustration", .nodes = {export_node("body", "section", "Plate", "<p>pic</p>", "illustration")},
@@ -320,7 +327,7 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
                      "#set text(top-edge: 1em, bottom-edge: 0pt)\n"},
         {.name = "no negative leading", .nodes = {}, .adjust = [](LayoutSettings& s) { s.line_height = 0.9; },
          .expected = "leading: 0.0000em, spacing: 0.0000em)\n"},
-        {.name = "page size and fonts, string-escaped", .nodes = {},
+        {.name = "the heading font, string-escaped", .nodes = {},
          .adjust = [](LayoutSettings& s) {
              s.trim_width = 6.000000000000001;
              s.trim_height = 9.0;
@@ -328,8 +335,22 @@ TEST(BookLayoutMarkup, WritesThePagesTheSettingsAskFor)
              s.font_family = "Crimson\") #panic(\"";
              s.font_size = 11;
          },
-         .expected = "  #set text(font: \"Playfair \\\"Display\\\"\", size: 22pt, weight: \"bold\", hyphenate: false)\n"
-                     "  #it.body\n]\n\n// \u2500\u2500 Front matter: roman numerals, no running headers "
+         .expected = "    #set text(font: \"Playfair \\\"Display\\\"\", size: 22pt, weight: \"bold\", hyphenate: false)\n"
+                     "    #display-heading(it)\n  ]\n"},
+        {.name = "the text block's width for display lines", .nodes = {},
+         .adjust = [](LayoutSettings& s) {
+             s.trim_width = 6.000000000000001;
+             s.margin_inside = 0.875;
+             s.gutter = 0.125;
+             s.margin_outside = 0.625;
+         },
+         .expected = "#let text-width = 4.3750in\n"},
+        {.name = "page size", .nodes = {},
+         .adjust = [](LayoutSettings& s) {
+             s.trim_width = 6.000000000000001;
+             s.trim_height = 9.0;
+         },
+         .expected = "#show heading.where(level: 1): it => opening(it, 0pt)\n\n// \u2500\u2500 Front matter: roman numerals, no running headers "
                      "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
                      "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\n#set page(\n  width: 6.0000in,\n"
                      "  height: 9.0000in,\n"},
@@ -398,14 +419,14 @@ TEST(BookNodeMarkup, DropsOnlyALeadingLevelOneHeading)
         {"", ""},
         {" null ", ""},
         {R"({"content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},{"type":"paragraph","content":[{"type":"text","text":"p"}]}]})",
-         "p\n\n#page-stretch\n\n"},
+         "p\n\n"},
         {R"({"content":[{"type":"heading","attrs":{"level":1.0},"content":[{"type":"text","text":"H"}]}]})",
-         "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
+         "#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n= H\n"
          "#is-chapter-start.update(false)\n\n"},
         {R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"p"}]},{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]}]})",
-         "p\n\n#page-stretch\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n#v(2in)\n= H\n#v(0.5in)\n"
+         "p\n\n#metadata(none) <recto-break-before>\n#pagebreak(weak: true, to: \"odd\")\n#metadata(none) <recto-break-after>\n#is-chapter-start.update(true)\n#metadata(none) <chapter-opening>\n= H\n"
          "#is-chapter-start.update(false)\n\n"},
-        {"<h1>H</h1><p>p</p>", "= H\n\np\n\n#page-stretch\n\n"},
+        {"<h1>H</h1><p>p</p>", "= H\n\np\n\n"},
     };
     for (const auto& c : cases) {
         MarkupImages images;

@@ -328,12 +328,14 @@ TEST(DocumentToMarkup, EntryPointsWriteOneNode)
     marks_to_markup(Json::parse(R"({"type":"paragraph","content":[{"type":"text","text":"#"},{"type":"hardBreak"}]})"), out);
     EXPECT_EQ(out, "> #block(width: 100%, height: 1em, above: 1em, below: 1em)[]\n\na\n\n  b\\# \\\n");
 
-    // In a book's flow: the source's scene-break block, and a stretch after each paragraph
-    // that stands on its own, none inside a list.
+    // In a book's flow: the source's scene-break block, and a chapter heading whose drop and
+    // room below are its show rule's.
     MarkupContext book{"asterisks", "", images, false, true};
     EXPECT_EQ(document_to_markup(Json::parse(R"({"content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},)"
                                              R"({"type":"horizontalRule"},{"type":"bulletList","content":[{"type":"listItem",)"
-                                             R"("content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}]})"),
+                                             R"("content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]},)"
+                                             R"({"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"C"}]}]})"),
                                  book),
-              "a\n\n#page-stretch\n\n#scene-break[\\* \\* \\*]\n\n- b\n\n");
+              "a\n\n#scene-break[\\* \\* \\*]\n\n- b\n\n#pagebreak(weak: true)\n#is-chapter-start.update(true)\n"
+              "#metadata(none) <chapter-opening>\n= C\n#is-chapter-start.update(false)\n\n");
 }

@@ -563,6 +563,7 @@ TEST(BookPdfs, AnImportedNovelIsSetAsABook)
         constexpr double pitch = 12 * 1.3;
         std::size_t body_pages = 0;
         std::vector<double> full_feet;
+        std::optional<double> grid_top; // the first line of the first page of text
         // Where a paragraph after a scene break and an indented one begin, against the
         // leftmost line of their page (versos and rectos have their own margins).
         std::optional<double> afterbreak_x, indented_x;
@@ -594,12 +595,18 @@ TEST(BookPdfs, AnImportedNovelIsSetAsABook)
                 && !std::ranges::any_of(pages[i + 1], [](const PlacedWord& w) {
                        return w.text == "Chapter" && w.y_max - w.y_min > 18;
                    });
-            if (chapter_goes_on && !opening) {
+            if (chapter_goes_on && !opening)
                 full_feet.push_back(last);
-                // The grid: the last line a whole number of lines below the first.
-                const double lines = (last - first) / pitch;
-                EXPECT_NEAR(lines, std::round(lines), 0.05) << first << " " << last;
-            }
+            if (!opening && !grid_top)
+                grid_top = first;
+            // The grid: every line of text a whole number of lines below the first line of
+            // a full page, on a chapter's opening page as on any other.
+            for (const auto& w : words)
+                if (grid_top && w.y_min > head && w.y_max < foot && w.y_max - w.y_min < 16
+                    && w.text.find_first_of("aeiou") != std::string::npos) {
+                    const double lines = (w.y_max - *grid_top) / pitch;
+                    EXPECT_NEAR(lines, std::round(lines), 0.05) << w.text << (opening ? " on an opening" : "");
+                }
             double flush_x = 1e9;
             for (const auto& w : words)
                 if (w.y_min > head && w.y_max < foot)
@@ -612,12 +619,14 @@ TEST(BookPdfs, AnImportedNovelIsSetAsABook)
             }
         }
         EXPECT_GE(body_pages, 10u);
-        // Facing pages of text end on one line: every full page on the same.
+        // A page that runs on ends on the grid's last line, or a few lines above it when a
+        // widow, an orphan or a scene break kept with its text leaves it short: no page
+        // stretches its lines apart to reach the foot.
         ASSERT_GE(full_feet.size(), 4u);
+        const double last_line = *std::ranges::max_element(full_feet);
+        EXPECT_LT(foot - last_line, pitch);
         for (const double f : full_feet)
-            EXPECT_NEAR(f, full_feet.front(), 0.5);
-        // And less than a line above the text block's foot.
-        EXPECT_LT(foot - full_feet.front(), pitch);
+            EXPECT_LT(last_line - f, 3.5 * pitch);
         // First-line indents: 0.2in in a paragraph after a paragraph, none after a break.
         ASSERT_TRUE(afterbreak_x && indented_x);
         EXPECT_NEAR(*afterbreak_x, 0, 0.5);
@@ -632,6 +641,97 @@ TEST(BookPdfs, AnImportedNovelIsSetAsABook)
             ++count;
         EXPECT_EQ(count, 3u);
     }
+}
+
+// The words of `page` in lines: those whose tops are within a point of one another.
+std::vector<std::vector<PlacedWord>> lines_of(const std::vector<PlacedWord>& page, double min_height)
+{
+    std::vector<std::vector<PlacedWord>> lines;
+    for (const auto& w : page) {
+        if (w.y_max - w.y_min < min_height)
+            continue;
+        if (lines.empty() || std::abs(lines.back().front().y_min - w.y_min) > 1)
+            lines.emplace_back();
+        lines.back().push_back(w);
+    }
+    return lines;
+}
+
+// A title, a part's and a chapter's heading are display lines: centred on the text block,
+// never justified (the words of a line a space apart), and a chapter's "Chapter 1: The
+// Ledger" breaks after its colon when it needs two lines. Parts stand above their
+// chapters in the bookmarks and the contents; a bold heading in Polish, Greek and Russian
+// is set in the book's bold face, no letter of it from another font.
+TEST(BookPdfs, TitlesAndHeadingsAreDisplayLinesAndPartsHoldTheirChapters)
+{
+    TempDir dir;
+    const fs::path out = dir.path() / "display.pdf";
+    std::vector<records::ExportNode> nodes{
+        markup_test::export_node("front_matter", "section", "", std::nullopt, "title_page"),
+        markup_test::export_node("front_matter", "section", "Contents", std::nullopt, "toc"),
+        markup_test::export_node("body", "part", "Part One: The Harbour"),
+        markup_test::export_node("body", "chapter", "Chapter 1: The Lighthouse Ledger", "<p>The keeper counted.</p>"),
+        markup_test::export_node("body", "chapter", "Łódź, Κάτω από τη γέφυρα, Снег", "<p>Żółw.</p>")};
+    nodes[3].parent_id = nodes[4].parent_id = "part";
+    records::LayoutSettings settings; // 5.5in wide, 0.88in inside and 0.6in outside
+    settings.font_family = "EB Garamond";
+    ASSERT_TRUE(render_book_pdf(nodes, "The Cartographer\u2019s Daughter", "Imogen Hartwell", out.string(), resources,
+                                settings, false));
+    const auto pages = placed_words(out);
+    const double centre_recto = (0.88 + (5.5 - 0.6)) / 2 * 72;
+    const auto expect_display = [&](const std::vector<std::vector<PlacedWord>>& lines, double size) {
+        for (const auto& line : lines) {
+            SCOPED_TRACE(line.front().text);
+            EXPECT_NEAR((line.front().x_min + line.back().x_max) / 2, centre_recto, 1.5);
+            for (std::size_t i = 1; i < line.size(); ++i)
+                EXPECT_LT(line[i].x_min - line[i - 1].x_max, 0.4 * size) << line[i].text;
+        }
+    };
+    const auto title = lines_of(pages.at(0), 30);
+    ASSERT_GE(title.size(), 2u);
+    expect_display(title, 36);
+
+    const auto page_with = [&](std::string_view word) {
+        return std::ranges::find_if(pages, [&](const auto& p) {
+            return std::ranges::any_of(p, [&](const PlacedWord& w) { return w.text == word && w.y_max - w.y_min > 18; });
+        });
+    };
+    const auto part = page_with("Harbour");
+    ASSERT_NE(part, pages.end());
+    expect_display(lines_of(*part, 18), 24);
+    const auto chapter = page_with("Ledger");
+    ASSERT_NE(chapter, pages.end());
+    const auto heading = lines_of(*chapter, 18);
+    ASSERT_EQ(heading.size(), 2u);
+    expect_display(heading, 22);
+    EXPECT_EQ(heading[0].back().text, "1:");
+
+    const auto outline = run_program({"qpdf", "--json", "--json-key=outlines", out.string()}, {});
+    ASSERT_TRUE(outline.succeeded()) << outline.errors;
+    const auto marks = Json::parse(outline.output).at("outlines");
+    ASSERT_EQ(marks.size(), 1u) << marks.dump();
+    EXPECT_EQ(marks[0].at("title"), "Part One: The Harbour");
+    ASSERT_EQ(marks[0].at("kids").size(), 2u);
+    EXPECT_EQ(marks[0].at("kids")[0].at("title"), "Chapter 1: The Lighthouse Ledger");
+    // In the contents the chapters stand below their part, indented.
+    const auto contents = page_with("Contents");
+    ASSERT_NE(contents, pages.end());
+    double part_x = 0, chapter_x = 0;
+    for (const auto& w : *contents) {
+        if (w.text == "Part")
+            part_x = w.x_min;
+        if (w.text == "Chapter")
+            chapter_x = w.x_min;
+    }
+    EXPECT_GT(chapter_x, part_x + 5);
+
+    const std::string fonts = testing::pdf_fonts(out);
+    std::istringstream font_lines(fonts);
+    std::string font_line;
+    std::getline(font_lines, font_line), std::getline(font_lines, font_line);
+    for (; std::getline(font_lines, font_line);)
+        EXPECT_NE(font_line.find("+EBGaramond-"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("EBGaramond-Bold"), std::string::npos) << fonts;
 }
 
 // Paragraphs of a page that ends its chapter are a line apart: a paragraph spacing of

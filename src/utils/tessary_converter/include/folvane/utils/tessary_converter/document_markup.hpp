@@ -37,9 +37,9 @@ struct MarkupContext {
     MarkupImages& images;
     bool recto_chapter_start = true;
     // The body of a book, whose source defines `scene-break` (a block the height of
-    // whole lines) and `page-stretch` (a weak fraction of the flow): scene breaks use the
-    // one, and every paragraph outside quotes and lists is followed by the other, so that
-    // a page that runs on ends on its last line.
+    // whole lines, kept with the text after it) and sets the drop of a chapter's opening
+    // in the heading's show rule: scene breaks and openings use them, so that every line
+    // of text stands on the book's line grid.
     bool book_flow = false;
     std::size_t images_before = 0;
 };
