@@ -5,6 +5,7 @@
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/repr.hpp"
 #include "tessary/geometry/geometry.hpp"
 #include "tessary/introspection/counter_display.hpp"
 #include "tessary/layout/math/equation_fields.hpp"
@@ -105,6 +106,16 @@ std::vector<MathLineStack> equation_split(MathLineStack stack, const LayoutRegio
     return pieces;
 }
 
+// A display equation wider than its region: said once at the equation, with how far it
+// runs over.
+void equation_overflow_warning(fnd::EngineContext& engine, const fnd::Content& equation, AbsLength over)
+{
+    diag::SourceDiagnostic warning = diag::diagnostic_warning(
+        equation.span(), "equation is " + fnd::format_float(over.to_pt(), 2, false, "pt") + " wider than the available width");
+    diag::diagnostic_hint(warning, "break it into lines with `\\` and align them with `&`");
+    engine.sink.warn(std::move(warning));
+}
+
 FixedAlignment equation_align_x(const fnd::StyleChain& styles)
 {
     const Alignment* found = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
@@ -113,8 +124,43 @@ FixedAlignment equation_align_x(const fnd::StyleChain& styles)
 
 } // namespace
 
+namespace {
+
+// Where content of the width starts across the region: by the equation's alignment, or
+// from the start edge when it is wider than the region.
+AbsLength equation_content_x(AbsLength width, const EquationPlacement& placement, AbsLength region_width)
+{
+    const FixedAlignment align =
+        equation_overflows(width, region_width) ? placement.start : placement.align;
+    switch (align) {
+    case FixedAlignment::Start: return AbsLength();
+    case FixedAlignment::Center: return (region_width - width) * 0.5;
+    case FixedAlignment::End: return region_width - width;
+    }
+    return AbsLength();
+}
+
+} // namespace
+
+bool equation_overflows(AbsLength width, AbsLength region_width) noexcept
+{
+    return std::isfinite(region_width.to_raw()) && !abs_fits(region_width, width);
+}
+
+Frame equation_piece_frame(MathLineStack piece, const EquationPlacement& placement)
+{
+    const AbsLength width = piece.size.x;
+    Frame frame = math_line_stack_build(std::move(piece));
+    if (equation_overflows(width, placement.region_width)) {
+        const AbsLength x = equation_content_x(width, placement, placement.region_width);
+        frame_resize(frame, {placement.region_width, frame.size().y}, FixedAlignment::Start, FixedAlignment::Start);
+        frame_translate(frame, Point{x, AbsLength()});
+    }
+    return frame;
+}
+
 Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide side, VAlignment vertical,
-                            FixedAlignment equation_align, AbsLength region_width, AbsLength gap_width)
+                            const EquationPlacement& placement, AbsLength gap_width)
 {
     const std::size_t n = piece.lines.size();
     AbsLength first_y, first_ascent, last_y, last_ascent, last_height = piece.size.y;
@@ -125,32 +171,61 @@ Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide
         last_ascent = equation_ascent(piece.lines.back().first);
         last_height = piece.lines.back().first.size().y;
     }
+    const AbsLength content_width = piece.size.x;
     Frame frame = math_line_stack_build(std::move(piece));
-    AbsLength width = region_width;
+    AbsLength width = placement.region_width;
     if (!std::isfinite(width.to_raw()))
         width = frame.size().x + 2.0 * gap_width;
     const AbsLength number_ascent = equation_ascent(number);
     const AbsLength number_descent = number.size().y - number_ascent;
+
+    // No room beside the number: the number on a line of its own, the equation placed as
+    // if it had none.
+    if (!abs_fits(width - gap_width, content_width)) {
+        const AbsLength x = equation_content_x(content_width, placement, width);
+        const AbsLength height = frame.size().y;
+        const AbsLength apart = number.size().y + placement.line_gap;
+        frame_resize(frame, {width, height + apart}, FixedAlignment::Start, FixedAlignment::Start);
+        if (side == NumberSide::Start) {
+            frame_translate(frame, Point{x, apart});
+            frame_push_frame(frame, Point{}, number);
+        } else {
+            frame_translate(frame, Point{x, AbsLength()});
+            frame_push_frame(frame, Point{width - number.size().x, height + placement.line_gap}, number);
+        }
+        return frame;
+    }
+
+    // Beside the number: by the alignment, moved over by the gap on the number's side,
+    // and centred in the room the number leaves when centred it would touch it.
+    const AbsLength low = side == NumberSide::Start ? gap_width : AbsLength();
+    const AbsLength high = side == NumberSide::Start ? width : width - gap_width;
+    AbsLength x;
+    switch (placement.align) {
+    case FixedAlignment::Start: x = side == NumberSide::Start ? gap_width : AbsLength(); break;
+    case FixedAlignment::Center: x = (width - content_width) * 0.5; break;
+    case FixedAlignment::End: x = width - content_width - (side == NumberSide::End ? gap_width : AbsLength()); break;
+    }
+    if (!abs_fits(x, low) || !abs_fits(high, x + content_width))
+        x = low + (high - low - content_width) * 0.5;
+
     AbsLength d;
     if (vertical == VAlignment::Horizon && n >= 2) {
-        const Point moved = frame_resize(frame, {width, abs_max(frame.size().y, number.size().y)}, equation_align,
-                                         FixedAlignment::Center);
+        const Point moved = frame_resize(frame, {width, abs_max(frame.size().y, number.size().y)},
+                                         FixedAlignment::Start, FixedAlignment::Center);
         d = moved.y;
     } else {
         const bool top_side = vertical == VAlignment::Top || n < 2;
         const bool bottom_side = vertical == VAlignment::Bottom || n < 2;
         const AbsLength top = top_side ? abs_max(AbsLength(), number_ascent - first_ascent) : AbsLength();
         const AbsLength bottom = bottom_side ? number_descent - (last_height - last_ascent) : AbsLength();
-        frame_resize(frame, {width, frame.size().y + top + abs_max(AbsLength(), bottom)}, equation_align,
+        frame_resize(frame, {width, frame.size().y + top + abs_max(AbsLength(), bottom)}, FixedAlignment::Start,
                      FixedAlignment::Start);
         frame_translate(frame, Point{AbsLength(), top});
         d = top;
     }
-    if (equation_align == FixedAlignment::Start && side == NumberSide::Start)
-        frame_translate(frame, Point{gap_width, AbsLength()});
-    else if (equation_align == FixedAlignment::End && side == NumberSide::End)
-        frame_translate(frame, Point{-gap_width, AbsLength()});
-    const AbsLength x = side == NumberSide::Start ? AbsLength() : frame.size().x - number.size().x;
+    frame_translate(frame, Point{x, AbsLength()});
+    const AbsLength number_x = side == NumberSide::Start ? AbsLength() : frame.size().x - number.size().x;
     AbsLength y;
     if (vertical == VAlignment::Top || n < 2)
         y = first_y + d + first_ascent - number_ascent;
@@ -158,7 +233,7 @@ Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide
         y = last_y + d + last_ascent - number_ascent;
     else
         y = (frame.size().y - number.size().y) * 0.5;
-    frame_push_frame(frame, Point{x, y}, number);
+    frame_push_frame(frame, Point{number_x, y}, number);
     return frame;
 }
 
@@ -185,11 +260,17 @@ diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation,
     else
         pieces = equation_split(std::move(stack), regions);
 
+    const EquationPlacement placement{equation_align_x(chain), resolve_horizontal(HAlignment::Start, chain),
+                                      regions.size.x,
+                                      text::resolve_length(model::get_par_leading(chain), chain)};
+    if (!pieces.empty() && equation_overflows(pieces.front().size.x, regions.size.x))
+        equation_overflow_warning(engine, equation, pieces.front().size.x - regions.size.x);
+
     Fragment out;
     const intro::RefNumbering* numbering = equation_numbering(equation, chain);
     if (numbering == nullptr) {
         for (MathLineStack& piece : pieces)
-            out.frames.push_back(math_line_stack_build(std::move(piece)));
+            out.frames.push_back(equation_piece_frame(std::move(piece), placement));
         return out;
     }
     if (!equation.location())
@@ -223,14 +304,12 @@ diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation,
                                 ? NumberSide::Start
                                 : NumberSide::End;
     const VAlignment vertical = number_align.y().value_or(VAlignment::Horizon);
-    const FixedAlignment align = equation_align_x(chain);
     const std::size_t count = pieces.size();
     for (MathLineStack& piece : pieces) {
         if (!piece.lines.empty() || count == 1)
-            out.frames.push_back(
-                place_equation_number(std::move(piece), number_frame, side, vertical, align, regions.size.x, gap));
+            out.frames.push_back(place_equation_number(std::move(piece), number_frame, side, vertical, placement, gap));
         else
-            out.frames.push_back(math_line_stack_build(std::move(piece)));
+            out.frames.push_back(equation_piece_frame(std::move(piece), placement));
     }
     return out;
 }

@@ -97,6 +97,21 @@ TEST(DisplayEquation, LinesAndRegions)
         EXPECT_EQ(one->frames.size(), 1U);
     }
     {
+        // Wider than the region: as wide as the region, with one warning at the equation.
+        EquationRun run;
+        fnd::Content equation = lm::make_equation(true, equation_body("a+b+c+d+e"));
+        equation.set_span(syntax::Span::from_raw(0x1234'0000'0100));
+        auto out = lm::layout_equation_block(equation, run.engine.context, run.locator, styles, equation_regions(20, 200));
+        ASSERT_TRUE(out.has_value());
+        ASSERT_EQ(out->frames.size(), 1U);
+        EXPECT_EQ(out->frames[0].size().x, AbsLength::pt(20));
+        ASSERT_EQ(run.engine.sink.warnings().size(), 1U);
+        const auto& warning = run.engine.sink.warnings().front();
+        EXPECT_EQ(warning.span, equation.span());
+        EXPECT_TRUE(std::string_view(warning.message.view()).starts_with("equation is "));
+        EXPECT_TRUE(std::string_view(warning.message.view()).ends_with("pt wider than the available width"));
+    }
+    {
         // A font without MATH: laid out with the warning.
         Chains mono;
         const auto& plain = mono.make([](fnd::Styles& s) { font_list(s, {text::font_family_new("dejavu sans mono")}, false); });
@@ -172,17 +187,78 @@ TEST(DisplayEquation, PlacingTheNumber)
          188, 0, 200, 10},
     };
     for (const Case& c : cases) {
+        const lm::EquationPlacement placement{c.align, FixedAlignment::Start, AbsLength::pt(c.width), AbsLength::pt(3)};
         const Frame f = lm::place_equation_number(number_stack(c.lines), number_frame(c.number_ascent, c.number_descent),
-                                                  c.side, c.v, c.align, AbsLength::pt(c.width), gap);
+                                                  c.side, c.v, placement, gap);
         EXPECT_DOUBLE_EQ(number_position(f).x.to_pt(), c.x) << c.name;
         EXPECT_DOUBLE_EQ(number_position(f).y.to_pt(), c.y) << c.name;
         EXPECT_DOUBLE_EQ(f.size().x.to_pt(), c.frame_width) << c.name;
         EXPECT_DOUBLE_EQ(f.size().y.to_pt(), c.frame_height) << c.name;
     }
     // Start-aligned with the number at the start: the equation moves over by the gap.
-    const Frame moved = lm::place_equation_number(number_stack(1), number_frame(8, 2), lm::NumberSide::Start,
-                                                  VAlignment::Horizon, FixedAlignment::Start, AbsLength::pt(200), gap);
+    const Frame moved = lm::place_equation_number(
+        number_stack(1), number_frame(8, 2), lm::NumberSide::Start, VAlignment::Horizon,
+        lm::EquationPlacement{FixedAlignment::Start, FixedAlignment::Start, AbsLength::pt(200), {}}, gap);
     EXPECT_DOUBLE_EQ(moved.entries().front().position.x.to_pt(), 17.0);
+}
+
+// An equation of 40pt with a number 12pt wide and a 5pt gap: it keeps clear of the number,
+// and where the two do not fit side by side the number goes on a line of its own (3pt
+// below the equation at the end side, above it at the start side). An equation wider
+// than the region is set from the start edge.
+TEST(DisplayEquation, ANumberThatWouldTouchTheEquationMovesAway)
+{
+    using layout::FixedAlignment;
+    using layout::VAlignment;
+    const AbsLength gap = AbsLength::pt(17);
+    struct Case {
+        const char* name;
+        lm::NumberSide side;
+        FixedAlignment align;
+        FixedAlignment start;
+        double width;
+        double equation_x, equation_y, number_x, number_y, frame_height;
+    };
+    const Case cases[] = {
+        {"centred, room to spare", lm::NumberSide::End, FixedAlignment::Center, FixedAlignment::Start, 200, 80, 0, 188,
+         0, 10},
+        {"centred it would touch: centred in the room left", lm::NumberSide::End, FixedAlignment::Center,
+         FixedAlignment::Start, 70, 6.5, 0, 58, 0, 10},
+        {"the same at the start side", lm::NumberSide::Start, FixedAlignment::Center, FixedAlignment::Start, 70, 23.5,
+         0, 0, 0, 10},
+        {"just too narrow: the number below", lm::NumberSide::End, FixedAlignment::Center, FixedAlignment::Start, 50, 5,
+         0, 38, 13, 23},
+        {"just too narrow at the start side: the number above", lm::NumberSide::Start, FixedAlignment::Center,
+         FixedAlignment::Start, 50, 5, 13, 0, 0, 23},
+        {"start-aligned with the number at the end", lm::NumberSide::End, FixedAlignment::Start, FixedAlignment::Start,
+         50, 0, 0, 38, 13, 23},
+        {"wider than the region: from the start edge", lm::NumberSide::End, FixedAlignment::Center,
+         FixedAlignment::Start, 30, 0, 0, 18, 13, 23},
+        {"wider, right to left: from the right edge", lm::NumberSide::Start, FixedAlignment::Center,
+         FixedAlignment::End, 30, -10, 13, 0, 0, 23},
+    };
+    for (const Case& c : cases) {
+        const lm::EquationPlacement placement{c.align, c.start, AbsLength::pt(c.width), AbsLength::pt(3)};
+        const Frame f = lm::place_equation_number(number_stack(1), number_frame(8, 2), c.side, VAlignment::Horizon,
+                                                  placement, gap);
+        ASSERT_EQ(f.entries().size(), 2U) << c.name;
+        EXPECT_DOUBLE_EQ(f.entries().front().position.x.to_pt(), c.equation_x) << c.name;
+        EXPECT_DOUBLE_EQ(f.entries().front().position.y.to_pt(), c.equation_y) << c.name;
+        EXPECT_DOUBLE_EQ(number_position(f).x.to_pt(), c.number_x) << c.name;
+        EXPECT_DOUBLE_EQ(number_position(f).y.to_pt(), c.number_y) << c.name;
+        EXPECT_DOUBLE_EQ(f.size().x.to_pt(), c.width) << c.name;
+        EXPECT_DOUBLE_EQ(f.size().y.to_pt(), c.frame_height) << c.name;
+    }
+    // Without a number: as wide as the line when it fits, else the region's width from the
+    // start edge.
+    for (const auto& [width, start, frame_width, x] :
+         {std::tuple{200.0, FixedAlignment::Start, 40.0, 0.0}, std::tuple{30.0, FixedAlignment::Start, 30.0, 0.0},
+          std::tuple{30.0, FixedAlignment::End, 30.0, -10.0}}) {
+        const Frame f = lm::equation_piece_frame(
+            number_stack(1), lm::EquationPlacement{FixedAlignment::Center, start, AbsLength::pt(width), {}});
+        EXPECT_DOUBLE_EQ(f.size().x.to_pt(), frame_width);
+        EXPECT_DOUBLE_EQ(f.entries().front().position.x.to_pt(), x);
+    }
 }
 
 TEST(InlineEquation, ItemsAndEdges)

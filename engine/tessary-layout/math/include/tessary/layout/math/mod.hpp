@@ -92,11 +92,29 @@ layout_equation_inline(const foundations::Content& equation, foundations::Engine
 
 enum class NumberSide : std::uint8_t { Start, End };
 
+// How a display equation stands across its region.
+struct EquationPlacement {
+    FixedAlignment align = FixedAlignment::Center;  // the equation's own alignment
+    FixedAlignment start = FixedAlignment::Start;   // the start edge: End in right-to-left text
+    AbsLength region_width;                         // not finite: as wide as the equation needs
+    AbsLength line_gap;                             // above a number set on a line of its own
+};
+
+// Whether lines of the width overflow the region's width.
+[[nodiscard]] bool equation_overflows(AbsLength width, AbsLength region_width) noexcept;
+
+// The piece's frame without a number: as wide as its widest line; one wider than the
+// region is as wide as the region, set from its start edge and running past the other.
+[[nodiscard]] Frame equation_piece_frame(MathLineStack piece, const EquationPlacement& placement);
+
 // The piece's frame with the number beside it: on the first line's baseline for one
 // line (growing the frame as the number needs), else at the top, the middle or the last
-// line; the equation moved over by the gap when it stands on the number's side.
+// line; the equation moved over by the gap when it stands on the number's side, and off
+// the centre when centred it would touch the number. Where the equation leaves no room
+// for the number and its gap, the number goes on a line of its own: below the equation
+// at the end side, above it at the start side.
 [[nodiscard]] Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide side,
-                                          VAlignment vertical, FixedAlignment equation_align, AbsLength region_width,
+                                          VAlignment vertical, const EquationPlacement& placement,
                                           AbsLength gap_width);
 
 } // namespace tessary::layout::math
