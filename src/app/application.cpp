@@ -26,6 +26,7 @@
 #include "folvane/commands/lore/lore.hpp"
 #include "folvane/commands/print_cmd.hpp"
 #include "folvane/commands/secrets/provider_keys.hpp"
+#include "folvane/commands/security/lock_guard.hpp"
 #include "folvane/commands/security/security.hpp"
 #include "folvane/commands/templates.hpp"
 #include "folvane/commands/trash/permanent_deletion.hpp"
@@ -33,6 +34,9 @@
 #include "folvane/commands/trash/trash_purge.hpp"
 #include "folvane/lib/error_log.hpp"
 #include "folvane/menu/app_menu.hpp"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace folvane::app {
 
@@ -76,6 +80,16 @@ lib::Application make_application()
     dispatcher->add(commands::analytics::commands());
     dispatcher->add(commands::secrets::commands());
     dispatcher->add(commands::import::commands());
+    dispatcher->set_guard(commands::security::refuse_while_locked);
+#ifndef NDEBUG
+    // Whether the locks hold for a command is decided once, in its lock rule.
+    for (auto name : dispatcher->names()) {
+        if (!commands::security::has_lock_rule(name)) {
+            std::fprintf(stderr, "the command %.*s has no lock rule\n", static_cast<int>(name.size()), name.data());
+            std::abort();
+        }
+    }
+#endif
 
     auto shutdown = std::make_shared<lib::Shutdown>();
     shutdown->steps.persist_cursor = commands::db::persist_cursor;

@@ -24,6 +24,15 @@ struct Run {
     std::string err;
 };
 
+// The bytes of a file; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // Starts folvane-cli with `args` and the standard streams `actions` gives it; its
 // process id, or 0 when it could not start.
 inline pid_t spawn_cli(const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions)
@@ -56,14 +65,8 @@ inline Run run_cli(const std::vector<std::string>& args, const std::filesystem::
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    const auto read = [](const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    run.out = read(out);
-    run.err = read(err);
+    run.out = read_file(out);
+    run.err = read_file(err);
     return run;
 }
 

@@ -28,12 +28,26 @@ const CommandSpec* Dispatcher::find(std::string_view name) const
     return nullptr;
 }
 
-void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const platform::shell::AppHandle& app)
+std::vector<std::string_view> Dispatcher::names() const
+{
+    std::vector<std::string_view> names;
+    for (const auto& specs : m_by_length)
+        for (const CommandSpec* spec : specs)
+            names.push_back(spec->name);
+    return names;
+}
+
+void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const platform::shell::AppHandle& app,
+                 CommandGuard guard)
 {
     CommandResult result = std::unexpected(std::string());
     try {
-        CommandCall command(spec.name, call.args, app);
-        result = spec.body(command);
+        if (auto refused = guard ? guard(spec, call.args, app) : std::nullopt) {
+            result = std::unexpected(std::move(*refused));
+        } else {
+            CommandCall command(spec.name, call.args, app);
+            result = spec.body(command);
+        }
     } catch (const std::exception& e) {
         // A fault inside a body must still answer the page, and must not end the program.
         result = std::unexpected(std::string("internal error in command ") + std::string(spec.name) + ": " + e.what());
@@ -60,11 +74,12 @@ bool Dispatcher::dispatch(platform::shell::Invoke& call, const platform::shell::
     if (!spec)
         return false;
     if (spec->runs_on == RunsOn::MainThread) {
-        run_command(*spec, call, app);
+        run_command(*spec, call, app, m_guard);
         return true;
     }
     // The call moves into the task whole; its arguments are read there, not here.
-    app.runtime().spawn_blocking([spec, app, call = std::move(call)]() mutable { run_command(*spec, call, app); });
+    app.runtime().spawn_blocking(
+        [spec, app, guard = m_guard, call = std::move(call)]() mutable { run_command(*spec, call, app, guard); });
     return true;
 }
 

@@ -94,8 +94,44 @@ std::string menu_label(const MenuLabels& labels, std::string_view key)
     return k;
 }
 
-MenuBar build_app_menu(const MenuLabels& labels, const MenuChecks& checks, std::span<const RecentBook> recent)
+bool served_while_locked(std::string_view id)
 {
+    return id == "quit" || id == "view.zoom_in" || id == "view.zoom_out" || id == "view.actual_size";
+}
+
+namespace {
+
+// Disables what a locked application refuses; a submenu stays enabled while one of its
+// entries does.
+bool keep_served(MenuItem& item)
+{
+    switch (item.kind) {
+    case MenuItem::Kind::Separator:
+        return false;
+    case MenuItem::Kind::Standard:
+        return item.enabled;
+    case MenuItem::Kind::Submenu: {
+        bool any = false;
+        for (auto& child : item.children)
+            any = keep_served(child) || any;
+        item.enabled = item.enabled && any;
+        return item.enabled;
+    }
+    case MenuItem::Kind::Item:
+    case MenuItem::Kind::Check:
+        item.enabled = item.enabled && served_while_locked(item.id);
+        return item.enabled;
+    }
+    return false;
+}
+
+} // namespace
+
+MenuBar build_app_menu(const MenuLabels& labels, const MenuChecks& checks, std::span<const RecentBook> recent,
+                       bool locked)
+{
+    if (locked)
+        recent = {};
     auto item = [&](std::string id, std::optional<std::string> accel = {}) {
         auto label = menu_label(labels, id);
         return MenuItem::item(std::move(id), std::move(label), std::move(accel));
@@ -158,6 +194,9 @@ MenuBar build_app_menu(const MenuLabels& labels, const MenuChecks& checks, std::
         submenu("help_menu_title", {item("help.shortcuts", "CmdOrCtrl+/"), item("help.documentation"), sep(),
                                     item("help.report_issue")}),
     };
+    if (locked)
+        for (auto& menu : bar.menus)
+            keep_served(menu);
     return bar;
 }
 
@@ -186,6 +225,10 @@ void on_menu_event(const AppHandle& app, std::string_view id)
 {
     if (handle_quit_menu_item(app, id))
         return;
+    // A choice that reaches the page while the application is locked (an accelerator, a
+    // menu of another window) is dropped, as its entry is disabled.
+    if (auto state = app.try_state<MenuState>(); state && state->locked() && !served_while_locked(id))
+        return;
     if (auto window = app.get_window("main"))
         (void)window->emit("menu-action", platform::shell::Json(std::string(id)));
 }
@@ -193,7 +236,7 @@ void on_menu_event(const AppHandle& app, std::string_view id)
 std::expected<void, std::string> install_app_menu(const AppHandle& app)
 {
     app.manage(std::make_shared<MenuState>());
-    auto installed = app.set_app_menu(build_app_menu(default_menu_labels(), {}, {}));
+    auto installed = app.set_app_menu(build_app_menu(default_menu_labels(), {}, {}, true));
     if (!installed)
         return installed;
     app.on_menu_event(on_menu_event);
@@ -211,7 +254,7 @@ std::expected<void, std::string> rebuild_recent_menu(const AppHandle& app, std::
     auto& state = menu_state(app);
     auto labels = state.labels();
     auto checks = state.checks();
-    if (auto ok = app.set_app_menu(build_app_menu(labels, checks, recent)); !ok)
+    if (auto ok = app.set_app_menu(build_app_menu(labels, checks, recent, state.locked())); !ok)
         return ok;
     state.set_recent_books(std::move(recent));
     return {};
@@ -222,10 +265,20 @@ std::expected<void, std::string> apply_menu_locale(const AppHandle& app, MenuLab
     auto& state = menu_state(app);
     auto checks = state.checks();
     auto recent = state.recent_books();
-    if (auto ok = app.set_app_menu(build_app_menu(labels, checks, recent)); !ok)
+    if (auto ok = app.set_app_menu(build_app_menu(labels, checks, recent, state.locked())); !ok)
         return ok;
     state.set_labels(std::move(labels));
     return {};
+}
+
+void apply_menu_lock(const AppHandle& app, bool locked)
+{
+    auto state = app.try_state<MenuState>();
+    if (!state || !state->set_locked(locked))
+        return;
+    // A bar that cannot be replaced keeps its entries; the page and the commands are
+    // held by the lock all the same.
+    (void)app.set_app_menu(build_app_menu(state->labels(), state->checks(), state->recent_books(), locked));
 }
 
 namespace {

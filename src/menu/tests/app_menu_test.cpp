@@ -167,6 +167,28 @@ TEST(AppMenu, OpenRecentListsTheBooksGiven)
     }
 }
 
+// While the application is locked, only Quit, the zoom and the standard editing entries
+// (for the password field) can be chosen, and no book is named.
+TEST(AppMenu, ALockedBarOffersOnlyWhatTheLockScreenNeeds)
+{
+    const std::vector<RecentBook> recent = {{"b1", "Dune"}};
+    const auto bar = build_app_menu({}, {.focus_mode = true}, recent, true);
+    std::vector<std::string> enabled;
+    std::function<void(const std::vector<MenuItem>&)> walk = [&](const auto& items) {
+        for (const auto& item : items) {
+            if (item.enabled && item.kind != MenuItem::Kind::Separator)
+                enabled.push_back(item.kind == MenuItem::Kind::Standard ? "<std>" : item.id);
+            walk(item.children);
+        }
+    };
+    walk(bar.menus);
+    EXPECT_EQ(enabled, (std::vector<std::string>{"file_menu_title", "quit", "edit_menu_title", "<std>", "<std>", "<std>",
+                                                 "<std>", "view_menu_title", "view.zoom_in", "view.zoom_out",
+                                                 "view.actual_size"}));
+    EXPECT_EQ(bar.find("file.open_recent.b1"), nullptr);
+    EXPECT_NE(bar.find("file.open_recent_empty"), nullptr);
+}
+
 // --- through the shell ---
 
 namespace {
@@ -192,6 +214,9 @@ struct MenuApp {
         shell = platform::shell::HeadlessShell::create(ctx, std::move(b), {.data_dir = "/nonexistent"});
         loop = std::thread([this] { (void)shell->run({}); });
         EXPECT_TRUE(shell->wait_until_serving(5s));
+        // The bar starts locked; the lock status read opens it where no password is set.
+        EXPECT_TRUE(shell->menu()->find("file.save") && !shell->menu()->find("file.save")->enabled);
+        apply_menu_lock(shell->handle(), false);
     }
     ~MenuApp()
     {
@@ -229,6 +254,24 @@ TEST(MenuEvents, ChoicesBecomeMenuActionsAndQuitClosesTheWindow)
     app.loop.join();
     EXPECT_EQ(app.shell->find_window("main"), nullptr);
     EXPECT_EQ(app.shell->emitted().size(), 2u);
+}
+
+TEST(MenuEvents, ALockedApplicationSendsThePageNoChoiceButItsOwn)
+{
+    MenuApp app;
+    ASSERT_TRUE(rebuild_recent_menu(app.shell->handle(), {{"b1", "First"}}));
+    apply_menu_lock(app.shell->handle(), true);
+    EXPECT_FALSE(app.shell->menu()->find("file.export.pdf")->enabled);
+    EXPECT_EQ(app.shell->menu()->find("file.open_recent.b1"), nullptr);
+    for (const char* id : {"file.export.pdf", "file.open_recent.b1", "new_book", "view.zoom_in"})
+        app.choose(id);
+    auto emitted = app.shell->emitted();
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0].payload, "view.zoom_in");
+    // Unlocked, the bar names the recent books again.
+    apply_menu_lock(app.shell->handle(), false);
+    EXPECT_TRUE(app.shell->menu()->find("file.export.pdf")->enabled);
+    EXPECT_EQ(app.shell->menu()->find("file.open_recent.b1")->label, "First");
 }
 
 TEST(MenuEvents, ChecksSurviveRebuildsButDropCapsDoesNot)

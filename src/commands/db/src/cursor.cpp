@@ -1,5 +1,6 @@
 #include "folvane/commands/db/cursor.hpp"
 
+#include "folvane/commands/db/book_reads.hpp"
 #include "folvane/records/last_opened_book.hpp"
 
 #include <nlohmann/json.hpp>
@@ -17,11 +18,11 @@ void persist_cursor(const platform::sql::Pool& pool, const std::string& book_id,
 
 namespace {
 
-constexpr std::string_view last_opened_query = R"(
+constexpr std::string_view last_opened_query_text = R"(
     SELECT b.id AS book_id,
            b.title AS book_title,
            COALESCE(n.id, '') AS node_id,
-           COALESCE(n.title, '') AS node_title,
+           CASE WHEN @LOCKED@ THEN '' ELSE COALESCE(n.title, '') END AS node_title,
            COALESCE(b.last_cursor_offset, 0) AS cursor_offset
     FROM settings s
     JOIN books b ON b.id = s.value
@@ -68,7 +69,13 @@ lib::CommandResult get_last_opened_book(lib::CommandCall& call)
     auto pool = call.state().pool();
     if (!pool)
         return std::unexpected(pool.error());
-    auto row = (*pool)->fetch_optional(last_opened_query);
+    static const std::string query = [] {
+        std::string text(last_opened_query_text);
+        text.replace(text.find("@LOCKED@"), 8, locked_unless_opened("b."));
+        return text;
+    }();
+    auto opened = lib::Json(call.lockout().unlocked_books()).dump();
+    auto row = (*pool)->fetch_optional(query, {opened});
     if (!row)
         return std::unexpected(row.error().text());
     if (!*row)

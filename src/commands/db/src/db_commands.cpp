@@ -16,6 +16,12 @@ struct DbStartStatus {
     bool finished = false;
 };
 
+// The books whose password was given in this run, as the JSON list the reads bind.
+std::string opened_books(const lib::CommandCall& call)
+{
+    return lib::Json(call.lockout().unlocked_books()).dump();
+}
+
 lib::CommandResult is_db_ready_command(lib::CommandCall& call) { return is_db_ready(call.state().db_ready()); }
 
 lib::CommandResult get_books_command(lib::CommandCall& call)
@@ -23,7 +29,7 @@ lib::CommandResult get_books_command(lib::CommandCall& call)
     auto pool = call.state().pool();
     if (!pool)
         return std::unexpected(pool.error());
-    auto books = get_books(**pool);
+    auto books = get_books(**pool, opened_books(call));
     if (!books)
         return std::unexpected(std::move(books.error()));
     return lib::CommandReply::text(std::move(*books));
@@ -35,7 +41,7 @@ lib::CommandResult get_book_command(lib::CommandCall& call)
     auto pool = call.state().pool();
     if (!pool)
         return std::unexpected(pool.error());
-    return get_book(**pool, id);
+    return get_book(**pool, id, opened_books(call));
 }
 
 constexpr lib::CommandSpec db_commands_specs[] = {

@@ -14,11 +14,12 @@
 
 namespace folvane::commands::db {
 
-bool is_app_lock_key(std::string_view key) { return key.starts_with("app_lock_"); }
+bool is_app_lock_key(std::string_view key) { return key.starts_with("app_lock_") || key.starts_with("book_lock_"); }
 
 std::string app_lock_key_refused(std::string_view key)
 {
-    return "The setting \"" + std::string(key) + "\" belongs to the application lock";
+    return "The setting \"" + std::string(key) + "\" belongs to "
+        + (key.starts_with("app_lock_") ? "the application lock" : "a book's lock");
 }
 
 namespace {

@@ -26,6 +26,8 @@ struct DbApp {
     {
         commands::db::wait_for_database(app.shell->handle());
         EXPECT_EQ(app.call("is_db_ready").payload, true);
+        // The menu bar starts locked; the lock status read opens it where no password is set.
+        menu::apply_menu_lock(app.shell->handle(), false);
     }
     platform::sql::Pool& pool() { return **app.state().pool(); }
     Json call(std::string cmd, Json args = Json::object())

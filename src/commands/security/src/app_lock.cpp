@@ -7,6 +7,7 @@
 #include "folvane/commands/security/lockout.hpp"
 #include "folvane/commands/security/password_hash.hpp"
 #include "folvane/records/json_codec.hpp"
+#include "folvane/menu/app_menu.hpp"
 #include "folvane/records/lock_status.hpp"
 
 namespace folvane::commands::security {
@@ -51,13 +52,17 @@ platform::sql::Result<void> write_app_lock(const platform::sql::Pool& pool, cons
     return tx->commit();
 }
 
+// "locked": a password is set and has not been given in this run.
 lib::CommandResult get_app_lock_status(lib::CommandCall& call)
 {
     TRY_POOL(pool, call);
     TRY_SQL(hash, read_setting(pool, "app_lock_hash"));
     const bool has_password = !hash.empty();
-    const auto left = lockout_seconds_left(call.lockout());
-    return records::value_to_json(records::LockStatus{has_password, has_password, left});
+    auto& lockout = call.lockout();
+    TRY_SQL(seen, read_lockout(pool, app_lockout_key, lockout));
+    const bool locked = has_password && !lockout.app_unlocked();
+    menu::apply_menu_lock(call.app(), locked);
+    return records::value_to_json(records::LockStatus{locked, has_password, seen.seconds_left});
 }
 
 lib::CommandResult set_app_password(lib::CommandCall& call)
@@ -66,7 +71,8 @@ lib::CommandResult set_app_password(lib::CommandCall& call)
     TRY_ARG(current, call.optional_arg<std::string>("currentPassword"));
     TRY_POOL(pool, call);
     TRY_SQL(stored, read_app_lock(pool));
-    if (auto allowed = check_current_password(call.lockout(), stored, current); !allowed)
+    auto& lockout = call.lockout();
+    if (auto allowed = check_current_password(pool, app_lockout_key, lockout, stored, current); !allowed)
         return std::unexpected(allowed.error());
     StoredLock next; // the empty password clears the lock
     if (!password.empty()) {
@@ -76,23 +82,32 @@ lib::CommandResult set_app_password(lib::CommandCall& call)
         next = {std::move(made->salt), std::move(made->hash)};
     }
     TRY_EXEC(write_app_lock(pool, next));
+    // Whoever set the password knows it: this run stays open, the next one asks.
+    lockout.unlock_app();
+    menu::apply_menu_lock(call.app(), false);
     return db::null_result();
 }
 
 lib::CommandResult verify_app_password(lib::CommandCall& call)
 {
     TRY_ARG(password, call.arg<std::string>("password"));
-    auto& lockout = call.lockout();
-    // Refused at once while a lockout runs: no database read, no hash.
-    if (auto refused = refusal_during_lockout(lockout))
-        return records::value_to_json(*refused);
     TRY_POOL(pool, call);
+    auto& lockout = call.lockout();
+    // Refused at once while a lockout runs: the password is not looked at.
+    TRY_SQL(refused, refusal_during_lockout(pool, app_lockout_key, lockout));
+    if (refused)
+        return records::value_to_json(*refused);
     TRY_SQL(stored, read_app_lock(pool));
     if (stored.hash.empty())
         return records::value_to_json(records::UnlockResult{true, 0, 0});
-    if (password_matches(password, stored.salt, stored.hash))
-        return records::value_to_json(record_success(lockout));
-    return records::value_to_json(record_failure(lockout));
+    if (!password_matches(password, stored.salt, stored.hash)) {
+        TRY_SQL(failed, record_failure(pool, app_lockout_key, lockout));
+        return records::value_to_json(failed);
+    }
+    TRY_SQL(opened, record_success(pool, app_lockout_key));
+    lockout.unlock_app();
+    menu::apply_menu_lock(call.app(), false);
+    return records::value_to_json(opened);
 }
 
 constexpr lib::CommandSpec app_lock_specs[] = {

@@ -26,15 +26,6 @@ platform::sql::Result<std::optional<StoredLock>> read_book_lock(const platform::
     return std::optional<StoredLock>(StoredLock{text("lock_salt"), text("lock_hash")});
 }
 
-lib::LockoutState& book_lockout(const lib::CommandCall& call, const std::string& book_id,
-                                std::shared_ptr<lib::LockoutState>& keep)
-{
-    // Registering twice keeps the first, so every command finds the same map.
-    call.app().manage(std::make_shared<BookLockouts>());
-    keep = call.app().try_state<BookLockouts>()->of(book_id);
-    return *keep;
-}
-
 lib::CommandResult set_book_password(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
@@ -44,8 +35,8 @@ lib::CommandResult set_book_password(lib::CommandCall& call)
     TRY_SQL(stored, read_book_lock(pool, book_id));
     if (!stored)
         return std::unexpected(db::book_not_found(book_id));
-    std::shared_ptr<lib::LockoutState> keep;
-    if (auto allowed = check_current_password(book_lockout(call, book_id, keep), *stored, current); !allowed)
+    auto& lockout = call.lockout();
+    if (auto allowed = check_current_password(pool, book_lockout_key(book_id), lockout, *stored, current); !allowed)
         return std::unexpected(allowed.error());
     if (password.empty()) {
         TRY_EXEC(pool.execute("UPDATE books SET lock_hash = NULL, lock_salt = NULL WHERE id = ?", {book_id}));
@@ -56,6 +47,8 @@ lib::CommandResult set_book_password(lib::CommandCall& call)
         return std::unexpected(made.error());
     TRY_EXEC(pool.execute("UPDATE books SET lock_hash = ?, lock_salt = ? WHERE id = ?",
                           {made->hash, made->salt, book_id}));
+    // Whoever set the password knows it: the book stays open in this run.
+    lockout.unlock_book(book_id);
     return db::null_result();
 }
 
@@ -63,19 +56,24 @@ lib::CommandResult verify_book_password(lib::CommandCall& call)
 {
     TRY_ARG(book_id, call.arg<std::string>("bookId"));
     TRY_ARG(password, call.arg<std::string>("password"));
-    std::shared_ptr<lib::LockoutState> keep;
-    auto& lockout = book_lockout(call, book_id, keep);
-    if (refusal_during_lockout(lockout))
-        return lib::Json(false);
     TRY_POOL(pool, call);
+    auto& lockout = call.lockout();
+    const auto key = book_lockout_key(book_id);
+    TRY_SQL(refused, refusal_during_lockout(pool, key, lockout));
+    if (refused)
+        return lib::Json(false);
     TRY_SQL(stored, read_book_lock(pool, book_id));
     if (!stored)
         return std::unexpected(db::book_not_found(book_id)); // as set_book_password says it
     if (stored->hash.empty())
         return lib::Json(true);
-    if (password_matches(password, stored->salt, stored->hash))
-        return lib::Json(record_success(lockout).success);
-    return lib::Json(record_failure(lockout).success);
+    if (!password_matches(password, stored->salt, stored->hash)) {
+        TRY_SQL(failed, record_failure(pool, key, lockout));
+        return lib::Json(failed.success);
+    }
+    TRY_SQL(opened, record_success(pool, key));
+    lockout.unlock_book(book_id);
+    return lib::Json(opened.success);
 }
 
 lib::CommandResult get_book_lock_status(lib::CommandCall& call)

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "folvane/lib/lockout_state.hpp"
+#include "platform/sql/pool.hpp"
 
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace folvane::commands::security {
 
@@ -15,9 +17,12 @@ struct StoredLock {
 };
 
 // Nothing when the lock may be changed: no password is set, or `current` is the right
-// one (which ends a run of failures). Otherwise the refusal's text: the current
-// password is missing, a lockout runs, or it is wrong (a failure that counts).
-[[nodiscard]] std::expected<void, std::string> check_current_password(lib::LockoutState& lockout,
+// one (which ends a run of failures, counted under `lockout_key`). Otherwise the
+// refusal's text: the current password is missing, a lockout runs, or it is wrong (a
+// failure that counts), or the database's text when the count cannot be kept.
+[[nodiscard]] std::expected<void, std::string> check_current_password(const platform::sql::Pool& pool,
+                                                                      std::string_view lockout_key,
+                                                                      const lib::LockoutState& clock,
                                                                       const StoredLock& stored,
                                                                       const std::optional<std::string>& current);
 

@@ -72,6 +72,8 @@ lib::CommandResult create_journal_book(lib::CommandCall& call)
     if (lock)
         TRY_EXEC(tx->execute("UPDATE books SET lock_hash = ?, lock_salt = ? WHERE id = ?", {lock->hash, lock->salt, id}));
     TRY_EXEC(tx.commit());
+    if (lock)
+        call.lockout().unlock_book(id); // its maker knows the password
     return db::null_result();
 }
 

@@ -8,10 +8,17 @@
 #include "folvane/lib/command.hpp"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <span>
 #include <vector>
 
 namespace folvane::lib {
+
+// Asked before every body, on the thread the body runs on: a text refuses the call with
+// it, and the body does not run. (The access layer's texts are answered as the body's.)
+using CommandGuard = std::optional<std::string> (*)(const CommandSpec& spec, const Json& args,
+                                                    const platform::shell::AppHandle& app);
 
 class Dispatcher {
 public:
@@ -21,16 +28,21 @@ public:
     explicit Dispatcher(std::span<const CommandSpec> commands) { add(commands); }
     void add(std::span<const CommandSpec> commands);
 
+    void set_guard(CommandGuard guard) { m_guard = guard; }
+
     [[nodiscard]] const CommandSpec* find(std::string_view name) const;
+    [[nodiscard]] std::vector<std::string_view> names() const;
     // True when it recognised the command; it then answers the call. False leaves the
     // call for the shell, which answers "Command {name} not found".
     bool dispatch(platform::shell::Invoke& call, const platform::shell::AppHandle& app) const;
 
 private:
     std::array<std::vector<const CommandSpec*>, max_name_length + 1> m_by_length;
+    CommandGuard m_guard = nullptr;
 };
 
-// Runs one body and answers the call with its result.
-void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const platform::shell::AppHandle& app);
+// Runs one body, unless `guard` refuses the call, and answers the call with the result.
+void run_command(const CommandSpec& spec, platform::shell::Invoke& call, const platform::shell::AppHandle& app,
+                 CommandGuard guard = nullptr);
 
 } // namespace folvane::lib

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace folvane::menu {
@@ -52,6 +53,18 @@ public:
     // Records the state of one of the three View check items; other ids are not kept.
     void record_check(std::string_view id, bool checked);
 
+    [[nodiscard]] bool locked() const
+    {
+        std::lock_guard lock(m_locked_mutex);
+        return m_locked;
+    }
+    // Whether it changed.
+    bool set_locked(bool locked)
+    {
+        std::lock_guard lock(m_locked_mutex);
+        return std::exchange(m_locked, locked) != locked;
+    }
+
 private:
     mutable std::mutex m_recent_mutex;
     std::vector<RecentBook> m_recent_books;
@@ -59,6 +72,8 @@ private:
     MenuLabels m_labels;
     mutable std::mutex m_checks_mutex;
     MenuChecks m_checks;
+    mutable std::mutex m_locked_mutex;
+    bool m_locked = true; // until the lock is known
 };
 
 } // namespace folvane::menu
