@@ -82,6 +82,8 @@ window.addEventListener("load", async () => {
   };
   const chooseFile = (path) => probe("file", { path });
   const windows = () => probe("windows");
+  // Chooses the menu entry `id` as a click on it would: false when it is disabled.
+  const menu = (id) => probe("menu", { id });
   const editorText = () => $(".ProseMirror")?.textContent ?? "";
   // Saved, and the editor shows `text`.
   const saved = (text) => !!$('[data-save-status="saved"]') && editorText().includes(text);
@@ -106,8 +108,8 @@ window.addEventListener("load", async () => {
     await click(await find(() => $('.ProseMirror[contenteditable="true"]'), "the editor"));
   };
   const phase = await probe("phase");
-  const w = { probe, $, $$, frame, find, shown, byText, click, keys, type, shot, chooseFile, windows, editorText, saved, newBook,
-              phase, report: {} };
+  const w = { probe, $, $$, frame, find, shown, byText, click, keys, type, shot, chooseFile, windows, menu, editorText, saved,
+              newBook, phase, report: {} };
   try {
     await (async (w) => {
 @WALK@
@@ -244,7 +246,7 @@ public:
     static std::vector<std::string> commands()
     {
         std::vector<std::string> out;
-        for (const char* c : {"phase", "click", "keys", "type", "shot", "file", "windows", "done"})
+        for (const char* c : {"phase", "click", "keys", "type", "shot", "file", "windows", "menu", "done"})
             out.push_back(std::string("plugin:hands|") + c);
         return out;
     }
@@ -254,6 +256,12 @@ public:
         const std::string cmd(command);
         if (cmd == "phase") {
             call.responder.resolve(m_phase);
+            return true;
+        }
+        if (cmd == "menu") {
+            app.run_on_main([this, id = call.args.value("id", ""), responder = std::move(call.responder)]() mutable {
+                responder.resolve(shell && *shell && (*shell)->activate_menu_item(id));
+            });
             return true;
         }
         if (cmd != "click" && cmd != "keys" && cmd != "type" && cmd != "shot" && cmd != "file" && cmd != "windows" &&
@@ -285,6 +293,9 @@ public:
     }
     // What a window manager does when the window appears: it gets the keyboard.
     void give_keyboard() { main_window(); }
+
+    // The running program, for the menu's entries; set once it is made.
+    std::shared_ptr<platform::shell::GtkShell>* shell = nullptr;
 
     bool finished() const
     {
@@ -416,6 +427,7 @@ inline Walked walk_program(const std::filesystem::path& data_dir, std::string wa
     auto hands = std::make_unique<Hands>(std::move(walk), phase, out_dir);
     Hands& h = *hands;
     std::shared_ptr<platform::shell::GtkShell> shell;
+    h.shell = &shell;
     std::thread manager([&h] { h.give_keyboard(); });
     const int code = run_window({.data_dir = data_dir,
                                  .plugin = std::move(hands),

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { setBridge } from '$lib/shell/bridge';
-import { activeNodeId, editorContent, editorTitle, nodes, saveStatus, saveTrigger, sectionLoading, wordCount } from '$lib/stores/books';
+import { activeNodeId, currentBook, editorContent, editorTitle, nodes, saveStatus, saveTrigger, sectionLoading, wordCount } from '$lib/stores/books';
 import { toasts } from '$lib/stores/toasts';
 import { treeBookId, treeNodesRead } from '$lib/stores/tree';
 import { unlockedBooks } from '$lib/stores/locks';
@@ -141,6 +141,15 @@ describe('loading a book', () => {
 		expect(hooks.navigate).toHaveBeenCalledWith('/');
 		expect(shell.callsOf('get_nodes')).toEqual([]);
 		expect(shell.callsOf('get_content')).toEqual([]);
+	});
+
+	it('reads a locked book again once its password is given, with the texts it came without', async () => {
+		let opened = false;
+		shell.on('get_book', () => ({ ...BOOK, is_locked: true, master_context: opened ? 'the plot' : '' }));
+		hooks.askUnlock.mockImplementation(async () => (opened = true));
+		await openBook();
+		expect(shell.callsOf('get_book')).toHaveLength(2);
+		expect(get(currentBook)?.master_context).toBe('the plot');
 	});
 });
 

@@ -26,7 +26,6 @@ import { tr } from '$lib/i18n';
 import { nowIso } from '$lib/ids';
 import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
-import { UNLOCKED_KEY } from '$lib/start/lock_gate';
 import { challengeIssues } from '$lib/ai/challenge';
 import { aiHighlights } from './editor_stores';
 import { refreshProgress } from './progress';
@@ -161,8 +160,7 @@ export class SaveRoad {
 			if (typeof created === 'string') this.hooks.lastBackup?.(created);
 		});
 		this.listen('force-save-before-close', () => void this.forceSave());
-		// Behind the lock screen the menu names no book; the gate names them once it opens.
-		if (session.get(UNLOCKED_KEY) !== null) fireAndForget('refresh_recent_books');
+		fireAndForget('refresh_recent_books');
 	}
 
 	/** Ends everything `start` began and saves what is open, without waiting. */
@@ -286,6 +284,14 @@ export class SaveRoad {
 		let book: Book | null = null;
 		try {
 			book = await call('get_book', { id });
+			// A locked book comes without its texts: it is read again once it is open.
+			if (book?.is_locked && !get(unlockedBooks).has(book.id)) {
+				if (!(await this.hooks.askUnlock(book))) {
+					this.hooks.navigate('/');
+					return;
+				}
+				book = await call('get_book', { id });
+			}
 			if (book) {
 				currentBook.set(book);
 				this.hooks.bookTitle?.(book.title);
@@ -293,12 +299,6 @@ export class SaveRoad {
 			}
 		} catch (error) {
 			console.error('Failed to load book:', error);
-		}
-		if (book?.is_locked && !get(unlockedBooks).has(book.id)) {
-			if (!(await this.hooks.askUnlock(book))) {
-				this.hooks.navigate('/');
-				return;
-			}
 		}
 		try {
 			nodes.set(await call('get_nodes', { bookId: id }));

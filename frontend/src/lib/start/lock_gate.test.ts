@@ -17,25 +17,18 @@ afterEach(() => {
 	vi.useRealTimers();
 });
 
-const status = (has_password: boolean) => ({ locked: has_password, has_password, lockout_remaining_secs: 0 });
+const status = (locked: boolean, has_password = locked) => ({ locked, has_password, lockout_remaining_secs: 0 });
 
 describe('the lock gate', () => {
-	it('opens without asking when this run already passed it', async () => {
+	it.each([
+		['no password exists', status(false), 'unlocked'],
+		['the password was given earlier in this run', status(false, true), 'unlocked'],
+		['a password exists that this run was not given', status(true), 'locked']
+	])('follows the back-end when %s', async (_name, answer, gate) => {
+		// A marker of an earlier document in the web view's storage counts for nothing.
 		sessionStorage.setItem('app_unlocked', '1');
-		expect(await runLockGate()).toBe('unlocked');
-		expect(shell.calls).toEqual([]);
-	});
-
-	it('opens and remembers it when no password exists', async () => {
-		shell.on('get_app_lock_status', status(false));
-		expect(await runLockGate()).toBe('unlocked');
-		expect(sessionStorage.getItem('app_unlocked')).toBe('1');
-	});
-
-	it('locks when a password exists', async () => {
-		shell.on('get_app_lock_status', status(true));
-		expect(await runLockGate()).toBe('locked');
-		expect(sessionStorage.getItem('app_unlocked')).toBeNull();
+		shell.on('get_app_lock_status', answer);
+		expect(await runLockGate()).toBe(gate);
 	});
 
 	it('asks for the status only once the database is ready', async () => {
@@ -56,7 +49,6 @@ describe('the lock gate', () => {
 	])('stays locked when %s', async (_name, arrange) => {
 		arrange();
 		expect(await runLockGate()).toBe('unavailable');
-		expect(sessionStorage.getItem('app_unlocked')).toBeNull();
 	});
 
 	it('stays locked when the database never becomes ready', async () => {

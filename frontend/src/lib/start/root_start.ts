@@ -1,9 +1,10 @@
 // root_start.ts - what the root layout brings up when the window's document starts.
 //
-// Order: window preferences (in the background), the lock gate, the menu and close
-// listeners, the language, the menu labels, then the menu's check items as the stores
-// have them. The gate and the language are awaited before the next step; no failure
-// here stops the window from showing.
+// Order: the window's own preferences, the lock gate, the menu and close listeners, the
+// language, the menu labels; once the gate is open, the preferences kept among the
+// writer's settings (the back-end serves none of them while it is locked), the menu's
+// check items as the stores have them, and the recent books. The gate and the language
+// are awaited before the next step; no failure here stops the window from showing.
 
 import { get } from 'svelte/store';
 import { bridge, type Unlisten } from '$lib/shell/bridge';
@@ -40,14 +41,18 @@ export interface RootHooks extends MenuEnvironment {
 	closing(): void;
 }
 
-/** Reads the window's preferences; resolves once typewriter mode is known. */
-function loadWindowPreferences(): Promise<void> {
-	void Promise.allSettled([loadApiKeys(), loadAiEnabled(), loadOllamaConfigured()]).then(() => aiStateKnown.set(true));
-	const typewriter = loadTypewriterMode().catch(() => {});
-	loadEditorBackground().catch(() => {});
+/** The preferences the window keeps itself, which the lock screen shows in. */
+function loadWindowPreferences(): void {
 	loadTheme();
 	loadUiScale();
 	loadEditorSpacing();
+}
+
+/** The preferences kept among the settings; resolves once typewriter mode is known. */
+function loadStoredPreferences(): Promise<void> {
+	void Promise.allSettled([loadApiKeys(), loadAiEnabled(), loadOllamaConfigured()]).then(() => aiStateKnown.set(true));
+	const typewriter = loadTypewriterMode().catch(() => {});
+	loadEditorBackground().catch(() => {});
 	loadRuler().catch(() => {});
 	return typewriter;
 }
@@ -63,10 +68,12 @@ function syncMenuChecks(): void {
 }
 
 /**
- * The gate is open: the menu may name the recent books now (while the lock screen shows,
- * File > Open Recent names none).
+ * The gate is open: the settings are read, and the menu may name the recent books now
+ * (while the lock screen shows, File > Open Recent names none).
  */
-export function gateOpened(): void {
+export async function gateOpened(): Promise<void> {
+	await loadStoredPreferences();
+	syncMenuChecks();
 	fireAndForget('refresh_recent_books');
 }
 
@@ -102,7 +109,7 @@ export async function resetRootListeners(): Promise<void> {
 }
 
 export async function runRootStart(hooks: RootHooks): Promise<void> {
-	const preferences = loadWindowPreferences();
+	loadWindowPreferences();
 
 	const gate = await runLockGate();
 	hooks.gate(gate);
@@ -111,8 +118,6 @@ export async function runRootStart(hooks: RootHooks): Promise<void> {
 	await listenOnce(hooks);
 	await chooseStartLanguage();
 	await sendMenuLocale();
-	await preferences;
-	syncMenuChecks();
 	// After the labels: both rebuild the menu, and the later build keeps the earlier one's.
-	if (gate === 'unlocked') gateOpened();
+	if (gate === 'unlocked') await gateOpened();
 }
