@@ -3,11 +3,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { activeNodeId, editorHtmlContent, nodes, sectionLoading } from '$lib/stores/books';
 import type { ExportPreset } from '$lib/commands';
 import { outlineNode as node } from '$lib/testing/outline_nodes';
-import { exportCall, fileStem, formatFilters, inchText, presetSummary, selectedPreset } from './export_rules';
+import { bookLineSpacing, exportCall, fileStem, formatFilters, inchText, presetSummary, selectedPreset } from './export_rules';
 import { printHtml, printedIds, sectionPrintHtml, sectionsBelow } from './print_node';
 import { printActiveNode } from './book_export';
 
-const t = (key: string) => ({ 'export_modal.header_none': 'none', 'export_modal.typography_fiction_preview': '1.15 leading · no spacing' })[key] ?? key;
+const labels: Record<string, string> = {
+	'export_modal.header_none': 'none',
+	'export_modal.typography_fiction_preview': '{leading} leading · no spacing',
+	'export_modal.typography_nonfiction_preview': '{leading} leading · {spacing}pt spacing'
+};
+const t = (key: string, params: Record<string, string | number> = {}) =>
+	(labels[key] ?? key).replace(/\{(\w+)\}/g, (_, name: string) => String(params[name]));
 
 describe('export requests', () => {
 	it.each([
@@ -57,7 +63,7 @@ describe('export requests', () => {
 	it('summarises a PDF preset in inches and an EPUB preset in pixels', () => {
 		const pdf = {
 			id: 'p', name: 'P', format: 'pdf', trim_width: 6, trim_height: 9, margin_top: 0.75, margin_bottom: 0.75,
-			margin_inside: 0.875, margin_outside: 0.625, gutter: 0.125, font_family: 'Garamond', font_size: 11,
+			margin_inside: 0.875, margin_outside: 0.625, gutter: 0.125, font_family: 'Garamond', font_size: 11, line_height: 1.3,
 			header_style: 'none', header_rule: true, numbering_position: 'bottom-outside-corner'
 		} as ExportPreset;
 		expect(presetSummary(pdf, 'fiction', t).map((r) => r.value)).toEqual([
@@ -65,8 +71,13 @@ describe('export requests', () => {
 			'Garamond 11pt',
 			'0.75 / 0.75 / 0.88 / 0.63" + 0.13" gutter',
 			'none · rule · bottom outside-corner',
-			'1.15 leading · no spacing'
+			'1.3 leading · no spacing'
 		]);
+		// The typography parts paragraphs; the line height is the preset's, or the book's own.
+		expect(presetSummary(pdf, 'nonfiction', t).at(-1)?.value).toBe('1.3 leading · 4pt spacing');
+		expect(presetSummary(pdf, 'fiction', t, bookLineSpacing({ lineSpacing: '1.5' })).at(-1)?.value).toBe('1.5 leading · no spacing');
+		expect(bookLineSpacing({ lineSpacing: 1.5 })).toBeNull(); // a number is not the book's text
+		expect(bookLineSpacing({ lineSpacing: '1.5x' })).toBeNull();
 		const epub = { id: 'e', name: 'E', format: 'epub', font_family: 'Georgia', font_size: 16, line_height: 1.5, first_line_indent: 0.3 } as ExportPreset;
 		expect(presetSummary(epub, 'fiction', t).map((r) => [r.labelKey, r.value])).toEqual([
 			['export_modal.font', 'Georgia 16px'],

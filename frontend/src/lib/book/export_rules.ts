@@ -82,8 +82,26 @@ function str(preset: ExportPreset, key: string): string {
 	return value === undefined || value === null ? '' : String(value);
 }
 
-/** The rows of the preset's summary box; none for a preset that is neither PDF nor EPUB. */
-export function presetSummary(preset: ExportPreset, typography: string, t: Translate): SummaryRow[] {
+/** The space non-fiction puts between paragraphs, in points (as the back-end lays it out). */
+export const NONFICTION_SPACING = 4;
+
+/**
+ * The book's own line spacing, which a preset export takes in place of the preset's: the
+ * settings' "lineSpacing" when it is a text that is wholly a decimal number; else null.
+ */
+export function bookLineSpacing(settings: Record<string, unknown>): number | null {
+	const value = settings.lineSpacing;
+	if (typeof value !== 'string' || !/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(value)) return null;
+	const number = Number(value);
+	return Number.isFinite(number) ? number : null;
+}
+
+/**
+ * The rows of the preset's summary box; none for a preset that is neither PDF nor EPUB. The
+ * typography row shows the line height the export sets: the book's own line spacing when it
+ * has one, else the preset's.
+ */
+export function presetSummary(preset: ExportPreset, typography: string, t: Translate, lineSpacing: number | null = null): SummaryRow[] {
 	const inch = (key: string) => `${inchText(num(preset, key))}"`;
 	if (preset.format === 'pdf') {
 		let margins = ['margin_top', 'margin_bottom', 'margin_inside', 'margin_outside'].map((k) => inchText(num(preset, k))).join(' / ') + '"';
@@ -99,7 +117,10 @@ export function presetSummary(preset: ExportPreset, typography: string, t: Trans
 			{ labelKey: 'export_modal.headers', value: headers },
 			{
 				labelKey: 'export_modal.typography',
-				value: t(typography === 'nonfiction' ? 'export_modal.typography_nonfiction_preview' : 'export_modal.typography_fiction_preview')
+				value: t(typography === 'nonfiction' ? 'export_modal.typography_nonfiction_preview' : 'export_modal.typography_fiction_preview', {
+					leading: lineSpacing ?? num(preset, 'line_height'),
+					spacing: NONFICTION_SPACING
+				})
 			}
 		];
 	}

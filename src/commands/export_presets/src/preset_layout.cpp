@@ -44,13 +44,10 @@ records::LayoutSettings layout_from_preset(const records::ExportPreset& preset, 
         .structure = "part_chapter_section",
         .toc_depth = "chapters",
     };
-    if (typography == "fiction") {
-        out.line_height = 1.15;
-        out.paragraph_spacing = 0;
-    } else if (typography == "nonfiction") {
-        out.line_height = 1.2;
-        out.paragraph_spacing = 4;
-    }
+    // Each preset's line height is its own: the typography chooses only how paragraphs
+    // are parted, non-fiction by a little space between them.
+    if (typography == "nonfiction")
+        out.paragraph_spacing = nonfiction_paragraph_spacing;
     return out;
 }
 

@@ -22,7 +22,7 @@ TEST(LayoutFromPreset, EveryFieldFromThePresetTheTypographyOrFixed)
         .trim_width = 5.5, .trim_height = 8.5, .margin_top = 0.75, .margin_bottom = 0.75, .margin_inside = 0.75,
         .margin_outside = 0.6, .gutter = 0.13, .header_rule = true, .font_family = "EB Garamond", .font_size = 12,
         .first_line_indent = 0.2, .paragraph_spacing = 0, .header_style = "italic",
-        .numbering_position = "footer-center", .chapter_drop = 2.0, .line_height = 1.15, .heading_font = std::nullopt,
+        .numbering_position = "footer-center", .chapter_drop = 2.0, .line_height = 1.3, .heading_font = std::nullopt,
         .recto_chapter_start = true, .scene_break_style = "asterisks", .scene_break_custom = "",
         .structure = "part_chapter_section", .toc_depth = "chapters"};
     const struct {
@@ -30,8 +30,9 @@ TEST(LayoutFromPreset, EveryFieldFromThePresetTheTypographyOrFixed)
         double line_height;
         std::uint32_t paragraph_spacing;
     } cases[] = {
-        {"fiction", 1.15, 0},
-        {"nonfiction", 1.2, 4},
+        // The preset's line height holds under either typography.
+        {"fiction", 1.3, 0},
+        {"nonfiction", 1.3, 4},
         {"Fiction", 1.3, 0}, // other names keep the preset's own values
         {"non-fiction", 1.3, 0},
         {"", 1.3, 0},

@@ -1,10 +1,10 @@
 // preset_layout.hpp - the layout of a preset export: a built-in preset and a typography,
 // overlaid by a few of the book's own choices.
 //
-// layout_from_preset takes page geometry, fonts, running heads and chapter openings from
-// the preset, line height and paragraph spacing from the typography ("fiction",
-// "nonfiction"; any other name keeps the preset's), and fixed values for scene breaks,
-// structure and contents depth. apply_book_settings then lays the book's fonts, body
+// layout_from_preset takes page geometry, fonts, line height, running heads and chapter
+// openings from the preset, and fixed values for scene breaks, structure and contents
+// depth. The typography chooses how paragraphs are parted: "nonfiction" puts a little
+// space between them, any other name (the usual "fiction") keeps the preset's own. apply_book_settings then lays the book's fonts, body
 // size, line spacing, scene breaks, contents depth and structure over it, and yields the
 // four style texts that the EPUB and DOCX book writers take beside the layout. Trim,
 // margins, indent, paragraph spacing, running heads, page numbers, chapter drop and the
@@ -14,11 +14,15 @@
 #include "folvane/records/export_preset.hpp"
 #include "folvane/records/layout_settings.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace folvane::commands::export_presets {
+
+// The space between paragraphs of the "nonfiction" typography, in points.
+inline constexpr std::uint32_t nonfiction_paragraph_spacing = 4;
 
 struct ExportTextStyle {
     std::string body_font = "serif";
