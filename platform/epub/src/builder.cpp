@@ -188,14 +188,27 @@ Result<void> Builder::add_resource(std::string_view name, std::string_view bytes
 }
 
 Result<void> Builder::add_content(std::string_view name, std::string_view xhtml, std::string_view title,
-                                  Reference reference)
+                                  Reference reference, unsigned level)
 {
     return add({.name = std::string(name),
                 .bytes = std::string(xhtml),
                 .media_type = "application/xhtml+xml",
                 .page = true,
                 .title = xml::clean_text(title),
-                .reference = reference});
+                .reference = reference,
+                .level = std::max(level, 1u)});
+}
+
+std::vector<std::pair<const Builder::Item*, unsigned>> Builder::contents_tree() const
+{
+    std::vector<std::pair<const Item*, unsigned>> out;
+    unsigned before = 0;
+    for (const Item& item : m_items)
+        if (item.page) {
+            before = std::min(item.level, before + 1);
+            out.emplace_back(&item, before);
+        }
+    return out;
 }
 
 std::string_view Builder::meta(std::string_view key) const
@@ -262,14 +275,30 @@ std::string Builder::navigation_document() const
         + lang + "\" lang=\"" + lang
         + "\">\n<head>\n  <meta charset=\"utf-8\"/>\n  <title>Contents</title>\n</head>\n<body>\n"
           "  <nav epub:type=\"toc\" id=\"toc\">\n    <h1>Contents</h1>\n    <ol>\n";
-    bool any_page = false;
-    for (const Item& item : m_items)
-        if (item.page) {
-            any_page = true;
-            nav += "      <li><a href=\"" + item.name + "\">" + shown_title(item.title) + "</a></li>\n";
+    // Each entry's item stays open until the next entry at its level or above; an entry
+    // one level down opens a list inside it.
+    const auto indent = [](unsigned level) { return std::string(4 * level + 2, ' '); };
+    const auto list_indent = [](unsigned level) { return std::string(4 * level, ' '); };
+    const auto tree = contents_tree();
+    unsigned open = 0;
+    for (const auto& [item, level] : tree) {
+        if (level > open && open > 0) {
+            nav += "\n" + list_indent(level) + "<ol>\n";
+        } else if (open > 0) {
+            nav += "</li>\n";
+            for (unsigned depth = open; depth > level; --depth)
+                nav += list_indent(depth) + "</ol>\n" + indent(depth - 1) + "</li>\n";
         }
-    if (!any_page)
+        nav += indent(level) + "<li><a href=\"" + item->name + "\">" + shown_title(item->title) + "</a>";
+        open = level;
+    }
+    if (open > 0) {
+        nav += "</li>\n";
+        for (unsigned depth = open; depth > 1; --depth)
+            nav += list_indent(depth) + "</ol>\n" + indent(depth - 1) + "</li>\n";
+    } else {
         nav += "      <li><a href=\"nav.xhtml#toc\">" + shown_title(meta("title")) + "</a></li>\n";
+    }
     nav += "    </ol>\n  </nav>\n";
     std::vector<Reference> listed;
     std::string landmarks;
@@ -289,24 +318,35 @@ std::string Builder::navigation_document() const
 
 std::string Builder::ncx(std::string_view identifier) const
 {
+    const auto tree = contents_tree();
+    unsigned depth = 0;
+    for (const auto& entry : tree)
+        depth = std::max(depth, entry.second);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">\n  <head>\n"
                       "    <meta name=\"dtb:uid\" content=\"urn:uuid:"
         + xml::escape(identifier)
-        + "\"/>\n    <meta name=\"dtb:depth\" content=\"1\"/>\n"
+        + "\"/>\n    <meta name=\"dtb:depth\" content=\"" + std::to_string(std::max(depth, 1u)) + "\"/>\n"
           "    <meta name=\"dtb:totalPageCount\" content=\"0\"/>\n"
           "    <meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n  </head>\n"
           "  <docTitle><text>"
         + shown_title(meta("title")) + "</text></docTitle>\n  <navMap>\n";
+    // A point holds the points of the levels below it that follow it.
     std::size_t order = 0;
-    for (const Item& item : m_items) {
-        if (!item.page)
-            continue;
+    unsigned open = 0;
+    for (const auto& [item, level] : tree) {
+        if (open > 0 && level <= open)
+            for (unsigned d = open; d >= level; --d)
+                out += std::string(2 + 2 * d, ' ') + "</navPoint>\n";
         ++order;
         const std::string n = std::to_string(order);
-        out += "    <navPoint id=\"navpoint-" + n + "\" playOrder=\"" + n + "\"><navLabel><text>"
-            + shown_title(item.title) + "</text></navLabel><content src=\"" + item.name + "\"/></navPoint>\n";
+        out += std::string(2 + 2 * level, ' ') + "<navPoint id=\"navpoint-" + n + "\" playOrder=\"" + n
+            + "\"><navLabel><text>" + shown_title(item->title) + "</text></navLabel><content src=\"" + item->name
+            + "\"/>\n";
+        open = level;
     }
+    for (unsigned d = open; d >= 1; --d)
+        out += std::string(2 + 2 * d, ' ') + "</navPoint>\n";
     if (order == 0)
         out += "    <navPoint id=\"navpoint-1\" playOrder=\"1\"><navLabel><text>" + shown_title(meta("title"))
             + "</text></navLabel><content src=\"nav.xhtml\"/></navPoint>\n";

@@ -82,6 +82,57 @@ TEST(EpubBuilder, WritesThePackageInOrder)
         << ncx;
 }
 
+// Pages by level: a part holds its chapters, a chapter its section; a page that names a
+// level two below the one before it stands one below it; the next level-1 page closes
+// every list open above it. The NCX holds the same tree, as deep as its deepest page.
+TEST(EpubBuilder, TheContentsNestPagesByLevel)
+{
+    Builder builder;
+    const std::pair<const char*, unsigned> pages[] = {{"front", 1}, {"part1", 1}, {"ch1", 2}, {"s1", 3},
+                                                      {"ch2", 2},   {"part2", 1}, {"ch3", 3}, {"back", 1}};
+    for (const auto& [name, level] : pages)
+        ASSERT_TRUE(builder.add_content(std::string(name) + ".xhtml", "<x/>", name, Reference::BodyText, level));
+    auto bytes = builder.generate();
+    ASSERT_TRUE(bytes) << bytes.error().text();
+    auto archive = zip::Archive::open(*bytes);
+    ASSERT_TRUE(archive);
+    EXPECT_NE(entry(*archive, "OEBPS/nav.xhtml")
+                  .find("    <ol>\n"
+                        "      <li><a href=\"front.xhtml\">front</a></li>\n"
+                        "      <li><a href=\"part1.xhtml\">part1</a>\n"
+                        "        <ol>\n"
+                        "          <li><a href=\"ch1.xhtml\">ch1</a>\n"
+                        "            <ol>\n"
+                        "              <li><a href=\"s1.xhtml\">s1</a></li>\n"
+                        "            </ol>\n"
+                        "          </li>\n"
+                        "          <li><a href=\"ch2.xhtml\">ch2</a></li>\n"
+                        "        </ol>\n"
+                        "      </li>\n"
+                        "      <li><a href=\"part2.xhtml\">part2</a>\n"
+                        "        <ol>\n"
+                        "          <li><a href=\"ch3.xhtml\">ch3</a></li>\n"
+                        "        </ol>\n"
+                        "      </li>\n"
+                        "      <li><a href=\"back.xhtml\">back</a></li>\n"
+                        "    </ol>\n"),
+              std::string::npos)
+        << entry(*archive, "OEBPS/nav.xhtml");
+    const std::string ncx = entry(*archive, "OEBPS/toc.ncx");
+    EXPECT_NE(ncx.find("<meta name=\"dtb:depth\" content=\"3\"/>"), std::string::npos) << ncx;
+    const auto point = [](int n, const char* name) {
+        return "<navPoint id=\"navpoint-" + std::to_string(n) + "\" playOrder=\"" + std::to_string(n)
+             + "\"><navLabel><text>" + name + "</text></navLabel><content src=\"" + name + ".xhtml\"/>\n";
+    };
+    EXPECT_NE(ncx.find("  <navMap>\n    " + point(1, "front") + "    </navPoint>\n    " + point(2, "part1") + "      "
+                       + point(3, "ch1") + "        " + point(4, "s1") + "        </navPoint>\n      </navPoint>\n      "
+                       + point(5, "ch2") + "      </navPoint>\n    </navPoint>\n    " + point(6, "part2") + "      "
+                       + point(7, "ch3") + "      </navPoint>\n    </navPoint>\n    " + point(8, "back")
+                       + "    </navPoint>\n  </navMap>"),
+              std::string::npos)
+        << ncx;
+}
+
 TEST(EpubBuilder, APackageWithoutPagesOpensOnItsContents)
 {
     Builder builder;

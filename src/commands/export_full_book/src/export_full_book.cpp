@@ -125,7 +125,8 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
             ExportStep::BookEpub,
             utils::epub_parser::export_book_epub(*nodes, title, author, target->path.string(), info,
                                                  {style.body_font, style.heading_font, style.scene_break_style,
-                                                  style.scene_break_custom},
+                                                  style.scene_break_custom,
+                                                  utils::epub_parser::epub_typography(layout, false)},
                                                  cover_folders(app)));
         if (!written)
             return Failure(std::move(written.error()));

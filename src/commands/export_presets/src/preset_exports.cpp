@@ -35,6 +35,7 @@ struct BookExport {
     bool single_chapter = false;
     std::optional<std::string> back_cover;
     std::string identifier;
+    bool ebook_preset = false; // its font size is in pixels
 };
 
 std::expected<void, std::string> write_book(const platform::shell::AppHandle& app, const BookExport& e,
@@ -56,9 +57,15 @@ std::expected<void, std::string> write_book(const platform::shell::AppHandle& ap
                                                     .subject = e.book.book_type,
                                                     .cover_front_path = e.book.cover_front_path,
                                                     .cover_back_path = e.back_cover};
+        // The e-book is set as the preset and the book's own choices lay it out: its fonts,
+        // size, line height and indent, as a print preset sets them on paper.
+        const auto& layout = e.layout.layout;
+        const std::string_view body_font = layout.font_family;
+        const std::string_view heading_font = layout.heading_font ? std::string_view(*layout.heading_font) : body_font;
         auto written = utils::epub_parser::export_book_epub(
             e.nodes, e.title, author, output_path, info,
-            {style.body_font, style.heading_font, style.scene_break_style, style.scene_break_custom},
+            {body_font, heading_font, style.scene_break_style, style.scene_break_custom,
+             utils::epub_parser::epub_typography(layout, e.ebook_preset)},
             export_full_book::cover_folders(app));
         if (!written)
             return Failure("EPUB export failed: " + written.error());
@@ -114,6 +121,7 @@ std::expected<std::string, std::string> export_with_preset_body(const platform::
     if (!*source)
         return Failure("Book not found: " + request.book_id);
     BookExport e{.title = (*source)->title.value_or("Untitled"), .book = std::move(**source)};
+    e.ebook_preset = preset->format == "epub";
     e.layout = apply_book_settings(std::move(layout), e.book.settings_json);
     e.layout.layout.language = e.book.language.value_or("");
     e.back_cover = e.book.cover_back_path;
@@ -182,6 +190,7 @@ std::expected<void, std::string> export_chapter_body(const platform::shell::AppH
         return Failure(std::move(preset.error()));
     e.layout = apply_book_settings(layout_from_preset(*preset, request.typography.value_or("fiction")),
                                    e.book.settings_json);
+    e.ebook_preset = preset->format == "epub";
     e.layout.layout.language = e.book.language.value_or("");
     if (auto made = export_full_book::prepare_output_path(app, db, request.output_path); !made)
         return Failure(std::move(made.error()));

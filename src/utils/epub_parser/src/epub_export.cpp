@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace folvane::utils::epub_parser {
 
@@ -92,13 +93,22 @@ std::expected<void, std::string> export_book_epub(std::span<const records::Expor
     if (present(info.subject))
         if (auto set = builder.set_metadata("subject", *info.subject); !set)
             return Failure("EPUB metadata: " + set.error().text());
-    if (auto set = builder.set_stylesheet(book_stylesheet(style.body_font, style.heading_font)); !set)
+    if (auto set = builder.set_stylesheet(book_stylesheet(style.body_font, style.heading_font, style.typography)); !set)
         return Failure("EPUB css: " + set.error().text());
 
     add_epub_cover(builder, info.cover_front_path, language, folders);
 
     std::vector<EpubImage> images;
     XhtmlContext context{images, style.scene_break_style, style.scene_break_custom};
+    // The level of each node's page in the contents: one below its parent's page, when
+    // the parent has one (a part hidden by the structure has none).
+    std::unordered_map<std::string_view, unsigned> levels;
+    const auto level_of = [&](const records::ExportNode& node) {
+        const auto parent = node.parent_id ? levels.find(*node.parent_id) : levels.end();
+        const unsigned level = parent == levels.end() ? 1 : parent->second + 1;
+        levels.emplace(node.id, level);
+        return level;
+    };
     std::size_t k = 0;
     for (const auto& node : nodes) {
         ++k;
@@ -132,7 +142,7 @@ std::expected<void, std::string> export_book_epub(std::span<const records::Expor
         } else {
             continue;
         }
-        if (auto added = builder.add_content(file, xhtml, title, reference); !added)
+        if (auto added = builder.add_content(file, xhtml, title, reference, level_of(node)); !added)
             return Failure(failure + node.title + "': " + added.error().text());
     }
 

@@ -1,6 +1,9 @@
 #include "folvane/utils/epub_parser/stylesheet.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace folvane::utils::epub_parser {
 
@@ -72,22 +75,77 @@ std::string_view safe_family(std::string_view font)
     return safe ? font : std::string_view();
 }
 
+bool generic_family(std::string_view font)
+{
+    constexpr std::string_view generic[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"};
+    return std::find(std::begin(generic), std::end(generic), font) != std::end(generic);
+}
+
+// The font-family value of a family: a named one with the fallbacks after it.
+std::string family_value(std::string_view font)
+{
+    if (generic_family(font))
+        return std::string(font);
+    const std::string_view fallback = font == "Georgia" ? "serif" : "Georgia, serif";
+    return "'" + std::string(safe_family(font)) + "', " + std::string(fallback);
+}
+
+// A length or factor in CSS: at most four decimals, no trailing zeros.
+std::string css_number(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    std::string text = fmt::format("{:.4f}", value);
+    while (text.ends_with('0'))
+        text.pop_back();
+    if (text.ends_with('.'))
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+// Sizes, indents and spacing only in a sane range: a layout may hold anything.
+double bounded(double value, double low, double high, double otherwise)
+{
+    return std::isfinite(value) && value >= low && value <= high ? value : otherwise;
+}
+
 } // namespace
+
+EpubTypography epub_typography(const records::LayoutSettings& layout, bool sizes_in_pixels)
+{
+    constexpr double reader_points = 12.0; // 16px: the size a reading system sets its text in
+    const double points = bounded(sizes_in_pixels ? layout.font_size * 0.75 : layout.font_size, 4, 72, reader_points);
+    EpubTypography out;
+    out.font_size = points / reader_points;
+    out.line_height = bounded(layout.line_height, 0.8, 4, out.line_height);
+    out.first_line_indent = bounded(layout.first_line_indent * 72 / points, 0, 10, 0);
+    out.paragraph_spacing = bounded(layout.paragraph_spacing / points, 0, 10, 0);
+    return out;
+}
 
 std::string_view base_stylesheet() { return base; }
 
-std::string book_stylesheet(std::string_view body_font, std::string_view heading_font)
+std::string book_stylesheet(std::string_view body_font, std::string_view heading_font,
+                            const std::optional<EpubTypography>& typography)
 {
-    const std::string body(safe_family(body_font));
-    const std::string heading(safe_family(heading_font));
     std::string css(base);
     if (heading_font.empty() || heading_font == body_font) {
-        css += "\nbody, p, h1, h2, h3, h4, h5, h6, blockquote, li, td, th, figcaption { font-family: '" + body
-            + "', Georgia, serif; }";
-        return css;
+        css += "\nbody, p, h1, h2, h3, h4, h5, h6, blockquote, li, td, th, figcaption { font-family: "
+            + family_value(body_font) + "; }";
+    } else {
+        css += "\nbody, p, blockquote, li, td, th, figcaption { font-family: " + family_value(body_font) + "; }";
+        css += "\nh1, h2, h3, h4, h5, h6 { font-family: " + family_value(heading_font) + "; }";
     }
-    css += "\nbody, p, blockquote, li, td, th, figcaption { font-family: '" + body + "', Georgia, serif; }";
-    css += "\nh1, h2, h3, h4, h5, h6 { font-family: '" + heading + "', Georgia, serif; }";
+    if (!typography)
+        return css;
+    // The body's own rule and the paragraphs' follow the base ones and take their place;
+    // a paragraph after a heading or a break keeps the base's flush start.
+    css += "\nbody { font-size: " + css_number(typography->font_size) + "em; line-height: "
+        + css_number(typography->line_height) + "; }";
+    css += "\np { text-indent: " + css_number(typography->first_line_indent)
+        + "em; hyphens: auto; -epub-hyphens: auto; -webkit-hyphens: auto; }";
+    if (typography->paragraph_spacing > 0)
+        css += "\np { margin-bottom: " + css_number(typography->paragraph_spacing) + "em; }";
     return css;
 }
 

@@ -199,6 +199,11 @@ TEST(BookEpub, AWholeBookPassesEpubcheck)
     nodes.push_back(node("section", "Map", "body", "illustration", chapter));
     nodes.push_back(node("chapter", "Lost zone", "appendix"));
     nodes.push_back(node("chapter", "Afterword", "back_matter", {}, "{broken json"));
+    // The part holds the chapter, the chapter its page break.
+    nodes[13].id = "part-1";
+    nodes[14].id = "chapter-1";
+    nodes[14].parent_id = "part-1";
+    nodes[15].parent_id = "chapter-1";
     const EpubBookInfo info{.language = "en-GB",
                             .identifier = "1b4e28ba-2fa1-11d2-883f-0016d3cca427",
                             .structure = "part_chapter_section",
@@ -207,7 +212,7 @@ TEST(BookEpub, AWholeBookPassesEpubcheck)
                             .subject = "novel",
                             .cover_front_path = (dir.path / "front.PNG").string(),
                             .cover_back_path = (dir.path / "back.jpg").string()};
-    const EpubStyle style{"EB Garamond", "Lora", "fleuron", ""};
+    const EpubStyle style{"EB Garamond", "Lora", "fleuron", "", EpubTypography{1.0, 1.4, 1.2, 0}};
     auto done = export_book_epub(nodes, "The Salt Road", "Mara Quill", out.string(), info, style,
                                  dir.folders());
     ASSERT_TRUE(done) << done.error();
@@ -231,8 +236,16 @@ TEST(BookEpub, AWholeBookPassesEpubcheck)
     const std::string chapter_page = entry(out, "OEBPS/chapter-15.xhtml");
     EXPECT_NE(chapter_page.find("<h1>Chapter &amp; One</h1><p>Text</p>"), std::string::npos) << chapter_page;
     EXPECT_NE(chapter_page.find("<li><p>one</p><p>two</p></li>"), std::string::npos);
-    EXPECT_NE(entry(out, "OEBPS/stylesheet.css").find("h1, h2, h3, h4, h5, h6 { font-family: 'Lora', Georgia, serif; }"),
-              std::string::npos);
+    const std::string css = entry(out, "OEBPS/stylesheet.css");
+    EXPECT_NE(css.find("h1, h2, h3, h4, h5, h6 { font-family: 'Lora', Georgia, serif; }"), std::string::npos);
+    EXPECT_NE(css.find("\nbody { font-size: 1em; line-height: 1.4; }"), std::string::npos) << css;
+    const std::string nav = entry(out, "OEBPS/nav.xhtml");
+    EXPECT_NE(nav.find("<li><a href=\"chapter-14.xhtml\">Part One</a>\n        <ol>\n"
+                       "          <li><a href=\"chapter-15.xhtml\">Chapter &amp; One</a>\n            <ol>\n"
+                       "              <li><a href=\"chapter-16.xhtml\">page break</a></li>\n            </ol>\n"
+                       "          </li>\n        </ol>\n      </li>\n      <li><a href=\"chapter-17.xhtml\">Map</a></li>"),
+              std::string::npos)
+        << nav;
     expect_pages_well_formed(out);
     utils::testing::expect_epubcheck_clean(out);
 }

@@ -319,6 +319,10 @@ TEST(Stylesheet, FontRules)
         {"x'; } body { color: red", "Lora",
          "\nbody, p, blockquote, li, td, th, figcaption { font-family: '', Georgia, serif; }"
          "\nh1, h2, h3, h4, h5, h6 { font-family: 'Lora', Georgia, serif; }"},
+        // a generic family is the generic family, not a font named "serif"
+        {"serif", "sans-serif",
+         "\nbody, p, blockquote, li, td, th, figcaption { font-family: serif; }"
+         "\nh1, h2, h3, h4, h5, h6 { font-family: sans-serif; }"},
     };
     for (const auto& c : cases) {
         const std::string css = book_stylesheet(c.body, c.heading);
@@ -327,6 +331,46 @@ TEST(Stylesheet, FontRules)
     }
     EXPECT_TRUE(base_stylesheet().starts_with("\n/*"));
     EXPECT_TRUE(base_stylesheet().ends_with("margin-top: 2em; }\n"));
+}
+
+// The layout's text as the e-book sets it: a print preset's 12 points and an e-book
+// preset's 16 pixels are the reader's own size; indents and paragraph spacing in em of
+// the body; values out of range fall back rather than reach the stylesheet.
+TEST(Stylesheet, TypographyOfALayout)
+{
+    const auto with = [](std::uint32_t size, double line, double indent, std::uint32_t spacing) {
+        records::LayoutSettings layout;
+        layout.font_size = size;
+        layout.line_height = line;
+        layout.first_line_indent = indent;
+        layout.paragraph_spacing = spacing;
+        return layout;
+    };
+    const struct {
+        const char* name;
+        records::LayoutSettings layout;
+        bool pixels;
+        EpubTypography expected;
+    } cases[] = {
+        {"an e-book preset: 16px, 1.4, 0.2in", with(16, 1.4, 0.2, 0), true, {1.0, 1.4, 1.2, 0.0}},
+        {"a print preset: 11pt, 1.3, 0.2in", with(11, 1.3, 0.2, 0), false, {11.0 / 12, 1.3, 14.4 / 11, 0.0}},
+        {"non-fiction's 4pt between paragraphs", with(12, 1.3, 0.2, 4), false, {1.0, 1.3, 1.2, 4.0 / 12}},
+        {"nonsense", with(0, -1, -3, 4000), false, {1.0, 1.6, 0.0, 0.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto t = epub_typography(c.layout, c.pixels);
+        EXPECT_NEAR(t.font_size, c.expected.font_size, 1e-9);
+        EXPECT_NEAR(t.line_height, c.expected.line_height, 1e-9);
+        EXPECT_NEAR(t.first_line_indent, c.expected.first_line_indent, 1e-9);
+        EXPECT_NEAR(t.paragraph_spacing, c.expected.paragraph_spacing, 1e-9);
+    }
+    const std::string css = book_stylesheet("Georgia", "", EpubTypography{1.0, 1.4, 1.2, 1.0 / 3});
+    EXPECT_TRUE(css.ends_with("font-family: 'Georgia', serif; }"
+                              "\nbody { font-size: 1em; line-height: 1.4; }"
+                              "\np { text-indent: 1.2em; hyphens: auto; -epub-hyphens: auto; -webkit-hyphens: auto; }"
+                              "\np { margin-bottom: 0.3333em; }"))
+        << css;
 }
 
 } // namespace

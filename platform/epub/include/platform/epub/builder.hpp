@@ -3,9 +3,10 @@
 // The builder keeps the metadata, the stylesheet, the images and other resources and
 // the content pages, and writes them as one package: "mimetype" first and stored, the
 // container file, the package document (metadata with a modification date, manifest,
-// spine in the order the pages were added), the navigation document (the contents, one
-// top-level entry per page, and the landmarks, the first page of each reference type),
-// and an NCX table for older reading systems. Every file sits in "OEBPS/" under the name
+// spine in the order the pages were added), the navigation document (the contents, an
+// entry per page at the page's level, nested under the page before it of the level above,
+// and the landmarks, the first page of each reference type), and an NCX table of the same
+// tree for older reading systems. Every file sits in "OEBPS/" under the name
 // it was given. The first error is sticky: later calls do nothing and generate() fails
 // with it.
 //
@@ -67,8 +68,11 @@ public:
                                                std::string_view media_type);
     [[nodiscard]] Result<void> add_resource(std::string_view name, std::string_view bytes,
                                             std::string_view media_type);
+    // `level` 1 is a top-level entry of the contents; a page of level n + 1 stands under
+    // the page of level n before it. A level deeper than one below the page before is
+    // taken as one below it, so that no entry floats without its parent.
     [[nodiscard]] Result<void> add_content(std::string_view name, std::string_view xhtml, std::string_view title,
-                                           Reference reference);
+                                           Reference reference, unsigned level = 1);
 
     // The whole package as the bytes of a ZIP archive.
     [[nodiscard]] Result<std::string> generate() const;
@@ -83,7 +87,10 @@ private:
         bool page = false;
         std::string title;
         Reference reference = Reference::BodyText;
+        unsigned level = 1;
     };
+    // The contents' pages in order with their levels, each at most one below the one before.
+    [[nodiscard]] std::vector<std::pair<const Item*, unsigned>> contents_tree() const;
 
     [[nodiscard]] Result<void> add(Item item);
     [[nodiscard]] Result<void> fail(std::string text);

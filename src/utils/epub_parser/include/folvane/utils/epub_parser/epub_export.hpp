@@ -4,12 +4,14 @@
 // front-matter node (but the contents, which the package's own navigation replaces),
 // each part (unless the structure hides parts) and each other node of the body and the
 // back matter, a back cover, the images found in the documents and the stylesheet with
-// the book's fonts. export_epub splits one document into chapters at its level-1
+// the book's fonts and typography. The navigation holds each page under the page of its
+// parent node: a part's chapters under the part, a chapter's sections under the chapter. export_epub splits one document into chapters at its level-1
 // headings. Both post-process the package and write the file through the shared writer
 // in their last step, so a failed export leaves an existing file as it was.
 #pragma once
 
 #include "folvane/records/export_rows.hpp"
+#include "folvane/utils/epub_parser/stylesheet.hpp"
 #include "folvane/utils/epub_parser/xhtml.hpp"
 #include "folvane/utils/picked_file.hpp"
 
@@ -37,6 +39,8 @@ struct EpubStyle {
     std::string_view heading_font;
     std::string_view scene_break_style;
     std::string_view scene_break_custom;
+    // How the text is set; none leaves it to the base stylesheet.
+    std::optional<EpubTypography> typography = std::nullopt;
 };
 
 // `folders` bounds where the covers may be read from.
