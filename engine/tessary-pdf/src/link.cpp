@@ -7,11 +7,16 @@
 //     tree (tagging off or suspended, or inside an artifact) is placed untagged. Links are
 //     grouped on the page by their slot's order, untagged ones under no_link_group.
 //  2. A link whose rectangle is not finite is dropped: a reader cannot place it.
+//  3. A URL link leads only to a web page or a mail (http, https, mailto): one that would
+//     run code in the reader ("javascript:") or open a file of its machine ("file:") is
+//     dropped before it takes an annotation slot, and its text stays plain text.
 #include "tessary/pdf_export/link.hpp"
 
 #include "tessary/pdf_export/outline.hpp"
 #include "tessary/pdf_export/tags/events.hpp"
 #include "tessary/pdf_export/util.hpp"
+
+#include "platform/url/link_target.hpp"
 
 #include <fmt/format.h>
 
@@ -70,6 +75,8 @@ diag::SourceResult<void> handle_link(PageWalkContext& walk, ConversionContext& c
         return pdf::PointTarget{place->page, {place->x, place->y}};
     };
     if (const auto* url = std::get_if<foundations::Str>(&dest.value)) {
+        if (!platform::url::is_safe_link(url->view()))
+            return {};
         target = pdf::UriTarget{std::string(url->view())};
     } else if (const auto* position = std::get_if<introspection::Position>(&dest.value)) {
         target = at_position(*position);

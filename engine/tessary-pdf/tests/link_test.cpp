@@ -66,6 +66,12 @@ TEST(PdfExportLinks, Targets)
     };
     const Case cases[] = {
         {"a URL", to_url("https://example.org"), pdf::UriTarget{"https://example.org"}},
+        {"a mail", to_url("mailto:ann@example.org"), pdf::UriTarget{"mailto:ann@example.org"}},
+        // A reader would run it or open a file of its machine: no link at all.
+        {"script", to_url("javascript:app.alert(1)"), std::nullopt},
+        {"script in capitals, after a space", to_url(" JavaScript:app.alert(1)"), std::nullopt},
+        {"a file of the reader's", to_url("file:///etc/passwd"), std::nullopt},
+        {"a data URL", to_url("data:text/html,x"), std::nullopt},
         {"a position, 10 pt higher", to_position(3, 7, 50), pdf::PointTarget{1, {7, 40}}},
         {"a position on a page not exported", to_position(1, 7, 50), std::nullopt},
         {"a labelled heading by its name", to_location(1), pdf::NamedTarget{"intro"}},

@@ -182,7 +182,9 @@ std::expected<Written, std::string> write_folder_form(platform::sql::Connection&
     FolderNames names;
     auto write_text = [&](const fs::path& folder, const std::string& stem,
                           std::optional<std::string_view> text) -> std::expected<void, std::string> {
-        const auto markdown = utils::html::html_to_markdown(text.value_or(std::string_view()));
+        // Read back by the program on a restore: the text as it was written.
+        const auto markdown = utils::html::html_to_markdown(text.value_or(std::string_view()),
+                                                            utils::html::MarkdownText::AsWritten);
         auto written = write_new_file(folder, numbered(stem, ".md"), markdown);
         if (!written)
             return std::unexpected(std::move(written.error()));

@@ -1,10 +1,12 @@
 #include "folvane/commands/export/book_markdown.hpp"
 
 #include "folvane/utils/html/html_to_text.hpp"
+#include "folvane/utils/html/markdown_text.hpp"
 #include "folvane/utils/html/section_content.hpp"
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/text_forms.hpp"
 #include "folvane/utils/unicode_space.hpp"
+#include "platform/url/link_target.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -36,15 +38,6 @@ std::string_view type_of(const Json& node)
                                                : std::string_view();
 }
 
-// Characters that would start a mark or an escape in the writer's text.
-void escaped(std::string_view text, std::string& out)
-{
-    for (const char c : text) {
-        if (c == '\\' || c == '*' || c == '_' || c == '`')
-            out.push_back('\\');
-        out.push_back(c);
-    }
-}
 
 bool has_mark(const Json& node, std::string_view mark)
 {
@@ -71,11 +64,11 @@ void run_markdown(const Json& node, std::string& out)
     out += t.substr(0, first);
     const std::string_view core = t.substr(first, last - first + 1);
     if (has_mark(node, "code")) {
-        out.append("`").append(core).append("`");
+        out += utils::html::markdown_code_span(core);
     } else {
         const std::string mark = std::string(has_mark(node, "bold") ? "**" : "") + (has_mark(node, "italic") ? "*" : "");
         out += mark;
-        escaped(core, out);
+        utils::html::append_markdown_text(core, mark.empty() && utils::html::at_line_start(out), out);
         out.append(mark.rbegin(), mark.rend());
     }
     out += t.substr(last + 1);
@@ -130,8 +123,11 @@ void block_markdown(const Json& block, std::string& out, int depth)
         out += "* * *\n\n";
     } else if (type == "image") {
         const Json* attrs = block.contains("attrs") ? &block["attrs"] : nullptr;
-        if (attrs && attrs->is_object() && attrs->contains("src") && (*attrs)["src"].is_string())
-            out += "![image](" + utils::html::image_link_source((*attrs)["src"].get_ref<const std::string&>()) + ")\n\n";
+        if (attrs && attrs->is_object() && attrs->contains("src") && (*attrs)["src"].is_string()) {
+            const auto& src = (*attrs)["src"].get_ref<const std::string&>();
+            if (platform::url::is_safe_image_source(src))
+                out += "![image](" + utils::html::markdown_destination(utils::html::image_link_source(src)) + ")\n\n";
+        }
     } else if (type == "heading") {
         const Json* level = block.contains("attrs") ? &block["attrs"] : nullptr;
         int n = level && level->is_object() && level->contains("level") && (*level)["level"].is_number_integer()
@@ -160,7 +156,8 @@ void block_markdown(const Json& block, std::string& out, int depth)
             for (const auto& child : *content)
                 if (child.is_object() && child.contains("text") && child["text"].is_string())
                     text += child["text"].get_ref<const std::string&>();
-        out += "```\n" + text + "\n```\n\n";
+        const auto fence = utils::html::code_fence(text, '`', 3);
+        out += fence + "\n" + text + "\n" + fence + "\n\n";
     } else if (type == "paragraph" || type == "heading" || block.contains("content")) {
         std::string text;
         inline_markdown(block, text);
@@ -213,9 +210,9 @@ std::string export_markdown(std::span<const records::ExportNode> nodes, const Bo
     out += "author: \"" + utils::yaml_quoted_body(book.author) + "\"\n";
     out += "date: " + std::string(date) + "\n";
     out += "---\n\n";
-    out += "# " + std::string(book.title) + "\n\n";
+    out += "# " + utils::html::escape_markdown_line(book.title) + "\n\n";
     if (!book.author.empty())
-        out += "*" + std::string(book.author) + "*\n\n";
+        out += "*" + utils::html::escape_markdown_line(book.author) + "*\n\n";
     if (std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n.zone == "front_matter"; }))
         out += "---\n\n";
 
@@ -228,7 +225,7 @@ std::string export_markdown(std::span<const records::ExportNode> nodes, const Bo
             if (node.subtype == "half_title" || node.subtype == "title_page")
                 continue;
             if (!is_blank(node.title))
-                out += "## " + node.title + "\n\n";
+                out += "## " + utils::html::escape_markdown_line(node.title) + "\n\n";
             if (const auto text = section_content_to_markdown(node.content); !text.empty())
                 out += text + "\n\n";
             out += "---\n\n";
@@ -242,13 +239,13 @@ std::string export_markdown(std::span<const records::ExportNode> nodes, const Bo
             if (is_blank(node.title))
                 out += page_break;
             else
-                out += "\n\n# " + node.title + "\n\n";
+                out += "\n\n# " + utils::html::escape_markdown_line(node.title) + "\n\n";
             continue;
         }
         if (node.subtype == "page_break" || node.subtype == "illustration")
             out += page_break;
         else if (!is_blank(node.title))
-            out += "# " + node.title + "\n\n";
+            out += "# " + utils::html::escape_markdown_line(node.title) + "\n\n";
         if (const auto text = section_content_to_markdown(node.content); !text.empty())
             out += text + "\n\n";
     }

@@ -151,7 +151,10 @@ TEST(ExportMarkdown, BodyNodes)
         {"part hidden by the structure", node("part", "Book One", "body"), "chapter_section", ""},
         {"illustration", node("section", "Map", "body", "illustration", "<p>the map</p>"), "",
          "\n\n\\pagebreak\n\nthe map\n\n"},
-        {"titles unescaped", node("chapter", "*Important*", "back_matter"), "", "# *Important*\n\n"},
+        // A title is text: its Markdown characters and its HTML render as themselves.
+        {"titles escaped", node("chapter", "*Important*", "back_matter"), "", "# \\*Important\\*\n\n"},
+        {"a title of script", node("section", "<script>alert(1)</script>\n# not a heading", "body"), "",
+         "# \\<script\\>alert(1)\\</script\\> \\# not a heading\n\n"},
         {"null content", node("section", "   ", "body", {}, "null"), "", ""},
         {"another zone", node("section", "A", "appendix", {}, "<p>x</p>"), "", ""},
     };
@@ -186,7 +189,7 @@ TEST(SectionContentToMarkdown, TreesAndStoredHtmlAsMarkdown)
          R"({"type":"doc","content":[{"type":"heading","attrs":{"level":2},"content":[{"text":"H"}]},
              {"type":"image","attrs":{"src":"data:image/png;base64,AA=="}},{"type":"horizontalRule"},
              {"type":"paragraph","content":[{"text":"After"}]}]})",
-         "### H\n\n![image](data:image/png;base64,AA==)\n\n* * *\n\nAfter"},
+         "### H\n\n![image](<data:image/png;base64,AA==>)\n\n* * *\n\nAfter"},
         {"lists and quotes keep their marks and nesting",
          R"({"type":"doc","content":[{"type":"bulletList","content":[
                {"type":"listItem","content":[{"type":"paragraph","content":[{"text":"a"}]},
@@ -199,7 +202,17 @@ TEST(SectionContentToMarkdown, TreesAndStoredHtmlAsMarkdown)
         {"stored HTML; an image in the editor's assets by its file",
          "<p>Tom &amp; <em>Jerry</em></p><hr><ul><li>x</li><li>y</li></ul>"
          "<p>See <img alt=\"m\" src='asset://localhost/%2Fa%20b.png'> here</p>",
-         "Tom & *Jerry*\n\n* * *\n\n- x\n- y\n\nSee\n\n![image](/a b.png)\n\nhere"},
+         "Tom \\& *Jerry*\n\n* * *\n\n- x\n- y\n\nSee\n\n![image](</a b.png>)\n\nhere"},
+        // Text is text, code is fenced so that it cannot end its fence, and an image
+        // keeps only a source that draws a picture.
+        {"hostile text, code and pictures",
+         R"x({"type":"doc","content":[{"type":"paragraph","content":[{"text":"<img src=x onerror=alert(1)> [a](javascript:x)"}]},
+             {"type":"paragraph","content":[{"text":"1. `tick` and #"},{"text":"a`b","marks":[{"type":"code"}]}]},
+             {"type":"codeBlock","content":[{"text":"```\n<script>alert(1)</script>"}]},
+             {"type":"image","attrs":{"src":"javascript:alert(1)"}},
+             {"type":"image","attrs":{"src":"x.png) <script>alert(1)</script>"}}]})x",
+         "\\<img src=x onerror=alert(1)\\> \\[a\\](javascript:x)\n\n1\\. \\`tick\\` and \\#``a`b``\n\n"
+         "````\n```\n<script>alert(1)</script>\n````\n\n![image](<x.png) \\<script\\>alert(1)\\</script\\>>)"},
         {"a tree of another type is HTML", R"({"type":"Doc"})", R"({"type":"Doc"})"},
     };
     for (const auto& c : cases) {

@@ -196,7 +196,7 @@ TEST(ExportBook, TargetsStructureAndLanguage)
     EXPECT_EQ(s.exported("stars", "md"), s.exports_folder() / ("-" + utils::local_date_today() + ".md"));
     EXPECT_EQ(read_file(s.exports_folder() / ("-" + utils::local_date_today() + ".md")),
               "---\ntitle: \"***\"\nauthor: \"Anonymous\"\ndate: " + utils::local_date_today()
-                  + "\n---\n\n# ***\n\n*Anonymous*\n\n");
+                  + "\n---\n\n# \\*\\*\\*\n\n*Anonymous*\n\n");
 }
 
 TEST(ExportBook, FailuresAndTheirLogLines)

@@ -1,6 +1,8 @@
 #include "folvane/commands/export_document/document_files.hpp"
 
 #include "folvane/utils/html/escape_html.hpp"
+#include "folvane/utils/html/markdown_text.hpp"
+#include "folvane/utils/html/sanitize_html.hpp"
 #include "folvane/utils/text_forms.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
@@ -52,7 +54,7 @@ std::string document_html_page(std::string_view section_title, std::string_view 
     page += "  <h1>" + title + "</h1>\n";
     page += "  <p style=\"font-style:italic;color:#888;margin:0 0 2.5em\">" + utils::html::escape_html_attr(book_title)
         + "</p>\n";
-    page += utils::trim_unicode_space(html);
+    page += utils::html::sanitize_html(utils::trim_unicode_space(html));
     page += "\n</body>\n</html>";
     return page;
 }
@@ -66,8 +68,8 @@ std::string document_markdown_file(std::string_view section_title, std::string_v
     file += "book: \"" + utils::yaml_quoted_body(book_title) + "\"\n";
     file += "date: " + std::string(date) + "\n";
     file += "---\n\n";
-    file += "# " + title + "\n\n";
-    file += utils::trim_unicode_space(markdown);
+    file += "# " + utils::html::escape_markdown_line(section_title) + "\n\n";
+    file += utils::html::defuse_markdown(utils::trim_unicode_space(markdown));
     file += "\n";
     return file;
 }

@@ -40,7 +40,7 @@ TEST(ExportDocument, WritesMarkdownAndHtml)
         {"Markdown as sent", "md", {{"md", "  ## Scene\n\nText.\n"}, {"html", "<p>unused</p>"}},
          "# Chapter One\n\n## Scene\n\nText.\n"},
         {"Markdown from the HTML when none is sent", "md", {{"md", ""}, {"html", "<p>One <em>two</em> &amp; 3</p>"}},
-         "# Chapter One\n\nOne _two_ & 3\n"},
+         "# Chapter One\n\nOne _two_ \\& 3\n"},
         {"HTML", "html", {{"html", "<p>Dark.</p>"}}, "<p>Dark.</p>\n</body>\n</html>"},
         {"HTML of white space only passes", "html", {{"html", "   "}}, "2.5em\">The Long Road</p>\n\n</body>\n</html>"},
     };

@@ -6,6 +6,7 @@
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/css_values.hpp"
 #include "folvane/utils/unicode_space.hpp"
+#include "platform/url/link_target.hpp"
 #include "platform/xml/text.hpp"
 
 #include "folvane/utils/tessary_converter/json_access.hpp"
@@ -87,7 +88,10 @@ std::string wrap_mark(const Json& mark, std::string text)
     if (type == "code")
         return "<code>" + text + "</code>";
     if (type == "link") {
+        // Only a link a reader may safely follow; any other stays its text.
         const std::string* href = string_attribute(mark, "href");
+        if (href && !platform::url::is_safe_link(*href))
+            return text;
         return "<a href=\"" + (href ? escape_xml(*href) : std::string("#")) + "\">" + text + "</a>";
     }
     if (type == "highlight") {

@@ -1,8 +1,10 @@
 #include "html_text.hpp"
 
 #include "folvane/utils/html/html_to_text.hpp"
+#include "folvane/utils/html/markdown_text.hpp"
 #include "folvane/utils/html_entities.hpp"
 #include "folvane/utils/unicode_space.hpp"
+#include "platform/url/link_target.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -19,32 +21,7 @@ namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool opens_tag(char next) { return is_ascii_letter(next) || next == '/' || next == '!' || next == '?'; }
-
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-// The position of the ">" that closes the tag opened at `open`, or npos. A quote
-// directly after "=" (white space between allowed) opens a value in which ">" is text.
-std::size_t tag_end(std::string_view html, std::size_t open)
-{
-    char quote = 0;
-    char previous = 0;
-    for (std::size_t i = open + 1; i < html.size(); ++i) {
-        const char c = html[i];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-            continue;
-        }
-        if (c == '>')
-            return i;
-        if ((c == '"' || c == '\'') && previous == '=')
-            quote = c;
-        if (!is_ascii_space(c))
-            previous = c;
-    }
-    return std::string_view::npos;
-}
 
 void append_utf8(char32_t c, std::string& out)
 {
@@ -147,6 +124,29 @@ std::string percent_decode(std::string_view text)
 
 } // namespace
 
+bool opens_tag(char next) { return is_ascii_letter(next) || next == '/' || next == '!' || next == '?'; }
+
+std::size_t tag_end(std::string_view html, std::size_t open)
+{
+    char quote = 0;
+    char previous = 0;
+    for (std::size_t i = open + 1; i < html.size(); ++i) {
+        const char c = html[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '>')
+            return i;
+        if ((c == '"' || c == '\'') && previous == '=')
+            quote = c;
+        if (!is_ascii_space(c))
+            previous = c;
+    }
+    return std::string_view::npos;
+}
+
 std::string decode_entities(std::string_view text)
 {
     // Longer than any name or number a reference of these forms needs (leading zeros
@@ -183,12 +183,15 @@ std::string decode_entities(std::string_view text)
     return out;
 }
 
-std::string convert_tags(std::string_view html, const TagHandler& on_tag)
+std::string convert_tags(std::string_view html, const TagHandler& on_tag, const TextHandler& on_text)
 {
     std::string out;
     std::string text; // the text since the last tag, decoded when a tag or the end comes
     auto flush = [&] {
-        out += decode_entities(text);
+        if (on_text)
+            on_text(decode_entities(text), out);
+        else
+            out += decode_entities(text);
         text.clear();
     };
     std::size_t i = 0;
@@ -243,7 +246,7 @@ std::string_view block_break(std::string_view name)
     return {};
 }
 
-std::string image_markdown(std::string_view tag)
+std::string image_markdown(std::string_view tag, bool for_rendering)
 {
     const auto src = tag.find("src=\"");
     if (src == std::string_view::npos)
@@ -252,7 +255,12 @@ std::string image_markdown(std::string_view tag)
     const auto end = tag.find('"', begin);
     if (end == std::string_view::npos)
         return {};
-    return "\n\n![image](" + html::image_link_source(decode_entities(tag.substr(begin, end - begin))) + ")\n\n";
+    const std::string source = decode_entities(tag.substr(begin, end - begin));
+    if (!for_rendering)
+        return "\n\n![image](" + html::image_link_source(source) + ")\n\n";
+    if (!platform::url::is_safe_image_source(source))
+        return {};
+    return "\n\n![image](" + markdown_destination(html::image_link_source(source)) + ")\n\n";
 }
 
 std::string clean_lines(std::string_view text)

@@ -13,11 +13,24 @@
 
 namespace folvane::utils::html::detail {
 
+// The position of the ">" that closes the tag opened by the "<" at `open`, or npos. A
+// quote directly after "=" (white space between allowed) opens a value in which ">" is
+// text.
+[[nodiscard]] std::size_t tag_end(std::string_view html, std::size_t open);
+
+// Whether the character after a "<" opens a tag: a letter, "/", "!" or "?".
+[[nodiscard]] bool opens_tag(char next);
+
 // Appends to the output what one tag writes; `tag` is the text between "<" and ">".
 using TagHandler = std::function<void(std::string_view tag, std::string& out)>;
 
-// The text of `html` with every tag replaced by what `on_tag` writes for it.
-[[nodiscard]] std::string convert_tags(std::string_view html, const TagHandler& on_tag);
+// Appends a run of text, its entities decoded, to the output.
+using TextHandler = std::function<void(std::string_view text, std::string& out)>;
+
+// The text of `html` with every tag replaced by what `on_tag` writes for it; the text
+// between tags as it is, or as `on_text` writes it.
+[[nodiscard]] std::string convert_tags(std::string_view html, const TagHandler& on_tag,
+                                       const TextHandler& on_text = {});
 
 // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" (as a plain space), the other
 // named references of HTML 4 ("&copy;") and numeric references ("&#39;", "&#x2014;")
@@ -34,8 +47,10 @@ using TagHandler = std::function<void(std::string_view tag, std::string& out)>;
 // For an image tag with a src="..." attribute (searched as written, case-sensitively):
 // two line feeds, "![image](", the source, ")" and two line feeds. The source has its
 // entities decoded, "asset://localhost/" removed and its percent escapes decoded
-// (invalid UTF-8 becoming U+FFFD). Nothing without a source.
-[[nodiscard]] std::string image_markdown(std::string_view tag);
+// (invalid UTF-8 becoming U+FFFD). Nothing without a source. `for_rendering` writes the
+// source as a destination no character of it can end, and nothing for a source that is
+// no safe picture (platform/url).
+[[nodiscard]] std::string image_markdown(std::string_view tag, bool for_rendering = false);
 
 // Every line trimmed, runs of empty lines shrunk to one, the whole trimmed.
 [[nodiscard]] std::string clean_lines(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "html_text.hpp"
 
+#include "folvane/utils/html/markdown_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
 #include <array>
@@ -28,7 +29,7 @@ struct Emphasis {
 
 // What one tag writes. Names are matched exactly, except for headings, list items and
 // images, which match by their beginnings ("h2 id=x", "li class=x", "img src=...").
-void convert_tag(std::string_view tag, Emphasis& open, std::string& out)
+void convert_tag(std::string_view tag, Emphasis& open, bool for_rendering, std::string& out)
 {
     const std::string name = detail::tag_name(tag);
     if (const auto breaks = detail::block_break(name); !breaks.empty()) {
@@ -65,20 +66,25 @@ void convert_tag(std::string_view tag, Emphasis& open, std::string& out)
     } else if (name.starts_with("li")) {
         out += "- ";
     } else if (name.starts_with("img")) {
-        out += detail::image_markdown(tag);
+        out += detail::image_markdown(tag, for_rendering);
     }
 }
 
 } // namespace
 
-std::string html_to_markdown(std::string_view html)
+std::string html_to_markdown(std::string_view html, MarkdownText form)
 {
     if (trim_unicode_space(html).empty())
         return {};
     Emphasis open;
-    const auto text
-        = detail::convert_tags(html, [&](std::string_view tag, std::string& out) { convert_tag(tag, open, out); });
-    return detail::clean_lines(text);
+    const bool for_rendering = form == MarkdownText::Escaped;
+    const auto on_tag = [&](std::string_view tag, std::string& out) { convert_tag(tag, open, for_rendering, out); };
+    if (!for_rendering)
+        return detail::clean_lines(detail::convert_tags(html, on_tag));
+    const auto on_text = [](std::string_view text, std::string& out) {
+        append_markdown_text(text, at_line_start(out), out);
+    };
+    return detail::clean_lines(detail::convert_tags(html, on_tag, on_text));
 }
 
 } // namespace folvane::utils::html

@@ -1,6 +1,7 @@
 #include "folvane/utils/html/section_content.hpp"
 
 #include "folvane/utils/html/node_to_html.hpp"
+#include "folvane/utils/html/sanitize_html.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
 namespace folvane::utils::html {
@@ -28,7 +29,7 @@ std::string section_content_to_html(std::optional<std::string_view> stored)
     case SectionContent::Form::Tree:
         return children_to_html(content.tree);
     case SectionContent::Form::Html:
-        return std::string(content.html);
+        return sanitize_html(content.html);
     case SectionContent::Form::Empty:
         break;
     }

@@ -15,6 +15,7 @@ struct Case {
     std::string_view out;
 };
 
+// As a backup writes it, to be read back by the program: the text as it was written.
 TEST(HtmlToMarkdown, Conversions)
 {
     const Case cases[] = {
@@ -53,6 +54,23 @@ TEST(HtmlToMarkdown, Conversions)
         // A ">" inside a quoted attribute value does not end the tag.
         {"<img alt=\"a > b\" src=\"p.png\">", "![image](p.png)"},
         {"</P>after", "after"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(html_to_markdown(c.in, MarkdownText::AsWritten), c.out) << c.in;
+}
+
+// As an export writes it, to be rendered: the text renders as itself, the marks of the
+// tags stay marks, and an image keeps only a source that draws a picture.
+TEST(HtmlToMarkdown, AnExportIsEscapedForRendering)
+{
+    const Case cases[] = {
+        {"<h2>Title</h2><p>One <strong>two</strong></p><ul><li>a</li></ul>", "## Title\n\nOne **two**\n\n- a"},
+        {"<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>", "\\<script\\>alert(1)\\</script\\>"},
+        {"<p>[site](javascript:alert(1)) *x* &amp;lt;</p>", "\\[site\\](javascript:alert(1)) \\*x\\* \\&lt;"},
+        {"<p>- not a list</p><p>1. nor this</p>", "\\- not a list\n\n1\\. nor this"},
+        {"<p><img src=\"asset://localhost/C%3A%5Cimg%5Ca%20b.png\"></p>", "![image](<C:\\\\img\\\\a b.png>)"},
+        {"<img src=\"x.png)&lt;script&gt;\">", "![image](<x.png)\\<script\\>>)"},
+        {"<img src=\"javascript:alert(1)\"><img src=\"data:image/svg+xml;base64,PHN2Zz4=\">", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(html_to_markdown(c.in), c.out) << c.in;

@@ -6,6 +6,7 @@
 #include "folvane/utils/tessary_converter/css_values.hpp"
 #include "folvane/utils/tessary_converter/markup_escape.hpp"
 #include "folvane/utils/unicode_space.hpp"
+#include "platform/url/link_target.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -111,6 +112,9 @@ Segment text_run(std::string_view text, const Json* marks)
         } else if (type == "link") {
             const Json* attrs = member(mark, "attrs");
             const std::string_view href = attrs ? string_member(*attrs, "href", "#") : "#";
+            // Only a link a reader may safely follow; any other stays its text.
+            if (href != "#" && !platform::url::is_safe_link(href))
+                continue;
             r = "#link(\"" + escape_markup_string(href) + "\")[" + r + "]";
             segment.outer = Outer::Call;
         } else if (type == "textStyle") {

@@ -178,6 +178,9 @@ TEST(DocumentToMarkup, WrapsRunsInTheirMarks)
         {"link", run("x", R"([{"type":"link","attrs":{"href":"https://a.b/\"q\"","target":"_blank"}}])"),
          "#link(\"https://a.b/\\\"q\\\"\")[x]"},
         {"link without a target", run("x", R"([{"type":"link","attrs":{"href":null}}])"), "#link(\"#\")[x]"},
+        // A link a reader should not follow stays its text.
+        {"script link", run("x", R"x([{"type":"link","attrs":{"href":"javascript:alert(1)"}},{"type":"bold"}])x"), "*x*"},
+        {"file link", run("x", R"([{"type":"link","attrs":{"href":"file:///etc/passwd"}}])"), "x"},
         {"text style", run("x", R"([{"type":"textStyle","attrs":{"fontFamily":" Georgia ","fontSize":"14"}}])"),
          "#text(font: \"Georgia\", size: 14pt)[x]"},
         {"text style colours", run("x", R"j([{"type":"textStyle","attrs":{"color":"rgb(31, 41, 55)"}}])j"),

@@ -128,7 +128,8 @@ const Position positions[] = {
     {"code", [](const std::string& t) { return stored_markup(document(paragraph(marked(t, R"({"type":"code"})")))); }},
     {"link target",
      [](const std::string& t) {
-         return stored_markup(document(paragraph(marked("x", R"({"type":"link","attrs":{"href":)" + Json(t).dump() + "}}"))));
+         return stored_markup(
+             document(paragraph(marked("x", R"({"type":"link","attrs":{"href":)" + Json("https://x/" + t).dump() + "}}"))));
      }},
     {"font family",
      [](const std::string& t) {

@@ -2,9 +2,10 @@
 //
 // Both layouts are fixed byte for byte. The page: a standalone HTML5 document with a
 // built-in reading style, the section title as its title and first heading, the book
-// title under it, then the editor's HTML as it came (trimmed), and no line feed after
-// "</html>". The Markdown file: a YAML front block (title, book, date), the section
-// title as a "# " heading, then the Markdown body (trimmed) and one final line feed.
+// title under it, then the editor's HTML trimmed and sanitized (sanitize_html), and no
+// line feed after "</html>". The Markdown file: a YAML front block (title, book, date),
+// the section title escaped as a "# " heading, then the Markdown body trimmed and
+// defused (defuse_markdown) and one final line feed.
 #pragma once
 
 #include <string>

@@ -23,8 +23,8 @@ struct SectionContent {
 // `stored` must outlive the result's `html`.
 [[nodiscard]] SectionContent read_section_content(std::optional<std::string_view> stored);
 
-// A document tree as the HTML of its blocks; stored HTML trimmed and otherwise as it is;
-// nothing for empty content.
+// A document tree as the HTML of its blocks; stored HTML trimmed and sanitized
+// (sanitize_html); nothing for empty content.
 [[nodiscard]] std::string section_content_to_html(std::optional<std::string_view> stored);
 
 } // namespace folvane::utils::html
