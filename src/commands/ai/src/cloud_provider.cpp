@@ -78,7 +78,7 @@ std::expected<platform::http::Request, std::string>
 provider_request(Provider provider, std::string_view api_key, std::string_view model, const Json& body)
 {
     if (!fits_in_header(api_key))
-        return std::unexpected(std::string(connection_failed_text));
+        return std::unexpected(std::string(malformed_key_text));
     platform::http::Request request;
     request.method = "POST";
     request.headers.emplace_back("Content-Type", "application/json");

@@ -118,8 +118,12 @@ TEST(CloudChat, NothingIsSentWhenTheCallCannotBeMade)
                                                  {"testMessage", "m"}}),
               "error: " + std::string(invalid_model_text));
     // A key with a line break would smuggle in headers of its own.
-    EXPECT_EQ(ai.call("chat_claude", chat_args("k\r\nX-Evil: 1", "", Json::array())),
-              "error: " + std::string(connection_failed_text));
+    for (const std::string& key : {std::string("k\r\nX-Evil: 1"), std::string("k\n"), std::string("k\0x", 3)}) {
+        EXPECT_EQ(ai.call("chat_claude", chat_args(key, "", Json::array())), "error: " + std::string(malformed_key_text));
+        EXPECT_EQ(ai.call("test_ai_connection",
+                          Json{{"provider", "openai"}, {"apiKey", key}, {"model", "m"}, {"testMessage", "m"}}),
+                  "error: " + std::string(malformed_key_text));
+    }
     for (const char* provider : {"ollama", "Claude", "OPENAI", ""})
         EXPECT_EQ(ai.call("test_ai_connection",
                           Json{{"provider", provider}, {"apiKey", "k"}, {"model", "m"}, {"testMessage", "m"}}),

@@ -171,6 +171,7 @@ lib::CommandResult log_writing_session(lib::CommandCall& call)
     TRY_CHECK(check_count(words_written, "word count"));
     TRY_CHECK(check_count(pomodoros, "pomodoro count", max_session_seconds));
     TRY_POOL(pool, call);
+    TRY_CHECK(check_book(pool, book_id));
     const auto now = utils::utc_now_text();
     TRY_EXEC(pool.execute("INSERT INTO sessions_log (id, book_id, started_at, ended_at, duration_secs, words_start, "
                           "words_end, words_written, pomodoros, created_at, updated_at) "

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace folvane::commands::db {
 
 std::string literal_like_pattern(std::string_view query)
@@ -25,6 +27,16 @@ namespace {
 // The front-end asks only from two characters on; shorter queries would match nearly
 // everything.
 constexpr std::size_t shortest_query = 2;
+// SQLite refuses a LIKE pattern over 50,000 bytes; a character is at most 4 bytes, and
+// escaping doubles the few it escapes, so 5,000 characters always fit. (A search text
+// that long is a pasted page, not a query.)
+constexpr std::size_t longest_query = 5'000;
+
+std::size_t characters(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // Only the node's own trash mark filters a hit: a trashed parent still lends its title.
 constexpr std::string_view search_query = "SELECT n.id AS node_id, n.title AS section_title, n.type AS node_type, "
@@ -41,6 +53,9 @@ lib::CommandResult search_book(lib::CommandCall& call)
     TRY_ARG(query, call.arg<std::string>("query"));
     if (query.size() < shortest_query)
         return lib::Json::array();
+    if (query.size() > longest_query && characters(query) > longest_query)
+        return std::unexpected("The search text is too long: " + std::to_string(characters(query))
+                               + " characters, at most " + std::to_string(longest_query));
     TRY_POOL(pool, call);
     const auto pattern = literal_like_pattern(query);
     // Written straight from the rows, read as search_hit_from_row reads them; in pieces,

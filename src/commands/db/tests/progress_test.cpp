@@ -111,5 +111,5 @@ TEST(WritingProgress, SessionsAreLoggedAsGivenAndSummedForOneLocalDay)
               "{\"total_pomodoros\":5,\"total_words_written\":200}");
     auto stranger = session("2025-03-07T10:00:00+01:00", 1, 1);
     stranger["bookId"] = "nobody";
-    s.fail_in_database("log_writing_session", stranger, "FOREIGN KEY constraint failed");
+    s.expect_refusal("log_writing_session", stranger, "Book not found: nobody");
 }

@@ -61,6 +61,13 @@ TEST(BookSearch, QueriesMatchLiterallyAndReturnWholeDocuments)
         {"%", {}},                  // one byte: no search at all
         {"", {}},
     };
+    // The longest search text, each character escaped or four bytes long, is searched.
+    const std::string escaped(5'000, '%');
+    std::string wide;
+    for (int i = 0; i < 5'000; ++i)
+        wide += "\xF0\x9F\x93\x9D";
+    for (const auto& longest : {escaped, wide})
+        EXPECT_EQ(s.call("search_book", {{"bookId", "b1"}, {"query", longest}}), Json::array());
     for (const auto& c : cases)
         EXPECT_EQ(hit_ids(s, c.query), c.hits) << c.query;
 

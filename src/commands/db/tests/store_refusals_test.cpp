@@ -155,6 +155,11 @@ TEST(StoreRefusals, ContentsAndBooks)
          "Invalid time: 2026-13-01T00:00:00Z"},
         {"log_writing_session", session(fixture_now, fixture_now, -60, 10), "Invalid duration: -60"},
         {"log_writing_session", session(fixture_now, fixture_now, 60, -10), "Invalid word count: -10"},
+        // a search text longer than any query, ten megabytes pasted
+        {"search_book", {{"bookId", "b1"}, {"query", std::string(10u << 20, 'x')}},
+         "The search text is too long: 10485760 characters, at most 5000"},
+        {"search_book", {{"bookId", "b1"}, {"query", std::string(5'001, '%')}},
+         "The search text is too long: 5001 characters, at most 5000"},
         {"save_setting", {{"key", "backup_folder"}, {"value", "/etc"}}, "The backup folder cannot be a system folder: /etc"},
         // backups written among the program's own files: only its own backup folder is for them
         {"save_setting", {{"key", "backup_folder"}, {"value", s.dir.path().string()}},

@@ -2,6 +2,7 @@
 
 #include "folvane/store/command_support.hpp"
 #include "folvane/commands/db/subtree.hpp"
+#include "folvane/store/store_checks.hpp"
 #include "folvane/store/write_transaction.hpp"
 #include "folvane/records/lore_item.hpp"
 #include "folvane/records/record_args.hpp"
@@ -40,12 +41,21 @@ lib::CommandResult upsert_lore_item(lib::CommandCall& call)
     TRY_ARG(content, call.arg<std::string>("content"));
     TRY_ARG(position, call.arg<std::int32_t>("position"));
     TRY_POOL(pool, call);
-    TRY_EXEC(pool.execute("INSERT INTO lore_items (id, book_id, parent_id, title, type, content, position, updated_at) "
+    // What the keys would refuse, said in the writer's words, in the transaction of the write.
+    TRY_SQL(tx, db::WriteTransaction::begin(pool));
+    TRY_CHECK(db::check_book(*tx, book_id));
+    if (parent_id) {
+        TRY_SQL(parent, db::row_exists(*tx, "lore_items", *parent_id));
+        if (!parent)
+            return std::unexpected(db::not_found("Lore item", *parent_id));
+    }
+    TRY_EXEC(tx->execute("INSERT INTO lore_items (id, book_id, parent_id, title, type, content, position, updated_at) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP) "
                           "ON CONFLICT(id) DO UPDATE SET parent_id = excluded.parent_id, title = excluded.title, "
                           "type = excluded.type, content = excluded.content, position = excluded.position, "
                           "updated_at = CURRENT_TIMESTAMP",
                           {id, book_id, parent_id, title, lore_type, content, position}));
+    TRY_EXEC(tx.commit());
     return null_result();
 }
 

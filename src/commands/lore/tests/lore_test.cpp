@@ -54,15 +54,18 @@ TEST(Lore, AnUpsertOfAKnownIdKeepsBookAndCreationTime)
     EXPECT_EQ(s.sqlite("SELECT book_id, parent_id, title, type, content, position, created_at, updated_at != 'then' "
                        "FROM lore_items WHERE id = 'L1'"),
               "b1|L2|New|character|c|7|then|1\n");
-    // The argument rules: a position beyond 32 bits, a parent that names no item.
+    // The argument rules: a position beyond 32 bits, a parent or a book that names nothing.
     EXPECT_NE(s.fail("upsert_lore_item", {{"id", "L9"}, {"bookId", "b1"}, {"title", "t"}, {"loreType", "x"},
                                           {"content", ""}, {"position", 2147483648LL}})
                   .find("i32"),
               std::string::npos);
-    s.fail_in_database("upsert_lore_item",
-                       {{"id", "L9"}, {"bookId", "b1"}, {"parentId", "nobody"}, {"title", "t"}, {"loreType", "x"},
-                        {"content", ""}, {"position", 0}},
-                       "FOREIGN KEY constraint failed");
+    const auto item = [](const char* book, Json parent) {
+        return Json{{"id", "L9"}, {"bookId", book}, {"parentId", std::move(parent)}, {"title", "t"},
+                    {"loreType", "x"}, {"content", ""}, {"position", 0}};
+    };
+    s.expect_refusal("upsert_lore_item", item("b1", "nobody"), "Lore item not found: nobody");
+    s.expect_refusal("upsert_lore_item", item("nobook", nullptr), "Book not found: nobook");
+    s.expect_refusal("upsert_lore_item", item("nobook", "L1"), "Book not found: nobook");
 }
 
 TEST(Lore, DeletingTakesTheWholeSubtreeAndEndsOnCycles)

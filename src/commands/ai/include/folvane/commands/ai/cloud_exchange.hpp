@@ -20,6 +20,8 @@ inline constexpr std::string_view timed_out_text
 inline constexpr std::string_view invalid_model_text
     = "Invalid model name \u2014 use only letters, digits, '.', '-' and '_'";
 inline constexpr std::string_view unknown_provider_text = "Unknown provider";
+inline constexpr std::string_view malformed_key_text
+    = "Malformed API key \u2014 it holds a line break or a null character; paste the key again in Settings";
 
 // One chat turn: the answer text (empty when the reply holds none where the provider
 // puts it), or the text for the writer.
