@@ -9,21 +9,34 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 namespace folvane::commands::export_document {
 
 namespace {
 
-// Font 1 is declared so that the code runs that name it find a monospaced face.
-std::string header(std::string_view text_font = "Calibri")
+// A font's name as the font table takes it: nothing that would end its entry.
+std::string font_table_name(std::string_view font)
 {
     std::string name;
-    for (const char c : text_font)
+    for (const char c : font)
         if (c != ';' && c != '{' && c != '}' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
             name += c;
-    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 " + name
-        + ";}{\\f1\\fmodern\\fcharset0 Courier New;}}\n";
+    return name;
+}
+
+// Font 1 is declared so that the code runs that name it find a monospaced face; font 2,
+// when given, is the headings' face.
+std::string header(std::string_view text_font = "Calibri", std::string_view heading_font = {},
+                   std::uint32_t language = 1033)
+{
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang" + std::to_string(language)
+        + "{\\fonttbl{\\f0\\fnil\\fcharset0 " + font_table_name(text_font)
+        + ";}{\\f1\\fmodern\\fcharset0 Courier New;}";
+    if (!heading_font.empty())
+        out += "{\\f2\\fnil\\fcharset0 " + font_table_name(heading_font) + ";}";
+    return out + "}\n";
 }
 
 // How running text is set: its size (half-points), the first-line indent of a paragraph
@@ -38,6 +51,7 @@ struct RtfText {
     bool after_text = false;      // the last block was a paragraph of text
     std::string_view align;       // every paragraph's ("\\qc"); empty: each its own
     bool italic = false;
+    bool justify = false;         // a paragraph that names no alignment is justified
 
     [[nodiscard]] std::string paragraph_format(bool indent) const
     {
@@ -103,10 +117,18 @@ void text_paragraph(const Json& node, std::string& out)
     out += paragraph_end;
 }
 
+bool names_alignment(const Json& node)
+{
+    const Json* attrs = member(node, "attrs");
+    return attrs && string_member(*attrs, "textAlign");
+}
+
 void paragraph(const Json& node, std::string& out, RtfText& text)
 {
-    out += "{\\pard" + std::string(text.align.empty() ? rtf_alignment(node) : text.align)
-        + text.paragraph_format(text.after_text);
+    const std::string_view align = !text.align.empty()                    ? text.align
+                                   : text.justify && !names_alignment(node) ? std::string_view("\\qj")
+                                                                            : rtf_alignment(node);
+    out += "{\\pard" + std::string(align) + text.paragraph_format(text.after_text);
     inline_to_rtf(node, out);
     out += paragraph_end;
     text.after_text = true;
@@ -204,7 +226,8 @@ void block(const Json& node, std::string& out, int depth, RtfText& text)
         if (text.scene_break.empty())
             out += "{\\pard\\brdrb\\brdrs\\brdrw10 \\par}\r\n";
         else {
-            out += "{\\pard\\qc\\sb240\\sa240\\fs" + std::to_string(text.size) + " " + escape_rtf(text.scene_break);
+            // Kept with the paragraph after it: a break never ends a page.
+            out += "{\\pard\\qc\\sb240\\sa240\\keepn\\fs" + std::to_string(text.size) + " " + escape_rtf(text.scene_break);
             out += paragraph_end;
         }
     } else {
@@ -241,16 +264,17 @@ void content_to_rtf(const std::optional<std::string>& content, std::string& out,
             block(child, out, 0, text);
 }
 
-// A page group around content that writes its own paragraph groups inside it.
-// A page of its own, its text `space` twips down.
+// A page of its own, its text `space` twips down: the space stands before an empty
+// paragraph that starts the page (word processors drop the space of a paragraph that
+// follows a page break, but not of one that breaks the page itself).
 void page_group(int space, const std::optional<std::string>& content, std::string& out, RtfText text)
 {
-    out += "\\page {\\pard\\sb" + std::to_string(space) + "\\fs" + std::to_string(text.size) + " ";
+    out += "{\\pard\\pagebb\\sb" + std::to_string(space) + "\\fs" + std::to_string(text.size) + " ";
     out += paragraph_end;
     content_to_rtf(content, out, text);
 }
 
-// A chapter's page: its title as a level-1 outline entry, so a contents field finds it.
+// A front-matter page under its title: the title as a level-1 outline entry.
 void heading_page(const std::string& title, const std::optional<std::string>& content, std::string& out,
                   RtfText& text)
 {
@@ -260,16 +284,146 @@ void heading_page(const std::string& title, const std::optional<std::string>& co
     content_to_rtf(content, out, text);
 }
 
-// The contents: a TOC field over the chapters' outline entries, its shown result the
-// list of their titles, so the page reads right before a word processor updates it.
-void contents(std::span<const records::ExportNode> nodes, std::string& out)
+// A length in inches as twips, within what a document can hold.
+int twips(double inches)
 {
-    out += "{\\field{\\*\\fldinst TOC \\\\o \"1-1\" \\\\h}{\\fldrslt ";
-    for (const auto& node : nodes)
-        if ((node.zone == "body" || node.zone == "back_matter") && !utils::trim_unicode_space(node.title).empty()) {
-            out += "{\\pard\\fs22 " + escape_rtf(node.title);
-            out += paragraph_end;
+    const double value = std::isfinite(inches) ? inches * 1440 : 0;
+    return static_cast<int>(std::clamp(value, 0.0, 31680.0)); // 22 inches, the largest page RTF readers take
+}
+
+// The language code a word processor hyphenates by, for the book's language tag ("cs",
+// "pt-BR"); English when the tag names none of these.
+std::uint32_t language_code(std::string_view tag)
+{
+    static constexpr std::pair<std::string_view, std::uint32_t> codes[] = {
+        {"en-gb", 2057}, {"pt-br", 1046}, {"en", 1033}, {"de", 1031}, {"fr", 1036}, {"es", 3082}, {"it", 1040},
+        {"pt", 2070},    {"nl", 1043},    {"sv", 1053}, {"da", 1030}, {"nb", 1044}, {"no", 1044}, {"nn", 2068},
+        {"fi", 1035},    {"pl", 1045},    {"cs", 1029}, {"sk", 1051}, {"hu", 1038}, {"ro", 1048}, {"ru", 1049},
+        {"uk", 1058},    {"el", 1032},    {"tr", 1055}, {"hr", 1050}, {"sl", 1060}, {"bg", 1026}, {"et", 1061},
+        {"lv", 1062},    {"lt", 1063},    {"is", 1039}, {"ca", 1027}};
+    std::string lower;
+    for (const char c : tag)
+        lower += c == '_' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const auto& [prefix, code] : codes)
+        if (lower == prefix || lower.starts_with(std::string(prefix) + "-"))
+            return code;
+    return 1033;
+}
+
+// The page number as a field, its shown result "1" until the reader lays the pages out.
+constexpr std::string_view page_field = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+
+// How a book's pages are laid out in RTF: the page, its margins mirrored on facing pages,
+// and what heads and feet its chapters carry, as the layout settings ask.
+class RtfPages {
+public:
+    explicit RtfPages(const records::LayoutSettings& layout, std::string book_title)
+        : m_layout(layout), m_book_title(escape_rtf(book_title))
+    {
+    }
+
+    // The document's page: its size, margins (the inside one on the left of a recto,
+    // the gutter added to it), facing pages, widow control and hyphenation.
+    [[nodiscard]] std::string document_format() const
+    {
+        return "\\paperw" + std::to_string(twips(m_layout.trim_width)) + "\\paperh"
+            + std::to_string(twips(m_layout.trim_height)) + "\\margl" + std::to_string(twips(m_layout.margin_inside))
+            + "\\margr" + std::to_string(twips(m_layout.margin_outside)) + "\\margt"
+            + std::to_string(twips(m_layout.margin_top)) + "\\margb" + std::to_string(twips(m_layout.margin_bottom))
+            + "\\gutter" + std::to_string(twips(m_layout.gutter))
+            + "\\margmirror\\facingp\\widowctrl\\hyphauto1\\hyphcaps0\n";
+    }
+
+    // The front matter: numbered in small roman numerals, without heads or feet.
+    [[nodiscard]] static std::string front_matter() { return "\\sectd\\pgnlcrm\n"; }
+
+    // A part's page: a section of its own that starts on a recto, without heads or feet.
+    [[nodiscard]] std::string part(bool first)
+    {
+        return section_start(first) + "{\\headerl\\pard\\par}{\\headerr\\pard\\par}{\\headerf\\pard\\par}"
+            + "{\\footerl\\pard\\par}{\\footerr\\pard\\par}{\\footerf\\pard\\par}\n";
+    }
+
+    // A chapter's section: its opening page without a running head but with its folio,
+    // the book's title over its versos and the chapter's over its rectos.
+    [[nodiscard]] std::string chapter(bool first, std::string_view chapter_title)
+    {
+        const std::string title = escape_rtf(chapter_title);
+        std::string out = section_start(first);
+        const std::string& position = m_layout.numbering_position;
+        const std::string folio = "\\pard\\qc\\fs20 " + std::string(page_field) + "\\par";
+        if (position == "none") {
+            out += "{\\headerl\\pard\\par}{\\headerr\\pard\\par}{\\headerf\\pard\\par}"
+                   "{\\footerl\\pard\\par}{\\footerr\\pard\\par}{\\footerf\\pard\\par}";
+        } else if (position == "header-outside") {
+            // The folio at the outer edge of each head, the title at the other.
+            const std::string tab = "\\tqr\\tx" + std::to_string(text_width());
+            out += "{\\headerl\\pard" + tab + "\\fs18 " + std::string(page_field) + "\\tab {\\i " + m_book_title
+                + "}\\par}";
+            out += "{\\headerr\\pard" + tab + "\\fs18 {\\i " + title + "}\\tab " + std::string(page_field) + "\\par}";
+            out += "{\\headerf\\pard\\par}{\\footerl\\pard\\par}{\\footerr\\pard\\par}{\\footerf" + folio + "}";
+        } else {
+            out += "{\\headerl" + head(m_book_title) + "}{\\headerr" + head(title) + "}{\\headerf\\pard\\par}";
+            out += "{\\footerl" + folio + "}{\\footerr" + folio + "}{\\footerf" + folio + "}";
         }
+        return out + "\n";
+    }
+
+    // The width of the text block in twips, where a right tab of the heads stands.
+    [[nodiscard]] int text_width() const
+    {
+        return std::max(0, twips(m_layout.trim_width) - twips(m_layout.margin_inside) - twips(m_layout.gutter)
+                               - twips(m_layout.margin_outside));
+    }
+
+private:
+    // A new section on a recto page (or the next page), the first of the body numbered
+    // from 1 in arabic figures; the first page of each is its own (no running head).
+    [[nodiscard]] std::string section_start(bool first) const
+    {
+        return std::string("\\sect\\sectd") + (m_layout.recto_chapter_start ? "\\sbkodd" : "\\sbkpage")
+            + "\\pgndec\\titlepg" + (first ? "\\pgnrestart\\pgnstarts1" : "") + "\n";
+    }
+
+    // A running head: 9pt, centred, in italics or capitals, over a rule when asked.
+    [[nodiscard]] std::string head(const std::string& text) const
+    {
+        const std::string& style = m_layout.header_style;
+        if (style == "none")
+            return "\\pard\\par";
+        const std::string rule = m_layout.header_rule ? "\\brdrb\\brdrs\\brdrw5\\brsp40" : "";
+        return "\\pard\\qc" + rule + (style == "upcase" ? "\\caps" : "\\i") + "\\fs18 " + text + "\\par";
+    }
+
+    const records::LayoutSettings& m_layout;
+    std::string m_book_title;
+};
+
+// The contents: a TOC field over the outline entries of the parts and chapters (and of
+// the sections when the contents go that deep), its shown result their titles, the
+// chapters of a part under it, so the page reads right before a word processor updates
+// the field.
+void contents(std::span<const records::ExportNode> nodes, const records::LayoutSettings& layout, bool parts,
+              std::string& out)
+{
+    const int deepest = (parts ? 1 : 0) + (layout.toc_depth == "chapters_sections" ? 1 : 0);
+    out += "{\\field{\\*\\fldinst TOC \\\\o \"1-" + std::to_string(deepest + 1) + "\" \\\\h}{\\fldrslt ";
+    // An entry's level is one below its parent's entry, when the parent has one.
+    std::unordered_map<std::string_view, int> levels;
+    for (const auto& node : nodes) {
+        if (node.zone != "body" && node.zone != "back_matter")
+            continue;
+        const bool part = node.type == "part";
+        if (part && !parts)
+            continue;
+        const auto parent = node.parent_id ? levels.find(*node.parent_id) : levels.end();
+        const int level = parent == levels.end() ? 0 : parent->second + 1;
+        levels.emplace(node.id, level);
+        if (level > deepest || utils::trim_unicode_space(node.title).empty())
+            continue;
+        out += "{\\pard\\li" + std::to_string(360 * level) + "\\fs22 " + escape_rtf(node.title);
+        out += paragraph_end;
+    }
     out += "}}\r\n";
 }
 
@@ -413,19 +567,77 @@ std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::str
         text.line = static_cast<int>(std::lround(std::min(layout.line_height, 10.0) * 240));
     text.after = static_cast<int>(std::min<std::uint32_t>(layout.paragraph_spacing, 1000)) * 20;
     text.scene_break = records::scene_break_mark(layout);
+    text.justify = true;
     RtfText flush = text; // the front matter's pages: no indents
     flush.first_line = 0;
 
-    std::string out = header(records::book_font_family(layout));
-    out += "{\\pard\\qc\\sb4000\\b\\fs48 " + escape_rtf(book_title);
+    const bool parts = layout.structure != "chapter_section"
+                    && std::ranges::any_of(nodes, [](const records::ExportNode& node) {
+                           return node.type == "part" && (node.zone == "body" || node.zone == "back_matter")
+                               && !utils::trim_unicode_space(node.title).empty();
+                       });
+    const std::string heading_font
+        = layout.heading_font && !layout.heading_font->empty() ? records::book_font_family(layout, *layout.heading_font)
+                                                               : std::string();
+    const std::string heading_face = heading_font.empty() ? "" : "\\f2";
+    RtfPages pages(layout, std::string(book_title));
+    std::string out = header(records::book_font_family(layout), heading_font, language_code(layout.language));
+    out += pages.document_format();
+    out += RtfPages::front_matter();
+    // The title page: the book's title and author set as the PDF sets them.
+    out += "{\\pard\\qc\\sb3600" + heading_face + "\\b\\fs72 " + escape_rtf(book_title);
     out += paragraph_end;
     if (!author.empty()) {
-        out += "{\\pard\\qc\\fs36 " + escape_rtf(author);
+        out += "{\\pard\\qc\\sb576\\fs36 " + escape_rtf(author);
         out += paragraph_end;
     }
+    bool first_section = true;
+    const int chapter_level = parts ? 1 : 0;
+    const int drop = twips(std::max(0.0, layout.chapter_drop));
     for (const auto& node : nodes) {
         if (node.zone == "body" || node.zone == "back_matter") {
-            heading_page(node.title, node.content, out, text);
+            const std::string subtype = node.subtype.value_or("");
+            const bool blank = utils::trim_unicode_space(node.title).empty();
+            if (node.type == "part") {
+                if (layout.structure == "chapter_section")
+                    continue;
+                out += pages.part(first_section);
+                first_section = false;
+                if (!blank) {
+                    out += "{\\pard\\qc\\sb3600\\keepn\\outlinelevel0" + heading_face + "\\b\\fs48 " + escape_rtf(node.title);
+                    out += paragraph_end;
+                }
+                continue;
+            }
+            if (subtype == "page_break" || subtype == "illustration") {
+                out += "\\page ";
+                RtfText inner = text;
+                if (subtype == "illustration")
+                    inner.align = "\\qc";
+                inner.after_text = false;
+                content_to_rtf(node.content, out, inner);
+                continue;
+            }
+            // A section inside a chapter runs on under a heading of its own; anything else
+            // opens as a chapter, on a page and in a section of its own.
+            if (node.type == "section" && node.parent_id) {
+                if (!blank) {
+                    out += "{\\pard\\sb" + std::to_string(text.line > 0 ? text.line : 240) + "\\sa120\\keepn\\outlinelevel"
+                        + std::to_string(chapter_level + 1) + heading_face + "\\b\\fs" + std::to_string(text.size) + " "
+                        + escape_rtf(node.title);
+                    out += paragraph_end;
+                }
+            } else {
+                out += pages.chapter(first_section, node.title);
+                first_section = false;
+                if (!blank) {
+                    out += "{\\pard\\qc\\sb" + std::to_string(drop) + "\\sa720\\keepn\\outlinelevel"
+                        + std::to_string(chapter_level) + heading_face + "\\b\\fs44 " + escape_rtf(node.title);
+                    out += paragraph_end;
+                }
+            }
+            text.after_text = false;
+            content_to_rtf(node.content, out, text);
             continue;
         }
         if (node.zone != "front_matter")
@@ -434,16 +646,17 @@ std::string export_book_rtf(std::span<const records::ExportNode> nodes, std::str
         if (subtype == "toc") {
             out += "\\page {\\pard\\b\\fs36 " + escape_rtf(node.title);
             out += paragraph_end;
-            contents(nodes, out);
+            contents(nodes, layout, parts, out);
         } else if (subtype == "copyright") {
             RtfText small = flush; // 10pt at the 12pt book size
             small.size = std::max(2, flush.size * 5 / 6);
+            small.justify = false;
             page_group(8000, node.content, out, small);
         } else if (subtype == "dedication" || subtype == "epigraph") {
-            RtfText centred = flush;
-            centred.align = "\\qc";
-            centred.italic = true;
-            page_group(4000, node.content, out, centred);
+            RtfText set_apart = flush;
+            set_apart.align = subtype == "dedication" ? "\\qc" : "\\qr";
+            set_apart.italic = true;
+            page_group(4000, node.content, out, set_apart);
         } else if (subtype != "half_title" && subtype != "title_page") {
             heading_page(node.title, node.content, out, flush);
         }

@@ -113,35 +113,131 @@ TEST(Rtf, BookPages)
         node("Gone", "appendix"),
     };
     // The book's font, size, line spacing and indents (a paragraph after a paragraph of
-    // the body); a contents field over the chapters; stored HTML keeps its paragraphs.
+    // the body), justified; a contents field over the chapters; stored HTML keeps its
+    // paragraphs; the chapter in a section of its own on a recto, numbered from 1.
     EXPECT_EQ(export_book_rtf(nodes, "Book", "", records::LayoutSettings{}),
               "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Crimson Pro;}"
               "{\\f1\\fmodern\\fcharset0 Courier New;}}\n"
-              "{\\pard\\qc\\sb4000\\b\\fs48 Book\\par}\r\n"
+              "\\paperw7920\\paperh12240\\margl1080\\margr864\\margt1080\\margb1080\\gutter187\\margmirror\\facingp"
+              "\\widowctrl\\hyphauto1\\hyphcaps0\n"
+              "\\sectd\\pgnlcrm\n"
+              "{\\pard\\qc\\sb3600\\b\\fs72 Book\\par}\r\n"
               "\\page {\\pard\\b\\fs36 Contents\\par}\r\n"
-              "{\\field{\\*\\fldinst TOC \\\\o \"1-1\" \\\\h}{\\fldrslt {\\pard\\fs22 One\\par}\r\n}}\r\n"
+              "{\\field{\\*\\fldinst TOC \\\\o \"1-1\" \\\\h}{\\fldrslt {\\pard\\li0\\fs22 One\\par}\r\n}}\r\n"
               // the copyright page in 10pt, its text far down
-              "\\page {\\pard\\sb8000\\fs20 \\par}\r\n{\\pard\\ql\\fs20\\sl312\\slmult1 [c]\\par}\r\n"
-              "\\page {\\pard\\outlinelevel0\\b\\fs32 Preface\\par}\r\n{\\pard\\ql\\fs24\\sl312\\slmult1 Pre\\par}\r\n"
-              "\\page {\\pard\\outlinelevel0\\b\\fs32 One\\par}\r\n{\\pard\\ql\\fs24\\sl312\\slmult1 First\\par}\r\n"
-              "{\\pard\\ql\\fs24\\fi288\\sl312\\slmult1 Second\\par}\r\n"
+              "{\\pard\\pagebb\\sb8000\\fs20 \\par}\r\n{\\pard\\ql\\fs20\\sl312\\slmult1 [c]\\par}\r\n"
+              "\\page {\\pard\\outlinelevel0\\b\\fs32 Preface\\par}\r\n{\\pard\\qj\\fs24\\sl312\\slmult1 Pre\\par}\r\n"
+              "\\sect\\sectd\\sbkodd\\pgndec\\titlepg\\pgnrestart\\pgnstarts1\n"
+              "{\\headerl\\pard\\qc\\brdrb\\brdrs\\brdrw5\\brsp40\\i\\fs18 Book\\par}"
+              "{\\headerr\\pard\\qc\\brdrb\\brdrs\\brdrw5\\brsp40\\i\\fs18 One\\par}{\\headerf\\pard\\par}"
+              "{\\footerl\\pard\\qc\\fs20 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+              "{\\footerr\\pard\\qc\\fs20 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+              "{\\footerf\\pard\\qc\\fs20 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n"
+              "{\\pard\\qc\\sb2880\\sa720\\keepn\\outlinelevel0\\b\\fs44 One\\par}\r\n"
+              "{\\pard\\qj\\fs24\\sl312\\slmult1 First\\par}\r\n"
+              "{\\pard\\qj\\fs24\\fi288\\sl312\\slmult1 Second\\par}\r\n"
               "}");
     // A generic family names no font; a copyright page keeps the writer's text, entities
-    // decoded; a scene break is the book's ornament and the paragraph after it is flush.
+    // decoded; a scene break is the book's ornament, kept with the paragraph after it,
+    // which is flush; a dedication is centred and an epigraph set right, in italics.
     records::LayoutSettings layout;
     layout.font_family = "serif";
     layout.scene_break_style = "fleuron";
     const std::vector<records::ExportNode> pages = {
         node("C", "front_matter", "copyright", "<p>Copyright &copy; 2026 Ann.</p>"),
         node("D", "front_matter", "dedication", "<p>For Eve</p>"),
+        node("E", "front_matter", "epigraph", "<p>Words</p>"),
         node("One", "body", std::nullopt, "<p>a <em>b</em></p><hr><p>c</p>"),
     };
     const std::string rtf = export_book_rtf(pages, "Book", "", layout);
     for (const char* part : {"\\fcharset0 Crimson Pro;", "Copyright \\u169? 2026 Ann.", "a {\\i b}\\par",
-                             "{\\pard\\qc\\fs24\\sl312\\slmult1\\i For Eve\\par}", // a dedication centred, in italics
-                             "{\\pard\\qc\\sb240\\sa240\\fs24 \\u10087?\\par}\r\n{\\pard\\ql\\fs24\\sl312\\slmult1 c\\par}"})
+                             "{\\pard\\qc\\fs24\\sl312\\slmult1\\i For Eve\\par}",
+                             "{\\pard\\qr\\fs24\\sl312\\slmult1\\i Words\\par}",
+                             "{\\pard\\qc\\sb240\\sa240\\keepn\\fs24 \\u10087?\\par}\r\n{\\pard\\qj\\fs24\\sl312\\slmult1 c\\par}"})
         EXPECT_NE(rtf.find(part), std::string::npos) << part << "\n" << rtf;
-    EXPECT_NE(export_book_rtf({}, "B", "Ann", records::LayoutSettings{}).find("{\\pard\\qc\\fs36 Ann\\par}\r\n"), std::string::npos);
+    EXPECT_NE(export_book_rtf({}, "B", "Ann", records::LayoutSettings{}).find("{\\pard\\qc\\sb576\\fs36 Ann\\par}\r\n"), std::string::npos);
+}
+
+// The layout reaches the file: the page and its mirrored margins, running heads of the
+// book's and the chapter's titles (or none, or capitals, or the folios outside), page
+// numbers, recto starts, the chapters of a part under it and its sections inline, the
+// heading font and the book's language.
+TEST(Rtf, BookFollowsItsLayout)
+{
+    auto part = node("Part I", "body", std::nullopt);
+    part.type = "part";
+    part.id = "p";
+    auto chapter = node("Ch: A", "body", std::nullopt, "<p>x</p>");
+    chapter.type = "chapter";
+    chapter.id = "c";
+    chapter.parent_id = "p";
+    auto scene = node("Scene", "body", std::nullopt, "<p>y</p>");
+    scene.type = "section";
+    scene.id = "s";
+    scene.parent_id = "c";
+    const std::vector<records::ExportNode> book = {node("Contents", "front_matter", "toc"), part, chapter, scene};
+    using Adjust = void (*)(records::LayoutSettings&);
+    const struct {
+        const char* name;
+        Adjust adjust;
+        std::vector<std::string> present;
+        std::vector<std::string> absent = {};
+    } cases[] = {
+        {"kdp 6x9", [](records::LayoutSettings& l) { l.trim_width = 6; l.trim_height = 9; l.margin_inside = 0.8; },
+         {"\\paperw8640\\paperh12960\\margl1152\\margr864\\margt1080\\margb1080\\gutter187\\margmirror\\facingp"}},
+        {"ingram 5.5x8.5",
+         [](records::LayoutSettings& l) {
+             l.margin_top = l.margin_bottom = l.margin_inside = 0.875;
+             l.margin_outside = 0.625;
+             l.gutter = 0.125;
+             l.header_rule = false;
+         },
+         {"\\paperw7920\\paperh12240\\margl1260\\margr900\\margt1260\\margb1260\\gutter180",
+          "{\\headerr\\pard\\qc\\i\\fs18 Ch: A\\par}"},
+         {"\\brdrb"}},
+        {"the parts and chapters",
+         [](records::LayoutSettings&) {},
+         {"{\\fldrslt {\\pard\\li0\\fs22 Part I\\par}\r\n{\\pard\\li360\\fs22 Ch: A\\par}\r\n}}",
+          "\\sect\\sectd\\sbkodd\\pgndec\\titlepg\\pgnrestart\\pgnstarts1\n{\\headerl\\pard\\par}",
+          "{\\pard\\qc\\sb3600\\keepn\\outlinelevel0\\b\\fs48 Part I\\par}",
+          "\\sect\\sectd\\sbkodd\\pgndec\\titlepg\n{\\headerl",
+          "{\\pard\\qc\\sb2880\\sa720\\keepn\\outlinelevel1\\b\\fs44 Ch: A\\par}",
+          "{\\pard\\sb312\\sa120\\keepn\\outlinelevel2\\b\\fs24 Scene\\par}"},
+         {"\\page {\\pard\\outlinelevel0\\b\\fs32 Scene"}},
+        {"sections in the contents",
+         [](records::LayoutSettings& l) { l.toc_depth = "chapters_sections"; },
+         {"TOC \\\\o \"1-3\"", "{\\pard\\li720\\fs22 Scene\\par}"}},
+        {"no parts", [](records::LayoutSettings& l) { l.structure = "chapter_section"; },
+         {"TOC \\\\o \"1-1\"", "\\outlinelevel0\\b\\fs44 Ch: A"}, {"Part I"}},
+        {"any page", [](records::LayoutSettings& l) { l.recto_chapter_start = false; }, {"\\sect\\sectd\\sbkpage"},
+         {"\\sbkodd"}},
+        {"capitals", [](records::LayoutSettings& l) { l.header_style = "upcase"; },
+         {"{\\headerr\\pard\\qc\\brdrb\\brdrs\\brdrw5\\brsp40\\caps\\fs18 Ch: A\\par}"}},
+        {"no heads", [](records::LayoutSettings& l) { l.header_style = "none"; },
+         {"{\\headerr\\pard\\par}", "{\\footerr\\pard\\qc\\fs20 {\\field"}},
+        {"folios outside", [](records::LayoutSettings& l) { l.numbering_position = "header-outside"; },
+         {"{\\headerl\\pard\\tqr\\tx5789\\fs18 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\tab {\\i Book}\\par}",
+          "{\\headerr\\pard\\tqr\\tx5789\\fs18 {\\i Ch: A}\\tab {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}",
+          "{\\footerr\\pard\\par}{\\footerf\\pard\\qc\\fs20 {\\field"}},
+        {"no numbers", [](records::LayoutSettings& l) { l.numbering_position = "none"; }, {"{\\footerf\\pard\\par}"},
+         {"fldinst PAGE"}},
+        {"heading face and language",
+         [](records::LayoutSettings& l) {
+             l.heading_font = "Playfair Display";
+             l.language = "cs-CZ";
+         },
+         {"\\deflang1029{\\fonttbl", "{\\f2\\fnil\\fcharset0 Playfair Display;}}", "\\outlinelevel1\\f2\\b\\fs44 Ch: A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        records::LayoutSettings layout;
+        c.adjust(layout);
+        const std::string rtf = export_book_rtf(book, "Book", "", layout);
+        for (const auto& piece : c.present)
+            EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
+        for (const auto& piece : c.absent)
+            EXPECT_EQ(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
+    }
 }
 
 TEST(Rtf, PandocReadsTheText)
