@@ -11,7 +11,8 @@
 // over HTTP to the same application the window runs, on the headless shell. Calls need
 // the per-run token that only the served page script knows (and the test that started
 // the bridge, which reads it on standard output), and must come from the bridge's own
-// origin (bridge_routes.hpp). A test chooses a native menu item with POST /__menu {"id": ...}, as a click on
+// origin; the script goes only to the page opened at the launch address, which the
+// bridge also prints on standard output alone (bridge_routes.hpp). A test chooses a native menu item with POST /__menu {"id": ...}, as a click on
 // the window's menu bar would, and answers the native dialogs with
 //   POST /__dialog_answers {"confirm": bool, "files": [path, ...] | null}
 // after which every confirmation answers `confirm` and every file chooser (open or
@@ -246,7 +247,7 @@ int main(int argc, char** argv)
         }
         return response;
     };
-    folvane::bridge::BridgeRoutes bridge(token, std::move(routes), files);
+    folvane::bridge::BridgeRoutes bridge(token, random_token(), std::move(routes), files);
 
     std::optional<folvane::bridge::HttpServer> server;
     try {
@@ -258,7 +259,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bridge.listen_on(server->port());
-    std::printf("listening on %s/\n", bridge.origin().c_str());
+    std::printf("listening on %s\n", bridge.launch_address().c_str());
     // The test that started the bridge reads the token here for its own calls.
     std::printf("token %s\n", token.c_str());
     std::fflush(stdout);

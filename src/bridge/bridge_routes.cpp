@@ -2,6 +2,10 @@
 
 #include <openssl/crypto.h>
 
+#include <optional>
+#include <string_view>
+#include <utility>
+
 namespace folvane::bridge {
 
 namespace {
@@ -14,16 +18,74 @@ bool same_secret(const std::string& given, const std::string& expected)
     return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
+constexpr std::string_view launch_prefix = "/__launch/";
+constexpr std::string_view launch_cookie = "folvane_launch";
+
+// The value of the cookie `name` in a Cookie header ("a=1; b=2"), or "".
+std::string cookie(const std::string& header, std::string_view name)
+{
+    std::string_view rest = header;
+    while (!rest.empty()) {
+        const auto end = rest.find(';');
+        auto pair = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        while (pair.starts_with(' '))
+            pair.remove_prefix(1);
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return std::string(pair.substr(name.size() + 1));
+    }
+    return {};
+}
+
+// A target below "/__launch/<code>/": the code and the target it stands for.
+std::optional<std::pair<std::string, std::string>> split_launch(const std::string& target)
+{
+    if (!target.starts_with(launch_prefix))
+        return std::nullopt;
+    const auto slash = target.find('/', launch_prefix.size());
+    if (slash == std::string::npos)
+        return std::pair{target.substr(launch_prefix.size()), std::string("/")};
+    return std::pair{target.substr(launch_prefix.size(), slash - launch_prefix.size()), target.substr(slash)};
+}
+
 } // namespace
 
-BridgeRoutes::BridgeRoutes(std::string token, std::vector<Route> routes, HttpServer::Handler files)
+BridgeRoutes::BridgeRoutes(std::string token, std::string launch_code, std::vector<Route> routes,
+                           HttpServer::Handler files)
     : m_token(std::move(token))
+    , m_launch_code(std::move(launch_code))
     , m_routes(std::move(routes))
     , m_files(std::move(files))
 {
 }
 
 std::string BridgeRoutes::origin() const { return "http://127.0.0.1:" + std::to_string(m_port.load()); }
+
+std::string BridgeRoutes::launch_address() const
+{
+    return origin() + std::string(launch_prefix) + m_launch_code + "/";
+}
+
+// Below the launch address: a page is sent on to its own address, with the code as a
+// cookie that only the bridge's own pages send back; any other request (a test's own
+// call, resolved against the launch address) is what it stands for.
+std::optional<HttpResponse> BridgeRoutes::launch(const HttpRequest& head) const
+{
+    auto split = split_launch(head.target);
+    if (!split)
+        return std::nullopt;
+    if (!same_secret(split->first, m_launch_code))
+        return refused("refused");
+    if (head.method != "GET") {
+        HttpRequest meant = head;
+        meant.target = split->second;
+        return admit(meant);
+    }
+    HttpResponse response{.status = 303};
+    response.headers["Location"] = split->second;
+    response.headers["Set-Cookie"] = std::string(launch_cookie) + "=" + m_launch_code + "; Path=/; HttpOnly; SameSite=Strict";
+    return response;
+}
 
 const Route* BridgeRoutes::find(const HttpRequest& request) const
 {
@@ -61,6 +123,8 @@ std::optional<HttpResponse> BridgeRoutes::admit(const HttpRequest& head) const
     const auto host = head.header("host");
     if (port == 0 || (host != "127.0.0.1:" + std::to_string(port) && host != "localhost:" + std::to_string(port)))
         return refused("unknown host");
+    if (auto launched = launch(head))
+        return launched;
     const Route* route = find(head);
     if (!route)
         return std::nullopt; // a file of the front-end
@@ -68,7 +132,7 @@ std::optional<HttpResponse> BridgeRoutes::admit(const HttpRequest& head) const
         return HttpResponse{.status = 404, .body = "not found"};
     switch (route->access) {
     case Access::Page:
-        if (!from_own_page(head))
+        if (!same_secret(cookie(head.header("cookie"), launch_cookie), m_launch_code) || !from_own_page(head))
             return refused("refused");
         break;
     case Access::Channel: {
@@ -83,6 +147,11 @@ std::optional<HttpResponse> BridgeRoutes::admit(const HttpRequest& head) const
 
 HttpResponse BridgeRoutes::handle(const HttpRequest& request) const
 {
+    if (auto split = split_launch(request.target)) {
+        HttpRequest meant = request; // admitted below the launch address
+        meant.target = std::move(split->second);
+        return handle(meant);
+    }
     if (const Route* route = find(request))
         return route->handle(request);
     return m_files(request);

@@ -2,8 +2,9 @@
 import { spawn } from 'node:child_process';
 
 /**
- * Starts the bridge on a data folder; `url` resolves to the address it listens on and
- * `token` to the run's token, which the test's own calls to the bridge carry.
+ * Starts the bridge on a data folder; `url` resolves to the address to open its pages at
+ * (the launch address, which alone hands the page its script), `token` to
+ * the run's token, which the test's own calls to the bridge carry.
  * `env` adds to or replaces variables of this process's environment for the bridge;
  * `args` are further options (the update stand-in's).
  */
@@ -18,7 +19,7 @@ export function startBridge(bridgePath, dataDir, env = {}, args = []) {
 		const late = setTimeout(() => reject(new Error('folvane-bridge did not start')), 20000);
 		child.stdout.on('data', (chunk) => {
 			seen += chunk;
-			const m = /listening on (http:\/\/127\.0\.0\.1:\d+\/)\ntoken ([0-9a-f]+)\n/.exec(seen);
+			const m = /listening on (http:\/\/127\.0\.0\.1:\d+\/\S*)\ntoken ([0-9a-f]+)\n/.exec(seen);
 			if (m) {
 				clearTimeout(late);
 				resolve({ url: m[1], token: m[2] });

@@ -20,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* token = "0123456789abcdef";
+constexpr const char* launch_code = "fedcba9876543210";
 
 // A connection to the server, as a browser or an intruder would open one.
 class Client {
@@ -65,7 +66,7 @@ private:
 
 struct Bridge {
     explicit Bridge(HttpServerOptions options = {})
-        : routes(token,
+        : routes(token, launch_code,
                  {{"GET", "/__bridge.js", Access::Page, [](const HttpRequest&) { return HttpResponse{.body = token}; }},
                   {"POST", "/__invoke", Access::Channel,
                    [this](const HttpRequest& req) {
@@ -90,6 +91,7 @@ TEST(BridgeRoutes, OnlyTheBridgesOwnHostAndPagesAreAnswered)
 {
     Bridge b;
     const auto port = std::to_string(b.server.port());
+    const std::string launched = std::string("Cookie: folvane_launch=") + launch_code + "\r\n";
     const auto get = [&](const std::string& path, const std::string& headers) {
         Client c(b.server.port());
         c.send("GET " + path + " HTTP/1.1\r\n" + headers + "\r\n");
@@ -104,25 +106,64 @@ TEST(BridgeRoutes, OnlyTheBridgesOwnHostAndPagesAreAnswered)
         {"a page", "/", "Host: " + b.host() + "\r\n", "HTTP/1.1 200 OK"},
         {"a page by name", "/", "Host: localhost:" + port + "\r\n", "HTTP/1.1 200 OK"},
         {"the script to its page", "/__bridge.js",
-         "Host: " + b.host() + "\r\nReferer: " + b.origin() + "/editor\r\nSec-Fetch-Site: same-origin\r\n",
+         "Host: " + b.host() + "\r\nReferer: " + b.origin() + "/editor\r\nSec-Fetch-Site: same-origin\r\n" + launched,
          "HTTP/1.1 200 OK"},
+        {"the script to the page with other cookies", "/__bridge.js",
+         "Host: " + b.host() + "\r\nCookie: theme=dark; folvane_launch=" + launch_code + "; x=1\r\n", "HTTP/1.1 200 OK"},
+        // the script, which holds the token, to a local client that was not given the launch code
+        {"the script to any local client", "/__bridge.js", "Host: " + b.host() + "\r\n", "HTTP/1.1 403 Forbidden"},
+        {"the script with a guessed code", "/__bridge.js",
+         "Host: " + b.host() + "\r\nCookie: folvane_launch=fedcba9876543211\r\n", "HTTP/1.1 403 Forbidden"},
+        {"the script with a code's start", "/__bridge.js", "Host: " + b.host() + "\r\nCookie: folvane_launch=fedcba\r\n",
+         "HTTP/1.1 403 Forbidden"},
+        {"a guessed launch address", "/__launch/0000000000000000/", "Host: " + b.host() + "\r\n",
+         "HTTP/1.1 403 Forbidden"},
         // another name for the loopback port: a rebinding site
         {"a foreign host", "/", "Host: attacker.example:" + port + "\r\n", "HTTP/1.1 403 Forbidden"},
         {"no host", "/__bridge.js", "", "HTTP/1.1 403 Forbidden"},
         {"another port", "/", "Host: 127.0.0.1:1\r\n", "HTTP/1.1 403 Forbidden"},
-        // the script, which holds the token, to other sites
+        // the script, with the launch cookie, to other sites
         {"the script to another origin", "/__bridge.js",
-         "Host: " + b.host() + "\r\nOrigin: http://attacker.example\r\n", "HTTP/1.1 403 Forbidden"},
+         "Host: " + b.host() + "\r\nOrigin: http://attacker.example\r\n" + launched, "HTTP/1.1 403 Forbidden"},
         {"the script to another page", "/__bridge.js",
-         "Host: " + b.host() + "\r\nReferer: http://attacker.example/x\r\n", "HTTP/1.1 403 Forbidden"},
-        {"the script across sites", "/__bridge.js", "Host: " + b.host() + "\r\nSec-Fetch-Site: cross-site\r\n",
-         "HTTP/1.1 403 Forbidden"},
-        {"a look-alike referer", "/__bridge.js", "Host: " + b.host() + "\r\nReferer: " + b.origin() + "0/\r\n",
-         "HTTP/1.1 403 Forbidden"},
+         "Host: " + b.host() + "\r\nReferer: http://attacker.example/x\r\n" + launched, "HTTP/1.1 403 Forbidden"},
+        {"the script across sites", "/__bridge.js",
+         "Host: " + b.host() + "\r\nSec-Fetch-Site: cross-site\r\n" + launched, "HTTP/1.1 403 Forbidden"},
+        {"a look-alike referer", "/__bridge.js",
+         "Host: " + b.host() + "\r\nReferer: " + b.origin() + "0/\r\n" + launched, "HTTP/1.1 403 Forbidden"},
         {"the channel by another method", "/__invoke", "Host: " + b.host() + "\r\n", "HTTP/1.1 404 Not Found"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(get(c.path, c.headers), c.status) << c.name;
+}
+
+// The launch address hands its page the code as a cookie of the bridge's pages alone, and
+// sends it on to the same page without the code.
+TEST(BridgeRoutes, TheLaunchAddressGivesItsPageTheCookie)
+{
+    Bridge b;
+    EXPECT_EQ(b.routes.launch_address(), b.origin() + "/__launch/" + launch_code + "/");
+    Client c(b.server.port());
+    c.send(std::string("GET /__launch/") + launch_code + "/settings?tab=about HTTP/1.1\r\nHost: " + b.host()
+           + "\r\n\r\n");
+    const auto answer = c.answer();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 303 See Other\r\n")) << answer;
+    EXPECT_NE(answer.find("\r\nLocation: /settings?tab=about\r\n"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(std::string("\r\nSet-Cookie: folvane_launch=") + launch_code
+                          + "; Path=/; HttpOnly; SameSite=Strict\r\n"),
+              std::string::npos)
+        << answer;
+    // A call resolved against the launch address is the call it stands for, token and all.
+    const auto call = [&](const std::string& path, const std::string& token_header) {
+        Client client(b.server.port());
+        client.send("POST " + path + " HTTP/1.1\r\nHost: " + b.host() + "\r\n" + token_header
+                    + "Content-Length: 2\r\n\r\nhi");
+        return client.answer();
+    };
+    const std::string with_token = std::string("X-Folvane-Token: ") + token + "\r\n";
+    EXPECT_TRUE(call(std::string("/__launch/") + launch_code + "/__invoke", with_token).ends_with("got 2"));
+    EXPECT_TRUE(call(std::string("/__launch/") + launch_code + "/__invoke", "").starts_with("HTTP/1.1 403"));
+    EXPECT_TRUE(call("/__launch/0000000000000000/__invoke", with_token).starts_with("HTTP/1.1 403"));
 }
 
 TEST(BridgeRoutes, TheTokenIsCheckedBeforeABodyIsRead)
