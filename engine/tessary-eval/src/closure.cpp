@@ -135,7 +135,7 @@ using CallCache = platform::memo::Cache<CallKeyPolicy, ValueResult, SinkTracking
 
 CallCache& call_cache()
 {
-    static CallCache cache;
+    static auto& cache = *new CallCache();
     return cache;
 }
 

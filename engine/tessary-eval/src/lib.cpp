@@ -82,7 +82,7 @@ using FileCache = memo::Cache<memo::HashKey, ModuleResult, WorldTracking, Traced
 
 FileCache& file_cache()
 {
-    static FileCache cache;
+    static auto& cache = *new FileCache();
     return cache;
 }
 

@@ -253,7 +253,7 @@ namespace {
 // keeps the buffer of its text alive, so no other text can come to lie at its place.
 platform::memo::KeyedStore<fnd::Content>& kept_text_elements()
 {
-    static platform::memo::KeyedStore<fnd::Content> store;
+    static auto& store = *new platform::memo::KeyedStore<fnd::Content>();
     return store;
 }
 

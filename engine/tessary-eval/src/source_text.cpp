@@ -36,7 +36,7 @@ using TextCache = memo::Cache<memo::HashKey, ValueResult, WorldTracking, SinkTra
 
 TextCache& text_cache()
 {
-    static TextCache cache;
+    static auto& cache = *new TextCache();
     return cache;
 }
 

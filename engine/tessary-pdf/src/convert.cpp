@@ -732,7 +732,7 @@ struct PageFonts {
 // same list of items, and its text is not walked again.
 platform::memo::KeyedStore<PageFonts>& kept_page_fonts()
 {
-    static platform::memo::KeyedStore<PageFonts> store;
+    static auto& store = *new platform::memo::KeyedStore<PageFonts>();
     return store;
 }
 

@@ -199,7 +199,7 @@ std::expected<pdf::Image, std::string> convert_raster_image_cached(const vis::De
                                                                    bool interpolate)
 {
     using Converted = std::expected<pdf::Image, std::string>;
-    static platform::memo::Cache<platform::memo::HashKey, Converted> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Converted>();
     platform::memo::SipHasher h;
     const platform::memo::Hash128 content = raster_content_hash(raster);
     h.write_u64(content.low);

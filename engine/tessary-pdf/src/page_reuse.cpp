@@ -23,7 +23,7 @@ namespace {
 
 platform::memo::KeyedStore<platform::pdf::PageRecording>& page_recordings()
 {
-    static platform::memo::KeyedStore<platform::pdf::PageRecording> store;
+    static auto& store = *new platform::memo::KeyedStore<platform::pdf::PageRecording>();
     return store;
 }
 

@@ -23,7 +23,7 @@ namespace pdf = platform::pdf;
 diag::SourceResult<pdf::Font> load_pdf_font(const text::Font& font)
 {
     using Loaded = std::expected<pdf::Font, std::string>;
-    static platform::memo::Cache<platform::memo::HashKey, Loaded> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Loaded>();
     Loaded loaded = cache.call(font.hash128(), [&]() -> Loaded {
         // The writer keeps the font's bytes alive through a copy of the shared handle.
         auto owner = std::make_shared<foundations::Bytes>(font.data());

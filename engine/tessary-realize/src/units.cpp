@@ -89,7 +89,7 @@ struct KeptUnit {
 
 platform::memo::KeyedStore<KeptUnit>& kept_units()
 {
-    static platform::memo::KeyedStore<KeptUnit> store;
+    static auto& store = *new platform::memo::KeyedStore<KeptUnit>();
     return store;
 }
 

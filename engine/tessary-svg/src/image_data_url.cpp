@@ -54,7 +54,7 @@ std::string data_url_compute(const visualize::Image& image)
 
 std::string image_data_url(const visualize::Image& image)
 {
-    static platform::memo::Cache<platform::memo::HashKey, std::string> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, std::string>();
     return cache.call(image.hash(), [&] { return data_url_compute(image); });
 }
 

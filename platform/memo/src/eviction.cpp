@@ -17,10 +17,11 @@ struct Registry {
     std::vector<CacheBase*> caches;  // every cache constructed and not yet destroyed
 };
 
-// Built by the first cache's constructor, so it outlives every cache, static ones too.
+// Built by the first cache's constructor and never destroyed, like the caches of the
+// process (eviction.hpp).
 Registry& registry()
 {
-    static Registry instance;
+    static auto& instance = *new Registry();
     return instance;
 }
 

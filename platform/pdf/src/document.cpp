@@ -1146,7 +1146,7 @@ void write_object(FileBytes& out, std::uint32_t id, const detail::Object& object
 // the last few compilations did not use are evicted with the engine's caches.
 memo::KeyedStore<std::string>& deflated_page_contents()
 {
-    static memo::KeyedStore<std::string> store;
+    static auto& store = *new memo::KeyedStore<std::string>();
     return store;
 }
 
@@ -1155,7 +1155,7 @@ memo::KeyedStore<std::string>& deflated_page_contents()
 // leaves most of the structure tree's streams as they were; evicted as the pages' are.
 memo::KeyedStore<std::string>& deflated_object_streams()
 {
-    static memo::KeyedStore<std::string> store;
+    static auto& store = *new memo::KeyedStore<std::string>();
     return store;
 }
 

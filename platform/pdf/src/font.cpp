@@ -253,7 +253,7 @@ struct KeptFont {
 
 memo::KeyedStore<KeptFont>& kept_fonts()
 {
-    static memo::KeyedStore<KeptFont> store;
+    static auto& store = *new memo::KeyedStore<KeptFont>();
     return store;
 }
 

@@ -280,13 +280,13 @@ namespace {
 
 LayoutCache<diag::SourceResult<Frame>>& single_block_cache()
 {
-    static LayoutCache<diag::SourceResult<Frame>> cache;
+    static auto& cache = *new LayoutCache<diag::SourceResult<Frame>>();
     return cache;
 }
 
 LayoutCache<diag::SourceResult<Fragment>>& multi_block_cache()
 {
-    static LayoutCache<diag::SourceResult<Fragment>> cache;
+    static auto& cache = *new LayoutCache<diag::SourceResult<Fragment>>();
     return cache;
 }
 

@@ -58,7 +58,7 @@ ResolvedAlignment flow_alignment(const fnd::StyleChain& styles)
 
 LayoutCache<diag::SourceResult<Fragment>>& par_cache()
 {
-    static LayoutCache<diag::SourceResult<Fragment>> cache;
+    static auto& cache = *new LayoutCache<diag::SourceResult<Fragment>>();
     return cache;
 }
 

@@ -191,7 +191,7 @@ diag::SourceResult<Fragment> layout_flow_fragment_body(fnd::EngineContext& engin
 
 LayoutCache<diag::SourceResult<Fragment>>& flow_fragment_cache()
 {
-    static LayoutCache<diag::SourceResult<Fragment>> cache;
+    static auto& cache = *new LayoutCache<diag::SourceResult<Fragment>>();
     return cache;
 }
 

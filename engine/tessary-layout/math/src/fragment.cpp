@@ -375,7 +375,7 @@ diag::SourceResult<std::optional<GlyphPiece>> new_glyph_fragment(const fnd::Engi
     // Keyed by the grapheme, the span, the styles and the fonts the world offers; the
     // lookup inside is memoized on its own.
     using Result = diag::SourceResult<std::optional<GlyphPiece>>;
-    static platform::memo::Cache<platform::memo::HashKey, Result> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result>();
     platform::memo::SipHasher h;
     h.write_str(grapheme);
     h.write_u64(span.raw());

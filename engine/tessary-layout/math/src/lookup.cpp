@@ -185,7 +185,7 @@ diag::HintedString more_than_one_glyph_error(std::string_view text)
 
 MathGlyphResult find_math_glyph(const text::FontHost& fonts, const MathGlyphQuery& query)
 {
-    static platform::memo::Cache<platform::memo::HashKey, MathGlyphResult> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, MathGlyphResult>();
     return cache.call(lookup_key(fonts, query), [&]() -> MathGlyphResult {
         LookupState state{fonts, query, {}};
         return shape_grapheme_in_families(state);

@@ -66,7 +66,7 @@ struct FinishedPage {
 
 platform::memo::KeyedStore<FinishedPage>& finished_pages()
 {
-    static platform::memo::KeyedStore<FinishedPage> store;
+    static auto& store = *new platform::memo::KeyedStore<FinishedPage>();
     return store;
 }
 

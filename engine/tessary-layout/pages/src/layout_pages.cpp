@@ -123,7 +123,7 @@ struct KeptPageEvents {
 
 platform::memo::KeyedStore<KeptPageEvents>& kept_page_events()
 {
-    static platform::memo::KeyedStore<KeptPageEvents> store;
+    static auto& store = *new platform::memo::KeyedStore<KeptPageEvents>();
     return store;
 }
 

@@ -228,7 +228,7 @@ diag::SourceResult<void> layout_marginals(fnd::EngineContext& engine, const fnd:
 
 flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>>& page_run_cache()
 {
-    static flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>> cache;
+    static auto& cache = *new flow::LayoutCache<diag::SourceResult<std::vector<RunPage>>>();
     return cache;
 }
 

@@ -38,13 +38,13 @@ Result memoised_sequence(const typename Key::Value& key, foundations::EngineCont
     };
     // Without a world nothing can be read; the sink and the index are still tracked.
     if (engine.world == nullptr) {
-        static platform::memo::Cache<Key, Result, SinkTracking, LayoutIndexTracking> cache;
+        static auto& cache = *new platform::memo::Cache<Key, Result, SinkTracking, LayoutIndexTracking>();
         return cache.call(key, engine.sink.tracked(), index.tracked(),
                           [&](Tracked<SinkTracking> sink, Tracked<LayoutIndexTracking> asked) {
                               return run(sink, nullptr, nullptr, asked);
                           });
     }
-    static platform::memo::Cache<Key, Result, SinkTracking, WorldTracking, LayoutIndexTracking> cache;
+    static auto& cache = *new platform::memo::Cache<Key, Result, SinkTracking, WorldTracking, LayoutIndexTracking>();
     return cache.call(key, engine.sink.tracked(), Tracked<WorldTracking>(*engine.world, engine.world_constraint),
                       index.tracked(),
                       [&](Tracked<SinkTracking> sink, Tracked<WorldTracking> world, Tracked<LayoutIndexTracking> asked) {

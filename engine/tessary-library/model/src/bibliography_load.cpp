@@ -236,7 +236,7 @@ platform::memo::Hash128 bibliography_sources_hash(std::span<const loading::Loade
 diag::SourceResult<LoadedBibliographyRef> bibliography_load(std::span<const loading::LoadedData> sources)
 {
     using Result = diag::SourceResult<LoadedBibliographyRef>;
-    static platform::memo::Cache<platform::memo::HashKey, Result> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result>();
     const platform::memo::Hash128 hash = bibliography_sources_hash(sources);
     return cache.call(hash, [&] { return load_uncached(sources, hash); });
 }

@@ -17,7 +17,7 @@ namespace csl = platform::csl;
 
 CslStyleRef csl_style_from_archive(std::uint8_t row)
 {
-    static platform::memo::Cache<platform::memo::HashKey, CslStyleRef> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, CslStyleRef>();
     platform::memo::SipHasher h;
     h.write_u8(row);
     const platform::memo::Hash128 hash = h.finish128();
@@ -29,7 +29,7 @@ CslStyleRef csl_style_from_archive(std::uint8_t row)
 std::expected<CslStyleRef, loading::DataError> csl_style_from_bytes(const fnd::Bytes& bytes)
 {
     using Result = std::expected<CslStyleRef, loading::DataError>;
-    static platform::memo::Cache<platform::memo::HashKey, Result> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result>();
     const platform::memo::Hash128 hash = bytes.hash128();
     return cache.call(hash, [&]() -> Result {
         auto text = loading::data_as_text(bytes);

@@ -449,7 +449,7 @@ diag::SourceResult<BibliographyOutputRef> generate_bibliography_output(fnd::Engi
     key.write_u64(span.raw());
 
     using Result = diag::SourceResult<BibliographyOutputRef>;
-    static platform::memo::Cache<platform::memo::HashKey, Result, intro::LayoutIndexTracking> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result, intro::LayoutIndexTracking>();
     return cache.call(key.finish128(), index.tracked(), [&](platform::memo::Tracked<intro::LayoutIndexTracking> asked) {
         return generate(intro::LayoutIndexHandle(asked), styles, span);
     });

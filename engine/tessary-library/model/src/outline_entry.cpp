@@ -336,7 +336,7 @@ PrefixWidths compute_prefix_widths(const intro::LayoutIndexHandle& index, fnd::L
 std::vector<std::optional<AbsLength>> outline_prefix_widths(const intro::LayoutIndexHandle& index,
                                                             fnd::Location outline)
 {
-    static platform::memo::Cache<OutlineKey, PrefixWidths, intro::LayoutIndexTracking> cache;
+    static auto& cache = *new platform::memo::Cache<OutlineKey, PrefixWidths, intro::LayoutIndexTracking>();
     return cache.call(outline, index.tracked(), [&](platform::memo::Tracked<intro::LayoutIndexTracking> asked) {
         return compute_prefix_widths(intro::LayoutIndexHandle(asked), outline);
     });

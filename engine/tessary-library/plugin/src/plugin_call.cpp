@@ -176,7 +176,7 @@ std::expected<Bytes, std::string> call_plugin(const PluginExport& target, std::v
 {
     using Result = std::expected<Bytes, std::string>;
     auto timing = utils::timing_scope_if_enabled("call plugin");
-    static platform::memo::Cache<platform::memo::HashKey, Result> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result>();
     return cache.call(plugin_call_key(target, buffers),
                       [&]() -> Result { return run_plugin_call(*target.plugin, target.name.view(), std::move(buffers)); });
 }

@@ -77,7 +77,7 @@ std::expected<foundations::Module, std::string> transition_plugin(const PluginEx
 {
     using Result = std::expected<foundations::Module, std::string>;
     auto timing = utils::timing_scope_if_enabled("transition plugin");
-    static platform::memo::Cache<platform::memo::HashKey, Result> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result>();
     return cache.call(plugin_call_key(target, buffers), [&]() -> Result {
         auto derived = save_snapshot(target.plugin, target.name.view(), std::move(buffers));
         if (!derived)

@@ -144,7 +144,7 @@ struct PluginBytesKey {
 std::expected<foundations::Module, std::string> load_plugin_module(const Bytes& bytes)
 {
     using Result = std::expected<foundations::Module, std::string>;
-    static platform::memo::Cache<PluginBytesKey, Result> cache;
+    static auto& cache = *new platform::memo::Cache<PluginBytesKey, Result>();
     return cache.call(bytes, [&]() -> Result {
         auto plugin = plugin_module_new(bytes);
         if (!plugin)

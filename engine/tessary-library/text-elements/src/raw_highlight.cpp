@@ -121,7 +121,7 @@ platform::memo::Hash128 builtin_raw_theme_key() noexcept { return platform::memo
 std::vector<fnd::Content> raw_engine_lines(const std::vector<RawLine>& lines, RawEngineLanguage language,
                                            const RawTheme& theme, platform::memo::Hash128 theme_key)
 {
-    static platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>>();
     platform::memo::SipHasher h;
     hash_lines(h, lines);
     h.write_u8(static_cast<std::uint8_t>(language));
@@ -164,7 +164,7 @@ std::vector<fnd::Content> raw_syntax_lines(const std::vector<RawLine>& lines, co
                                            platform::memo::Hash128 set_key, std::size_t syntax, const RawTheme& theme,
                                            platform::memo::Hash128 theme_key)
 {
-    static platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>>();
     platform::memo::SipHasher h;
     hash_lines(h, lines);
     h.write_u64(set_key.low);

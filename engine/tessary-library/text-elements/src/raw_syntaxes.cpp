@@ -29,7 +29,7 @@ DataError syntax_parse_error(const platform::syntax::ParseError& error)
 std::expected<utils::Rc<RawSyntaxSet>, DataError> load_syntaxes(const fnd::Bytes& data)
 {
     using Result = std::expected<utils::Rc<RawSyntaxSet>, DataError>;
-    static platform::memo::Cache<platform::memo::HashKey, Result> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result>();
     const platform::memo::Hash128 hash = platform::memo::hash128(data.view());
     return cache.call(hash, [&]() -> Result {
         auto timing = utils::timing_scope_if_enabled("load syntaxes");

@@ -79,7 +79,7 @@ std::span<const TranslationFile> builtin_translation_files() noexcept
 
 TranslationResult translation_table_for(const Lang& lang, const std::optional<Region>& region)
 {
-    static memo::Cache<memo::HashKey, TranslationResult> cache;
+    static auto& cache = *new memo::Cache<memo::HashKey, TranslationResult>();
     memo::SipHasher h;
     hash_locale(h, lang, region);
     return cache.call(h.finish128(), [&] {
@@ -109,7 +109,7 @@ std::string_view local_name_uncached(std::string_view key, const Lang& lang, con
 
 std::string_view local_name_lookup(std::string_view key, const Lang& lang, const std::optional<Region>& region)
 {
-    static memo::Cache<memo::HashKey, std::string_view> cache;
+    static auto& cache = *new memo::Cache<memo::HashKey, std::string_view>();
     memo::SipHasher h;
     h.write_str(key);
     hash_locale(h, lang, region);

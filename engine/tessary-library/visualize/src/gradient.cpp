@@ -112,7 +112,7 @@ SourceResult<std::vector<Stop>> resolve_stop_offsets_uncached(const std::vector<
 // point at), so a document that builds the same gradient again resolves it once.
 SourceResult<std::vector<Stop>> resolve_stop_offsets(const std::vector<F::Spanned<ColorStop>>& stops)
 {
-    static platform::memo::Cache<platform::memo::HashKey, SourceResult<std::vector<Stop>>> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, SourceResult<std::vector<Stop>>>();
     platform::memo::SipHasher h;
     h.write_u64(stops.size());
     for (const auto& s : stops) {

@@ -305,7 +305,7 @@ KeptMarkup convert(std::string_view text, const ContentForm& form, std::size_t i
 // caches.
 platform::memo::KeyedStore<NodeMarkup>& kept_markups()
 {
-    static platform::memo::KeyedStore<NodeMarkup> store;
+    static auto& store = *new platform::memo::KeyedStore<NodeMarkup>();
     return store;
 }
 

@@ -216,7 +216,7 @@ std::expected<DecodedRaster, std::string> load_raster_image(foundations::Bytes d
                                                             std::optional<foundations::Bytes> icc)
 {
     using Result = std::expected<DecodedRaster, std::string>;
-    static platform::memo::Cache<platform::memo::HashKey, Result> cache;
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result>();
     platform::memo::SipHasher h;
     h.write_u64(data.size());
     h.write(data.view());

@@ -4,6 +4,12 @@
 // longer exists would pile up without end. Every cache registers itself here; the compile
 // loop calls evict() once a compilation has finished, and each cache drops the entries
 // that none of the last `max_age` compilations used.
+//
+// A cache of the process is made on first use with `new` and never destroyed
+// (`static auto& cache = *new Cache<...>();`): what caches hold (frames, images, fonts,
+// documents of the PDF reader) points into libraries whose own statics may be gone by
+// the time ours would be destroyed at exit, and a document torn down after them
+// crashes. The memory goes with the process.
 #pragma once
 
 #include <cstddef>
