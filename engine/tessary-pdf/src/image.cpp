@@ -281,8 +281,8 @@ diag::SourceResult<void> handle_image(ConversionContext& context, PageWalkContex
     if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h)))
         return {};
     page.document().with_document([&](QPDF& source) {
-        // A drawing's page is our own rendering, whatever version its renderer wrote.
-        (void)guard.get().draw_pdf_page(source, page.document().hash(), page.page(), w, h, !drawing);
+        (void)guard.get().draw_pdf_page(source, page.document().hash(), page.page(), w, h,
+                                        drawing ? pdf::EmbeddedPage::Drawing : pdf::EmbeddedPage::File);
     });
     return {};
 }

@@ -281,6 +281,7 @@ std::uint32_t DocumentState::ext_gstate_ref(const std::string& dictionary)
 Document::Document(Settings settings) : m_state(std::make_unique<DocumentState>())
 {
     m_state->settings = std::move(settings);
+    m_state->measure_syntax = m_state->settings.standard && detail::traits(*m_state->settings.standard).limits;
     m_state->catalog_ref = m_state->alloc();
     m_state->pages_ref = m_state->alloc();
 }
@@ -785,6 +786,8 @@ std::shared_ptr<const PageRecording> Document::finish_page(Surface&& surface)
     std::optional<detail::ReplayedContent> replay;
     if (replayed)
         replay = detail::ReplayedContent{recording, std::move(s.content), std::move(s.replay_cuts)};
+    if (doc.measure_syntax)
+        doc.measure(replay ? detail::replayed_content(*replay) : s.content);
     std::uint32_t contents = 0;
     // After an edit most pages draw what they drew the time before: their contents are
     // found deflated here, while the structure is still walked for the pages after this.

@@ -9,13 +9,19 @@
 //     are an array of streams has them decoded and joined, since a form has one stream;
 //     a part that cannot be decoded is left out.
 //  3. A page of a file newer than the version written is not drawn: finishing fails
-//     with the file's version and where the first such page was drawn.
+//     with the file's version and where the first such page was drawn. A drawing of
+//     our own is not held to the version: its renderer writes what it writes.
+//  5. A drawing's objects are looked through as they are copied (once per source) for
+//     what the standards forbid or ask for, and what was found is noted, with the place
+//     drawn, at each drawing of it, as the writer's own drawing notes what it does.
 //  4. The form keeps the page's own coordinates (its crop box as the bounding box); the
 //     drawing maps that box onto the item, turned by the page's rotation.
 #include "writer_state.hpp"
 
 #include "pdf_syntax.hpp"
 
+// The reader's headers ask which form of its old pointer type to offer: none.
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -24,6 +30,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -32,10 +39,100 @@ namespace platform::pdf {
 
 namespace {
 
+using Findings = detail::PdfSourceCopy::Findings;
+
+bool name_is(QPDFObjectHandle h, std::string_view name) { return h.isName() && h.getName() == name; }
+
+// A subset's font name: six capital letters and "+" before the font's own.
+bool subset_name(QPDFObjectHandle name)
+{
+    if (!name.isName())
+        return false;
+    const std::string n = name.getName();  // with its leading "/"
+    return n.size() > 8 && n[7] == '+' && std::all_of(n.begin() + 1, n.begin() + 7, [](char c) {
+        return c >= 'A' && c <= 'Z';
+    });
+}
+
+// Whether a value names the device CMYK space: itself, or an item of a direct array or
+// dictionary (a colour space's family, a resource dictionary's spaces). Indirect ones are
+// looked at when they are copied.
+bool names_device_cmyk(QPDFObjectHandle h, int depth = 0)
+{
+    if (name_is(h, "/DeviceCMYK"))
+        return true;
+    if (depth > 4 || (depth > 0 && h.isIndirect()))
+        return false;
+    if (h.isArray())
+        for (QPDFObjectHandle& item : h.getArrayAsVector())
+            if (names_device_cmyk(item, depth + 1))
+                return true;
+    if (h.isDictionary())
+        for (auto& [key, value] : h.getDictAsMap())
+            if (names_device_cmyk(value, depth + 1))
+                return true;
+    return false;
+}
+
+// What one copied object holds that a standard forbids or asks for; content streams are
+// measured when the document measures its syntax.
+void inspect(QPDFObjectHandle h, const DocumentState& doc, Findings& f)
+{
+    if (h.isArray() && names_device_cmyk(h))
+        f.cmyk = true;
+    QPDFObjectHandle dict = h.isStream() ? h.getDict() : h;
+    if (!dict.isDictionary())
+        return;
+    auto get = [&](const char* key) { return dict.getKey(key); };
+    for (const char* key : {"/ca", "/CA"})
+        if (QPDFObjectHandle v = get(key); v.isNumber() && v.getNumericValue() < 1)
+            f.transparency = true;
+    if (QPDFObjectHandle mask = get("/SMask"); !mask.isNull() && !name_is(mask, "/None"))
+        f.transparency = true;
+    if (QPDFObjectHandle blend = get("/BM"); !blend.isNull() && !name_is(blend, "/Normal") && !name_is(blend, "/Compatible"))
+        f.transparency = true;
+    if (QPDFObjectHandle group = get("/Group"); group.isDictionary() && name_is(group.getKey("/S"), "/Transparency"))
+        f.transparency = true;
+    if (name_is(get("/Subtype"), "/Image")) {
+        if (QPDFObjectHandle interpolate = get("/Interpolate"); interpolate.isBool() && interpolate.getBoolValue())
+            f.smooth_images = true;
+    }
+    for (const char* key : {"/ColorSpace", "/CS", "/Alternate"})
+        if (names_device_cmyk(get(key)))
+            f.cmyk = true;
+    if (QPDFObjectHandle type = get("/FunctionType"); type.isInteger() && type.getIntValue() == 4)
+        f.postscript = true;
+    if (name_is(get("/Type"), "/Font")) {
+        const QPDFObjectHandle subtype = get("/Subtype");
+        const bool simple_or_composite = name_is(subtype, "/Type1") || name_is(subtype, "/MMType1") ||
+                                         name_is(subtype, "/TrueType") || name_is(subtype, "/Type3") ||
+                                         name_is(subtype, "/Type0");
+        if (simple_or_composite && !dict.hasKey("/ToUnicode"))
+            f.unmapped_font = true;
+        // PDF/A-1 asks a Type 1 subset for the names of its glyphs and a CIDFont subset for
+        // its CIDs.
+        const bool type1 = name_is(subtype, "/Type1") || name_is(subtype, "/MMType1");
+        const bool cid = name_is(subtype, "/CIDFontType0") || name_is(subtype, "/CIDFontType2");
+        if (QPDFObjectHandle descriptor = get("/FontDescriptor"); (type1 || cid) && descriptor.isDictionary() &&
+                                                                  subset_name(descriptor.getKey("/FontName")))
+            if (!descriptor.hasKey(type1 ? "/CharSet" : "/CIDSet"))
+                f.unlisted_subset = true;
+    }
+    if (doc.measure_syntax && h.isStream() && name_is(get("/Subtype"), "/Form")) {
+        try {
+            const auto data = h.getStreamData(qpdf_dl_generalized);
+            detail::scan_syntax({reinterpret_cast<const char*>(data->getBuffer()), data->getSize()}, f.extremes);
+        } catch (const std::exception&) {
+            // A form that cannot be decoded is drawn as its bytes are; there is nothing to measure.
+        }
+    }
+}
+
 struct Copier {
     DocumentState& doc;
     detail::PdfSourceCopy& copy;
     std::deque<QPDFObjectHandle> pending;
+    bool inspecting = false;
 
     std::uint32_t ref_of(QPDFObjectHandle& h)
     {
@@ -55,6 +152,8 @@ struct Copier {
             detail::write_ref(out, ref_of(h));
             return;
         }
+        if (inspecting && (h.isArray() || h.isDictionary()))
+            inspect(h, doc, copy.findings);
         if (h.isArray()) {
             out += '[';
             bool first = true;
@@ -99,6 +198,8 @@ struct Copier {
             QPDFObjectHandle h = pending.front();
             pending.pop_front();
             const std::uint32_t ref = copy.objects.at({h.getObjectID(), h.getGeneration()});
+            if (inspecting)
+                inspect(h, doc, copy.findings);
             if (h.isStream()) {
                 std::string dict;
                 write_dict(dict, h.getDict(), true);
@@ -171,10 +272,34 @@ Version source_version(QPDF& source)
     return Version::Pdf14;
 }
 
+void note_once(std::vector<std::uint64_t>& where, std::uint64_t location)
+{
+    if (std::ranges::find(where, location) == where.end())
+        where.push_back(location);
+}
+
+// What a drawing's objects hold, as if the writer had drawn it here.
+void note_findings(DocumentState& doc, const Findings& f, std::uint64_t location)
+{
+    if (f.transparency)
+        note_once(doc.transparency, location);
+    if (f.smooth_images)
+        note_once(doc.smooth_images, location);
+    if (f.cmyk)
+        doc.use_cmyk();
+    if (f.postscript)
+        note_once(doc.postscript_functions, location);
+    if (f.unmapped_font)
+        note_once(doc.unmapped_fonts, location);
+    if (f.unlisted_subset)
+        note_once(doc.unlisted_subsets, location);
+    doc.content_extremes.merge(f.extremes);
+}
+
 } // namespace
 
 bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index, float width, float height,
-                            bool check_version)
+                            EmbeddedPage origin)
 {
     if (m_state->draws_nothing() || !(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0))
         return false;
@@ -183,8 +308,11 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
     doc.not_replayable();
     if (doc.base != nullptr)
         return false;  // a draft's page is drawn at its turn
+    const bool drawing = origin == EmbeddedPage::Drawing;
+    if (!drawing && doc.settings.standard && std::ranges::find(doc.pdf_files_drawn, s.location) == doc.pdf_files_drawn.end())
+        doc.pdf_files_drawn.push_back(s.location);
     const Version version = source_version(source);
-    if (check_version && version > effective_version(doc.settings)) {
+    if (!drawing && version > effective_version(doc.settings)) {
         if (!doc.embedded_too_new)
             doc.embedded_too_new = std::pair{version, s.location};
         return false;
@@ -215,14 +343,19 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
     if (const auto found = copy.pages.find(index); found != copy.pages.end()) {
         form = found->second;
     } else {
-        Copier copier{doc, copy, {}};
+        Copier copier{doc, copy, {}, drawing};
         std::string dict = fmt::format("/Type /XObject /Subtype /Form /FormType 1 /BBox [{} {} {} {}]", box[0],
                                        box[1], box[2], box[3]);
         if (QPDFObjectHandle resources = page.getAttribute("/Resources", false); resources.isDictionary()) {
             dict += " /Resources ";
             copier.write(dict, resources);
         }
-        if (QPDFObjectHandle group = page.getObjectHandle().getKey("/Group"); group.isDictionary()) {
+        copier.run();
+        // A drawing's renderer groups every page for transparency: kept only when the
+        // drawing has any, as the group changes nothing in an opaque one and PDF/A-1
+        // forbids it.
+        if (QPDFObjectHandle group = page.getObjectHandle().getKey("/Group");
+            group.isDictionary() && (!drawing || copy.findings.transparency)) {
             dict += " /Group ";
             copier.write(dict, group);
         }
@@ -259,6 +392,19 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
                 }
             }
         }
+        if (drawing && doc.measure_syntax) {
+            try {
+                if (contents.isStream()) {
+                    const auto decoded = contents.getStreamData(qpdf_dl_generalized);
+                    detail::scan_syntax({reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize()},
+                                        copy.findings.extremes);
+                } else {
+                    detail::scan_syntax(data, copy.findings.extremes);
+                }
+            } catch (const std::exception&) {
+                // Contents that cannot be decoded are drawn as their bytes are.
+            }
+        }
         form = doc.alloc();
         copy.pages.emplace(index, form);
         copier.run();
@@ -267,6 +413,9 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
         else
             doc.set(form, doc.stream(std::move(dict), data, true));
     }
+
+    if (drawing)
+        note_findings(doc, copy.findings, s.location);
 
     const double bw = box[2] - box[0], bh = box[3] - box[1];
     const double w = width, h = height;

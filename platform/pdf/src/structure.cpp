@@ -294,9 +294,9 @@ namespace {
 
 // The dictionary of element `index`, its parent's (or the root's) reference and its
 // children in order: the elements it owns, each once, its marked-content sections and its
-// annotations. `keeps_id`: whether it is the first element with its identifier.
+// annotations; `id`, its identifier, when it keeps one.
 std::string element_dict(const DocumentState& doc, const StructurePlan& plan, std::uint32_t index,
-                         std::uint32_t root_ref, bool pdf20, bool keeps_id)
+                         std::uint32_t root_ref, bool pdf20, const std::string* id)
 {
     const StructElement& e = doc.structure->elements[index];
     std::string body = "<< /Type /StructElem /S ";
@@ -360,9 +360,9 @@ std::string element_dict(const DocumentState& doc, const StructurePlan& plan, st
     text_entry("Alt", e.alt);
     text_entry("ActualText", e.actual_text);
     text_entry("Lang", e.lang);
-    if (keeps_id) {
+    if (id != nullptr) {
         body += " /ID ";
-        write_literal_string(body, *e.id);
+        write_literal_string(body, *id);
     }
     const std::string attributes = structure_attributes(doc, e.attributes);
     if (!attributes.empty())
@@ -379,19 +379,33 @@ std::uint32_t write_structure(DocumentState& doc, const StructurePlan& plan)
     const bool pdf20 = effective_version(doc.settings) == Version::Pdf20;
     const std::uint32_t root_ref = doc.alloc();
     std::map<std::string, std::uint32_t> ids;
-    std::vector<bool> keeps_id(tree.elements.size(), false);
+    std::vector<const std::string*> id_of(tree.elements.size(), nullptr);
     bool high_headings = false, title_used = false;
     for (const std::uint32_t index : plan.order) {
         const StructElement& e = tree.elements[index];
         high_headings = high_headings || (e.type == StructType::H && e.heading_level > 6);
         title_used = title_used || e.type == StructType::Title;
         // Identifiers are unique: a second element with the same one keeps none.
-        keeps_id[index] = e.id && ids.try_emplace(*e.id, plan.refs[index]).second;
+        if (e.id)
+            if (const auto [at, made] = ids.try_emplace(*e.id, plan.refs[index]); made)
+                id_of[index] = &at->first;
+    }
+    // Every note has an identifier (ISO 14289-1 7.9): one of its own, else "note-N", the
+    // first N that no other element's identifier is.
+    std::size_t next_note = 1;
+    for (const std::uint32_t index : plan.order) {
+        if (tree.elements[index].type != StructType::Note || id_of[index] != nullptr)
+            continue;
+        for (;; ++next_note)
+            if (const auto [at, made] = ids.try_emplace(fmt::format("note-{}", next_note), plan.refs[index]); made) {
+                id_of[index] = &at->first;
+                break;
+            }
     }
     // The elements' dictionaries are written at the same time: each reads the plan alone.
     std::vector<std::string> dicts = runtime::shared_data_parallel_pool().map(
         std::span(plan.order),
-        [&](std::uint32_t index) { return element_dict(doc, plan, index, root_ref, pdf20, keeps_id[index]); });
+        [&](std::uint32_t index) { return element_dict(doc, plan, index, root_ref, pdf20, id_of[index]); });
     for (std::size_t k = 0; k < plan.order.size(); ++k)
         doc.set(plan.refs[plan.order[k]], {std::move(dicts[k]), std::nullopt});
 

@@ -571,6 +571,7 @@ void set_opacity(DocumentState& doc, SurfaceState& s, float fill, float stroke, 
         std::string content = "q ";
         write_matrix(content, *masked->mask_transform);
         content += " cm /Sh sh Q\n";
+        doc.measure(content);
         const std::uint32_t form = doc.add(doc.stream(entries, content, true));
         dict += " /SMask << /Type /Mask /S /Luminosity /G ";
         write_ref(dict, form);
@@ -890,6 +891,7 @@ StreamId Surface::finish_stream() &&
     while (end_marked()) {
     }
     DocumentState& doc = m_document->state();
+    doc.measure(m_state->content);
     doc.streams.push_back({std::move(m_state->content), std::move(m_state->resources)});
     return StreamId{static_cast<std::uint32_t>(doc.streams.size() - 1)};
 }

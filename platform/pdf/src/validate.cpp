@@ -1,9 +1,10 @@
 // validate.cpp - what each standard asks of a document, and the check run at finish.
 //
 // The rules checked are those this writer can break: the parts of a document it writes
-// from what it was given (metadata, attachments, link descriptions, fonts and the text
-// they show, colours, opacity, nesting and sizes). Rules about structures it does not
-// write (a structure tree) fail as missing, so that no file merely claims conformance.
+// from what it was given (metadata, attachments, link and structure descriptions, fonts
+// and the text they show, colours, opacity, nesting and the sizes of its objects), and
+// what the drawings of our own it copies hold. Pages of PDF files, whose objects are
+// not checked, fail every standard, so that no file merely claims conformance.
 #include "validate.hpp"
 
 #include "writer_state.hpp"
@@ -119,49 +120,89 @@ std::vector<char32_t> code_points(std::string_view text)
 bool private_use(char32_t c) { return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000; }
 bool forbidden(char32_t c) { return c == 0 || c == 0xFEFF || c == 0xFFFE; }
 
+// The structure elements written, in reading order: those the roots reach, each once.
+std::vector<const StructElement*> written_elements(const StructTree& tree)
+{
+    std::vector<const StructElement*> out;
+    std::vector<bool> reached(tree.elements.size(), false);
+    std::vector<std::uint32_t> work;
+    for (const std::uint32_t root : tree.roots)
+        if (root < tree.elements.size())
+            reached[root] = true;
+    for (auto it = tree.roots.rbegin(); it != tree.roots.rend(); ++it)
+        if (*it < tree.elements.size())
+            work.push_back(*it);
+    while (!work.empty()) {
+        const StructElement& e = tree.elements[work.back()];
+        work.pop_back();
+        out.push_back(&e);
+        for (auto it = e.children.rbegin(); it != e.children.rend(); ++it)
+            if (const auto* index = std::get_if<std::uint32_t>(&*it);
+                index != nullptr && *index < tree.elements.size() && !reached[*index]) {
+                reached[*index] = true;
+                work.push_back(*index);
+            }
+    }
+    return out;
+}
+
+// Whether an outline item, or one under it, is on a page the document does not have.
+bool outline_reaches_past(const std::vector<OutlineItem>& items, std::size_t pages)
+{
+    std::vector<const std::vector<OutlineItem>*> work{&items};
+    while (!work.empty()) {
+        const auto* list = work.back();
+        work.pop_back();
+        for (const OutlineItem& item : *list) {
+            if (item.page >= pages)
+                return true;
+            work.push_back(&item.children);
+        }
+    }
+    return false;
+}
+
+bool empty_text(const std::optional<std::string>& text) { return !text || text->empty(); }
+
 } // namespace
 
 std::vector<ValidationError> validate(const DocumentState& doc, Standard standard, std::size_t object_count)
 {
     using K = ValidationError::Kind;
     const StandardTraits t = traits(standard);
+    const bool ua1 = standard == S::PdfUa1;
     std::vector<ValidationError> out;
 
     const Metadata empty;
     const Metadata& m = doc.metadata ? *doc.metadata : empty;
-    // The implementation limits of ISO 19005-1 6.1.12 and ISO 19005-2/-3 6.1.13.
+    // The implementation limits of ISO 19005-1 6.1.12 (those of PDF 1.4) and ISO 19005-2/-3
+    // 6.1.13, over every object written and every content stream drawn.
     if (t.limits) {
-        constexpr std::size_t max_string = 32767;
-        bool long_string = false;
-        auto check = [&](const std::optional<std::string>& text) {
-            long_string = long_string || (text && text->size() > max_string);
-        };
-        check(m.title);
-        check(m.description);
-        check(m.creator);
-        check(m.identifier);
-        std::string joined;
-        for (const auto& a : m.authors)
-            joined += a + ", ";
-        long_string = long_string || joined.size() > max_string + 2;
-        joined.clear();
-        for (const auto& k : m.keywords)
-            joined += k + ", ";
-        long_string = long_string || joined.size() > max_string + 2;
-        for (const auto& a : doc.attachments)
-            long_string = long_string || a.name.size() > max_string || (a.description && a.description->size() > max_string);
-        for (const auto& d : doc.destinations)
-            long_string = long_string || d.name.size() > max_string;
-        if (long_string)
+        SyntaxExtremes e = doc.content_extremes;
+        for (const auto& object : doc.objects)
+            if (object)
+                scan_syntax(object->body, e);
+        if (e.string_bytes > 32767)
             add(out, K::PdfStringTooLong);
-        // Subset fonts are named by a six-letter tag, "+" and the font's own name.
-        if (std::ranges::any_of(doc.fonts, [](const FontUse& f) { return f.font.record().postscript_name.size() + 7 > 127; }))
+        if (e.name_bytes > 127)
             add(out, K::PdfNameTooLong);
+        if (t.part == 1) {
+            if (e.array_items > 8191)
+                add(out, K::PdfArrayTooLong);
+            if (e.dict_entries > 4095)
+                add(out, K::PdfDictionaryTooLarge);
+            if (e.real > 32767)
+                add(out, K::PdfFloatTooLarge);
+        }
         if (object_count > 8388607)
             add(out, K::IndirectObjectLimit);
         if (doc.max_nesting > 28)
             add(out, K::GraphicsNestingTooDeep);
     }
+    // No PostScript calculator functions in an archive: they are programs to run.
+    if (t.archival)
+        for (const std::uint64_t location : doc.postscript_functions)
+            add(out, K::PostScriptFunction, located(location));
     if (t.archival && doc.cmyk_used)
         add(out, K::CmykWithoutProfile);
     for (const FontUse& use : doc.fonts) {
@@ -175,8 +216,8 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
             e.font = use.font;
             out.push_back(std::move(e));
         }
-        // ISO 19005-2 6.2.11.8: no text may show the missing glyph.
-        if (t.archival && t.part >= 2) {
+        // ISO 19005-2 6.2.11.8 and ISO 14289-1 7.21.8: no text may show the missing glyph.
+        if ((t.archival && t.part >= 2) || ua1) {
             if (const auto notdef = use.glyph_text.find(0); notdef != use.glyph_text.end()) {
                 ValidationError e;
                 e.kind = K::TextNotDisplayable;
@@ -195,7 +236,7 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
                 continue;
             }
             for (const char32_t c : code_points(text)) {
-                if (forbidden(c) || (private_use(c) && standard != S::PdfUa1)) {
+                if (forbidden(c) || (private_use(c) && !ua1)) {
                     ValidationError e;
                     e.kind = forbidden(c) ? K::ForbiddenCodepoint : K::PrivateUseCodepoint;
                     e.codepoint = c;
@@ -205,10 +246,36 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
             }
         }
     }
+    // The text of a drawing of our own is mapped by its font's text map, or not at all.
+    if (t.unicode)
+        for (const std::uint64_t location : doc.unmapped_fonts)
+            add(out, K::GlyphWithoutCodepoint, located(location));
     if (t.tagged && !m.language)
         add(out, K::LanguageMissing);
-    if (standard == S::PdfUa1 && !m.title)
+    if (ua1 && !m.title)
         add(out, K::TitleMissing);
+    // ISO 14289-1 7.3 and 7.7: figures and formulas carry an alternative description.
+    const std::vector<const StructElement*> elements =
+        ua1 && doc.structure ? written_elements(*doc.structure) : std::vector<const StructElement*>{};
+    for (const StructElement* e : elements)
+        if ((e->type == StructType::Figure || e->type == StructType::Formula) && empty_text(e->alt) &&
+            empty_text(e->actual_text))
+            add(out, K::AltTextMissing, located(e->location));
+    // The writer names each heading by its title; one without is the caller's fault.
+    if (std::ranges::any_of(elements, [](const StructElement* e) { return e->type == StructType::H && empty_text(e->title); }))
+        add(out, K::HeadingTitleMissing);
+    // An outline that leads to pages the document does not have is not the document's.
+    if (ua1 && outline_reaches_past(doc.outline, doc.pages.size()))
+        add(out, K::OutlineMissing);
+    // ISO 14289-1 7.18.1: every annotation has a description.
+    if (ua1)
+        for (const auto& page : doc.pages)
+            for (const auto& link : page.links)
+                if (!link.alt)
+                    add(out, K::AnnotationAltTextMissing, located(link.location));
+    // PDF/A-4 dates what it archives: its document information keeps the date alone.
+    if (t.part == 4 && !m.date)
+        add(out, K::DateMissing);
     // ISO 19005-1 6.4: no transparency at all.
     if (t.part == 1)
         for (const std::uint64_t location : doc.transparency)
@@ -217,14 +284,9 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
     if (t.archival)
         for (const std::uint64_t location : doc.smooth_images)
             add(out, K::SmoothImageScaling, located(location));
-    // ISO 14289-1 7.18.1: every annotation has a description.
-    if (standard == S::PdfUa1)
-        for (const auto& page : doc.pages)
-            for (const auto& link : page.links)
-                if (!link.alt)
-                    add(out, K::AnnotationAltTextMissing, located(link.location));
     // PDF/A-1 and PDF/A-2 allow no embedded files; PDF/A-3 and PDF/A-4 want each with its
-    // media type and modification date (ISO 19005-3 6.8).
+    // media type and modification date (ISO 19005-3 6.8); an accessible document
+    // describes each file (ISO 14289-1 7.11), since the description is all a reader hears.
     for (const Attachment& a : doc.attachments) {
         auto issue = [&](ValidationError::FileIssue kind) {
             ValidationError e;
@@ -237,6 +299,8 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
             issue(ValidationError::FileIssue::NotAllowed);
             continue;
         }
+        if (ua1 && empty_text(a.description))
+            issue(ValidationError::FileIssue::DescriptionMissing);
         if (!t.archival)
             continue;
         if (!a.modification_date)
@@ -246,6 +310,13 @@ std::vector<ValidationError> validate(const DocumentState& doc, Standard standar
     }
     if (t.tagged && !doc.structure_written)
         add(out, K::TagsMissing);
+    // A page of a PDF file brings objects that are not checked here; PDF/A-1 also asks of
+    // font subsets the list of their glyphs, which a drawing's renderer leaves out.
+    for (const std::uint64_t location : doc.pdf_files_drawn)
+        add(out, K::PdfImageEmbedded, located(location));
+    if (t.part == 1)
+        for (const std::uint64_t location : doc.unlisted_subsets)
+            add(out, K::PdfImageEmbedded, located(location));
     return out;
 }
 

@@ -16,6 +16,8 @@
 
 #include "platform/memo/sip_hasher.hpp"
 
+#include "syntax_extremes.hpp"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +114,16 @@ struct ImageUse {
 struct PdfSourceCopy {
     std::map<std::pair<int, int>, std::uint32_t> objects;
     std::map<std::uint64_t, std::uint32_t> pages;
+    // What the objects copied so far hold that the standards care about.
+    struct Findings {
+        bool transparency = false;  // opacities, soft masks, blend modes, transparency groups
+        bool smooth_images = false;
+        bool cmyk = false;
+        bool postscript = false;
+        bool unmapped_font = false;   // a font without a text map
+        bool unlisted_subset = false;  // a subset without its CharSet or CIDSet
+        SyntaxExtremes extremes;       // of the copied content streams
+    } findings;
 };
 
 struct StreamRecord {
@@ -216,6 +228,25 @@ struct DocumentState {
     std::vector<std::uint64_t> transparency;
     bool cmyk_used = false;
     std::size_t max_nesting = 0;
+    // Under a standard with implementation limits: the largest objects of the content
+    // streams drawn (page contents, tiling cells, the drawings' forms), measured as they
+    // are made; object bodies are measured at finish.
+    bool measure_syntax = false;
+    detail::SyntaxExtremes content_extremes;
+    void measure(std::string_view content)
+    {
+        if (measure_syntax)
+            detail::scan_syntax(content, content_extremes);
+    }
+    // Where pages of PDF files were drawn, which no standard is checked for here, and
+    // where drawings of our own were drawn that hold what a standard forbids and the
+    // checks of the writer's own drawing do not see: PostScript functions, fonts without
+    // a text map, and font subsets without the list of their glyphs that PDF/A-1 asks of
+    // them (0: no location; each location once).
+    std::vector<std::uint64_t> pdf_files_drawn;
+    std::vector<std::uint64_t> postscript_functions;
+    std::vector<std::uint64_t> unmapped_fonts;
+    std::vector<std::uint64_t> unlisted_subsets;
     std::vector<detail::FontUse> fonts;
     std::unordered_map<const Font::Record*, std::size_t> font_index;
     std::optional<std::uint32_t> grey_space, srgb_space;

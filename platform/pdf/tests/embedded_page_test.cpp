@@ -4,9 +4,9 @@
 
 #include "platform/pdf/testing/checkers.hpp"
 
-#include <gtest/gtest.h>
+#include "writer_fixtures.hpp"
 
-#include <qpdf/QPDF.hh>
+#include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
@@ -19,44 +19,11 @@ namespace {
 
 using testing::expect_qpdf_clean;
 using testing::pdftotext;
+using testing::Source;
+using testing::source_pdf;
 using testing::tool_output;
 using testing::write_temp_pdf;
 using Bytes = std::vector<std::uint8_t>;
-
-// A one-page file with the given page entries, content and extra objects (numbered from
-// 5), its cross-reference table computed.
-std::string source_pdf(const std::string& page_entries, const std::string& content,
-                       const std::vector<std::string>& extra = {})
-{
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R " + page_entries + " /Contents 4 0 R >>",
-        fmt::format("<< /Length {} >>\nstream\n{}\nendstream", content.size(), content),
-    };
-    objects.insert(objects.end(), extra.begin(), extra.end());
-    std::string out = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += fmt::format("{} 0 obj\n{}\nendobj\n", i + 1, objects[i]);
-    }
-    const std::size_t xref = out.size();
-    out += fmt::format("xref\n0 {}\n0000000000 65535 f \n", objects.size() + 1);
-    for (const std::size_t offset : offsets)
-        out += fmt::format("{:010} 00000 n \n", offset);
-    out += fmt::format("trailer\n<< /Size {} /Root 1 0 R >>\nstartxref\n{}\n%%EOF\n", objects.size() + 1, xref);
-    return out;
-}
-
-struct Source {
-    std::string bytes;
-    std::unique_ptr<QPDF> pdf = std::make_unique<QPDF>();
-    explicit Source(std::string data) : bytes(std::move(data))
-    {
-        pdf->processMemoryFile("source", bytes.data(), bytes.size());
-    }
-};
 
 // Each entry draws page 0 of its source into a rectangle of the size, at the origin.
 Bytes embedding(Source& source, std::vector<std::pair<float, float>> sizes, float page_w = 200, float page_h = 200)
@@ -143,6 +110,37 @@ TEST(PdfEmbeddedPage, RotationTurnsThePageClockwise)
         ASSERT_EQ(width, 100);
         EXPECT_LT(grey[c.dark_y * width + c.dark_x], 64);
         EXPECT_GT(grey[c.light_y * width + c.light_x], 192);
+    }
+}
+
+TEST(PdfEmbeddedPage, ADrawingKeepsItsTransparencyGroupOnlyWhenItHasTransparency)
+{
+    const std::string group = "/MediaBox [0 0 100 100] /Group << /Type /Group /S /Transparency /CS /DeviceRGB >> ";
+    struct Case {
+        const char* name;
+        std::string entries;
+        EmbeddedPage origin;
+        bool grouped;
+    };
+    const Case cases[] = {
+        {"an opaque drawing", group, EmbeddedPage::Drawing, false},
+        {"a drawing with an opacity", group + "/Resources << /ExtGState << /G << /ca 0.5 >> >> >>",
+         EmbeddedPage::Drawing, true},
+        {"a page of a file", group, EmbeddedPage::File, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Source source(source_pdf(c.entries, "0 0 50 50 re f"));
+        Document document{Settings{}};
+        Surface surface = document.start_page(*PageSettings::make(100, 100));
+        ASSERT_TRUE(surface.draw_pdf_page(*source.pdf, memo::Hash128{3, 4}, 0, 100, 100, c.origin));
+        document.finish_page(std::move(surface));
+        auto bytes = std::move(document).finish();
+        ASSERT_TRUE(bytes);
+        const auto file = write_temp_pdf(*bytes);
+        expect_qpdf_clean(file);
+        const std::string body = tool_output("qpdf", "qpdf", {"--qdf", "--object-streams=disable", file.string(), "-"});
+        EXPECT_EQ(body.find("/Transparency") != std::string::npos, c.grouped);
     }
 }
 

@@ -213,6 +213,37 @@ TEST(PdfStructure, CatalogPagesAndAnnotationsPointIntoTheTree)
     EXPECT_EQ(td_headers, nlohmann::json::parse(R"(["u:1x0y0"])"));
 }
 
+TEST(PdfStructure, EveryNoteHasAnIdentifierOfItsOwn)
+{
+    Document document(Settings{});
+    Surface page = document.start_page(*PageSettings::make(200, 200));
+    StructTree tree;
+    std::vector<std::uint32_t> children;
+    // A header cell holds the first name given to notes; a note has one of its own.
+    children.push_back(add_element(tree, {.type = StructType::TH, .id = "note-1", .children = {tagged_text(page, 20, "a")}}));
+    children.push_back(add_element(tree, {.type = StructType::Note, .children = {tagged_text(page, 40, "b")}}));
+    children.push_back(add_element(tree, {.type = StructType::Note, .id = "mine", .children = {tagged_text(page, 60, "c")}}));
+    children.push_back(add_element(tree, {.type = StructType::Note, .children = {tagged_text(page, 80, "d")}}));
+    tree.roots.push_back(add_element(tree, {.type = StructType::Part, .children = {children.begin(), children.end()}}));
+    document.finish_page(std::move(page));
+    document.set_structure(std::move(tree));
+    auto bytes = std::move(document).finish();
+    ASSERT_TRUE(bytes);
+    const auto file = write_temp_pdf(*bytes);
+    expect_qpdf_clean(file);
+    const auto pdf = pdf_objects(file);
+    std::vector<std::string> notes;
+    for (const auto& [key, entry] : pdf.objects.items()) {
+        const auto value = entry.value("value", nlohmann::json());
+        if (value.is_object() && value.value("/S", std::string()) == "/Note")
+            notes.push_back(value.value("/ID", std::string()));
+    }
+    std::ranges::sort(notes);
+    EXPECT_EQ(notes, (std::vector<std::string>{"u:mine", "u:note-2", "u:note-3"}));
+    const auto root = pdf.resolve(pdf.catalog()["/StructTreeRoot"]);
+    EXPECT_EQ(pdf.resolve(root["/IDTree"])["/Names"].size(), 8U);  // four names, each with its element
+}
+
 TEST(PdfStructure, StandardTypesFollowTheVersion)
 {
     struct Case {

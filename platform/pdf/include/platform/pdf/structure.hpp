@@ -102,7 +102,7 @@ struct StructElement {
     std::optional<std::string> actual_text;
     std::optional<std::string> title;
     std::optional<std::string> lang;
-    std::optional<std::string> id;    // a header cell's identifier, unique in the document
+    std::optional<std::string> id;    // unique in the document; a note without one is given one
     StructAttributes attributes;
     std::vector<StructChild> children;
     std::uint64_t location = 0;       // the source, for validation errors; 0: none

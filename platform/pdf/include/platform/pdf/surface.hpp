@@ -24,6 +24,10 @@ namespace platform::pdf {
 class Document;
 struct SurfaceState;
 
+// Where a page drawn as a form comes from: a PDF file, or a drawing of our own (an SVG
+// rendered to a one-page PDF) whose producer is known.
+enum class EmbeddedPage : std::uint8_t { File, Drawing };
+
 class Surface {
 public:
     Surface(Surface&&) noexcept;
@@ -55,10 +59,12 @@ public:
     // (width, height), turned by the page's rotation. The caller holds what guards the
     // source while this runs; `key` names the source file, whose objects and pages are
     // copied once. False, drawing nothing, for a page that is not there or a size that
-    // is not positive and finite, and, when `check_version`, for a file newer than the
-    // version written (finishing then fails).
+    // is not positive and finite, and, for a file, for one newer than the version
+    // written (finishing then fails). Under a standard, a file's page fails the check
+    // (its objects are not checked here); a drawing's objects are looked through as they
+    // are copied for what the standard forbids.
     bool draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index, float width, float height,
-                       bool check_version = true);
+                       EmbeddedPage origin = EmbeddedPage::File);
 
     // Opens a marked-content section that the structure tree can own, with the language of
     // its text when that differs from its element's; none on a surface that draws no page
