@@ -83,10 +83,23 @@ diag::SourceResult<void> handle_text(PageWalkContext& walk, const text::GlyphRun
     // tiling's cell may draw text of its own.
     thread_local std::vector<pdf::Glyph> glyphs;
     glyphs.clear();
+    // A glyph of text the engine made (a smart quote, a hyphen) has no source of its own:
+    // it stands where the text before it in the run does, else the text after it, else
+    // the text drawn last, so that a standard's error about it can point there.
+    std::uint64_t around = walk.last_text_span;
     for (const text::Glyph& g : run.glyphs)
+        if (!g.span.is_detached()) {
+            around = g.span.raw();
+            break;
+        }
+    for (const text::Glyph& g : run.glyphs) {
+        if (!g.span.is_detached())
+            around = g.span.raw();
         glyphs.push_back({g.glyph_index, static_cast<float>(g.advance_x.get()), static_cast<float>(g.offset_x.get()),
                           static_cast<float>(g.advance_y.get()), static_cast<float>(g.offset_y.get()), g.text_start,
-                          g.text_end, g.span.raw()});
+                          g.text_end, g.span.is_detached() ? around : g.span.raw()});
+    }
+    walk.last_text_span = around;
     guard.get().draw_glyphs({0, 0}, glyphs, *font, run.text.view(), size, false);
     return {};
 }

@@ -616,9 +616,10 @@ std::string element_alts(const std::filesystem::path& file)
     return out;
 }
 
-fnd::Content tags_equation(bool block, const char* alt = nullptr)
+fnd::Content tags_equation(bool block, const char* alt = nullptr, const char* body = nullptr)
 {
-    fnd::Content equation = math::content_equation(block, fnd::content_empty());
+    fnd::Content equation =
+        math::content_equation(block, body != nullptr ? fnd::content_text(fnd::Str(body)) : fnd::content_empty());
     if (alt != nullptr)
         fnd::content_fields_mut<math::EquationElem>(equation).alt = std::optional(fnd::Str(alt));
     return equation;
@@ -645,20 +646,31 @@ TEST(PdfTagging, Formulas)
          },
          "P (block)\n  \"Since\"\n  Formula:\n     /BBox [30 337 48.66 352]\n    \"x<y\"\n",
          "/Formula: u:x less than y\n"},
-        {"a display equation without alternative text is placed as a block",
+        {"a display equation without alternative text is placed as a block and reads as its text",
          [](Pages& p) {
-             const auto eq = p.open(tags_equation(true));
+             const auto eq = p.open(tags_equation(true, nullptr, "a+b"));
              p.text("a+b");
              p.close(eq);
          },
-         "Formula:\n   /Placement /Block\n   /BBox [30 357 48 372]\n  \"a+b\"\n", ""},
+         "Formula:\n   /Placement /Block\n   /BBox [30 357 48 372]\n  \"a+b\"\n", "/Formula: u:a+b\n"},
         {"an inline equation directly in the document is placed as a block",
          [](Pages& p) {
-             const auto eq = p.open(tags_equation(false));
+             const auto eq = p.open(tags_equation(false, nullptr, "a+b"));
              p.text("a+b");
              p.close(eq);
          },
-         "Formula:\n   /Placement /Block\n   /BBox [30 357 48 372]\n  \"a+b\"\n", ""},
+         "Formula:\n   /Placement /Block\n   /BBox [30 357 48 372]\n  \"a+b\"\n", "/Formula: u:a+b\n"},
+        {"a numbered equation: its number a label beside it, not in its text",
+         [](Pages& p) {
+             const auto eq = p.open(tags_equation(true, "E equals m c"));
+             p.text("E=mc");
+             const auto number = p.open(fnd::mark_label(fnd::content_empty()));
+             p.text("(1)");
+             p.close(number);
+             p.close(eq);
+         },
+         "Formula:\n   /Placement /Block\n   /BBox [30 357 57.9 372]\n  \"E=mc\"\nLbl (block)\n  \"(1)\"\n",
+         "/Formula: u:E equals m c\n"},
         {"an equation over two pages has no box",
          [](Pages& p) {
              const auto eq = p.open(tags_equation(true, "a equals b"));
@@ -690,6 +702,18 @@ TEST(PdfTagging, Formulas)
         EXPECT_EQ(body_of(out.structure), c.tree);
         EXPECT_EQ(element_alts(out.file), c.alts);
     }
+}
+
+TEST(PdfTagging, AnAccessibleFormulaNeedsAText)
+{
+    const Exported out = export_script(
+        [](Pages& p) {
+            const auto eq = p.open(tags_equation(true));
+            p.text("a+b");
+            p.close(eq);
+        },
+        PdfValidator::PdfUa1);
+    EXPECT_EQ(out.errors, "PDF/UA-1 error: missing alt text\n  hint: make sure your images and equations have alt text\n");
 }
 
 TEST(PdfTagging, OutlineEntriesNestByLevel)

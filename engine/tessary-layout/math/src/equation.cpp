@@ -4,6 +4,7 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/diag/internal_error.hpp"
+#include "tessary/foundations/elements/element_pdf_marker.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/foundations/values/repr.hpp"
 #include "tessary/geometry/geometry.hpp"
@@ -284,6 +285,8 @@ diag::SourceResult<Fragment> layout_equation_block(const fnd::Content& equation,
     fnd::Content number = std::move(*shown);
     if (number.span().is_detached())
         number = number.spanned(equation.span());
+    // Tagged as the equation's label, apart from the formula it numbers.
+    number = fnd::mark_label(std::move(number));
     platform::memo::SipHasher empty;
     empty.write_u8(0);
     const intro::LocationSource source = locator.next(empty.finish128());

@@ -5,6 +5,8 @@
 
 #include "tessary/pdf_export/validation.hpp"
 
+#include "math_text.hpp"
+
 #include "tessary/foundations/elements/element_context.hpp"
 #include "tessary/foundations/elements/element_pdf_marker.hpp"
 #include "tessary/math/equation_elem.hpp"
@@ -161,7 +163,11 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
         case T::ListItemBody: groups_kind(out, GroupKind::ListItemBody); break;
         case T::TermsItemLabel: groups_kind(out, GroupKind::TermsItemLabel); break;
         case T::TermsItemBody: groups_kind(out, GroupKind::TermsItemBody); break;
-        case T::Label: groups_tagged(out, pdf::StructType::Lbl); break;
+        case T::Label:
+            groups_tagged(out, pdf::StructType::Lbl);
+            // Its own box, so that an equation's number stays out of the formula's.
+            out->bbox = BBoxSlot{};
+            break;
         }
     } else if (element.is(model::FigureElem::table)) {
         groups_kind(out, GroupKind::Figure);
@@ -178,6 +184,10 @@ std::optional<TagGroup> group_for_element(const fnd::Content& element, LogicalTr
         groups_kind(out, GroupKind::Equation);
         const auto& f = fnd::content_fields<math::EquationElem>(element);
         out->tag.alt = groups_alt<math::EquationElem>(element);
+        // An equation without a description of its own reads as its plain text.
+        if (!out->tag.alt)
+            if (std::string text = math_plain_text(f.body); !text.empty())
+                out->tag.alt = std::move(text);
         out->tag.attributes.placement =
             f.block.value_or(false) ? std::optional(pdf::Placement::Block) : std::nullopt;
         out->bbox = BBoxSlot{};

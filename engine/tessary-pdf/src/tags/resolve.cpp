@@ -598,6 +598,17 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
         }
         last_heading = level;
     }
+    // An equation's number is its label, beside the formula rather than in its text.
+    std::vector<GroupChild> labels;
+    if (g.kind == GroupKind::Equation)
+        std::erase_if(g.children, [&](const GroupChild& c) {
+            const auto* cid = std::get_if<GroupId>(&c);
+            if (cid == nullptr || *cid >= tree.groups.size() || tree.at(*cid).kind != GroupKind::Tagged ||
+                tree.at(*cid).tag.type != pdf::StructType::Lbl)
+                return false;
+            labels.push_back(c);
+            return true;
+        });
     ChildrenBuilder own_builder{.grouping = resolve_grouping(element.type)};
     if (element.type == pdf::StructType::Toci)
         own_builder.wrap = pdf::StructType::P;
@@ -617,6 +628,12 @@ void Resolver::group(GroupId id, ChildrenBuilder& builder, BBoxSlot* bbox, std::
     if (own && figure_like_box && own->page && !own->spans_pages)
         element.attributes.bbox = pdf::StructBBox{*own->page, own->rect};
     std::uint32_t made = push_element(std::move(element), std::move(own_builder));
+    if (!labels.empty()) {
+        push_child(builder, made);
+        for (const GroupChild& label : labels)
+            child(label, builder, bbox, depth);
+        return;
+    }
     // A link in an outline entry is the entry's reference to its target.
     if (g.kind == GroupKind::Link && g.parent != no_group && g.parent < tree.groups.size() &&
         tree.at(g.parent).kind == GroupKind::OutlineEntry) {

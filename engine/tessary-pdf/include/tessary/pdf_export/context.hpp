@@ -97,6 +97,9 @@ struct PageWalkContext {
     std::vector<GraphicsState> state_stack;
     // The page's link annotations by link group, groups in the order first met.
     std::vector<std::pair<std::uint32_t, std::vector<LinkArea>>> link_area_groups;
+    // The source of the last glyph drawn that has one (raw; 0: none yet), where text the
+    // engine made itself is reported when a standard refuses it.
+    std::uint64_t last_text_span = 0;
 
     [[nodiscard]] const GraphicsState& state() const { return state_stack.back(); }
 };
