@@ -19,6 +19,7 @@
 #include "tessary/text_elements/decoration_elems.hpp"
 #include "tessary/image/image_elem.hpp"
 #include "tessary/foundations/elements/element_pdf_marker.hpp"
+#include "tessary/model/footnote_elems.hpp"
 #include "tessary/layout/grid_cell_grid.hpp"
 #include "tessary/math/equation_elem.hpp"
 #include "tessary/model/outline_elem.hpp"
@@ -48,10 +49,11 @@ public:
         for (std::size_t i = 0; i < count; ++i)
             m_pages.push_back(testing::page(300, 400));
     }
-    // Opens the element under a new location; gives the location for `close`.
-    fnd::Location open(fnd::Content element)
+    // Opens the element under a new location (or the one given); gives the location for
+    // `close`.
+    fnd::Location open(fnd::Content element, std::optional<fnd::Location> at = std::nullopt)
     {
-        const fnd::Location location{++m_next, 0x7a9};
+        const fnd::Location location = at.value_or(fnd::Location{++m_next, 0x7a9});
         fnd::content_set_location(element, location);
         push(layout::FrameItem::tag(introspection::Tag::start(std::move(element), true, true)));
         return location;
@@ -365,6 +367,16 @@ TEST(PdfTagging, AccessibilityErrors)
          "PDF/UA-1 error: invalid document structure, this element's PDF tag would be split up\n"
          "  hint: this is probably caused by paragraph grouping\n"
          "  hint: maybe you've used a `parbreak`, `colbreak`, or `pagebreak`\n"},
+        {"two footnotes under one location",
+         [](Pages& p) {
+             const fnd::Location shared{99, 0x7a9};
+             for (int i = 0; i < 2; ++i) {
+                 p.open(element<model::FootnoteElem>(), shared);
+                 p.text("1");
+                 p.close(shared);
+             }
+         },
+         PdfValidator::PdfUa1, "PDF/UA-1 error: ambiguous logical parent\n  hint: please report this as a bug\n"},
         {"a tag left open", [](Pages& p) { (void)p.open(element<model::ParElem>()); }, PdfValidator::None,
          "internal error: tree traversal didn't complete properly (occurred at resolve_tag_tree)\n"
          "  hint: please report this as a bug\n"},

@@ -167,6 +167,32 @@ TEST(PdfExportValidation, EveryKindAsADiagnostic)
     EXPECT_EQ(other[0].message.view(), "PDF/UA-1 error: missing document language");
 }
 
+TEST(PdfExportValidation, TextTheEngineMadeIsReportedWhereTheTextAroundItStands)
+{
+    // "ab" from the source at 0x777, then a glyph the engine made that stands for no text,
+    // and a run of such glyphs alone.
+    const text::Font serif = testing::load_font(testing::libertine);
+    text::GlyphRun first = testing::shaped(serif, "abc");
+    for (auto& g : first.glyphs)
+        g.span = syntax::Span::from_raw(0x777);
+    first.glyphs[2].span = syntax::Span::detached();
+    first.glyphs[2].text_start = first.glyphs[2].text_end = 2;
+    text::GlyphRun made = testing::shaped(serif, "d");
+    made.glyphs[0].text_start = made.glyphs[0].text_end = 0;
+    layout::pages::Page p = page(300, 200);
+    layout::frame_push(p.frame, {pt(20), pt(40)}, layout::frame_item_of(std::move(first)));
+    layout::frame_push(p.frame, {pt(20), pt(80)}, layout::frame_item_of(std::move(made)));
+    auto options = pdf_options_default();
+    options.validator = PdfValidator::PdfA2u;
+    const auto out = export_pdf(document_of({std::move(p)}), options);
+    ASSERT_FALSE(out);
+    ASSERT_EQ(out.error().size(), 2U);
+    for (const auto& d : out.error()) {
+        EXPECT_EQ(d.message.view(), "PDF/A-2u error: the text was not mapped to a code point");
+        EXPECT_EQ(d.span.raw(), 0x777U);
+    }
+}
+
 fnd::Content csv_attachment(std::uint64_t n)
 {
     const std::string data = "a,b\n1,2\n";
