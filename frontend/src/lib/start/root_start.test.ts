@@ -6,7 +6,7 @@ import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { activeLanguage } from '$lib/i18n';
 import { apiKeys } from '$lib/stores/provider_keys';
 import { acknowledgeVersion, versionToAnnounce } from './version_check';
-import { resetRootListeners, runRootStart, type RootHooks } from './root_start';
+import { gateOpened, resetRootListeners, runRootStart, type RootHooks } from './root_start';
 
 let shell: FakeShell;
 const settings = new Map<string, string>();
@@ -91,8 +91,15 @@ describe('the root start sequence', () => {
 		await runRootStart(h);
 		await flush();
 		expect(h.log).toEqual(['gate locked']);
-		// File > Open Recent names no book behind the lock screen.
+		// Nothing of the writer's data is asked for behind the lock screen: no setting, no
+		// key, and File > Open Recent names no book.
+		expect(shell.callsOf('get_setting')).toEqual([]);
+		expect(shell.callsOf('read_provider_key')).toEqual([]);
 		expect(shell.callsOf('refresh_recent_books')).toEqual([]);
+		// Once it opens, they are read.
+		await gateOpened();
+		expect(get(apiKeys)).toEqual({ claude: '', gemini: 'g-key', openai: '' });
+		expect(shell.callsOf('refresh_recent_books')).toHaveLength(1);
 	});
 
 	it('keeps the window usable when every command fails', async () => {
