@@ -19,6 +19,7 @@
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/json_events.hpp"
 #include "platform/shell/headless_shell.hpp"
+#include "platform/shell/json_depth.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -63,10 +64,12 @@ struct Call {
 };
 
 // The arguments of a call: one JSON object. A saved document is one long string in
-// them, which the lean reader copies in runs.
-std::expected<platform::shell::Json, std::string> parse_args(std::string_view text)
+// them, which the lean reader copies in runs. Their nesting is bounded as they are read.
+std::expected<platform::shell::Json, std::string> parse_args(std::string_view text, std::string_view command)
 {
-    auto args = folvane::utils::parse_json(text);
+    auto args = folvane::utils::parse_json(text, platform::shell::max_json_depth);
+    if (!args && args.error() == folvane::utils::JsonFault::TooDeep)
+        return std::unexpected(platform::shell::depth_refusal_text(command));
     if (!args || !args->is_object())
         return std::unexpected(std::string("the arguments must be one JSON object"));
     return std::move(*args);
@@ -104,7 +107,7 @@ public:
         const auto tab = line.find('\t');
         Call call{std::string(line.substr(0, tab)), platform::shell::Json::object()};
         if (tab != std::string_view::npos) {
-            auto args = parse_args(line.substr(tab + 1));
+            auto args = parse_args(line.substr(tab + 1), call.command);
             if (!args)
                 return std::unexpected("line " + std::to_string(m_line) + ": " + args.error());
             call.args = std::move(*args);
@@ -170,7 +173,7 @@ int run_cli(int argc, char** argv)
                 }
                 text = std::move(*read);
             }
-            auto args = parse_args(text);
+            auto args = parse_args(text, call.command);
             if (!args) {
                 std::fprintf(stderr, "%s\n", args.error().c_str());
                 return 1;

@@ -177,15 +177,15 @@ int main(int argc, char** argv)
          }},
         {"POST", "/__invoke", Access::Channel,
          [&](const HttpRequest& req) -> HttpResponse {
-             Json call = Json::parse(req.body, nullptr, false);
+             // Read with its nesting bounded: too deep a value is never built, and refused.
+             Json call;
+             const auto read = platform::shell::parse_within_depth(req.body, call);
              if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
                  return {.status = 400, .body = "bad call"};
-             // The arguments are copied below: too deep a value is refused first.
-             if (const auto args = call.find("args"); args != call.end()) {
-                 if (auto refused = platform::shell::depth_refusal(call["cmd"].get<std::string>(), *args))
-                     return {.content_type = "application/json",
-                             .body = R"({"ok":false,"payload":)" + Json(*refused).dump() + "}"};
-             }
+             if (read == platform::shell::DepthRead::TooDeep)
+                 return {.content_type = "application/json",
+                         .body = R"({"ok":false,"payload":)"
+                             + Json(platform::shell::depth_refusal_text(call["cmd"].get<std::string>())).dump() + "}"};
              Json args = call.value("args", Json::object());
              auto reply = shell->invoke("main", call["cmd"].get<std::string>(), std::move(args),
                                         platform::shell::HeadlessShell::ReplyForm::Text)

@@ -152,9 +152,9 @@ std::string case_name(const char* what)
     return name;
 }
 
-// Every export command in each of its formats aimed at `target`: each refused with
-// `error`, a line of its own on standard error.
-void expect_every_export_refused(const Library& lib, const fs::path& target, const std::string& error)
+// Every export command in each of its formats, aimed at `target`; `check` sees each run.
+template <class Check>
+void for_every_export(const Library& lib, const fs::path& target, Check check)
 {
     const Json content = {{"html", "<p>x</p>"}, {"md", "x"}, {"json", nullptr}};
     const auto document = [&](const char* format) {
@@ -181,11 +181,18 @@ void expect_every_export_refused(const Library& lib, const fs::path& target, con
                 args["presetId"] = "kdp-5.5x8.5";
                 args["typography"] = "fiction";
             }
-            const auto run = lib.call(command, args);
-            EXPECT_EQ(run.code, 1);
-            EXPECT_EQ(run.err, error + "\n");
+            check(cmd, std::string(format), lib.call(command, args));
         }
     }
+}
+
+// Each export refused with `error`, a line of its own on standard error.
+void expect_every_export_refused(const Library& lib, const fs::path& target, const std::string& error)
+{
+    for_every_export(lib, target, [&](const std::string&, const std::string&, const Run& run) {
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, error + "\n");
+    });
 }
 
 class ExportsNeverReplace : public ::testing::TestWithParam<OwnFile> {};
@@ -341,10 +348,20 @@ TEST(CliHardening, ArgumentsNestAtMostTheBound)
     const struct {
         std::size_t levels; // of the payload; the arguments' own object is one more
         bool refused;
-    } cases[] = {{511, false}, {512, true}, {10'000, true}, {100'000, true}};
+        const char* after = ""; // members after the payload
+    } cases[] = {
+        {511, false},
+        {512, true},
+        {10'000, true},
+        {100'000, true},
+        // A member after a deep one copied it, recursively, as the object grew: the
+        // arguments are bounded while they are read.
+        {511, false, R"(,"x":1)"},
+        {100'000, true, R"(,"x":1)"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.levels);
-        const auto args = scratch_file(lib, R"({"eventType":"app_opened","payload":)" + nested(c.levels) + "}");
+        SCOPED_TRACE(std::to_string(c.levels) + c.after);
+        const auto args = scratch_file(lib, R"({"eventType":"app_opened","payload":)" + nested(c.levels) + c.after + "}");
         const auto run = run_cli({"--data-dir", lib.data.path().string(), "track_event", "-"}, args, lib.scratch);
         if (c.refused) {
             EXPECT_EQ(run.code, 1);
@@ -354,6 +371,27 @@ TEST(CliHardening, ArgumentsNestAtMostTheBound)
             EXPECT_EQ(run.out, "null\n");
         }
     }
+    // The same in a setting and in a preview, and in a batch's line.
+    const auto deep_setting = scratch_file(lib, R"({"x":)" + nested(45'000) + R"(,"key":"k","value":"v"})");
+    const auto setting = run_cli({"--data-dir", lib.data.path().string(), "save_setting", "-"}, deep_setting, lib.scratch);
+    EXPECT_EQ(setting.code, 1);
+    EXPECT_EQ(setting.err, "invalid args for command `save_setting`: nested more than 512 levels deep\n");
+    std::string deep_preview = R"({"preview":{"file_path":"f","title":"t","part_count":0,"chapter_count":0,)"
+                               R"("section_count":0,"word_count":0,"structure":)";
+    for (int i = 0; i < 100'000; ++i)
+        deep_preview += R"([{"level":"section","title":"x","content":"","word_count":0,"children":)";
+    deep_preview += "[]";
+    for (int i = 0; i < 100'000; ++i)
+        deep_preview += "}]";
+    deep_preview += R"(},"title":"t","author":""})";
+    const auto deep_import = run_cli({"--data-dir", lib.data.path().string(), "confirm_import", "-"},
+                                     scratch_file(lib, deep_preview), lib.scratch);
+    EXPECT_EQ(deep_import.code, 1);
+    EXPECT_EQ(deep_import.err, "invalid args for command `confirm_import`: nested more than 512 levels deep\n");
+    const auto batch = run_cli({"--data-dir", lib.data.path().string(), "--batch", "-"},
+                               scratch_file(lib, "save_setting\t" + read_file(deep_setting) + "\n"), lib.scratch);
+    EXPECT_EQ(batch.code, 1);
+    EXPECT_NE(batch.err.find("nested more than 512 levels deep"), std::string::npos) << batch.err;
     // A preview as deep as the bound allows is read, and refused for what it holds.
     Json preview = {{"level", "section"}, {"title", "x"}, {"content", ""}, {"word_count", 0}, {"children", Json::array()}};
     for (int i = 0; i < 200; ++i)
@@ -367,6 +405,33 @@ TEST(CliHardening, ArgumentsNestAtMostTheBound)
     const auto run = run_cli({"--data-dir", lib.data.path().string(), "confirm_import", "-"},
                              scratch_file(lib, confirm.dump()), lib.scratch);
     EXPECT_EQ(run.err, "Invalid hierarchy: a section cannot be placed here\n");
+    EXPECT_EQ(lib.rows(), dump);
+}
+
+// A section whose stored text nests deeper than any document, a member after the deep
+// part: building it ran the process out of stack in every export. Now each export
+// writes it or says why it cannot, and the library stays as it was.
+TEST(CliHardening, AStoredTextNestedTooDeepExportsOrFailsClearly)
+{
+    Library lib;
+    std::string deep = R"({"type":"doc","content":)";
+    deep += std::string(50'000, '[') + std::string(50'000, ']') + R"(,"after":1})";
+    const Json save = {{"nodeId", "s"}, {"content", deep}, {"wordCount", 1}, {"now", now}, {"today", "2026-01-02"}};
+    const auto saved = run_cli({"--data-dir", lib.data.path().string(), "save_content", "-"},
+                               scratch_file(lib, save.dump()), lib.scratch);
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    const auto dump = lib.rows();
+    TempDir out;
+    for_every_export(lib, out / "deep.out", [&](const std::string& command, const std::string& format, const auto& run) {
+        EXPECT_TRUE(run.code == 0 || run.code == 1) << "ended by a signal: " << run.err;
+        if (command == "export_document")
+            return; // it exports the text it is sent, not the stored one
+        // The engine's road names the fault; pandoc's road gets the text as text and may
+        // fail with pandoc's own words for a line that long.
+        if (run.code == 1 && !(command == "export_book" && format == "pdf"))
+            EXPECT_NE(run.err.find("nested more than 512 levels deep"), std::string::npos) << run.err.substr(0, 500);
+    });
+    EXPECT_EQ(lib.sqlite("PRAGMA integrity_check"), "ok\n");
     EXPECT_EQ(lib.rows(), dump);
 }
 

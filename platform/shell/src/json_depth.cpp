@@ -26,12 +26,36 @@ bool nests_deeper_than(const Json& value, std::size_t limit)
     return false;
 }
 
+std::string depth_refusal_text(std::string_view command)
+{
+    return "invalid args for command `" + std::string(command) + "`: nested more than "
+        + std::to_string(max_json_depth) + " levels deep";
+}
+
 std::optional<std::string> depth_refusal(std::string_view command, const Json& args)
 {
     if (!nests_deeper_than(args))
         return std::nullopt;
-    return "invalid args for command `" + std::string(command) + "`: nested more than "
-        + std::to_string(max_json_depth) + " levels deep";
+    return depth_refusal_text(command);
+}
+
+DepthRead parse_within_depth(std::string_view text, Json& into, std::size_t limit)
+{
+    bool too_deep = false;
+    // The callback's depth counts the containers open around the event: an object or an
+    // array that starts at depth `limit` would be level limit + 1.
+    const Json::parser_callback_t bound = [&](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && static_cast<std::size_t>(depth) >= limit) {
+            too_deep = true;
+            return false;
+        }
+        return true;
+    };
+    into = Json::parse(text.begin(), text.end(), bound, /*allow_exceptions=*/false);
+    if (into.is_discarded())
+        return DepthRead::NotJson;
+    return too_deep ? DepthRead::TooDeep : DepthRead::Read;
 }
 
 } // namespace platform::shell

@@ -59,6 +59,14 @@ constexpr const char* index_html = R"HTML(<!doctype html>
   r.tick = await tick;
   try { await bridge.invoke("plugin:opener|open_path", { path: "/" }); } catch (e) { r.notAllowed = e; }
   try { await bridge.invoke("missing_command"); } catch (e) { r.missing = e; }
+  // Arguments deeper than the bound, with a member after them, are refused as they are
+  // read; and a forged text far deeper is read no deeper than the bound before it is
+  // refused for its token (built whole, it ran the process out of stack).
+  let deep = [];
+  for (let i = 0; i < 2000; ++i) deep = [deep];
+  try { await bridge.invoke("hello", { deep, name: "deep" }); r.deep = "answered"; } catch (e) { r.deep = String(e); }
+  window.webkit.messageHandlers.folvane.postMessage(
+    '{"args":{"a":' + "[".repeat(100000) + "]".repeat(100000) + ',"b":1},"id":9,"cmd":"forged","token":"guess"}');
   window.webkit.messageHandlers.folvane.postMessage({ id: 1, cmd: "forged", args: {}, token: "guess" });
   r.frame = await fromFrame;
   document.getElementById("ext").click();
@@ -204,6 +212,7 @@ TEST(GtkShell, PageRoundTripUnderXvfb)
     EXPECT_EQ(report["violation"], true);
     EXPECT_EQ(report["notAllowed"], "opener.open_path not allowed");
     EXPECT_EQ(report["missing"], "Command missing_command not found");
+    EXPECT_EQ(report["deep"], "invalid args for command `hello`: nested more than 512 levels deep");
     EXPECT_EQ(report["frame"], Json({{"bridge", "undefined"}}));
     EXPECT_EQ(report["json"], Json({{"served", true}}));
     EXPECT_EQ(report["route"], true);

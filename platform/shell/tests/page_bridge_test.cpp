@@ -1,3 +1,4 @@
+#include "platform/shell/json_depth.hpp"
 #include "platform/shell/page_bridge.hpp"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,33 @@ TEST(PageBridge, MessagesNeedTheTokenAndAShape)
         EXPECT_EQ(read.error().answer_id, c.answer_id);
         EXPECT_EQ(read.error().reason, c.reason);
     }
+}
+
+// A page's message is read with its nesting bounded: the deep part is never built, the
+// rest is there to answer the call by its id.
+TEST(PageBridge, MessagesAreReadNoDeeperThanTheBound)
+{
+    const auto deep = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const struct {
+        const char* name;
+        std::string text;
+        DepthRead read;
+    } cases[] = {
+        {"as deep as the bound", R"({"args":{"a":)" + deep(510) + R"(},"id":1})", DepthRead::Read},
+        {"one deeper", R"({"args":{"a":)" + deep(511) + R"(},"id":1})", DepthRead::TooDeep},
+        {"far deeper, a member after it", R"({"args":{"a":)" + deep(100'000) + R"(,"b":2},"id":1})", DepthRead::TooDeep},
+        {"not JSON", R"({"args":)", DepthRead::NotJson},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json message;
+        EXPECT_EQ(parse_within_depth(c.text, message), c.read);
+        if (c.read == DepthRead::NotJson)
+            continue;
+        EXPECT_EQ(message.value("id", 0), 1);
+        EXPECT_FALSE(nests_deeper_than(message));
+    }
+    EXPECT_EQ(depth_refusal_text("x"), "invalid args for command `x`: nested more than 512 levels deep");
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "gtk_window.hpp"
 
+#include "platform/shell/json_depth.hpp"
 #include "platform/shell/page_bridge.hpp"
 #include "platform/shell/window_size.hpp"
 
@@ -314,10 +315,14 @@ void GtkShellWindow::on_message(WebKitJavascriptResult* result)
     G_GNUC_END_IGNORE_DEPRECATIONS
     // The bridge posts each call as JSON text; an object posted by other means is read too.
     char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-    Json message = text ? Json::parse(text, nullptr, false) : Json();
+    // Read with its nesting bounded: a deep value is never built, and the call refused.
+    Json message;
+    const DepthRead read = text ? parse_within_depth(text, message) : DepthRead::NotJson;
     g_free(text);
 
     auto call = read_page_message(message, m_token);
+    if (call && read == DepthRead::TooDeep)
+        call = std::unexpected(RefusedCall{call->id, depth_refusal_text(call->command)});
     if (!call) {
         if (call.error().answer_id) {
             post_script(settle_script(*call.error().answer_id, false, call.error().reason), m_generation);

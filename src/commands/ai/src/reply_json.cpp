@@ -1,4 +1,5 @@
 #include "folvane/commands/ai/reply_json.hpp"
+#include "platform/shell/json_depth.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -6,10 +7,11 @@ namespace folvane::commands::ai {
 
 std::expected<Json, std::string> parse_reply(std::string_view body)
 {
-    // No exceptions: a malformed answer is an ordinary result. The parser is not
-    // recursive and the body is size-capped before it gets here.
-    Json parsed = Json::parse(body, nullptr, false);
-    if (parsed.is_discarded())
+    // No exceptions: a malformed answer is an ordinary result. The body is size-capped
+    // before it gets here, and its nesting is bounded as it is read: a deep answer is
+    // never built.
+    Json parsed;
+    if (platform::shell::parse_within_depth(body, parsed) != platform::shell::DepthRead::Read)
         return std::unexpected(std::string("error decoding response body"));
     return parsed;
 }

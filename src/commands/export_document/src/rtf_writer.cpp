@@ -5,6 +5,7 @@
 #include "folvane/utils/utf8.hpp"
 
 #include "folvane/utils/tessary_converter/json_access.hpp"
+#include "folvane/utils/json_events.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -255,10 +256,10 @@ void content_to_rtf(const std::optional<std::string>& content, std::string& out,
     const std::string_view trimmed = utils::trim_unicode_space(*content);
     if (trimmed.empty() || trimmed == "null")
         return;
-    auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
     // Stored HTML is read into a document tree: its marks, lists and scene breaks stay.
-    if (parsed.is_discarded())
-        parsed = utils::tessary_converter::html_to_document(trimmed);
+    // The JSON is bounded as it is read.
+    auto read = utils::parse_json(trimmed);
+    Json parsed = read ? std::move(*read) : utils::tessary_converter::html_to_document(trimmed);
     if (const Json* blocks = array_member(parsed, "content"))
         for (const Json& child : *blocks)
             block(child, out, 0, text);

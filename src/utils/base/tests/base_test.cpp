@@ -1,4 +1,5 @@
 #include "folvane/utils/base64.hpp"
+#include "folvane/utils/json_events.hpp"
 #include "folvane/utils/time_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
@@ -201,4 +202,33 @@ TEST(Base64, DecodingRefusesEverythingButTheStrictForm)
     };
     for (const char* text : refused)
         EXPECT_EQ(base64_decode(text), std::nullopt) << text;
+}
+
+// Nesting is bounded while the text is read, so a tree too deep to copy is never built.
+TEST(JsonReader, NestingIsBoundedAsItIsRead)
+{
+    const auto nested = [](std::size_t levels, std::string_view after = "") {
+        return "{\"a\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + std::string(after) + "}";
+    };
+    const struct {
+        std::string text;
+        std::size_t bound;
+        std::optional<JsonFault> fault;
+    } cases[] = {
+        {nested(512), 512, std::nullopt},
+        {nested(513), 512, JsonFault::TooDeep},
+        {nested(100'000, R"(,"b":1)"), 512, JsonFault::TooDeep}, // copied whole, it overflowed the stack
+        {"[[]]", 1, JsonFault::TooDeep},                          // an empty container is a level
+        {"[[],[]]", 2, std::nullopt},
+        {nested(3, ",]"), 512, JsonFault::Invalid},
+        {"[" + std::string(600, '[') + "x", 512, JsonFault::TooDeep}, // the bound is met before the fault
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40) + " bound " + std::to_string(c.bound));
+        const auto parsed = parse_json(c.text, c.bound);
+        ASSERT_EQ(parsed.has_value(), !c.fault.has_value());
+        if (!parsed)
+            EXPECT_EQ(parsed.error(), *c.fault);
+    }
+    EXPECT_EQ(parse_json(R"({"a":[1,{"b":2}],"a":3})")->dump(), R"({"a":3})");
 }

@@ -1,6 +1,7 @@
 #include "folvane/utils/docx_parser/docx_export.hpp"
 
 #include "folvane/utils/unicode_space.hpp"
+#include "folvane/utils/json_events.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -142,12 +143,13 @@ void stored_content(DocxBody& body, const records::ExportNode& node, bool html, 
     const std::string_view trimmed = trim_unicode_space(*node.content);
     if (trimmed.empty() || trimmed == "null")
         return;
-    auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
+    auto read = parse_json(trimmed); // bounded as it is read
+    if (!read) {
         if (html)
             html_to_docx(body, trimmed);
         return;
     }
+    Json parsed = std::move(*read);
     if (!parsed.is_object())
         return;
     auto content = parsed.find("content");

@@ -3,6 +3,7 @@
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/image_type.hpp"
 #include "folvane/utils/unicode_space.hpp"
+#include "folvane/utils/json_events.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -23,10 +24,10 @@ std::optional<Json> stored_document(const records::ExportNode& node)
     const std::string_view trimmed = trim_unicode_space(*node.content);
     if (trimmed.empty() || trimmed == "null")
         return std::nullopt;
-    auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded())
+    auto parsed = parse_json(trimmed); // bounded as it is read
+    if (!parsed)
         return tessary_converter::html_to_document(trimmed);
-    return parsed;
+    return std::move(*parsed);
 }
 
 struct CoverNames {
@@ -90,9 +91,8 @@ std::string book_chapter_xhtml(const records::ExportNode& node, std::string_view
         if (!trimmed.empty() && trimmed != "null") {
             std::optional<Json> document;
             if (trimmed.starts_with('{')) {
-                auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
-                if (!parsed.is_discarded())
-                    document = std::move(parsed);
+                if (auto parsed = parse_json(trimmed)) // bounded as it is read
+                    document = std::move(*parsed);
             }
             if (document) {
                 if (titled && !page_break && !illustration && document->is_object()) {

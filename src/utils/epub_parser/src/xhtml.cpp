@@ -10,6 +10,7 @@
 #include "platform/xml/text.hpp"
 
 #include "folvane/utils/tessary_converter/json_access.hpp"
+#include "folvane/utils/json_events.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -342,9 +343,8 @@ std::string section_content_to_xhtml(const records::ExportNode& node, XhtmlConte
     if (trimmed.empty() || trimmed == "null")
         return {};
     if (trimmed.starts_with('{')) {
-        const auto parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
-        if (!parsed.is_discarded())
-            return children_to_xhtml(parsed, context);
+        if (const auto parsed = parse_json(trimmed)) // bounded as it is read
+            return children_to_xhtml(*parsed, context);
     }
     return stored_html_to_xhtml(trimmed, context);
 }

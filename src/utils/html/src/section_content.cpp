@@ -3,6 +3,7 @@
 #include "folvane/utils/html/node_to_html.hpp"
 #include "folvane/utils/html/sanitize_html.hpp"
 #include "folvane/utils/unicode_space.hpp"
+#include "folvane/utils/json_events.hpp"
 
 namespace folvane::utils::html {
 
@@ -13,11 +14,12 @@ SectionContent read_section_content(std::optional<std::string_view> stored)
     const auto text = trim_unicode_space(*stored);
     if (text.empty() || text == "null")
         return {};
-    auto parsed = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) {
-        const auto type = parsed.find("type");
-        if (type != parsed.end() && type->is_string() && type->get_ref<const std::string&>() == "doc")
-            return {.form = SectionContent::Form::Tree, .tree = std::move(parsed), .html = {}};
+    // Bounded as it is read; a text that nests deeper than any document is stored HTML.
+    auto parsed = parse_json(text);
+    if (parsed && parsed->is_object()) {
+        const auto type = parsed->find("type");
+        if (type != parsed->end() && type->is_string() && type->get_ref<const std::string&>() == "doc")
+            return {.form = SectionContent::Form::Tree, .tree = std::move(*parsed), .html = {}};
     }
     return {.form = SectionContent::Form::Html, .tree = {}, .html = text};
 }

@@ -130,7 +130,7 @@ bool is_empty_doc_json(std::string_view text)
     if (start == std::string_view::npos || text[start] != '{')
         return false;
     EmptyDocSax sax;
-    return read_json(text, sax) && sax.empty_document();
+    return read_json(text, sax).has_value() && sax.empty_document();
 }
 
 } // namespace folvane::utils

@@ -2,6 +2,8 @@
 #include "folvane/utils/json_events.hpp"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -167,7 +169,7 @@ TEST(ParseJson, BuildsTheTreeTheLibraryBuilds)
     for (const auto& text : texts) {
         SCOPED_TRACE(text.substr(0, 80));
         const auto library = nlohmann::ordered_json::parse(text, nullptr, false);
-        const auto ours = folvane::utils::parse_json(text);
+        const auto ours = folvane::utils::parse_json(text, std::numeric_limits<std::size_t>::max());
         ASSERT_EQ(ours.has_value(), !library.is_discarded());
         if (ours) {
             EXPECT_TRUE(same_tree(*ours, library)) << ours->dump();

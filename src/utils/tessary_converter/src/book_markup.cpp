@@ -10,6 +10,7 @@
 #include "platform/memo/keyed_store.hpp"
 #include "platform/memo/sip_hasher.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
+#include "folvane/utils/json_events.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -279,12 +280,12 @@ std::expected<std::string, std::string> node_content_markup(std::string_view tex
                                                             bool drop_heading)
 {
     if (drop_heading && text.starts_with('{')) {
-        auto document = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (!document.is_discarded()) {
-            drop_leading_chapter_heading(document);
-            return document_to_markup(document, context);
+        auto document = parse_json(text);
+        if (document) {
+            drop_leading_chapter_heading(*document);
+            return document_to_markup(*document, context);
         }
-        // Not JSON: content_to_markup gives the reader's message.
+        // Not JSON, or nested too deep: content_to_markup gives the reader's message.
     }
     return content_to_markup(text, context);
 }

@@ -1,6 +1,7 @@
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 
 #include "folvane/utils/unicode_space.hpp"
+#include "folvane/utils/json_events.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -26,13 +27,21 @@ std::expected<std::string, std::string> content_to_markup(std::string_view store
         return html_to_markup(text, context);
     if (!text.starts_with('{'))
         return std::string();
-    nlohmann::ordered_json document;
-    try {
-        document = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::ordered_json::parse_error& error) {
-        return std::unexpected(std::string("Invalid TipTap JSON: ") + error.what());
+    // Bounded as it is read. Where the text is not JSON it failed before it nested too
+    // deep, so the library's parser, which gives the message, builds nothing deeper.
+    auto document = parse_json(text);
+    if (!document && document.error() == JsonFault::TooDeep)
+        return std::unexpected("Invalid TipTap JSON: nested more than " + std::to_string(max_json_nesting)
+                               + " levels deep");
+    if (!document) {
+        try {
+            (void)nlohmann::ordered_json::parse(text); // throws: the text is not JSON
+        } catch (const nlohmann::ordered_json::parse_error& error) {
+            return std::unexpected(std::string("Invalid TipTap JSON: ") + error.what());
+        }
+        return std::unexpected(std::string("Invalid TipTap JSON"));
     }
-    return document_to_markup(document, context);
+    return document_to_markup(*document, context);
 }
 
 } // namespace folvane::utils::tessary_converter

@@ -6,11 +6,18 @@
 // overflow a double refused, one value with white space around it), but copies a string
 // only where its text is wanted and copies it in runs, not byte by byte, so a long text
 // costs about one pass over its bytes.
+//
+// Nesting is bounded while the text is read: an object or array deeper than the bound
+// stops the reading there. A tree that deep could not be built safely in any case: an
+// object keeps its members in a vector, and a member added after a deep one copies it,
+// recursively, when the vector grows.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
+#include <cstddef>
+#include <expected>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -36,11 +43,23 @@ public:
     virtual void literal(JsonLiteral which) = 0;
 };
 
-// Reads one JSON text; false when it is not valid (events up to the fault were reported).
-[[nodiscard]] bool read_json(std::string_view text, JsonEvents& events);
+// Levels of objects and arrays, the outermost one counted ({"a":[1]} nests 2 deep): as
+// deep as a command's arguments may nest, and far deeper than any document or preview.
+inline constexpr std::size_t max_json_nesting = 512;
 
-// The tree of a JSON text, equal to the one the library's parser makes; nothing when the
-// text is not valid JSON.
-[[nodiscard]] std::optional<nlohmann::ordered_json> parse_json(std::string_view text);
+enum class JsonFault {
+    Invalid, // not one valid JSON value
+    TooDeep, // nested deeper than the bound
+};
+
+// Reads one JSON text; the fault when it is not valid or nests deeper than `max_depth`
+// (events up to the fault were reported).
+[[nodiscard]] std::expected<void, JsonFault>
+read_json(std::string_view text, JsonEvents& events, std::size_t max_depth = std::numeric_limits<std::size_t>::max());
+
+// The tree of a JSON text, equal to the one the library's parser makes; the fault when
+// the text is not valid JSON or nests deeper than `max_depth`.
+[[nodiscard]] std::expected<nlohmann::ordered_json, JsonFault> parse_json(std::string_view text,
+                                                                         std::size_t max_depth = max_json_nesting);
 
 } // namespace folvane::utils

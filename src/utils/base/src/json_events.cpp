@@ -20,11 +20,15 @@ namespace {
 // Iterative: a deeply nested text takes memory, never stack.
 class Reader {
 public:
-    Reader(std::string_view text, JsonEvents& events)
+    Reader(std::string_view text, JsonEvents& events, std::size_t max_depth)
         : m_text(text)
         , m_events(events)
+        , m_max_depth(max_depth)
     {
     }
+
+    // Whether the reading stopped at a container deeper than the bound.
+    [[nodiscard]] bool too_deep() const { return m_too_deep; }
 
     // True when the text is one valid JSON value, white space around it allowed.
     bool read()
@@ -36,6 +40,11 @@ public:
             space();
             if (at_end())
                 return false;
+            const bool opens = peek() == '{' || peek() == '[';
+            if (opens && arrays.size() >= m_max_depth) {
+                m_too_deep = true;
+                return false;
+            }
             switch (peek()) {
             case '{':
                 ++m_at;
@@ -357,6 +366,8 @@ private:
 
     std::string_view m_text;
     JsonEvents& m_events;
+    std::size_t m_max_depth; // containers open at once, at most
+    bool m_too_deep = false;
     std::size_t m_at = 0;
 };
 
@@ -436,13 +447,19 @@ private:
 
 } // namespace
 
-bool read_json(std::string_view text, JsonEvents& events) { return Reader(text, events).read(); }
+std::expected<void, JsonFault> read_json(std::string_view text, JsonEvents& events, std::size_t max_depth)
+{
+    Reader reader(text, events, max_depth);
+    if (reader.read())
+        return {};
+    return std::unexpected(reader.too_deep() ? JsonFault::TooDeep : JsonFault::Invalid);
+}
 
-std::optional<nlohmann::ordered_json> parse_json(std::string_view text)
+std::expected<nlohmann::ordered_json, JsonFault> parse_json(std::string_view text, std::size_t max_depth)
 {
     TreeBuilder builder;
-    if (!read_json(text, builder))
-        return std::nullopt;
+    if (auto read = read_json(text, builder, max_depth); !read)
+        return std::unexpected(read.error());
     return std::move(builder.root);
 }
 
