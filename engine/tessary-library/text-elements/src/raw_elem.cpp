@@ -4,7 +4,9 @@
 
 #include "tessary/foundations/values/alignment_value.hpp"
 #include "tessary/foundations/elements/fallback_field.hpp"
+#include "tessary/foundations/calls/routines.hpp"
 #include "tessary/foundations/calls/scope.hpp"
+#include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/foundations/elements/element_fields.hpp"
 #include "tessary/model_core/par_line_elem.hpp"
 #include "tessary/model_core/synthesized_field.hpp"
@@ -114,9 +116,14 @@ diag::SourceResult<std::optional<RawSyntaxes>> RawElem::read_syntaxes(fnd::Engin
 namespace {
 
 // Before it is shown the element learns its lines; an earlier list is replaced.
-diag::SourceResult<void> complete(fnd::Content& raw, fnd::EngineContext&, const fnd::StyleChain& styles)
+diag::SourceResult<void> complete(fnd::Content& raw, fnd::EngineContext& engine, const fnd::StyleChain& styles)
 {
-    std::vector<fnd::Content> lines = raw_lines_of(raw, styles);
+    // For HTML, coloured pieces go into coloured spans.
+    const RawColourSpan colour_span =
+        fnd::target_from_styles(styles) == fnd::Target::Html && engine.routines != nullptr
+            ? engine.routines->html_styled_span
+            : nullptr;
+    std::vector<fnd::Content> lines = raw_lines_of(raw, styles, colour_span);
     fnd::content_fields_mut<RawElem>(raw).lines = std::move(lines);
     return {};
 }
@@ -203,7 +210,7 @@ std::optional<fnd::Str> raw_lang_of(const fnd::Content& raw, const fnd::StyleCha
 
 // The engine's own languages are coloured by their syntax tree; any other language by
 // the first syntax set that knows it, the element's own before the built-in one.
-std::vector<fnd::Content> raw_lines_of(const fnd::Content& raw, const fnd::StyleChain& styles)
+std::vector<fnd::Content> raw_lines_of(const fnd::Content& raw, const fnd::StyleChain& styles, RawColourSpan colour_span)
 {
     const std::uint64_t tab_size = fnd::get_field<RawElem, "tab-size">(raw, styles).columns;
     const RawText& text = fnd::content_fields<RawElem>(raw).text;
@@ -216,14 +223,14 @@ std::vector<fnd::Content> raw_lines_of(const fnd::Content& raw, const fnd::Style
     const std::optional<fnd::Str> given = raw_lang_of(raw, styles);
     const std::string lang = given ? std::string(apply_case(Case::Lower, given->view()).view()) : std::string("txt");
     if (const auto language = raw_engine_language(lang))
-        return raw_engine_lines(lines, *language, theme, theme_key);
+        return raw_engine_lines(lines, *language, theme, theme_key, colour_span);
     const RawSyntaxes syntaxes = fnd::get_field<RawElem, "syntaxes">(raw, styles);
     for (const utils::Rc<RawSyntaxSet>& raw_set : syntaxes.sets)
         if (const auto syntax = raw_set->set.find_by_token(lang))
-            return raw_syntax_lines(lines, raw_set->set, raw_set->hash, *syntax, theme, theme_key);
+            return raw_syntax_lines(lines, raw_set->set, raw_set->hash, *syntax, theme, theme_key, colour_span);
     const platform::syntax::SyntaxSet& builtin = platform::syntax::builtin_syntax_set();
     if (const auto syntax = builtin.find_by_token(lang))
-        return raw_syntax_lines(lines, builtin, builtin_raw_syntaxes_key(), *syntax, theme, theme_key);
+        return raw_syntax_lines(lines, builtin, builtin_raw_syntaxes_key(), *syntax, theme, theme_key, colour_span);
     return raw_plain_lines(lines);
 }
 

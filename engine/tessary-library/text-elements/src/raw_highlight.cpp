@@ -47,7 +47,7 @@ std::optional<RawEngineLanguage> raw_engine_language(std::string_view lang) noex
 }
 
 fnd::Content raw_styled_piece(std::string_view text, ThemeColor theme_foreground, const RawPieceStyle& style,
-                              syntax::Span span, std::uint64_t span_offset)
+                              syntax::Span span, std::uint64_t span_offset, RawColourSpan colour_span)
 {
     fnd::Content body = fnd::content_text(fnd::Str(text));
     body.set_span(span);
@@ -56,13 +56,16 @@ fnd::Content raw_styled_piece(std::string_view text, ThemeColor theme_foreground
     if (span_offset > 0)
         styles.push(fnd::StyleProperty::make(fnd::TextElem::table, fnd::field_id<fnd::TextElem, "#span-offset">,
                                              SpanOffset{span_offset}));
-    if (style.foreground != theme_foreground) {
-        const ThemeColor c = style.foreground;
-        const visualize::Paint fill(visualize::Color::rgb(c.r / 255.0F, c.g / 255.0F, c.b / 255.0F, c.a / 255.0F));
-        styles.push(fnd::StyleProperty::make(fnd::TextElem::table, fnd::field_id<fnd::TextElem, "fill">, fill));
-    }
+    const bool coloured = style.foreground != theme_foreground;
+    const ThemeColor c = style.foreground;
+    const visualize::Color colour = visualize::Color::rgb(c.r / 255.0F, c.g / 255.0F, c.b / 255.0F, c.a / 255.0F);
+    if (coloured && colour_span == nullptr)
+        styles.push(fnd::StyleProperty::make(fnd::TextElem::table, fnd::field_id<fnd::TextElem, "fill">,
+                                             visualize::Paint(colour)));
     if (!styles.empty())
         body = at_span(fnd::content_styled_with_map(std::move(body), std::move(styles)), span);
+    if (coloured && colour_span != nullptr)
+        body = at_span(colour_span(std::move(body), colour), span);
     if (style.font_style & theme_bold)
         body = at_span(model::content_strong(std::move(body)), span);
     if (style.font_style & theme_italic)
@@ -75,7 +78,7 @@ fnd::Content raw_styled_piece(std::string_view text, ThemeColor theme_foreground
 namespace {
 
 std::vector<fnd::Content> compute_engine_lines(const std::vector<RawLine>& lines, RawEngineLanguage language,
-                                               const RawTheme& theme)
+                                               const RawTheme& theme, RawColourSpan colour_span)
 {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -96,7 +99,8 @@ std::vector<fnd::Content> compute_engine_lines(const std::vector<RawLine>& lines
             return &styles.emplace_back(raw_theme_style(theme, scopes));
         },
         [&](std::string_view token, const void* style, syntax::Span span, std::size_t column) {
-            return raw_styled_piece(token, foreground, *static_cast<const RawPieceStyle*>(style), span, column);
+            return raw_styled_piece(token, foreground, *static_cast<const RawPieceStyle*>(style), span, column,
+                                    colour_span);
         });
 }
 
@@ -114,12 +118,19 @@ void hash_lines(platform::memo::SipHasher& h, const std::vector<RawLine>& lines)
     }
 }
 
+// Pieces coloured by their fill and pieces in coloured spans are different lines.
+void hash_colouring(platform::memo::SipHasher& h, RawColourSpan colour_span)
+{
+    h.write_u64(reinterpret_cast<std::uintptr_t>(colour_span));
+}
+
 } // namespace
 
 platform::memo::Hash128 builtin_raw_theme_key() noexcept { return platform::memo::hash128("builtin raw theme"); }
 
 std::vector<fnd::Content> raw_engine_lines(const std::vector<RawLine>& lines, RawEngineLanguage language,
-                                           const RawTheme& theme, platform::memo::Hash128 theme_key)
+                                           const RawTheme& theme, platform::memo::Hash128 theme_key,
+                                           RawColourSpan colour_span)
 {
     static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>>();
     platform::memo::SipHasher h;
@@ -127,13 +138,14 @@ std::vector<fnd::Content> raw_engine_lines(const std::vector<RawLine>& lines, Ra
     h.write_u8(static_cast<std::uint8_t>(language));
     h.write_u64(theme_key.low);
     h.write_u64(theme_key.high);
-    return cache.call(h.finish128(), [&] { return compute_engine_lines(lines, language, theme); });
+    hash_colouring(h, colour_span);
+    return cache.call(h.finish128(), [&] { return compute_engine_lines(lines, language, theme, colour_span); });
 }
 
 namespace {
 
 std::vector<fnd::Content> compute_syntax_lines(const std::vector<RawLine>& lines, const platform::syntax::SyntaxSet& set,
-                                               std::size_t syntax, const RawTheme& theme)
+                                               std::size_t syntax, const RawTheme& theme, RawColourSpan colour_span)
 {
     const ThemeColor foreground = raw_theme_foreground(theme);
     platform::syntax::LineHighlighter highlighter(set, syntax);
@@ -147,7 +159,8 @@ std::vector<fnd::Content> compute_syntax_lines(const std::vector<RawLine>& lines
         if (auto scoped = highlighter.highlight(text))
             for (const platform::syntax::ScopedPiece& piece : *scoped)
                 pieces.push_back(raw_styled_piece(text.substr(piece.start, piece.end - piece.start), foreground,
-                                                  raw_theme_style(theme, piece.scopes), span, piece.start));
+                                                  raw_theme_style(theme, piece.scopes), span, piece.start,
+                                                  colour_span));
         fnd::Content line = fnd::content_new<RawLineElem>(
             {static_cast<std::int64_t>(i) + 1, count, lines[i].text, fnd::content_sequence(std::move(pieces))});
         line.set_span(span);
@@ -162,7 +175,7 @@ platform::memo::Hash128 builtin_raw_syntaxes_key() noexcept { return platform::m
 
 std::vector<fnd::Content> raw_syntax_lines(const std::vector<RawLine>& lines, const platform::syntax::SyntaxSet& set,
                                            platform::memo::Hash128 set_key, std::size_t syntax, const RawTheme& theme,
-                                           platform::memo::Hash128 theme_key)
+                                           platform::memo::Hash128 theme_key, RawColourSpan colour_span)
 {
     static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, std::vector<fnd::Content>>();
     platform::memo::SipHasher h;
@@ -172,7 +185,8 @@ std::vector<fnd::Content> raw_syntax_lines(const std::vector<RawLine>& lines, co
     h.write_u64(syntax);
     h.write_u64(theme_key.low);
     h.write_u64(theme_key.high);
-    return cache.call(h.finish128(), [&] { return compute_syntax_lines(lines, set, syntax, theme); });
+    hash_colouring(h, colour_span);
+    return cache.call(h.finish128(), [&] { return compute_syntax_lines(lines, set, syntax, theme, colour_span); });
 }
 
 } // namespace tessary::text

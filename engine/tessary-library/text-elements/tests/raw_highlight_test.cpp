@@ -9,6 +9,10 @@
 #include "tessary/foundations/elements/element_record.hpp"
 #include "tessary/foundations/calls/sink.hpp"
 #include "tessary/foundations/styles/styles.hpp"
+#include "tessary/foundations/values/repr.hpp"
+#include "tessary/geometry/color.hpp"
+#include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/text_elements/raw_line_elem.hpp"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,21 @@ TEST(RawHighlight, StyledPieces)
         EXPECT_EQ(fnd::element_debug_text(piece), c.expected) << c.name;
         EXPECT_EQ(piece.span(), span) << c.name;
     }
+    // For HTML the colour goes to the span maker, around the piece with its offset; a piece
+    // in the theme's foreground is not wrapped.
+    static std::vector<std::string> wrapped;
+    wrapped.clear();
+    const RawColourSpan span_maker = [](fnd::Content content, visualize::Color color) {
+        wrapped.push_back(fnd::element_debug_text(content) + " in " + fnd::repr_color(color));
+        return fnd::content_sequence({std::move(content), fnd::content_text(fnd::Str("!"))});
+    };
+    const fnd::Content red = raw_styled_piece("ab", black, {{255, 0, 0, 255}, 0}, span, 3, span_maker);
+    EXPECT_TRUE(red.is(fnd::SequenceElem::table));
+    EXPECT_EQ(red.span(), span);
+    const fnd::Content plain = raw_styled_piece("ab", black, {black, 0}, span, 0, span_maker);
+    EXPECT_EQ(fnd::element_debug_text(plain), "Text(ab)");
+    ASSERT_EQ(wrapped.size(), 1U);
+    EXPECT_EQ(wrapped[0], "#Set(text.#span-offset: SpanOffset(3))\nText(ab) in rgb(\"#ff0000\")");
 }
 
 // The bodies of the lines a raw element completes with under `lang`.

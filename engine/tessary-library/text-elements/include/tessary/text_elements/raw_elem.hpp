@@ -20,6 +20,10 @@
 #include <limits>
 #include <vector>
 
+namespace tessary::visualize {
+struct Color;
+}
+
 namespace tessary::text {
 
 // One line of raw text, without its line break.
@@ -121,9 +125,12 @@ struct RawElem {
 // one for auto); another language (lower-cased, "txt" when none is given) by the first
 // syntax that knows it, in the element's `syntaxes` in order and then in the built-in
 // set; a language no syntax knows, and every language under the theme none, plain.
-// This is what the element's field completion stores in `lines`.
+// This is what the element's field completion stores in `lines`; for HTML, with the
+// coloured pieces in spans made by `colour_span`.
+using RawColourSpan = foundations::Content (*)(foundations::Content content, visualize::Color color);
 [[nodiscard]] std::vector<foundations::Content> raw_lines_of(const foundations::Content& raw,
-                                                             const foundations::StyleChain& styles);
+                                                             const foundations::StyleChain& styles,
+                                                             RawColourSpan colour_span = nullptr);
 
 // A raw element of these lines; `block` is always given, `lang` when the text has a tag.
 [[nodiscard]] foundations::Content content_raw(RawText text, bool block, std::optional<foundations::Str> lang);

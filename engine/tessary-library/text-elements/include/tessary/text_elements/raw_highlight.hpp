@@ -23,11 +23,12 @@ enum class RawEngineLanguage : std::uint8_t { Markup, Code, Math };
 [[nodiscard]] std::optional<RawEngineLanguage> raw_engine_language(std::string_view lang) noexcept;
 
 // One highlighted piece: a text element of `text` at `span`, styled with its span offset
-// when that is not 0 and with a fill when its foreground is not the theme's, then wrapped
+// when that is not 0 and coloured when its foreground is not the theme's (by the text's
+// fill, or for HTML in the span that `colour_span` makes), then wrapped
 // in strong, emph and underline by its font-style bits (underline outermost).
 [[nodiscard]] foundations::Content raw_styled_piece(std::string_view text, ThemeColor theme_foreground,
                                                     const RawPieceStyle& style, syntax::Span span,
-                                                    std::uint64_t span_offset);
+                                                    std::uint64_t span_offset, RawColourSpan colour_span = nullptr);
 
 // The `raw.line` elements of `lines` in the engine's language `language`, highlighted by
 // the syntax tree of their text joined by line feeds under `theme`, whose content
@@ -35,7 +36,8 @@ enum class RawEngineLanguage : std::uint8_t { Markup, Code, Math };
 // theme's key, so the attempts of a compilation and later compilations reuse them.
 [[nodiscard]] std::vector<foundations::Content> raw_engine_lines(const std::vector<RawLine>& lines,
                                                                  RawEngineLanguage language, const RawTheme& theme,
-                                                                 platform::memo::Hash128 theme_key);
+                                                                 platform::memo::Hash128 theme_key,
+                                                                 RawColourSpan colour_span = nullptr);
 
 // The key of the built-in theme for raw_engine_lines.
 [[nodiscard]] platform::memo::Hash128 builtin_raw_theme_key() noexcept;
@@ -49,7 +51,8 @@ enum class RawEngineLanguage : std::uint8_t { Markup, Code, Math };
                                                                  const platform::syntax::SyntaxSet& set,
                                                                  platform::memo::Hash128 set_key, std::size_t syntax,
                                                                  const RawTheme& theme,
-                                                                 platform::memo::Hash128 theme_key);
+                                                                 platform::memo::Hash128 theme_key,
+                                                                 RawColourSpan colour_span = nullptr);
 
 // The key of the built-in syntax set for raw_syntax_lines.
 [[nodiscard]] platform::memo::Hash128 builtin_raw_syntaxes_key() noexcept;
