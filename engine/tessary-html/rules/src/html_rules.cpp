@@ -295,8 +295,15 @@ diag::SourceResult<Content> rule_quote(const Content& quote, fnd::EngineContext&
                 if (dest.is(ValueKind::Str))
                     node.with_attr("cite", dest.as_str());
             }
-            return fnd::content_sequence(
-                {node.build(), layout::rules::quote_attribution_content(*attribution, quote.span())});
+            // The attribution goes with the quote but outside it, as HTML wants: the two in
+            // a figure, the attribution its caption, not merged into the next paragraph.
+            return HtmlNode::of("figure",
+                                fnd::content_sequence(
+                                    {node.build(),
+                                     HtmlNode::of("figcaption",
+                                                  layout::rules::quote_attribution_content(*attribution, quote.span()))
+                                         .build()}))
+                .build();
         }
         return node.build();
     }
