@@ -24,9 +24,27 @@
 #include "tessary/realize/arenas.hpp"
 #include "tessary/realize/realize.hpp"
 
+#include "tessary/diag/error_at.hpp"
+#include "tessary/diag/internal_error.hpp"
+#include "tessary/layout/h_elem.hpp"
+#include "tessary/layout_types/region.hpp"
+#include "tessary/layout/pages/laid_out_document.hpp"
+#include "tessary/layout/pages/layout_pages.hpp"
+#include "tessary/math/equation_elem.hpp"
+#include "tessary/pdf_export/export.hpp"
+#include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/text_elements/smartquote_elem.hpp"
+#include "tessary/utils/base64.hpp"
+
+#include "platform/memo/cache.hpp"
 #include "platform/memo/sip_hasher.hpp"
+#include "platform/svg/render.hpp"
+
+#include <unicode/utf8.h>
 
 #include <array>
+#include <limits>
+#include <optional>
 #include <cstdio>
 #include <span>
 #include <unordered_set>
@@ -43,6 +61,12 @@ bool html_tree_is_inline(const fnd::Content& content)
     static constexpr std::array<std::string_view, 26> phrasing{
         "a",    "abbr", "b",    "bdi",   "bdo",   "br",     "cite", "code", "data",  "del",  "dfn",  "em",  "i",
         "img",  "ins",  "kbd",  "mark",  "q",     "s",      "samp", "small", "span", "strong", "sub", "sup", "u"};
+    // A frame stands in the line as a picture does; an inline equation, though left out,
+    // does not break its paragraph.
+    if (content.is(html::FrameElem::table))
+        return true;
+    if (content.is(math::EquationElem::table))
+        return !fnd::content_fields<math::EquationElem>(content).block.value_or(false);
     if (!content.is(html::HtmlElem::table))
         return false;
     const html::HtmlTagName tag = fnd::content_fields<html::HtmlElem>(content).tag;
@@ -50,6 +74,57 @@ bool html_tree_is_inline(const fnd::Content& content)
         if (tag == html::HtmlTagName::constant(name))
             return true;
     return false;
+}
+
+// The last character of the text, if it has one.
+std::optional<char32_t> html_tree_last_char(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    auto at = static_cast<std::int32_t>(text.size());
+    UChar32 c = 0;
+    U8_PREV(reinterpret_cast<const std::uint8_t*>(text.data()), 0, at, c);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+// The body of a frame laid out for the paged target into one frame, drawn as a page of
+// its size and written as the data URL of that page's SVG drawing.
+diag::SourceResult<std::string> html_tree_frame_url(fnd::EngineContext& engine, const fnd::Content& frame,
+                                                    const fnd::StyleChain& styles,
+                                                    introspection::LocationSplitter& locator)
+{
+    if (engine.routines == nullptr || engine.routines->layout_single_frame == nullptr)
+        return std::unexpected(
+            diag::hinted_error_at(frame.span(), diag::internal_error("no layout routine for an HTML frame")));
+    fnd::Styles paged;
+    paged.push(fnd::StyleProperty::make(fnd::TargetElem::table, fnd::TargetElem::target_field, fnd::Target::Paged));
+    const fnd::StyleChain chain = styles.chain(paged);
+    platform::memo::SipHasher hasher;
+    hasher.write_u64(frame.span().raw());
+    introspection::LocationSplitter inner(locator.next(hasher.finish128()));
+    const double inf = std::numeric_limits<double>::infinity();
+    const layout::Region region{{layout::AbsLength::raw(inf), layout::AbsLength::raw(inf)}, {false, false}};
+    auto laid = engine.routines->layout_single_frame(engine, fnd::content_fields<html::FrameElem>(frame).body, inner,
+                                                    chain, region);
+    if (!laid)
+        return std::unexpected(std::move(laid).error());
+    layout::pages::LaidOutDocument page;
+    page.pages.push_back(layout::pages::Page{std::move(*laid)});
+    auto pdf = pdf_export::export_pdf(page, pdf_export::pdf_options_default());
+    if (!pdf)
+        return std::unexpected(std::move(pdf).error());
+    // The drawing names its parts after a count of the whole process: one page is drawn
+    // once, so that the tree of the next round is the same.
+    using Drawn = std::expected<std::string, std::string>;
+    static platform::memo::Cache<platform::memo::HashKey, Drawn> drawings;
+    platform::memo::SipHasher page_hash;
+    page_hash.write(std::span<const std::uint8_t>(*pdf));
+    const Drawn svg = drawings.call(page_hash.finish128(), [&] { return platform::svg::pdf_page_to_svg(*pdf, 0); });
+    if (!svg)
+        return std::unexpected(diag::diagnostics_of_one(
+            diag::diagnostic_error(frame.span(), "the frame cannot be drawn as SVG: " + svg.error())));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(svg->data());
+    return "data:image/svg+xml;base64," + utils::base64_encode(std::span(bytes, svg->size()));
 }
 
 // An anchor that stays the same from one realization to the next.
@@ -122,15 +197,35 @@ struct HtmlTreeWriter {
             return {};
         }
         if (content.is(fnd::TextElem::table)) {
-            line(depth, fnd::repr_str(fnd::content_fields<fnd::TextElem>(content).text.view()));
+            const std::string_view text = fnd::content_fields<fnd::TextElem>(content).text.view();
+            written(text);
+            line(depth, fnd::repr_str(text));
             return {};
         }
         if (content.is(fnd::SpaceElem::table)) {
+            written(" ");
             line(depth, "space");
             return {};
         }
+        if (content.is(text::LinebreakElem::table)) {
+            written("\n");
+            line(depth, "<br>");
+            return {};
+        }
+        // A straight quote becomes the mark the paged output shows there.
+        if (content.is(text::SmartQuoteElem::table)) {
+            const std::string mark = text::smartquote_text(content, styles, quotes, previous);
+            written(mark);
+            line(depth, fnd::repr_str(mark));
+            return {};
+        }
+        // Spacing of no width (before a footnote's mark, say) leaves nothing to show.
+        if (content.is(layout::HElem::table) && fnd::content_fields<layout::HElem>(content).amount.is_zero())
+            return {};
+        if (content.is(html::FrameElem::table))
+            return frame(content, styles, locator, depth);
         if (!content.is(html::HtmlElem::table)) {
-            line(depth, fnd::element_debug_text(content));
+            ignored(content);
             return {};
         }
         const auto& elem = fnd::content_fields<html::HtmlElem>(content);
@@ -153,6 +248,14 @@ struct HtmlTreeWriter {
             pending.clear();
         }
         lines.push_back(Line{std::move(open), std::move(id), true});
+        // Quotes pair up within a block; an inline element goes on with the text around it.
+        const bool block = !html_tree_is_inline(content);
+        const fnd::QuoteStack outer_quotes = quotes;
+        const std::optional<char32_t> outer_previous = previous;
+        if (block) {
+            quotes = {};
+            previous.reset();
+        }
         if (elem.body && elem.body->content) {
             platform::memo::SipHasher hasher;
             fnd::content_hash(hasher, content);
@@ -164,8 +267,43 @@ struct HtmlTreeWriter {
                 *elem.body->content, styles));
             TESSARY_TRY(items(realized, inner, depth + 1));
         }
+        if (block) {
+            quotes = outer_quotes;
+            previous = outer_previous;
+        }
         return {};
     }
+
+    // The last character shown, for the quotes that follow.
+    void written(std::string_view text)
+    {
+        if (const auto last = html_tree_last_char(text))
+            previous = *last;
+    }
+
+    // What has no HTML form is left out, and the writer is told so.
+    void ignored(const fnd::Content& content)
+    {
+        diag::SourceDiagnostic warning = diag::diagnostic_warning(
+            content.span(), std::string(content.element().name) + " was ignored during HTML export");
+        if (content.is(math::EquationElem::table))
+            diag::diagnostic_hint(warning, "wrap it in `html.frame` to embed it as a picture");
+        engine.sink.warn(std::move(warning));
+    }
+
+    // A frame's body laid out as on a page and embedded as an SVG picture.
+    diag::SourceResult<void> frame(const fnd::Content& content, const fnd::StyleChain& styles,
+                                   introspection::LocationSplitter& locator, std::size_t depth)
+    {
+        auto url = html_tree_frame_url(engine, content, styles, locator);
+        if (!url)
+            return std::unexpected(std::move(url).error());
+        line(depth, "<img src=" + fnd::repr_str(*url) + ">");
+        return {};
+    }
+
+    fnd::QuoteStack quotes;
+    std::optional<char32_t> previous;
 };
 
 // The tags of one realization as a single page, for the index of the next one.

@@ -52,6 +52,34 @@ HtmlTreeOutcome html_tree_of(const std::string& markup)
     return outcome;
 }
 
+std::string base64_decode(std::string_view text)
+{
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        return c == '+' ? 62 : c == '/' ? 63 : -1;
+    };
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const int v = value(c);
+        if (v < 0)
+            break;
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
 TEST(HtmlTree, HeadingLevelsAndTheirWarning)
 {
     const HtmlTreeOutcome out = html_tree_of("= One\n===== Five\n====== Six\n");
@@ -123,8 +151,8 @@ TEST(HtmlTree, SmallDocuments)
     const Case cases[] = {
         {"#quote[q]",
          "<p>\n  \"“\"\n  \"q\"\n  \"”\"\n"},
-        {"#quote(block: true, attribution: [A])[q]",
-         "<blockquote>\n  \"q\"\n<p>\n  \"—\"\n  space\n  \"A\"\n"},
+        {"#quote(block: true, attribution: [A])[q]\nNext.",
+         "<figure>\n  <blockquote>\n    \"q\"\n  <figcaption>\n    \"—\"\n    space\n    \"A\"\n<p>\n  \"Next.\"\n"},
         {"#figure(caption: [C], kind: \"k\", supplement: [K])[x]",
          "<figure>\n  <p>\n    \"x\"\n  <figcaption>\n    \"K\"\n    \"\\u{a0}\"\n    \"1\"\n    \": \"\n    \"C\"\n"},
         {"#set figure.caption(position: top)\n#figure(caption: [C])[x]",
@@ -132,7 +160,13 @@ TEST(HtmlTree, SmallDocuments)
         {"`a b`",
          "<p>\n  <code>\n    \"a b\"\n"},
         {"```\nx\ny\n```",
-         "<pre>\n  <code>\n    \"x\"\n    LinebreakElem { justify: None }\n    \"y\"\n"},
+         "<pre>\n  <code>\n    \"x\"\n    <br>\n    \"y\"\n"},
+        {"```rust\nlet x\n```",
+         "<pre>\n  <code data-lang=\"rust\">\n    <span style=\"color: #d73948\">\n      \"let\"\n    \" x\"\n"},
+        {"a \\ b", "<p>\n  \"a\"\n  <br>\n  \"b\"\n"},
+        {"\"q\" 'r' it's", "<p>\n  \"“\"\n  \"q\"\n  \"”\"\n  space\n  \"‘\"\n  \"r\"\n  \"’\"\n  space\n  \"it\"\n  \"’\"\n  \"s\"\n"},
+        {"#set text(lang: \"de\")\n\"q\"", "<p>\n  \"„\"\n  \"q\"\n  \"“\"\n"},
+        {"#set smartquote(enabled: false)\n\"q\"", "<p>\n  \"\\\"\"\n  \"q\"\n  \"\\\"\"\n"},
         {"#block[b] #box[x]",
          "<div>\n  \"b\"\n<p>\n  <span style=\"display: inline-block\">\n    \"x\"\n"},
         {"#block(fill: red)[]",
@@ -163,11 +197,53 @@ TEST(HtmlTree, FootnotesGoToTheEndNotes)
     EXPECT_NE(out.tree.find("\"N\""), std::string::npos) << out.tree;
 }
 
-TEST(HtmlTree, FramesStayFramesInTheTree)
+// A frame is laid out as on a page and stands in its line as an SVG picture of that page.
+TEST(HtmlTree, AFrameIsAPictureInItsLine)
 {
-    const HtmlTreeOutcome out = html_tree_of("#html.frame[x]\n");
+    const HtmlTreeOutcome out = html_tree_of("Before #html.frame[$x^2$] after.\n");
     ASSERT_TRUE(out.errors.empty()) << out.errors.front();
-    EXPECT_NE(out.tree.find("FrameElem"), std::string::npos) << out.tree;
+    EXPECT_TRUE(out.warnings.empty());
+    const std::string prefix = "<p>\n  \"Before\"\n  space\n  <img src=\"data:image/svg+xml;base64,";
+    ASSERT_TRUE(out.tree.starts_with(prefix)) << out.tree;
+    EXPECT_TRUE(out.tree.ends_with("\">\n  space\n  \"after.\"\n")) << out.tree;
+    const std::string base64 = out.tree.substr(prefix.size(), out.tree.find('"', prefix.size()) - prefix.size());
+    const std::string svg = base64_decode(base64);
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 200);
+    EXPECT_NE(svg.find("<path"), std::string::npos) << "the glyphs are drawn";
+}
+
+// Whatever has no HTML form is left out with a warning at its place that names it, never
+// written as the engine's own text of it; spacing of no width leaves nothing.
+TEST(HtmlTree, WhatHasNoHtmlFormIsLeftOutWithAWarning)
+{
+    struct Case {
+        const char* markup;
+        const char* tree;
+        const char* warning;  // none: no warning
+    };
+    const Case cases[] = {
+        {"a $x$ b", "<p>\n  \"a\"\n  space\n  space\n  \"b\"\n", "equation was ignored during HTML export"},
+        {"$ x $", "", "equation was ignored during HTML export"},
+        {"a\n#pagebreak()\nb", "<p>\n  \"a\"\n<p>\n  \"b\"\n", "pagebreak was ignored during HTML export"},
+        {"a #h(1cm) b", "<p>\n  \"a\"\n  space\n  \"b\"\n", "h was ignored during HTML export"},
+        {"a#h(0pt)b", "<p>\n  \"a\"\n  \"b\"\n", nullptr},
+        {"#v(1cm)", "", "v was ignored during HTML export"},
+        {"#rect[r]", "", "rect was ignored during HTML export"},
+        {"#align(center)[c]", "", "align was ignored during HTML export"},
+        {"#place(top)[p]", "", "place was ignored during HTML export"},
+    };
+    for (const Case& c : cases) {
+        const HtmlTreeOutcome out = html_tree_of(c.markup);
+        EXPECT_TRUE(out.errors.empty()) << c.markup;
+        EXPECT_EQ(out.tree, c.tree) << c.markup;
+        EXPECT_EQ(out.tree.find("Elem"), std::string::npos) << c.markup;
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(out.warnings.empty()) << c.markup << ": " << out.warnings.front();
+        } else {
+            ASSERT_EQ(out.warnings.size(), 1U) << c.markup;
+            EXPECT_EQ(out.warnings[0], c.warning) << c.markup;
+        }
+    }
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "tessary/text/letter_case.hpp"
 #include "tessary/text_elements/linebreak_elem.hpp"
 #include "tessary/text_elements/shaping_inputs.hpp"
-#include "tessary/text_elements/smart_quotes_lang.hpp"
 #include "tessary/text_elements/smartquote_elem.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
@@ -163,38 +162,10 @@ void collect_h(Collector& out, const fnd::Content& child, const fnd::StyleChain&
     out.push_piece(FixedSpace{length, own_or_style(fnd::content_fields<HElem>(child).weak, styles, HElem::table, HElem::weak_field, false)});
 }
 
-bool is_zero_spacing(const fnd::Content& child)
-{
-    const Spacing& amount = fnd::content_fields<HElem>(child).amount;
-    if (const auto* fraction = std::get_if<Fr>(&amount.amount))
-        return fraction->value == 0.0;
-    const Rel& rel = std::get<Rel>(amount.amount);
-    return rel.rel.value == 0.0 && rel.abs.abs.to_raw() == 0.0 && rel.abs.em.get() == 0.0;
-}
-
 void collect_smartquote(Collector& out, fnd::QuoteStack& quotes, const fnd::Content& child,
                         const fnd::StyleChain& styles)
 {
-    using text::SmartQuoteElem;
-    static const std::uint8_t double_field = field_of(SmartQuoteElem::table, "double");
-    static const std::uint8_t enabled_field = field_of(SmartQuoteElem::table, "enabled");
-    static const std::uint8_t alternative_field = field_of(SmartQuoteElem::table, "alternative");
-    const auto& own = fnd::content_fields<SmartQuoteElem>(child);
-    const bool is_double = own_or_style(own.double_, styles, SmartQuoteElem::table, double_field, true);
-    if (!own_or_style(own.enabled, styles, SmartQuoteElem::table, enabled_field, true)) {
-        out.push_text(is_double ? "\"" : "'", styles);
-        return;
-    }
-    const auto& custom = own.quotes ? *own.quotes : text::get_smartquote_quotes(styles);
-    const std::optional<text::SmartQuoteDict> given =
-        custom.is_auto() ? std::nullopt : std::optional<text::SmartQuoteDict>(custom.custom());
-    const text::LanguageQuotes marks =
-        text::smart_quotes_for_lang(given, text::get_text_lang(styles), text::get_text_region(styles),
-                                    own_or_style(own.alternative, styles, SmartQuoteElem::table, alternative_field, false));
-    const std::string_view chosen =
-        fnd::choose_smart_quote(quotes, previous_visible(out.text()), marks.view(), is_double);
-    // The chosen view may point into `marks`; append before it goes.
-    out.push_text(chosen, styles);
+    out.push_text(text::smartquote_text(child, styles, quotes, previous_visible(out.text())), styles);
 }
 
 diag::SourceResult<void> collect_box(fnd::EngineContext& engine, Collector& out, const fnd::Content& child,
@@ -285,7 +256,7 @@ diag::SourceResult<CollectedParagraph> collect_inline(fnd::EngineContext& engine
         } else if (content.is(fnd::TextElem::table)) {
             collect_text(out, content, styles, config.dir);
         } else if (content.is(HElem::table)) {
-            if (is_zero_spacing(content))
+            if (fnd::content_fields<HElem>(content).amount.is_zero())
                 continue;
             collect_h(out, content, styles, region);
         } else if (content.is(text::LinebreakElem::table)) {

@@ -6,6 +6,7 @@
 #include "tessary/foundations/styles/style_chain.hpp"
 #include "tessary/text/lang_text_fields.hpp"
 #include "tessary/text_elements/smart_quotes_lang.hpp"
+#include "tessary/text_elements/text_styles.hpp"
 
 namespace tessary::text {
 
@@ -84,6 +85,25 @@ LanguageQuotes smart_quotes_from_styles(const fnd::StyleChain& styles)
     const std::optional<SmartQuoteDict> custom =
         quotes.is_auto() ? std::nullopt : std::optional<SmartQuoteDict>(quotes.custom());
     return smart_quotes_for_lang(custom, lang ? *lang : Lang::english, region_in(styles), alternative);
+}
+
+std::string smartquote_text(const fnd::Content& quote, const fnd::StyleChain& styles, fnd::QuoteStack& stack,
+                            std::optional<char32_t> previous)
+{
+    const auto& own = fnd::content_fields<SmartQuoteElem>(quote);
+    const bool is_double = own.double_ ? *own.double_ : fnd::get_style<SmartQuoteElem, "double", bool>(styles);
+    const bool enabled = own.enabled ? *own.enabled : fnd::get_style<SmartQuoteElem, "enabled", bool>(styles);
+    if (!enabled)
+        return is_double ? "\"" : "'";
+    const auto& custom = own.quotes ? *own.quotes : get_smartquote_quotes(styles);
+    const std::optional<SmartQuoteDict> given =
+        custom.is_auto() ? std::nullopt : std::optional<SmartQuoteDict>(custom.custom());
+    const bool alternative =
+        own.alternative ? *own.alternative : fnd::get_style<SmartQuoteElem, "alternative", bool>(styles);
+    const LanguageQuotes marks =
+        smart_quotes_for_lang(given, get_text_lang(styles), get_text_region(styles), alternative);
+    // The chosen view may point into `marks`: copied before they go.
+    return std::string(fnd::choose_smart_quote(stack, previous, marks.view(), is_double));
 }
 
 } // namespace tessary::text

@@ -17,6 +17,14 @@ struct Spacing {
     std::variant<Rel, Fr> amount;
 
     [[nodiscard]] bool is_fractional() const noexcept { return std::holds_alternative<Fr>(amount); }
+    // No space at all: 0fr, or 0% + 0pt + 0em.
+    [[nodiscard]] bool is_zero() const noexcept
+    {
+        if (const auto* fraction = std::get_if<Fr>(&amount))
+            return fraction->value == 0.0;
+        const Rel& rel = std::get<Rel>(amount);
+        return rel.rel.value == 0.0 && rel.abs.abs.to_raw() == 0.0 && rel.abs.em.get() == 0.0;
+    }
     friend bool operator==(const Spacing&, const Spacing&) = default;
 };
 

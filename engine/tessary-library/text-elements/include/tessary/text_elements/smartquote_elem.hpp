@@ -6,7 +6,11 @@
 #pragma once
 
 #include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/smart_quote.hpp"
 #include "tessary/text_elements/smart_quote_set.hpp"
+
+#include <optional>
+#include <string>
 
 namespace tessary::text {
 
@@ -39,5 +43,12 @@ struct SmartQuoteElem {
 
 // The custom marks of the style chain alone; auto when no rule gives any.
 [[nodiscard]] const foundations::Smart<SmartQuoteDict>& get_smartquote_quotes(const foundations::StyleChain& styles);
+
+// The text a quote mark stands for after `previous` (none at the start of the text): the
+// straight mark when `enabled` is false, else the mark the quote chooser picks from the
+// marks in force (the element's own `quotes`, the style chain's, else the language's),
+// which opens or closes a quote on the stack.
+[[nodiscard]] std::string smartquote_text(const foundations::Content& quote, const foundations::StyleChain& styles,
+                                          foundations::QuoteStack& stack, std::optional<char32_t> previous);
 
 } // namespace tessary::text
