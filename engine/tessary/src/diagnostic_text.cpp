@@ -5,6 +5,7 @@
 #include "tessary/syntax/parented_node.hpp"
 
 #include <algorithm>
+#include <tuple>
 #include <iterator>
 
 namespace tessary::compile {
@@ -52,6 +53,39 @@ std::string diagnostic_text(const foundations::World& world, const diag::SourceD
         if (!at.empty())
             out += "  trace: " + at + "\n";
     }
+    return out;
+}
+
+std::vector<diag::SourceDiagnostic> in_source_order(const foundations::World& world,
+                                                   std::vector<diag::SourceDiagnostic> list)
+{
+    struct Place {
+        bool placed = false;
+        std::string path;
+        std::size_t offset = 0;
+    };
+    std::vector<std::pair<Place, std::size_t>> keys;
+    keys.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Place place;
+        if (const auto id = list[i].span.file_id()) {
+            place.placed = true;
+            place.path = syntax::file_id_debug(*id);
+            if (auto source = world.source(*id))
+                if (const auto range = syntax::source_span_range(*source, list[i].span))
+                    place.offset = range->first;
+        }
+        keys.emplace_back(std::move(place), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        if (a.first.placed != b.first.placed)
+            return a.first.placed;
+        return std::tie(a.first.path, a.first.offset) < std::tie(b.first.path, b.first.offset);
+    });
+    std::vector<diag::SourceDiagnostic> out;
+    out.reserve(list.size());
+    for (const auto& [place, i] : keys)
+        out.push_back(std::move(list[i]));
     return out;
 }
 

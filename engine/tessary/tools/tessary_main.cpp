@@ -16,7 +16,8 @@
 // the one beside the program that the build fills), else from the system's font
 // directories.
 //
-// Diagnostics go to standard error as "path:line:col: error: message" with their hints.
+// Diagnostics go to standard error as "path:line:col: error: message" with their hints,
+// the warnings first and then the errors, each in the order of their places in the files.
 // An output that is no regular file (a folder, a named pipe, a device) is never
 // replaced: it is refused before the compile starts.
 // Exit status: 0 when the output was written, 1 when the compile failed (or no output
@@ -217,7 +218,7 @@ std::optional<std::string> write_replacing(const fs::path& target, const std::ve
 
 void print_diagnostics(const foundations::World& world, const std::vector<diag::SourceDiagnostic>& list)
 {
-    for (const auto& diagnostic : list)
+    for (const auto& diagnostic : compile::in_source_order(world, list))
         std::cerr << compile::diagnostic_text(world, diagnostic);
 }
 

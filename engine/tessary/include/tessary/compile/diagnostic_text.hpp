@@ -12,6 +12,7 @@
 #include "tessary/foundations/calls/world.hpp"
 
 #include <string>
+#include <vector>
 
 namespace tessary::compile {
 
@@ -21,5 +22,10 @@ namespace tessary::compile {
 // The diagnostic's lines, each ending in a newline: the message line, then one line per
 // hint and per trace point.
 [[nodiscard]] std::string diagnostic_text(const foundations::World& world, const diag::SourceDiagnostic& diagnostic);
+
+// The diagnostics in the order of their places: by file, then by where they start in it;
+// those of one place keep their order, and those without a place come last.
+[[nodiscard]] std::vector<diag::SourceDiagnostic> in_source_order(const foundations::World& world,
+                                                                  std::vector<diag::SourceDiagnostic> list);
 
 } // namespace tessary::compile
