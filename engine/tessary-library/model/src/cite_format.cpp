@@ -263,12 +263,14 @@ struct GroupRecord {
 
 // --- the run ---
 
-diag::SourceResult<BibliographyOutputRef> generate(const intro::LayoutIndexHandle& index, const StyleMap& styles,
-                                                   syntax::Span span)
+// One run for the whole document; a failure of the whole run is a message that each
+// caller places at its own element.
+std::expected<BibliographyOutputRef, utils::SharedText> generate(const intro::LayoutIndexHandle& index,
+                                                                 const StyleMap& styles)
 {
     auto found = find_bibliography(index);
     if (!found)
-        return std::unexpected(diag::error_at(span, utils::SharedText(found.error())));
+        return std::unexpected(utils::SharedText(found.error()));
     const fnd::Content& bibliography = *found;
     const LoadedBibliography& entries = bibliography_entries(bibliography);
     const fnd::StyleChain no_styles;
@@ -359,7 +361,7 @@ diag::SourceResult<BibliographyOutputRef> generate(const intro::LayoutIndexHandl
                         csl::builtin_locales()};
     auto run = csl::run(input);
     if (!run)
-        return std::unexpected(diag::error_at(span, utils::SharedText(run.error().describe())));
+        return std::unexpected(utils::SharedText(run.error().describe()));
 
     // The entry links: the k-th reference's key to the bibliography's location varied by k.
     const fnd::Location bibliography_location = bibliography.location().value_or(fnd::Location{});
@@ -382,7 +384,7 @@ diag::SourceResult<BibliographyOutputRef> generate(const intro::LayoutIndexHandl
         Renderer renderer(&record.supplements, &links, entries.items());
         auto content = renderer.nodes(run->citations[i].content, true);
         if (!content)
-            return std::unexpected(diag::error_at(span, utils::SharedText(content.error().view())));
+            return std::unexpected(utils::SharedText(content.error().view()));
         fnd::Content shown = std::move(*content);
         if (record.footnote)
             shown = content_footnote(FootnoteSource{std::move(shown)});
@@ -399,13 +401,13 @@ diag::SourceResult<BibliographyOutputRef> generate(const intro::LayoutIndexHandl
             if (entry.first_field) {
                 auto rendered = renderer.nodes(*entry.first_field, false);
                 if (!rendered)
-                    return std::unexpected(diag::error_at(span, utils::SharedText(rendered.error().view())));
+                    return std::unexpected(utils::SharedText(rendered.error().view()));
                 prefix = std::move(*rendered);
             }
             renderer.collect_prefix(&prefix);
             auto body = renderer.nodes(entry.content, false);
             if (!body)
-                return std::unexpected(diag::error_at(span, utils::SharedText(body.error().view())));
+                return std::unexpected(utils::SharedText(body.error().view()));
             if (prefix) {
                 auto cited = first_citation.find(entry.key);
                 if (cited != first_citation.end())
@@ -446,13 +448,16 @@ diag::SourceResult<BibliographyOutputRef> generate_bibliography_output(fnd::Engi
         if (!group_children(group).empty())
             if (const CitationStyleSource* own = cite_own_style(group_children(group).front()))
                 TESSARY_TRY(add(*own, group_children(group).front().span()));
-    key.write_u64(span.raw());
 
-    using Result = diag::SourceResult<BibliographyOutputRef>;
+    // Keyed on the styles alone: every citation group and the bibliography share the run.
+    using Result = std::expected<BibliographyOutputRef, utils::SharedText>;
     static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result, intro::LayoutIndexTracking>();
-    return cache.call(key.finish128(), index.tracked(), [&](platform::memo::Tracked<intro::LayoutIndexTracking> asked) {
-        return generate(intro::LayoutIndexHandle(asked), styles, span);
+    Result output = cache.call(key.finish128(), index.tracked(), [&](platform::memo::Tracked<intro::LayoutIndexTracking> asked) {
+        return generate(intro::LayoutIndexHandle(asked), styles);
     });
+    if (!output)
+        return std::unexpected(diag::error_at(span, output.error()));
+    return *std::move(output);
 }
 
 diag::SourceResult<fnd::Content> show_cite_group(const fnd::Content& group, fnd::EngineContext& engine,
