@@ -6,6 +6,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 #include <unicode/unistr.h>
 
 #include <fmt/format.h>
@@ -356,23 +357,46 @@ bool is_stop_word(std::string_view w)
     return std::find(std::begin(words), std::end(words), w) != std::end(words);
 }
 
-// Applies a text-case to the leaves in order; `first` tracks the start of the whole text.
-// The texts whose case may change, in order; `f` sees a protected text as nullptr.
+// The texts of the leaves in order: `f(text, shown)` with `text` the leaf's own text to
+// change, or nullptr for a text whose case is protected, and `shown` what it reads.
 template <typename F>
 void each_caseable_text(Outs& outs, F&& f)
 {
     for (auto& o : outs) {
         if (o.kind == Node::Kind::Element && o.nocase) {
             if (!blank(o.kids))
-                f(nullptr);
+                f(nullptr, plain(o.kids));
         } else if (o.kind == Node::Kind::Element) {
             each_caseable_text(o.kids, f);
         } else if (o.kind != Node::Kind::Locator) {
-            f(&o.text);
+            f(&o.text, o.text);
         }
     }
 }
 
+// A letter or digit, of any script, at the byte `i` of `text` (or just before `end`).
+bool word_char_at(std::string_view text, std::size_t i)
+{
+    UChar32 c = 0;
+    int32_t k = static_cast<int32_t>(i);
+    U8_NEXT(text.data(), k, static_cast<int32_t>(text.size()), c);
+    return c >= 0 && (u_isalnum(c) || u_hasBinaryProperty(c, UCHAR_DIACRITIC));
+}
+
+bool ends_in_word(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    int32_t k = static_cast<int32_t>(text.size());
+    UChar32 c = 0;
+    U8_PREV(text.data(), 0, k, c);
+    return c >= 0 && (u_isalnum(c) || u_hasBinaryProperty(c, UCHAR_DIACRITIC));
+}
+
+// Applies a text-case to the leaves in order. A word may run over several leaves, as
+// "{M}arkov" does over a protected "M" and "arkov": only its first leaf decides whether it
+// starts with a capital, and the letters after a protected part follow the rule for
+// letters inside a word.
 // `english`: whether the text is English, the only language title case applies to.
 void apply_case(Outs& outs, std::string_view mode, const Terms&, bool english = true)
 {
@@ -380,10 +404,16 @@ void apply_case(Outs& outs, std::string_view mode, const Terms&, bool english = 
         return;
     bool at_start = true;
     bool after_colon = false;
-    each_caseable_text(outs, [&](std::string* t) {
+    bool mid_word = false; // the text before ended inside a word
+    each_caseable_text(outs, [&](std::string* t, std::string_view shown) {
+        bool continues = mid_word && !shown.empty() && word_char_at(shown, 0);
+        mid_word = ends_in_word(shown);
         if (!t) {
             at_start = false;
-            after_colon = false;
+            std::string_view rest = shown;
+            while (!rest.empty() && rest.back() == ' ')
+                rest.remove_suffix(1);
+            after_colon = rest.ends_with(':');
             return;
         }
         std::string& text = *t;
@@ -415,16 +445,16 @@ void apply_case(Outs& outs, std::string_view mode, const Terms&, bool english = 
                 while (j < text.size() && text[j] != ' ' && text[j] != '-')
                     ++j;
                 std::string word = text.substr(i, j - i);
-                bool lower_word = false;
-                // Stop words stay lower-case, but for the first word and one after a colon.
-                if (mode == "title" && !first_word && is_stop_word(word))
-                    lower_word = true;
                 if (!word.empty())
                     after_colon = word.back() == ':';
+                // The rest of a word begun before this leaf keeps its case.
+                bool rest_of_word = continues && i == 0;
+                // Stop words stay lower-case, but for the first word and one after a colon.
+                bool lower_word = mode == "title" && !first_word && is_stop_word(word);
                 bool has_upper_inside = false;
                 for (std::size_t k = 1; k < word.size(); ++k)
                     has_upper_inside = has_upper_inside || std::isupper(static_cast<unsigned char>(word[k]));
-                if (!lower_word && !word.empty() && !(mode == "title" && has_upper_inside))
+                if (!rest_of_word && !lower_word && !word.empty() && !(mode == "title" && has_upper_inside))
                     word = capitalize_at(word, 0);
                 out += word;
                 if (j < text.size())
