@@ -373,13 +373,27 @@ public:
     [[nodiscard]] std::string plain(std::string_view name) const { return biblatex_plain_text(raw(name)); }
 
     // A title, made sentence case in an English work.
-    [[nodiscard]] std::string title(std::string_view name) const
+    [[nodiscard]] std::string title(std::string_view name) const { return title_of(raw(name)); }
+
+    [[nodiscard]] std::string title_of(std::string_view tex) const
     {
-        auto key = localisation_key(raw(name));
-        TexRuns runs = key ? TexRuns{{TexRun::Kind::Text, std::string(*key), false}} : tex_runs(raw(name));
+        auto key = localisation_key(tex);
+        TexRuns runs = key ? TexRuns{{TexRun::Kind::Text, std::string(*key), false}} : tex_runs(tex);
         if (m_english)
             sentence_case(runs);
         return tex_runs_markup(runs);
+    }
+
+    // The short form of a title: its `short` field, else the title without its subtitle,
+    // whether that stands in a field of its own or after a colon in the title.
+    [[nodiscard]] std::string short_title(std::string_view name, std::string_view subtitle, std::string_view short_name) const
+    {
+        if (has(short_name))
+            return title(short_name);
+        if (has(subtitle))
+            return title(name);
+        std::vector<std::string_view> parts = split_top_level(raw(name), ": ", false);
+        return parts.size() > 1 && !trim(parts.front()).empty() ? title_of(trim(parts.front())) : std::string();
     }
 
     // A title with its subtitle after a colon and its addon after a full stop.
@@ -487,30 +501,36 @@ csl::Item biblatex_item(const BibEntry& entry)
     const bool part_of_book = biblatex_part_of_book(t);
     const bool periodical = t == "periodical";
 
-    // Titles. A periodical's issue is the work, the periodical its container.
+    // Titles. A periodical's issue is the work, the periodical its container. A volume of
+    // a work in many volumes goes by the whole work's title, its own being the volume's;
+    // its short title is the volume's too, and goes with it.
+    const bool volume_of_many = !part_of_book && !periodical && f.has("maintitle");
     if (periodical && f.has("issuetitle")) {
         set_var(item, "title", f.full_title("issuetitle", "issuesubtitle", "issuetitleaddon"));
+        set_var(item, "title-short", f.short_title("issuetitle", "issuesubtitle", "shorttitle"));
         set_var(item, "container-title", f.full_title("title", "subtitle", "titleaddon", false));
+    } else if (volume_of_many) {
+        set_var(item, "title", f.full_title("maintitle", "mainsubtitle", "maintitleaddon"));
+        set_var(item, "volume-title", f.full_title("title", "subtitle", "titleaddon"));
     } else {
         set_var(item, "title", f.full_title("title", "subtitle", "titleaddon"));
+        set_var(item, "title-short", f.short_title("title", "subtitle", "shorttitle"));
     }
-    set_var(item, "title-short", f.title("shorttitle"));
     if (!periodical || !f.has("issuetitle")) {
         std::string container = f.full_title("journaltitle", "journalsubtitle", "journaltitleaddon", false);
         if (container.empty())
             container = f.text("journal");
+        // A part of a book in many volumes is in the whole work; the book is its volume.
+        if (container.empty() && part_of_book && f.has("maintitle")) {
+            container = f.full_title("maintitle", "mainsubtitle", "maintitleaddon");
+            set_var(item, "volume-title", f.full_title("booktitle", "booksubtitle", "booktitleaddon"));
+        }
         if (container.empty() && part_of_book)
             container = f.full_title("booktitle", "booksubtitle", "booktitleaddon");
-        if (container.empty() && part_of_book)
-            container = f.full_title("maintitle", "mainsubtitle", "maintitleaddon");
         set_var(item, "container-title", std::move(container));
     }
     set_var(item, "container-title-short", f.text("shortjournal"));
-    // The series; without one, the work of many volumes that this volume, or the book
-    // this part is in, belongs to.
     set_var(item, "collection-title", series_title(f));
-    if (f.has("booktitle") || !part_of_book)
-        set_var_if_absent(item, "collection-title", f.full_title("maintitle", "mainsubtitle", "maintitleaddon"));
 
     // Numbers.
     std::string volume = f.text("volume");
