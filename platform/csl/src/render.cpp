@@ -434,9 +434,8 @@ void apply_case(Outs& outs, std::string_view mode, const Terms&, bool english = 
                     text = capitalize_at(text, i);
             }
         } else if (mode == "capitalize-all" || (mode == "title" && english)) {
-            bool upper = mode == "title" && all_upper(text);
-            if (upper)
-                text = to_case(text, false);
+            // A word in capitals keeps them, as an acronym does ("CTAN", "NASA"), even
+            // where the whole title is in capitals.
             std::string out;
             std::size_t i = 0;
             bool first_word = at_start || after_colon;

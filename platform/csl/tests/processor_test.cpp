@@ -554,6 +554,9 @@ TEST(CslText, CasesQuotesAndPunctuation)
         {R"(<group delimiter=" "><choose><if variable="title"><text term="issue" form="short"/><text variable="title"/></if></choose></group>)",
          "99-02", "en-US", "no. 99-02"},
         {R"(<text variable="title" text-case="title"/>)", "a history of the USA", "en-US", "A History of the USA"},
+        // Words in capitals keep them, as acronyms do, in a title all in capitals too.
+        {R"(<text variable="title" text-case="title"/>)", "CTAN", "en-US", "CTAN"},
+        {R"(<text variable="title" text-case="title"/>)", "THE ART OF WAR", "en-US", "THE ART OF WAR"},
         {R"(<text variable="title" text-case="title"/>)", "die kunst des krieges", "de-DE", "die kunst des krieges"},
         {R"(<text variable="title" text-case="sentence"/>)", "THE ART OF WAR", "en-US", "The art of war"},
         {R"(<text variable="title" text-case="capitalize-first"/>)", "éclairs of paris", "en-US", "Éclairs of paris"},
