@@ -115,6 +115,19 @@ TEST(Citations, FormsSupplementsAndErrors)
          "A, , B | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & Unwin."},
         {"a supplement stands at the locator", "@tolkien1954[ch. 2]" + bib,
          "(Tolkien, 1954, ch. 2) | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & Unwin."},
+        // A typed label is the style's to print: APA's "Chapter", Chicago's bare page
+        // numbers, shortened; what follows the number stays as written.
+        {"typed locator labels", "@tolkien1954[chap. 3], @tolkien1954[pp. 45-47], @tolkien1954[p. 23, emphasis added]" + bib,
+         "(Tolkien, 1954, Chapter 3), (Tolkien, 1954, pp. 45–47), (Tolkien, 1954, p. 23, emphasis added) | Tolkien, J. "
+         "R. R. (1954). The fellowship of the ring. Allen & Unwin."},
+        {"typed locator labels in Chicago",
+         "@ng2021[pp. 3027-3030] @tolkien1954[§ 4]\n#bibliography(\"works.bib\", title: none, style: \"chicago-author-date\")",
+         "(Ng and van der Berg 2021, 3027–30; Tolkien 1954, sec. 4) | Ng, Mai, and Piet van der Berg. 2021. “Counting "
+         "Cogs at Night.” Journal of Quiet Engines 7 (2): 12–34. | Tolkien, J. R. R. 1954. The Fellowship of the Ring. "
+         "London: Allen & Unwin."},
+        // A supplement with formatting is shown as written, formatting and all.
+        {"a formatted supplement", "@tolkien1954[chap. _3_]" + bib,
+         "(Tolkien, 1954, chap. 3) | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & Unwin."},
         {"adjacent citations form one group", "@tolkien1954 @ng2021" + bib,
          "(Ng & van der Berg, 2021; Tolkien, 1954) | Ng, M., & van der Berg, P. (2021). Counting Cogs at night. "
          "Journal of Quiet Engines, 7(2), 12–34. | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & "

@@ -214,6 +214,20 @@ struct Collator {
     }
 };
 
+// The language whose terms a request in `locale` reads. A language without a region
+// takes the style's region for it: "en" in a style written for "en-GB" is British English.
+std::string terms_language(const Style& style, std::string_view locale)
+{
+    std::string lang(locale.empty() ? std::string_view(style.default_locale()) : locale);
+    const std::string& own = style.default_locale();
+    if (!locale.empty() && locale.find('-') == std::string_view::npos && own.size() > locale.size()
+        && own.starts_with(locale) && own[locale.size()] == '-')
+        lang = own;
+    if (lang.empty())
+        lang = "en-US";
+    return lang;
+}
+
 struct Run {
     const RunInput& in;
     std::map<std::pair<const StyleData*, std::string>, std::unique_ptr<Terms>> terms_cache;
@@ -221,19 +235,10 @@ struct Run {
 
     const Terms& terms(const Style& style, const std::string& locale)
     {
-        std::string lang = locale.empty() ? style.default_locale() : locale;
-        // A language without a region takes the style's region for it: "en" in a style
-        // written for "en-GB" is British English.
-        const std::string& own = style.default_locale();
-        if (!locale.empty() && locale.find('-') == std::string::npos && own.size() > locale.size()
-            && own.starts_with(locale) && own[locale.size()] == '-')
-            lang = own;
-        if (lang.empty())
-            lang = "en-US";
-        auto key = std::make_pair(&style.data(), lang);
+        auto key = std::make_pair(&style.data(), terms_language(style, locale));
         auto& slot = terms_cache[key];
         if (!slot)
-            slot = std::make_unique<Terms>(style.data(), lang, in.locales);
+            slot = std::make_unique<Terms>(style.data(), key.second, in.locales);
         return *slot;
     }
 
@@ -309,6 +314,114 @@ struct Positioned {
 };
 
 } // namespace
+
+namespace {
+
+// The length of the roman numeral that `word` is, in one letter case: "xii", "IV".
+std::size_t roman_numeral_length(std::string_view text)
+{
+    std::size_t n = 0;
+    while (n < text.size() && ((text[n] >= 'a' && text[n] <= 'z') || (text[n] >= 'A' && text[n] <= 'Z')))
+        ++n;
+    if (n == 0 || n > 15)
+        return 0;
+    std::string word(text.substr(0, n));
+    bool lower = word[0] >= 'a';
+    for (char& c : word) {
+        if ((c >= 'a') != lower)
+            return 0;
+        c = static_cast<char>(lower ? c : c - 'A' + 'a');
+    }
+    // Thousands, hundreds, tens and units, each in its usual spelling.
+    std::string_view rest = word;
+    auto take = [&](std::initializer_list<std::string_view> spellings) {
+        for (std::string_view s : spellings)
+            if (rest.starts_with(s)) {
+                rest.remove_prefix(s.size());
+                return;
+            }
+    };
+    take({"mmm", "mm", "m"});
+    take({"cm", "cd", "dccc", "dcc", "dc", "d", "ccc", "cc", "c"});
+    take({"xc", "xl", "lxxx", "lxx", "lx", "l", "xxx", "xx", "x"});
+    take({"ix", "iv", "viii", "vii", "vi", "v", "iii", "ii", "i"});
+    return rest.empty() ? n : 0;
+}
+
+// The length of the number at the start of `text`: digits with letters or points after
+// them ("23a", "2.1"), or, where `roman`, a roman numeral ("xii"); 0 when none stands there.
+std::size_t locator_number_at(std::string_view text, bool roman)
+{
+    auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    if (!digit(0))
+        return roman ? roman_numeral_length(text) : 0;
+    std::size_t i = 0;
+    while (i < text.size()
+           && (digit(i) || (text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z') || (text[i] == '.' && digit(i + 1))))
+        ++i;
+    return i;
+}
+
+// The length of the value at the start of `text`: numbers joined by range marks and list
+// marks ("45-47", "12, 15", "3–5 & 8").
+std::size_t locator_value_at(std::string_view text, bool roman)
+{
+    std::size_t end = locator_number_at(text, roman);
+    if (end == 0)
+        return 0;
+    for (;;) {
+        std::size_t j = end;
+        for (std::string_view mark : {"-", "\xe2\x80\x93", ", ", ",", " & ", "&"})
+            if (text.substr(j).starts_with(mark)) {
+                j += mark.size();
+                break;
+            }
+        if (j == end)
+            return end;
+        std::size_t more = locator_number_at(text.substr(j), roman);
+        if (more == 0)
+            return end;
+        end = j + more;
+    }
+}
+
+} // namespace
+
+std::optional<TypedLocator> read_locator(std::string_view text, const Style& style, std::string_view locale,
+                                         std::span<const Locale> locales)
+{
+    auto skip_space = [&] {
+        for (;;) {
+            if (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n'))
+                text.remove_prefix(1);
+            else if (text.starts_with("\u00a0"))
+                text.remove_prefix(2);
+            else
+                return;
+        }
+    };
+    skip_space();
+    TypedLocator typed;
+    const Terms terms(style.data(), terms_language(style, locale), locales);
+    // A roman numeral is a value only after a label: bare, it may be a word ("mix").
+    auto label = terms.locator_label_at(text);
+    if (label) {
+        typed.locator.label = label->first;
+        text.remove_prefix(label->second);
+        skip_space();
+    }
+    std::size_t value = locator_value_at(text, label.has_value());
+    if (value == 0)
+        return std::nullopt;
+    // A bare number followed by words is part of a phrase ("1984 edition"), not a page.
+    if (!label && value < text.size() && text[value] != ',' && text[value] != ';')
+        return std::nullopt;
+    typed.locator.value = std::string(text.substr(0, value));
+    typed.rest = std::string(text.substr(value));
+    while (!typed.rest.empty() && (typed.rest.back() == ' ' || typed.rest.back() == '\t' || typed.rest.back() == '\n'))
+        typed.rest.pop_back();
+    return typed;
+}
 
 std::expected<RunOutput, Error> run(const RunInput& in)
 {

@@ -276,6 +276,52 @@ std::string Terms::ordinal(long n, std::string_view gender, bool long_form) cons
     return digits;
 }
 
+namespace {
+
+// The terms a locator's label may be; "sub verbo" is the older spelling of "sub-verbo".
+constexpr std::string_view locator_terms[] = {
+    "act", "appendix", "article-locator", "book", "canon", "chapter", "column", "elocation", "equation",
+    "figure", "folio", "issue", "line", "note", "opus", "page", "paragraph", "part", "rule", "scene",
+    "section", "sub verbo", "sub-verbo", "supplement", "table", "title-locator", "verse", "volume"};
+
+icu::UnicodeString folded(std::string_view text)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    u.foldCase();
+    return u;
+}
+
+} // namespace
+
+std::optional<std::pair<std::string, std::size_t>> Terms::locator_label_at(std::string_view text) const
+{
+    std::optional<std::pair<std::string, std::size_t>> best;
+    const icu::UnicodeString whole = folded(text.substr(0, std::min<std::size_t>(text.size(), 64)));
+    for (const auto* l : m_chain)
+        for (const auto& t : l->terms) {
+            if (!t.gender_form.empty() || std::find(std::begin(locator_terms), std::end(locator_terms), t.name) == std::end(locator_terms))
+                continue;
+            for (const std::string* spelling : {&t.single, &t.multiple}) {
+                if (spelling->empty() || spelling->size() <= (best ? best->second : 0) || spelling->size() > text.size())
+                    continue;
+                // Compared folded, then measured in the text itself: folding keeps these
+                // short words' lengths.
+                const icu::UnicodeString term = folded(*spelling);
+                if (!whole.startsWith(term))
+                    continue;
+                std::size_t length = spelling->size();
+                if (folded(text.substr(0, length)) != term)
+                    continue;
+                bool ends_in_letter = u_isalpha(term.char32At(term.length() - 1)) != 0;
+                bool spaced = length == text.size() || text[length] == ' ' || text.substr(length).starts_with("\u00a0");
+                if (ends_in_letter && !spaced)
+                    continue;
+                best = std::pair{t.name, length};
+            }
+        }
+    return best;
+}
+
 const XmlNode* Terms::date_format(std::string_view form) const
 {
     for (const auto* l : m_chain)
@@ -1028,6 +1074,12 @@ private:
                 return {};
             } else if (name == "page" || (name == "locator" && r.cite->locator->label == "page")) {
                 inner.push_back(text_out(format_page_range(markup_plain(value), s.page_range_format, t)));
+            } else if (name == "locator" && numeric_text(value)) {
+                // A range of chapters or verses takes the dash a range of pages takes.
+                std::string dashed;
+                for (char c : value)
+                    dashed += c == '-' ? std::string("\xe2\x80\x93") : std::string(1, c);
+                inner.push_back(text_out(std::move(dashed)));
             } else if (name == "URL" || name == "DOI") {
                 Out o;
                 o.kind = Node::Kind::Link;

@@ -53,6 +53,10 @@ public:
     [[nodiscard]] std::string ordinal(long n, std::string_view gender, bool long_form) const;
     [[nodiscard]] std::string_view gender_of(std::string_view term_name) const;
     [[nodiscard]] const XmlNode* date_format(std::string_view form) const;
+    // The locator term whose text, in any form, singular or plural, `text` starts with
+    // (letter case aside), and the length of that text in `text`; the longest one wins.
+    // A term that ends in a letter must be followed by a space.
+    [[nodiscard]] std::optional<std::pair<std::string, std::size_t>> locator_label_at(std::string_view text) const;
     [[nodiscard]] bool punctuation_in_quote() const { return m_punctuation_in_quote; }
     [[nodiscard]] bool limit_day_ordinals() const { return m_limit_day_ordinals; }
     [[nodiscard]] const std::string& lang() const { return m_lang; }

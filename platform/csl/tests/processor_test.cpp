@@ -656,11 +656,12 @@ TEST(CslCitations, LocatorsHiddenItemsAndPurposes)
         {CiteItem{0, {}, false, Purpose::Year}},
         {CiteItem{0, {}, false, Purpose::Full}},
         {CiteItem{0, {}, false, Purpose::Normal, "see ", ""}, CiteItem{1, {}, false, Purpose::Normal, "", " for more"}},
+        {CiteItem{1, Locator{"verse", "3-5", false}}},
     };
     auto r = render(paren, items, clusters);
     EXPECT_EQ(r.citations, (std::vector<std::string>{"(Smith, 2000, chap. 2)", "(Smith, 2000, pp. )", "", "(Smith, 2000, 2001 / Doe, 2002)",
                                                      "Smith (2000)", "Smith", "2000", "John Smith, Alpha",
-                                                     "(see Smith, 2000, 2001 for more)"}));
+                                                     "(see Smith, 2000, 2001 for more)", "(Smith, 2001, vv. 3–5)"}));
     // The caller's own locator sits where the style prints the locator.
     const auto& with_locator = r.raw.citations[1].content;
     std::vector<const Node*> found;
@@ -679,6 +680,60 @@ TEST(CslCitations, LocatorsHiddenItemsAndPurposes)
     // One work twice in a cluster that the style sorts: its sort keys are made once.
     auto twice = render(debian_style("apa"), items, {{CiteItem{0}, CiteItem{0}}});
     EXPECT_EQ(twice.citations, (std::vector<std::string>{"(Smith, 2000, 2000)"}));
+}
+
+TEST(CslCitations, TypedLocatorsAreReadWithTheirLabels)
+{
+    const Style apa = debian_style("apa");
+    const struct {
+        std::string_view typed;
+        std::string_view locale;
+        std::string_view read; // "label|value|rest", or "" for no locator
+    } cases[] = {
+        {"23", "en", "page|23|"},
+        {"p. 23", "en", "page|23|"},
+        {"pp. 45-47", "en", "page|45-47|"},
+        {"pp. 3027\u20133030", "en", "page|3027\u20133030|"},
+        {"p.23", "en", "page|23|"},
+        {"p.\u00a023", "en", "page|23|"},
+        {"chap. 3", "en", "chapter|3|"},
+        {"Chapter 3", "en", "chapter|3|"},
+        {"SECTIONS 2-3", "en", "section|2-3|"},
+        {"\u00a7 4", "en", "section|4|"},
+        {"\u00a7\u00a7 4-5", "en", "section|4-5|"},
+        {"para. 7", "en", "paragraph|7|"},
+        {"n. 12", "en", "note|12|"},
+        {"vol. II", "en", "volume|II|"},
+        {"p. xii", "en", "page|xii|"},
+        {"pp. 12, 15", "en", "page|12, 15|"},
+        {"fig. 4b", "en", "figure|4b|"},
+        {"sec. 2.1", "en", "section|2.1|"},
+        {"l. 10", "en", "line|10|"},
+        {"s.v. 12", "en", "sub-verbo|12|"},
+        // What follows the value is kept as written.
+        {"p. 23, emphasis added", "en", "page|23|, emphasis added"},
+        {"23, emphasis added", "en", "page|23|, emphasis added"},
+        {"p. 23 and passim", "en", "page|23| and passim"},
+        // The locale's own labels, and the English ones behind them.
+        {"S. 23", "de", "page|23|"},
+        {"Kap. 3", "de", "chapter|3|"},
+        {"p. 23", "de", "page|23|"},
+        // No number where the value would stand, or a bare number inside a phrase.
+        {"emphasis added", "en", ""},
+        {"chapter three", "en", ""},
+        {"p 23", "en", ""},
+        {"pages", "en", ""},
+        {"1984 edition", "en", ""},
+        {"mix", "en", ""},
+        {"", "en", ""},
+    };
+    for (const auto& c : cases) {
+        auto read = read_locator(c.typed, apa, c.locale, locales());
+        std::string got = read ? read->locator.label + "|" + read->locator.value + "|" + read->rest : "";
+        EXPECT_EQ(got, c.read) << c.typed;
+        if (read)
+            EXPECT_FALSE(read->locator.transparent);
+    }
 }
 
 TEST(CslCitations, GeneratedLabels)

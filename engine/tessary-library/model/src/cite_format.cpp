@@ -10,6 +10,7 @@
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/calls/args_access.hpp"
 #include "tessary/foundations/elements/element_sequence.hpp"
+#include "tessary/foundations/elements/element_space.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/foundations/styles/style_chain.hpp"
@@ -237,21 +238,22 @@ std::string locale_code(const std::optional<FigureLocale>& locale)
     return std::string(text::lang_to_eco_string(locale->lang, locale->region).view());
 }
 
-// "23", "3027-30", "12, 15": digits joined by hyphens, dashes, commas and spaces.
-bool is_bare_page_locator(std::string_view text)
+// The text of a supplement that holds text alone; nothing for one with formatting or
+// other elements, which a locator would lose.
+std::optional<std::string> supplement_text(const fnd::Content& supplement)
 {
-    bool digit = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (text.substr(i, 3) == "\u2013") {
-            i += 2;
-        } else if (c != '-' && c != ',' && c != ' ') {
-            return false;
+    std::vector<const fnd::Content*> pending{&supplement};
+    while (!pending.empty()) {
+        const fnd::Content& c = *pending.back();
+        pending.pop_back();
+        if (c.is(fnd::SequenceElem::table)) {
+            for (const fnd::Content& child : fnd::sequence_children(c))
+                pending.push_back(&child);
+        } else if (!c.is(fnd::TextElem::table) && !c.is(fnd::SpaceElem::table)) {
+            return std::nullopt;
         }
     }
-    return digit && text.front() >= '0' && text.front() <= '9';
+    return content_plain_text(supplement);
 }
 
 struct GroupRecord {
@@ -292,6 +294,11 @@ std::expected<BibliographyOutputRef, utils::SharedText> generate(const intro::La
             continue;
         GroupRecord record{*group.location(), {}, true, false};
         csl::CitationRequest request;
+        const fnd::Content& first = cites.front();
+        const CitationStyleSource* own = cite_own_style(first);
+        const CslStyle& style = own ? style_of(*own) : bibliography_style;
+        request.style = &style.style;
+        request.locale = locale_code(fnd::content_fields<CiteElem>(first).locale);
         diag::Diagnostics errors;
         bool all_plain = true;
         for (const fnd::Content& cite : cites) {
@@ -307,11 +314,14 @@ std::expected<BibliographyOutputRef, utils::SharedText> generate(const intro::La
             ci.item = *item;
             std::optional<fnd::Content> supplement;
             if (fields.supplement && fields.supplement->content) {
-                // A bare page number or range is a page locator that the style labels
-                // and shortens; any other supplement is shown as written.
-                std::string text = content_plain_text(*fields.supplement->content);
-                if (is_bare_page_locator(text)) {
-                    ci.locator = csl::Locator{"page", std::move(text), false};
+                // A locator typed with or without its label ("p. 23", "chap. 3", "23") is
+                // the style's to label and shorten; any other supplement is shown as written.
+                std::optional<csl::TypedLocator> typed;
+                if (auto text = supplement_text(*fields.supplement->content))
+                    typed = csl::read_locator(*text, style.style, request.locale, csl::builtin_locales());
+                if (typed) {
+                    ci.locator = std::move(typed->locator);
+                    ci.suffix = std::move(typed->rest);
                 } else {
                     supplement = *fields.supplement->content;
                     ci.locator = csl::Locator{"", "", true};
@@ -339,11 +349,6 @@ std::expected<BibliographyOutputRef, utils::SharedText> generate(const intro::La
             output->citations.emplace(record.location, std::unexpected(std::move(errors)));
             continue;
         }
-        const fnd::Content& first = cites.front();
-        const CitationStyleSource* own = cite_own_style(first);
-        const CslStyle& style = own ? style_of(*own) : bibliography_style;
-        request.style = &style.style;
-        request.locale = locale_code(fnd::content_fields<CiteElem>(first).locale);
         record.footnote = all_plain && style.style.is_note();
         records.push_back(std::move(record));
         requests.push_back(std::move(request));

@@ -90,6 +90,18 @@ struct RunOutput {
     std::optional<RenderedBibliography> bibliography;
 };
 
+// A locator as a writer types it after a citation: "p. 23", "pp. 45-47", "chap. 3",
+// "chapter 3", "§ 4", "p. xii" or a bare "23" (a page). The label is read in any form of
+// the locale's locator terms, short or long, singular or plural, letter case aside; the
+// value is the number, range or list of them after it, and `rest` what follows the value
+// as written (", emphasis added"). Nothing when no number stands where the value would.
+struct TypedLocator {
+    Locator locator;
+    std::string rest;
+};
+[[nodiscard]] std::optional<TypedLocator> read_locator(std::string_view text, const Style& style, std::string_view locale,
+                                                       std::span<const Locale> locales);
+
 // Fails only on a request that names no style or an item index out of range.
 [[nodiscard]] std::expected<RunOutput, Error> run(const RunInput& input);
 
