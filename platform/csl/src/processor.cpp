@@ -147,7 +147,7 @@ void tidy_punctuation(Outs& outs, const Terms& terms)
                 continue;
             if (b.front() == '.' && ends_with_any(a, {".", "?", "!"}))
                 b.erase(0, 1);
-            else if (b.front() == ',' && ends_with_any(a, {","}))
+            else if ((b.front() == ',' || b.front() == ':' || b.front() == ';') && a.ends_with(b.front()))
                 b.erase(0, 1);
             if (!b.empty() && (b.front() == ',' || b.front() == '.') && terms.punctuation_in_quote() && prev->takes_punctuation) {
                 if (!before_prev)

@@ -567,6 +567,8 @@ TEST(CslText, CasesQuotesAndPunctuation)
         {R"(<text variable="title" quotes="true" suffix=","/><text value=" next"/>)", "Quoted", "en-US", "“Quoted,” next"},
         {R"(<text variable="title" quotes="true" suffix=","/><text value=" next"/>)", "Quoted", "en-GB", "‘Quoted’, next"},
         {R"(<text variable="title" suffix="."/><text value=". After"/>)", "Ends.", "en-US", "Ends. After"},
+        {R"(<group delimiter=":"><text variable="title" suffix=":"/><text value="34"/></group>)", "12", "en-US", "12:34"},
+        {R"(<group delimiter="; "><text variable="title" suffix=";"/><text value="34"/></group>)", "12", "en-US", "12; 34"},
         {R"(<group delimiter=", "><text variable="title"/><text variable="volume"/></group><group><text term="page"/><text variable="volume"/></group>)",
          "Solo", "en-US", "Solo"},
         {R"(<text term="editor" form="short" plural="true"/><text term="no-such-term"/>)", "", "en-US", "eds."},
