@@ -284,12 +284,6 @@ struct Run {
                     r.sort_names_use_last = *v == "true";
                 k.push_back(detail::sort_value(style.data(), terms, key, r));
             }
-            // Works that tie on every key of the bibliography go by title, so that their
-            // year suffixes follow their titles.
-            if (bibliography) {
-                auto title = in.items[idx].variables.find("title");
-                k.push_back(title == in.items[idx].variables.end() ? std::string() : detail::markup_plain(title->second));
-            }
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             const auto& ka = keys[a];
@@ -477,138 +471,24 @@ std::expected<RunOutput, Error> run(const RunInput& in)
         bib_order[&style->data()] = order;
     }
 
-    // Disambiguation, per style, over the items its citations show.
-    for (const Style* style : styles) {
-        const StyleData& sd = style->data();
-        const XmlNode& cit = *sd.citation;
-        bool add_names = cit.attr_or("disambiguate-add-names", "") == "true";
-        bool add_given = cit.attr_or("disambiguate-add-givenname", "") == "true";
-        bool add_year = cit.attr_or("disambiguate-add-year-suffix", "") == "true";
-        auto& st = run.state_of(&sd);
-        std::vector<std::size_t> items;
-        std::string locale;
-        for (const auto& req : in.citations)
-            if (&req.style->data() == &sd) {
-                if (locale.empty())
-                    locale = req.locale;
-                for (const auto& ci : req.items)
-                    if (std::find(items.begin(), items.end(), ci.item) == items.end())
-                        items.push_back(ci.item);
-            }
-        if (items.size() < 2)
-            continue;
-        const Terms& terms = run.terms(*style, locale);
-        auto render_key = [&](std::size_t idx) {
-            RenderRequest r = run.base(idx, st[idx]);
-            r.position = Position::First;
-            return detail::plain(detail::render_layout(sd, terms, *sd.citation_layout, r));
-        };
-        auto ambiguous_groups = [&]() {
-            std::map<std::string, std::vector<std::size_t>> by_text;
-            for (auto idx : items)
-                by_text[render_key(idx)].push_back(idx);
-            std::vector<std::vector<std::size_t>> groups;
-            for (auto& [text, g] : by_text)
-                if (g.size() > 1)
-                    groups.push_back(g);
-            return groups;
-        };
-        std::size_t max_names = 0;
-        for (auto idx : items)
-            for (const auto& [_, list] : in.items[idx].names)
-                max_names = std::max(max_names, list.size());
-        // A step is kept for a group only where it tells more of its items apart.
-        auto distinct = [&](const std::vector<std::size_t>& g) {
-            std::vector<std::string> texts;
-            for (auto idx : g)
-                texts.push_back(render_key(idx));
-            std::sort(texts.begin(), texts.end());
-            return static_cast<std::size_t>(std::unique(texts.begin(), texts.end()) - texts.begin());
-        };
-        auto try_step = [&](const std::vector<std::size_t>& g, auto&& step, auto&& undo) {
-            std::size_t before = distinct(g);
-            for (auto idx : g)
-                step(st[idx]);
-            if (distinct(g) <= before) {
-                for (auto idx : g)
-                    undo(st[idx]);
-                return false;
-            }
-            return true;
-        };
-        // Works of the very same people cannot be told apart by their names: only the
-        // year suffix can (an edited book and a chapter of it by its editor).
-        auto people = [&](std::size_t idx) {
-            std::string key;
-            for (const char* role : {"author", "editor", "translator"})
-                if (auto it = in.items[idx].names.find(role); it != in.items[idx].names.end() && !it->second.empty()) {
-                    for (const Name& n : it->second)
-                        key += n.family + '\x1f' + n.given + '\x1f' + n.literal + '\x1e';
-                    break;
+    // Positions of the cited works in the order written: first, subsequent, ibid.
+    std::vector<std::vector<Positioned>> positions(in.citations.size());
+    {
+        std::vector<std::size_t> last_request_of(in.items.size(), static_cast<std::size_t>(-1));
+        const CitationRequest* previous = nullptr;
+        for (std::size_t ri = 0; ri < in.citations.size(); ++ri) {
+            const auto& req = in.citations[ri];
+            const StyleData& sd = req.style->data();
+            std::vector<Positioned>& pos = positions[ri];
+            pos.resize(req.items.size());
+            for (std::size_t k = 0; k < req.items.size(); ++k) {
+                const auto& ci = req.items[k];
+                auto& p = pos[k];
+                std::size_t last = last_request_of[ci.item];
+                if (last == static_cast<std::size_t>(-1)) {
+                    p.position = Position::First;
+                    continue;
                 }
-            return key;
-        };
-        auto same_people = [&](const std::vector<std::size_t>& g) {
-            return std::all_of(g.begin(), g.end(), [&](std::size_t idx) { return people(idx) == people(g.front()); });
-        };
-        // Each round shows one more name; never more rounds than names cited.
-        if (add_names) {
-            for (std::size_t round = 0; round < max_names; ++round) {
-                bool changed = false;
-                for (const auto& g : ambiguous_groups())
-                    if (!same_people(g))
-                        changed = try_step(g, [](ItemState& s) { ++s.extra_names; }, [](ItemState& s) { --s.extra_names; }) || changed;
-                if (!changed)
-                    break;
-            }
-        }
-        if (add_given) {
-            for (int level = 1; level <= 2; ++level)
-                for (const auto& g : ambiguous_groups())
-                    if (!same_people(g))
-                        try_step(g, [level](ItemState& s) { s.given_level = level; }, [level](ItemState& s) { s.given_level = level - 1; });
-        }
-        {
-            auto groups = ambiguous_groups();
-            for (const auto& g : groups)
-                for (auto idx : g)
-                    st[idx].disambiguate = true;
-            // Marked items whose text the condition does not change lose the mark again.
-        }
-        if (add_year) {
-            auto groups = ambiguous_groups();
-            const auto& order = bib_order[&sd];
-            for (auto g : groups) {
-                std::sort(g.begin(), g.end(), [&](std::size_t a, std::size_t b) {
-                    return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
-                });
-                int n = 0;
-                for (auto idx : g)
-                    st[idx].year_suffix = ++n;
-            }
-        }
-    }
-
-    RunOutput out;
-
-    // Citations, in request order, with positions.
-    std::vector<std::size_t> last_request_of(in.items.size(), static_cast<std::size_t>(-1));
-    const CitationRequest* previous = nullptr;
-    for (std::size_t ri = 0; ri < in.citations.size(); ++ri) {
-        const auto& req = in.citations[ri];
-        const Style& style = *req.style;
-        const StyleData& sd = style.data();
-        const Terms& terms = run.terms(style, req.locale);
-        auto& st = run.state_of(&sd);
-        // Positions in the order written.
-        std::vector<Positioned> pos(req.items.size());
-        for (std::size_t k = 0; k < req.items.size(); ++k) {
-            const auto& ci = req.items[k];
-            auto& p = pos[k];
-            std::size_t last = last_request_of[ci.item];
-            if (last == static_cast<std::size_t>(-1)) {
-                p.position = Position::First;
-            } else {
                 const CiteItem* before = nullptr;
                 if (k > 0)
                     before = &req.items[k - 1];
@@ -632,10 +512,163 @@ std::expected<RunOutput, Error> run(const RunInput& in)
                 int distance = std::atoi(std::string(sd.citation->attr_or("near-note-distance", "5")).c_str());
                 p.near_note = ri - last <= static_cast<std::size_t>(distance);
             }
+            for (const auto& ci : req.items)
+                last_request_of[ci.item] = ri;
+            previous = &req;
         }
-        for (const auto& ci : req.items)
-            last_request_of[ci.item] = ri;
-        previous = &req;
+    }
+
+    // Disambiguation, per style, over the items its citations show.
+    for (const Style* style : styles) {
+        const StyleData& sd = style->data();
+        const XmlNode& cit = *sd.citation;
+        bool add_names = cit.attr_or("disambiguate-add-names", "") == "true";
+        bool add_given = cit.attr_or("disambiguate-add-givenname", "") == "true";
+        bool add_year = cit.attr_or("disambiguate-add-year-suffix", "") == "true";
+        auto& st = run.state_of(&sd);
+        // The works as first cited, and those cited again in the short form that a note
+        // style gives them: works can be alike in either.
+        std::vector<std::size_t> items;
+        std::vector<std::size_t> again;
+        std::string locale;
+        for (std::size_t ri = 0; ri < in.citations.size(); ++ri) {
+            const auto& req = in.citations[ri];
+            if (&req.style->data() != &sd)
+                continue;
+            if (locale.empty())
+                locale = req.locale;
+            for (std::size_t k = 0; k < req.items.size(); ++k) {
+                std::size_t item = req.items[k].item;
+                if (std::find(items.begin(), items.end(), item) == items.end())
+                    items.push_back(item);
+                if (positions[ri][k].position == Position::Subsequent && std::find(again.begin(), again.end(), item) == again.end())
+                    again.push_back(item);
+            }
+        }
+        if (items.size() < 2)
+            continue;
+        const Terms& terms = run.terms(*style, locale);
+        struct Ambiguous {
+            Position position;
+            std::vector<std::size_t> items;
+        };
+        auto render_key = [&](std::size_t idx, Position position) {
+            RenderRequest r = run.base(idx, st[idx]);
+            r.position = position;
+            return detail::plain(detail::render_layout(sd, terms, *sd.citation_layout, r));
+        };
+        auto ambiguous_groups = [&]() {
+            std::vector<Ambiguous> groups;
+            for (Position position : {Position::First, Position::Subsequent}) {
+                std::map<std::string, std::vector<std::size_t>> by_text;
+                for (auto idx : position == Position::First ? items : again)
+                    by_text[render_key(idx, position)].push_back(idx);
+                // A group alike in both forms is one group.
+                for (auto& [text, g] : by_text)
+                    if (g.size() > 1 && std::none_of(groups.begin(), groups.end(), [&](const Ambiguous& a) { return a.items == g; }))
+                        groups.push_back({position, g});
+            }
+            return groups;
+        };
+        std::size_t max_names = 0;
+        for (auto idx : items)
+            for (const auto& [_, list] : in.items[idx].names)
+                max_names = std::max(max_names, list.size());
+        // A step is kept for a group only where it tells more of its items apart.
+        auto distinct = [&](const Ambiguous& g) {
+            std::vector<std::string> texts;
+            for (auto idx : g.items)
+                texts.push_back(render_key(idx, g.position));
+            std::sort(texts.begin(), texts.end());
+            return static_cast<std::size_t>(std::unique(texts.begin(), texts.end()) - texts.begin());
+        };
+        auto try_step = [&](const Ambiguous& g, auto&& step, auto&& undo) {
+            std::size_t before = distinct(g);
+            for (auto idx : g.items)
+                step(st[idx]);
+            if (distinct(g) <= before) {
+                for (auto idx : g.items)
+                    undo(st[idx]);
+                return false;
+            }
+            return true;
+        };
+        // Works of the very same people cannot be told apart by their names: only the
+        // year suffix can (an edited book and a chapter of it by its editor).
+        auto people = [&](std::size_t idx) {
+            std::string key;
+            for (const char* role : {"author", "editor", "translator"})
+                if (auto it = in.items[idx].names.find(role); it != in.items[idx].names.end() && !it->second.empty()) {
+                    for (const Name& n : it->second)
+                        key += n.family + '\x1f' + n.given + '\x1f' + n.literal + '\x1e';
+                    break;
+                }
+            return key;
+        };
+        auto same_people = [&](const Ambiguous& g) {
+            return std::all_of(g.items.begin(), g.items.end(), [&](std::size_t idx) { return people(idx) == people(g.items.front()); });
+        };
+        // Each round shows one more name; never more rounds than names cited.
+        if (add_names) {
+            for (std::size_t round = 0; round < max_names; ++round) {
+                bool changed = false;
+                for (const auto& g : ambiguous_groups())
+                    if (!same_people(g))
+                        changed = try_step(g, [](ItemState& s) { ++s.extra_names; }, [](ItemState& s) { --s.extra_names; }) || changed;
+                if (!changed)
+                    break;
+            }
+        }
+        if (add_given) {
+            for (int level = 1; level <= 2; ++level)
+                for (const auto& g : ambiguous_groups())
+                    if (!same_people(g))
+                        try_step(g, [level](ItemState& s) { s.given_level = level; }, [level](ItemState& s) { s.given_level = level - 1; });
+        }
+        for (const auto& g : ambiguous_groups())
+            for (auto idx : g.items)
+                st[idx].disambiguate = true;
+        if (add_year) {
+            // Groups alike in either form that share a work are lettered as one.
+            std::vector<std::vector<std::size_t>> merged;
+            for (const auto& g : ambiguous_groups()) {
+                std::vector<std::size_t> joined = g.items;
+                for (auto it = merged.begin(); it != merged.end();) {
+                    if (std::any_of(it->begin(), it->end(), [&](std::size_t idx) {
+                            return std::find(joined.begin(), joined.end(), idx) != joined.end();
+                        })) {
+                        for (auto idx : *it)
+                            if (std::find(joined.begin(), joined.end(), idx) == joined.end())
+                                joined.push_back(idx);
+                        it = merged.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                merged.push_back(std::move(joined));
+            }
+            const auto& order = bib_order[&sd];
+            for (auto& g : merged) {
+                std::sort(g.begin(), g.end(), [&](std::size_t a, std::size_t b) {
+                    return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
+                });
+                int n = 0;
+                for (auto idx : g)
+                    st[idx].year_suffix = ++n;
+            }
+        }
+    }
+
+    RunOutput out;
+
+    // Citations, in request order.
+    for (std::size_t ri = 0; ri < in.citations.size(); ++ri) {
+        const auto& req = in.citations[ri];
+        const Style& style = *req.style;
+        const StyleData& sd = style.data();
+        const Terms& terms = run.terms(style, req.locale);
+        auto& st = run.state_of(&sd);
+        const std::vector<Positioned>& pos = positions[ri];
 
         // The cluster in the style's order.
         std::vector<std::size_t> order(req.items.size());

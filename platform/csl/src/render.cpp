@@ -1387,8 +1387,31 @@ private:
         printed.emplace_back(var);
         const Date& d = it->second;
         if (r.sort_mode) {
+            // A date as a macro sorts by the parts the macro shows: works of one year
+            // tie in a style that prints the year alone.
+            bool month = true;
+            bool day = true;
+            if (n.attr("form")) {
+                std::string_view which = n.attr_or("date-parts", "year-month-day");
+                month = which != "year";
+                day = which == "year-month-day";
+            } else {
+                auto shows = [&](std::string_view part) {
+                    return std::any_of(n.children.begin(), n.children.end(),
+                                       [&](const XmlNode& c) { return c.tag == "date-part" && c.attr_or("name", "") == part; });
+                };
+                month = shows("month");
+                day = shows("day");
+            }
+            Date shown = d;
+            for (DateParts* p : {&shown.begin, shown.end ? &*shown.end : nullptr}) {
+                if (p && !month)
+                    p->month = 0;
+                if (p && !day)
+                    p->day = 0;
+            }
             Outs inner;
-            inner.push_back(text_out(date_sort(d)));
+            inner.push_back(text_out(date_sort(shown)));
             return inner;
         }
         Outs inner;

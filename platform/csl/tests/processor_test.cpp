@@ -312,13 +312,24 @@ TEST(CslDisambiguation, NamesGivenNamesAndYearSuffixes)
     roles[1].names.erase("author");
     roles[1].names["editor"] = {person("Westfahl", "Gary")};
     EXPECT_EQ(render(edited, roles, each_alone(2)).citations, (std::vector<std::string>{"Westfahl 2000a", "Westfahl 2000b"}));
-    // Works that tie on every key of the bibliography's sort are listed, and lettered, by title.
-    Style sorted = inline_style(R"(disambiguate-add-year-suffix="true")", author_year, {},
-                                R"(<bibliography><sort><key variable="author"/><key variable="issued"/></sort><layout><text variable="title"/></layout></bibliography>)");
+    // Works told apart in their first, full notes but alike in the short notes after.
+    Style notes = inline_style("", R"(<group delimiter=" "><names variable="author"><name form="short"/></names><choose><if position="subsequent"><choose><if disambiguate="true"><date variable="issued"><date-part name="year"/></date></if></choose></if><else><text variable="title"/></else></choose></group>)");
+    std::vector<Item> two = {work("a", {person("Smith", "J")}, 2000, "One"), work("b", {person("Smith", "J")}, 2001, "Two")};
+    EXPECT_EQ(render(notes, two, {{{0}}, {{1}}, {{0}}, {{1}}}).citations,
+              (std::vector<std::string>{"Smith One", "Smith Two", "Smith 2000", "Smith 2001"}));
+    // Works that tie on every key of the bibliography's sort are listed, and lettered, in
+    // the order they are first cited; a date sorts by the parts its macro shows.
+    Style sorted = inline_style(R"(disambiguate-add-year-suffix="true")", author_year,
+                                R"(<macro name="year"><date variable="issued"><date-part name="year"/></date></macro>)",
+                                R"(<bibliography><sort><key variable="author"/><key macro="year"/></sort><layout><text variable="title"/></layout></bibliography>)");
     std::vector<Item> tie = {work("z", {person("Smith", "J")}, 2000, "Zeta"), work("a", {person("Smith", "J")}, 2000, "Alpha")};
+    tie[1].dates["issued"].begin.month = 5;
     auto tied = render(sorted, tie, each_alone(2));
-    EXPECT_EQ(tied.citations, (std::vector<std::string>{"Smith 2000b", "Smith 2000a"}));
-    EXPECT_EQ(tied.entries, (std::vector<std::string>{"Alpha", "Zeta"}));
+    EXPECT_EQ(tied.citations, (std::vector<std::string>{"Smith 2000a", "Smith 2000b"}));
+    EXPECT_EQ(tied.entries, (std::vector<std::string>{"Zeta", "Alpha"}));
+    auto other_way = render(sorted, tie, {{{1}}, {{0}}});
+    EXPECT_EQ(other_way.citations, (std::vector<std::string>{"Smith 2000a", "Smith 2000b"}));
+    EXPECT_EQ(other_way.entries, (std::vector<std::string>{"Alpha", "Zeta"}));
 }
 
 TEST(CslNames, EtAlAndDelimiters)
