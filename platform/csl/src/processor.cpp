@@ -145,10 +145,17 @@ void tidy_punctuation(Outs& outs, const Terms& terms)
                 b.erase(0, 1);
             if (b.empty())
                 continue;
-            if (b.front() == '.' && ends_with_any(a, {".", "?", "!"}))
+            // A mark after the same mark goes, a space between them too: ". . " is ". ".
+            std::string_view bare = a;
+            while (bare.ends_with(' '))
+                bare.remove_suffix(1);
+            bool doubled = b.front() == '.' ? ends_with_any(bare, {".", "?", "!"})
+                                            : (b.front() == ',' || b.front() == ':' || b.front() == ';') && bare.ends_with(b.front());
+            if (doubled) {
                 b.erase(0, 1);
-            else if ((b.front() == ',' || b.front() == ':' || b.front() == ';') && a.ends_with(b.front()))
-                b.erase(0, 1);
+                if (bare.size() < a.size() && b.starts_with(' '))
+                    b.erase(0, 1);
+            }
             if (!b.empty() && (b.front() == ',' || b.front() == '.') && terms.punctuation_in_quote() && prev->takes_punctuation) {
                 if (!before_prev)
                     a.insert(a.begin(), b.front());
@@ -180,6 +187,26 @@ void merge_texts(std::vector<Node>& nodes)
             out.push_back(std::move(n));
     }
     nodes = std::move(out);
+}
+
+// The first letter of the text, where the text begins with a term of the locale's.
+void capitalize_leading_term(Outs& outs)
+{
+    std::vector<Out*> ls;
+    leaves(outs, ls);
+    for (Out* leaf : ls) {
+        if (leaf->kind == Node::Kind::Text && leaf->text.empty())
+            continue;
+        if (leaf->kind != Node::Kind::Text || !leaf->term)
+            return;
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(leaf->text);
+        UChar32 c = u.char32At(0);
+        icu::UnicodeString first(u, 0, U16_LENGTH(c));
+        first.toTitle(nullptr, icu::Locale::getRoot());
+        leaf->text.clear();
+        (first + icu::UnicodeString(u, U16_LENGTH(c))).toUTF8String(leaf->text);
+        return;
+    }
 }
 
 std::vector<Node> finish(Outs outs, const Terms& terms)
@@ -858,6 +885,9 @@ std::expected<RunOutput, Error> run(const RunInput& in)
                     body.push_back(std::move(p));
             }
         }
+        // A footnote begins with a capital where it begins with a term: "N.d.", "Ibid."
+        if (sd.note && all_normal)
+            capitalize_leading_term(body);
         out.citations.push_back(RenderedCitation{finish(body, terms)});
     }
 

@@ -1096,12 +1096,15 @@ private:
             inner = children(macro);
         } else if (const auto* term = n.attr("term")) {
             inner.push_back(text_out(t.term(*term, n.attr_or("form", "long"), n.attr_or("plural", "false") == "true")));
-            // "n.d." stands for the date, and takes its year suffix where the style
-            // prints none itself: "n.d.a", "n.d.b".
-            if (*term == "no date" && r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
-                inner.push_back(text_out(year_suffix_text(r.state->year_suffix)));
-                year_suffix_done = true;
+            inner.back().term = true;
+            // "n.d." stands for the date: a group that holds it is not empty, and it takes
+            // the year suffix where the style prints none itself: "n.d.a", "n.d.b".
+            if (*term == "no date") {
                 note_call(true);
+                if (r.state->year_suffix > 0 && !s.renders_year_suffix && !year_suffix_done && !r.sort_mode) {
+                    inner.push_back(text_out(year_suffix_text(r.state->year_suffix)));
+                    year_suffix_done = true;
+                }
             }
         } else if (const auto* value = n.attr("value")) {
             inner.push_back(text_out(*value));

@@ -32,6 +32,7 @@ struct Out {
     bool nocase = false; // an element whose text keeps its case
     bool name_list = false; // an element holding the names of one name variable
     bool takes_punctuation = false; // a closing quotation mark of the style's, which a following comma or period may move inside
+    bool term = false;   // a text of the locale's terms, not of the work
     int quote = 0;       // an element in quotation marks: 1 outer, 2 inner; its first and last kids are the marks
     std::vector<Out> kids;
 };

@@ -579,6 +579,11 @@ TEST(CslText, CasesQuotesAndPunctuation)
         {R"(<text variable="title" quotes="true" suffix=","/><text value=" next"/>)", "Quoted", "en-GB", "‘Quoted’, next"},
         {R"(<text variable="title" suffix="."/><text value=". After"/>)", "Ends.", "en-US", "Ends. After"},
         {R"(<group delimiter=":"><text variable="title" suffix=":"/><text value="34"/></group>)", "12", "en-US", "12:34"},
+        {R"(<text variable="title" suffix=". "/><text value=". Next"/>)", "2011", "en-US", "2011. Next"},
+        // "n.d." stands for the date: the group around it is not empty for want of one.
+        {R"~(<text variable="title"/><group prefix=" (" suffix=")"><choose><if variable="issued"><date variable="issued" form="text"/></if><else><text term="no date" form="short"/></else></choose><text variable="year-suffix"/></group>)~",
+         "Alone", "en-US", "Alone (n.d.)"},
+        {R"(<text variable="title" suffix=", "/><text value=", next"/>)", "Smith", "en-US", "Smith, next"},
         {R"(<group delimiter="; "><text variable="title" suffix=";"/><text value="34"/></group>)", "12", "en-US", "12; 34"},
         {R"(<group delimiter=", "><text variable="title"/><text variable="volume"/></group><group><text term="page"/><text variable="volume"/></group>)",
          "Solo", "en-US", "Solo"},
@@ -634,7 +639,7 @@ TEST(CslDates, FormsRangesAndSeasons)
 TEST(CslCitations, PositionsInNotes)
 {
     std::string xml = R"(<style xmlns="http://purl.org/net/xbiblio/csl" class="note" version="1.0"><citation><layout suffix="." delimiter="; "><choose>
-        <if position="ibid-with-locator"><text term="ibid" text-case="capitalize-first" suffix=", "/><text variable="locator"/></if>
+        <if position="ibid-with-locator"><text term="ibid" suffix=", "/><text variable="locator"/></if>
         <else-if position="ibid"><text term="ibid" text-case="capitalize-first"/></else-if>
         <else-if position="subsequent"><names variable="author"><name form="short"/></names><group prefix=", "><text variable="locator"/></group></else-if>
         <else><names variable="author"><name/></names><text variable="title" font-style="italic" prefix=", "/><group prefix=", "><text variable="locator"/></group></else>
@@ -647,6 +652,7 @@ TEST(CslCitations, PositionsInNotes)
     Locator p7{"page", "7", false};
     auto r = render(*style, items,
                     {{{0, p5}}, {{0, p5}}, {{0, p7}}, {{0}}, {{1}}, {{0}, {1}}, {{1}}, {{0}}});
+    // A note that begins with a term begins with a capital, whatever the style's case.
     EXPECT_EQ(r.citations, (std::vector<std::string>{"John Smith, Alpha, 5.", "Ibid.", "Ibid., 7.", "Smith.", "Jane Doe, Beta.",
                                                      "Smith; Doe.", "Doe.", "Smith."}));
 }
