@@ -125,6 +125,10 @@ TEST(Citations, FormsSupplementsAndErrors)
          "(Ng and van der Berg 2021, 3027–30; Tolkien 1954, sec. 4) | Ng, Mai, and Piet van der Berg. 2021. “Counting "
          "Cogs at Night.” Journal of Quiet Engines 7 (2): 12–34. | Tolkien, J. R. R. 1954. The Fellowship of the Ring. "
          "London: Allen & Unwin."},
+        {"an empty supplement is none, a no-break space a space", "@tolkien1954[] @ng2021[chap.~3]" + bib,
+         "(Ng & van der Berg, 2021, Chapter 3; Tolkien, 1954) | Ng, M., & van der Berg, P. (2021). Counting Cogs at "
+         "night. Journal of Quiet Engines, 7(2), 12–34. | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & "
+         "Unwin."},
         // A supplement with formatting is shown as written, formatting and all.
         {"a formatted supplement", "@tolkien1954[chap. _3_]" + bib,
          "(Tolkien, 1954, chap. 3) | Tolkien, J. R. R. (1954). The fellowship of the ring. Allen & Unwin."},

@@ -1074,8 +1074,10 @@ private:
                 return {};
             } else if (name == "page" || (name == "locator" && r.cite->locator->label == "page")) {
                 inner.push_back(text_out(format_page_range(markup_plain(value), s.page_range_format, t)));
-            } else if (name == "locator" && numeric_text(value)) {
-                // A range of chapters or verses takes the dash a range of pages takes.
+            } else if (name == "locator"
+                       && (numeric_text(value) || value.find_first_not_of("ivxlcdmIVXLCDM-, &") == std::string::npos)) {
+                // A range of chapters or verses, in figures or roman numerals, takes the
+                // dash a range of pages takes.
                 std::string dashed;
                 for (char c : value)
                     dashed += c == '-' ? std::string("\xe2\x80\x93") : std::string(1, c);

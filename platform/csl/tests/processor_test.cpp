@@ -676,11 +676,13 @@ TEST(CslCitations, LocatorsHiddenItemsAndPurposes)
         {CiteItem{0, {}, false, Purpose::Full}},
         {CiteItem{0, {}, false, Purpose::Normal, "see ", ""}, CiteItem{1, {}, false, Purpose::Normal, "", " for more"}},
         {CiteItem{1, Locator{"verse", "3-5", false}}},
+        {CiteItem{1, Locator{"volume", "ii-iv", false}}},
     };
     auto r = render(paren, items, clusters);
     EXPECT_EQ(r.citations, (std::vector<std::string>{"(Smith, 2000, chap. 2)", "(Smith, 2000, pp. )", "", "(Smith, 2000, 2001 / Doe, 2002)",
                                                      "Smith (2000)", "Smith", "2000", "John Smith, Alpha",
-                                                     "(see Smith, 2000, 2001 for more)", "(Smith, 2001, vv. 3–5)"}));
+                                                     "(see Smith, 2000, 2001 for more)", "(Smith, 2001, vv. 3–5)",
+                                                     "(Smith, 2001, vols. ii–iv)"}));
     // The caller's own locator sits where the style prints the locator.
     const auto& with_locator = r.raw.citations[1].content;
     std::vector<const Node*> found;

@@ -11,6 +11,7 @@
 #include "tessary/foundations/calls/args_access.hpp"
 #include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/foundations/elements/element_space.hpp"
+#include "tessary/foundations/elements/element_symbol.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
 #include "tessary/foundations/selectors/selector.hpp"
 #include "tessary/foundations/styles/style_chain.hpp"
@@ -21,7 +22,6 @@
 #include "tessary/loading/data_source.hpp"
 #include "tessary/model/bibliography_elem.hpp"
 #include "tessary/model/cite_elems.hpp"
-#include "tessary/model_core/content_walk.hpp"
 #include "tessary/model_core/emphasis_elems.hpp"
 #include "tessary/model/footnote_elems.hpp"
 #include "tessary/model/link_elem.hpp"
@@ -238,22 +238,30 @@ std::string locale_code(const std::optional<FigureLocale>& locale)
     return std::string(text::lang_to_eco_string(locale->lang, locale->region).view());
 }
 
-// The text of a supplement that holds text alone; nothing for one with formatting or
-// other elements, which a locator would lose.
+// The text of a supplement that holds text alone (with spaces and symbols such as "~");
+// nothing for one with formatting or other elements, which a locator would lose.
 std::optional<std::string> supplement_text(const fnd::Content& supplement)
 {
+    std::string text;
     std::vector<const fnd::Content*> pending{&supplement};
     while (!pending.empty()) {
         const fnd::Content& c = *pending.back();
         pending.pop_back();
         if (c.is(fnd::SequenceElem::table)) {
-            for (const fnd::Content& child : fnd::sequence_children(c))
-                pending.push_back(&child);
-        } else if (!c.is(fnd::TextElem::table) && !c.is(fnd::SpaceElem::table)) {
+            const auto& children = fnd::sequence_children(c);
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                pending.push_back(&*it);
+        } else if (c.is(fnd::TextElem::table)) {
+            text += std::string_view(fnd::content_fields<fnd::TextElem>(c).text);
+        } else if (c.is(fnd::SymbolElem::table)) {
+            text += std::string_view(fnd::content_fields<fnd::SymbolElem>(c).text);
+        } else if (c.is(fnd::SpaceElem::table)) {
+            text += ' ';
+        } else {
             return std::nullopt;
         }
     }
-    return content_plain_text(supplement);
+    return text;
 }
 
 struct GroupRecord {
@@ -317,9 +325,12 @@ std::expected<BibliographyOutputRef, utils::SharedText> generate(const intro::La
                 // A locator typed with or without its label ("p. 23", "chap. 3", "23") is
                 // the style's to label and shorten; any other supplement is shown as written.
                 std::optional<csl::TypedLocator> typed;
-                if (auto text = supplement_text(*fields.supplement->content))
+                std::optional<std::string> text = supplement_text(*fields.supplement->content);
+                if (text)
                     typed = csl::read_locator(*text, style.style, request.locale, csl::builtin_locales());
-                if (typed) {
+                if (text && text->find_first_not_of(" \t\n") == std::string::npos) {
+                    // An empty supplement is none: "@key[]" cites the work alone.
+                } else if (typed) {
                     ci.locator = std::move(typed->locator);
                     ci.suffix = std::move(typed->rest);
                 } else {
