@@ -149,7 +149,7 @@ void tidy_punctuation(Outs& outs, const Terms& terms)
             std::string_view bare = a;
             while (bare.ends_with(' '))
                 bare.remove_suffix(1);
-            bool doubled = b.front() == '.' ? ends_with_any(bare, {".", "?", "!"})
+            bool doubled = b.front() == '.' ? ends_with_any(bare, {".", "?", "!", ";"})
                                             : (b.front() == ',' || b.front() == ':' || b.front() == ';') && bare.ends_with(b.front());
             if (doubled) {
                 b.erase(0, 1);

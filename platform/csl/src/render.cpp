@@ -861,7 +861,7 @@ public:
         else if (n.tag == "choose")
             out = choose(n, delimiter);
         else if (n.tag == "names")
-            out = names(n, nullptr);
+            out = names(n, substituting);
         else if (n.tag == "date")
             out = date(n);
         else if (n.tag == "number")
@@ -928,6 +928,7 @@ private:
     bool author_seen = false;
     int names_depth = 0;
     Outs* author_capture = nullptr;
+    const XmlNode* substituting = nullptr; // the names element whose substitute is being evaluated
     std::set<std::string, std::less<>> suppressed;
     std::vector<std::string> printed; // the variables that gave text, in order
 
@@ -959,6 +960,18 @@ private:
             return it->second;
         if (name == "citation-label")
             return citation_label();
+        // The first page, where the work gives its pages only: "3027" of "3027-3036".
+        if (name == "page-first")
+            if (auto it = item.variables.find("page"); it != item.variables.end()) {
+                std::string pages = markup_plain(it->second);
+                std::size_t end = pages.find_first_of("-,&");
+                if (std::size_t dash = pages.find("\xe2\x80\x93"); dash < end)
+                    end = dash;
+                std::string first = pages.substr(0, end);
+                while (!first.empty() && first.back() == ' ')
+                    first.pop_back();
+                return first;
+            }
         return {};
     }
 
@@ -1877,7 +1890,12 @@ private:
             for (const auto& c : subst->children) {
                 int saved_called = called, saved_rendered = rendered;
                 std::size_t mark = printed.size();
-                Outs part = c.tag == "names" ? names(c, &n) : element(c);
+                // Bare names anywhere in the substitute, inside a choice too, take this
+                // element's name, et-al and label.
+                const XmlNode* outer = substituting;
+                substituting = &n;
+                Outs part = element(c);
+                substituting = outer;
                 if (!blank(part)) {
                     // What stood in for the names is not printed again in this item,
                     // whether the substitute names it or a macro or choice inside does.

@@ -407,6 +407,9 @@ TEST(CslNames, SubstituteStandsInOnce)
         // What a choice or a macro inside the substitute printed is not printed again.
         {R"(<group delimiter=". "><names variable="author"><substitute><choose><if variable="title"><text macro="title"/></if></choose></substitute></names><text variable="title"/></group>)",
          {"Edited", "Anonymous", "Epistle"}},
+        // Bare names inside a choice of the substitute take the name of the names around.
+        {R"(<names variable="author"><name><name-part name="family" text-case="uppercase"/></name><substitute><choose><if variable="editor"><names variable="editor"/></if></choose></substitute></names>)",
+         {"Ed EDDY", "", "Kalman BLAND"}},
         // The same people as editor and translator: once, with the term for both.
         {R"(<names variable="editor translator" delimiter="; "><name/><label form="short" prefix=", "/></names>)",
          {"Ed Eddy, ed.", "", "Kalman Bland, ed. & tran."}},
@@ -579,6 +582,9 @@ TEST(CslText, CasesQuotesAndPunctuation)
         {R"(<text variable="title" quotes="true" suffix=","/><text value=" next"/>)", "Quoted", "en-GB", "‘Quoted’, next"},
         {R"(<text variable="title" suffix="."/><text value=". After"/>)", "Ends.", "en-US", "Ends. After"},
         {R"(<group delimiter=":"><text variable="title" suffix=":"/><text value="34"/></group>)", "12", "en-US", "12:34"},
+        {R"(<group suffix=";"><text variable="title"/></group><text value="."/>)", "Ends", "en-US", "Ends;"},
+        // The first page of pages that the work gives as a range.
+        {R"(<text variable="title" suffix=", "/><text variable="page-first"/>)", "In", "en-US", "In, 3027"},
         {R"(<text variable="title" suffix=". "/><text value=". Next"/>)", "2011", "en-US", "2011. Next"},
         // "n.d." stands for the date: the group around it is not empty for want of one.
         {R"~(<text variable="title"/><group prefix=" (" suffix=")"><choose><if variable="issued"><date variable="issued" form="text"/></if><else><text term="no date" form="short"/></else></choose><text variable="year-suffix"/></group>)~",
@@ -597,6 +603,7 @@ TEST(CslText, CasesQuotesAndPunctuation)
             item.variables["title"] = c.title;
         if (!c.language.empty())
             item.variables["language"] = c.language;
+        item.variables["page"] = "3027\u20133036";
         EXPECT_EQ(render(style, std::span(&item, 1), {{{0}}}, c.locale).citations.at(0), c.expected) << c.layout << " " << c.title;
     }
 }
