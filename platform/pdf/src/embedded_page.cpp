@@ -18,7 +18,9 @@
 //     drawing maps that box onto the item, turned by the page's rotation.
 #include "writer_state.hpp"
 
+#include "charset.hpp"
 #include "pdf_syntax.hpp"
+#include "validate.hpp"
 
 // The reader's headers ask which form of its old pointer type to offer: none.
 #define POINTERHOLDER_TRANSITION 4
@@ -34,6 +36,8 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <optional>
+#include <span>
 
 namespace platform::pdf {
 
@@ -109,14 +113,13 @@ void inspect(QPDFObjectHandle h, const DocumentState& doc, Findings& f)
                                          name_is(subtype, "/Type0");
         if (simple_or_composite && !dict.hasKey("/ToUnicode"))
             f.unmapped_font = true;
-        // PDF/A-1 asks a Type 1 subset for the names of its glyphs and a CIDFont subset for
-        // its CIDs.
-        const bool type1 = name_is(subtype, "/Type1") || name_is(subtype, "/MMType1");
+        // PDF/A-1 asks a CIDFont subset for its CIDs (and a Type 1 subset for the names of
+        // its glyphs, which the copy adds: missing_charset).
         const bool cid = name_is(subtype, "/CIDFontType0") || name_is(subtype, "/CIDFontType2");
-        if (QPDFObjectHandle descriptor = get("/FontDescriptor"); (type1 || cid) && descriptor.isDictionary() &&
-                                                                  subset_name(descriptor.getKey("/FontName")))
-            if (!descriptor.hasKey(type1 ? "/CharSet" : "/CIDSet"))
-                f.unlisted_subset = true;
+        if (QPDFObjectHandle descriptor = get("/FontDescriptor");
+            cid && descriptor.isDictionary() && subset_name(descriptor.getKey("/FontName")) &&
+            !descriptor.hasKey("/CIDSet"))
+            f.unlisted_subset = true;
     }
     if (doc.measure_syntax && h.isStream() && name_is(get("/Subtype"), "/Form")) {
         try {
@@ -128,11 +131,39 @@ void inspect(QPDFObjectHandle h, const DocumentState& doc, Findings& f)
     }
 }
 
+// A Type 1 subset's font descriptor without the CharSet PDF/A-1 asks of it: the CharSet
+// of its compact program, or none (and the subset noted as unlisted) when there is none
+// to read.
+std::optional<std::string> missing_charset(QPDFObjectHandle descriptor, Findings& f)
+{
+    if (!name_is(descriptor.getKey("/Type"), "/FontDescriptor") || !subset_name(descriptor.getKey("/FontName")) ||
+        descriptor.hasKey("/CharSet") || descriptor.hasKey("/FontFile2"))
+        return std::nullopt;
+    QPDFObjectHandle program = descriptor.getKey("/FontFile3");
+    if (!program.isStream()) {
+        f.unlisted_subset = f.unlisted_subset || descriptor.hasKey("/FontFile");
+        return std::nullopt;
+    }
+    if (!name_is(program.getDict().getKey("/Subtype"), "/Type1C"))
+        return std::nullopt;  // a CIDFont's program: its CIDSet is asked of the font
+    std::optional<std::string> names;
+    try {
+        const auto data = program.getStreamData(qpdf_dl_generalized);
+        names = detail::compact_font_charset({data->getBuffer(), data->getSize()});
+    } catch (const std::exception&) {
+        names.reset();
+    }
+    if (!names)
+        f.unlisted_subset = true;
+    return names;
+}
+
 struct Copier {
     DocumentState& doc;
     detail::PdfSourceCopy& copy;
     std::deque<QPDFObjectHandle> pending;
     bool inspecting = false;
+    bool list_glyphs = false;  // adds the CharSet of Type 1 subsets (PDF/A-1)
 
     std::uint32_t ref_of(QPDFObjectHandle& h)
     {
@@ -190,6 +221,11 @@ struct Copier {
             out += ' ';
             write(out, value);
         }
+        if (list_glyphs)
+            if (const auto names = missing_charset(h, copy.findings)) {
+                out += " /CharSet ";
+                detail::write_literal_string(out, *names);
+            }
     }
 
     void run()
@@ -343,7 +379,8 @@ bool Surface::draw_pdf_page(QPDF& source, memo::Hash128 key, std::uint64_t index
     if (const auto found = copy.pages.find(index); found != copy.pages.end()) {
         form = found->second;
     } else {
-        Copier copier{doc, copy, {}, drawing};
+        const bool part1 = doc.settings.standard && detail::traits(*doc.settings.standard).part == 1;
+        Copier copier{doc, copy, {}, drawing, drawing && part1};
         std::string dict = fmt::format("/Type /XObject /Subtype /Form /FormType 1 /BBox [{} {} {} {}]", box[0],
                                        box[1], box[2], box[3]);
         if (QPDFObjectHandle resources = page.getAttribute("/Resources", false); resources.isDictionary()) {

@@ -157,6 +157,21 @@ TEST(PdfValidation, Rules)
                                "/ToUnicode 6 0 R >> >> >>";
     const std::vector<std::string> subset_streams = {"<< /Subtype /Type1C /Length 1 >>\nstream\nX\nendstream",
                                                      "<< /Length 1 >>\nstream\nX\nendstream"};
+    // The compact program of a real face, whose glyph names the copy lists.
+    static const std::string cff = [] {
+        hb_blob_t* file = hb_blob_create_from_file(testing::libertine);
+        hb_face_t* face = hb_face_create(file, 0);
+        hb_blob_t* table = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' '));
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(table, &length);
+        std::string out(data, length);
+        hb_blob_destroy(table);
+        hb_face_destroy(face);
+        hb_blob_destroy(file);
+        return out;
+    }();
+    const std::vector<std::string> readable_subset = {
+        fmt::format("<< /Subtype /Type1C /Length {} >>\nstream\n{}\nendstream", cff.size(), cff), subset_streams[1]};
     static const Font restricted = restricted_font();
     static const Font long_named = long_named_font();
     const Case cases[] = {
@@ -274,6 +289,8 @@ TEST(PdfValidation, Rules)
          [&](Drawn d) { embedded(d, helvetica, "BT /F 9 Tf (a) Tj ET"); }, {K::GlyphWithoutCodepoint}, 50},
         {"a drawing's subset without its glyph names under part 1", Standard::PdfA1b,
          [&](Drawn d) { embedded(d, subset, "BT /F 9 Tf (a) Tj ET", subset_streams); }, {K::PdfImageEmbedded}, 50},
+        {"a drawing's subset with a readable program under part 1", Standard::PdfA1b,
+         [&](Drawn d) { embedded(d, subset, "BT /F 9 Tf (a) Tj ET", readable_subset); }, {}},
         {"the same subset under part 2", Standard::PdfA2b,
          [&](Drawn d) { embedded(d, subset, "BT /F 9 Tf (a) Tj ET", subset_streams); }, {}},
         {"a page of a PDF file", Standard::PdfA2b,
