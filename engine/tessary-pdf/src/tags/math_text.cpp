@@ -11,6 +11,7 @@
 #include "tessary/math/root_elem.hpp"
 #include "tessary/model_core/content_walk.hpp"
 #include "tessary/text_elements/linebreak_elem.hpp"
+#include "tessary/utils/utf8_encode.hpp"
 
 #include <vector>
 
@@ -22,25 +23,6 @@ namespace {
 
 // Past this depth the rest is its plain text: a script can nest math without end.
 constexpr std::size_t max_depth = 96;
-
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string trimmed(std::string text)
 {
@@ -123,7 +105,7 @@ public:
         if (c.is(math::AccentElem::table)) {
             const auto& f = fnd::content_fields<math::AccentElem>(c);
             out += part(f.base, depth);
-            append_utf8(out, f.accent.character);
+            utils::append_utf8(out, f.accent.character);
             return;
         }
         if (c.is(math::MatElem::table)) {
