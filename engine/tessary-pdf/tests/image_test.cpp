@@ -411,5 +411,29 @@ TEST(PdfExportImage, APageOfANewerPdfThanTheTargetFails)
     }
 }
 
+TEST(PdfExportImage, UnderAStandardAPdfPageFailsAtItsPlaceAndADrawingPasses)
+{
+    const std::string source = text_pdf("a page");
+    auto loaded = vis::load_pdf_document(fnd::Bytes::copy_of(
+        std::span(reinterpret_cast<const std::uint8_t*>(source.data()), source.size())));
+    ASSERT_TRUE(loaded.has_value());
+    auto svg = vis::render_prepared_svg(
+        vis::PreparedSvg{R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)",
+                         false},
+        vis::SvgFonts{});
+    ASSERT_TRUE(svg.has_value());
+    const vis::Image drawing = vis::make_image(*svg, std::nullopt, {});
+    const vis::Image page = vis::make_image(*vis::pdf_page_image(*loaded, 0), std::nullopt, {});
+    PdfExportOptions options = pdf_options_default();
+    options.validator = PdfValidator::PdfA2b;
+    EXPECT_TRUE(export_pdf(document_with({{drawing, Size{pt(4), pt(4)}, 60}}), options));
+    const auto failed = export_pdf(document_with({{drawing, Size{pt(4), pt(4)}, 60}, {page, Size{pt(80), pt(40)}, 61}}),
+                                   options);
+    ASSERT_FALSE(failed);
+    ASSERT_EQ(failed.error().size(), 1U);
+    EXPECT_EQ(failed.error()[0].message.view(), "embedding PDFs is currently not supported in this export mode");
+    EXPECT_EQ(failed.error()[0].span.raw(), 61U);
+}
+
 } // namespace
 } // namespace tessary::pdf_export
