@@ -6,6 +6,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
 #include <sstream>
 
 namespace platform::docx {
@@ -133,6 +136,9 @@ void run(xml_node parent, const wml::Run& r)
         case Kind::FieldEnd:
             child(node, "w:fldChar").append_attribute("w:fldCharType") = "end";
             break;
+        case Kind::Tab:
+            child(node, "w:tab");
+            break;
         case Kind::Instruction: {
             xml_node t = child(node, "w:instrText");
             t.append_attribute("xml:space") = "preserve";
@@ -144,32 +150,41 @@ void run(xml_node parent, const wml::Run& r)
 }
 
 struct HeaderFooterRefs {
-    std::vector<std::pair<std::string, std::string>> headers; // type, relationship id
-    std::vector<std::pair<std::string, std::string>> footers;
-    // The parts of sections with headers of their own, in the order of the sections.
-    std::vector<std::pair<const wml::SectionProperties*, std::pair<std::string, std::string>>> own; // type, id
+    using Refs = std::vector<std::pair<std::string, std::string>>; // type, relationship id
+    Refs headers;
+    Refs footers;
+    // The parts of sections with headers or footers of their own, in the order of the
+    // sections.
+    struct Own {
+        const wml::SectionProperties* section;
+        bool header;
+        std::pair<std::string, std::string> part; // type, id
+    };
+    std::vector<Own> own;
 };
 
 void section_properties(xml_node parent, const wml::SectionProperties& s, const HeaderFooterRefs* refs)
 {
     xml_node sect = child(parent, "w:sectPr");
     if (refs) {
-        std::vector<std::pair<std::string, std::string>> headers = refs->headers;
-        for (const auto& [section, part] : refs->own) {
-            if (section != &s)
+        HeaderFooterRefs::Refs headers = refs->headers;
+        HeaderFooterRefs::Refs footers = refs->footers;
+        for (const auto& own : refs->own) {
+            if (own.section != &s)
                 continue;
-            const auto same = std::ranges::find(headers, part.first, &std::pair<std::string, std::string>::first);
-            if (same != headers.end())
-                same->second = part.second;
+            auto& list = own.header ? headers : footers;
+            const auto same = std::ranges::find(list, own.part.first, &std::pair<std::string, std::string>::first);
+            if (same != list.end())
+                same->second = own.part.second;
             else
-                headers.push_back(part);
+                list.push_back(own.part);
         }
         for (const auto& [type, id] : headers) {
             xml_node h = child(sect, "w:headerReference");
             set(h, "w:type", type);
             set(h, "r:id", id);
         }
-        for (const auto& [type, id] : refs->footers) {
+        for (const auto& [type, id] : footers) {
             xml_node f = child(sect, "w:footerReference");
             set(f, "w:type", type);
             set(f, "r:id", id);
@@ -199,13 +214,13 @@ void section_properties(xml_node parent, const wml::SectionProperties& s, const 
         child(sect, "w:titlePg");
 }
 
-void paragraph(xml_node parent, const wml::Paragraph& p, const HeaderFooterRefs* refs = nullptr)
+// A paragraph's properties in the order of the schema; `section` only in the body.
+void paragraph_properties(xml_node ppr, const wml::ParagraphProperties& pp)
 {
-    xml_node node = child(parent, "w:p");
-    const auto& pp = p.properties;
-    xml_node ppr = child(node, "w:pPr");
     if (pp.style)
         valued(ppr, "w:pStyle", *pp.style);
+    if (pp.keep_next)
+        child(ppr, "w:keepNext");
     if (pp.page_break_before)
         child(ppr, "w:pageBreakBefore");
     if (pp.numbering) {
@@ -213,9 +228,23 @@ void paragraph(xml_node parent, const wml::Paragraph& p, const HeaderFooterRefs*
         valued(num, "w:ilvl", number(std::min<std::uint32_t>(pp.numbering->level, 8)));
         valued(num, "w:numId", number(pp.numbering->id));
     }
-    if (pp.line) {
+    if (pp.tab) {
+        xml_node tab = child(child(ppr, "w:tabs"), "w:tab");
+        set(tab, "w:val", "right");
+        if (pp.tab->dots)
+            set(tab, "w:leader", "dot");
+        set(tab, "w:pos", number(clamp(pp.tab->position, 0, max_page_side)));
+    }
+    if (pp.no_hyphens)
+        child(ppr, "w:suppressAutoHyphens");
+    if (pp.line || pp.before || pp.after) {
         xml_node spacing = child(ppr, "w:spacing");
-        set(spacing, "w:line", number(clamp(*pp.line, min_line, max_line)));
+        if (pp.before)
+            set(spacing, "w:before", number(clamp(*pp.before, 0, max_page_side)));
+        if (pp.after)
+            set(spacing, "w:after", number(clamp(*pp.after, 0, max_page_side)));
+        if (pp.line) // in 240ths of a line: the rule "auto" the reader takes without it
+            set(spacing, "w:line", number(clamp(*pp.line, min_line, max_line)));
     }
     if (pp.left || pp.hanging || pp.first_line) {
         xml_node ind = child(ppr, "w:ind");
@@ -232,14 +261,43 @@ void paragraph(xml_node parent, const wml::Paragraph& p, const HeaderFooterRefs*
         valued(ppr, "w:outlineLvl", number(std::min<std::uint32_t>(*pp.outline_level, 9)));
     if (pp.mark)
         run_properties(ppr, *pp.mark);
+}
+
+// Bookmark ids are numbers unique in the document.
+struct BodyWriter {
+    const HeaderFooterRefs* refs = nullptr;
+    int bookmarks = 0;
+};
+
+void paragraph(xml_node parent, const wml::Paragraph& p, BodyWriter* writer = nullptr)
+{
+    xml_node node = child(parent, "w:p");
+    const auto& pp = p.properties;
+    xml_node ppr = child(node, "w:pPr");
+    paragraph_properties(ppr, pp);
     // Every section names the headers and footers: a word processor gives a section
     // without references none at all.
     if (pp.section)
-        section_properties(ppr, *pp.section, refs);
+        section_properties(ppr, *pp.section, writer ? writer->refs : nullptr);
     if (!ppr.first_child())
         node.remove_child(ppr);
+    std::optional<std::string> bookmark_id;
+    if (p.bookmark && writer) {
+        bookmark_id = number(writer->bookmarks++);
+        xml_node start = child(node, "w:bookmarkStart");
+        set(start, "w:id", *bookmark_id);
+        set(start, "w:name", *p.bookmark);
+    }
+    xml_node runs = node;
+    if (p.link) {
+        runs = child(node, "w:hyperlink");
+        set(runs, "w:anchor", *p.link);
+        set(runs, "w:history", "1");
+    }
     for (const auto& r : p.runs)
-        run(node, r);
+        run(runs, r);
+    if (bookmark_id)
+        set(child(node, "w:bookmarkEnd"), "w:id", *bookmark_id);
 }
 
 std::string paragraphs_part(const char* root_name, const std::vector<wml::Paragraph>& paragraphs)
@@ -266,6 +324,12 @@ std::string styles_part(const wml::Document& d)
         valued(rpr, "w:sz", size);
         valued(rpr, "w:szCs", size);
     }
+    if (d.language) {
+        xml_node lang = child(rpr, "w:lang");
+        set(lang, "w:val", *d.language);
+        set(lang, "w:eastAsia", *d.language);
+        set(lang, "w:bidi", *d.language);
+    }
     xml_node ppr = child(child(defaults, "w:pPrDefault"), "w:pPr");
     if (d.default_line || d.default_after) {
         xml_node spacing = child(ppr, "w:spacing");
@@ -287,8 +351,23 @@ std::string styles_part(const wml::Document& d)
         node.append_attribute("w:type") = "paragraph";
         set(node, "w:styleId", style.id);
         valued(node, "w:name", style.name);
+        if (style.paragraph || style.run)
+            valued(node, "w:basedOn", "Normal");
+        if (style.paragraph) {
+            valued(node, "w:next", "Normal");
+            child(node, "w:qFormat");
+            xml_node ppr = child(node, "w:pPr");
+            wml::ParagraphProperties pp = *style.paragraph;
+            pp.style.reset();
+            pp.section.reset();
+            paragraph_properties(ppr, pp);
+            if (!ppr.first_child())
+                node.remove_child(ppr);
+        }
+        wml::RunProperties rp = style.run.value_or(wml::RunProperties{});
         if (style.fonts)
-            fonts(child(node, "w:rPr"), *style.fonts);
+            rp.fonts = style.fonts;
+        run_properties(node, rp);
     }
     return serialise(document);
 }
@@ -336,10 +415,98 @@ std::string settings_part(const wml::Document& d)
 {
     pugi::xml_document document;
     xml_node root = part_root(document, "w:settings");
+    if (!d.fonts.empty()) {
+        child(root, "w:embedTrueTypeFonts");
+        child(root, "w:saveSubsetFonts");
+    }
+    if (d.mirror_margins)
+        child(root, "w:mirrorMargins");
+    valued(root, "w:defaultTabStop", "720");
+    if (d.auto_hyphenation)
+        child(root, "w:autoHyphenation");
     if (d.even_header)
         child(root, "w:evenAndOddHeaders");
-    valued(root, "w:defaultTabStop", "720");
+    if (d.update_fields)
+        valued(root, "w:updateFields", "true");
     return serialise(document);
+}
+
+// The font key of an embedded face: a GUID made from its bytes, so the same document
+// gives the same file.
+std::string font_key(std::string_view bytes, std::size_t n)
+{
+    std::uint64_t a = 0xcbf29ce484222325ull ^ n;
+    std::uint64_t b = 0x84222325cbf29ce4ull;
+    for (const char c : bytes) {
+        a = (a ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        b = (b + static_cast<unsigned char>(c)) * 0x9e3779b97f4a7c15ull;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%04X-%012llX}", static_cast<unsigned>(a >> 32),
+                  static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
+                  static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+// A face obfuscated with its key as the standard has it: the first 32 bytes XORed with
+// the key's 16 bytes, taken from the GUID's last hex pair to its first.
+std::string obfuscated(std::string bytes, std::string_view key)
+{
+    std::array<unsigned char, 16> k{};
+    std::size_t pair = 0;
+    for (std::size_t i = key.size(); i >= 2 && pair < k.size();) {
+        if (!std::isxdigit(static_cast<unsigned char>(key[i - 1]))) {
+            --i;
+            continue;
+        }
+        k[pair++] = static_cast<unsigned char>(std::stoi(std::string(key.substr(i - 2, 2)), nullptr, 16));
+        i -= 2;
+    }
+    for (std::size_t i = 0; i < 32 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ k[i % 16]);
+    return bytes;
+}
+
+struct FontParts {
+    std::string table;         // word/fontTable.xml
+    std::string relationships; // word/_rels/fontTable.xml.rels
+    std::vector<std::pair<std::string, std::string>> files; // word/fonts/..., obfuscated bytes
+};
+
+FontParts font_parts(const wml::Document& d)
+{
+    FontParts out;
+    pugi::xml_document document;
+    xml_node root = part_root(document, "w:fonts");
+    out.relationships = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const auto& family : d.fonts) {
+        xml_node font = child(root, "w:font");
+        set(font, "w:name", family.family);
+        const std::pair<const char*, const std::optional<std::string>*> faces[] = {
+            {"w:embedRegular", &family.regular},
+            {"w:embedBold", &family.bold},
+            {"w:embedItalic", &family.italic},
+            {"w:embedBoldItalic", &family.bold_italic}};
+        for (const auto& [element, face] : faces) {
+            if (!*face)
+                continue;
+            const std::size_t n = out.files.size() + 1;
+            const std::string id = "rId" + number(static_cast<std::int64_t>(n));
+            const std::string name = "font" + number(static_cast<std::int64_t>(n)) + ".odttf";
+            const std::string key = font_key(**face, n);
+            xml_node embed = child(font, element);
+            set(embed, "r:id", id);
+            set(embed, "w:fontKey", key);
+            set(embed, "w:subsetted", "1");
+            out.relationships += "<Relationship Id=\"" + id + "\" Type=\"" + relationship_base + "font\" Target=\"fonts/"
+                + name + "\"/>";
+            out.files.emplace_back("word/fonts/" + name, obfuscated(**face, key));
+        }
+    }
+    out.relationships += "</Relationships>";
+    out.table = serialise(document);
+    return out;
 }
 
 struct PartEntry {
@@ -377,6 +544,10 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
         const std::size_t from = parts.size();
         add(section.default_header, "default", true);
         add(section.even_header, "even", true);
+        add(section.first_header, "first", true);
+        add(section.default_footer, "default", false);
+        add(section.even_footer, "even", false);
+        add(section.first_footer, "first", false);
         for (std::size_t i = from; i < parts.size(); ++i)
             parts[i].section = &section;
     };
@@ -407,13 +578,21 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     relationship("rId1", "styles", "styles.xml");
     relationship("rId2", "settings", "settings.xml");
     relationship("rId3", "numbering", "numbering.xml");
+    const FontParts font_files = font_parts(d);
+    if (!d.fonts.empty()) {
+        relationship("rIdFonts", "fontTable", "fontTable.xml");
+        content_types += "<Default Extension=\"odttf\" ContentType=\"application/"
+                         "vnd.openxmlformats-officedocument.obfuscatedFont\"/>"
+                         "<Override PartName=\"/word/fontTable.xml\" ContentType=\"application/"
+                         "vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml\"/>";
+    }
     HeaderFooterRefs refs;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string id = "rId" + std::to_string(i + 4);
         const auto& part = parts[i];
         relationship(id, part.header ? "header" : "footer", part.name);
         if (part.section)
-            refs.own.push_back({part.section, {part.type, id}});
+            refs.own.push_back({part.section, part.header, {part.type, id}});
         else
             (part.header ? refs.headers : refs.footers).emplace_back(part.type, id);
         content_types += "<Override PartName=\"/word/" + part.name
@@ -426,8 +605,9 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     pugi::xml_document document;
     xml_node root = part_root(document, "w:document");
     xml_node body = child(root, "w:body");
+    BodyWriter writer{&refs};
     for (const auto& p : d.body)
-        paragraph(body, p, &refs);
+        paragraph(body, p, &writer);
     section_properties(body, final_section, &refs);
 
     zip::Writer zip;
@@ -444,6 +624,12 @@ std::expected<std::string, Error> write_package(const wml::Document& d)
     zip.add("word/numbering.xml", numbering_part(d));
     for (const auto& part : parts)
         zip.add("word/" + part.name, paragraphs_part(part.header ? "w:hdr" : "w:ftr", *part.paragraphs));
+    if (!d.fonts.empty()) {
+        zip.add("word/fontTable.xml", font_files.table);
+        zip.add("word/_rels/fontTable.xml.rels", font_files.relationships);
+        for (const auto& [name, bytes] : font_files.files)
+            zip.add(name, bytes);
+    }
     auto bytes = zip.finish();
     if (!bytes)
         return std::unexpected(Error(bytes.error().text()));

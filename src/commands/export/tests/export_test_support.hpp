@@ -139,10 +139,12 @@ inline bool pandoc_installed()
 
 // pandoc converts `file` from `from` to plain text; the test fails, naming the package,
 // when pandoc is not installed.
+// Standalone, so that a title the reader takes for the document's own (a DOCX Title
+// paragraph) is in the text too.
 inline std::string pandoc_plain(const fs::path& file, const std::string& from)
 {
-    const auto run = utils::run_program({"/usr/bin/pandoc", "--from", from, "--to", "plain", "--wrap=none",
-                                         file.string()},
+    const auto run = utils::run_program({"/usr/bin/pandoc", "--from", from, "--to", "plain", "--standalone",
+                                         "--wrap=none", file.string()},
                                         {.folder = {}, .limit = std::chrono::seconds(60)});
     EXPECT_NE(run.end, utils::ProgramRun::End::NotStarted) << "pandoc is missing (Debian package pandoc)";
     EXPECT_TRUE(run.succeeded()) << "pandoc could not read " << file << ": " << run.errors;

@@ -132,8 +132,12 @@ export_full_book_body(const platform::shell::AppHandle& app, const lib::AppState
             return Failure(std::move(written.error()));
     } else if (format == "docx") {
         auto document = utils::map_export_error(
-            ExportStep::BookDocx, utils::docx_parser::export_book_docx(*nodes, title, author, style.body_font,
-                                                                       style.heading_font, layout, false));
+            ExportStep::BookDocx,
+            utils::docx_parser::export_book_docx(*nodes, title, author, style.body_font, style.heading_font, layout,
+                                                 false,
+                                                 app.paths().resource_dir
+                                                     ? std::optional(*app.paths().resource_dir / "fonts")
+                                                     : std::nullopt));
         if (!document)
             return Failure(std::move(document.error()));
         auto written = write_docx_file(target->path, *document, utils::export_error_prefix(ExportStep::BookDocxCreate),

@@ -248,7 +248,7 @@ TEST(ExportFullBook, TheDefaultTargetAndABookWithoutNodes)
     EXPECT_EQ(answer.at("path"), expected.string());
     utils::testing::expect_epubcheck_clean(expected);
     s.call("export_full_book", {{"bookId", "b1"}, {"format", "docx"}, {"outputPath", s.out("empty.docx")}});
-    EXPECT_EQ(pandoc_plain(s.out("empty.docx"), "docx"), "\n"); // read, and empty
+    EXPECT_EQ(pandoc_plain(s.out("empty.docx"), "docx"), ""); // read, and empty
     auto archive = platform::zip::Archive::open(read_file(s.out("empty.docx")));
     ASSERT_TRUE(archive);
     // The even pages' running head carries the book title.

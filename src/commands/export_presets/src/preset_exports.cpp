@@ -72,8 +72,11 @@ std::expected<void, std::string> write_book(const platform::shell::AppHandle& ap
         return {};
     }
     // "docx"
-    auto document = utils::docx_parser::export_book_docx(e.nodes, e.title, author, style.body_font,
-                                                         style.heading_font, e.layout.layout, e.single_chapter);
+    // The book's fonts travel with it, from the program's own.
+    const auto& resources = app.paths().resource_dir;
+    auto document = utils::docx_parser::export_book_docx(
+        e.nodes, e.title, author, style.body_font, style.heading_font, e.layout.layout, e.single_chapter,
+        resources ? std::optional(*resources / "fonts") : std::nullopt);
     if (!document)
         return Failure("DOCX export failed: " + document.error());
     return export_full_book::write_docx_file(output_path, *document, "Cannot create DOCX file: ", "DOCX pack failed: ");

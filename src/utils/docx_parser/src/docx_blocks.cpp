@@ -139,7 +139,7 @@ void block(DocxBody& body, const Json& node, int depth)
         }
         body.append_text(runs_paragraph(node, std::move(p)));
     } else if (type == "heading") {
-        const std::uint32_t level = heading_level(node);
+        const std::uint32_t level = std::min(heading_level(node) + body.heading_offset(), 6u);
         body.append(runs_paragraph(node, {.style = "Heading" + std::to_string(level),
                                           .justification = docx_alignment(node).value_or("left"),
                                           .outline_level = level - 1}));

@@ -2,6 +2,7 @@
 // writer makes of it), lists with their paragraphs, nesting and own numbering, the book's
 // pages and page set-up, and the files read back by xmllint, pandoc and LibreOffice.
 #include "folvane/utils/docx_parser/docx_export.hpp"
+#include "folvane/utils/run_program.hpp"
 #include "folvane/utils/testing/output_checks.hpp"
 #include "platform/docx/writer.hpp"
 #include "platform/zip/archive.hpp"
@@ -182,8 +183,13 @@ std::vector<records::ExportNode> sample_book()
 
 TEST(BookDocx, PagesSetUpAndRunningHeads)
 {
-    const records::LayoutSettings layout; // the defaults
-    auto document = export_book_docx(sample_book(), "The Salt Road", "Mara Quill", "EB Garamond", "Lora", layout, false);
+    records::LayoutSettings layout; // the defaults
+    layout.chapter_drop = 1.5;
+    auto book = sample_book();
+    book[7].id = "chapter-1"; // Chapter One, in Part One
+    book[6].id = "part-1";
+    book[7].parent_id = "part-1";
+    auto document = export_book_docx(book, "The Salt Road", "Mara Quill", "EB Garamond", "Lora", layout, false);
     ASSERT_TRUE(document) << document.error();
     const std::string package = package_of(*document);
     const std::string xml = part(package, "word/document.xml");
@@ -191,26 +197,38 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
         const char* piece;
         int count;
     } cases[] = {
-        {"<w:pStyle w:val=\"Title\"/><w:pageBreakBefore/><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"72\"/>", 1},
+        // the title page in the Title and Subtitle styles, no sizes of its own
+        {"<w:pStyle w:val=\"Title\"/><w:pageBreakBefore/></w:pPr><w:r>" T("The Salt Road"), 1},
+        {"<w:pStyle w:val=\"Subtitle\"/></w:pPr><w:r>" T("Mara Quill"), 1},
         {T("Copyright \xC2\xA9 2026 Mara Quill."), 1}, // the writer's notice, not the program's
         {"All rights reserved.", 0},
-        {"<w:instrText xml:space=\"preserve\">TOC \\o \"1-1\" \\h \\u \\z</w:instrText>", 1},
+        // the contents: an entry for each heading, leading to it, its page a field
+        {"TOC \\o", 0},
+        {"Right-click", 0},
+        {"<w:p><w:pPr><w:pStyle w:val=\"TOC1\"/></w:pPr><w:hyperlink w:anchor=\"_Toc1\" w:history=\"1\"><w:r>" T("Part One")
+         "</w:r><w:r><w:tab/></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> "
+         "PAGEREF _Toc1 \\h </w:instrText>", 1},
+        {"<w:pStyle w:val=\"TOC2\"/></w:pPr><w:hyperlink w:anchor=\"_Toc2\" w:history=\"1\"><w:r>" T("Chapter One"), 1},
+        {"<w:pStyle w:val=\"TOC1\"/></w:pPr><w:hyperlink w:anchor=\"_Toc3\" w:history=\"1\"><w:r>" T("Afterword"), 1},
         {T("Stored preface"), 1},
         {T("Dropped"), 0},
-        {"<w:pStyle w:val=\"Heading1\"/></w:pPr><w:r>" T("Chapter One"), 1},
-        {"<w:pgNumType w:start=\"1\"/>", 1},                           // only the first section break
+        // parts the first level of headings, their chapters the second, each marked for the contents
+        {"<w:pStyle w:val=\"Heading1\"/></w:pPr><w:bookmarkStart w:id=\"0\" w:name=\"_Toc1\"/><w:r>" T("Part One")
+         "</w:r><w:bookmarkEnd w:id=\"0\"/>", 1},
+        {"<w:pStyle w:val=\"Heading2\"/></w:pPr><w:bookmarkStart w:id=\"1\" w:name=\"_Toc2\"/><w:r>" T("Chapter One"), 1},
+        // back matter opens as a chapter does
+        {"<w:pStyle w:val=\"Heading2\"/></w:pPr><w:bookmarkStart w:id=\"2\" w:name=\"_Toc3\"/><w:r>" T("Afterword"), 1},
+        {"<w:pgNumType w:start=\"1\"/>", 1}, // only the first section break
         {"<w:type w:val=\"oddPage\"/><w:pgSz w:w=\"7920\" w:h=\"12240\"/><w:pgMar w:top=\"1080\" "
-         "w:right=\"864\" w:bottom=\"1080\" w:left=\"1080\" w:header=\"720\" w:footer=\"720\" w:gutter=\"187\"/>", 4},
+         "w:right=\"864\" w:bottom=\"1080\" w:left=\"1080\" w:header=\"720\" w:footer=\"720\" w:gutter=\"187\"/>", 3},
         {"<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/>", 1}, // the front matter's, in roman numerals
         // every section names the footers, the folios of even and first pages too
-        {"<w:footerReference w:type=\"default\" r:id=\"rId7\"/><w:footerReference w:type=\"even\" r:id=\"rId8\"/>"
-         "<w:footerReference w:type=\"first\" r:id=\"rId9\"/>", 5},
-        {"<w:jc w:val=\"center\"/></w:pPr><w:r>" T("centred"), 1},      // an illustration is centred
-        {T("Map"), 0},                                                  // and has no heading
+        {"<w:footerReference w:type=\"first\"", 4},
+        {"<w:jc w:val=\"center\"/></w:pPr><w:r>" T("centred"), 1}, // an illustration is centred
+        {T("Map"), 0},                                             // and has no heading
         {T("Lost"), 0},
         {T("Thanks"), 1},
-        {"<w:b/><w:bCs/><w:sz w:val=\"48\"/><w:szCs w:val=\"48\"/></w:rPr>" T("Part One"), 1},
-        {"<w:numPr><w:ilvl w:val=\"1\"/>", 1},                          // the nested list one level deeper
+        {"<w:numPr><w:ilvl w:val=\"1\"/>", 1}, // the nested list one level deeper
     };
     for (const auto& c : cases) {
         int count = 0;
@@ -218,36 +236,87 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
             ++count;
         EXPECT_EQ(count, c.count) << c.piece;
     }
-    EXPECT_NE(part(package, "word/header1.xml").find("> STYLEREF \"Heading 1\" </w:instrText>"), std::string::npos);
+    // The front matter's own feet are empty: no folio on the title page.
+    const auto front = xml.find("<w:pgNumType w:fmt=\"lowerRoman\"");
+    const auto first_footer = xml.rfind("<w:footerReference w:type=\"first\" r:id=\"", front);
+    ASSERT_NE(first_footer, std::string::npos);
+    const std::string id = xml.substr(first_footer + 39, xml.find('"', first_footer + 39) - first_footer - 39);
+    const std::string rels = part(package, "word/_rels/document.xml.rels");
+    const auto target = rels.find("Target=\"", rels.find("Id=\"" + id + "\""));
+    const std::string footer = rels.substr(target + 8, rels.find('"', target + 8) - target - 8);
+    EXPECT_EQ(part(package, "word/" + footer).find("PAGE"), std::string::npos) << footer;
+
+    EXPECT_NE(part(package, "word/header1.xml").find("> STYLEREF \"Heading 2\" </w:instrText>"), std::string::npos);
     EXPECT_NE(part(package, "word/header2.xml").find("<w:i/><w:iCs/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr>" T("The Salt Road")),
               std::string::npos);
     EXPECT_NE(part(package, "word/footer1.xml").find("<w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" T("1")),
               std::string::npos);
-    EXPECT_NE(part(package, "word/footer2.xml").find("> PAGE </w:instrText>"), std::string::npos);
-    EXPECT_NE(part(package, "word/footer3.xml").find("> PAGE </w:instrText>"), std::string::npos);
     // Each chapter's odd pages have a head of their own with its title (the map's pages
     // keep the chapter's, a part's page has none).
     std::string heads;
     for (int n = 4; n < 40; ++n)
         heads += part(package, "word/header" + std::to_string(n) + ".xml");
-    for (const auto& [title, count] : {std::pair{T("Chapter One"), 2}, {T("Afterword"), 1}, {T("Map"), 0}, {T("Part One"), 0}}) {
+    for (const auto& [title, count] : {std::pair{T("Chapter One"), 1}, {T("Afterword"), 1}, {T("Map"), 0}, {T("Part One"), 0}}) {
         int found = 0;
         for (auto at = heads.find(title); at != std::string::npos; at = heads.find(title, at + 1))
             ++found;
         EXPECT_EQ(found, count) << title;
     }
-    EXPECT_NE(part(package, "word/settings.xml").find("<w:evenAndOddHeaders/>"), std::string::npos);
-    EXPECT_NE(part(package, "word/styles.xml").find("w:styleId=\"Subtitle\"><w:name w:val=\"Subtitle\"/><w:rPr><w:rFonts w:ascii=\"Lora\""),
-              std::string::npos);
+    // Facing pages with the gutter inside, the text hyphenated in its language, the page
+    // numbers filled in when the document opens.
+    const std::string settings = part(package, "word/settings.xml");
+    for (const char* setting : {"<w:mirrorMargins/>", "<w:autoHyphenation/>", "<w:evenAndOddHeaders/>",
+                                "<w:updateFields w:val=\"true\"/>"})
+        EXPECT_NE(settings.find(setting), std::string::npos) << setting << "\n" << settings;
+    // The styles the headings take: sizes, weight, alignment, the drop, the heading font.
+    const std::string styles = part(package, "word/styles.xml");
+    for (const char* style :
+         {"w:styleId=\"Heading1\"><w:name w:val=\"Heading 1\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/>"
+          "<w:qFormat/><w:pPr><w:keepNext/><w:suppressAutoHyphens/><w:spacing w:before=\"3600\" w:after=\"0\"/>"
+          "<w:jc w:val=\"center\"/><w:outlineLvl w:val=\"0\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Lora\" w:hAnsi=\"Lora\" "
+          "w:cs=\"Lora\"/><w:b/><w:bCs/><w:sz w:val=\"48\"/>",
+          "w:styleId=\"Heading2\"><w:name w:val=\"Heading 2\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/>"
+          "<w:qFormat/><w:pPr><w:keepNext/><w:suppressAutoHyphens/><w:spacing w:before=\"2160\" w:after=\"720\"/>"
+          "<w:jc w:val=\"center\"/><w:outlineLvl w:val=\"1\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Lora\" w:hAnsi=\"Lora\" "
+          "w:cs=\"Lora\"/><w:b/><w:bCs/><w:sz w:val=\"44\"/>",
+          "w:styleId=\"Title\"><w:name w:val=\"Title\"/>", "<w:sz w:val=\"72\"/>",
+          "w:styleId=\"Subtitle\"><w:name w:val=\"Subtitle\"/>",
+          "<w:lang w:val=\"en-US\" w:eastAsia=\"en-US\" w:bidi=\"en-US\"/>"})
+        EXPECT_NE(styles.find(style), std::string::npos) << style << "\n" << styles;
 
     auto chapter = export_book_docx(sample_book(), "Chapter One", "", "serif", "serif",
                                     {.structure = "chapter_section", .toc_depth = "chapters_sections"}, true);
     ASSERT_TRUE(chapter);
     const std::string chapter_package = package_of(*chapter);
-    EXPECT_NE(part(chapter_package, "word/header2.xml").find("STYLEREF"), std::string::npos);
+    EXPECT_NE(part(chapter_package, "word/header2.xml").find("STYLEREF \"Heading 1\""), std::string::npos);
     const std::string chapter_xml = part(chapter_package, "word/document.xml");
     EXPECT_EQ(chapter_xml.find("Part One"), std::string::npos);
-    EXPECT_NE(chapter_xml.find("TOC \\o \"1-2\""), std::string::npos);
+    EXPECT_NE(chapter_xml.find("<w:pStyle w:val=\"Heading1\"/></w:pPr><w:bookmarkStart w:id=\"0\" w:name=\"_Toc1\"/><w:r>"
+                               T("Chapter One")),
+              std::string::npos);
+}
+
+// The dedication centred and the epigraph set right, both in italics a good way down their
+// pages, without a heading, as in the PDF.
+TEST(BookDocx, DedicationAndEpigraphAreSetApart)
+{
+    const std::vector<records::ExportNode> nodes = {
+        node("section", "Dedication", "front_matter", "dedication", "<p>For Anna, who waited for the ships.</p>"),
+        node("section", "Epigraph", "front_matter", "epigraph", "<p>The sea remembers.</p><p>— Old saying</p>"),
+        node("chapter", "One", "body", {}, "<p>x</p>")};
+    auto document = export_book_docx(nodes, "B", "A", "serif", "serif", records::LayoutSettings{}, false);
+    ASSERT_TRUE(document);
+    const std::string xml = part(package_of(*document), "word/document.xml");
+    EXPECT_NE(xml.find("<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:before=\"4320\"/></w:pPr></w:p><w:p><w:pPr>"
+                       "<w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:i/><w:iCs/></w:rPr>" T("For Anna, who waited for the ships.")),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:before=\"5760\"/></w:pPr></w:p><w:p><w:pPr>"
+                       "<w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:i/><w:iCs/></w:rPr>" T("The sea remembers.")),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(xml.find(T("Epigraph")), std::string::npos);
+    EXPECT_EQ(xml.find(T("Dedication")), std::string::npos);
 }
 
 // Running text as in the PDF: the book's font and size, its line spacing, first-line
@@ -266,7 +335,8 @@ TEST(BookDocx, TextIsSetAsInThePdf)
     const std::string package = package_of(*document);
     const std::string styles = part(package, "word/styles.xml");
     EXPECT_NE(styles.find("<w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Crimson Pro\" w:hAnsi=\"Crimson Pro\" w:cs=\"Crimson Pro\"/>"
-                          "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
+                          "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/><w:lang w:val=\"en-US\" w:eastAsia=\"en-US\" "
+                          "w:bidi=\"en-US\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
                           "<w:spacing w:before=\"0\" w:after=\"120\" w:line=\"312\" w:lineRule=\"auto\"/>"),
               std::string::npos)
         << styles;
@@ -310,7 +380,9 @@ TEST(BookDocx, EveryChapterHasNumberedPagesInAWordProcessor)
     ASSERT_TRUE(document);
     const fs::path file = dir / "folios.docx";
     std::ofstream(file, std::ios::binary) << package_of(*document);
-    const std::string text = utils::testing::pdf_text(utils::testing::soffice_pdf(file, dir));
+    // In the layout's order: the text of a page is hyphenated, and pdftotext joins a word
+    // broken at a page's last line with what follows it.
+    const std::string text = utils::testing::pdf_text(utils::testing::soffice_pdf(file, dir), {"-layout"});
     std::size_t start = 0;
     int text_pages = 0, openings = 0;
     bool after_opening = false;
@@ -333,7 +405,7 @@ TEST(BookDocx, EveryChapterHasNumberedPagesInAWordProcessor)
         if (opening && ++openings == 1)
             EXPECT_EQ(folio.substr(folio.find_first_not_of(' ')), "1");
         const int number = std::atoi(folio.c_str());
-        const std::string& head = lines.front();
+        const std::string head = lines.front().substr(lines.front().find_first_not_of(' '));
         if (opening) // its title, and no head above it
             EXPECT_TRUE(head.ends_with(" Chapter") && lines[1].find("Text 1 of") != std::string::npos) << lines[1];
         else if (number % 2 == 1)
@@ -346,6 +418,52 @@ TEST(BookDocx, EveryChapterHasNumberedPagesInAWordProcessor)
     EXPECT_GE(text_pages, 9);
     if (!HasFailure())
         fs::remove_all(dir); // kept to look at when the test fails
+}
+
+// The book's font travels inside the document, as a word processor embeds it: its four
+// faces, obfuscated by their keys and cut down to the letters the book uses. LibreOffice,
+// which has no Crimson Pro of its own, sets the book in it.
+TEST(BookDocx, CarriesItsFontsCutToItsLetters)
+{
+    const fs::path dir = fs::temp_directory_path() / ("folvane-docx-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::vector<records::ExportNode> nodes = {
+        node("chapter", "Łódź", "body", {}, "<p>Żółw <em>szedł</em> <strong>wolno</strong>.</p>")};
+    const fs::path fonts = fs::path(FOLVANE_RESOURCES) / "fonts";
+    auto document = export_book_docx(nodes, "Book", "A", "Crimson Pro", "", records::LayoutSettings{}, false, fonts);
+    ASSERT_TRUE(document);
+    const std::string package = package_of(*document);
+    EXPECT_NE(part(package, "word/settings.xml").find("<w:embedTrueTypeFonts/><w:saveSubsetFonts/>"), std::string::npos);
+    const std::string table = part(package, "word/fontTable.xml");
+    EXPECT_NE(table.find("<w:font w:name=\"Crimson Pro\"><w:embedRegular r:id=\"rId1\" w:fontKey=\"{"), std::string::npos)
+        << table;
+    for (const char* face : {"w:embedBold ", "w:embedItalic ", "w:embedBoldItalic "})
+        EXPECT_NE(table.find(face), std::string::npos) << face;
+    // The regular face, its key undone, is a font of the family, smaller than the whole face.
+    const auto key_at = table.find("w:fontKey=\"") + 11;
+    const std::string key = table.substr(key_at, table.find('"', key_at) - key_at);
+    std::string face = part(package, "word/fonts/font1.odttf");
+    ASSERT_GT(face.size(), 32u);
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = key.size(); i >= 2 && bytes.size() < 16;)
+        if (!std::isxdigit(static_cast<unsigned char>(key[i - 1])))
+            --i;
+        else
+            bytes.push_back(static_cast<unsigned char>(std::stoi(key.substr(i - 2, 2), nullptr, 16))), i -= 2;
+    for (std::size_t i = 0; i < 32; ++i)
+        face[i] = static_cast<char>(static_cast<unsigned char>(face[i]) ^ bytes[i % 16]);
+    const fs::path ttf = dir / "regular.ttf";
+    std::ofstream(ttf, std::ios::binary) << face;
+    const auto scanned = run_program({"fc-scan", "--format", "%{family}|%{charset}", ttf.string()}, {});
+    EXPECT_TRUE(scanned.output.starts_with("Crimson Pro|")) << scanned.output << scanned.errors;
+    EXPECT_LT(face.size(), fs::file_size(fonts / "CrimsonPro-400-normal.ttf"));
+
+    const fs::path file = dir / "fonts.docx";
+    std::ofstream(file, std::ios::binary) << package;
+    const std::string used = utils::testing::pdf_fonts(utils::testing::soffice_pdf(file, dir));
+    EXPECT_NE(used.find("CrimsonPro"), std::string::npos) << used;
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
 
 TEST(BookDocx, PageSizesAndPagesWithoutRoomForText)
@@ -385,9 +503,10 @@ TEST(BookDocx, ReadBackByIndependentTools)
     ASSERT_TRUE(archive);
     for (std::size_t i = 0; i < archive->names().size(); ++i)
         utils::testing::expect_well_formed_xml(archive->read(i).value(), archive->names()[i]);
+    // pandoc takes the title page's Title and Subtitle for the document's own title and
+    // subtitle, which its plain text leaves out; the body it reads whole.
     const std::string text = utils::testing::pandoc_text(file, "docx");
-    for (const char* expected : {"The Salt Road", "Mara Quill", "Chapter One", "Body text", "outer", "inner item",
-                                 "Afterword", "Thanks", "Part One"})
+    for (const char* expected : {"Chapter One", "Body text", "outer", "inner item", "Afterword", "Thanks", "Part One"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const fs::path pdf = utils::testing::soffice_pdf(file, dir);
     EXPECT_NE(utils::testing::pdf_page_size(pdf).find(" 432 x 648 pts"), std::string::npos); // 6 x 9 inches

@@ -1,9 +1,11 @@
 // wml.hpp - a word-processing document to be written: the model of the DOCX writer.
 //
 // The model holds what the program writes and nothing more: paragraphs of runs with
-// their properties, fields as runs of field characters and instructions, list numbering,
-// paragraph styles, the document's default fonts, size and spacing, the headers and
-// footers (of every section alike) and the page set-up of the final section. Values are kept as the caller gives them and made valid
+// their properties, bookmarks and links within the document, fields as runs of field
+// characters and instructions, list numbering, paragraph styles with their paragraph and
+// run properties, the document's default fonts, size, spacing and language, the fonts it
+// carries inside it, the headers and footers (of every section, or a section's own) and
+// the page set-up of the final section. Values are kept as the caller gives them and made valid
 // when written (write_package): a colour that is not six hexadecimal digits is left out,
 // font sizes and line spacing are held to the ranges word processors read, and texts
 // lose the characters XML forbids. Lengths are twips (1/1440 inch), sizes half-points.
@@ -29,7 +31,7 @@ struct RunProperties {
 };
 
 struct RunItem {
-    enum class Kind : std::uint8_t { Text, PageBreak, LineBreak, FieldBegin, FieldSeparate, FieldEnd, Instruction };
+    enum class Kind : std::uint8_t { Text, PageBreak, LineBreak, FieldBegin, FieldSeparate, FieldEnd, Instruction, Tab };
     Kind kind = Kind::Text;
     std::string text; // Text and Instruction
 };
@@ -72,9 +74,11 @@ struct SectionProperties {
     std::optional<std::string> type;             // "oddPage", "nextPage" ...
     std::optional<std::int64_t> page_number_start;
     std::optional<std::string> page_number_format; // "lowerRoman" ...; decimal when unset
-    // The section's own headers, in place of the document's: those of odd pages (and of
-    // all pages when even ones have none of their own) and of even pages.
-    std::optional<std::vector<Paragraph>> default_header, even_header;
+    // The section's own headers and footers, in place of the document's: those of odd
+    // pages (and of all pages when even ones have none of their own), of even pages and
+    // of the section's first page.
+    std::optional<std::vector<Paragraph>> default_header, even_header, first_header;
+    std::optional<std::vector<Paragraph>> default_footer, even_footer, first_footer;
 };
 
 struct Numbering {
@@ -82,9 +86,21 @@ struct Numbering {
     std::uint32_t level = 0; // w:ilvl, 0 to 8
 };
 
+// A tab stop flush right at `position` (twips from the left margin), its gap filled with
+// dots when `dots`.
+struct TabStop {
+    std::int64_t position = 0;
+    bool dots = false;
+};
+
 struct ParagraphProperties {
     std::optional<std::string> style;         // w:pStyle
     bool page_break_before = false;
+    bool keep_next = false;                   // on the page of the paragraph after it
+    std::optional<std::int64_t> before;       // w:spacing w:before, twips
+    std::optional<std::int64_t> after;        // w:spacing w:after, twips
+    std::optional<TabStop> tab;
+    bool no_hyphens = false;                  // never hyphenated (display lines)
     std::optional<Numbering> numbering;
     std::optional<std::int64_t> line;         // w:spacing w:line, 240ths of a line
     std::optional<std::int64_t> left;         // w:ind
@@ -99,6 +115,8 @@ struct ParagraphProperties {
 struct Paragraph {
     ParagraphProperties properties;
     std::vector<Run> runs;
+    std::optional<std::string> bookmark; // a bookmark of this name around the runs
+    std::optional<std::string> link;     // the runs lead to this bookmark
 };
 
 struct NumberingLevel {
@@ -126,6 +144,17 @@ struct Style {
     std::string id;
     std::string name;
     std::optional<std::string> fonts;
+    // What the style sets of a paragraph (its style and section not read) and of its runs
+    // (their fonts are `fonts`).
+    std::optional<ParagraphProperties> paragraph;
+    std::optional<RunProperties> run;
+};
+
+// A font family the document carries, each face as the bytes of a TrueType or OpenType
+// file; the writer obfuscates them as word processors embed fonts.
+struct EmbeddedFont {
+    std::string family;
+    std::optional<std::string> regular, bold, italic, bold_italic;
 };
 
 struct Document {
@@ -138,6 +167,11 @@ struct Document {
     std::optional<std::int64_t> default_size;
     std::optional<std::int64_t> default_line;
     std::optional<std::int64_t> default_after;
+    std::optional<std::string> language;  // the text's language tag ("en-US"), for hyphenation and proofing
+    bool auto_hyphenation = false;        // the word processor hyphenates the text
+    bool update_fields = false;           // the word processor updates the fields on opening
+    bool mirror_margins = false;          // left and right margins are inside and outside on facing pages
+    std::vector<EmbeddedFont> fonts;      // the families the document carries
     std::vector<Paragraph> body;
     SectionProperties section; // the final section
     std::optional<std::vector<Paragraph>> default_header, even_header, first_header;

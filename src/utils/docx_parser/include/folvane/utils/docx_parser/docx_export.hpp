@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,10 +62,19 @@ public:
     void set_text_indent(std::int64_t twips) { m_indent = twips; }
     void set_scene_break(wml::Paragraph paragraph) { m_scene_break = std::move(paragraph); }
     [[nodiscard]] const wml::Paragraph& scene_break() const { return m_scene_break; }
+    // Headings of the documents stand this many levels below their own: in a book of
+    // parts, a chapter's own heading is the second level, so its sections' the third.
+    void set_heading_offset(std::uint32_t levels) { m_heading_offset = levels; }
+    [[nodiscard]] std::uint32_t heading_offset() const { return m_heading_offset; }
+
+    // The paragraphs appended from `from` on, for a page that sets them its own way.
+    [[nodiscard]] std::size_t size() const { return m_document.body.size(); }
+    [[nodiscard]] wml::Paragraph& at(std::size_t index) { return m_document.body[index]; }
 
 private:
     wml::Document& m_document;
     std::optional<std::int64_t> m_indent;
+    std::uint32_t m_heading_offset = 0;
     bool m_after_text = false;
     wml::Paragraph m_scene_break{{.justification = "center"}, {wml::Run::text("*\u2003*\u2003*")}};
 };
@@ -87,11 +97,17 @@ void html_to_docx(DocxBody& body, std::string_view html);
 export_docx(const Json& document, std::string_view section_title, std::string_view book_title);
 
 // A whole book (or one chapter, `single_chapter`), nodes in print order, laid out on the
-// page of `layout`. Fails only when the page and margins leave no room for text.
+// page of `layout` with margins mirrored on facing pages: the front matter's pages set
+// as the PDF sets them, without folios; the contents as entries that lead to their
+// headings, with their page numbers as fields; parts, chapters and their sections in
+// heading styles of the book's fonts and sizes; the text justified and hyphenated in the
+// book's language. With `fonts_folder`, the book's fonts found there travel inside the
+// document, cut down to its letters. Fails only when the page and margins leave no room
+// for text.
 [[nodiscard]] std::expected<wml::Document, std::string>
 export_book_docx(std::span<const records::ExportNode> nodes, std::string_view book_title, std::string_view author,
                  std::string_view body_font, std::string_view heading_font, const records::LayoutSettings& layout,
-                 bool single_chapter);
+                 bool single_chapter, const std::optional<std::filesystem::path>& fonts_folder = std::nullopt);
 
 // Inches as twips: times 1440, truncated toward zero, held to [low, high]; not a number: 0.
 [[nodiscard]] std::int64_t inches_to_twips(double inches, std::int64_t low, std::int64_t high);
