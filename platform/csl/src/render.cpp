@@ -1716,7 +1716,8 @@ private:
                 out.push_back(text_out(" " + nm.suffix));
             return out;
         }
-        bool demote = s.demote == "display-and-sort";
+        // A sort key demotes the particle where the style demotes it for sorting only.
+        bool demote = s.demote == "display-and-sort" || (r.sort_mode && s.demote == "sort-only");
         std::string fam = demote ? family : family_full;
         std::string given_full = given + (dp.empty() ? "" : " " + dp) + (demote && !ndp.empty() ? " " + ndp : "");
         while (!given_full.empty() && given_full.front() == ' ')

@@ -457,6 +457,16 @@ TEST(CslSorting, CollationAndDirections)
         auto r = render(style, c.items, each_alone(c.items.size()), c.locale);
         EXPECT_EQ(r.entries, c.expected) << c.keys;
     }
+    // A particle demoted for sorting only: "van Gennep" is listed under G, and shown whole.
+    Style sort_only = inline_style("", "<text variable=\"title\"/>",
+                                   R"(<macro name="author"><names variable="author"><name name-as-sort-order="all"/></names></macro>)",
+                                   R"(<bibliography><sort><key macro="author"/></sort><layout><names variable="author"><name/></names></layout></bibliography>)",
+                                   R"(demote-non-dropping-particle="sort-only")");
+    std::vector<Item> particles = {work("h", {person("Hahn", "Otto")}, 0), work("g", {person("Gennep", "Arnold")}, 0),
+                                   work("f", {person("Fox", "Fay")}, 0)};
+    particles[1].names["author"][0].non_dropping_particle = "van";
+    EXPECT_EQ(render(sort_only, particles, each_alone(3)).entries,
+              (std::vector<std::string>{"Fay Fox", "Arnold van Gennep", "Otto Hahn"}));
 }
 
 TEST(CslNumbers, PageRangesOrdinalsAndRoman)
