@@ -1,5 +1,6 @@
 // bench_math.cpp - equations laid out per second: a generated set of display and inline
-// equations of letters, digits, operators and relations (some over several lines), in
+// equations of letters, digits, operators and relations (some over several lines), and
+// of operator names and words between letters, in
 // Latin Modern Math (Debian's fonts-lmodern; a missing file skips the benchmark naming
 // its package). The font is loaded before timing starts; the glyph caches fill in the
 // first iteration, as they do in a document.
@@ -97,6 +98,26 @@ std::vector<fnd::Content> generated_equations(std::size_t count, bool block)
     return out;
 }
 
+// Display equations of operator names and quoted words between letters: the text of math,
+// set through the paragraph layout, "sin" and "for all" again and again as in a book.
+std::vector<fnd::Content> generated_text_equations(std::size_t count)
+{
+    std::mt19937 random(78);
+    const char* words[] = {"sin", "cos", "log", "lim", "max", "for all", "if", "otherwise"};
+    const char* letters[] = {"x", "y", "n", "\u03B8"};
+    std::vector<fnd::Content> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::vector<fnd::Content> items;
+        for (std::size_t k = 0; k < 6; ++k) {
+            items.push_back(fnd::content_text(fnd::Str(words[random() % std::size(words)])));
+            items.push_back(fnd::content_symbol(fnd::Str(letters[random() % std::size(letters)])));
+            items.push_back(fnd::content_symbol(fnd::Str("+")));
+        }
+        out.push_back(math::make_equation(true, fnd::content_sequence(std::move(items))));
+    }
+    return out;
+}
+
 void bench_equations(benchmark::State& state)
 {
     static const MathBenchWorld world;
@@ -104,8 +125,9 @@ void bench_equations(benchmark::State& state)
         state.SkipWithError(world.missing.c_str());
         return;
     }
-    const bool block = state.range(0) == 1;
-    const std::vector<fnd::Content> equations = generated_equations(200, block);
+    const bool block = state.range(0) >= 1;
+    const std::vector<fnd::Content> equations =
+        state.range(0) == 2 ? generated_text_equations(200) : generated_equations(200, block);
     fnd::Routines routines;
     tessary::realize::realize_install(routines);
     tessary::layout::flow::install_flow_layout(routines);
@@ -134,10 +156,11 @@ void bench_equations(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * equations.size()));
-    state.SetLabel(block ? "display equations" : "inline equations");
+    state.SetLabel(state.range(0) == 2 ? "display equations of text" : block ? "display equations" : "inline equations");
 }
 
 } // namespace
 
-// Argument 0: inline equations, 1: display equations; items per second are equations.
-BENCHMARK(bench_equations)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument 0: inline equations, 1: display equations, 2: display equations of operator
+// names and words; items per second are equations.
+BENCHMARK(bench_equations)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "tessary/foundations/values/graphemes.hpp"
 #include "tessary/foundations/values/str.hpp"
 #include "tessary/foundations/styles/styles.hpp"
+#include "tessary/layout/flow/memo_layout.hpp"
 #include "tessary/layout/inline/layout_inline.hpp"
 #include "tessary/layout/math/mod.hpp"
 #include "tessary/layout/math/stretch.hpp"
@@ -227,6 +228,34 @@ diag::SourceResult<std::optional<FramePiece>> text_number_piece(MathLayoutState&
     return std::optional<FramePiece>(std::move(out));
 }
 
+// A line of math text as the paragraph layout sets it, in a region without bounds: a
+// math line has no natural width, so the paragraph grows as wide as it needs.
+diag::SourceResult<Fragment> shape_math_text_inner(fnd::EngineContext& engine, const fnd::Content& text,
+                                                   const fnd::StyleChain& styles,
+                                                   introspection::LocationSplitter& locator)
+{
+    const inline_::InlineChild child{text, styles};
+    const double inf = std::numeric_limits<double>::infinity();
+    return inline_::layout_inline(engine, std::span(&child, 1), locator, styles,
+                                  Size{AbsLength::raw(inf), AbsLength::raw(inf)}, false);
+}
+
+// The same, memoized: an operator name or a word met again in the same styles is not set
+// again. Keyed by the text (with its span) and the styles; what the layout reads of the
+// engine is checked and what it reports replayed, as for the other layout entries.
+diag::SourceResult<Fragment> shape_math_text(fnd::EngineContext& engine, const fnd::Content& text,
+                                             const fnd::StyleChain& styles,
+                                             const introspection::LocationSource& source)
+{
+    static auto& cache = *new flow::LayoutCache<diag::SourceResult<Fragment>>();
+    platform::memo::SipHasher key;
+    flow::hash_content_and_styles(key, text, styles);
+    return flow::memo_layout_call(cache, key.finish128(), engine, source,
+                                  [&](fnd::EngineContext& inner, introspection::LocationSplitter& locator) {
+                                      return shape_math_text_inner(inner, text, styles, locator);
+                                  });
+}
+
 // Text without line breaks as one frame piece.
 diag::SourceResult<FramePiece> text_line_piece(MathLayoutState& state, const fnd::StyleChain& styles,
                                                std::string_view text, syntax::Span span)
@@ -249,11 +278,7 @@ diag::SourceResult<FramePiece> text_line_piece(MathLayoutState& state, const fnd
     platform::memo::SipHasher h;
     h.write_u64(span.raw());
     const introspection::LocationSource source = state.locators.next(h.finish128());
-    introspection::LocationSplitter locator(source);
-    const inline_::InlineChild child{element, chain};
-    const double inf = std::numeric_limits<double>::infinity();
-    auto fragment = inline_::layout_inline(state.engine, std::span(&child, 1), locator, chain,
-                                           Size{AbsLength::raw(inf), AbsLength::raw(inf)}, false);
+    auto fragment = shape_math_text(state.engine, element, chain, source);
     if (!fragment)
         return std::unexpected(std::move(fragment).error());
     FramePiece piece = new_frame_piece(chain, fragment_into_frame(std::move(*fragment)));
