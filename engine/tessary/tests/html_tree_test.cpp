@@ -4,6 +4,7 @@
 #include "tessary/kit/font_search.hpp"
 #include "tessary/loading/folder_world.hpp"
 #include "tessary/syntax/file_interner.hpp"
+#include "tessary/utils/base64.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,34 +51,6 @@ HtmlTreeOutcome html_tree_of(const std::string& markup)
         for (const auto& e : result.tree.error())
             outcome.errors.emplace_back(e.message.view());
     return outcome;
-}
-
-std::string base64_decode(std::string_view text)
-{
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        return c == '+' ? 62 : c == '/' ? 63 : -1;
-    };
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const int v = value(c);
-        if (v < 0)
-            break;
-        bits = (bits << 6) | static_cast<unsigned>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
 }
 
 TEST(HtmlTree, HeadingLevelsAndTheirWarning)
@@ -207,7 +180,9 @@ TEST(HtmlTree, AFrameIsAPictureInItsLine)
     ASSERT_TRUE(out.tree.starts_with(prefix)) << out.tree;
     EXPECT_TRUE(out.tree.ends_with("\">\n  space\n  \"after.\"\n")) << out.tree;
     const std::string base64 = out.tree.substr(prefix.size(), out.tree.find('"', prefix.size()) - prefix.size());
-    const std::string svg = base64_decode(base64);
+    const auto bytes = utils::base64_decode(base64);
+    ASSERT_TRUE(bytes.has_value());
+    const std::string svg(bytes->begin(), bytes->end());
     EXPECT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 200);
     EXPECT_NE(svg.find("<path"), std::string::npos) << "the glyphs are drawn";
 }
