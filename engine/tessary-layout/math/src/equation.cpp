@@ -187,13 +187,11 @@ Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide
         const AbsLength height = frame.size().y;
         const AbsLength apart = number.size().y + placement.line_gap;
         frame_resize(frame, {width, height + apart}, FixedAlignment::Start, FixedAlignment::Start);
-        if (side == NumberSide::Start) {
-            frame_translate(frame, Point{x, apart});
-            frame_push_frame(frame, Point{}, number);
-        } else {
-            frame_translate(frame, Point{x, AbsLength()});
-            frame_push_frame(frame, Point{width - number.size().x, height + placement.line_gap}, number);
-        }
+        // Above at the start of the lines' direction, below at their end.
+        const bool above = (side == NumberSide::Start) == (placement.start == FixedAlignment::Start);
+        const AbsLength number_x = side == NumberSide::Start ? AbsLength() : width - number.size().x;
+        frame_translate(frame, Point{x, above ? apart : AbsLength()});
+        frame_push_frame(frame, Point{number_x, above ? AbsLength() : height + placement.line_gap}, number);
         return frame;
     }
 

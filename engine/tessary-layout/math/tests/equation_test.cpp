@@ -204,8 +204,8 @@ TEST(DisplayEquation, PlacingTheNumber)
 
 // An equation of 40pt with a number 12pt wide and a 5pt gap: it keeps clear of the number,
 // and where the two do not fit side by side the number goes on a line of its own (3pt
-// below the equation at the end side, above it at the start side). An equation wider
-// than the region is set from the start edge.
+// below the equation at the end of the text's direction, above it at the start). An
+// equation wider than the region is set from the start edge.
 TEST(DisplayEquation, ANumberThatWouldTouchTheEquationMovesAway)
 {
     using layout::FixedAlignment;
@@ -234,8 +234,10 @@ TEST(DisplayEquation, ANumberThatWouldTouchTheEquationMovesAway)
          50, 0, 0, 38, 13, 23},
         {"wider than the region: from the start edge", lm::NumberSide::End, FixedAlignment::Center,
          FixedAlignment::Start, 30, 0, 0, 18, 13, 23},
-        {"wider, right to left: from the right edge", lm::NumberSide::Start, FixedAlignment::Center,
-         FixedAlignment::End, 30, -10, 13, 0, 0, 23},
+        {"wider, right to left: from the right edge, the number below at the left", lm::NumberSide::Start,
+         FixedAlignment::Center, FixedAlignment::End, 30, -10, 0, 0, 13, 23},
+        {"right to left with the number at the right: above", lm::NumberSide::End, FixedAlignment::Center,
+         FixedAlignment::End, 50, 5, 13, 38, 0, 23},
     };
     for (const Case& c : cases) {
         const lm::EquationPlacement placement{c.align, c.start, AbsLength::pt(c.width), AbsLength::pt(3)};

@@ -112,7 +112,7 @@ struct EquationPlacement {
 // line; the equation moved over by the gap when it stands on the number's side, and off
 // the centre when centred it would touch the number. Where the equation leaves no room
 // for the number and its gap, the number goes on a line of its own: below the equation
-// at the end side, above it at the start side.
+// when it stands at the end of the text's direction, above it at the start.
 [[nodiscard]] Frame place_equation_number(MathLineStack piece, const Frame& number, NumberSide side,
                                           VAlignment vertical, const EquationPlacement& placement,
                                           AbsLength gap_width);
