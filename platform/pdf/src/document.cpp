@@ -868,9 +868,9 @@ std::string label_entry(const PageLabel& label)
     return out;
 }
 
-// The page label number tree. A page without a label where the one before has one (or
-// the first page, when any page has one) counts on in decimals from its own position, so
-// that it never inherits the label range of a page before it.
+// The page label number tree. A page without a label of its own gets an empty one (no
+// style, no prefix): viewers show no number for it, and it never inherits the label range
+// of a page before it.
 std::optional<std::string> page_labels(const DocumentState& doc)
 {
     const bool any = std::ranges::any_of(doc.pages, [](const auto& p) { return p.settings.label.has_value(); });
@@ -880,8 +880,7 @@ std::optional<std::string> page_labels(const DocumentState& doc)
     std::optional<PageLabel> running;  // the range in force, with the start of page i
     for (std::size_t i = 0; i < doc.pages.size(); ++i) {
         const auto& own = doc.pages[i].settings.label;
-        PageLabel label = own ? *own
-                              : PageLabel{LabelStyle::Decimal, std::nullopt, static_cast<std::uint32_t>(i + 1)};
+        PageLabel label = own.value_or(PageLabel{});
         // A page that continues the range in force needs no entry of its own.
         const bool continues = running && running->style == label.style && running->prefix == label.prefix &&
                                (!label.style || running->start.value_or(1) == label.start.value_or(1));

@@ -197,7 +197,7 @@ TEST(PdfDocument, LabelsAndDestinations)
     const std::optional<PageLabel> labels[] = {
         PageLabel{LabelStyle::LowerRoman, std::nullopt, 1},
         PageLabel{LabelStyle::LowerRoman, std::nullopt, 2},  // continues the range: no entry
-        std::nullopt,                                        // unlabelled: decimal from its position
+        std::nullopt,                                        // unlabelled: an empty label, no number
         PageLabel{std::nullopt, std::string("A(1)"), std::nullopt},
     };
     for (const auto& label : labels) {
@@ -215,7 +215,8 @@ TEST(PdfDocument, LabelsAndDestinations)
     };
     EXPECT_NE(json.find(entry(0, "        \"/S\": \"/r\",\n        \"/St\": 1")), std::string::npos) << json;
     EXPECT_EQ(json.find("\"index\": 1"), std::string::npos) << json;
-    EXPECT_NE(json.find(entry(2, "        \"/S\": \"/D\",\n        \"/St\": 3")), std::string::npos) << json;
+    // Neither a style nor a prefix: the page shows no number (qpdf adds the default start).
+    EXPECT_NE(json.find(entry(2, "        \"/St\": 1\n      }")), std::string::npos) << json;
     EXPECT_NE(json.find(entry(3, "        \"/P\": \"u:A(1)\"")), std::string::npos) << json;
     const std::string labels_text = tool_output("pdfinfo", "poppler-utils", {"-l", "4", file.string()});
     const std::string catalog = tool_output("qpdf", "qpdf", {"--show-object=1", file.string()});

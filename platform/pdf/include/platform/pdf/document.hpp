@@ -57,6 +57,7 @@ struct PageLabel {
 
 struct PageSettings {
     float width = 0, height = 0;
+    // None: the page shows no number, while any page of the document has a label.
     std::optional<PageLabel> label;
     // None unless both sides are finite and positive.
     [[nodiscard]] static std::optional<PageSettings> make(float width, float height);
