@@ -21,7 +21,9 @@ std::string diagnostic_place(const foundations::World& world, syntax::Span span)
     auto source = world.source(*id);
     if (!source)
         return path;
-    auto range = syntax::source_span_range(*source, span);
+    // A node of a source, or a byte range: an error inside a data file (JSON, a
+    // bibliography) carries the range of its place in that file's text.
+    auto range = span.range() ? span.range() : syntax::source_span_range(*source, span);
     if (!range)
         return path;
     // Lines break where the lexer breaks them (CR, CR LF, U+2028 and the others too);
@@ -71,9 +73,11 @@ std::vector<diag::SourceDiagnostic> in_source_order(const foundations::World& wo
         if (const auto id = list[i].span.file_id()) {
             place.placed = true;
             place.path = syntax::file_id_debug(*id);
-            if (auto source = world.source(*id))
-                if (const auto range = syntax::source_span_range(*source, list[i].span))
-                    place.offset = range->first;
+            if (const auto range = list[i].span.range())
+                place.offset = range->first;
+            else if (auto source = world.source(*id))
+                if (const auto node = syntax::source_span_range(*source, list[i].span))
+                    place.offset = node->first;
         }
         keys.emplace_back(std::move(place), i);
     }
