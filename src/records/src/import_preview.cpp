@@ -4,7 +4,14 @@
 
 namespace folvane::records {
 
-Json import_preview_to_json(const ImportPreview& preview) { return to_json(preview); }
+// A file that names no author gives a preview without the key, as previews always were.
+Json import_preview_to_json(const ImportPreview& preview)
+{
+    Json out = to_json(preview);
+    if (!preview.author)
+        out.erase("author");
+    return out;
+}
 
 std::expected<ImportPreview, std::string> import_preview_from_json(const Json& json)
 {

@@ -93,7 +93,12 @@ TEST(ImportPreviewJson, WrittenFormReadsBackEqual)
                                  R"("section_count":2,"word_count":4,"structure":[{"level":"part",)"));
     EXPECT_NE(text.find(R"("word_count":2,"children":[]})"), std::string::npos) << "a leaf writes []";
     EXPECT_EQ(import_preview_from_json(Json::parse(text)), preview);
-    EXPECT_EQ(import_preview_to_json(preview).dump(), text);
+    Json written = Json::parse(text);
+    written.erase("author"); // the preview's answer leaves out an author the file did not name
+    EXPECT_EQ(import_preview_to_json(preview).dump(), written.dump());
+    auto named = preview;
+    named.author = "Ann";
+    EXPECT_TRUE(import_preview_to_json(named).dump().ends_with(R"(,"author":"Ann"})"));
 }
 
 TEST(ImportPreviewJson, ReaderCases)
@@ -124,8 +129,12 @@ TEST(ImportPreviewJson, ReaderCases)
         {"null text", head + R"([["section",null,"",0,[]]]})",
          R"(invalid type for field "title": expected a string, found null)"},
         {"preview of six elements", R"(["f","t",0,0,0,0])",
-         "invalid length 6, expected struct ImportPreview with 7 elements"},
-        {"preview of eight elements", R"(["f","t",0,0,0,0,[],1])", "invalid length 8, expected fewer elements in array"},
+         "invalid length 6, expected struct ImportPreview with 8 elements"},
+        {"preview of seven elements, without its author", R"(["f","t",0,0,0,0,[]])", nullptr},
+        {"preview with an author", head + R"([],"author":"Ann"})", nullptr},
+        {"an author of another type", R"(["f","t",0,0,0,0,[],1])",
+         R"(invalid type for field "author": expected a string, found an integer)"},
+        {"preview of nine elements", R"(["f","t",0,0,0,0,[],null,1])", "invalid length 9, expected fewer elements in array"},
         {"a number", "5", "invalid type: expected struct ImportPreview, found an integer"},
     };
     for (const auto& c : cases) {

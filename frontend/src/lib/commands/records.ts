@@ -163,7 +163,9 @@ export const ImportPreview = z.looseObject({
 	chapter_count: int,
 	section_count: int,
 	word_count: int,
-	structure: z.array(ImportNode)
+	structure: z.array(ImportNode),
+	// The author the file names (its front block's); absent when it names none.
+	author: text.optional()
 });
 export type ImportPreview = z.infer<typeof ImportPreview>;
 

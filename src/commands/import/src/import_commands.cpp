@@ -243,6 +243,8 @@ std::expected<records::ImportPreview, std::string> build_import_preview(const st
     preview.section_count = counts.sections;
     preview.word_count = counts.words;
     preview.structure = std::move(outline.nodes);
+    if (outline.author && !outline.author->empty())
+        preview.author = std::move(outline.author);
     return preview;
 }
 
@@ -268,10 +270,13 @@ std::expected<records::ImportResult, std::string> write_imported_book(const plat
     const auto book_id = utils::new_uuid_v4();
     const auto now = utils::utc_now_text();
     const std::string& stored_title = utils::trim_unicode_space(title).empty() ? preview.title : title;
+    // As with the title, the author the file names stands in for an author left blank.
+    const std::string& stored_author
+        = utils::trim_unicode_space(author).empty() && preview.author ? *preview.author : author;
     TRY_SQL(tx, db::WriteTransaction::begin(pool));
     TRY_EXEC(tx->execute("INSERT INTO books (id, title, author, created_at, updated_at, word_goal, daily_word_goal, "
                          "cover_color, master_context) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?)",
-                         {book_id, stored_title, author, now, now, std::string(cover_color),
+                         {book_id, stored_title, stored_author, now, now, std::string(cover_color),
                           import_master_context(stored_title)}));
     TRY_EXEC(insert_import_nodes(BookRows{*tx, book_id, now}, preview.structure, std::nullopt));
     TRY_EXEC(tx.commit());

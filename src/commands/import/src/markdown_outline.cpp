@@ -1,6 +1,7 @@
 #include "folvane/commands/import/markdown_outline.hpp"
 
 #include "folvane/commands/import/section_html.hpp"
+#include "folvane/utils/unicode_space.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -99,15 +100,70 @@ private:
     std::optional<ImportNode> m_chapter;
 };
 
+// What the program's own Markdown export of a book adds around it: the title again as a
+// heading over the author in italics, the "---" that close the front matter's pages,
+// and the contents' placeholder. A text with a
+// front block that names its title is read without them.
+constexpr std::string_view contents_placeholder = "*[Auto-generated at export \u2014 see headings below]*";
+
+bool is_separator(std::string_view line) { return utils::trim_unicode_space(line) == "---"; }
+
+std::string without_trailing_separators(std::string body)
+{
+    for (;;) {
+        const std::string_view trimmed = utils::trim_unicode_space(body);
+        if (!trimmed.ends_with("---"))
+            return std::string(trimmed);
+        const std::size_t line = trimmed.rfind('\n');
+        const std::string_view last = line == std::string_view::npos ? trimmed : trimmed.substr(line + 1);
+        if (!is_separator(last))
+            return std::string(trimmed);
+        body = std::string(trimmed.substr(0, trimmed.size() - last.size()));
+    }
+}
+
+void read_as_own_export(SectionedText& text, const FrontBlock& front)
+{
+    auto& sections = text.sections;
+    for (auto& s : sections)
+        if (!s.html)
+            s.body = without_trailing_separators(std::move(s.body));
+    const std::string_view title = utils::trim_unicode_space(*front.title);
+    if (!sections.empty() && sections.front().level == 1 && utils::trim_unicode_space(sections.front().title) == title
+        && !sections.front().html) {
+        // The title heading goes; the author line and the separators under it go too,
+        // and any other text under it stays as the text before the first heading does.
+        std::string rest;
+        for (const auto line : text_lines(sections.front().body)) {
+            const std::string_view t = utils::trim_unicode_space(line);
+            if (t.empty() || is_separator(t) || (front.author && t == "*" + *front.author + "*"))
+                continue;
+            rest += (rest.empty() ? "" : "\n") + std::string(line);
+        }
+        if (!rest.empty())
+            text.leading += (text.leading.empty() ? "" : "\n\n") + rest;
+        sections.erase(sections.begin());
+    }
+    std::erase_if(sections, [](const TextSection& s) {
+        return !s.html && utils::trim_unicode_space(s.title) == "Table of Contents" && s.body == contents_placeholder;
+    });
+}
+
 } // namespace
 
 ImportOutline parse_markdown_outline(SectionedText text)
 {
     ImportOutline outline;
     auto& sections = text.sections;
+    if (text.front && text.front->title && !utils::trim_unicode_space(*text.front->title).empty()) {
+        read_as_own_export(text, *text.front);
+        outline.title = std::string(utils::trim_unicode_space(*text.front->title));
+    }
+    if (text.front && text.front->author)
+        outline.author = std::string(utils::trim_unicode_space(*text.front->author));
     std::string leading = std::move(text.leading);
 
-    if (sections.size() >= 2) {
+    if (outline.title.empty() && sections.size() >= 2) {
         const auto [min, max] = level_range(sections);
         const bool one_at_min
             = std::count_if(sections.begin(), sections.end(), [&](const auto& s) { return s.level == min; }) == 1;

@@ -140,10 +140,96 @@ std::vector<std::string_view> text_lines(std::string_view text)
     return lines;
 }
 
+namespace {
+
+// A YAML key at the start of a line: letters, digits, "_" and "-", then ":" and a blank
+// or the line's end.
+std::optional<std::size_t> key_length(std::string_view line)
+{
+    std::size_t n = 0;
+    while (n < line.size()
+           && ((line[n] >= 'a' && line[n] <= 'z') || (line[n] >= 'A' && line[n] <= 'Z') || (line[n] >= '0' && line[n] <= '9')
+               || line[n] == '_' || line[n] == '-'))
+        ++n;
+    if (n == 0 || n >= line.size() || line[n] != ':' || (n + 1 < line.size() && line[n + 1] != ' ' && line[n + 1] != '\t'))
+        return std::nullopt;
+    return n;
+}
+
+std::string scalar(std::string_view value)
+{
+    value = utils::trim_unicode_space(value);
+    std::string out;
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '\\' && i + 1 < value.size()) {
+                const char next = value[++i];
+                out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+            } else {
+                out += value[i];
+            }
+        }
+        return out;
+    }
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+        value = value.substr(1, value.size() - 2);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            out += value[i];
+            if (value[i] == '\'' && i + 1 < value.size() && value[i + 1] == '\'')
+                ++i;
+        }
+        return out;
+    }
+    return std::string(value);
+}
+
+} // namespace
+
+std::optional<FrontBlock> take_front_block(std::string_view& text)
+{
+    std::string_view rest = text;
+    if (rest.starts_with(byte_order_mark))
+        rest.remove_prefix(byte_order_mark.size());
+    const auto lines = text_lines(rest);
+    if (lines.empty() || utils::trim_unicode_space(lines[0]) != "---")
+        return std::nullopt;
+    FrontBlock front;
+    bool keyed = false; // a key stood above: lists and indented lines continue its value
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const std::string_view t = utils::trim_unicode_space(line);
+        if ((t == "---" || t == "...") && keyed) {
+            // The text goes on after the closing line.
+            const std::size_t end = static_cast<std::size_t>(line.data() + line.size() - rest.data());
+            rest.remove_prefix(std::min(rest.size(), end));
+            if (rest.starts_with("\r"))
+                rest.remove_prefix(1);
+            if (rest.starts_with("\n"))
+                rest.remove_prefix(1);
+            text = rest;
+            return front;
+        }
+        if (t.empty() || (keyed && (line.starts_with(' ') || line.starts_with('\t') || t.starts_with("- "))))
+            continue;
+        const auto key = key_length(line);
+        if (!key)
+            return std::nullopt;
+        keyed = true;
+        const std::string_view name = line.substr(0, *key);
+        if (name == "title")
+            front.title = scalar(line.substr(*key + 1));
+        else if (name == "author")
+            front.author = scalar(line.substr(*key + 1));
+    }
+    return std::nullopt; // never closed: a thematic break, not a front block
+}
+
 SectionedText split_text_sections(std::string_view text)
 {
     if (text.starts_with(byte_order_mark))
         text.remove_prefix(byte_order_mark.size());
+    std::optional<FrontBlock> front = take_front_block(text);
     SectionBuilder builder;
     std::optional<Fence> fence;
     for (const auto line : text_lines(text)) {
@@ -164,7 +250,9 @@ SectionedText split_text_sections(std::string_view text)
         else
             builder.line(line);
     }
-    return builder.finish();
+    SectionedText out = builder.finish();
+    out.front = std::move(front);
+    return out;
 }
 
 } // namespace folvane::commands::import

@@ -111,6 +111,23 @@ TEST(ConfirmImport, TheTitleArgumentWinsUnlessItIsBlank)
     }
 }
 
+
+// A file's front block names its author; the author argument wins unless it is blank.
+TEST(ConfirmImport, TheFilesAuthorStandsInForABlankOne)
+{
+    ImportApp s;
+    UserFiles files;
+    const auto preview = preview_of(s, files, "own.md", "---\ntitle: \"Saga\"\nauthor: \"Ann Lee\"\n---\n\n# Saga\n\n*Ann Lee*\n\n# One\n\nText.\n");
+    EXPECT_EQ(preview["title"], "Saga");
+    EXPECT_EQ(preview["author"], "Ann Lee");
+    for (const auto& [given, stored] : {std::pair{"", "Ann Lee"}, {" ", "Ann Lee"}, {"Me", "Me"}}) {
+        SCOPED_TRACE(given);
+        const auto result = s.call("confirm_import", {{"preview", preview}, {"title", ""}, {"author", given}});
+        EXPECT_EQ(s.sqlite("SELECT title || '|' || author FROM books WHERE id = '" + result["book_id"].get<std::string>()
+                           + "'"),
+                  std::string("Saga|") + stored + "\n");
+    }
+}
 TEST(ConfirmImport, AFailureLeavesNoRowOfTheBook)
 {
     ImportApp s;

@@ -67,6 +67,21 @@ TEST(MarkdownOutline, HeadingLevelsGiveTheTreeAndTheTitle)
         {"an unclosed fence runs to the end", "## A\n```\n# in", "chapter:A(3)", ""},
         {"backticks with a backtick after them are no fence", "## A\n``` `x`\n## out", "section:A(2),section:out(0)",
          ""},
+        // A front block names the book: the program's own export reads back without the
+        // title heading, author line, separators and contents placeholder around it.
+        {"the program's own export",
+         "---\ntitle: \"Say \\\"Hi\\\"\"\nauthor: \"Ann\"\ndate: 2026-01-02\n---\n\n# Say \"Hi\"\n\n*Ann*\n\n---\n\n"
+         "## For M.\n\nFor my mother\n\n---\n\n## Table of Contents\n\n*[Auto-generated at export \u2014 see headings "
+         "below]*\n\n---\n\n# One\n\nText one.\n\n# Two\n\nText two.\n",
+         "section:For M.(3),chapter:One(2),chapter:Two(2)", "Say \"Hi\""},
+        {"a front block of another writer", "---\ntitle: 'It''s Mine'\ntags:\n  - a\n- b\n---\n# A\na\n# B\nb",
+         "chapter:A(1),chapter:B(1)", "It's Mine"},
+        {"a front block without a title", "---\nauthor: Ann\n---\n# A\na", "chapter:A(1)", ""},
+        // A thematic break is no front block, nor "---" lines around anything but keys.
+        {"a rule above a heading", "---\n## A\na\n---\n## B\nb", "section:Section(0),chapter:A(1),chapter:B(1)", ""},
+        {"rules around text", "---\nNot: a key, a sentence\nwith words\n---\n## A\na",
+         "section:Section(7),chapter:A(1)", ""},
+        {"a block that is never closed", "---\ntitle: T\n## A\na", "section:Section(2),chapter:A(1)", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +102,16 @@ TEST(MarkdownOutline, SectionsKeepTheirBodiesAsHtmlAndCountTheirWords)
     const auto counts = count_import_nodes(outline.nodes);
     EXPECT_EQ(counts.sections, 3u);
     EXPECT_EQ(counts.words, 7u);
+}
+
+TEST(MarkdownOutline, AFrontBlockNamesTheAuthor)
+{
+    EXPECT_EQ(parse_markdown_outline(split_text_sections("---\nauthor: \"Ann Lee\"\n---\n# A\na")).author, "Ann Lee");
+    EXPECT_FALSE(parse_markdown_outline(split_text_sections("# A\na")).author);
+    // Text under the title heading besides the author line stays in the book.
+    const auto kept = parse_markdown_outline(split_text_sections("---\ntitle: T\nauthor: A\n---\n# T\n*A*\nA blurb.\n# One\nx"));
+    ASSERT_FALSE(kept.nodes.empty());
+    EXPECT_EQ(kept.nodes[0].content, "<p>A blurb.</p>");
 }
 
 TEST(MarkdownOutline, CountsEveryLevelAtAnyDepth)

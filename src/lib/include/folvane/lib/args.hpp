@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,20 @@ struct ArgType<std::uint64_t> {
 template <>
 struct ArgType<Json> {
     static std::expected<Json, std::string> read(const Json& v) { return v; }
+};
+
+// A value that may be left out: null is none.
+template <class T>
+struct ArgType<std::optional<T>> {
+    static std::expected<std::optional<T>, std::string> read(const Json& v)
+    {
+        if (v.is_null())
+            return std::optional<T>();
+        auto one = ArgType<T>::read(v);
+        if (!one)
+            return std::unexpected(one.error());
+        return std::optional<T>(std::move(*one));
+    }
 };
 
 template <class T>

@@ -2,7 +2,8 @@
 //
 // The preview command writes it and the confirming command reads it back unchanged, so
 // every field is required in both directions and null is accepted nowhere: a caller
-// that drops a key (an empty children list, say) has the confirmation refused.
+// that drops a key (an empty children list, say) has the confirmation refused. The one
+// exception is the author a file names (its front block's), null when it names none.
 #pragma once
 
 #include "folvane/records/record_fields.hpp"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ struct ImportPreview {
     std::uint64_t section_count = 0;
     std::uint64_t word_count = 0;
     std::vector<ImportNode> structure; // the top level, in book order
+    std::optional<std::string> author; // the author the file names, proposed for the book
 
     friend bool operator==(const ImportPreview&, const ImportPreview&) = default;
 };
@@ -54,7 +57,8 @@ struct RecordFields<ImportPreview> {
     static constexpr auto fields = std::make_tuple(
         field("file_path", &P::file_path), field("title", &P::title), field("part_count", &P::part_count),
         field("chapter_count", &P::chapter_count), field("section_count", &P::section_count),
-        field("word_count", &P::word_count), field("structure", &P::structure));
+        field("word_count", &P::word_count), field("structure", &P::structure),
+        field("author", &P::author, keep_default));
 };
 
 [[nodiscard]] nlohmann::ordered_json import_preview_to_json(const ImportPreview& preview);

@@ -4,9 +4,11 @@
 // texts in the same form ("invalid type: integer `5`, expected struct ChatMsg"):
 //   - from an object: members are taken in the order given and matched to fields by
 //     exact name; unknown members are skipped; a field's value of the wrong type fails
-//     at once; a field still missing after the last member fails, in field order;
+//     at once; a field still missing after the last member fails, in field order, but
+//     an optional one, which is none (null is none too);
 //   - from an array: element i is field i; too few elements fail expecting
-//     "struct <Name> with <n> elements", too many expecting "fewer elements in array";
+//     "struct <Name> with <n> elements" (optional fields at the end may be left off),
+//     too many expecting "fewer elements in array";
 //   - anything else fails expecting "struct <Name>".
 // A member given twice cannot be seen here: the argument text was parsed before.
 //
@@ -22,6 +24,7 @@
 
 #include <array>
 #include <expected>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -72,6 +75,26 @@ std::size_t field_index(std::string_view key)
     return found;
 }
 
+template <class T>
+inline constexpr bool is_optional_field = false;
+template <class T>
+inline constexpr bool is_optional_field<std::optional<T>> = true;
+
+// Whether field `index` of R may be left out.
+template <Record R>
+bool field_optional(std::size_t index)
+{
+    bool optional = false;
+    std::size_t at = 0;
+    for_each_field<R>([&](const auto& f) {
+        if (at++ != index)
+            return true;
+        optional = is_optional_field<typename std::remove_cvref_t<decltype(f)>::Type>;
+        return false;
+    });
+    return optional;
+}
+
 template <Record R>
 std::string_view field_key(std::size_t index)
 {
@@ -106,12 +129,14 @@ template <Record R>
             seen[index] = true;
         }
         for (std::size_t i = 0; i < n; ++i)
-            if (!seen[i])
+            if (!seen[i] && !arg_detail::field_optional<R>(i))
                 return std::unexpected("missing field `" + std::string(arg_detail::field_key<R>(i)) + "`");
         return record;
     }
     if (v.is_array()) {
         for (std::size_t i = 0; i < n; ++i) {
+            if (i >= v.size() && arg_detail::field_optional<R>(i))
+                continue;
             if (i >= v.size())
                 return std::unexpected(
                     arg_detail::invalid_length(i, name + " with " + std::to_string(n) + " elements"));

@@ -5,13 +5,16 @@
 // chapters and sections; a wider spread gives parts, chapters and sections. A single
 // top-level heading above deeper ones is the book's title. The text before the first
 // heading and the body of the title heading are kept, as a leading top-level section
-// titled "Section".
+// titled "Section". A front block's title is the book's title: the program's own export
+// is read back without the title heading, author line, separators and contents
+// placeholder it writes around the book.
 #pragma once
 
 #include "folvane/commands/import/text_sections.hpp"
 #include "folvane/records/import_preview.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ namespace folvane::commands::import {
 struct ImportOutline {
     std::vector<records::ImportNode> nodes; // the top level, in document order
     std::string title;                      // the book title the headings give; may be empty
+    std::optional<std::string> author;      // the author a front block names
 };
 
 [[nodiscard]] ImportOutline parse_markdown_outline(SectionedText text);

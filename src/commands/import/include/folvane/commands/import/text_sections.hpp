@@ -22,10 +22,18 @@ struct TextSection {
     std::optional<std::string> html;
 };
 
+// The block of "key: value" lines between two "---" lines that opens a Markdown file
+// (the program's own export writes one): the title and author it names.
+struct FrontBlock {
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+};
+
 struct SectionedText {
     std::string leading; // the non-blank lines before the first heading, trimmed
     std::optional<std::string> leading_html;
     std::vector<TextSection> sections;
+    std::optional<FrontBlock> front; // the text's front block, read and taken out of it
 };
 
 // Collects headings and lines in document order into sections; the one place where
@@ -51,6 +59,12 @@ private:
 };
 
 [[nodiscard]] SectionedText split_text_sections(std::string_view text);
+
+// The front block that opens `text`, taken off its front; none (and the text as it was)
+// when the text opens with no "---" line, or the lines up to the next "---" (or "...")
+// are not all "key: value" lines, continuations and blank lines. A value may stand in
+// double quotes (backslash escapes) or single quotes (a doubled quote for one).
+[[nodiscard]] std::optional<FrontBlock> take_front_block(std::string_view& text);
 
 // The lines of a text, cut at line feeds; a carriage return before a line feed belongs
 // to the line ending, and a final line feed starts no empty last line.
