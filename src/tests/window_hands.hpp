@@ -75,7 +75,8 @@ window.addEventListener("load", async () => {
   };
   const click = async (el, button = 1) => probe("click", { ...(await where(el)), button });
   const keys = (keys) => probe("keys", { keys });
-  const type = (text) => probe("type", { text });
+  // At 40 ms a key, or at `delay` ms.
+  const type = (text, delay = 40) => probe("type", { text, delay });
   const shot = async (name) => {
     await frame();
     return probe("shot", { name });
@@ -351,7 +352,7 @@ private:
             }
             xdotool(argv);
         } else if (cmd == "type") {
-            xdotool({"type", "--delay", "40", args.value("text", "")});
+            xdotool({"type", "--delay", std::to_string(args.value("delay", 40)), args.value("text", "")});
         } else if (cmd == "shot") {
             screenshot(m_out_dir / (args.value("name", "shot") + ".png"));
         } else if (cmd == "file") {

@@ -1,15 +1,18 @@
 // What the writer typed is kept, in the real window from a fresh data folder: a chapter's
 // own text and a section's are backed up and restored together; an emptied section keeps
-// its text and the footer says so. What the book holds
+// its text and the footer says so; shortcuts typed between words act on those words, and a
+// click right after typing loses no key. What the book holds
 // is read back with folvane-cli, and the backup file from the disk, once the program has
 // ended.
 #include "window_hands.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace folvane::tests;
 
@@ -91,7 +94,83 @@ constexpr std::string_view emptied_walk = R"JS(
       w.report.reopened = w.editorText();
 )JS";
 
+// Typing with shortcuts between the words, at a writer's speed, as many times as @RUNS@
+// says: each run's bold and italic words are the ones typed between the shortcuts. Then
+// a sentence and at once a right click on the outline: all of the sentence is kept.
+constexpr std::string_view shortcuts_walk = R"JS(
+@WIZARD@
+      await w.newBook("Tidewater");
+      for (let run = 1; run <= @RUNS@; ++run) {
+        await w.type(`Run ${run} at the harbour master's window. `, 60);
+        await w.keys("ctrl+b");
+        await w.type("Nobody", 60);
+        await w.keys("ctrl+b");
+        await w.type(" came, ", 20);
+        await w.keys("ctrl+i");
+        await w.type("not once", 20);
+        await w.keys("ctrl+i");
+        await w.type(". ", 20);
+      }
+      // On a loaded machine the page may take its keys long after they were typed.
+      await w.find(() => w.saved(`Run @RUNS@ at`) && w.editorText().endsWith("not once. "), "the runs saved",
+                   90000 + 5000 * @RUNS@);
+      w.report.bold = w.$$(".ProseMirror strong").map((el) => el.textContent);
+      w.report.italic = w.$$(".ProseMirror em").map((el) => el.textContent);
+      await w.type("The last lamp went out.", 40);
+      const row = w.$(".tree-list .node-outer[data-node-type=section] .row");
+      await w.click(row, 3);
+      await w.find(() => w.$(".context-menu.tree-menu"), "the outline's menu");
+      await w.keys("Escape");
+      w.report.section = row.closest(".node-outer").dataset.nodeId;
+      await w.find(() => w.saved("lamp went out."), "all of the text saved");
+      await w.shot("kept_3_shortcuts");
+)JS";
+
+// The texts of the document's text nodes that carry the mark `mark`, in order.
+void marked_texts(const Json& node, const std::string& mark, std::vector<std::string>& out)
+{
+    if (node.contains("text") && node.contains("marks"))
+        for (const auto& m : node["marks"])
+            if (m.value("type", "") == mark)
+                out.push_back(node["text"]);
+    if (node.contains("content"))
+        for (const auto& child : node["content"])
+            marked_texts(child, mark, out);
+}
+
 } // namespace
+
+// FOLVANE_SHORTCUT_RUNS sets the runs (3 by default); tools/shortcut-order-soak runs 100
+// of them on two loaded cores.
+TEST(WindowKept, ShortcutsActOnTheWordsTypedBetweenThemAndAClickLosesNoKeys)
+{
+    require_hands();
+    const char* asked = std::getenv("FOLVANE_SHORTCUT_RUNS");
+    const int runs = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 3;
+    FreshDataFolder data("window_kept_shortcuts");
+    auto walk = after_the_wizard(shortcuts_walk);
+    for (int i = 0; i < 3; ++i)
+        walk = replaced(walk, "@RUNS@", std::to_string(runs));
+    const auto run = walk_program(data.path(), walk, "shortcuts", std::chrono::seconds(150 + 40 * runs));
+    EXPECT_EQ(run.error, "");
+    const std::vector<std::string> nobody(runs, "Nobody");
+    const std::vector<std::string> not_once(runs, "not once");
+    EXPECT_EQ(run.report.value("bold", std::vector<std::string>()), nobody);
+    EXPECT_EQ(run.report.value("italic", std::vector<std::string>()), not_once);
+
+    const auto section = run.report.value("section", "");
+    ASSERT_FALSE(section.empty());
+    const auto text = stored(data.path(), section);
+    const auto document = Json::parse(text, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << text;
+    std::vector<std::string> bold;
+    std::vector<std::string> italic;
+    marked_texts(document, "bold", bold);
+    marked_texts(document, "italic", italic);
+    EXPECT_EQ(bold, nobody);
+    EXPECT_EQ(italic, not_once);
+    EXPECT_TRUE(holds(text, "The last lamp went out.")) << text;
+}
 
 TEST(WindowKept, AnEmptiedSectionKeepsItsTextAndTheFooterSaysSo)
 {

@@ -93,6 +93,7 @@ GtkShellWindow::GtkShellWindow(Shell& shell, Setup setup)
 
 GtkShellWindow::~GtkShellWindow()
 {
+    m_input.reset();
     if (m_content)
         g_signal_handlers_disconnect_by_data(m_content.get(), this);
     if (!m_destroyed && m_window) {
@@ -141,6 +142,7 @@ void GtkShellWindow::build(const WindowConfig& config, const std::string& defaul
     g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(m_view, "context-menu", G_CALLBACK(on_context_menu), this);
+    m_input = std::make_unique<InputOrder>(m_window, m_view, m_content.get());
 
     gtk_widget_show_all(m_window);
     // The page has the keys from the start: a window whose focus is on no widget sends the
@@ -360,6 +362,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data)
     if (self->m_destroyed)
         return;
     self->m_destroyed = true;
+    self->m_input.reset();
     g_signal_handlers_disconnect_by_data(self->m_content.get(), raw);
     if (self->m_menu) {
         self->m_menu.reset(); // the bar went with the window
@@ -423,14 +426,20 @@ gboolean GtkShellWindow::on_script_dialog(WebKitWebView*, WebKitScriptDialog* di
 
 void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
-    if (event == WEBKIT_LOAD_COMMITTED)
-        ++static_cast<GtkShellWindow*>(data)->m_generation;
+    auto* self = static_cast<GtkShellWindow*>(data);
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
+    ++self->m_generation;
+    if (self->m_input)
+        self->m_input->drop(); // nothing held was meant for the new document
 }
 
 void GtkShellWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                                gpointer data)
 {
     auto* self = static_cast<GtkShellWindow*>(data);
+    if (self->m_input)
+        self->m_input->drop();
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
         return;
     // A crashed page would leave an empty window; the start page comes back instead.

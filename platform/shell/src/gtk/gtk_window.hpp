@@ -12,6 +12,7 @@
 
 #include "gobject_ptr.hpp"
 #include "gtk_menu.hpp"
+#include "input_order.hpp"
 #include "platform/shell/shell.hpp"
 
 #include <webkit2/webkit2.h>
@@ -93,6 +94,7 @@ private:
     GtkWidget* m_box = nullptr;
     WebKitWebView* m_view = nullptr;
     GObjectPtr<WebKitUserContentManager> m_content;
+    std::unique_ptr<InputOrder> m_input; // while the window and its view are there
     std::optional<BuiltMenu> m_menu;
     std::uint64_t m_generation = 0;
     std::optional<GdkRectangle> m_windowed; // where a window covering its monitor was before
