@@ -12,6 +12,7 @@
 #include "folvane/commands/db/contents.hpp"
 #include "folvane/commands/db/cursor.hpp"
 #include "folvane/commands/db/db_commands.hpp"
+#include "folvane/commands/db/drafts.hpp"
 #include "folvane/commands/db/duplication.hpp"
 #include "folvane/commands/db/guide_book.hpp"
 #include "folvane/commands/db/nodes.hpp"
@@ -52,6 +53,7 @@ lib::Application make_application()
     dispatcher->add(commands::db::node_deletion_commands());
     dispatcher->add(commands::db::node_move_commands());
     dispatcher->add(commands::db::content_commands());
+    dispatcher->add(commands::db::draft_commands());
     dispatcher->add(commands::db::duplication_commands());
     dispatcher->add(commands::db::search_commands());
     dispatcher->add(commands::db::progress_commands());

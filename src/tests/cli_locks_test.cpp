@@ -190,6 +190,9 @@ std::vector<Case> every_command(const Library& lib)
          true},
         // What changes it.
         {"save_content", save("s1", "overwritten"), true},
+        {"save_draft", {{"nodeId", "s1"}, {"content", "overwritten"}, {"wordCount", 1}, {"at", now}}, true},
+        {"put_back_draft", {{"nodeId", "s1"}, {"now", now}, {"today", "2026-01-02"}}, true},
+        {"list_drafts", Json::object(), false},
         {"clear_section_content", {{"nodeId", "s1"}}, true},
         {"add_node", node("b2", "x1", "section", "c1"), true},
         {"add_front_matter_node",

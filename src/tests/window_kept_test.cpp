@@ -1,17 +1,20 @@
 // What the writer typed is kept, in the real window from a fresh data folder: a chapter's
 // own text and a section's are backed up and restored together; an emptied section keeps
 // its text and the footer says so; shortcuts typed between words act on those words, and a
-// click right after typing loses no key. What the book holds
+// click right after typing loses no key; a killed page loses nothing typed and says what
+// it put back. What the book holds
 // is read back with folvane-cli, and the backup file from the disk, once the program has
 // ended.
 #include "window_hands.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace folvane::tests;
@@ -126,6 +129,53 @@ constexpr std::string_view shortcuts_walk = R"JS(
       await w.shot("kept_3_shortcuts");
 )JS";
 
+// A sentence typed, then the page killed while the next one is typed; the page that
+// loads again puts the first back and says so. The walk notes in the session how far it
+// got, as the page that comes back starts the walk anew.
+constexpr std::string_view crash_walk = R"JS(
+      if (sessionStorage.getItem("walk") !== "typed") {
+@WIZARD@
+        await w.newBook("Tidewater");
+        w.report.section = w.$(".tree-list .node-outer[data-node-type=section]").dataset.nodeId;
+        sessionStorage.setItem("section", w.report.section);
+        sessionStorage.setItem("walk", "typed");
+        await w.type("The harbour master kept a lamp in the window.");
+        // Typing on, until the test kills the page once the first sentence is in the
+        // draft journal.
+        for (let i = 0; i < 100; ++i) await w.type(" And the boats came in.");
+        throw new Error("the page was not killed");
+      }
+      w.report.section = sessionStorage.getItem("section");
+      const notice = await w.find(() => w.byText(".toast .toast-message", "put back"), "the notice of what was put back");
+      w.report.notice = notice.textContent.trim();
+      await w.shot("kept_4_put_back");
+      if (!location.pathname.startsWith("/editor/"))
+        await w.click(await w.find(() => w.byText(".library-page .card button", "Open"), "the book's Open button"));
+      await w.find(() => w.$('.ProseMirror[contenteditable="true"]') && w.editorText().length > 0, "the section's text");
+      w.report.shown = w.editorText();
+)JS";
+
+// The web process of this program's window: a child of this process.
+pid_t page_process()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto stat = file_text(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || stat.find("(WebKitWebProces)") == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid())
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return 0;
+}
+
 // The texts of the document's text nodes that carry the mark `mark`, in order.
 void marked_texts(const Json& node, const std::string& mark, std::vector<std::string>& out)
 {
@@ -170,6 +220,42 @@ TEST(WindowKept, ShortcutsActOnTheWordsTypedBetweenThemAndAClickLosesNoKeys)
     EXPECT_EQ(bold, nobody);
     EXPECT_EQ(italic, not_once);
     EXPECT_TRUE(holds(text, "The last lamp went out.")) << text;
+}
+
+TEST(WindowKept, AKilledPageLosesNothingTypedAndTheWindowSaysWhatItPutBack)
+{
+    require_hands();
+    FreshDataFolder data("window_kept_crash");
+    const std::string first = "The harbour master kept a lamp in the window.";
+    std::atomic<bool> walking = true;
+    std::atomic<bool> killed = false;
+    // The page killed while the writer types on, once the first sentence is in the draft
+    // journal (and so nowhere else: typing on, the editor has not saved it).
+    std::thread killer([&] {
+        const auto drafts = data.path() / "drafts";
+        while (walking && !killed) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(drafts, ec))
+                if (!killed && holds(file_text(entry.path()), first))
+                    if (const auto page = page_process(); page > 0 && ::kill(page, SIGKILL) == 0)
+                        killed = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto run = walk_program(data.path(), replaced(std::string(crash_walk), "@WIZARD@", wizard_walk), "crash");
+    walking = false;
+    killer.join();
+    EXPECT_TRUE(killed) << "the page was never killed";
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.report.value("notice", ""),
+              "“Section 1” in Tidewater: text typed just before the page stopped had not been saved. It was put back.");
+    EXPECT_TRUE(holds(run.report.value("shown", ""), first)) << run.report.value("shown", "");
+    const auto section = run.report.value("section", "");
+    ASSERT_FALSE(section.empty());
+    EXPECT_TRUE(holds(stored(data.path(), section), first));
+    // The put-back was a save of the draft's own text: the journal is empty again.
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_empty(data.path() / "drafts", ec));
 }
 
 TEST(WindowKept, AnEmptiedSectionKeepsItsTextAndTheFooterSaysSo)

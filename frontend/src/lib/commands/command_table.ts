@@ -120,6 +120,14 @@ export const commandTable = {
 		// answer tells how much text was kept instead.
 	}>()(z.object({ kept_characters: z.number() }).nullish().transform((v) => v ?? null)),
 	clear_section_content: command<{ nodeId: string }>()(Nothing),
+	save_draft: command<{ nodeId: string; content: string; wordCount: number; at: string }>()(Nothing),
+	list_drafts: command()(z.array(z.string())),
+	put_back_draft: command<{ nodeId: string; now: string; today: string }>()(
+		z.union([
+			z.object({ put_back: z.literal(true), type: z.string(), title: z.string(), book_title: z.string() }),
+			z.object({ put_back: z.literal(false) })
+		])
+	),
 	update_cursor_state: command<{ bookId: string; nodeId: string; offset: number }>()(Nothing),
 	persist_cursor_state: command()(Nothing),
 	get_trash: command<{ bookId: string }>()(z.array(TrashedNode)),

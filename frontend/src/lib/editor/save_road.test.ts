@@ -11,6 +11,7 @@ import { MAX_CONTENT_CHARS, SaveRoad, firstSection, firstWritten, type RoadHooks
 import { bookTotalWords, streakDays, todayWords } from './editor_stores';
 import { pomodoro, resetPomodoro, startPomodoro } from '$lib/stores/pomodoro';
 import { addFirstOutline } from '$lib/tree/tree_actions';
+import { DRAFT_MS, holdUntilDraftsPutBack, putBackDrafts, resetDraftJournal } from './draft_journal';
 
 const BOOK = { id: 'b1', title: 'Book', created_at: 't', updated_at: 't' };
 
@@ -67,6 +68,8 @@ beforeEach(() => {
 	shell.on('persist_cursor_state', null);
 	shell.on('touch_book', null);
 	shell.on('rename_node', null);
+	shell.on('save_draft', null);
+	shell.on('list_drafts', []);
 	shell.on('get_content', ({ nodeId }) => stored[nodeId as string] ?? null);
 	shell.on('save_content', ({ nodeId, content }) => {
 		if (failSaves) throw 'disk full';
@@ -86,6 +89,7 @@ beforeEach(() => {
 
 afterEach(() => {
 	road.stop();
+	resetDraftJournal();
 	setBridge(null);
 	vi.useRealTimers();
 });
@@ -321,6 +325,22 @@ describe('the save road', () => {
 		await type('<p>Morning.</p>');
 		expect(get(saveStatus)).toBe('saved');
 		expect(stored.s1).toBe('<p>Morning.</p>');
+	});
+
+	it('keeps what is typed in the draft journal, and reads no text before the drafts left behind are back', async () => {
+		holdUntilDraftsPutBack();
+		const opening = road.switchBook('b1');
+		for (let i = 0; i < 60; i++) await Promise.resolve();
+		expect(get(activeNodeId)).toBe('s1');
+		expect(shell.callsOf('get_content')).toEqual([]);
+		await putBackDrafts();
+		await opening;
+		await flush();
+		expect(shell.callsOf('get_content')).toEqual([{ nodeId: 's1' }]);
+		editorContent.set('<p>one more</p>');
+		wordCount.set(2);
+		await vi.advanceTimersByTimeAsync(DRAFT_MS);
+		expect(shell.callsOf('save_draft')).toMatchObject([{ nodeId: 's1', content: '<p>one more</p>', wordCount: 2 }]);
 	});
 
 	it('writes an unchanged section when the writer saves it', async () => {

@@ -18,6 +18,9 @@
 //   6. An emptied document sent over a stored text is refused by the store, which keeps
 //      that text: the state is then "kept", never "saved", and the node's words stay
 //      as stored, until a later save of the node is stored.
+//   7. What is typed and not yet saved goes to the draft journal as it is typed
+//      (draft_journal.ts), and no node's text is read before the drafts a page left
+//      behind are put back.
 
 import { resetLore } from '$lib/lore/lore';
 import { get, type Unsubscriber } from 'svelte/store';
@@ -28,6 +31,7 @@ import { bridge, type Unlisten } from '$lib/shell/bridge';
 import { session } from '$lib/storage';
 import { challengeIssues } from '$lib/ai/challenge';
 import { aiHighlights } from './editor_stores';
+import { DraftWriter, draftsSettled, putBackDrafts } from './draft_journal';
 import { refreshProgress } from './progress';
 import {
 	activeNodeId,
@@ -119,6 +123,7 @@ export class SaveRoad {
 	private readonly refused = new Set<string>();
 	// The nodes whose last document sent was blank and refused: their stored text is kept.
 	private readonly kept = new Set<string>();
+	private readonly drafts = new DraftWriter((nodeId, noted) => (nodeId === this.openNodeId ? get(wordCount) : noted));
 	private readonly waiting = new Map<string, WaitingDocument>();
 	private revision = 0;
 	// The revision that is stored: the one loaded, or the last one written.
@@ -173,6 +178,7 @@ export class SaveRoad {
 		clearTimeout(this.debounce);
 		clearTimeout(this.liveWords);
 		clearInterval(this.tick);
+		this.drafts.cancel();
 		for (const timer of this.timers) clearTimeout(timer);
 		this.timers.clear();
 		if (this.openNodeId && this.loadedBookId) {
@@ -206,11 +212,12 @@ export class SaveRoad {
 		let firstTitle = true;
 		let firstTrigger = true;
 		this.unsubscribers.push(
-			editorContent.subscribe(() => {
+			editorContent.subscribe((content) => {
 				if (firstContent) return void (firstContent = false);
 				if (this.loading || !this.openNodeId) return;
 				this.revision++;
 				saveStatus.set('unsaved');
+				if (this.draftable(this.openNodeId)) this.drafts.note(this.openNodeId, content, get(wordCount));
 				clearTimeout(this.debounce);
 				this.debounce = setTimeout(() => {
 					if (this.openNodeId) void this.saveSection(this.openNodeId);
@@ -290,6 +297,7 @@ export class SaveRoad {
 					this.hooks.navigate('/');
 					return;
 				}
+				await putBackDrafts(); // the drafts its lock held back
 				book = await call('get_book', { id });
 			}
 			if (book) {
@@ -393,6 +401,8 @@ export class SaveRoad {
 				editorContent.set('');
 				return;
 			}
+			await draftsSettled();
+			if (this.openNodeId !== node.id) return;
 			const text = await call('get_content', { nodeId: node.id });
 			if (this.openNodeId !== node.id) return;
 			if (text !== null && text.length > MAX_CONTENT_CHARS) {
@@ -462,6 +472,12 @@ export class SaveRoad {
 		else if (revision !== this.revision && this.openNodeId) saveStatus.set('unsaved');
 		else if (this.openNodeId && this.kept.has(this.openNodeId)) saveStatus.set('kept');
 		else saveStatus.set('saved');
+	}
+
+	/** Whether what is typed under the node is saved, and so kept as a draft meanwhile. */
+	private draftable(nodeId: string): boolean {
+		const node = get(nodes).find((n) => n.id === nodeId);
+		return !!node && node.type !== 'part' && !this.refused.has(nodeId);
 	}
 
 	/** The type of the open node, for the texts that name it. */

@@ -25,6 +25,7 @@ import {
 	loadUiScale,
 	typewriterMode
 } from '$lib/stores/window_settings';
+import { holdUntilDraftsPutBack, putBackDrafts } from '$lib/editor/draft_journal';
 import { runLockGate, type GateResult } from './lock_gate';
 import { dispatchMenuAction, type MenuEnvironment } from './menu_dispatch';
 import { versionToAnnounce } from './version_check';
@@ -68,10 +69,12 @@ function syncMenuChecks(): void {
 }
 
 /**
- * The gate is open: the settings are read, and the menu may name the recent books now
- * (while the lock screen shows, File > Open Recent names none).
+ * The gate is open: the drafts a page left behind are put back, the settings are read,
+ * and the menu may name the recent books now (while the lock screen shows, File > Open
+ * Recent names none).
  */
 export async function gateOpened(): Promise<void> {
+	void putBackDrafts();
 	await loadStoredPreferences();
 	syncMenuChecks();
 	fireAndForget('refresh_recent_books');
@@ -109,6 +112,7 @@ export async function resetRootListeners(): Promise<void> {
 }
 
 export async function runRootStart(hooks: RootHooks): Promise<void> {
+	holdUntilDraftsPutBack();
 	loadWindowPreferences();
 
 	const gate = await runLockGate();

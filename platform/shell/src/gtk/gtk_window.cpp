@@ -89,6 +89,14 @@ GtkShellWindow::GtkShellWindow(Shell& shell, Setup setup)
     webkit_user_script_unref(script);
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager",
                                           m_content.get(), nullptr));
+    // The page is drawn by the processor, without OpenGL. With it, WebKit's compositor
+    // threads draw through the system's GL driver, and where that is Mesa's software
+    // renderer (a machine without a GPU driver, a virtual machine, a headless X server) two
+    // of those threads inside it at once could end the page's process: the window came back
+    // with its start page, and what had been typed since the last save was gone. A page of
+    // text loses nothing by it.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 GtkShellWindow::~GtkShellWindow()

@@ -1,5 +1,8 @@
 #include "folvane/commands/db/contents.hpp"
 
+#include "content_store.hpp"
+#include "folvane/commands/db/drafts.hpp"
+
 #include "folvane/store/command_support.hpp"
 #include "folvane/store/store_checks.hpp"
 #include "folvane/store/write_transaction.hpp"
@@ -183,6 +186,29 @@ std::expected<Saved, std::string> save(const platform::sql::Pool& pool, const st
     return Saved{.counted = std::move(counted), .kept = std::nullopt};
 }
 
+} // namespace
+
+std::expected<std::optional<std::int64_t>, std::string> store_text(lib::CommandCall& call, const std::string& node_id,
+                                                                   const std::string& content, std::int64_t word_count,
+                                                                   const std::string& now, const std::string& today)
+{
+    auto pool_ptr = call.state().pool();
+    if (!pool_ptr)
+        return std::unexpected(pool_ptr.error());
+    auto saved = save(**pool_ptr, node_id, content, word_count, now, today);
+    if (!saved)
+        return std::unexpected(std::move(saved.error()));
+    if (saved->kept)
+        return saved->kept;
+    settle_draft(call.app().paths().data_dir, node_id, content);
+    // Every tenth save of a book starts its automatic backup, once the save is stored.
+    if (const auto& counted = saved->counted; counted && counted->saves % saves_per_backup == 0)
+        backup::auto_backup_task(call.app(), *pool_ptr, counted->book_id);
+    return std::nullopt;
+}
+
+namespace {
+
 lib::CommandResult save_content(lib::CommandCall& call)
 {
     TRY_ARG(node_id, call.arg<std::string>("nodeId"));
@@ -193,19 +219,11 @@ lib::CommandResult save_content(lib::CommandCall& call)
     TRY_CHECK(check_word_count(word_count));
     TRY_CHECK(check_time(now));
     TRY_CHECK(check_day(today));
-    auto pool_ptr = call.state().pool();
-    if (!pool_ptr)
-        return std::unexpected(pool_ptr.error());
-    auto saved = save(**pool_ptr, node_id, content, word_count, now, today);
-    if (!saved)
-        return std::unexpected(std::move(saved.error()));
+    TRY_ARG(kept, store_text(call, node_id, content, word_count, now, today));
     // A blank document sent over a stored text is not a save: the caller is told so, and
     // what was kept, so that it never reports the text as saved.
-    if (saved->kept)
-        return lib::Json{{"kept_characters", *saved->kept}};
-    // Every tenth save of a book starts its automatic backup, once the save is stored.
-    if (const auto& counted = saved->counted; counted && counted->saves % saves_per_backup == 0)
-        backup::auto_backup_task(call.app(), *pool_ptr, counted->book_id);
+    if (kept)
+        return lib::Json{{"kept_characters", *kept}};
     return null_result();
 }
 

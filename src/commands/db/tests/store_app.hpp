@@ -7,6 +7,7 @@
 #include "folvane/commands/db/contents.hpp"
 #include "folvane/commands/db/cursor.hpp"
 #include "folvane/commands/db/db_commands.hpp"
+#include "folvane/commands/db/drafts.hpp"
 #include "folvane/commands/db/duplication.hpp"
 #include "folvane/commands/db/guide_book.hpp"
 #include "folvane/commands/db/nodes.hpp"
@@ -36,7 +37,7 @@ inline lib::Application store_application(bool with_database = true, CommandList
     auto dispatcher = std::make_shared<lib::Dispatcher>();
     for (auto list : {db::commands(), db::cursor_commands(), db::book_commands(), db::settings_commands(),
                       db::node_commands(), db::node_deletion_commands(), db::node_move_commands(),
-                      db::content_commands(), db::duplication_commands(), db::search_commands(),
+                      db::content_commands(), db::draft_commands(), db::duplication_commands(), db::search_commands(),
                       db::progress_commands(), db::guide_book_commands(), backup::commands()})
         dispatcher->add(list);
     for (auto list : extra)

@@ -114,6 +114,7 @@ constexpr LockRule lock_rules[] = {
     {"get_trashed_books"},
     {"import_section_content", {}, file("filePath")},
     {"is_db_ready", served},
+    {"list_drafts"}, // node ids only: each draft is served by put_back_draft
     {"list_ollama_models"},
     {"list_templates"},
     {"log_writing_session", {}, book("bookId")},
@@ -125,6 +126,7 @@ constexpr LockRule lock_rules[] = {
     {"persist_cursor_state"},
     {"preview_import", {}, file("filePath")},
     {"print_section"},
+    {"put_back_draft", {}, node("nodeId")},
     {"read_file_as_base64", {}, file("path")},
     {"read_provider_key"},
     {"refresh_recent_books"},
@@ -138,6 +140,7 @@ constexpr LockRule lock_rules[] = {
     {"save_content", {}, node("nodeId")},
     {"save_cover_image", {}, book("bookId"), file("path")},
     {"save_cover_text", {}, book("bookId")},
+    {"save_draft", {}, node("nodeId")},
     {"save_setting"},
     {"search_book", {}, book("bookId")},
     {"seed_demo_book"},
