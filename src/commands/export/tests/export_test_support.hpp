@@ -137,10 +137,9 @@ inline bool pandoc_installed()
     return found;
 }
 
-// pandoc converts `file` from `from` to plain text; the test fails, naming the package,
-// when pandoc is not installed.
-// Standalone, so that a title the reader takes for the document's own (a DOCX Title
-// paragraph) is in the text too.
+// pandoc converts `file` from `from` to plain text, standalone, so that a title it takes
+// for the document's own (a DOCX Title paragraph) is in the text too; the test fails,
+// naming the package, when pandoc is not installed.
 inline std::string pandoc_plain(const fs::path& file, const std::string& from)
 {
     const auto run = utils::run_program({"/usr/bin/pandoc", "--from", from, "--to", "plain", "--standalone",

@@ -20,9 +20,10 @@ namespace folvane::utils::testing {
 
 namespace checks_detail {
 
+// A checker's whole report: the text of a long book's pages runs to megabytes.
 inline ProgramRun run(const std::vector<std::string>& argv, const char* package, std::chrono::seconds limit)
 {
-    auto result = run_program(argv, {.folder = {}, .limit = limit});
+    auto result = run_program(argv, {.folder = {}, .limit = limit, .output_cap = std::size_t{256} << 20});
     EXPECT_NE(result.end, ProgramRun::End::NotStarted) << argv[0] << " is missing (Debian package " << package << ")";
     return result;
 }
