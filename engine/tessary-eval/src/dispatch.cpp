@@ -2,6 +2,7 @@
 #include "eval_internal.hpp"
 
 #include "tessary/diag/error_at.hpp"
+#include "tessary/diag/work_budget.hpp"
 #include "tessary/foundations/elements/element_space.hpp"
 #include "tessary/foundations/values/symbol.hpp"
 #include "tessary/math/align_point_elem.hpp"
@@ -112,6 +113,9 @@ ValueResult select(EvalState& state, ast::Expr expr)
 
 ValueResult eval_expr(EvalState& state, ast::Expr expr)
 {
+    // Every expression is a step of the compilation's work (throws past its bound).
+    if (diag::WorkBudget* budget = state.engine.route.budget())
+        budget->charge_steps(1, expr.span());
     auto value = select(state, expr);
     if (!value)
         return value;

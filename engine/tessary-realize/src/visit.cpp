@@ -8,6 +8,7 @@
 // where a closed group's result or tail is visited again (bounded by the grouping rules).
 #include "realize_state.hpp"
 
+#include "tessary/diag/work_budget.hpp"
 #include "tessary/eval/show_recipe.hpp"
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/calls/context_info.hpp"
@@ -78,6 +79,9 @@ bool drop_block_level_spacing(RealizeState& state, const fnd::Content& content, 
 diag::SourceResult<void> visit_one(RealizeState& state, const fnd::Content& content, const fnd::StyleChain& styles,
                                    Frames& frames)
 {
+    // Every element realized is a step of the compilation's work (throws past its bound).
+    if (diag::WorkBudget* budget = state.engine.route.budget())
+        budget->charge_steps(1, content.span());
     if (content.is(TagElem::table)) {
         state.push(content, styles);
         return {};

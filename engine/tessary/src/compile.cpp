@@ -10,6 +10,7 @@
 
 #include "tessary/as_lib/routine_table.hpp"
 #include "tessary/diag/internal_error.hpp"
+#include "tessary/diag/work_budget.hpp"
 #include "tessary/eval/eval.hpp"
 #include "tessary/foundations/elements/element_sequence.hpp"
 #include "tessary/foundations/calls/engine_context.hpp"
@@ -29,6 +30,7 @@
 #include "platform/runtime/disposer.hpp"
 
 #include <exception>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -130,7 +132,8 @@ diag::SourceResult<LaidOutDocument> compile_until_stable(const as_lib::EngineHos
         return std::unexpected(main_source_diagnostics(host, source.error(), main));
 
     const fnd::Routines& routines = as_lib::routine_table();
-    const diag::RecursionTrack route;
+    diag::WorkBudget budget(options.limits);
+    const diag::RecursionTrack route(budget);
     auto module = eval::eval(routines, host, library, sink, route, *source);
     if (!module)
         return std::unexpected(std::move(module).error());
@@ -191,6 +194,12 @@ CompileResult compile_host(const as_lib::EngineHost& host, std::optional<std::si
                 result.output = std::move(*document);
             else
                 result.output = std::unexpected(as_lib::EmbedError::source(deduplicate_diagnostics(document.error())));
+        } catch (const diag::WorkLimitReached& limit) {
+            // The document's own doing: one error where it passed the bound.
+            result.output = std::unexpected(as_lib::EmbedError::source(diag::diagnostics_of_one(limit.diagnostic())));
+        } catch (const std::bad_alloc&) {
+            result.output = std::unexpected(as_lib::EmbedError::source(diag::diagnostics_of_one(diag::diagnostic_error(
+                syntax::Span::detached(), "the document needs more memory than the machine could give"))));
         } catch (const std::exception& fault) {
             // Our own broken invariant (or memory running out), never a document's fault:
             // the application goes on and the user can report it.

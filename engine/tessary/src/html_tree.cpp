@@ -2,6 +2,7 @@
 #include "tessary/compile/html_tree.hpp"
 
 #include "tessary/compile/compile.hpp"
+#include "tessary/diag/work_budget.hpp"
 #include "tessary/as_lib/routine_table.hpp"
 #include "tessary/eval/eval.hpp"
 #include "tessary/foundations/elements/element.hpp"
@@ -371,7 +372,8 @@ HtmlTreeResult html_tree(const as_lib::EngineHost& host)
     target.push(fnd::StyleProperty::make(fnd::TargetElem::table, fnd::TargetElem::target_field, fnd::Target::Html));
     const fnd::StyleChain styles(target);
     const fnd::Routines& routines = as_lib::routine_table();
-    const diag::RecursionTrack route;
+    diag::WorkBudget budget;
+    const diag::RecursionTrack route(budget);
 
     // Like the paged layout loop: every round reads the index of the round before, until
     // the tree no longer changes.
@@ -387,10 +389,16 @@ HtmlTreeResult html_tree(const as_lib::EngineHost& host)
         realize::DocumentProperties properties;
         realize::RealizeArenas arenas;
         introspection::LocationSplitter locator(introspection::LocationSource{});
-        auto realized = routines.realize(realize::RealizeMode::html_document_body(properties, &html_tree_is_inline),
-                                         engine, locator, arenas, body, styles);
-        diag::SourceResult<void> written = realized ? writer.items(*realized, locator, 0)
-                                                    : diag::SourceResult<void>(std::unexpected(realized.error()));
+        diag::SourceResult<void> written;
+        try {
+            auto realized = routines.realize(
+                realize::RealizeMode::html_document_body(properties, &html_tree_is_inline), engine, locator, arenas,
+                body, styles);
+            written = realized ? writer.items(*realized, locator, 0)
+                               : diag::SourceResult<void>(std::unexpected(realized.error()));
+        } catch (const diag::WorkLimitReached& limit) {
+            written = std::unexpected(diag::diagnostics_of_one(limit.diagnostic()));
+        }
         writer.finish();
         const bool settled = written && previous == writer.out;
         if (!settled && round < html_tree_max_rounds) {

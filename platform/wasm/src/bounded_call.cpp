@@ -52,8 +52,12 @@ template struct BoundedMemberAccess<BoundedPopValuesTag, static_cast<BoundedPopV
 template struct BoundedMemberAccess<BoundedPushCallTag, static_cast<BoundedPushCall>(&Thread::PushCall)>;
 
 // Instructions between two looks at the budget: small enough to stop close to it, large
-// enough that the look costs nothing.
+// enough that the look costs nothing. The first slices are shorter, so that the count of
+// a short call stays close to what it ran (a slice is counted whole).
 constexpr std::uint64_t bounded_slice = 1u << 16;
+constexpr std::uint64_t bounded_first_slice = 1u << 10;
+
+thread_local std::uint64_t instructions_on_this_thread = 0;
 
 std::string bounded_trap_text(const Trap::Ptr& trap, std::string_view otherwise)
 {
@@ -61,6 +65,8 @@ std::string bounded_trap_text(const Trap::Ptr& trap, std::string_view otherwise)
 }
 
 } // namespace
+
+std::uint64_t instructions_run_on_this_thread() noexcept { return instructions_on_this_thread; }
 
 Value value_from_interp(ValueType type, const interp::Value& value) noexcept
 {
@@ -122,12 +128,15 @@ Result<std::vector<Value>> bounded_call(interp::Store& store, const interp::Func
         (thread.*bounded_member(BoundedPushValuesTag{}))(defined.type().params, args);
         if ((thread.*bounded_member(BoundedPushCallTag{}))(defined, &trap) == RunResult::Trap)
             return std::unexpected(Error(bounded_trap_text(trap, "call failed")));
+        std::uint64_t next_slice = bounded_first_slice;
         for (std::uint64_t left = fuel;;) {
             if (left == 0)
                 return std::unexpected(Error("fuel exhausted"));
-            const std::uint64_t slice = std::min(left, bounded_slice);
+            const std::uint64_t slice = std::min(left, next_slice);
+            next_slice = std::min(next_slice * 2, bounded_slice);
             const RunResult run = thread.Run(static_cast<int>(slice), &trap);
             left -= slice;
+            instructions_on_this_thread += slice;
             if (run == RunResult::Ok)
                 continue;
             if (run == RunResult::Return)

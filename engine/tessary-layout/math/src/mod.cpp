@@ -1,4 +1,5 @@
 // mod.cpp - dispatching math content to the layouters.
+#include "tessary/diag/work_budget.hpp"
 #include "tessary/layout/math/mod.hpp"
 
 #include "tessary/diag/diagnostic.hpp"
@@ -187,6 +188,9 @@ diag::SourceResult<void> mod_layout_external(const fnd::Content& element, MathLa
 diag::SourceResult<void> layout_math_element(const fnd::Content& element, MathLayoutState& state,
                                              const fnd::StyleChain& styles)
 {
+    // Every element laid out is a step of the compilation's work (throws past its bound).
+    if (diag::WorkBudget* budget = state.engine.route.budget())
+        budget->charge_steps(1, element.span());
     if (element.is(introspection::TagElem::table)) {
         state.pieces.emplace_back(TagPiece{fnd::content_fields<introspection::TagElem>(element).tag});
         return {};

@@ -6,6 +6,8 @@
 // stay pending until the next call replaces them.
 #include "tessary/plugin/plugin_call.hpp"
 
+#include "plugin_work.hpp"
+
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/calls/args.hpp"
 #include "tessary/foundations/calls/args_access.hpp"
@@ -133,6 +135,8 @@ std::expected<Bytes, std::string> plugin_call_protocol(PluginSandbox& sandbox, s
     case 1: {
         if (foundations::validate_utf8(output))
             return std::unexpected(std::string("plugin errored, but did not return a valid error message"));
+        if (output.empty())
+            return std::unexpected(std::string("plugin errored without giving a message"));
         return std::unexpected("plugin errored with: " + std::string(output.begin(), output.end()));
     }
     default: return std::unexpected(std::string("plugin did not respect the protocol"));
@@ -181,11 +185,13 @@ std::expected<Bytes, std::string> call_plugin(const PluginExport& target, std::v
                       [&]() -> Result { return run_plugin_call(*target.plugin, target.name.view(), std::move(buffers)); });
 }
 
-diag::SourceResult<foundations::Value> PluginExportFunc::call(foundations::EngineContext&,
+diag::SourceResult<foundations::Value> PluginExportFunc::call(foundations::EngineContext& engine,
                                                               foundations::Arguments& args) const
 {
     std::vector<Bytes> buffers = TESSARY_TRY(args.all<Bytes>());
+    const PluginWork work(engine);
     auto result = call_plugin(m_export, std::move(buffers));
+    work.charge(args.span(), result ? result->size() : 0);
     if (!result)
         return std::unexpected(diag::error_at(args.span(), utils::SharedText(std::move(result).error())));
     return foundations::Value(std::move(*result));

@@ -7,6 +7,8 @@
 #include "tessary/foundations/values/value.hpp"
 #include "tessary/plugin/transition.hpp"
 #include "tessary/plugin/wasm_plugin.hpp"
+
+#include "plugin_work.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
 namespace tessary::plugin {
@@ -22,10 +24,12 @@ diag::SourceResult<foundations::Module> load_plugin(const EngineContext& engine,
                                                     syntax::Span span)
 {
     loading::LoadedData data = TESSARY_TRY(loading::data_source_load(engine, source, span));
+    const PluginWork work(engine);  // the start function's instructions
     std::expected<foundations::Module, std::string> loaded = [&] {
         auto timing = utils::timing_scope_if_enabled("load plugin");
         return load_plugin_module(data.bytes);
     }();
+    work.charge(span);
     if (!loaded)
         return std::unexpected(diag::error_at(span, utils::SharedText(loaded.error())));
     return std::move(*loaded);
@@ -40,15 +44,17 @@ diag::SourceResult<Value> plugin_function_call(EngineContext& engine, Arguments&
     return Value(TESSARY_TRY(load_plugin(engine, source, span)));
 }
 
-diag::SourceResult<Value> transition_function_call(EngineContext&, Arguments& args)
+diag::SourceResult<Value> transition_function_call(EngineContext& engine, Arguments& args)
 {
     PluginExport target = TESSARY_TRY(args.expect<PluginExport>("func"));
     std::vector<Bytes> buffers = TESSARY_TRY(args.all<Bytes>());
     TESSARY_TRY(args.finish());  // before the guest runs
+    const PluginWork work(engine);
     auto derived = transition_plugin(target, std::move(buffers));
-    if (!derived)
-        return std::unexpected(diag::error_at(args.span(), utils::SharedText(derived.error())));
-    return Value(std::move(*derived));
+    work.charge(args.span(), derived.snapshot_bytes);
+    if (!derived.module)
+        return std::unexpected(diag::error_at(args.span(), utils::SharedText(derived.module.error())));
+    return Value(std::move(*derived.module));
 }
 
 CastSpec plugin_module_spec() { return CastSpec::of_kind(ValueKind::Module); }

@@ -72,17 +72,16 @@ std::expected<utils::Rc<WasmPlugin>, std::string> save_snapshot(const utils::Rc<
     return utils::Rc<WasmPlugin>::make(plugin->compiled(), std::move(snapshot), lineage, std::move(*sandbox));
 }
 
-std::expected<foundations::Module, std::string> transition_plugin(const PluginExport& target,
-                                                                  std::vector<Bytes> buffers)
+TransitionOutcome transition_plugin(const PluginExport& target, std::vector<Bytes> buffers)
 {
-    using Result = std::expected<foundations::Module, std::string>;
     auto timing = utils::timing_scope_if_enabled("transition plugin");
-    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, Result>();
-    return cache.call(plugin_call_key(target, buffers), [&]() -> Result {
+    static auto& cache = *new platform::memo::Cache<platform::memo::HashKey, TransitionOutcome>();
+    return cache.call(plugin_call_key(target, buffers), [&]() -> TransitionOutcome {
         auto derived = save_snapshot(target.plugin, target.name.view(), std::move(buffers));
         if (!derived)
-            return std::unexpected(std::move(derived).error());
-        return plugin_to_module(*derived);
+            return {std::unexpected(std::move(derived).error()), 0};
+        const std::uint64_t kept = (*derived)->snapshot() ? (*derived)->snapshot()->data.size() : 0;
+        return {plugin_to_module(*derived), kept};
     });
 }
 

@@ -9,7 +9,8 @@
 //
 // Only the last attempt's warnings and delayed errors survive: an earlier attempt saw an
 // index that was not final. Errors leave de-duplicated (same span and message once). An
-// internal fault that escapes becomes one error that asks to be reported. After every
+// internal fault that escapes becomes one error that asks to be reported; a document
+// that passes its work or memory bound gets one error where it did. After every
 // compile the process-wide caches are evicted with the engine's eviction age, so with
 // age 0 no cached result outlives the compile.
 #pragma once
@@ -19,6 +20,7 @@
 #include "tessary/as_lib/engine_host.hpp"
 #include "tessary/layout/pages/laid_out_document.hpp"
 #include "tessary/diag/source_result.hpp"
+#include "tessary/diag/work_budget.hpp"
 #include "tessary/foundations/calls/sink.hpp"
 
 #include <array>
@@ -66,6 +68,9 @@ struct CompileOptions {
     // it asks is already answered as its own pages answer it. Any index is sound here:
     // an attempt is taken only once its own index answers what it asked the same.
     const introspection::LayoutIndex* start_index = nullptr;
+    // The bounds of the compile's work and memory (work_budget.hpp); one that is passed
+    // ends the compile with an error where it was passed.
+    diag::WorkLimits limits{};
 };
 
 // Compiles the engine's main source.

@@ -11,6 +11,9 @@
 //   - tables: the same for `max_table_elements` elements of a table.
 // The interpreter's call and value stacks are heap stacks of a fixed size: a recursion
 // that overflows them traps ("call stack exhausted") instead of overflowing ours.
+//
+// Fuel bounds one call. What the calls of a whole document may run together is for the
+// caller to bound: it reads instructions_run_on_this_thread before and after.
 #pragma once
 
 #include "platform/wasm/types.hpp"
@@ -38,6 +41,10 @@ struct Config {
     std::uint32_t max_memory_pages = default_max_memory_pages;
     std::uint32_t max_table_elements = default_max_table_elements;
 };
+
+// The instructions that calls (start functions too) have run on the calling thread, since
+// it began; counted a slice at a time, so a call counts at most a slice more than it ran.
+[[nodiscard]] std::uint64_t instructions_run_on_this_thread() noexcept;
 
 // The configuration that a module is compiled for and its stores run with.
 class Engine {

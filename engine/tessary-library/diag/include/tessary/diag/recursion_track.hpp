@@ -31,6 +31,7 @@
 namespace tessary::diag {
 
 class RecursionTrack;
+class WorkBudget;
 
 // The questions a memoized step asks of its route: whether its depth is at most a
 // value, or whether it evaluates a file.
@@ -47,17 +48,18 @@ struct RecursionTracking {
 
 class RecursionTrack {
 public:
-    // The root track of a compilation.
+    // The root track of a compilation, with the compilation's budget when it has one.
     RecursionTrack() = default;
+    explicit RecursionTrack(WorkBudget& budget) noexcept : m_budget(&budget) {}
     // A track for one nested step (a function body, a flow layout) under `outer`.
     explicit RecursionTrack(const RecursionTrack* outer, std::optional<syntax::FileId> file_id = std::nullopt,
                             std::size_t own_depth = 1) noexcept
-        : m_outer(outer), m_file_id(file_id), m_own_depth(own_depth)
+        : m_outer(outer), m_budget(outer ? outer->m_budget : nullptr), m_file_id(file_id), m_own_depth(own_depth)
     {
     }
     // The route of a memoized step: `outer` through its recording link, no depth of its own.
     explicit RecursionTrack(platform::memo::Tracked<RecursionTracking> outer) noexcept
-        : m_outer(&outer.input()), m_recorder(outer.constraint()), m_own_depth(0)
+        : m_outer(&outer.input()), m_recorder(outer.constraint()), m_budget(outer.input().m_budget), m_own_depth(0)
     {
     }
     RecursionTrack(const RecursionTrack&) = delete;
@@ -67,6 +69,10 @@ public:
     [[nodiscard]] std::optional<syntax::FileId> file_id() const noexcept { return m_file_id; }
     [[nodiscard]] std::size_t own_depth() const noexcept { return m_own_depth; }
     [[nodiscard]] std::size_t known_bound() const noexcept { return m_known_bound.load(std::memory_order_relaxed); }
+    // The budget of the compilation this track belongs to; none outside a compilation.
+    // It is no input of a memoised step: what it bounds ends the compilation instead of
+    // giving a result (work_budget.hpp).
+    [[nodiscard]] WorkBudget* budget() const noexcept { return m_budget; }
 
     // Realisation counts a show rule on its current track.
     void enter_show_rule() noexcept { ++m_own_depth; }
@@ -81,6 +87,7 @@ private:
     const RecursionTrack* m_outer = nullptr;   // none: the root of a compilation
     // Records what is asked of m_outer; none: a plain link.
     platform::memo::Constraint<RecursionTracking>* m_recorder = nullptr;
+    WorkBudget* m_budget = nullptr;            // the compilation's, inherited from the outer track
     std::optional<syntax::FileId> m_file_id;   // the source evaluated on this track
     std::size_t m_own_depth = 1;               // nesting levels this track counts
     mutable std::atomic<std::size_t> m_known_bound{std::numeric_limits<std::size_t>::max()};

@@ -6,7 +6,12 @@
 // a buffer large enough for all of them; they are written there back to back. Before
 // it returns it hands its output to "wasm_minimal_protocol_send_result_to_host" (address,
 // length), which copies it at once. Return code 0: the output is the result; 1: the
-// output is a UTF-8 error message; anything else breaks the protocol.
+// output is a UTF-8 error message (an empty one is reported as no message given);
+// anything else breaks the protocol.
+//
+// Each call runs under its own fuel; the document's calls together run under the
+// compilation's budget (work_budget.hpp), which the callers charge with the
+// instructions a call ran and the bytes it returned.
 //
 // The host functions never trap the guest. An access outside the memory is recorded in
 // the sandbox's call data (the last failing host call's first failed access) and

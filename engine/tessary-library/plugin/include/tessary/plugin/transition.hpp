@@ -13,6 +13,7 @@
 #include "tessary/foundations/casts/cast.hpp"
 #include "tessary/plugin/wasm_plugin.hpp"
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -30,10 +31,15 @@ namespace tessary::plugin {
                                                                                std::string_view name,
                                                                                std::vector<Bytes> buffers);
 
+// A transition's module, and the bytes of the memory snapshot it keeps.
+struct TransitionOutcome {
+    std::expected<foundations::Module, std::string> module;
+    std::uint64_t snapshot_bytes = 0;
+};
+
 // save_snapshot and plugin_to_module, memoised in a cache of its own on the key of a
 // call; equal transitions give the same module, failures are kept too.
-[[nodiscard]] std::expected<foundations::Module, std::string> transition_plugin(const PluginExport& target,
-                                                                                std::vector<Bytes> buffers);
+[[nodiscard]] TransitionOutcome transition_plugin(const PluginExport& target, std::vector<Bytes> buffers);
 
 } // namespace tessary::plugin
 
