@@ -81,7 +81,8 @@ window.addEventListener("load", async () => {
     await frame();
     return probe("shot", { name });
   };
-  const chooseFile = (path) => probe("file", { path });
+  // The path typed into the file chooser titled `title` (the save dialog's is "Save File").
+  const chooseFile = (path, title = "Open File") => probe("file", { path, title });
   const windows = () => probe("windows");
   // Chooses the menu entry `id` as a click on it would: false when it is disabled.
   const menu = (id) => probe("menu", { id });
@@ -324,13 +325,14 @@ private:
             }
             // A chooser left open by a walk that failed holds the window: it is closed first,
             // so that the program ends and the failure is reported.
-            if (const auto chooser = open_chooser(); !chooser.empty()) {
-                focus_quietly(chooser);
-                xdotool_quiet({"key", "Escape"});
-                for (int i = 0; i < 50 && !open_chooser().empty(); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                focus_quietly(main_window());
-            }
+            for (const char* title : {"Open File", "Save File"})
+                if (const auto chooser = open_chooser(title); !chooser.empty()) {
+                    focus_quietly(chooser);
+                    xdotool_quiet({"key", "Escape"});
+                    for (int i = 0; i < 50 && !open_chooser(title).empty(); ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    focus_quietly(main_window());
+                }
             xdotool({"key", "--window", main_window(), "ctrl+q"});
             return;
         }
@@ -359,11 +361,12 @@ private:
             // The file chooser has the keyboard while it is open. Ctrl+L opens its location
             // field first: a path typed without it opens the field on its first key, and the
             // key after that can be lost while the field appears.
-            const auto chooser = focus_window_named("Open File");
+            const std::string title = args.value("title", "Open File");
+            const auto chooser = focus_window_named(title);
             // Keys typed while the field appears can still be lost (a leading "/" was, once, and
             // under a loaded machine a whole path): while the chooser stays, the path is typed
             // again over the whole field, which is there by now.
-            for (int round = 1; round <= 4 && !open_chooser().empty(); ++round) {
+            for (int round = 1; round <= 4 && !open_chooser(title).empty(); ++round) {
                 if (round > 1)
                     focus_quietly(chooser);
                 xdotool({"key", "ctrl+l"});
@@ -373,7 +376,7 @@ private:
                 // The field's completion list, when it shows, takes the first Return: Return
                 // again until the chooser has gone, sent to the chooser alone.
                 xdotool({"key", "Return"});
-                for (int i = 1; i <= 100 && !open_chooser().empty(); ++i) {
+                for (int i = 1; i <= 100 && !open_chooser(title).empty(); ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                     if (i % 30 == 0)
                         xdotool_quiet({"key", "--window", chooser, "Return"});
@@ -391,9 +394,9 @@ private:
     }
 
     // The file chooser's window while one is open, else "".
-    static std::string open_chooser()
+    static std::string open_chooser(const std::string& title)
     {
-        const auto ids = xdotool_quiet({"search", "--onlyvisible", "--name", "^Open File$"});
+        const auto ids = xdotool_quiet({"search", "--onlyvisible", "--name", "^" + title + "$"});
         return ids.substr(0, ids.find('\n'));
     }
 
