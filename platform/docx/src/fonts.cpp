@@ -52,27 +52,10 @@ std::string lower_ascii(std::string_view text)
     return out;
 }
 
-void append_utf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The family a name table names: the typographic family (16) before the family (1), a
-// Windows Unicode record before a Macintosh Roman one.
+// Windows Unicode record before a Macintosh Roman one. Families are compared as ASCII
+// names (the program's own are): a letter outside ASCII is kept as "?", so such a name
+// matches no family asked for.
 std::string family_name(std::string_view name)
 {
     const std::uint16_t count = u16(name, 2);
@@ -99,20 +82,10 @@ std::string family_name(std::string_view name)
         if (start + length > name.size())
             continue;
         std::string text;
-        if (windows) {
-            for (std::size_t j = 0; j + 1 < length; j += 2) {
-                char32_t c = u16(name, start + j);
-                if (c >= 0xD800 && c < 0xDC00 && j + 3 < length) {
-                    const char32_t low = u16(name, start + j + 2);
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    j += 2;
-                }
-                append_utf8(c, text);
-            }
-        } else {
-            for (std::size_t j = 0; j < length; ++j)
-                if (const char c = name[start + j]; static_cast<unsigned char>(c) < 0x80)
-                    text += c;
+        const std::size_t unit = windows ? 2 : 1;
+        for (std::size_t j = 0; j + unit <= length; j += unit) {
+            const unsigned c = windows ? u16(name, start + j) : static_cast<unsigned char>(name[start + j]);
+            text += c < 0x80 ? static_cast<char>(c) : '?';
         }
         best = std::move(text);
         best_rank = rank;

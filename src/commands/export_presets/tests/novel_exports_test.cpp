@@ -53,28 +53,10 @@ struct NovelApp : StoreApp {
     std::string out(const std::string& name) const { return (outside.path() / "out" / name).string(); }
 };
 
-// A word of a page as pdftotext places it, in points from the page's top.
-struct Word {
-    std::string text;
-    double x_min, y_min, x_max, y_max;
-    [[nodiscard]] double height() const { return y_max - y_min; }
-};
+using Word = utils::testing::PdfWord;
 using Page = std::vector<Word>;
 
-std::vector<Page> pages_of(const fs::path& pdf)
-{
-    static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<Page> pages;
-    std::istringstream in(utils::testing::pdf_text(pdf, {"-bbox"}));
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("<page ") != std::string::npos)
-            pages.emplace_back();
-        std::smatch m;
-        if (!pages.empty() && std::regex_search(line, m, word))
-            pages.back().push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-    }
-    return pages;
-}
+std::vector<Page> pages_of(const fs::path& pdf) { return utils::testing::pdf_words(pdf); }
 
 // The words of a page in lines: words whose tops are within a point of one another.
 std::vector<std::vector<Word>> lines_of(const Page& page, double min_height, double max_height = 1e9)

@@ -471,26 +471,9 @@ TEST(BookPdfs, LinesAreTheLineHeightApart)
         EXPECT_NEAR(std::fmod(gap + 1.0, 18.0), 1.0, 0.2) << gap;
 }
 
-// A word of a page as pdftotext places it, in points from the page's top.
-struct PlacedWord {
-    std::string text;
-    double x_min, y_min, x_max, y_max;
-};
+using PlacedWord = testing::PdfWord;
 
-std::vector<std::vector<PlacedWord>> placed_words(const fs::path& pdf)
-{
-    static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<std::vector<PlacedWord>> pages;
-    std::istringstream in(testing::pdf_text(pdf, {"-bbox"}));
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("<page ") != std::string::npos)
-            pages.emplace_back();
-        std::smatch m;
-        if (!pages.empty() && std::regex_search(line, m, word))
-            pages.back().push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-    }
-    return pages;
-}
+std::vector<std::vector<PlacedWord>> placed_words(const fs::path& pdf) { return testing::pdf_words(pdf); }
 
 // An imported novel, as the import stores it: chapters (or, from an older import, top-
 // level sections) whose text is HTML with italics and scene breaks, letters of Latin

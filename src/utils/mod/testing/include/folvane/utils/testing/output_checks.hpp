@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,29 @@ inline std::string pdf_text(const std::filesystem::path& pdf, const std::vector<
     argv.push_back(pdf.string());
     argv.push_back("-");
     return checks_detail::run(argv, "poppler-utils", std::chrono::seconds(120)).output;
+}
+
+// A word of a page as pdftotext places it, in points from the page's top.
+struct PdfWord {
+    std::string text;
+    double x_min, y_min, x_max, y_max;
+    [[nodiscard]] double height() const { return y_max - y_min; }
+};
+
+// The words of each page of `pdf`, in pdftotext's order.
+inline std::vector<std::vector<PdfWord>> pdf_words(const std::filesystem::path& pdf)
+{
+    static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<std::vector<PdfWord>> pages;
+    std::istringstream in(pdf_text(pdf, {"-bbox"}));
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("<page ") != std::string::npos)
+            pages.emplace_back();
+        std::smatch m;
+        if (!pages.empty() && std::regex_search(line, m, word))
+            pages.back().push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return pages;
 }
 
 // pdffonts' table of `pdf`: a line for each font, its embedded column "yes" or "no".
