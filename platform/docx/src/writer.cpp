@@ -89,6 +89,8 @@ void run_properties(xml_node parent, const wml::RunProperties& p)
         child(rpr, "w:i");
         child(rpr, "w:iCs");
     }
+    if (p.caps)
+        child(rpr, "w:caps");
     if (p.strike)
         child(rpr, "w:strike");
     if (p.color && is_hex_colour(*p.color))
@@ -227,6 +229,13 @@ void paragraph_properties(xml_node ppr, const wml::ParagraphProperties& pp)
         xml_node num = child(ppr, "w:numPr");
         valued(num, "w:ilvl", number(std::min<std::uint32_t>(pp.numbering->level, 8)));
         valued(num, "w:numId", number(pp.numbering->id));
+    }
+    if (pp.rule_below) {
+        xml_node bottom = child(child(ppr, "w:pBdr"), "w:bottom");
+        set(bottom, "w:val", "single");
+        set(bottom, "w:sz", "4");
+        set(bottom, "w:space", "1");
+        set(bottom, "w:color", "auto");
     }
     if (pp.tab) {
         xml_node tab = child(child(ppr, "w:tabs"), "w:tab");

@@ -185,10 +185,66 @@ std::expected<Page, std::string> page_of(const records::LayoutSettings& layout)
     return page;
 }
 
-wml::Paragraph running_text(std::string text, bool italic)
-{
-    return {{.justification = "center"}, {wml::Run::text(std::move(text), {.italic = italic, .size = 20})}};
-}
+// The heads and feet of the book's pages, as the layout asks and the PDF sets them: a
+// centred head in italics or capitals, over a rule when asked, and a centred folio; the
+// folio at the head's outer edge, beside the title, with only an opening's at its foot;
+// or neither heads nor folios.
+class RunningHeads {
+public:
+    RunningHeads(const records::LayoutSettings& layout, std::int64_t text_width)
+        : m_layout(layout), m_width(text_width)
+    {
+    }
+
+    // A page's head over `title` (a text, or a field), on a verso or a recto.
+    [[nodiscard]] wml::Paragraph head(std::vector<wml::Run> title, bool verso) const
+    {
+        const std::string& position = m_layout.numbering_position;
+        const std::string& style = m_layout.header_style;
+        const bool outside = position == "header-outside";
+        if (position == "none" || (!outside && style == "none"))
+            return {};
+        for (auto& run : title) {
+            run.properties.size = 20;
+            run.properties.caps = !outside && style == "upcase";
+            run.properties.italic = !run.properties.caps;
+        }
+        if (!outside)
+            return {{.rule_below = m_layout.header_rule, .justification = "center"}, std::move(title)};
+        wml::Paragraph p{{.tab = wml::TabStop{m_width, false}}, {}};
+        std::vector<wml::Run> folio = folio_runs();
+        std::vector<wml::Run>& first = verso ? folio : title;
+        std::vector<wml::Run>& second = verso ? title : folio;
+        p.runs = std::move(first);
+        p.runs.push_back(wml::Run::item(Kind::Tab));
+        p.runs.insert(p.runs.end(), std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()));
+        return p;
+    }
+    [[nodiscard]] wml::Paragraph head(std::string title, bool verso) const
+    {
+        return head({wml::Run::text(std::move(title))}, verso);
+    }
+
+    // A page's foot: the folio, but on a chapter's opening alone when the heads carry it.
+    [[nodiscard]] wml::Paragraph foot(bool opening) const
+    {
+        const std::string& position = m_layout.numbering_position;
+        if (position == "none" || (position == "header-outside" && !opening))
+            return {};
+        return {{.justification = "center"}, folio_runs()};
+    }
+
+private:
+    [[nodiscard]] static std::vector<wml::Run> folio_runs()
+    {
+        wml::Paragraph p;
+        field(p, " PAGE ", wml::Run::text("1"));
+        return std::move(p.runs);
+    }
+
+    const records::LayoutSettings& m_layout;
+    std::int64_t m_width;
+};
 
 // The book's sections. A section's properties stand at its end (in the paragraph that
 // closes it, the last one in the document's own), so each is written when the next
@@ -197,8 +253,8 @@ wml::Paragraph running_text(std::string text, bool italic)
 // counting from 1, and gives its title to the heads of its odd pages.
 class BookSections {
 public:
-    BookSections(wml::Document& out, const Page& page, bool single_chapter)
-        : m_out(out), m_page(page), m_single_chapter(single_chapter)
+    BookSections(wml::Document& out, const Page& page, const RunningHeads& heads, bool single_chapter)
+        : m_out(out), m_page(page), m_heads(heads), m_single_chapter(single_chapter)
     {
         // The front matter carries no heads and no folios, its title page none either.
         const std::vector<wml::Paragraph> nothing{{}};
@@ -222,15 +278,20 @@ public:
             m_open.page_number_start = 1;
         m_numbered = true;
         if (kind == Kind::Part) {
+            // A part's page has neither head nor folio.
             m_chapter_head.reset();
+            m_chapter_even.reset();
             m_open.default_header = m_open.even_header = std::vector<wml::Paragraph>{{}};
+            m_open.first_footer = std::vector<wml::Paragraph>{{}};
             return;
         }
-        if (kind == Kind::Chapter)
-            m_chapter_head = std::vector<wml::Paragraph>{running_text(std::string(title), false)};
+        if (kind == Kind::Chapter) {
+            m_chapter_head = std::vector<wml::Paragraph>{m_heads.head(std::string(title), false)};
+            m_chapter_even = std::vector<wml::Paragraph>{m_heads.head(std::string(title), true)};
+        }
         m_open.default_header = m_chapter_head;
         if (m_single_chapter)
-            m_open.even_header = m_chapter_head;
+            m_open.even_header = m_chapter_even;
     }
 
     // The last section's properties, the document's own.
@@ -239,10 +300,11 @@ public:
 private:
     wml::Document& m_out;
     Page m_page;
+    const RunningHeads& m_heads;
     bool m_single_chapter;
     bool m_numbered = false;
     wml::SectionProperties m_open;
-    std::optional<std::vector<wml::Paragraph>> m_chapter_head;
+    std::optional<std::vector<wml::Paragraph>> m_chapter_head, m_chapter_even;
 };
 
 // The stored content of a book node. Text that is not JSON is stored HTML, taken as
@@ -444,18 +506,18 @@ export_book_docx(std::span<const records::ExportNode> nodes, std::string_view bo
     out.mirror_margins = true;
     out.section.size = page->size;
     out.section.margins = page->margins;
-    out.default_header = std::vector<wml::Paragraph>{running_head(parts ? "Heading 2" : "Heading 1")};
+    const RunningHeads heads(layout, page->size.width - page->margins.left - page->margins.right - page->margins.gutter);
+    const auto chapter_title = [&] { return running_head(parts ? "Heading 2" : "Heading 1").runs; };
+    out.default_header = std::vector<wml::Paragraph>{heads.head(chapter_title(), false)};
     if (single_chapter)
-        out.even_header = std::vector<wml::Paragraph>{running_head(parts ? "Heading 2" : "Heading 1")};
+        out.even_header = std::vector<wml::Paragraph>{heads.head(chapter_title(), true)};
     else
-        out.even_header = std::vector<wml::Paragraph>{running_text(std::string(book_title), true)};
+        out.even_header = std::vector<wml::Paragraph>{heads.head(std::string(book_title), true)};
     out.first_header = std::vector<wml::Paragraph>{{}};
-    wml::Paragraph page_number{{.justification = "center"}, {}};
-    field(page_number, " PAGE ", wml::Run::text("1"));
     // A chapter's first page has no running head, but its folio.
-    out.first_footer = std::vector<wml::Paragraph>{page_number};
-    out.even_footer = std::vector<wml::Paragraph>{page_number};
-    out.default_footer = std::vector<wml::Paragraph>{std::move(page_number)};
+    out.first_footer = std::vector<wml::Paragraph>{heads.foot(true)};
+    out.even_footer = std::vector<wml::Paragraph>{heads.foot(false)};
+    out.default_footer = std::vector<wml::Paragraph>{heads.foot(false)};
 
     // The headings of the book's matter, each with its bookmark, for the contents.
     std::vector<ContentsEntry> contents;
@@ -482,7 +544,7 @@ export_book_docx(std::span<const records::ExportNode> nodes, std::string_view bo
     wml::Paragraph scene_break{{.keep_next = true, .justification = "center"},
                                {wml::Run::text(records::scene_break_mark(layout))}};
     body.set_scene_break(std::move(scene_break));
-    BookSections sections(out, *page, single_chapter);
+    BookSections sections(out, *page, heads, single_chapter);
     for (const auto& node : nodes) {
         if (node.zone == "front_matter") {
             front_matter(body, node, book_title, author, contents, deepest);

@@ -296,6 +296,65 @@ TEST(BookDocx, PagesSetUpAndRunningHeads)
               std::string::npos);
 }
 
+// The heads and folios the layout asks for: the book's title over the versos and the
+// chapter's over the rectos, in italics over a rule or in capitals; the folios at the
+// head's outer edge beside them, an opening's at its foot; or neither.
+TEST(BookDocx, HeadsAndFoliosFollowTheLayout)
+{
+    const std::vector<records::ExportNode> nodes = {node("chapter", "One", "body", {}, "<p>x</p>")};
+    const std::string page = "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> PAGE ";
+    using Adjust = void (*)(records::LayoutSettings&);
+    const struct {
+        const char* name;
+        Adjust adjust;
+        std::string verso, recto, foot, opening_foot; // pieces of each part, "" for an empty one
+    } cases[] = {
+        {"italics over a rule", [](records::LayoutSettings&) {},
+         "<w:pBdr><w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\"/></w:pBdr><w:jc w:val=\"center\"/>"
+         "</w:pPr><w:r><w:rPr><w:i/><w:iCs/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr>" T("Book"),
+         "<w:i/><w:iCs/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr>" T("One"), page, page},
+        {"capitals without a rule",
+         [](records::LayoutSettings& l) {
+             l.header_style = "upcase";
+             l.header_rule = false;
+         },
+         "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:caps/><w:sz w:val=\"20\"/>", "<w:caps/>", page, page},
+        {"no heads", [](records::LayoutSettings& l) { l.header_style = "none"; }, "", "", page, page},
+        {"folios outside",
+         [](records::LayoutSettings& l) { l.numbering_position = "header-outside"; },
+         "<w:tabs><w:tab w:val=\"right\" w:pos=\"5789\"/></w:tabs></w:pPr><w:r><w:fldChar w:fldCharType=\"begin\"/>",
+         T("One") "</w:r><w:r><w:tab/></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/>", "", page},
+        {"no folios, no heads", [](records::LayoutSettings& l) { l.numbering_position = "none"; }, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        records::LayoutSettings layout;
+        c.adjust(layout);
+        auto document = export_book_docx(nodes, "Book", "A", "serif", "serif", layout, false);
+        ASSERT_TRUE(document);
+        const auto paragraphs = [](const std::optional<std::vector<wml::Paragraph>>& these) {
+            wml::Document alone;
+            alone.body = these.value_or(std::vector<wml::Paragraph>{});
+            return part(package_of(alone), "word/document.xml");
+        };
+        const struct {
+            const char* part;
+            const std::optional<std::vector<wml::Paragraph>>& paragraphs;
+            const std::string& piece;
+        } parts[] = {{"verso head", document->even_header, c.verso},
+                     {"recto head", document->section.default_header, c.recto},
+                     {"foot", document->default_footer, c.foot},
+                     {"opening's foot", document->first_footer, c.opening_foot}};
+        for (const auto& p : parts) {
+            const std::string xml = paragraphs(p.paragraphs);
+            if (p.piece.empty())
+                EXPECT_EQ(xml.find("<w:r>"), std::string::npos) << p.part << "\n" << xml;
+            else
+                EXPECT_NE(xml.find(p.piece), std::string::npos) << p.part << "\n" << xml;
+        }
+    }
+}
+
 // The dedication centred and the epigraph set right, both in italics a good way down their
 // pages, without a heading, as in the PDF.
 TEST(BookDocx, DedicationAndEpigraphAreSetApart)

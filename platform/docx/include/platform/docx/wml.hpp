@@ -23,6 +23,7 @@ struct RunProperties {
     std::optional<std::string> fonts; // w:rFonts ascii, hAnsi and cs alike
     bool bold = false;                // with its complex-script form
     bool italic = false;              // with its complex-script form
+    bool caps = false;                // shown in capitals
     bool strike = false;
     std::optional<std::string> color; // "rrggbb"
     std::optional<std::int64_t> size; // half-points, with its complex-script form
@@ -101,6 +102,7 @@ struct ParagraphProperties {
     std::optional<std::int64_t> after;        // w:spacing w:after, twips
     std::optional<TabStop> tab;
     bool no_hyphens = false;                  // never hyphenated (display lines)
+    bool rule_below = false;                  // a thin rule under the paragraph
     std::optional<Numbering> numbering;
     std::optional<std::int64_t> line;         // w:spacing w:line, 240ths of a line
     std::optional<std::int64_t> left;         // w:ind
