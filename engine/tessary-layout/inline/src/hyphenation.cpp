@@ -1,21 +1,32 @@
 // hyphenation.cpp - the pattern table, loading each pattern set once, and splitting words.
 //
-// Notes: the pattern files are encoded as their first line says, UTF-8 or an 8-bit
-// character set. Words are lowered one code point at a time (so the character count stays)
-// and encoded to the set's encoding; for 8-bit sets a table from code point to byte is
-// built once at load. libhyphen marks, per character, whether a hyphen may follow it; a
-// point with a replacement (non-standard hyphenation such as "ck" to "k-k") is not used,
-// since a syllable here is always a slice of the word.
+// Notes: the patterns are built in (pattern_data.hpp): the build read each pattern file
+// with libhyphen and embedded the state machine it made, which is rebuilt here as
+// libhyphen's own dictionary with a few array walks, on the first word of its language,
+// and kept for the process; libhyphen then hyphenates with it as with one it loaded.
+// The pattern sets are encoded as their files were, UTF-8 or an 8-bit character set.
+// Words are lowered one code point at a time (so the character count stays) and encoded
+// to the set's encoding; for 8-bit sets a table from code point to byte is built once at
+// load. libhyphen marks, per character, whether a hyphen may follow it; a point with a
+// replacement (non-standard hyphenation such as "ck" to "k-k") is not used, since a
+// syllable here is always a slice of the word.
 #include "tessary/layout/inline/hyphenation.hpp"
 
+#include "hyphenation_dictionary.hpp"
+#include "pattern_data.hpp"
+#include "tools/hyphenation/pattern_format.hpp"
+
 #include <hyphen.h>
+#include <sys/mman.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,47 +38,169 @@ namespace tessary::layout::inline_ {
 
 namespace {
 
-constexpr std::string_view pattern_folder = "/usr/share/hyphen";
+namespace format = tools::hyphenation;
 
-// Packages of Debian 12. Estonian, Finnish, Georgian, Kurdish, Latin, Sanskrit, Albanian,
-// Turkmen and Turkish have none: those codes hyphenate no word.
-constexpr std::array<HyphenationPatternSet, 50> pattern_sets{{
-    {"af", "hyphen-af", "hyph_af_ZA.dic"},    {"as", "hyphen-as", "hyph_as_IN.dic"},
-    {"be", "hyphen-be", "hyph_be_BY.dic"},    {"bg", "hyphen-bg", "hyph_bg_BG.dic"},
-    {"bn", "hyphen-bn", "hyph_bn_IN.dic"},    {"ca", "hyphen-ca", "hyph_ca_ES.dic"},
-    {"cs", "hyphen-cs", "hyph_cs_CZ.dic"},    {"da", "hyphen-da", "hyph_da_DK.dic"},
-    {"de", "hyphen-de", "hyph_de_DE.dic"},    {"el", "hyphen-el", "hyph_el_GR.dic"},
-    {"en", "hyphen-en-us", "hyph_en_US.dic"}, {"es", "hyphen-es", "hyph_es_ES.dic"},
-    {"et", "", ""},                           {"fi", "", ""},
-    {"fr", "hyphen-fr", "hyph_fr_FR.dic"},    {"gl", "hyphen-gl", "hyph_gl_ES.dic"},
-    {"gu", "hyphen-gu", "hyph_gu_IN.dic"},    {"hi", "hyphen-hi", "hyph_hi_IN.dic"},
-    {"hr", "hyphen-hr", "hyph_hr_HR.dic"},    {"hu", "hyphen-hu", "hyph_hu_HU.dic"},
-    {"is", "hyphen-is", "hyph_is_IS.dic"},    {"it", "hyphen-it", "hyph_it_IT.dic"},
-    {"ka", "", ""},                           {"kn", "hyphen-kn", "hyph_kn_IN.dic"},
-    {"ku", "", ""},                           {"la", "", ""},
-    {"lt", "hyphen-lt", "hyph_lt_LT.dic"},    {"ml", "hyphen-ml", "hyph_ml_IN.dic"},
-    {"mn", "hyphen-mn", "hyph_mn_MN.dic"},    {"mr", "hyphen-mr", "hyph_mr_IN.dic"},
-    {"nb", "hyphen-no", "hyph_nb_NO.dic"},    {"nl", "hyphen-nl", "hyph_nl_NL.dic"},
-    {"nn", "hyphen-no", "hyph_nb_NO.dic"},    {"no", "hyphen-no", "hyph_nb_NO.dic"},
-    {"or", "hyphen-or", "hyph_or_IN.dic"},    {"pa", "hyphen-pa", "hyph_pa_IN.dic"},
-    {"pl", "hyphen-pl", "hyph_pl_PL.dic"},    {"pt", "hyphen-pt-pt", "hyph_pt_PT.dic"},
-    {"ru", "hyphen-ru", "hyph_ru_RU.dic"},    {"sa", "", ""},
-    {"sk", "hyphen-sk", "hyph_sk_SK.dic"},    {"sl", "hyphen-sl", "hyph_sl_SI.dic"},
-    {"sq", "", ""},                           {"sr", "hyphen-sr", "hyph_sr_RS.dic"},
-    {"sv", "hyphen-sv", "hyph_sv_SE.dic"},    {"ta", "hyphen-ta", "hyph_ta_IN.dic"},
-    {"te", "hyphen-te", "hyph_te_IN.dic"},    {"tk", "", ""},
-    {"tr", "", ""},                           {"uk", "hyphen-uk", "hyph_uk_UA.dic"},
-}};
+// Memory for the states of a large set, in huge pages where the system offers them: the
+// German set has some 300,000 states (12 MB), which in small pages would take thousands
+// of page faults to fill, more than the rest of its loading.
+class StateMemory {
+public:
+    explicit StateMemory(std::size_t count)
+    {
+        constexpr std::size_t huge = std::size_t{2} << 20;
+        const std::size_t bytes = count * sizeof(HyphenState);
+        if (bytes >= huge) {
+            m_bytes = (bytes + 2 * huge - 1) / huge * huge; // room to start on a huge-page boundary
+            void* at = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (at != MAP_FAILED) {
+                m_mapping = at;
+                auto aligned = (reinterpret_cast<std::uintptr_t>(at) + huge - 1) & ~(huge - 1);
+                // A hint only: without huge pages the memory works the same.
+                (void)::madvise(reinterpret_cast<void*>(aligned), m_bytes - (aligned - reinterpret_cast<std::uintptr_t>(at)),
+                                MADV_HUGEPAGE);
+                m_states = reinterpret_cast<HyphenState*>(aligned);
+                return;
+            }
+        }
+        m_owned.reset(new HyphenState[count]);
+        m_states = m_owned.get();
+    }
+    ~StateMemory()
+    {
+        if (m_mapping)
+            ::munmap(m_mapping, m_bytes);
+    }
+    StateMemory(const StateMemory&) = delete;
+    StateMemory& operator=(const StateMemory&) = delete;
 
-struct DictionaryFree {
-    void operator()(HyphenDict* dict) const noexcept { hnj_hyphen_free(dict); }
+    [[nodiscard]] HyphenState* get() const { return m_states; }
+
+private:
+    void* m_mapping = nullptr;
+    std::size_t m_bytes = 0;
+    std::unique_ptr<HyphenState[]> m_owned;
+    HyphenState* m_states = nullptr;
 };
 
-// One loaded pattern set; read-only once `load` has run.
+// One level of a set, as libhyphen's dictionary: its states live here; the transitions,
+// the digit strings and the forbidden sequences in the embedded blob, which libhyphen
+// only reads.
+struct Level {
+    explicit Level(std::size_t states) : states(states) {}
+    StateMemory states;  // every state written by read_level
+    HyphenDict dict{};
+};
+
+// Reads the arrays of the blob in order; a read past the set's end fails the whole set.
+class BlobReader {
+public:
+    BlobReader(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    template <class T>
+    [[nodiscard]] const T* take(std::size_t count)
+    {
+        const std::size_t bytes = format::padded_bytes(count, sizeof(T));
+        if (bytes > m_size - m_at)
+            return nullptr;
+        const auto* at = reinterpret_cast<const T*>(m_data + m_at);
+        m_at += bytes;
+        return at;
+    }
+
+private:
+    const unsigned char* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+// A string of the level's text: present, inside the text and ended there.
+const char* text_at(const char* text, std::uint32_t bytes, std::uint32_t offset)
+{
+    if (offset >= bytes || std::memchr(text + offset, 0, bytes - offset) == nullptr)
+        return nullptr;
+    return text + offset;
+}
+
+// One level rebuilt from the blob, or nothing when its arrays do not hold together.
+std::unique_ptr<Level> read_level(BlobReader& reader)
+{
+    const auto* header = reader.take<format::LevelHeader>(1);
+    if (!header || header->states == 0)
+        return nullptr;
+    const std::uint32_t states = header->states;
+    const auto* fallback = reader.take<std::int32_t>(states);
+    const auto* counts = reader.take<std::uint16_t>(states);
+    const auto* transitions = reader.take<HyphenTrans>(header->transitions);
+    const auto* matches = reader.take<format::StateText>(header->match_count);
+    const auto* replacements = reader.take<format::Replacement>(header->replacement_count);
+    const auto* text = reader.take<char>(header->text_bytes);
+    if (!fallback || !counts || !transitions || !matches || !replacements || !text)
+        return nullptr;
+    for (std::uint32_t k = 0; k < header->transitions; ++k)
+        if (transitions[k].new_state < 0 || static_cast<std::uint32_t>(transitions[k].new_state) >= states)
+            return nullptr;
+
+    // Each state written once, whole: the largest set has some 300,000.
+    auto level = std::make_unique<Level>(states);
+    HyphenState* const built = level->states.get();
+    std::size_t next = 0;
+    for (std::uint32_t i = 0; i < states; ++i) {
+        if (fallback[i] < -1 || fallback[i] >= static_cast<std::int64_t>(states) || counts[i] > header->transitions - next)
+            return nullptr;
+        built[i] = HyphenState{nullptr, nullptr, 0, 0, fallback[i], counts[i],
+                               const_cast<HyphenTrans*>(transitions + next)};
+        next += counts[i];
+    }
+    if (next != header->transitions)
+        return nullptr;
+    for (std::uint32_t m = 0; m < header->match_count; ++m) {
+        const char* match = text_at(text, header->text_bytes, matches[m].text);
+        if (matches[m].state >= states || !match)
+            return nullptr;
+        built[matches[m].state].match = const_cast<char*>(match);
+    }
+    for (std::uint32_t r = 0; r < header->replacement_count; ++r) {
+        const char* repl = text_at(text, header->text_bytes, replacements[r].text);
+        if (replacements[r].state >= states || !repl)
+            return nullptr;
+        HyphenState& state = built[replacements[r].state];
+        state.repl = const_cast<char*>(repl);
+        state.replindex = replacements[r].index;
+        state.replcut = replacements[r].cut;
+    }
+
+    HyphenDict& dict = level->dict;
+    dict.lhmin = header->left_min;
+    dict.rhmin = header->right_min;
+    dict.clhmin = header->compound_left_min;
+    dict.crhmin = header->compound_right_min;
+    if (header->no_hyphen >= 0) {
+        // The forbidden sequences: no_hyphen_extra + 1 strings, one after the other.
+        std::uint32_t at = static_cast<std::uint32_t>(header->no_hyphen);
+        for (std::int32_t n = 0; n <= header->no_hyphen_extra; ++n) {
+            const char* piece = text_at(text, header->text_bytes, at);
+            if (!piece)
+                return nullptr;
+            at += static_cast<std::uint32_t>(std::strlen(piece)) + 1;
+        }
+        dict.nohyphen = const_cast<char*>(text + header->no_hyphen);
+        dict.nohyphenl = header->no_hyphen_extra;
+    }
+    dict.num_states = static_cast<int>(states);
+    std::memcpy(dict.cset, header->charset, format::charset_bytes);
+    dict.cset[format::charset_bytes - 1] = '\0';
+    dict.utf8 = header->utf8;
+    dict.states = built;
+    return level;
+}
+
+// One pattern set rebuilt; read-only once `load` has run.
 struct Patterns {
-    std::unique_ptr<HyphenDict, DictionaryFree> dict;
+    std::vector<std::unique_ptr<Level>> levels;  // each level's dictionary points to the next
     bool utf8 = false;
     std::vector<std::pair<char32_t, unsigned char>> bytes;  // 8-bit sets: sorted by code point
+
+    [[nodiscard]] HyphenDict* dict() const { return levels.empty() ? nullptr : &levels.front()->dict; }
 
     // The byte of a code point in an 8-bit set, or none.
     [[nodiscard]] std::optional<unsigned char> encode(char32_t c) const
@@ -103,15 +236,32 @@ std::vector<std::pair<char32_t, unsigned char>> decode_upper_half(std::string_vi
     return out;
 }
 
-Patterns load(const HyphenationPatternSet& set)
+// The set of a table row rebuilt from the blob; no levels (no hyphenation) for a row
+// without patterns. The blob is the build's own, so a set that does not hold together
+// is a fault of the build; it hyphenates nothing rather than reading astray.
+Patterns load(std::size_t index)
 {
     Patterns patterns;
-    patterns.dict.reset(hnj_hyphen_load(hyphenation_pattern_path(set).c_str()));
-    if (!patterns.dict)
+    const patterns::BlobPlace place = patterns::places_in_blob()[index];
+    if (place.size == 0 || place.offset > patterns::blob_size() || place.size > patterns::blob_size() - place.offset)
         return patterns;
-    patterns.utf8 = patterns.dict->utf8 != 0;
+    BlobReader reader(patterns::blob() + place.offset, place.size);
+    const auto* header = reader.take<format::SetHeader>(1);
+    if (!header || header->magic != format::set_magic || header->version != format::format_version ||
+        header->levels == 0)
+        return patterns;
+    for (std::uint32_t i = 0; i < header->levels; ++i) {
+        auto level = read_level(reader);
+        if (!level)
+            return Patterns{};
+        if (!patterns.levels.empty())
+            patterns.levels.back()->dict.nextlevel = &level->dict;
+        patterns.levels.push_back(std::move(level));
+    }
+    HyphenDict& first = *patterns.dict();
+    patterns.utf8 = first.utf8 != 0;
     if (!patterns.utf8) {
-        std::string_view charset(patterns.dict->cset);
+        std::string_view charset(first.cset);
         while (!charset.empty() && (charset.back() == '\r' || charset.back() == '\n' || charset.back() == ' '))
             charset.remove_suffix(1);
         patterns.bytes = decode_upper_half(charset);
@@ -119,11 +269,13 @@ Patterns load(const HyphenationPatternSet& set)
     return patterns;
 }
 
+// Each set is rebuilt by the first word that needs it and kept for the process, so every
+// compile after the first in one process finds it ready.
 const Patterns& patterns_of(std::size_t index)
 {
-    static std::array<std::once_flag, pattern_sets.size()> once;
-    static std::array<Patterns, pattern_sets.size()> loaded;
-    std::call_once(once[index], [index] { loaded[index] = load(pattern_sets[index]); });
+    static std::array<std::once_flag, format::max_sets> once;
+    static std::array<Patterns, format::max_sets> loaded;
+    std::call_once(once[index], [index] { loaded[index] = load(index); });
     return loaded[index];
 }
 
@@ -150,23 +302,19 @@ struct Replacements {
 
 std::span<const HyphenationPatternSet> hyphenation_pattern_sets() noexcept
 {
-    return pattern_sets;
-}
-
-std::string hyphenation_pattern_path(const HyphenationPatternSet& set)
-{
-    return std::string(pattern_folder) + "/" + std::string(set.file);
+    return patterns::table();
 }
 
 std::optional<HyphenationLang> hyphenation_lang(text::Lang lang) noexcept
 {
     if (lang.len() != 2)
         return std::nullopt;
-    auto it = std::lower_bound(pattern_sets.begin(), pattern_sets.end(), lang.as_str(),
+    const auto sets = patterns::table();
+    auto it = std::lower_bound(sets.begin(), sets.end(), lang.as_str(),
                                [](const HyphenationPatternSet& set, std::string_view code) { return set.code < code; });
-    if (it == pattern_sets.end() || it->code != lang.as_str() || it->package.empty())
+    if (it == sets.end() || it->code != lang.as_str() || it->package.empty())
         return std::nullopt;
-    return HyphenationLang(static_cast<std::uint8_t>(it - pattern_sets.begin()));
+    return HyphenationLang(static_cast<std::uint8_t>(it - sets.begin()));
 }
 
 namespace {
@@ -176,7 +324,7 @@ std::vector<std::size_t> word_syllable_ends(std::size_t index, std::string_view 
 {
     std::vector<std::size_t> ends;
     const Patterns& patterns = patterns_of(index);
-    if (!patterns.dict || word.empty())
+    if (!patterns.dict() || word.empty())
         return ends;
 
     // The lowered word in the set's encoding, and the byte offset in `word` after each character.
@@ -208,7 +356,7 @@ std::vector<std::size_t> word_syllable_ends(std::size_t index, std::string_view 
     Replacements replacements;
     replacements.size = static_cast<int>(encoded.size());
     // Minimum syllable lengths of 0 take the set's own, and libhyphen's 2 where it has none.
-    if (hnj_hyphen_hyphenate3(patterns.dict.get(), encoded.data(), static_cast<int>(encoded.size()), hyphens.data(),
+    if (hnj_hyphen_hyphenate3(patterns.dict(), encoded.data(), static_cast<int>(encoded.size()), hyphens.data(),
                               nullptr, &replacements.rep, &replacements.pos, &replacements.cut, 0, 0, 0, 0) != 0)
         return ends;
     // After normalisation the marks are counted in characters for both encodings.
@@ -248,9 +396,14 @@ constexpr std::size_t max_cached_word_bytes = 48;
 
 } // namespace
 
+const HyphenDict* built_in_dictionary(HyphenationLang lang)
+{
+    return patterns_of(static_cast<std::size_t>(&lang.set() - patterns::table().data())).dict();
+}
+
 void hyphenate_word(HyphenationLang lang, std::string_view word, FunctionRef<void(std::size_t)> syllable_end)
 {
-    const std::size_t index = static_cast<std::size_t>(&lang.set() - pattern_sets.data());
+    const std::size_t index = static_cast<std::size_t>(&lang.set() - patterns::table().data());
     if (word.size() > max_cached_word_bytes) {
         for (const std::size_t end : word_syllable_ends(index, word))
             syllable_end(end);
