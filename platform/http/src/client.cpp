@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace platform::http {
 
@@ -18,12 +21,19 @@ struct Curl {
     decltype(&::curl_global_init) global_init = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
     decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_perform) easy_perform = nullptr;
     decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&::curl_easy_strerror) easy_strerror = nullptr;
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
     decltype(&::curl_slist_append) slist_append = nullptr;
     decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
 };
 
 const std::expected<Curl, std::string>& curl_library()
@@ -36,12 +46,19 @@ const std::expected<Curl, std::string>& curl_library()
         for (auto bound : {library->bind(curl.global_init, "curl_global_init"),
                            library->bind(curl.easy_init, "curl_easy_init"),
                            library->bind(curl.easy_setopt, "curl_easy_setopt"),
-                           library->bind(curl.easy_perform, "curl_easy_perform"),
                            library->bind(curl.easy_getinfo, "curl_easy_getinfo"),
                            library->bind(curl.easy_strerror, "curl_easy_strerror"),
                            library->bind(curl.easy_cleanup, "curl_easy_cleanup"),
                            library->bind(curl.slist_append, "curl_slist_append"),
-                           library->bind(curl.slist_free_all, "curl_slist_free_all")})
+                           library->bind(curl.slist_free_all, "curl_slist_free_all"),
+                           library->bind(curl.multi_init, "curl_multi_init"),
+                           library->bind(curl.multi_add_handle, "curl_multi_add_handle"),
+                           library->bind(curl.multi_remove_handle, "curl_multi_remove_handle"),
+                           library->bind(curl.multi_perform, "curl_multi_perform"),
+                           library->bind(curl.multi_poll, "curl_multi_poll"),
+                           library->bind(curl.multi_wakeup, "curl_multi_wakeup"),
+                           library->bind(curl.multi_info_read, "curl_multi_info_read"),
+                           library->bind(curl.multi_cleanup, "curl_multi_cleanup")})
             if (!bound)
                 return std::unexpected(std::move(bound.error()));
         curl.global_init(CURL_GLOBAL_DEFAULT);
@@ -112,8 +129,112 @@ struct CurlDeleter {
 struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_api().slist_free_all(l); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* m) const { curl_api().multi_cleanup(m); }
+};
+
+constexpr std::string_view cancelled_text = "the request was cancelled: the program is closing";
+
+// The transfers in flight, each waiting in its own poll, so that a cancel can wake them.
+// A transfer is listed from before its first wait until after its last, and its handle
+// is freed only once it is off the list.
+struct InFlight {
+    std::mutex mutex;
+    bool cancelled = false;
+    std::vector<CURLM*> transfers;
+};
+
+InFlight& in_flight()
+{
+    static InFlight state;
+    return state;
+}
+
+// Lists `multi`; false when requests are cancelled, and it is not listed.
+bool enlist(CURLM* multi)
+{
+    auto& state = in_flight();
+    std::lock_guard lock(state.mutex);
+    if (state.cancelled)
+        return false;
+    state.transfers.push_back(multi);
+    return true;
+}
+
+void delist(CURLM* multi)
+{
+    auto& state = in_flight();
+    std::lock_guard lock(state.mutex);
+    std::erase(state.transfers, multi);
+}
+
+bool requests_cancelled()
+{
+    auto& state = in_flight();
+    std::lock_guard lock(state.mutex);
+    return state.cancelled;
+}
+
+// Runs the transfer to its end; none when it was cancelled.
+std::optional<CURLcode> perform(CURLM* multi, CURL* easy)
+{
+    const auto& api = curl_api();
+    if (api.multi_add_handle(multi, easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    if (!enlist(multi)) {
+        api.multi_remove_handle(multi, easy);
+        return std::nullopt;
+    }
+    std::optional<CURLcode> result;
+    bool cancelled = false;
+    for (;;) {
+        int running = 0;
+        if (api.multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = api.multi_info_read(multi, &queued))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                result = message->data.result;
+        if (result || running == 0)
+            break;
+        // Woken at once by a cancel; otherwise when the transfer needs attention, or after
+        // a second at most, when the time-outs are looked at again.
+        if (api.multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (requests_cancelled()) {
+            cancelled = true;
+            break;
+        }
+    }
+    delist(multi);
+    api.multi_remove_handle(multi, easy);
+    if (cancelled)
+        return std::nullopt;
+    return result.value_or(CURLE_FAILED_INIT);
+}
 
 } // namespace
+
+void cancel_all_requests()
+{
+    auto& state = in_flight();
+    std::lock_guard lock(state.mutex);
+    state.cancelled = true;
+    // Listed transfers belong to a request that has loaded the library.
+    for (CURLM* multi : state.transfers)
+        curl_api().multi_wakeup(multi);
+}
+
+void allow_requests()
+{
+    auto& state = in_flight();
+    std::lock_guard lock(state.mutex);
+    state.cancelled = false;
+}
 
 const std::string* Response::header(std::string_view name) const
 {
@@ -132,6 +253,8 @@ std::expected<Response, Error> send(const Request& request)
         return std::unexpected(Error{Error::Kind::InvalidUrl, fmt::format("unsupported URL: {}", request.url)});
     if (plain && request.https_only)
         return std::unexpected(Error{Error::Kind::InvalidUrl, fmt::format("only https is allowed: {}", request.url)});
+    if (requests_cancelled())
+        return std::unexpected(Error{Error::Kind::Cancelled, std::string(cancelled_text)});
     const auto& library = curl_library();
     if (!library)
         return std::unexpected(Error{Error::Kind::Transport, "could not start an HTTP request: " + library.error()});
@@ -183,10 +306,20 @@ std::expected<Response, Error> send(const Request& request)
         setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 
-    CURLcode rc = api.easy_perform(c);
+    std::unique_ptr<CURLM, MultiDeleter> multi(api.multi_init());
+    if (!multi)
+        return std::unexpected(Error{Error::Kind::Transport, "could not start an HTTP request"});
+    const std::optional<CURLcode> done = perform(multi.get(), c);
+    // A local port is known once a connection stood.
+    long local_port = 0;
+    api.easy_getinfo(c, CURLINFO_LOCAL_PORT, &local_port);
+    const bool connected = local_port > 0;
+    if (!done)
+        return std::unexpected(Error{Error::Kind::Cancelled, std::string(cancelled_text), connected});
+    const CURLcode rc = *done;
     if (t.too_large)
         return std::unexpected(Error{Error::Kind::TooLarge,
-                                     fmt::format("the response is larger than {} bytes", request.max_body)});
+                                     fmt::format("the response is larger than {} bytes", request.max_body), connected});
     if (rc != CURLE_OK) {
         if (rc == CURLE_UNSUPPORTED_PROTOCOL && request.https_only)
             return std::unexpected(Error{Error::Kind::InvalidUrl,
@@ -198,7 +331,7 @@ std::expected<Response, Error> send(const Request& request)
                                ? fmt::format("the request timed out: {}", api.easy_strerror(rc))
                                : fmt::format("error sending request for url ({}): {}", request.url,
                                              api.easy_strerror(rc));
-        return std::unexpected(Error{kind, std::move(text)});
+        return std::unexpected(Error{kind, std::move(text), connected});
     }
     long status = 0;
     api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 using namespace platform::http;
 using platform::http::testing::TestServer;
@@ -156,4 +157,45 @@ TEST(HttpClient, HttpsOnlyTrustsTheGivenAuthorityAndRefusesPlainHttpAlsoAcrossRe
     }
     EXPECT_EQ(plain.requests().size(), 0u) << "nothing may reach the plain server";
     std::filesystem::remove_all(folder);
+}
+
+TEST(HttpClient, ATimeOutSaysWhetherThePeerWasReached)
+{
+    TestServer silent([](auto&) { return std::nullopt; });
+    auto held = send({.url = silent.url("/"), .total_timeout = 300ms});
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.error().kind, Error::Kind::Timeout);
+    EXPECT_TRUE(held.error().connected);
+    int port;
+    {
+        TestServer closed([](auto&) { return std::nullopt; });
+        port = closed.port();
+    }
+    auto refused = send({.url = "http://127.0.0.1:" + std::to_string(port) + "/"});
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().connected);
+}
+
+TEST(HttpClient, CancellingEndsRequestsInFlightAtOnceAndRefusesLaterOnes)
+{
+    TestServer silent([](auto&) { return std::nullopt; });
+    std::expected<Response, Error> waiting = std::unexpected(Error{Error::Kind::Transport, "not run"});
+    std::thread request([&] { waiting = send({.url = silent.url("/"), .total_timeout = 120s}); });
+    while (silent.requests().empty())
+        std::this_thread::sleep_for(10ms);
+    cancel_all_requests();
+    request.join();
+    ASSERT_FALSE(waiting);
+    EXPECT_EQ(waiting.error().kind, Error::Kind::Cancelled);
+    EXPECT_EQ(waiting.error().message, "the request was cancelled: the program is closing");
+
+    TestServer answering([](auto&) { return TestServer::respond(200, "OK", "fine"); });
+    auto later = send({.url = answering.url("/")});
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error().kind, Error::Kind::Cancelled);
+    EXPECT_TRUE(answering.requests().empty());
+    allow_requests();
+    auto again = send({.url = answering.url("/")});
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_EQ(again->body, "fine");
 }

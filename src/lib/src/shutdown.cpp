@@ -1,5 +1,7 @@
 #include "folvane/lib/shutdown.hpp"
 
+#include "platform/http/client.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -131,6 +133,7 @@ struct ConsoleTarget {
 };
 std::mutex g_console_mutex;
 ConsoleTarget g_console_target;
+std::atomic<int> g_console_signal = 0;
 
 extern "C" void on_console_signal(int sig)
 {
@@ -152,6 +155,9 @@ void watch_console()
             std::fprintf(stderr, "Critical system error while waiting for Ctrl-C: %s\n", std::strerror(errno));
             return;
         }
+        // Nothing that waits on the network holds the end back: pending requests end now.
+        g_console_signal.store(sig);
+        platform::http::cancel_all_requests();
         ConsoleTarget target;
         {
             std::lock_guard lock(g_console_mutex);
@@ -168,6 +174,8 @@ void watch_console()
 }
 
 } // namespace
+
+int console_signal() { return g_console_signal.load(); }
 
 bool install_console_watcher(const AppHandle& app, std::chrono::milliseconds wait)
 {

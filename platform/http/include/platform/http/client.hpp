@@ -2,7 +2,8 @@
 //
 // Only http and https are spoken, also across redirects. Certificates are verified.
 // Every request has a connection timeout, a total timeout and a cap on the size of the
-// answer, so that no peer can hold a task forever or fill the memory.
+// answer, so that no peer can hold a task forever or fill the memory. A program that is
+// closing ends every request in flight at once (cancel_all_requests).
 #pragma once
 
 #include <chrono>
@@ -52,14 +53,23 @@ struct Response {
 };
 
 struct Error {
-    enum class Kind { InvalidUrl, Connect, Timeout, TooLarge, Transport };
+    enum class Kind { InvalidUrl, Connect, Timeout, TooLarge, Transport, Cancelled };
     // InvalidUrl also covers a scheme the request does not allow (https_only).
     Kind kind;
     std::string message;
+    // The connection to the peer stood before the failure: a time-out then means that the
+    // peer took too long to answer, not that it could not be reached.
+    bool connected = false;
 };
 
 // Sends the request and waits for the whole answer.
 [[nodiscard]] std::expected<Response, Error> send(const Request& request);
+
+// Ends every request in flight at once, and refuses every later one, with Kind::Cancelled
+// and "the request was cancelled: the program is closing". Safe from any thread.
+void cancel_all_requests();
+// Lets requests run again after cancel_all_requests, for tests that close a program and go on.
+void allow_requests();
 
 // "404 Not Found"; a status without a standard phrase: "599 <unknown status code>".
 [[nodiscard]] std::string status_text(int status);

@@ -52,10 +52,14 @@ void on_run_event(const std::shared_ptr<const Shutdown>& shutdown, const platfor
                   platform::shell::RunEvent& event);
 
 // Console interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT): once the watcher is installed
-// they no longer end the process at once; the watcher tells the page to save, waits
+// they no longer end the process at once; the watcher ends every network request in
+// flight (they fail as cancelled, and no new one is sent), tells the page to save, waits
 // `wait`, then ends the loop with exit code 0. The process has one watcher: installing
 // it again points it at the later app. False when it could not be installed (the program
 // goes on without it).
 bool install_console_watcher(const platform::shell::AppHandle& app, std::chrono::milliseconds wait);
+
+// The number of the console interrupt the watcher caught last; 0 while there was none.
+[[nodiscard]] int console_signal();
 
 } // namespace folvane::lib
