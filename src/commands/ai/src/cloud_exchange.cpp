@@ -22,19 +22,22 @@ std::expected<platform::http::Response, std::string> exchange(Provider provider,
         return std::move(*response);
     switch (response.error().kind) {
     case platform::http::Error::Kind::Timeout:
+        if (response.error().connected)
+            return std::unexpected("The provider did not answer within " + duration_text(bounds.total)
+                                   + " \u2014 try again later");
         return std::unexpected(std::string(timed_out_text));
     case platform::http::Error::Kind::TooLarge:
-        return std::unexpected(std::move(response.error().message));
+        return std::unexpected("The provider's answer is larger than " + size_text(bounds.max_body)
+                               + " and was not read \u2014 try again");
+    case platform::http::Error::Kind::Cancelled:
+        return std::unexpected(std::string(cancelled_text));
     default:
         // The client's own text names the address; the writer needs only the cause.
         return std::unexpected(std::string(connection_failed_text));
     }
 }
 
-std::string refusal(const platform::http::Response& response)
-{
-    return ai_error_message(response.status, platform::http::body_text(response));
-}
+std::string refusal(const platform::http::Response& response) { return provider_refusal(response); }
 
 } // namespace
 

@@ -21,9 +21,19 @@ lib::CommandResult list_ollama_models(std::string_view base_url, const RequestBo
         return unreachable(url.error());
     auto response = bounded_send({.url = std::move(*url)}, bounds);
     if (!response) {
-        if (response.error().kind == platform::http::Error::Kind::TooLarge)
-            return std::unexpected(std::move(response.error().message));
-        return unreachable(describe_failure(response.error(), bounds));
+        using Kind = platform::http::Error::Kind;
+        const auto& error = response.error();
+        if (error.kind == Kind::Cancelled)
+            return std::unexpected(std::string(cancelled_text));
+        if (error.kind == Kind::TooLarge)
+            return std::unexpected(fmt::format("Ollama's model list is larger than {} and was not read",
+                                               size_text(bounds.max_body)));
+        // Reached, but silent: it runs, and is busy.
+        if (error.kind == Kind::Timeout && error.connected)
+            return std::unexpected(fmt::format("Ollama at {} did not answer within {} \u2014 it may be busy "
+                                               "loading a model: try again",
+                                               base_url, duration_text(bounds.total)));
+        return unreachable(describe_failure(error, bounds));
     }
     if (!response->success())
         return std::unexpected(fmt::format("Ollama returned error: {}", platform::http::status_text(response->status)));

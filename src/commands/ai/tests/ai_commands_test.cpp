@@ -2,6 +2,7 @@
 // replies, time-outs, unreachable servers, and what is never written anywhere.
 #include "ai_test_support.hpp"
 
+#include "folvane/commands/ai/bounded_send.hpp"
 #include "folvane/commands/ai/cloud_exchange.hpp"
 #include "folvane/commands/ai/ollama_chat.hpp"
 #include "folvane/commands/ai/ollama_models.hpp"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace folvane::commands::ai::testing {
 namespace {
@@ -104,9 +106,26 @@ TEST(CloudChat, OpenAiAnswers)
 TEST(CloudChat, RedirectIsNotFollowedSoTheKeyStaysWithItsHost)
 {
     AiApp ai;
-    ai.server.answer(307, "elsewhere", "Location: http://127.0.0.1:9/steal\r\n");
-    EXPECT_EQ(ai.call("chat_openai", some_chat), "error: Error 307: elsewhere");
+    ai.server.answer(307, "", "Location: http://127.0.0.1:9/steal\r\n");
+    EXPECT_EQ(ai.call("chat_openai", some_chat),
+              "error: The provider answered with a redirect (307 Temporary Redirect), which is not followed, so "
+              "that the key goes nowhere else");
     EXPECT_EQ(ai.server.requests().size(), 1u);
+}
+
+TEST(CloudChat, ABusyProviderSaysWhenToTryAgain)
+{
+    AiApp ai;
+    ai.server.answer(503, "", "Retry-After: 20\r\n");
+    for (const char* command : {"chat_claude", "chat_gemini", "chat_openai"})
+        EXPECT_EQ(ai.call(command, some_chat), "error: Server error (503) \u2014 try again in 20 seconds") << command;
+    EXPECT_EQ(ai.call("test_ai_connection", Json{{"provider", "gemini"}, {"apiKey", "k"}, {"model", "m"},
+                                                 {"testMessage", "m"}}),
+              "error: Server error (503) \u2014 try again in 20 seconds");
+    ai.set_setting("ollama_model", "m");
+    ai.server.answer(429, "slow down", "Retry-After: 300\r\n");
+    EXPECT_EQ(ai.call("chat_ollama", Json{{"system", ""}, {"messages", Json::array()}}),
+              "error: Ollama error 429: slow down \u2014 try again in 5 minutes");
 }
 
 TEST(CloudChat, NothingIsSentWhenTheCallCannotBeMade)
@@ -175,17 +194,19 @@ constexpr RequestBounds brief{100ms, 300ms, 1024};
 
 TEST(Bounds, SilentServersTimeOutWithAClearText)
 {
+    // The servers were reached and said nothing: they run, and took too long.
     StandIn server;
     server.hold();
     point_providers_at(server.url());
-    EXPECT_EQ(cloud_chat(Provider::Claude, "k", "m", "s", {}, brief).error(), timed_out_text);
-    EXPECT_EQ(test_connection("openai", "k", "m", "t", brief).error(), timed_out_text);
+    const std::string silent = "The provider did not answer within 300 milliseconds \u2014 try again later";
+    EXPECT_EQ(cloud_chat(Provider::Claude, "k", "m", "s", {}, brief).error(), silent);
+    EXPECT_EQ(test_connection("openai", "k", "m", "t", brief).error(), silent);
     EXPECT_EQ(ollama_chat(server.url(), "m", "", {}, brief).error(),
-              "Could not connect to Ollama. Make sure Ollama is running on your machine. Download from "
-              "https://ollama.com/download \u2014 Error: the request timed out: no answer within 300 milliseconds");
+              "Ollama did not answer within 300 milliseconds \u2014 the model may still be loading, or be too large "
+              "for this machine: try again, or choose a smaller model in Settings");
     EXPECT_EQ(list_ollama_models(server.url("/"), brief).error(),
-              "Cannot reach Ollama at " + server.url("/")
-                  + ". Is Ollama running? \u2014 the request timed out: no answer within 300 milliseconds");
+              "Ollama at " + server.url("/") + " did not answer within 300 milliseconds \u2014 it may be busy "
+                                               "loading a model: try again");
 }
 
 TEST(Bounds, OversizedRepliesAreRefused)
@@ -193,10 +214,31 @@ TEST(Bounds, OversizedRepliesAreRefused)
     StandIn server;
     server.answer(200, R"({"content":[{"text":")" + std::string(4096, 'x') + R"("}]})");
     point_providers_at(server.url());
-    const std::string too_large = "the response is larger than 1024 bytes";
-    EXPECT_EQ(cloud_chat(Provider::Claude, "k", "m", "s", {}, brief).error(), too_large);
-    EXPECT_EQ(ollama_chat(server.url(), "m", "", {}, brief).error(), too_large);
-    EXPECT_EQ(list_ollama_models(server.url(), brief).error(), too_large);
+    EXPECT_EQ(cloud_chat(Provider::Claude, "k", "m", "s", {}, brief).error(),
+              "The provider's answer is larger than 1 KB and was not read \u2014 try again");
+    EXPECT_EQ(ollama_chat(server.url(), "m", "", {}, brief).error(),
+              "Ollama's answer is larger than 1 KB and was not read");
+    EXPECT_EQ(list_ollama_models(server.url(), brief).error(), "Ollama's model list is larger than 1 KB and was not read");
+}
+
+TEST(Bounds, AClosingProgramCancelsWhatIsPending)
+{
+    StandIn server;
+    server.hold();
+    point_providers_at(server.url());
+    const RequestBounds long_wait{10s, 120s, 1024};
+    std::optional<lib::CommandResult> chat, ollama;
+    std::thread first([&] { chat = cloud_chat(Provider::OpenAi, "k", "m", "s", {}, long_wait); });
+    std::thread second([&] { ollama = ollama_chat(server.url(), "m", "", {}, long_wait); });
+    while (server.requests().size() < 2)
+        std::this_thread::sleep_for(10ms);
+    platform::http::cancel_all_requests();
+    first.join();
+    second.join();
+    EXPECT_EQ(list_ollama_models(server.url(), long_wait).error(), cancelled_text);
+    platform::http::allow_requests();
+    EXPECT_EQ(chat->error(), cancelled_text);
+    EXPECT_EQ(ollama->error(), cancelled_text);
 }
 
 TEST(OllamaChat, Answers)
@@ -215,7 +257,7 @@ TEST(OllamaChat, Answers)
                       {"not JSON", 200, "nope", "error: error decoding response body"},
                       {"404: the server's own text, cut", 404, ai_commands_repeat("\u65e5x", 100),
                        "error: Ollama error 404: " + ai_commands_repeat("\u65e5x", 60)},
-                      {"500 with no body", 500, "", "error: Ollama error 500: "},
+                      {"500 with no body names the status", 500, "", "error: Ollama error 500: Internal Server Error"},
                       {"401 is not translated", 401, "unauthorized", "error: Ollama error 401: unauthorized"},
                   });
 }

@@ -1,5 +1,6 @@
 // The pure pieces: refusal texts, character prefixes, answer paths, addresses, names.
 #include "folvane/commands/ai/ai_error_message.hpp"
+#include "folvane/commands/ai/bounded_send.hpp"
 #include "folvane/commands/ai/cloud_provider.hpp"
 #include "folvane/commands/ai/ollama_address.hpp"
 #include "folvane/commands/ai/reply_json.hpp"
@@ -39,11 +40,70 @@ TEST(AiErrorMessage, StatusTable)
         {529, "x", "Server error (529) \u2014 try again later"},
         {402, long_ascii, "Error 402: " + long_ascii.substr(0, 120)},
         {400, "short", "Error 400: short"},
-        {400, "", "Error 400: "},
-        {301, "moved", "Error 301: moved"},
+        // A blank body gives the status's name, never an empty "Error 400: ".
+        {400, "", "Error 400: Bad Request"},
+        {402, " \r\n", "Error 402: Payment Required"},
+        {499, "", "Error 499: the answer gives no reason"},
+        {301, "moved", "The provider answered with a redirect (301 Moved Permanently), which is not followed, so "
+                       "that the key goes nowhere else"},
+        {307, "", "The provider answered with a redirect (307 Temporary Redirect), which is not followed, so "
+                  "that the key goes nowhere else"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ai_error_message(c.status, c.body), c.message) << c.status;
+}
+
+TEST(RetryAfter, SaysWhenToTryAgain)
+{
+    // Sun, 06 Nov 1994 08:49:37 GMT
+    const auto now = std::chrono::system_clock::from_time_t(784111777);
+    const struct {
+        const char* header; // the Retry-After value, or none
+        std::optional<std::string> text;
+    } cases[] = {
+        {"30", "in 30 seconds"},
+        {" 1 ", "in a second"},
+        {"0", "in a second"},
+        {"119", "in 119 seconds"},
+        {"120", "in 2 minutes"},
+        {"3601", "in 61 minutes"},
+        {"7200", "in 2 hours"},
+        {"86401", std::nullopt}, // more than a day says nothing useful
+        {"Sun, 06 Nov 1994 08:50:07 GMT", "in 30 seconds"},
+        {"Sun, 06 Nov 1994 08:49:00 GMT", "now"},
+        {"Sun, 06 Nov 1994 14:05:00 GMT", "after 14:05 UTC"},
+        {"-5", std::nullopt},
+        {"soon", std::nullopt},
+        {"", std::nullopt},
+        {nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        platform::http::Response response{.status = 429};
+        if (c.header)
+            response.headers.emplace_back("retry-after", c.header);
+        EXPECT_EQ(retry_after_text(response, now), c.text) << (c.header ? c.header : "no header");
+    }
+}
+
+TEST(ProviderRefusal, AddsWhenToTryAgain)
+{
+    platform::http::Response busy{.status = 503, .headers = {{"retry-after", "45"}}, .body = "busy"};
+    EXPECT_EQ(provider_refusal(busy), "Server error (503) \u2014 try again in 45 seconds");
+    platform::http::Response limited{.status = 429, .headers = {{"retry-after", "120"}}, .body = "{}"};
+    EXPECT_TRUE(provider_refusal(limited).starts_with("Rate limit or quota exceeded."));
+    EXPECT_TRUE(provider_refusal(limited).ends_with("add funds/credits. Try again in 2 minutes."));
+    platform::http::Response plain{.status = 503, .body = "busy"};
+    EXPECT_EQ(provider_refusal(plain), "Server error (503) \u2014 try again later");
+}
+
+TEST(SizesAndDurations, InWords)
+{
+    EXPECT_EQ(size_text(8u << 20), "8 MB");
+    EXPECT_EQ(size_text(4096), "4 KB");
+    EXPECT_EQ(size_text(1000), "1000 bytes");
+    EXPECT_EQ(duration_text(std::chrono::seconds(300)), "5 minutes");
+    EXPECT_EQ(duration_text(std::chrono::seconds(120)), "120 seconds");
+    EXPECT_EQ(duration_text(std::chrono::milliseconds(300)), "300 milliseconds");
 }
 
 TEST(LeadingChars, CountsCodePointsNotBytes)
