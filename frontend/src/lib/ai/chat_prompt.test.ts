@@ -141,13 +141,26 @@ describe('sendChatMessage', () => {
 	it('a failed request keeps the question, drops the placeholder and shows the text', async () => {
 		activeModel.set('gemini');
 		apiKeys.set({ claude: '', gemini: 'g', openai: '' });
+		let fail = true;
 		shell.on('chat_gemini', () => {
-			throw 'Invalid API key';
+			if (fail) throw 'Invalid API key';
+			return 'Hi';
 		});
 		await sendChatMessage('Hello', ui);
 		expect(get(messages).map((e) => [e.role, e.content])).toEqual([['user', 'Hello']]);
 		expect(error).toBe('Invalid API key');
 		expect(get(isSending)).toBe(false);
+
+		// The failed question is not sent again with the next one.
+		fail = false;
+		await sendChatMessage('Hello again', ui);
+		expect(shell.callsOf('chat_gemini')[1].messages).toEqual([{ role: 'user', content: 'Hello again' }]);
+		expect(get(messages).map((e) => [e.role, e.content, e.failed ?? false])).toEqual([
+			['user', 'Hello', true],
+			['user', 'Hello again', false],
+			['assistant', 'Hi', false]
+		]);
+		expect(error).toBeNull();
 	});
 
 	it('sends nothing while a request is under way or for a blank input', async () => {

@@ -38,10 +38,14 @@ export function questionWithSelection(question: string, selection: string): stri
 	return selection ? `[Selected]:\n"${selection}"\n\n${question}` : question;
 }
 
-/** The last turns of the history, without the waiting placeholder, as the providers take them. */
+/**
+ * The last turns of the history, as the providers take them: without the waiting
+ * placeholder and without questions that failed, which never got an answer (sent again,
+ * they would stand as two questions in a row, which some providers refuse).
+ */
 export function historyForRequest(entries: readonly ChatEntry[]): ChatMsg[] {
 	return entries
-		.filter((e) => (e.role === 'user' || e.role === 'assistant') && e.id !== THINKING_ID)
+		.filter((e) => (e.role === 'user' || e.role === 'assistant') && e.id !== THINKING_ID && !e.failed)
 		.slice(-HISTORY_TURNS)
 		.map((e) => ({ role: e.role, content: e.content }));
 }

@@ -30,8 +30,8 @@ export async function sendChatMessage(input: string, ui: ChatInputState): Promis
 		ui.setError(tr('chat.no_api_key', { model }));
 		return;
 	}
-	const question = questionWithSelection(input.trim(), get(selectedText));
-	messages.update((list) => [...list, entry('user', null, question)]);
+	const question = entry('user', null, questionWithSelection(input.trim(), get(selectedText)));
+	messages.update((list) => [...list, question]);
 	ui.setInput('');
 	isSending.set(true);
 	messages.update((list) => [...list, entry('assistant', model, '...', THINKING_ID)]);
@@ -54,7 +54,10 @@ export async function sendChatMessage(input: string, ui: ChatInputState): Promis
 		);
 		void postUsageEvent('ai_request', { model, mode });
 	} catch (error) {
-		messages.update((list) => list.filter((e) => e.id !== THINKING_ID));
+		// The question stays in the panel, marked, and travels with no later request.
+		messages.update((list) =>
+			list.filter((e) => e.id !== THINKING_ID).map((e) => (e.id === question.id ? { ...e, failed: true as const } : e))
+		);
 		ui.setError(errorMessage(error));
 	} finally {
 		isSending.set(false);

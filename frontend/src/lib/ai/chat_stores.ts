@@ -15,6 +15,8 @@ export interface ChatEntry {
 	content: string;
 	node_id: null;
 	created_at: string;
+	/** A question whose request failed: it stays in the panel but is not sent again. */
+	failed?: true;
 }
 
 export const THINKING_ID = 'thinking';

@@ -250,6 +250,8 @@ export const commandTable = {
 	fetch_changelog: command()(z.string()),
 	refresh_recent_books: command()(Nothing),
 	get_analytics_enabled: command()(z.boolean()),
+	// The configured web service: usage events and the contact form go there.
+	get_web_service_url: command()(z.string()),
 	set_analytics_enabled: command<{ enabled: boolean }>()(Nothing),
 	// Adds the guide book unless a book of its title exists; answers that book's id.
 	seed_demo_book: command()(z.string()),
@@ -265,7 +267,8 @@ export const commandTable = {
 	chat_openai: command<{ apiKey: string; system: string; messages: ChatTurn[] }>()(z.string()),
 	chat_ollama: command<{ system: string; messages: ChatTurn[] }>()(z.string()),
 	list_ollama_models: command<{ baseUrl: string }>()(z.array(OllamaModel)),
-	test_ai_connection: command<{ provider: string; apiKey: string; model: string; testMessage: string }>()(z.string()),
+	// Null when the provider took the request; the refusal's text otherwise.
+	test_ai_connection: command<{ provider: string; apiKey: string; model: string; testMessage: string }>()(Nothing),
 
 	// Shell plugins (access-checked by the shell).
 	'plugin:app|version': command()(z.string()),
