@@ -1,10 +1,6 @@
-// config.ts - addresses the front-end reaches by itself, fixed when it is built.
-//
-// They must stay in step with the connect-src of the page's content-security policy:
-// the web view refuses every other host.
-
-/** The maker's web service: contact form, usage events. */
-export const WEB_SERVICE_BASE = 'https://folvane.org';
+// config.ts - pages of the maker's site the front-end opens in the writer's browser,
+// fixed when it is built. The web service the page posts to (usage events, the contact
+// form) is the back-end's configured one (web_service.ts).
 
 /** The changelog web page that the update banner's "Release Notes" opens. */
 export const CHANGELOG_PAGE_URL = 'https://folvane.org/changelog';

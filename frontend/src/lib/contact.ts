@@ -1,6 +1,6 @@
 // contact.ts - sending the contact form to the maker's web service.
 
-import { WEB_SERVICE_BASE } from '$lib/config';
+import { webServiceBase } from '$lib/web_service';
 
 export const CONTACT_PATH = '/contact.php';
 
@@ -14,9 +14,10 @@ export interface ContactMessage {
 export type ContactOutcome = { ok: true } | { ok: false; error: string | null };
 
 /**
- * Posts the trimmed form. A 2xx answer is success; another status carries the
- * answer's `error` field, or "Server error ({status})". A network failure carries its
- * own message, or null when it has none (the caller shows its own text then).
+ * Posts the trimmed form to the configured web service. A 2xx answer is success;
+ * another status carries the answer's `error` field, or "Server error ({status})". A
+ * network failure (or a back-end that cannot name the service) carries its own message,
+ * or null when it has none (the caller shows its own text then).
  */
 export async function sendContactMessage(form: ContactMessage, fetcher: typeof fetch = fetch): Promise<ContactOutcome> {
 	const body = {
@@ -27,7 +28,7 @@ export async function sendContactMessage(form: ContactMessage, fetcher: typeof f
 	};
 	let response: Response;
 	try {
-		response = await fetcher(WEB_SERVICE_BASE + CONTACT_PATH, {
+		response = await fetcher((await webServiceBase()) + CONTACT_PATH, {
 			method: 'POST',
 			headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
 			body: JSON.stringify(body)

@@ -1,7 +1,7 @@
 // usage.ts - the opt-in usage events the front-end sends.
 
 import { call } from '$lib/commands';
-import { WEB_SERVICE_BASE } from '$lib/config';
+import { webServiceBase } from '$lib/web_service';
 
 export const USAGE_EVENT_PATH = '/app/analytics/event';
 
@@ -12,7 +12,7 @@ export const USAGE_EVENT_PATH = '/app/analytics/event';
 export async function postUsageEvent(event: string, properties: unknown = null): Promise<void> {
 	try {
 		if (!(await call('get_analytics_enabled'))) return;
-		await fetch(WEB_SERVICE_BASE + USAGE_EVENT_PATH, {
+		await fetch((await webServiceBase()) + USAGE_EVENT_PATH, {
 			method: 'POST',
 			headers: { 'Content-Type': 'application/json' },
 			body: JSON.stringify({ event, properties })

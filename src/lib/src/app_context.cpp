@@ -1,6 +1,11 @@
 #include "folvane/lib/app.hpp"
 #include "folvane/lib/endpoints.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
 #ifndef FOLVANE_UPDATE_PUBKEY
 #error "FOLVANE_UPDATE_PUBKEY must be set by the build (empty: no self-update)"
 #endif
@@ -12,11 +17,36 @@ namespace folvane::lib {
 
 namespace {
 
+// "https://host:port" of an http or https address whose host is a plain name or
+// number; none for anything else, which then never reaches the policy (a space or a
+// semicolon there would add sources or directives of its own).
+std::optional<std::string> origin_of(std::string_view url)
+{
+    std::string_view scheme;
+    for (std::string_view s : {"https://", "http://"})
+        if (url.starts_with(s))
+            scheme = s;
+    if (scheme.empty())
+        return std::nullopt;
+    const std::string_view rest = url.substr(scheme.size());
+    const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+    const bool plain = !host.empty() && std::ranges::all_of(host, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    });
+    if (!plain)
+        return std::nullopt;
+    return std::string(scheme) + std::string(host);
+}
+
 // The page may load only the program's own files and talk only to the program's own
-// services; scripts run only from those files or with the hashes the asset table adds.
+// services (its web service at the configured address, where the page posts usage
+// events and the contact form); scripts run only from those files or with the hashes
+// the asset table adds.
 std::string content_security_policy()
 {
-    std::string connect = "connect-src 'self' https://releases.folvane.org https://folvane.org";
+    std::string connect = "connect-src 'self' https://releases.folvane.org";
+    if (auto service = origin_of(web_service_url()))
+        connect += " " + *service;
 #ifndef NDEBUG
     connect += " http://localhost:8787"; // the development server, in development builds only
 #endif

@@ -2,6 +2,7 @@
 
 #include "folvane/commands/analytics/usage_event.hpp"
 #include "folvane/commands/analytics/usage_sender.hpp"
+#include "folvane/lib/endpoints.hpp"
 #include "platform/sql/pool.hpp"
 
 #include <nlohmann/json.hpp>
@@ -53,10 +54,22 @@ lib::CommandResult track_event(lib::CommandCall& call)
     return Json(nullptr);
 }
 
+// The base address of the program's web service, as the build or the environment
+// configured it: the page posts its usage events and the contact form there, and the
+// back-end its own events, so all of them reach the same service.
+lib::CommandResult get_web_service_url(lib::CommandCall&)
+{
+    std::string base = lib::web_service_url();
+    while (base.ends_with('/'))
+        base.pop_back();
+    return Json(std::move(base));
+}
+
 constexpr lib::CommandSpec analytics_commands_specs[] = {
     {"get_analytics_enabled", lib::RunsOn::Task, get_analytics_enabled},
     {"set_analytics_enabled", lib::RunsOn::Task, set_analytics_enabled},
     {"track_event", lib::RunsOn::Task, track_event},
+    {"get_web_service_url", lib::RunsOn::MainThread, get_web_service_url},
 };
 
 } // namespace

@@ -170,5 +170,14 @@ TEST(UsageEvent, RecordAndAllowList)
     EXPECT_FALSE(is_allowed_usage_event("Crash"));
 }
 
+TEST(WebService, ThePageIsToldTheAddressTheBackEndPostsTo)
+{
+    // Before the database too: the address is the build's, or the environment's.
+    Service s(false);
+    std::string base = s.server.url("/");
+    base.pop_back();
+    EXPECT_EQ(s.call("get_web_service_url"), base);
+}
+
 } // namespace
 } // namespace folvane::commands::analytics

@@ -112,6 +112,7 @@ constexpr LockRule lock_rules[] = {
     {"get_today_words"},
     {"get_trash", {}, book("bookId")},
     {"get_trashed_books"},
+    {"get_web_service_url", served}, // a build setting, nothing of the writer's
     {"import_section_content", {}, file("filePath")},
     {"is_db_ready", served},
     {"list_drafts"}, // node ids only: each draft is served by put_back_draft
