@@ -87,7 +87,11 @@ window.addEventListener("load", async () => {
       await probe("seen", { step: "banner" });
       const states = watchBanner();
       (await button(".update-banner button", "Update Now")).click();
-      await find(() => states.join() === "downloading,available", "the refusal");
+      await find(() => states.join() === "downloading,refused", "the refusal");
+      const said = document.querySelector(".update-banner .refusal")?.textContent ?? "";
+      if (!said.includes("signature does not match the package")) throw new Error("the banner says: " + said);
+      if (document.querySelector(".update-banner .update-now")) throw new Error("a refused update is offered again");
+      await painted();
       await probe("seen", { step: "refused" });
       location.reload();
     } else if (phase === "install") {
@@ -226,7 +230,6 @@ TEST(WindowSettings, TheSettingsPageTakesEffectAndAVerifiedUpdateInstalls)
     fs::permissions(program, static_cast<fs::perms>(0755));
 
     const platform::shell::testing::TestUpdateKey key;
-    const std::array<unsigned char, 8> other_id = {9, 9, 9, 9, 9, 9, 9, 9};
     std::atomic<bool> good_signature = false;
     const auto tls = TlsIdentity::make(root);
     std::string package_url;
@@ -238,7 +241,8 @@ TEST(WindowSettings, TheSettingsPageTakesEffectAndAVerifiedUpdateInstalls)
                                     {"platforms",
                                      {{"linux-x86_64",
                                        {{"url", package_url},
-                                        {"signature", good_signature ? key.sign(new_program) : key.sign(new_program, {.claimed_id = &other_id})}}}}}};
+                                        // A signature of other bytes: offered, then refused once downloaded.
+                                        {"signature", good_signature ? key.sign(new_program) : key.sign(old_program)}}}}}};
                 return TestServer::respond(200, "OK", manifest.dump(), "Content-Type: application/json\r\n");
             }
             if (request.head.starts_with("GET /pkg"))
@@ -258,6 +262,7 @@ TEST(WindowSettings, TheSettingsPageTakesEffectAndAVerifiedUpdateInstalls)
         } else if (name == "banner") {
             screenshot(out_dir / "folvane_update_banner.png");
         } else if (name == "refused") {
+            screenshot(out_dir / "folvane_update_refused.png");
             EXPECT_EQ(read_file(program), old_program) << "a bad signature must leave the program as it was";
             EXPECT_EQ(std::distance(fs::directory_iterator(root / "bin"), fs::directory_iterator()), 1);
             good_signature = true;

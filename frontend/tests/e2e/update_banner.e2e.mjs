@@ -1,6 +1,8 @@
 // The update banner against the real back-end and an HTTPS stand-in of the update
-// service: a package with a bad signature is refused and changes nothing; a verified one
-// is downloaded with its progress, installed over the program file and restarted into.
+// service: an older package offered as a newer version is never offered, and the
+// settings' check says why; a package whose signature does not match is refused, the
+// banner says why once, and nothing changes; a verified one is downloaded with its
+// progress, installed over the program file and restarted into.
 //
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/update_banner.e2e.mjs
 import { test } from 'node:test';
@@ -32,10 +34,10 @@ test('the update banner installs a verified update', async () => {
 	chmodSync(target, 0o750);
 
 	const key = makeUpdateKey();
-	const stranger = makeUpdateKey();
-	stranger.id = key.id; // claims the configured key's id, signs with another secret
-	let signature = signPackage(stranger, newProgram);
-	const service = await startUpdateService(makeTls(root), newProgram, () => ({ version: '0.3.0', signature }));
+	// First a validly signed older package, offered as a far newer version.
+	let version = '9.9.9';
+	let signature = signPackage(key, newProgram, '0.1.0');
+	const service = await startUpdateService(makeTls(root), newProgram, () => ({ version, signature }));
 	const bridge = startBridge(bridgePath, dataDir, {}, [
 		'--update-endpoint', `${service.url}/app/latest.json`,
 		'--update-pubkey', key.setting,
@@ -51,22 +53,42 @@ test('the update banner installs a verified update', async () => {
 	const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
 	const banner = page.locator('.update-banner');
 	try {
-		await page.goto(new URL('settings', await bridge.url).href);
-		await banner.getByText('Folvane 0.3.0 available').waitFor({ timeout: 20000 });
+		// The rollback: no banner, and the writer's own check says why.
+		await page.goto(new URL('settings?tab=version', await bridge.url).href);
+		await page.locator('.check-updates').click();
+		await page
+			.locator('.message.failed', {
+				hasText: 'The update is offered as version 9.9.9 but was signed as version 0.1.0'
+			})
+			.waitFor({ timeout: 20000 });
+		assert.equal(await banner.count(), 0, 'no offer is shown');
+		assert.ok(service.requests.includes('/app/latest.json'));
+		assert.ok(!service.requests.includes('/pkg'), 'the package was never downloaded');
+		mkdirSync(outputDir, { recursive: true });
+		await page.screenshot({ path: join(outputDir, 'update-rollback-refused.png') });
 
-		// A bad signature: the download runs, nothing is installed, the offer shows again.
+		// A signature of other bytes: offered, downloaded, refused; the banner says why,
+		// once, and offers it no more.
+		version = '0.3.0';
+		signature = signPackage(key, Buffer.from(oldProgram), '0.3.0');
+		await page.reload();
+		await banner.getByText('Folvane 0.3.0 available').waitFor({ timeout: 20000 });
 		await banner.getByRole('button', { name: 'Update Now' }).click();
-		await page.locator('.update-banner[data-state="available"]').waitFor({ timeout: 20000 });
+		await banner
+			.getByText("Folvane 0.3.0 was not installed: the update's signature does not match the package.")
+			.waitFor({ timeout: 20000 });
+		assert.equal(await banner.getByRole('button', { name: 'Update Now' }).count(), 0, 'no second download is offered');
 		assert.ok(service.requests.includes('/pkg'), 'the package was downloaded');
 		assert.equal(readFileSync(target, 'utf8'), oldProgram);
 		assert.deepEqual(readdirSync(binDir), ['folvane'], 'no stray file beside the program');
+		await page.screenshot({ path: join(outputDir, 'update-banner-refused.png') });
 
-		// "×" hides the offer for this run.
+		// "×" hides it for this run.
 		await banner.getByRole('button', { name: 'Dismiss' }).click();
 		await banner.waitFor({ state: 'detached' });
 
 		// A verified package, offered again after the page starts anew.
-		signature = signPackage(key, newProgram);
+		signature = signPackage(key, newProgram, '0.3.0');
 		await page.reload();
 		await banner.getByText('Folvane 0.3.0 available').waitFor({ timeout: 20000 });
 		const states = [];

@@ -47,11 +47,14 @@ export function makeUpdateKey() {
 	return { id, privateKey, setting };
 }
 
-/** The signature of `bytes` as the manifest carries it (the base64 text of the signature file). */
-export function signPackage(key, bytes) {
+/**
+ * The signature of `bytes` as the manifest carries it (the base64 text of the signature
+ * file), its trusted comment naming `version`, the version it is signed as.
+ */
+export function signPackage(key, bytes, version) {
 	const hash = createHash('blake2b512').update(bytes).digest();
 	const signature = sign(null, hash, key.privateKey);
-	const comment = 'timestamp:1700000000\tfile:folvane';
+	const comment = `timestamp:1700000000\tfile:folvane\tversion:${version}`;
 	const global = sign(null, Buffer.concat([signature, Buffer.from(comment)]), key.privateKey);
 	const line = b64(Buffer.concat([Buffer.from('ED'), key.id, signature]));
 	return b64(`untrusted comment: e2e signature\n${line}\ntrusted comment: ${comment}\n${b64(global)}\n`);

@@ -23,6 +23,7 @@ struct SignOptions {
     const std::array<unsigned char, 8>* claimed_id = nullptr; // another key id in the signature
     bool unhashed = false;                                   // the signature over the bytes themselves
     bool tampered_comment = false;                           // the trusted comment changed after signing
+    std::string version = "0.3.0";                           // the version signed for; empty: none named
 };
 
 class TestUpdateKey {
@@ -54,7 +55,9 @@ public:
                                  m_sk.data());
         else
             crypto_sign_detached(sig.data(), nullptr, hash, sizeof hash, m_sk.data());
-        const std::string comment = "timestamp:1700000000\tfile:folvane";
+        std::string comment = "timestamp:1700000000\tfile:folvane";
+        if (!options.version.empty())
+            comment += "\tversion:" + options.version;
         const std::string covered = bytes(sig) + comment;
         std::array<unsigned char, crypto_sign_BYTES> global{};
         crypto_sign_detached(global.data(), nullptr, reinterpret_cast<const unsigned char*>(covered.data()),

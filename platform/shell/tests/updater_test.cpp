@@ -1,5 +1,6 @@
 // The updater against an HTTPS stand-in on 127.0.0.1 with a key pair made for this run:
 // what is offered, what is installed, and what must leave the program file alone.
+#include "platform/http/client.hpp"
 #include "platform/shell/headless_shell.hpp"
 #include "platform/shell/launch.hpp"
 #include "platform/shell/plugins.hpp"
@@ -136,6 +137,7 @@ struct Case {
     bool endpoint_redirects_to_http = false;
     bool unwritable = false;         // the program's folder refuses new files
     bool no_key = false;             // the build configured no update key
+    const char* signed_as = nullptr; // the version the signature names; null: the manifest's
 };
 
 } // namespace
@@ -161,18 +163,20 @@ TEST(Updater, InstallsOnlyAVerifiedNewerPackageAndRestartsIntoTheInstalledFile)
                     return TestServer::respond(302, "Found", "", "Location: " + plain.url("/app/latest.json") + "\r\n");
                 if (!c.manifest.empty())
                     return TestServer::respond(200, "OK", c.manifest);
+                const std::string version = c.signed_as ? c.signed_as : c.version;
                 std::string signature = [&] {
                     switch (c.signing) {
-                    case Signing::Good: return key.sign(package);
+                    case Signing::Good: return key.sign(package, {.version = version});
                     case Signing::OtherSecretKey: {
                         TestKey forged = stranger;
                         forged.id = key.id; // claims the configured key's id
-                        return forged.sign(package);
+                        return forged.sign(package, {.version = version});
                     }
-                    case Signing::OtherKeyId: return key.sign(package, {.claimed_id = &other_id});
-                    case Signing::TamperedComment: return key.sign(package, {.tampered_comment = true});
-                    case Signing::Unhashed: return key.sign(package, {.unhashed = true});
-                    case Signing::OverOtherBytes: return key.sign(old_program);
+                    case Signing::OtherKeyId: return key.sign(package, {.claimed_id = &other_id, .version = version});
+                    case Signing::TamperedComment:
+                        return key.sign(package, {.tampered_comment = true, .version = version});
+                    case Signing::Unhashed: return key.sign(package, {.unhashed = true, .version = version});
+                    case Signing::OverOtherBytes: return key.sign(old_program, {.version = version});
                     }
                     return std::string();
                 }();
@@ -206,12 +210,23 @@ TEST(Updater, InstallsOnlyAVerifiedNewerPackageAndRestartsIntoTheInstalledFile)
         {"a good update", Outcome::Installed},
         {"a package sent without a length", Outcome::Installed, "", "0.3.0", Signing::Good, Serving::WithoutLength},
         {"a newer pre-release", Outcome::Installed, "", "0.2.9-beta.1"},
-        {"a bad signature", Outcome::InstallFails, "does not match the package", "0.3.0", Signing::OtherSecretKey},
+        // A signature that is not the update key's is seen in its trusted comment, at the check.
+        {"a bad signature", Outcome::CheckFails, "trusted comment is not signed", "0.3.0", Signing::OtherSecretKey},
         {"a signature of other bytes", Outcome::InstallFails, "does not match the package", "0.3.0",
          Signing::OverOtherBytes},
-        {"another key id", Outcome::InstallFails, "signed with another key", "0.3.0", Signing::OtherKeyId},
-        {"an edited trusted comment", Outcome::InstallFails, "trusted comment", "0.3.0", Signing::TamperedComment},
-        {"an unhashed signature", Outcome::InstallFails, "without the package hash", "0.3.0", Signing::Unhashed},
+        {"another key id", Outcome::CheckFails, "signed with another key", "0.3.0", Signing::OtherKeyId},
+        {"an edited trusted comment", Outcome::CheckFails, "trusted comment", "0.3.0", Signing::TamperedComment},
+        {"an unhashed signature", Outcome::CheckFails, "without the package hash", "0.3.0", Signing::Unhashed},
+        // An older package, validly signed, offered as a newer version: never downloaded.
+        {.name = "an older package offered as a newer version", .outcome = Outcome::CheckFails,
+         .error = "offered as version 9.9.9 but was signed as version 0.1.0", .version = "9.9.9",
+         .signed_as = "0.1.0"},
+        {.name = "a package signed as the running version", .outcome = Outcome::CheckFails,
+         .error = "offered as version 0.3.0 but was signed as version 0.2.8", .signed_as = "0.2.8"},
+        {.name = "a signature that names no version", .outcome = Outcome::CheckFails, .error = "names no version",
+         .signed_as = ""},
+        {.name = "a signature that names no version number", .outcome = Outcome::CheckFails,
+         .error = "names \"latest\", which is not a version number", .signed_as = "latest"},
         {"a truncated download", Outcome::InstallFails, "could not download", "0.3.0", Signing::Good,
          Serving::Truncated},
         {"an oversized download", Outcome::InstallFails, "larger than 4096 bytes", "0.3.0", Signing::Good,
@@ -238,7 +253,8 @@ TEST(Updater, InstallsOnlyAVerifiedNewerPackageAndRestartsIntoTheInstalledFile)
         {"a pre-release of the running version", Outcome::NoOffer, "", "0.2.8-rc.1"},
         {.name = "an unwritable folder", .outcome = Outcome::InstallFails, .error = "could not install the update",
          .unwritable = true},
-        {.name = "no configured key", .outcome = Outcome::NoOffer, .no_key = true},
+        {.name = "no configured key", .outcome = Outcome::CheckFails, .error = "This build does not update itself",
+         .no_key = true},
     };
 
     int n = 0;
@@ -267,6 +283,10 @@ TEST(Updater, InstallsOnlyAVerifiedNewerPackageAndRestartsIntoTheInstalledFile)
             if (c.outcome == Outcome::CheckFails) {
                 EXPECT_FALSE(offer.ok);
                 EXPECT_NE(text_of(offer.payload).find(c.error), std::string::npos) << offer.payload;
+                const auto seen = server.requests();
+                EXPECT_TRUE(std::none_of(seen.begin() + static_cast<std::ptrdiff_t>(requests_before), seen.end(),
+                                         [](const auto& r) { return r.head.starts_with("GET /pkg"); }))
+                    << "a refused offer is never downloaded";
             } else if (c.outcome == Outcome::NoOffer) {
                 EXPECT_TRUE(offer.ok) << offer.payload;
                 EXPECT_EQ(offer.payload, nullptr);
@@ -333,5 +353,56 @@ TEST(Updater, InstallsOnlyAVerifiedNewerPackageAndRestartsIntoTheInstalledFile)
         }
     }
     EXPECT_EQ(plain.requests().size(), 0u) << "nothing may be asked over plain http";
+    fs::remove_all(root);
+}
+
+TEST(Updater, AClosingProgramEndsADownloadAndKeepsTheProgram)
+{
+    const auto root = fs::temp_directory_path() / fmt::format("folvane_updater_cancel_{}", ::getpid());
+    fs::remove_all(root);
+    fs::create_directories(root / "bin");
+    const auto tls = TlsIdentity::make(root);
+    const TestKey key;
+    std::atomic<bool> asked_for_package = false;
+    TestServer server(
+        [&](const platform::http::testing::SeenRequest& req) -> std::optional<std::string> {
+            if (req.head.starts_with("GET /pkg")) {
+                asked_for_package = true;
+                return std::nullopt; // the download stalls
+            }
+            Json manifest{{"version", "0.3.0"},
+                          {"platforms",
+                           {{"linux-x86_64", {{"url", server.url("/pkg")}, {"signature", key.sign(new_program)}}},
+                            {"linux-aarch64", {{"url", server.url("/pkg")}, {"signature", key.sign(new_program)}}}}}};
+            return TestServer::respond(200, "OK", manifest.dump());
+        },
+        &tls);
+    const auto program = root / "bin" / "folvane";
+    std::ofstream(program, std::ios::binary) << old_program;
+    {
+        UpdaterApp app({.endpoints = {server.url("/app/latest.json")},
+                        .pubkey = key.setting(),
+                        .ca_file = tls.ca_file.string(),
+                        .max_package_bytes = package_cap},
+                       program);
+        auto offer = app.call("plugin:updater|check", Json::object());
+        ASSERT_TRUE(offer.ok) << offer.payload;
+        std::optional<HeadlessShell::Reply> installed;
+        std::thread install([&] {
+            installed = app.call("plugin:updater|download_and_install",
+                                 {{"rid", offer.payload["rid"]}, {"onEvent", progress_event}});
+        });
+        while (!asked_for_package)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform::http::cancel_all_requests();
+        install.join();
+        platform::http::allow_requests();
+        ASSERT_TRUE(installed);
+        EXPECT_FALSE(installed->ok);
+        EXPECT_EQ(text_of(installed->payload),
+                  "could not download the update: the request was cancelled: the program is closing");
+    }
+    EXPECT_EQ(read_file(program), old_program);
+    EXPECT_EQ(entries(root / "bin"), std::vector<std::string>{"folvane"});
     fs::remove_all(root);
 }

@@ -92,13 +92,20 @@ std::expected<PublicKey, std::string> parse_public_key(std::string_view setting)
     return key;
 }
 
-std::expected<void, std::string> verify_package(const PublicKey& key, std::string_view signature,
-                                                std::string_view package)
+namespace {
+
+// The parts of a signature file, decoded and checked for form.
+struct SignatureFile {
+    std::array<std::uint8_t, 8> signer{};
+    std::string signature; // crypto_sign_BYTES of the package's hash
+    std::string global;    // crypto_sign_BYTES of signature || comment
+    std::string comment;
+};
+
+std::expected<SignatureFile, std::string> read_signature_file(std::string_view text)
 {
-    if (!sodium_ready())
-        return std::unexpected(std::string("the signature library could not start"));
     constexpr std::string_view malformed = "the update's signature is malformed";
-    auto file = from_base64(signature);
+    auto file = from_base64(text);
     if (!file)
         return std::unexpected(std::string(malformed));
     auto lines = lines_of(*file);
@@ -112,29 +119,73 @@ std::expected<void, std::string> verify_package(const PublicKey& key, std::strin
         return std::unexpected(std::string("the update is signed without the package hash, which is not accepted"));
     if (!sig->starts_with("ED"))
         return std::unexpected(std::string(malformed));
-    std::array<std::uint8_t, 8> signer{};
-    std::memcpy(signer.data(), sig->data() + 2, 8);
-    if (signer != key.key_id)
-        return std::unexpected(fmt::format("the update is signed with another key ({}, not {})", key_id_text(signer),
-                                           key_id_text(key.key_id)));
+    SignatureFile out;
+    std::memcpy(out.signer.data(), sig->data() + 2, 8);
+    out.signature = sig->substr(10);
+    out.global = std::move(*global);
+    out.comment = std::string(lines[2].substr(trusted_prefix.size()));
+    return out;
+}
 
-    const auto* signature_bytes = reinterpret_cast<const unsigned char*>(sig->data() + 10);
+// The trusted comment is bound to the package's signature: neither can be swapped on its own.
+std::expected<SignatureFile, std::string> checked_signature_file(const PublicKey& key, std::string_view text)
+{
+    if (!sodium_ready())
+        return std::unexpected(std::string("the signature library could not start"));
+    auto file = read_signature_file(text);
+    if (!file)
+        return file;
+    if (file->signer != key.key_id)
+        return std::unexpected(fmt::format("the update is signed with another key ({}, not {})",
+                                           key_id_text(file->signer), key_id_text(key.key_id)));
+    const std::string covered = file->signature + file->comment;
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(file->global.data()),
+                                    reinterpret_cast<const unsigned char*>(covered.data()), covered.size(),
+                                    key.key.data())
+        != 0)
+        return std::unexpected(std::string("the update's trusted comment is not signed by the update key"));
+    return file;
+}
+
+} // namespace
+
+std::expected<std::string, std::string> trusted_comment(const PublicKey& key, std::string_view signature)
+{
+    auto file = checked_signature_file(key, signature);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    return std::move(file->comment);
+}
+
+std::expected<void, std::string> verify_package(const PublicKey& key, std::string_view signature,
+                                                std::string_view package)
+{
+    auto file = checked_signature_file(key, signature);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
     unsigned char hash[crypto_generichash_BYTES_MAX]; // 64 bytes: BLAKE2b-512
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(package.data()), package.size(),
                        nullptr, 0);
-    if (crypto_sign_verify_detached(signature_bytes, hash, sizeof hash, key.key.data()) != 0)
-        return std::unexpected(std::string("the update's signature does not match the package"));
-
-    // The trusted comment is bound to this signature: neither can be swapped on its own.
-    const auto comment = lines[2].substr(trusted_prefix.size());
-    std::string signed_comment(reinterpret_cast<const char*>(signature_bytes), crypto_sign_BYTES);
-    signed_comment += comment;
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
-                                    reinterpret_cast<const unsigned char*>(signed_comment.data()),
-                                    signed_comment.size(), key.key.data())
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(file->signature.data()), hash, sizeof hash,
+                                    key.key.data())
         != 0)
-        return std::unexpected(std::string("the update's trusted comment is not signed by the update key"));
+        return std::unexpected(std::string("the update's signature does not match the package"));
     return {};
+}
+
+std::optional<std::string> signed_version(std::string_view comment)
+{
+    constexpr std::string_view field = "version:";
+    while (!comment.empty()) {
+        const auto end = comment.find_first_of(" \t");
+        const std::string_view piece = comment.substr(0, end);
+        if (piece.starts_with(field))
+            return std::string(piece.substr(field.size()));
+        if (end == std::string_view::npos)
+            break;
+        comment.remove_prefix(end + 1);
+    }
+    return std::nullopt;
 }
 
 } // namespace platform::shell::updater

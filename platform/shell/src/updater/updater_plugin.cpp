@@ -40,6 +40,34 @@ std::string failure_text(std::string_view doing, const http::Error& error)
     return fmt::format("{}: {}", doing, error.message);
 }
 
+// The package must be signed as the version it is offered as, and that version must be
+// newer than the running one: a validly signed older package is never installed as a
+// newer one. Its trusted comment alone tells, before anything is downloaded.
+std::expected<void, std::string> signed_as_offered(const updater::PublicKey& key, const updater::UpdateManifest& offer,
+                                                   std::string_view current_text)
+{
+    auto comment = updater::trusted_comment(key, offer.signature);
+    if (!comment)
+        return std::unexpected(std::move(comment.error()));
+    const auto text = updater::signed_version(*comment);
+    if (!text)
+        return std::unexpected(fmt::format("the update's signature names no version, so it cannot be the {} it "
+                                           "is offered as",
+                                           offer.version_text));
+    const auto version = updater::parse_version(*text);
+    if (!version)
+        return std::unexpected(fmt::format("the update's signature names \"{}\", which is not a version number", *text));
+    if (updater::compare(*version, offer.version) != 0)
+        return std::unexpected(fmt::format("the update is offered as version {} but was signed as version {}",
+                                           offer.version_text, *text));
+    const auto current = updater::parse_version(current_text);
+    if (!current || updater::compare(*version, *current) <= 0)
+        return std::unexpected(fmt::format("the update was signed as version {}, which is not newer than the "
+                                           "running version {}",
+                                           *text, current_text));
+    return {};
+}
+
 // Sends one event to a window's page, if the shell and the window still exist.
 class PageEvents {
 public:
@@ -116,6 +144,10 @@ void check(const std::shared_ptr<UpdaterPlugin::State>& state, UpdaterSettings s
         done.resolve(nullptr);
         return;
     }
+    if (auto bound = signed_as_offered(*key, *manifest, current_text); !bound) {
+        done.reject(std::move(bound.error()));
+        return;
+    }
     Json offer{{"available", true}, {"currentVersion", current_text}, {"version", manifest->version_text},
                {"date", manifest->date ? Json(*manifest->date) : Json()},
                {"body", manifest->notes ? Json(*manifest->notes) : Json()}};
@@ -129,8 +161,8 @@ void check(const std::shared_ptr<UpdaterPlugin::State>& state, UpdaterSettings s
 }
 
 void download_and_install(const std::shared_ptr<UpdaterPlugin::State>& state, UpdaterSettings settings,
-                          updater::UpdateManifest offer, std::filesystem::path program, PageEvents events,
-                          Responder done)
+                          std::string current_text, updater::UpdateManifest offer, std::filesystem::path program,
+                          PageEvents events, Responder done)
 {
     struct Release {
         std::shared_ptr<UpdaterPlugin::State> state;
@@ -144,6 +176,10 @@ void download_and_install(const std::shared_ptr<UpdaterPlugin::State>& state, Up
     auto key = updater::parse_public_key(settings.pubkey);
     if (!key) {
         done.reject(key.error());
+        return;
+    }
+    if (auto bound = signed_as_offered(*key, offer, current_text); !bound) {
+        done.reject(std::move(bound.error()));
         return;
     }
     std::size_t unsent = 0;
@@ -199,7 +235,9 @@ bool UpdaterPlugin::handle(std::string_view command, Invoke& call, const AppHand
     if (command == "check") {
         const auto& settings = app.context().updater;
         if (settings.pubkey.empty() || settings.endpoints.empty()) {
-            call.responder.resolve(nullptr); // no key, no offer
+            // No key, no check: said as it is, since "no newer version" would claim a
+            // check that was never made.
+            call.responder.reject(std::string(no_self_update_text));
             return true;
         }
         app.runtime().spawn_blocking([state = m_state, settings, version = app.context().version,
@@ -240,11 +278,12 @@ bool UpdaterPlugin::handle(std::string_view command, Invoke& call, const AppHand
         m_state->installing = true;
         offer = found->second;
     }
-    app.runtime().spawn_blocking([state = m_state, settings = app.context().updater, offer = std::move(offer),
-                                  program = app.paths().program, events = PageEvents(app, call.window, *channel),
+    app.runtime().spawn_blocking([state = m_state, settings = app.context().updater, version = app.context().version,
+                                  offer = std::move(offer), program = app.paths().program,
+                                  events = PageEvents(app, call.window, *channel),
                                   done = std::move(call.responder)]() mutable {
-        download_and_install(state, std::move(settings), std::move(offer), std::move(program), std::move(events),
-                             std::move(done));
+        download_and_install(state, std::move(settings), std::move(version), std::move(offer), std::move(program),
+                             std::move(events), std::move(done));
     });
     return true;
 }
