@@ -58,6 +58,12 @@ test('the settings tabs take effect at once', async () => {
 		const base = await bridge.url;
 		await page.goto(new URL('settings', base).href);
 		await page.locator('[data-testid=app-version]', { hasText: '0.2.8' }).waitFor({ timeout: 20000 });
+		// This bridge has no update key: the check says so rather than "Up to date".
+		await page.locator('.check-updates').click();
+		await page
+			.locator('.message.no-self-update', { hasText: 'This build of Folvane does not update itself' })
+			.waitFor({ timeout: 10000 });
+		assert.equal(await page.locator('.message.up-to-date').count(), 0);
 		assert.deepEqual((await page.locator('nav .tab').allTextContents()).map((s) => s.trim()), TABS);
 
 		// Appearance: the theme and the interface scale change the window at once.

@@ -57,10 +57,10 @@ describe('the download road', () => {
 			size: '0.0MB'
 		},
 		{
-			name: 'a failure offers the update again',
+			name: 'a refusal is shown with its reason, in place of the offer',
 			events: [{ event: 'Started', data: { contentLength: 10 } }, { event: 'Progress', data: { chunkLength: 5 } }],
 			outcome: 'fail',
-			state: 'available',
+			state: 'refused',
 			percent: 50,
 			size: '0.0MB'
 		}
@@ -77,7 +77,46 @@ describe('the download road', () => {
 	});
 });
 
+describe('a refused update', () => {
+	it('says why once, and is neither downloaded again nor offered again in this run', async () => {
+		const download = downloading([{ event: 'Started', data: {} }], 'fail');
+		const { shell } = fakeShell({ downloadAndInstall: download });
+		const updates = createUpdateController(shell);
+		updates.start();
+		await vi.advanceTimersByTimeAsync(FIRST_CHECK_MS);
+		await updates.updateNow();
+		expect(get(updates.banner)).toMatchObject({
+			state: 'refused',
+			version: '0.3.0',
+			refusal: "the update's signature does not match the package"
+		});
+		await updates.updateNow(); // a second click, were there a button
+		expect(download).toHaveBeenCalledTimes(1);
+		// A manual check finds the same offer: it stays refused.
+		expect(await updates.check()).toEqual({ kind: 'offered', version: '0.3.0' });
+		expect(get(updates.banner).state).toBe('refused');
+		await vi.advanceTimersByTimeAsync(2 * CHECK_EVERY_MS);
+		expect(shell.check).toHaveBeenCalledTimes(2);
+		updates.dismiss();
+		expect(bannerVisible(get(updates.banner))).toBe(false);
+		updates.stop();
+	});
+});
+
 describe('checks', () => {
+	it.each([
+		{ name: 'an offer', answer: async () => offer, outcome: { kind: 'offered', version: '0.3.0' } },
+		{ name: 'no update', answer: async () => null, outcome: { kind: 'none' } },
+		{
+			name: 'a build that cannot update itself',
+			answer: async () => Promise.reject('This build does not update itself: it was made without an update key'),
+			outcome: { kind: 'failed', reason: 'This build does not update itself: it was made without an update key' }
+		}
+	])('a check tells its caller what it found: $name', async ({ answer, outcome }) => {
+		const { shell } = fakeShell({ check: vi.fn(answer) });
+		expect(await createUpdateController(shell).check()).toEqual(outcome);
+	});
+
 	it.each([
 		{ name: 'an offer shows the banner', answer: async () => offer, state: 'available' },
 		{ name: 'no update keeps idle', answer: async () => null, state: 'idle' },

@@ -3,17 +3,19 @@
 //
 //   idle --check finds an update--> available --Update Now--> downloading
 //   downloading --Finished--> ready --Install & Restart--> installing --> restart
-//   downloading --failure--> available
-// Dismissing hides the banner in "available" and "ready" without changing the state;
-// since the hourly check runs only in "idle", a dismissed update waits for the next start.
+//   downloading --failure--> refused: the banner says why, once, and offers that update
+//   no more (a refused package is refused again: downloading it anew would change nothing)
+// Dismissing hides the banner in "available", "ready" and "refused" without changing the
+// state; since the hourly check runs only in "idle", a dismissed or refused update waits
+// for the next start.
 
 import { get, writable, type Readable } from 'svelte/store';
-import type { UpdateOffer } from '$lib/commands';
+import { errorMessage, type UpdateOffer } from '$lib/commands';
 import { CHANGELOG_PAGE_URL } from '$lib/config';
 import { FORCE_SAVE_EVENT } from '$lib/start/root_start';
 import { checkForUpdate, downloadAndInstall, emitEvent, openUrl, restartApp, type DownloadEvent } from '$lib/shell/shell';
 
-export type UpdateState = 'idle' | 'available' | 'downloading' | 'ready' | 'installing';
+export type UpdateState = 'idle' | 'available' | 'downloading' | 'ready' | 'refused' | 'installing';
 
 export interface UpdateBanner {
 	state: UpdateState;
@@ -21,7 +23,15 @@ export interface UpdateBanner {
 	version: string;
 	percent: number; // 0..100
 	downloaded: number; // bytes
+	/** Why the update was not installed (state "refused"). */
+	refusal: string;
 }
+
+/** What one check found, for a caller that shows it (the settings' Check for updates). */
+export type CheckOutcome = { kind: 'none' } | { kind: 'offered'; version: string } | { kind: 'failed'; reason: string };
+
+/** The updater's answer in a build without an update key: it cannot check at all. */
+export const NO_SELF_UPDATE = 'This build does not update itself: it was made without an update key';
 
 export const FIRST_CHECK_MS = 3000;
 export const CHECK_EVERY_MS = 3_600_000;
@@ -60,29 +70,50 @@ export interface UpdateController {
 	start(): void;
 	/** Clears the timers (the root layout ends). */
 	stop(): void;
-	check(): Promise<void>;
+	/** Asks the updater; an offer shows in the banner, a failure only in the answer. */
+	check(): Promise<CheckOutcome>;
 	updateNow(): Promise<void>;
 	dismiss(): void;
 	installAndRestart(): Promise<void>;
 	openReleaseNotes(): void;
 }
 
+let shared: UpdateController | null = null;
+
+/** The one controller of the window: the root layout's banner and the settings' check share it. */
+export function windowUpdates(): UpdateController {
+	shared ??= createUpdateController();
+	return shared;
+}
+
 export function createUpdateController(shell: UpdaterShell = realShell): UpdateController {
-	const banner = writable<UpdateBanner>({ state: 'idle', dismissed: false, version: '', percent: 0, downloaded: 0 });
+	const banner = writable<UpdateBanner>({
+		state: 'idle',
+		dismissed: false,
+		version: '',
+		percent: 0,
+		downloaded: 0,
+		refusal: ''
+	});
 	let offer: UpdateOffer | null = null;
 	let first: ReturnType<typeof setTimeout> | undefined;
 	let hourly: ReturnType<typeof setInterval> | undefined;
 
-	async function check(): Promise<void> {
+	async function check(): Promise<CheckOutcome> {
 		let found: UpdateOffer | null;
 		try {
 			found = await shell.check();
-		} catch {
-			return; // failed checks are silent
+		} catch (error) {
+			// The banner says nothing of a failed check; the caller may.
+			return { kind: 'failed', reason: errorMessage(error) };
 		}
-		if (!found?.available) return;
+		if (!found?.available) return { kind: 'none' };
+		// An offer under way (downloading, ready) or refused in this run stays as it is.
+		const state = get(banner).state;
+		if (state !== 'idle' && state !== 'available') return { kind: 'offered', version: get(banner).version };
 		offer = found;
 		banner.update((b) => ({ ...b, state: 'available', version: found.version, dismissed: false }));
+		return { kind: 'offered', version: found.version };
 	}
 
 	async function updateNow(): Promise<void> {
@@ -106,8 +137,9 @@ export function createUpdateController(shell: UpdaterShell = realShell): UpdateC
 			await shell.downloadAndInstall(offer, onEvent);
 			// Installed: "Finished" may only trail the answer, the state is ready either way.
 			banner.update((b) => (b.state === 'downloading' ? { ...b, state: 'ready' } : b));
-		} catch {
-			banner.update((b) => ({ ...b, state: 'available' }));
+		} catch (error) {
+			offer = null;
+			banner.update((b) => ({ ...b, state: 'refused', refusal: errorMessage(error), dismissed: false }));
 		}
 	}
 
