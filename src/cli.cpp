@@ -14,17 +14,25 @@
 // COMMAND, a tab and its JSON arguments (no tab: none). Blank lines are passed over.
 // Each call runs when its line has been read, so a batch of any length takes the
 // memory of one line.
+//
+// A console interrupt (SIGTERM, SIGINT, ...) ends the requests the call waits for on the
+// network at once (it then fails as cancelled); no later call is run. The run then ends
+// with exit status 1 when a call failed, else 128 + the signal's number when the run
+// stopped before its calls were done, else 0.
 #include "application.hpp"
 #include "folvane/assets/embedded_assets.hpp"
 #include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/json_events.hpp"
+#include "folvane/lib/shutdown.hpp"
 #include "platform/shell/headless_shell.hpp"
 #include "platform/shell/json_depth.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +130,34 @@ private:
     std::size_t m_line = 0;
 };
 
+// Where the thread that runs the calls is: waiting for the next line of a batch, or
+// running (a call, or the rest of the run). The main thread may give up on a waiting
+// reader once the run is interrupted; the reader then leaves without a word.
+enum class DriverState { Reading, Running, Abandoned };
+
+class DriverStates {
+public:
+    void set(DriverState state) { m_state.store(state); }
+    bool compare_exchange(DriverState expected, DriverState next)
+    {
+        return m_state.compare_exchange_strong(expected, next);
+    }
+
+private:
+    std::atomic<DriverState> m_state = DriverState::Running;
+};
+
+// Says why the run ends early; its exit status, 128 and the signal's number.
+int stopped_by_signal()
+{
+    const int signal = folvane::lib::console_signal();
+    const char* name = ::sigabbrev_np(signal);
+    std::fprintf(stderr, "folvane-cli: stopped by signal %d (SIG%s): no further call is run\n", signal,
+                 name ? name : "?");
+    std::fflush(stderr);
+    return 128 + signal;
+}
+
 // The whole run; the shell, and with it the database, is closed when this returns.
 int run_cli(int argc, char** argv)
 {
@@ -192,6 +228,8 @@ int run_cli(int argc, char** argv)
     auto shell = platform::shell::HeadlessShell::create(std::move(*context), folvane::lib::make_builder(app),
                                                         {.data_dir = data_dir});
 
+    std::atomic<int> driver_code = 0; // the run's status as the calls leave it
+    DriverStates driver_state;
     std::thread driver([&] {
         if (!shell->wait_until_serving(std::chrono::seconds(60)))
             return;
@@ -220,18 +258,32 @@ int run_cli(int argc, char** argv)
             std::fflush(stdout);
             return true;
         };
+        // After an interrupt no further call starts; one that was under way has ended.
+        auto interrupted = [&] {
+            if (folvane::lib::console_signal() == 0)
+                return false;
+            driver_code = stopped_by_signal();
+            return true;
+        };
         int code = 0;
         if (batch_file) {
             BatchReader reader(batch_file);
             for (;;) {
+                // While it waits for a line, an interrupt may end the run without it: then
+                // nothing here touches the program again.
+                driver_state.set(DriverState::Reading);
                 auto call = reader.next();
+                if (!driver_state.compare_exchange(DriverState::Reading, DriverState::Running))
+                    return;
+                if (call && !*call)
+                    break; // the batch's end
+                if (interrupted())
+                    break;
                 if (!call) {
                     std::fprintf(stderr, "%s\n", call.error().c_str());
                     code = 1;
                     break;
                 }
-                if (!*call)
-                    break;
                 if (!run(**call)) {
                     code = 1;
                     break;
@@ -239,24 +291,39 @@ int run_cli(int argc, char** argv)
             }
         } else {
             for (auto& call : calls) {
+                if (interrupted())
+                    break;
                 if (!run(call)) {
                     code = 1;
                     break;
                 }
             }
         }
+        if (code != 0)
+            driver_code = code;
         std::fflush(stdout);
         std::fflush(stderr);
         handle.end_process(code);
     });
 
     auto result = shell->run(folvane::lib::make_run_event_handler(app));
+    if (folvane::lib::console_signal() != 0 && driver_state.compare_exchange(DriverState::Reading,
+                                                                             DriverState::Abandoned)) {
+        // Interrupted between two calls of a batch, while the next line was awaited: the
+        // run ends without it, and the reader is left to the end of the process.
+        driver.detach();
+        shell->runtime().shutdown();
+        return stopped_by_signal();
+    }
     driver.join();
     shell->runtime().shutdown();
     if (!result) {
         std::fprintf(stderr, "Failed to setup app: %s\n", result.error().c_str());
         return 1;
     }
+    // An interrupt ends the loop with 0 whatever the calls did; what they did decides.
+    if (folvane::lib::console_signal() != 0)
+        return driver_code.load();
     return *result;
 }
 

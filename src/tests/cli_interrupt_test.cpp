@@ -1,0 +1,106 @@
+// folvane-cli ended by a console interrupt: a request it waits for on the network ends at
+// once, no later call runs, and the exit status says what happened.
+#include "cli_run.hpp"
+#include "test_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using platform::http::testing::TestServer;
+using platform::sql::testing::TempDir;
+using namespace std::chrono_literals;
+
+// The process's exit status once it has ended; -1 when it did not end within `bound`,
+// which only keeps a lost process from hanging the test.
+int exit_status(pid_t pid, std::chrono::seconds bound = 120s)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+TEST(CliInterrupt, ARequestWaitingForItsAnswerEndsAtOnce)
+{
+    // A local model that takes the question and never answers (its time-out is two minutes).
+    TestServer silent([](auto&) { return std::nullopt; });
+    TempDir data;
+    const auto out = data / "out";
+    const auto err = data / "err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string url = silent.url("");
+    const pid_t pid = folvane::testing::spawn_cli(
+        {"--data-dir", (data / "lib").string(), "save_setting", R"({"key":"ollama_url","value":")" + url + R"("})",
+         "save_setting", R"({"key":"ollama_model","value":"m"})", "chat_ollama",
+         R"({"system":"","messages":[{"role":"user","content":"Who kept the light?"}]})", "get_setting",
+         R"({"key":"ollama_model"})"},
+        actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_NE(pid, 0);
+    while (silent.requests().empty())
+        std::this_thread::sleep_for(20ms);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(exit_status(pid), 1);
+    EXPECT_EQ(folvane::testing::read_file(err), "Request cancelled \u2014 the program is closing\n");
+    EXPECT_EQ(folvane::testing::read_file(out), "null\nnull\n") << "the call after the chat ran";
+}
+
+TEST(CliInterrupt, ABatchInterruptedBetweenItsCallsRunsNoMore)
+{
+    TempDir data;
+    int to_cli[2];
+    int from_cli[2];
+    ASSERT_EQ(::pipe2(to_cli, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(from_cli, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_cli[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, from_cli[1], STDOUT_FILENO);
+    for (int fd : {to_cli[0], to_cli[1], from_cli[0], from_cli[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    const pid_t pid = folvane::testing::spawn_cli({"--data-dir", data.path().string(), "--batch", "-"}, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_NE(pid, 0);
+    ::close(to_cli[0]);
+    ::close(from_cli[1]);
+    const std::string first = "save_setting\t{\"key\":\"ollama_model\",\"value\":\"m\"}\n";
+    ASSERT_EQ(::write(to_cli[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    std::string answer;
+    char c = 0;
+    while (answer.size() < 5) {
+        pollfd ready{from_cli[0], POLLIN, 0};
+        if (::poll(&ready, 1, 120'000) != 1 || ::read(from_cli[0], &c, 1) != 1)
+            break;
+        answer += c;
+    }
+    EXPECT_EQ(answer, "null\n");
+    // The program waits for the next line; the interrupt ends the run without it.
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(exit_status(pid), 128 + SIGTERM);
+    ::close(to_cli[1]);
+    ::close(from_cli[0]);
+}
+
+} // namespace
