@@ -28,12 +28,24 @@ test('the lorebook, front matter and trash keep their changes', async () => {
 		// As a writer does, wait until the new character is the one shown before typing its
 		// name (the folder's fields are still on screen until then).
 		await page.waitForFunction(() => document.querySelector('.lorebook-panel .lore-title')?.value === 'New Character');
+		// The store takes the character's writes only once the writer is done with it, as on
+		// a loaded machine: each write must still carry what the writer chose before it, and
+		// arrive after it.
+		const held = [];
+		let holding = true;
+		await page.route('**/__invoke', (route) => {
+			if (holding && route.request().postDataJSON()?.cmd === 'upsert_lore_item') held.push(route);
+			else void route.continue();
+		});
 		await panel.locator('.lore-title').fill('Ann');
 		await panel.locator('.lore-title').press('Tab');
 		await panel.locator('.folder select').selectOption({ label: 'People' });
 		await panel.locator('textarea').fill('Keeper of the light');
 		await panel.locator('.lore-title').click();
-		await page.waitForFunction(() => true);
+		await waitFor(() => held.length > 0);
+		holding = false;
+		for (const route of held.splice(0)) await route.continue();
+		await page.unroute('**/__invoke');
 		const folderId = db(`SELECT id FROM lore_items WHERE title = 'People'`)[0][0];
 		await waitFor(() => lore().length === 2 && lore()[0][3] === 'Keeper of the light');
 		assert.deepEqual(lore(), [['Ann', 'character', folderId, 'Keeper of the light'], ['People', 'folder', '', '']]);

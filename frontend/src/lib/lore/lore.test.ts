@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { get } from 'svelte/store';
 import type { LoreItem } from '$lib/commands';
 import { installFakeShell } from '$lib/testing/fake_shell';
+import { toasts } from '$lib/stores/toasts';
 import { activeLoreId, addLoreItem, buildLoreTree, deleteLoreItem, draggedHeight, folderOptions, loadLoreItems, loreItems, newLoreTitle, resetLore, updateLoreItem } from './lore';
 
 function item(id: string, type: string, parent: string | null, position: number, title = id): LoreItem {
@@ -86,6 +87,46 @@ describe('the lore operations', () => {
 		expect(answers).toEqual([]);
 	});
 
+	it('sends an item\'s writes one after another, each with the fields the writer left before it', async () => {
+		const shell = installFakeShell();
+		// Each write is held until the test answers it; the stored rows are what arrived last.
+		const held: Array<() => void> = [];
+		const stored = new Map<string, Record<string, unknown>>();
+		shell.on('upsert_lore_item', (args) => new Promise((resolve) => held.push(() => resolve(stored.set(args.id as string, args) && null))));
+		shell.on('delete_lore_item', (args) => new Promise((resolve) => held.push(() => resolve(stored.delete(args.id as string) && null))));
+		shell.on('get_lore_items', () => []);
+		const flush = async () => {
+			for (let i = 0; i < 20; i++) await Promise.resolve();
+		};
+		loreItems.set([item('ann', 'character', null, 0, 'New Character'), item('people', 'folder', null, 1, 'People')]);
+		const shown = () => get(loreItems).find((i) => i.id === 'ann')!;
+		// The folder is chosen, then the text typed while the folder's write is on its way:
+		// the text's write is built from the item shown, as the panel builds it.
+		const folder = updateLoreItem({ ...shown(), parent_id: 'people' });
+		expect(shown().parent_id).toBe('people');
+		const text = updateLoreItem({ ...shown(), content: 'Keeper of the light' });
+		await flush();
+		expect(shell.callsOf('upsert_lore_item')).toHaveLength(1);
+		held.shift()!();
+		await flush();
+		expect(shell.callsOf('upsert_lore_item')).toHaveLength(2);
+		held.shift()!();
+		expect(await Promise.all([folder, text])).toEqual([true, true]);
+		expect(stored.get('ann')).toMatchObject({ parentId: 'people', content: 'Keeper of the light' });
+		expect(shown()).toMatchObject({ parent_id: 'people', content: 'Keeper of the light' });
+
+		// A delete asked while a write is on its way goes after it, so nothing brings the item back.
+		void updateLoreItem({ ...shown(), title: 'Ann' });
+		const gone = deleteLoreItem('ann', 'b');
+		await flush();
+		expect(shell.calls.map(([name]) => name).slice(-1)).toEqual(['upsert_lore_item']);
+		held.shift()!();
+		await flush();
+		held.shift()!();
+		await gone;
+		expect([...stored.keys()]).toEqual([]);
+	});
+
 	it('leaves the stores as they were when a command fails', async () => {
 		const shell = installFakeShell();
 		shell.on('upsert_lore_item', () => {
@@ -93,7 +134,10 @@ describe('the lore operations', () => {
 		});
 		loreItems.set([item('a', 'other', null, 0)]);
 		expect(await addLoreItem('b', 'event')).toBeNull();
-		await updateLoreItem({ ...item('a', 'other', null, 0), title: 'changed' });
+		const changed = updateLoreItem({ ...item('a', 'other', null, 0), title: 'changed' });
+		expect(get(loreItems).map((i) => i.title)).toEqual(['changed']);
+		expect(await changed).toBe(false);
 		expect(get(loreItems).map((i) => i.title)).toEqual(['a']);
+		expect(get(toasts).map((t) => t.type)).toEqual(['error', 'error']);
 	});
 });

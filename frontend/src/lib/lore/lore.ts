@@ -2,7 +2,8 @@
 // operations that store every change at once.
 
 import { derived, get, writable } from 'svelte/store';
-import { call, type LoreItem } from '$lib/commands';
+import { call, errorMessage, type LoreItem } from '$lib/commands';
+import { showToast } from '$lib/stores/toasts';
 import { newUuid } from '$lib/ids';
 
 export const LORE_KINDS = [
@@ -93,13 +94,66 @@ export function folderOptions(items: readonly LoreItem[], itemId: string): LoreI
 // field) what the writer had just changed: such a list is read again.
 let writesBegun = 0;
 
+// The items with writes still on their way: the last version stored, the version the
+// writer left (shown meanwhile, and carried by the next write), and the chain of writes.
+// Each write of an item waits for the one before it, so the store takes them in the
+// order they were made, and a later one never carries a field from before an earlier one.
+interface PendingItem {
+	stored: LoreItem | null;
+	latest: LoreItem | null;
+	writes: number;
+	chain: Promise<void>;
+}
+const pending = new Map<string, PendingItem>();
+
+// Runs `write` after every earlier write of the item. `latest` is the version the writer
+// left (null for a delete); when the last write is done the list shows what was stored.
+// Called before the list shows `latest`: the item shown now is the one last stored.
+function queueWrite(id: string, latest: LoreItem | null, write: () => Promise<void>): Promise<boolean> {
+	const shown = get(loreItems).find((i) => i.id === id) ?? null;
+	const entry = pending.get(id) ?? { stored: shown, latest: shown, writes: 0, chain: Promise.resolve() };
+	pending.set(id, entry);
+	entry.writes++;
+	entry.latest = latest;
+	writesBegun++;
+	let ok = false;
+	const done = entry.chain.then(async () => {
+		try {
+			await write();
+			entry.stored = latest;
+			ok = true;
+		} catch (error) {
+			showToast({ message: errorMessage(error), type: 'error' });
+		}
+		if (--entry.writes > 0) return;
+		pending.delete(id);
+		const stored = entry.stored;
+		loreItems.update((list) =>
+			stored ? list.map((i) => (i.id === id ? { ...stored } : i)) : list.filter((i) => i.id !== id)
+		);
+	});
+	entry.chain = done;
+	return done.then(() => ok);
+}
+
+// The list as read, with the writer's versions of items whose writes are on their way.
+function withPendingWrites(items: LoreItem[]): LoreItem[] {
+	const shown: LoreItem[] = [];
+	for (const item of items) {
+		const entry = pending.get(item.id);
+		if (!entry) shown.push(item);
+		else if (entry.latest) shown.push({ ...entry.latest });
+	}
+	return shown;
+}
+
 export async function loadLoreItems(bookId: string): Promise<void> {
 	try {
 		for (;;) {
 			const seen = writesBegun;
 			const items = await call('get_lore_items', { bookId });
 			if (seen !== writesBegun) continue;
-			loreItems.set(items);
+			loreItems.set(withPendingWrites(items));
 			return;
 		}
 	} catch (error) {
@@ -131,7 +185,7 @@ export async function addLoreItem(bookId: string, loreType: string, parentId: st
 			position: NEW_ITEM_POSITION
 		});
 	} catch (error) {
-		console.error('Failed to add lore item:', error);
+		showToast({ message: errorMessage(error), type: 'error' });
 		return null;
 	}
 	// A list read after the write may hold the item already.
@@ -140,10 +194,14 @@ export async function addLoreItem(bookId: string, loreType: string, parentId: st
 	return item.id;
 }
 
-export async function updateLoreItem(item: LoreItem): Promise<void> {
-	writesBegun++;
-	try {
-		await call('upsert_lore_item', {
+/**
+ * Stores every field of `item`. The list shows it at once; when its writes are done the
+ * list shows what was stored (the version before, should this write fail).
+ */
+export async function updateLoreItem(item: LoreItem): Promise<boolean> {
+	const latest = { ...item };
+	const stored = queueWrite(item.id, latest, () =>
+		call('upsert_lore_item', {
 			id: item.id,
 			bookId: item.book_id,
 			parentId: item.parent_id,
@@ -151,22 +209,16 @@ export async function updateLoreItem(item: LoreItem): Promise<void> {
 			loreType: item.lore_type,
 			content: item.content,
 			position: item.position
-		});
-	} catch (error) {
-		console.error('Failed to update lore item:', error);
-		return;
-	}
-	loreItems.update((list) => list.map((i) => (i.id === item.id ? { ...item } : i)));
+		}).then(() => {})
+	);
+	loreItems.update((list) => list.map((i) => (i.id === item.id ? { ...latest } : i)));
+	return stored;
 }
 
+/** Deletes the item once the writes before it are stored (a write after it would bring it back). */
 export async function deleteLoreItem(id: string, bookId: string): Promise<void> {
-	writesBegun++;
-	try {
-		await call('delete_lore_item', { id });
-	} catch (error) {
-		console.error('Failed to delete lore item:', error);
-		return;
-	}
+	const deleted = await queueWrite(id, null, () => call('delete_lore_item', { id }).then(() => {}));
+	if (!deleted) return;
 	activeLoreId.set(null);
 	await loadLoreItems(bookId);
 }
