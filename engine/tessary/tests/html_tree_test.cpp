@@ -50,6 +50,7 @@ HtmlTreeOutcome html_tree_of(const std::string& markup)
     else
         for (const auto& e : result.tree.error())
             outcome.errors.emplace_back(e.message.view());
+    fs::remove_all(root);
     return outcome;
 }
 

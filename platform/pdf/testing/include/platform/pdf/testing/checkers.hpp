@@ -30,12 +30,40 @@ struct ToolRun {
     std::string out;  // standard output and standard error, in that order
 };
 
-// Writes the bytes to a new file in the test's temporary folder.
+// The folder of the files this test program writes for the checkers (and of what the
+// checkers write beside them): made at the first, removed with them when the program ends,
+// so that runs leave nothing behind in the machine's temporary folder.
+class CheckFolder {
+public:
+    CheckFolder()
+        : m_path(std::filesystem::path(::testing::TempDir()) / ("pdf-check-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_path);
+    }
+    ~CheckFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    CheckFolder(const CheckFolder&) = delete;
+    CheckFolder& operator=(const CheckFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline const std::filesystem::path& check_folder()
+{
+    static const CheckFolder folder;
+    return folder.path();
+}
+
+// Writes the bytes to a new file in the test program's folder for the checkers.
 inline std::filesystem::path write_temp_pdf(const std::vector<std::uint8_t>& bytes)
 {
     static std::atomic<int> counter{0};
-    const auto path = std::filesystem::path(::testing::TempDir()) /
-                      ("pdf-check-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".pdf");
+    const auto path = check_folder() / (std::to_string(counter++) + ".pdf");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     return path;
