@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -55,20 +56,23 @@ TEST(Window, AMarkdownAndAWordFileImportedFromTheImportTabOpenInTheEditor)
     require_hands();
     require_tools({{"pandoc", "pandoc"}});
     FreshDataFolder data("window_import");
-    const auto files = std::filesystem::temp_directory_path() / ("folvane_import_files_" + std::to_string(getpid()));
-    std::filesystem::create_directories(files);
-    const auto markdown = files / "harbour_lights.md";
-    std::filesystem::copy_file(fixtures / "harbour_lights.md", markdown, std::filesystem::copy_options::overwrite_existing);
+    // The files are in a home folder of the test's own, and the chooser is given "~/" paths.
+    // A path typed in full has the chooser list each folder on its way for completion, and
+    // the machine's temporary folder can hold thousands of entries: sorting them kept the
+    // window busy for minutes on a loaded machine, with the typed keys waiting.
+    FreshDataFolder home("window_import_home");
+    std::filesystem::create_directories(home.path());
+    ASSERT_EQ(setenv("HOME", home.path().c_str(), 1), 0);
+    std::filesystem::copy_file(fixtures / "harbour_lights.md", home.path() / "harbour_lights.md");
     // The Word file is pandoc's, from a Markdown text of ours: an independent writer of DOCX.
-    const auto word = files / "the_quiet_shore.docx";
-    ASSERT_EQ(run_program({"pandoc", (fixtures / "the_quiet_shore.md").string(), "-o", word.string()}).status, 0);
+    ASSERT_EQ(run_program({"pandoc", (fixtures / "the_quiet_shore.md").string(), "-o",
+                           (home.path() / "the_quiet_shore.docx").string()}).status, 0);
 
     auto walk = after_the_wizard(import_walk);
-    walk = replaced(replaced(walk, "@MD@", markdown.string()), "@DOCX@", word.string());
+    walk = replaced(replaced(walk, "@MD@", "~/harbour_lights.md"), "@DOCX@", "~/the_quiet_shore.docx");
     // Two imports through the file chooser: under a full machine this walk has taken over
     // two minutes, so it has nearly all of its test's time.
     const auto run = walk_program(data.path(), walk, "import", std::chrono::seconds(270));
-    std::filesystem::remove_all(files);
     EXPECT_EQ(run.error, "");
 
     const auto& report = run.report;
