@@ -28,8 +28,9 @@ namespace {
 constexpr const char* walk_script = R"JS(
 window.addEventListener("load", async () => {
   const probe = (cmd, args = {}) => window.__FOLVANE__.invoke("plugin:probe|" + cmd, args);
+  // A loaded machine can take long over a step: the walk waits for what the page shows.
   const find = async (test, what) => {
-    const end = Date.now() + 40000;
+    const end = Date.now() + 90000;
     for (;;) {
       const value = test();
       if (value) return value;
@@ -97,9 +98,11 @@ window.addEventListener("load", async () => {
     const range = document.createRange();
     range.setStart(text, 4);
     range.setEnd(text, 8);
+    // The editor takes the selection when the page says it changed: its listener is older.
+    const selected = new Promise((r) => document.addEventListener("selectionchange", r, { once: true }));
     getSelection().removeAllRanges();
     getSelection().addRange(range);
-    await new Promise((r) => setTimeout(r, 200));
+    await selected;
     await probe("menu", { id: "format.bold" });
     report.bold = await find(() => editor.querySelector("strong")?.textContent, "the bold word").catch(() => "");
     await probe("menu", { id: "edit.undo" });
@@ -121,13 +124,16 @@ window.addEventListener("load", async () => {
     editor.focus();
     await probe("keys", { keys: "ctrl+shift+f" });
     report.focus = await find(() => $(".editor-page.focus-mode"), "focus mode").then(() => true, () => false);
-    await new Promise((r) => setTimeout(r, 1200));
+    // Full screen has come when the page is as wide as the screen, and the outline has gone
+    // when it has no width left; the report holds what was seen by then.
+    const outline = () => Math.round($("aside.left").getBoundingClientRect().width);
+    await find(() => innerWidth === screen.width && outline() === 0, "full screen without the outline").catch(() => {});
     report.focusWidth = innerWidth;
-    report.leftWidth = Math.round($("aside.left").getBoundingClientRect().width);
+    report.leftWidth = outline();
     await probe("shot", { name: "editor_5_focus" });
     await probe("menu", { id: "view.focus_mode" });
     report.left = await find(() => !$(".editor-page.focus-mode"), "focus mode to end").then(() => true, () => false);
-    await new Promise((r) => setTimeout(r, 800));
+    await find(() => innerWidth === report.windowWidth, "the window's own size").catch(() => {});
     report.afterWidth = innerWidth;
     await probe("done", { report });
   } catch (error) {
