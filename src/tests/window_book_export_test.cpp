@@ -61,15 +61,13 @@ TEST(Window, ABookImportedFromItsMarkdownIsExportedWithItsPreset)
 {
     require_hands();
     FreshDataFolder data("window_book_export");
-    const auto files = std::filesystem::temp_directory_path() / ("folvane_export_files_" + std::to_string(getpid()));
-    std::filesystem::create_directories(files);
-    const auto markdown = files / "the_cartographers_daughter.md";
-    std::filesystem::copy_file(fixtures / "the_cartographers_daughter.md", markdown,
-                               std::filesystem::copy_options::overwrite_existing);
-    const auto pdf = files / "the_cartographers_daughter.pdf";
+    const ChooserHome home("window_book_export");
+    std::filesystem::copy_file(fixtures / "the_cartographers_daughter.md", home.path() / "the_cartographers_daughter.md");
+    const auto pdf = home.path() / "the_cartographers_daughter.pdf";
 
     auto walk = after_the_wizard(export_walk);
-    walk = replaced(replaced(walk, "@MD@", markdown.string()), "@PDF@", pdf.string());
+    walk = replaced(replaced(walk, "@MD@", ChooserHome::typed("the_cartographers_daughter.md")), "@PDF@",
+                    ChooserHome::typed("the_cartographers_daughter.pdf"));
     const auto run = walk_program(data.path(), walk, "book_export", std::chrono::seconds(270));
     EXPECT_EQ(run.error, "");
 
@@ -93,5 +91,4 @@ TEST(Window, ABookImportedFromItsMarkdownIsExportedWithItsPreset)
     const std::string text = folvane::utils::testing::pdf_text(pdf);
     EXPECT_NE(text.find("Chapter 3: \u0141\u00f3d\u017a, Before the Snow"), std::string::npos);
     EXPECT_EQ(text.find("title:"), std::string::npos) << "the front block is no text of the book";
-    std::filesystem::remove_all(files);
 }

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -459,6 +460,27 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// The folder of the files a walk opens or saves through the window's file chooser: a home
+// folder of the test's own, whose files the chooser is given as "~/" paths. A path typed in
+// full has the chooser list every folder on its way for its completion, and the machine's
+// temporary folder can hold thousands of entries: sorting them kept the window busy for
+// minutes on a loaded machine, with the typed keys waiting. Made before the window.
+class ChooserHome {
+public:
+    explicit ChooserHome(const std::string& name)
+        : m_folder(name + "_home")
+    {
+        std::filesystem::create_directories(m_folder.path());
+        EXPECT_EQ(setenv("HOME", m_folder.path().c_str(), 1), 0);
+    }
+    const std::filesystem::path& path() const { return m_folder.path(); }
+    // `file` in the folder as it is typed into the chooser.
+    static std::string typed(const std::string& file) { return "~/" + file; }
+
+private:
+    FreshDataFolder m_folder;
 };
 
 // A command of the program, run headless on the data folder once the window is closed.

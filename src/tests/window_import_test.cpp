@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -56,22 +55,15 @@ TEST(Window, AMarkdownAndAWordFileImportedFromTheImportTabOpenInTheEditor)
     require_hands();
     require_tools({{"pandoc", "pandoc"}});
     FreshDataFolder data("window_import");
-    // The files are in a home folder of the test's own, and the chooser is given "~/" paths.
-    // A path typed in full has the chooser list each folder on its way for completion, and
-    // the machine's temporary folder can hold thousands of entries: sorting them kept the
-    // window busy for minutes on a loaded machine, with the typed keys waiting.
-    FreshDataFolder home("window_import_home");
-    std::filesystem::create_directories(home.path());
-    ASSERT_EQ(setenv("HOME", home.path().c_str(), 1), 0);
+    const ChooserHome home("window_import");
     std::filesystem::copy_file(fixtures / "harbour_lights.md", home.path() / "harbour_lights.md");
     // The Word file is pandoc's, from a Markdown text of ours: an independent writer of DOCX.
     ASSERT_EQ(run_program({"pandoc", (fixtures / "the_quiet_shore.md").string(), "-o",
                            (home.path() / "the_quiet_shore.docx").string()}).status, 0);
 
     auto walk = after_the_wizard(import_walk);
-    walk = replaced(replaced(walk, "@MD@", "~/harbour_lights.md"), "@DOCX@", "~/the_quiet_shore.docx");
-    // Two imports through the file chooser: under a full machine this walk has taken over
-    // two minutes, so it has nearly all of its test's time.
+    walk = replaced(replaced(walk, "@MD@", ChooserHome::typed("harbour_lights.md")), "@DOCX@",
+                    ChooserHome::typed("the_quiet_shore.docx"));
     const auto run = walk_program(data.path(), walk, "import", std::chrono::seconds(270));
     EXPECT_EQ(run.error, "");
 
