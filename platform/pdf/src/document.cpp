@@ -12,6 +12,7 @@
 #include "structure_writer.hpp"
 #include "validate.hpp"
 
+#include "platform/base/assert.hpp"
 #include "platform/memo/keyed_store.hpp"
 #include "platform/memo/sip_hasher.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
@@ -95,7 +96,12 @@ std::uint32_t DocumentState::alloc()
     return static_cast<std::uint32_t>(objects.size());
 }
 
-void DocumentState::set(std::uint32_t id, detail::Object object) { objects.at(id - 1) = std::move(object); }
+void DocumentState::set(std::uint32_t id, detail::Object object)
+{
+    FOLVANE_ASSERT(id >= 1 && id <= objects.size(), "an object is written under a number handed out");
+    FOLVANE_ASSERT(!objects[id - 1], "each object of a document is written once");
+    objects.at(id - 1) = std::move(object);
+}
 
 std::uint32_t DocumentState::add(detail::Object object)
 {
@@ -1401,8 +1407,9 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
     };
     std::vector<Entry> entries(count + 1);
     auto object = [&](std::uint32_t id) -> const detail::Object& {
-        static const detail::Object null_object{"null", std::nullopt};
         const auto& o = doc.objects[id - 1];
+        FOLVANE_ASSERT(o.has_value(), "every object number handed out is written before the file");
+        static const detail::Object null_object{"null", std::nullopt};
         return o ? *o : null_object;
     };
 
@@ -1454,6 +1461,8 @@ std::expected<std::vector<std::uint8_t>, WriterError> Document::finish() &&
                                                     : id_hex(content)) +
                            " " + id_hex(content) + "]";
 
+    FOLVANE_ASSERT(std::ranges::all_of(entries.begin() + 1, entries.end(), [](const Entry& e) { return e.type != 0; }),
+                   "the cross-reference table places every object");
     const std::string info_entry = info_ref ? fmt::format(" /Info {} 0 R", *info_ref) : std::string();
     if (classic) {
         const std::size_t xref = out.size();

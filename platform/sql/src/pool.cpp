@@ -10,6 +10,8 @@
 
 #include "pool_state.hpp"
 
+#include "platform/base/assert.hpp"
+
 namespace platform::sql {
 
 Result<Pool> Pool::open(PoolOptions options)
@@ -33,6 +35,8 @@ Result<PooledConnection> Pool::acquire() const
         if (!m_state->idle.empty()) {
             auto conn = std::move(m_state->idle.back());
             m_state->idle.pop_back();
+            FOLVANE_ASSERT(conn->autocommit(), "an idle connection is outside any transaction");
+            FOLVANE_ASSERT(m_state->open <= m_state->options.max_connections, "a pool opens at most its connections");
             return PooledConnection(m_state, std::move(conn));
         }
         if (m_state->open < m_state->options.max_connections) {

@@ -1,11 +1,14 @@
 #include "platform/sql/transaction.hpp"
 
+#include "platform/base/assert.hpp"
+
 #include <utility>
 
 namespace platform::sql {
 
 Result<Transaction> Transaction::begin(PooledConnection lease)
 {
+    FOLVANE_ASSERT(lease->autocommit(), "a transaction begins on a connection outside one");
     if (auto r = lease->execute("BEGIN"); !r)
         return std::unexpected(r.error());
     return Transaction(std::move(lease));
@@ -28,6 +31,7 @@ Transaction::~Transaction()
 
 Result<void> Transaction::commit()
 {
+    FOLVANE_ASSERT(m_open, "a transaction is committed or rolled back once");
     if (!m_open)
         return std::unexpected(Error::io("transaction is already over"));
     auto r = m_lease->execute("COMMIT");
@@ -37,6 +41,7 @@ Result<void> Transaction::commit()
         return std::unexpected(r.error());
     }
     m_open = false;
+    FOLVANE_ASSERT(m_lease->autocommit(), "a committed transaction leaves its connection outside one");
     return {};
 }
 

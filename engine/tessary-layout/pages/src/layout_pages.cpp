@@ -12,6 +12,7 @@
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "platform/base/assert.hpp"
 #include "platform/memo/keyed_store.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
 #include "platform/runtime/disposer.hpp"
@@ -56,6 +57,7 @@ diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
             runs.push_back(&item);
     std::vector<RunOutcome> outcomes = pool.map(
         std::span(runs), [&](const PageItem* run) { return layout_run_task(engine, *run); });
+    FOLVANE_ASSERT(outcomes.size() == runs.size(), "the pool lays out each page run once");
     // Warnings in run order, whichever run ended first.
     for (RunOutcome& outcome : outcomes)
         engine.sink.extend(std::move(outcome.sink));
@@ -103,6 +105,7 @@ diag::SourceResult<std::vector<Page>> layout_pages(fnd::EngineContext& engine,
         }
         }
     }
+    FOLVANE_ASSERT(next == outcomes.size(), "the pages of every page run are finished, in run order");
     if (!pending.empty() && !pages.empty()) {
         Frame& last = pages.back().frame;
         const Point corner{AbsLength(), last.size().y};

@@ -22,6 +22,7 @@
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "platform/base/assert.hpp"
 #include "platform/memo/sip_hasher.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
 
@@ -287,6 +288,7 @@ diag::SourceResult<std::vector<RunPage>> layout_page_run_body(fnd::EngineContext
     }
     if (auto laid = layout_marginals(engine, styles, marginals); !laid)
         return std::unexpected(std::move(laid).error());
+    FOLVANE_ASSERT(!pages.empty(), "a page run has at least one page, also without children");
     return pages;
 }
 

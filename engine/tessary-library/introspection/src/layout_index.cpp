@@ -4,6 +4,7 @@
 #include "tessary/utils/internal_fault.hpp"
 #include "tessary/utils/timing_scopes.hpp"
 
+#include "platform/base/assert.hpp"
 #include "platform/memo/hash128_set.hpp"
 #include "platform/runtime/data_parallel_pool.hpp"
 
@@ -34,6 +35,7 @@ public:
 
     void visit_page(std::vector<PendingEntry>& root, const PageEvents& page, std::uint64_t number);
     void finish(std::vector<PendingEntry> root);
+    static void check_built(const LayoutIndex::Tables& tables);
 
 private:
     void visit_tag(std::vector<PendingEntry>& sink, const PageEvents::Event& event, const Position& position);
@@ -210,6 +212,32 @@ void LayoutIndexBuilder::copy_entries()
     m_entries.clear();
 }
 
+// What every query relies on, checked once an index is built: a numbering and a supplement
+// for each page, every entry on one of the pages and found again under its location (each
+// location once), and the entries of a label in document order.
+void LayoutIndexBuilder::check_built(const LayoutIndex::Tables& tables)
+{
+    FOLVANE_ASSERT(tables.numbering_by_page.size() == tables.page_count &&
+                       tables.supplement_by_page.size() == tables.page_count,
+                   "a layout index has a numbering and a supplement for each page");
+    FOLVANE_ASSERT(tables.index_by_location.size() == tables.entries.size(),
+                   "a layout index holds each location once");
+#if FOLVANE_ASSERTIONS
+    for (std::size_t i = 0; i < tables.entries.size(); ++i) {
+        const LocatedEntry& entry = tables.entries[i];
+        FOLVANE_ASSERT(entry.position.page >= 1 && entry.position.page <= std::max<std::uint64_t>(tables.page_count, 1),
+                       "a layout index entry lies on one of the pages");
+        const std::optional<fnd::Location> location = entry.content.location();
+        FOLVANE_ASSERT(location.has_value(), "a layout index entry has a location");
+        const std::uint64_t* found = tables.index_by_location.find({location->low, location->high});
+        FOLVANE_ASSERT(found != nullptr && *found == i, "a layout index finds each entry under its location");
+    }
+    for (const auto& [name, indices] : tables.indices_by_label)
+        FOLVANE_ASSERT(std::ranges::is_sorted(indices) && (indices.empty() || indices.back() < tables.entries.size()),
+                       "a label's entries are in document order");
+#endif
+}
+
 LayoutIndex introspect_pages(std::span<const PageView> pages)
 {
     const auto timing = utils::timing_scope_if_enabled("introspect pages");
@@ -230,6 +258,7 @@ LayoutIndex introspect_pages(std::span<const PageView> pages)
             builder.visit_page(root, page_events(*page.frame), number);
     }
     builder.finish(std::move(root));
+    LayoutIndexBuilder::check_built(*tables);
     LayoutIndex index;
     index.m_tables = std::move(tables);
     index.m_answers = std::make_shared<LayoutIndex::Answers>();

@@ -20,6 +20,8 @@
 //   4. Two threads missing on one key both compute; both results are stored and either
 //      may serve later hits, as they are equal.
 //   5. A lookup costs about the same however many entries share its key (below).
+//   6. A key's entries are kept oldest first, and once the key has a probe each of them is
+//      filed once, under its answer or among those that never asked (FOLVANE_ASSERT).
 //
 // Many entries under one key. A function called without arguments on every page (the
 // test behind a running head) stores one entry per page under the same key: the
@@ -40,6 +42,7 @@
 // arguments. HashKey is the plain policy for keys hashed by the caller.
 #pragma once
 
+#include "platform/base/assert.hpp"
 #include "platform/memo/eviction.hpp"
 #include "platform/memo/hash128.hpp"
 #include "platform/memo/tracked.hpp"
@@ -201,6 +204,15 @@ private:
                 return;
             for (const auto& entry : entries)
                 place(entry);
+            FOLVANE_ASSERT(sorted_size() == entries.size(), "a key's probe files each of its entries once");
+        }
+        // The entries filed by their answer to the probe, and those that never asked it.
+        [[nodiscard]] std::size_t sorted_size() const
+        {
+            std::size_t n = unasked.size();
+            for (const auto& [answer, list] : by_answer)
+                n += list.size();
+            return n;
         }
     };
 
@@ -240,6 +252,8 @@ private:
                 out.push_back(*a++);
             else
                 out.push_back(*u++);
+            FOLVANE_ASSERT(out.size() < 2 || out[out.size() - 2]->order > out.back()->order,
+                           "a key's candidates are merged newest first, each once");
         }
         return out;
     }
@@ -323,6 +337,10 @@ private:
             bucket.probe = choose_probe(*bucket.entries.back(), *entry);
             bucket.sort_by_probe();
         }
+        FOLVANE_ASSERT(bucket.entries.empty() || bucket.entries.back()->order < entry->order,
+                       "a key's entries are kept oldest first");
+        FOLVANE_ASSERT(bucket.probe || (bucket.by_answer.empty() && bucket.unasked.empty()),
+                       "only a key with a probe files its entries by answer");
         bucket.entries.push_back(entry);
         if (bucket.probe && bucket.probe == probe)
             bucket.place_answered(entry, answer);

@@ -7,6 +7,7 @@
 // lease rolls the transaction back when it is given back to the pool.
 #pragma once
 
+#include "platform/base/assert.hpp"
 #include "platform/sql/pool.hpp"
 
 namespace folvane::commands::db {
@@ -18,6 +19,7 @@ public:
         auto lease = pool.acquire();
         if (!lease)
             return std::unexpected(lease.error());
+        FOLVANE_ASSERT((*lease)->autocommit(), "a write transaction begins on a connection outside one");
         if (auto r = (*lease)->execute("BEGIN IMMEDIATE"); !r)
             return std::unexpected(r.error());
         return WriteTransaction(std::move(*lease));
@@ -26,11 +28,15 @@ public:
     [[nodiscard]] platform::sql::Connection& operator*() const { return *m_lease; }
     [[nodiscard]] platform::sql::Connection* operator->() const { return m_lease.operator->(); }
 
+    // Once: after it the transaction is over, whatever the outcome.
     [[nodiscard]] platform::sql::Result<void> commit()
     {
+        FOLVANE_ASSERT(!m_over, "a write transaction is committed once");
+        m_over = true;
         auto r = m_lease->execute("COMMIT");
         if (!r)
             return std::unexpected(r.error());
+        FOLVANE_ASSERT(m_lease->autocommit(), "a committed write transaction leaves its connection outside one");
         return {};
     }
 
@@ -40,6 +46,7 @@ private:
     {
     }
     platform::sql::PooledConnection m_lease;
+    bool m_over = false;
 };
 
 } // namespace folvane::commands::db
