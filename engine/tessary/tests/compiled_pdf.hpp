@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessary::compile::testing {
@@ -59,6 +61,49 @@ inline std::filesystem::path compile_markup_file(const std::string& markup,
 {
     const std::vector<std::uint8_t> bytes = compile_markup_pdf(markup, files, warnings);
     return bytes.empty() ? std::filesystem::path() : platform::pdf::testing::write_temp_pdf(bytes);
+}
+
+// One word of a PDF as pdftotext places it: its page (from 0) and box, in points from the
+// page's top-left corner.
+struct PlacedWord {
+    std::size_t page;
+    double x_min, y_min, x_max, y_max;
+    std::string text;
+};
+
+inline std::vector<PlacedWord> placed_words(const std::filesystem::path& file)
+{
+    std::vector<PlacedWord> words;
+    std::istringstream in(platform::pdf::testing::pdftotext(file, {"-bbox"}));
+    std::size_t page = 0;
+    bool seen_page = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("<page ") != std::string::npos) {
+            page = seen_page ? page + 1 : 0;
+            seen_page = true;
+            continue;
+        }
+        const auto at = line.find("<word xMin=\"");
+        if (at == std::string::npos)
+            continue;
+        const auto number = [&](std::string_view key) {
+            return std::stod(line.substr(line.find(key) + key.size()));
+        };
+        const auto open = line.find('>', at);
+        const auto close = line.find("</word>", open);
+        words.push_back(PlacedWord{page, number("xMin=\""), number("yMin=\""), number("xMax=\""),
+                                   number("yMax=\""), line.substr(open + 1, close - open - 1)});
+    }
+    return words;
+}
+
+// The first word with this text; none when there is none.
+inline const PlacedWord* find_word(const std::vector<PlacedWord>& words, std::string_view text)
+{
+    for (const PlacedWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
 }
 
 } // namespace tessary::compile::testing

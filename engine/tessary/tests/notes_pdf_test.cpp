@@ -3,6 +3,8 @@
 // page, the caption above its figure, the line numbers beside their columns. Smaller
 // documents show what the marks and entries of footnotes leave in the pages, and a
 // figure failing with its caption.
+#include "compiled_pdf.hpp"
+
 #include "tessary/compile/compile.hpp"
 #include "tessary/pdf_export/export.hpp"
 
@@ -29,46 +31,11 @@ namespace {
 
 namespace pdft = platform::pdf::testing;
 
-struct Word {
-    std::size_t page;
-    double x_min, y_min, x_max;
-    std::string text;
-};
+using Word = testing::PlacedWord;
 
-// Every word pdftotext finds, with its page (from 0) and box.
-std::vector<Word> words_of(const std::filesystem::path& file)
-{
-    std::vector<Word> words;
-    std::istringstream in(pdft::pdftotext(file, {"-bbox"}));
-    std::size_t page = 0;
-    bool seen_page = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("<page ") != std::string::npos) {
-            page = seen_page ? page + 1 : 0;
-            seen_page = true;
-            continue;
-        }
-        const auto at = line.find("<word xMin=\"");
-        if (at == std::string::npos)
-            continue;
-        const auto number = [&](std::string_view key) {
-            return std::stod(line.substr(line.find(key) + key.size()));
-        };
-        const auto open = line.find('>', at);
-        const auto close = line.find("</word>", open);
-        words.push_back(Word{page, number("xMin=\""), number("yMin=\""), number("xMax=\""),
-                             line.substr(open + 1, close - open - 1)});
-    }
-    return words;
-}
+std::vector<Word> words_of(const std::filesystem::path& file) { return testing::placed_words(file); }
 
-const Word* find(const std::vector<Word>& words, std::string_view text)
-{
-    for (const Word& w : words)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
+const Word* find(const std::vector<Word>& words, std::string_view text) { return testing::find_word(words, text); }
 
 bool is_number(const std::string& text)
 {

@@ -7,7 +7,12 @@
 #include "tessary/layout/rules/list_rules.hpp"
 #include "tessary/layout/rules/math_rules.hpp"
 
+#include "tessary/foundations/calls/args.hpp"
+#include "tessary/foundations/calls/context_info.hpp"
+#include "tessary/foundations/calls/func.hpp"
+#include "tessary/foundations/content/content_display.hpp"
 #include "tessary/foundations/elements/element_record.hpp"
+#include "tessary/foundations/values/dict.hpp"
 #include "tessary/foundations/elements/element_styled.hpp"
 #include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/foundations/styles/target_elem.hpp"
@@ -16,6 +21,7 @@
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow_elems.hpp"
 #include "tessary/layout/grid_elems.hpp"
+#include "tessary/layout/measure_layout.hpp"
 #include "tessary/layout/transform_elems.hpp"
 #include "tessary/model/caption.hpp"
 #include "tessary/model/figure.hpp"
@@ -30,6 +36,8 @@
 #include "tessary/text_elements/raw_line_elem.hpp"
 #include "tessary/text_elements/script_elems.hpp"
 #include "tessary/image/image_elem.hpp"
+#include "tessary/utils/internal_fault.hpp"
+#include "tessary/utils/timing_scopes.hpp"
 
 namespace tessary::layout::rules {
 
@@ -80,6 +88,19 @@ diag::SourceResult<fnd::Content> paged_repeat_rule(const fnd::Content& element, 
     return block;
 }
 
+diag::SourceResult<Fragment> layout_elem_layouter(const BlockMultiCallback& self, fnd::EngineContext& engine,
+                                                  introspection::LocationSplitter& locator, fnd::StyleChain styles,
+                                                  const LayoutRegions& regions)
+{
+    return layout_layout_elem(self.captured, engine, locator, styles, regions);
+}
+
+diag::SourceResult<fnd::Content> paged_layout_rule(const fnd::Content& element, fnd::EngineContext&,
+                                                   const fnd::StyleChain&)
+{
+    return content_block(BlockBody{BlockMultiCallback{element, &layout_elem_layouter}});
+}
+
 diag::SourceResult<fnd::Content> paged_ref_rule(const fnd::Content& ref, fnd::EngineContext& engine,
                                                 const fnd::StyleChain& styles)
 {
@@ -93,6 +114,32 @@ diag::SourceResult<fnd::Content> paged_raw_line_rule(const fnd::Content& line, f
 }
 
 } // namespace
+
+diag::SourceResult<Fragment> layout_layout_elem(const fnd::Content& element, fnd::EngineContext& engine,
+                                              introspection::LocationSplitter& locator,
+                                              const fnd::StyleChain& styles, const LayoutRegions& regions)
+{
+    auto scope = utils::timing_scope_if_enabled("layout", element.span().raw());
+    const std::optional<fnd::Location> location = element.location();
+    if (!location)
+        throw utils::InternalFault("a layout element without a location reached its layouter");
+    // The function runs in the element's own context: its location and the styles it is
+    // laid out in, so that `measure` and queries inside it answer for this place.
+    const fnd::ContextInfo context{*location, styles};
+    fnd::EngineContext inner = engine;
+    inner.context = &context;
+    inner.context_tracker = nullptr;
+    // The size relative lengths resolve against: the region's width and its full height.
+    fnd::Dictionary size;
+    size.insert(fnd::Str("width"), fnd::Value(Length{regions.size.x, Em()}));
+    size.insert(fnd::Str("height"), fnd::Value(Length{regions.full, Em()}));
+    const fnd::Func& func = fnd::content_fields<LayoutElem>(element).func;
+    fnd::Arguments args(func.span());
+    args.push_positional(fnd::Value(std::move(size)));
+    fnd::Value shown = TESSARY_TRY(fnd::func_call(func, inner, std::move(args)));
+    const fnd::Content content = fnd::value_display_content(std::move(shown));
+    return flow::layout_fragment(engine, content, locator, styles, regions);
+}
 
 diag::SourceResult<fnd::Content> paged_hide_rule(const fnd::Content& element, fnd::EngineContext&,
                                                  const fnd::StyleChain&)
@@ -136,6 +183,7 @@ void register_layout_rules(fnd::NativeRuleTable& table)
     fnd::native_rule_register(table, ColumnsElem::table, paged, &paged_columns_rule);
     fnd::native_rule_register(table, RepeatElem::table, paged, &paged_repeat_rule);
     fnd::native_rule_register(table, HideElem::table, paged, &paged_hide_rule);
+    fnd::native_rule_register(table, LayoutElem::table, paged, &paged_layout_rule);
     fnd::native_rule_register(table, visualize::ImageElem::table, paged, &paged_image_rule);
     fnd::native_rule_register(table, model::TermsElem::table, paged, &paged_terms_rule);
     fnd::native_rule_register(table, model::QuoteElem::table, paged, &paged_quote_rule);

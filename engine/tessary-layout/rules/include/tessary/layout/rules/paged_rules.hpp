@@ -52,6 +52,14 @@ void register_bibliography_rules(foundations::NativeRuleTable& table);
                                                                        foundations::EngineContext& engine,
                                                                        const foundations::StyleChain& styles);
 
+// The layout element's function called, in the element's context, with the width and the
+// full height of the current region; what it returns is laid out in the same regions.
+[[nodiscard]] diag::SourceResult<Fragment> layout_layout_elem(const foundations::Content& element,
+                                                              foundations::EngineContext& engine,
+                                                              introspection::LocationSplitter& locator,
+                                                              const foundations::StyleChain& styles,
+                                                              const LayoutRegions& regions);
+
 // Copies of the repeat element's body side by side across the region's width.
 [[nodiscard]] diag::SourceResult<Frame> layout_repeat(const foundations::Content& element,
                                                       foundations::EngineContext& engine,
