@@ -30,7 +30,7 @@ std::string pdf_text(const std::string& markup)
     return pdft::pdftotext(file);
 }
 
-TEST(LayoutFunction, TheFunctionIsHandedTheSizeOfWhereItStands)
+TEST(LayoutFunctionPdf, TheFunctionIsHandedTheSizeOfWhereItStands)
 {
     const struct {
         const char* name;
@@ -60,7 +60,7 @@ TEST(LayoutFunction, TheFunctionIsHandedTheSizeOfWhereItStands)
     }
 }
 
-TEST(LayoutFunction, WhatItReturnsTakesItsPlaceInTheLine)
+TEST(LayoutFunctionPdf, WhatItReturnsTakesItsPlaceInTheLine)
 {
     const auto file = testing::compile_markup_file(
         page + "Before #box(width: 50pt, layout(size => [W])) after.", {}, testing::Warnings::Fail);
@@ -76,7 +76,7 @@ TEST(LayoutFunction, WhatItReturnsTakesItsPlaceInTheLine)
     EXPECT_GE(after->x_min, w->x_min + 50.0);
 }
 
-TEST(LayoutFunction, WhatItReturnsBreaksAcrossPages)
+TEST(LayoutFunctionPdf, WhatItReturnsBreaksAcrossPages)
 {
     const auto file = testing::compile_markup_file(
         "#set page(width: 200pt, height: 100pt, margin: 10pt)\n"
@@ -108,7 +108,7 @@ std::string compile_errors(const std::string& markup)
     return out;
 }
 
-TEST(LayoutFunction, AFailingFunctionFailsAtItsPlace)
+TEST(LayoutFunctionPdf, AFailingFunctionFailsAtItsPlace)
 {
     const struct {
         const char* markup;
