@@ -8,7 +8,9 @@
 
 #include "tessary/as_lib/embedded_engine.hpp"
 #include "tessary/as_lib/file_provider.hpp"
+#include "tessary/as_lib/engine_host.hpp"
 #include "tessary/compile/compile.hpp"
+#include "tessary/compile/diagnostic_text.hpp"
 #include "tessary/pdf_export/export.hpp"
 #include "tessary/syntax/source.hpp"
 
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -128,13 +131,29 @@ std::string joined_messages(const tessary::diag::Diagnostics& diagnostics)
     return text;
 }
 
-// A warning as the console shows it: the message, then each hint.
-void print_warning(const tessary::diag::SourceDiagnostic& warning)
+// The diagnostics of a compile on the console as the command line prints them: the
+// warnings, then the errors, each in the order of their places in the files, every
+// line under the compile's tag. The errors are given back in that order.
+tessary::diag::Diagnostics print_diagnostics(const tessary::as_lib::EmbeddedEngine& engine,
+                                             const std::vector<tessary::diag::SourceDiagnostic>& warnings,
+                                             const tessary::diag::Diagnostics& errors)
 {
-    std::string line = "[pdf/tessary-compile] warning: " + std::string(std::string_view(warning.message));
-    for (const auto& hint : warning.hints)
-        line += " (hint: " + std::string(std::string_view(hint)) + ")";
-    console_line(line);
+    namespace compile = tessary::compile;
+    const tessary::as_lib::EmbeddedHost world(engine, std::chrono::system_clock::now());
+    const auto print = [&](std::vector<tessary::diag::SourceDiagnostic> list) {
+        list = compile::in_source_order(world, std::move(list));
+        for (const auto& diagnostic : list) {
+            const std::string text = compile::diagnostic_text(world, diagnostic);
+            for (std::size_t start = 0; start < text.size();) {
+                const std::size_t end = std::min(text.find('\n', start), text.size());
+                console_line("[pdf/tessary-compile] " + text.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+        return list;
+    };
+    print(warnings);
+    return tessary::diag::Diagnostics(print({errors.begin(), errors.end()}));
 }
 
 // A font file as the folder lists it: the same name, size and time of change mean the
@@ -370,10 +389,13 @@ std::expected<void, std::string> typeset(FontsLoading& fonts_loading, std::strin
     tessary::compile::CompileOptions options;
     options.start_index = last.index.get();
     auto compiled = tessary::compile::compile(engine, options);
-    if (!compiled.output)
+    const tessary::diag::Diagnostics no_errors;
+    const auto& errors = compiled.output ? no_errors : compiled.output.error().diagnostics;
+    auto ordered_errors = print_diagnostics(engine, compiled.warnings, errors);
+    if (!compiled.output) {
+        compiled.output.error().diagnostics = std::move(ordered_errors);
         return std::unexpected(std::string(compile_failed) + as_lib::embed_error_text(compiled.output.error()));
-    for (const auto& warning : compiled.warnings)
-        print_warning(warning);
+    }
 
     auto pdf = tessary::pdf_export::export_pdf(*compiled.output, tessary::pdf_export::pdf_options_default());
     if (!pdf)

@@ -205,8 +205,54 @@ TEST(PdfDocument, WarningsOfASuccessfulCompileReachTheConsole)
         return export_pdf_document(paragraphs({"x"}), "A", "B", dir.path() / "out.pdf", resources, settings);
     });
     ASSERT_TRUE(run.result) << run.result.error();
-    EXPECT_NE(run.console.find("[pdf/tessary-compile] warning: unknown font family: no such face"), std::string::npos)
+    EXPECT_TRUE(std::regex_search(run.console, std::regex(R"(\[pdf/tessary-compile\] main\.tsr:\d+:\d+: warning: )"
+                                                         R"(unknown font family: no such face\n)")))
         << run.console;
+}
+
+// The warnings of a book come in the order of their places, file by file and line by
+// line, whatever order the layout found them in.
+TEST(BookPdfs, WarningsAreInTheOrderOfTheirPlaces)
+{
+    TempDir dir;
+    const auto styled = [](std::vector<std::string> families) {
+        Json content = Json::array();
+        for (const auto& family : families)
+            content.push_back({{"type", "paragraph"},
+                               {"content", {{{"type", "text"}, {"text", "Words in " + family + "."},
+                                             {"marks", {{{"type", "textStyle"}, {"attrs", {{"fontFamily", family}}}}}}}}}});
+        return Json{{"type", "doc"}, {"content", content}}.dump();
+    };
+    std::vector<records::ExportNode> nodes{
+        markup_test::export_node("body", "chapter", "One", styled({"Zeta Face", "Alpha Face"})),
+        markup_test::export_node("body", "chapter", "Two", styled({"Beta Face", "Omega Face"})),
+    };
+    records::LayoutSettings settings;
+    settings.font_family = "No Such Face";
+    const auto run = run_captured([&] {
+        return render_book_pdf(nodes, "T", "A", (dir.path() / "out.pdf").string(), resources, settings, false);
+    });
+    ASSERT_TRUE(run.result) << run.result.error();
+    struct Place {
+        std::string file;
+        int line, column;
+        auto operator<=>(const Place&) const = default;
+    };
+    std::vector<Place> places;
+    std::vector<std::string> faces;
+    const std::regex warning(R"(\[pdf/tessary-compile\] ([^:\n]+):(\d+):(\d+): warning: unknown font family: ([a-z ]+))");
+    for (std::sregex_iterator it(run.console.begin(), run.console.end(), warning), end; it != end; ++it) {
+        places.push_back({(*it)[1], std::stoi((*it)[2]), std::stoi((*it)[3])});
+        faces.push_back((*it)[4]);
+    }
+    std::vector<std::string> in_chapters;
+    for (const auto& face : faces)
+        if (face != "no such face")
+            in_chapters.push_back(face);
+    EXPECT_EQ(in_chapters, (std::vector<std::string>{"zeta face", "alpha face", "beta face", "omega face"}))
+        << run.console;
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "no such face"), faces.end()) << run.console;
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << run.console;
 }
 
 // Every family the editor offers for book text is set in a face of its own, and in its

@@ -10,7 +10,8 @@
 // names, sizes and times of change; so any number may run at once.
 //
 // Console lines go to standard error, each tagged: "[folvane/fonts] ..." for the fonts
-// folder, "[pdf/tessary-compile] ..." for the warnings of a compile that succeeded.
+// folder, "[pdf/tessary-compile] ..." for the warnings and errors of a compile, in the
+// order of their places in the files, as the command line prints them.
 #pragma once
 
 #include "folvane/records/export_rows.hpp"
