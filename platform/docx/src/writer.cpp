@@ -413,7 +413,7 @@ std::string numbering_part(const wml::Document& d)
             for (const auto& level : abstract.levels) {
                 xml_node override = child(node, "w:lvlOverride");
                 set(override, "w:ilvl", number(level.level));
-                valued(override, "w:startOverride", number(level.start));
+                valued(override, "w:startOverride", number(instance.start.value_or(level.start)));
             }
         }
     }

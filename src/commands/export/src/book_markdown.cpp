@@ -1,5 +1,6 @@
 #include "folvane/commands/export/book_markdown.hpp"
 
+#include "folvane/utils/document_attrs.hpp"
 #include "folvane/utils/html/html_to_text.hpp"
 #include "folvane/utils/html/markdown_text.hpp"
 #include "folvane/utils/html/section_content.hpp"
@@ -126,7 +127,8 @@ void block_markdown(const Json& block, std::string& out, int depth)
         if (attrs && attrs->is_object() && attrs->contains("src") && (*attrs)["src"].is_string()) {
             const auto& src = (*attrs)["src"].get_ref<const std::string&>();
             if (platform::url::is_safe_image_source(src))
-                out += "![image](" + utils::html::markdown_destination(utils::html::image_link_source(src)) + ")\n\n";
+                out += "![" + utils::html::markdown_image_label(utils::image_alt(block)) + "]("
+                    + utils::html::markdown_destination(utils::html::image_link_source(src)) + ")\n\n";
         }
     } else if (type == "heading") {
         const Json* level = block.contains("attrs") ? &block["attrs"] : nullptr;
@@ -141,12 +143,12 @@ void block_markdown(const Json& block, std::string& out, int depth)
         blocks_markdown(block, inner, depth + 1);
         out += prefixed(utils::trim_unicode_space(inner), "> ", "> ") + "\n";
     } else if (type == "bulletList" || type == "orderedList") {
-        std::size_t number = 0;
+        auto number = utils::ordered_list_start(block);
         if (const Json* items = children(block))
             for (const auto& item : *items) {
                 std::string inner;
                 blocks_markdown(item, inner, depth + 1);
-                const std::string marker = type == "bulletList" ? "- " : std::to_string(++number) + ". ";
+                const std::string marker = type == "bulletList" ? "- " : std::to_string(number++) + ". ";
                 out += prefixed(utils::trim_unicode_space(inner), marker, std::string(marker.size(), ' '));
             }
         out += "\n";

@@ -202,7 +202,15 @@ TEST(SectionContentToMarkdown, TreesAndStoredHtmlAsMarkdown)
         {"stored HTML; an image in the editor's assets by its file",
          "<p>Tom &amp; <em>Jerry</em></p><hr><ul><li>x</li><li>y</li></ul>"
          "<p>See <img alt=\"m\" src='asset://localhost/%2Fa%20b.png'> here</p>",
-         "Tom \\& *Jerry*\n\n* * *\n\n- x\n- y\n\nSee\n\n![image](</a b.png>)\n\nhere"},
+         "Tom \\& *Jerry*\n\n* * *\n\n- x\n- y\n\nSee\n\n![m](</a b.png>)\n\nhere"},
+        {"an ordered list from its start, in a tree and in stored HTML",
+         R"({"type":"doc","content":[{"type":"orderedList","attrs":{"start":1984},"content":[
+               {"type":"listItem","content":[{"type":"paragraph","content":[{"text":"The year began."}]}]},
+               {"type":"listItem","content":[{"type":"paragraph","content":[{"text":"It ended."}]}]}]},
+             {"type":"image","attrs":{"src":"p.png","alt":"The *old* mill"}}]})",
+         "1984. The year began.\n1985. It ended.\n\n![The \\*old\\* mill](<p.png>)"},
+        {"stored HTML of an ordered list from its start", R"(<ol start="7"><li>seven</li><li>eight</li></ol>)",
+         "7. seven\n8. eight"},
         // Text is text, code is fenced so that it cannot end its fence, and an image
         // keeps only a source that draws a picture.
         {"hostile text, code and pictures",

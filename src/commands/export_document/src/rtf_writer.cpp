@@ -1,5 +1,6 @@
 #include "folvane/commands/export_document/rtf_writer.hpp"
 
+#include "folvane/utils/document_attrs.hpp"
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/unicode_space.hpp"
 #include "folvane/utils/utf8.hpp"
@@ -143,7 +144,7 @@ void list(const Json& list_node, bool ordered, int level, std::string& out, int 
     if (!items)
         return;
     const std::string indent = "\\li" + std::to_string(list_indent * (level + 1));
-    std::size_t number = 0;
+    auto number = ordered ? utils::ordered_list_start(list_node) - 1 : 0;
     for (const Json& item : *items) {
         ++number;
         const std::string marker = ordered ? std::to_string(number) + ". " : std::string("\\'95 ");

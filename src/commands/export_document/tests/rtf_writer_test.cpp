@@ -66,7 +66,7 @@ TEST(Rtf, GoldenBlocks)
         {"scene break", R"({"type":"horizontalRule"})", "{\\pard\\brdrb\\brdrs\\brdrw10 \\par}\r\n"},
         {"page break", R"({"type":"pageBreak"})", "{\\pard\\ql\\fs22 \\par}\r\n"},
         {"ordered list", R"({"type":"orderedList","attrs":{"start":4},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]},{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]},{"type":"listItem"}]})",
-         "{\\pard\\li720\\fi-360\\fs22 1. a\\par}\r\n{\\pard\\li720\\fi-360\\fs22 2. b\\par}\r\n{\\pard\\li720\\fi-360\\fs22 3. \\par}\r\n"},
+         "{\\pard\\li720\\fi-360\\fs22 4. a\\par}\r\n{\\pard\\li720\\fi-360\\fs22 5. b\\par}\r\n{\\pard\\li720\\fi-360\\fs22 6. \\par}\r\n"},
         // an item keeps its paragraphs; a nested list goes one step further in
         {"item of two paragraphs and a nested list", R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"One"}]},{"type":"paragraph","content":[{"type":"text","text":"Two"}]},{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"In"}]}]}]}]}]})",
          "{\\pard\\li720\\fi-360\\fs22 \\'95 One\\par}\r\n{\\pard\\li720\\fs22 Two\\par}\r\n{\\pard\\li1440\\fi-360\\fs22 \\'95 In\\par}\r\n"},

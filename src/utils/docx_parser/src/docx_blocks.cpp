@@ -1,6 +1,7 @@
 #include "folvane/utils/docx_parser/docx_export.hpp"
 
 #include "folvane/records/layout_settings.hpp"
+#include "folvane/utils/document_attrs.hpp"
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/css_values.hpp"
 #include "folvane/utils/unicode_space.hpp"
@@ -77,6 +78,8 @@ std::uint32_t heading_level(const Json& node)
 
 void block(DocxBody& body, const Json& node, int depth);
 
+std::uint32_t list_start(const Json& list_node) { return static_cast<std::uint32_t>(ordered_list_start(list_node)); }
+
 void list(DocxBody& body, const Json& list_node, std::uint32_t numbering, std::uint32_t level, int depth)
 {
     const Json* items = array_member(list_node, "content");
@@ -107,8 +110,8 @@ void list(DocxBody& body, const Json& list_node, std::uint32_t numbering, std::u
             } else if (type == "bulletList" || type == "orderedList") {
                 if (!numbered) // an item that opens with a list still shows its number
                     body.append({numbered_paragraph({}), {}});
-                list(body, child, type == "bulletList" ? bullet_numbering : body.ordered_numbering(), level + 1,
-                     depth + 2);
+                list(body, child, type == "bulletList" ? bullet_numbering : body.ordered_numbering(list_start(child)),
+                     level + 1, depth + 2);
             } else {
                 block(body, child, depth + 2);
             }
@@ -156,7 +159,7 @@ void block(DocxBody& body, const Json& node, int depth)
     } else if (type == "bulletList") {
         list(body, node, bullet_numbering, 0, depth);
     } else if (type == "orderedList") {
-        list(body, node, body.ordered_numbering(), 0, depth);
+        list(body, node, body.ordered_numbering(list_start(node)), 0, depth);
     } else if (type == "horizontalRule") {
         body.append(body.scene_break());
     } else if (type == "pageBreak") {
@@ -189,13 +192,13 @@ std::optional<std::int64_t> font_size_half_points(std::string_view text)
 
 } // namespace
 
-std::uint32_t DocxBody::ordered_numbering()
+std::uint32_t DocxBody::ordered_numbering(std::uint32_t start)
 {
     std::uint32_t id = 1;
     for (const auto& instance : m_document.numberings)
         id = std::max(id, instance.id);
     ++id;
-    m_document.numberings.push_back({id, decimal_abstract, true});
+    m_document.numberings.push_back({id, decimal_abstract, true, start});
     return id;
 }
 

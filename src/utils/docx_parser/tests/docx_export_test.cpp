@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace folvane::utils::docx_parser {
@@ -155,6 +156,32 @@ TEST(DocxDocument, TitlesNumberingAndErrors)
         ASSERT_FALSE(failed) << root;
         EXPECT_EQ(failed.error(), "AST root must have a 'content' array");
     }
+}
+
+// An ordered list counts from its own start in a word processor too, and the list after
+// it from its own; pandoc and LibreOffice, reading the file, show the same numbers.
+TEST(DocxDocument, OrderedListsCountFromTheirStart)
+{
+    auto document = export_docx(Json::parse(R"({"type":"doc","content":[
+        {"type":"orderedList","attrs":{"start":1984},"content":[
+          {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"The year began."}]}]},
+          {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"It ended."}]}]}]},
+        {"type":"paragraph","content":[{"type":"text","text":"Between."}]},
+        {"type":"orderedList","content":[
+          {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"Again."}]}]}]}]})"),
+                                "Years", "Book");
+    ASSERT_TRUE(document);
+    const fs::path dir = fs::temp_directory_path() / ("folvane-docx-start-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "years.docx";
+    std::ofstream(file, std::ios::binary) << package_of(*document);
+    const std::string text = utils::testing::pandoc_text(file, "docx");
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(1984\. +The year began\.\s+1985\. +It ended\.\s+Between\.\s+1\. +Again\.)")))
+        << text;
+    const std::string printed = utils::testing::pdf_text(utils::testing::soffice_pdf(file, dir));
+    EXPECT_NE(printed.find("1984."), std::string::npos) << printed;
+    EXPECT_NE(printed.find("1985."), std::string::npos) << printed;
+    fs::remove_all(dir);
 }
 
 records::ExportNode node(std::string type, std::string title, std::string zone, std::optional<std::string> subtype = {},

@@ -3,6 +3,7 @@
 #include "folvane/utils/epub_parser/book_pages.hpp"
 
 #include "folvane/utils/base64.hpp"
+#include "folvane/utils/document_attrs.hpp"
 #include "folvane/utils/tessary_converter/content_markup.hpp"
 #include "folvane/utils/tessary_converter/css_values.hpp"
 #include "folvane/utils/unicode_space.hpp"
@@ -197,7 +198,8 @@ std::string blocks(const Json& node, XhtmlContext& context, int depth)
 std::string list(const Json& list_node, bool ordered, XhtmlContext& context, int depth)
 {
     const char* tag = ordered ? "ol" : "ul";
-    std::string out = std::string("<") + tag + ">\n";
+    const auto start = ordered ? ordered_list_start(list_node) : 1;
+    std::string out = std::string("<") + tag + (start == 1 ? "" : " start=\"" + std::to_string(start) + "\"") + ">\n";
     if (const Json* items = array_member(list_node, "content")) {
         for (const Json& item : *items) {
             std::string inner;

@@ -102,7 +102,7 @@ TEST(Xhtml, BlocksAndMarks)
         {"list item of one paragraph", R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"One"}]}]}]})",
          "<ul>\n<li>One</li>\n</ul>"},
         {"list item of two paragraphs", R"({"type":"orderedList","attrs":{"start":5},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"One"}]},{"type":"paragraph","content":[{"type":"text","text":"Two"}]}]}]})",
-         "<ol>\n<li><p>One</p><p>Two</p></li>\n</ol>"},
+         "<ol start=\"5\">\n<li><p>One</p><p>Two</p></li>\n</ol>"},
         {"nested list", R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}]}]})",
          "<ul>\n<li>a<ol>\n<li>b</li>\n</ol></li>\n</ul>"},
         {"empty list", R"({"type":"bulletList"})", "<ul>\n</ul>"},

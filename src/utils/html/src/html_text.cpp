@@ -246,21 +246,30 @@ std::string_view block_break(std::string_view name)
     return {};
 }
 
-std::string image_markdown(std::string_view tag, bool for_rendering)
+std::optional<std::string> quoted_attribute(std::string_view tag, std::string_view name)
 {
-    const auto src = tag.find("src=\"");
-    if (src == std::string_view::npos)
-        return {};
-    const auto begin = src + 5;
+    const auto at = tag.find(std::string(name) + "=\"");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const auto begin = at + name.size() + 2;
     const auto end = tag.find('"', begin);
     if (end == std::string_view::npos)
+        return std::nullopt;
+    return decode_entities(tag.substr(begin, end - begin));
+}
+
+std::string image_markdown(std::string_view tag, bool for_rendering)
+{
+    const auto source = quoted_attribute(tag, "src");
+    if (!source)
         return {};
-    const std::string source = decode_entities(tag.substr(begin, end - begin));
+    const auto alt = quoted_attribute(tag, "alt");
+    const std::string label = "\n\n![" + markdown_image_label(alt, for_rendering) + "](";
     if (!for_rendering)
-        return "\n\n![image](" + html::image_link_source(source) + ")\n\n";
-    if (!platform::url::is_safe_image_source(source))
+        return label + html::image_link_source(*source) + ")\n\n";
+    if (!platform::url::is_safe_image_source(*source))
         return {};
-    return "\n\n![image](" + markdown_destination(html::image_link_source(source)) + ")\n\n";
+    return label + markdown_destination(html::image_link_source(*source)) + ")\n\n";
 }
 
 std::string clean_lines(std::string_view text)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,8 +45,13 @@ using TextHandler = std::function<void(std::string_view text, std::string& out)>
 // one after a list item and for a line break; nothing for other tags.
 [[nodiscard]] std::string_view block_break(std::string_view name);
 
+// The value of the attribute `name`="..." of a tag (searched as written, case-sensitively),
+// its entities decoded; none when the tag has no such attribute.
+[[nodiscard]] std::optional<std::string> quoted_attribute(std::string_view tag, std::string_view name);
+
 // For an image tag with a src="..." attribute (searched as written, case-sensitively):
-// two line feeds, "![image](", the source, ")" and two line feeds. The source has its
+// two line feeds, "![", its description (markdown_image_label of its alt="..."), "](",
+// the source, ")" and two line feeds. The source has its
 // entities decoded, "asset://localhost/" removed and its percent escapes decoded
 // (invalid UTF-8 becoming U+FFFD). Nothing without a source. `for_rendering` writes the
 // source as a destination no character of it can end, and nothing for a source that is

@@ -5,8 +5,14 @@
 #include "folvane/utils/html/markdown_text.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
+#include "folvane/utils/document_attrs.hpp"
+
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace folvane::utils::html {
 
@@ -21,11 +27,37 @@ std::size_t code_points(std::string_view text)
 }
 
 // Whether a bold or an italic run is open, so that a closing tag without its opening
-// one writes no marker.
+// one writes no marker; and the lists open around the text, innermost last, each
+// numbered one with the number of its next item.
 struct Emphasis {
     bool bold = false;
     bool italic = false;
+    std::vector<std::optional<std::int64_t>> lists;
 };
+
+// The start="..." of an ordered list's tag; 1 without one, or for one that is no whole
+// number from 0 to the greatest start.
+std::int64_t list_start(std::string_view tag)
+{
+    const auto value = detail::quoted_attribute(tag, "start");
+    std::int64_t start = 1;
+    if (!value)
+        return start;
+    const auto text = trim_unicode_space(*value);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), start);
+    if (ec != std::errc() || end != text.data() + text.size() || start < 0 || start > max_list_start)
+        return 1;
+    return start;
+}
+
+// The marker of a list item: "- " in a bulleted list (or outside any), the item's
+// number, "." and a space in a numbered one.
+std::string item_marker(Emphasis& open)
+{
+    if (open.lists.empty() || !open.lists.back())
+        return "- ";
+    return std::to_string((*open.lists.back())++) + ". ";
+}
 
 // What one tag writes. Names are matched exactly, except for headings, list items and
 // images, which match by their beginnings ("h2 id=x", "li class=x", "img src=...").
@@ -57,14 +89,24 @@ void convert_tag(std::string_view tag, Emphasis& open, bool for_rendering, std::
     } else if (name == "/i" || name == "/em") {
         if (std::exchange(open.italic, false))
             out += "_";
+    } else if (name == "ol" || name.starts_with("ol ")) {
+        open.lists.emplace_back(list_start(tag));
+    } else if (name == "ul" || name.starts_with("ul ")) {
+        open.lists.emplace_back(std::nullopt);
+    } else if (name == "/ol" || name == "/ul") {
+        // A list ends in an empty line, or the text after it would go on its last item.
+        if (!open.lists.empty())
+            open.lists.pop_back();
+        if (open.lists.empty())
+            out += "\n\n";
     } else if (name == "li") {
-        out += "- ";
+        out += item_marker(open);
     } else if (name == "blockquote") {
         out += "> ";
     } else if (code_points(name) <= 2) {
         // any other short name ("hr", "ul", "/p" handled above) writes nothing
     } else if (name.starts_with("li")) {
-        out += "- ";
+        out += item_marker(open);
     } else if (name.starts_with("img")) {
         out += detail::image_markdown(tag, for_rendering);
     }

@@ -3,6 +3,8 @@
 
 #include "html_text.hpp"
 
+#include "folvane/utils/unicode_space.hpp"
+
 #include "platform/url/link_target.hpp"
 
 #include <algorithm>
@@ -75,6 +77,27 @@ std::string escape_markdown_line(std::string_view text)
             line += ' ';
     }
     return escape_markdown(line, true);
+}
+
+std::string markdown_image_label(std::optional<std::string_view> alt, bool rendered)
+{
+    const auto text = alt ? trim_unicode_space(*alt) : std::string_view();
+    if (text.empty())
+        return "image";
+    if (rendered)
+        return escape_markdown_line(text);
+    std::string label;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            if (!label.ends_with(' '))
+                label += ' ';
+            continue;
+        }
+        if (c == '\\' || c == '[' || c == ']')
+            label += '\\';
+        label += c;
+    }
+    return label;
 }
 
 bool at_line_start(std::string_view out)

@@ -1,6 +1,8 @@
 #include "folvane/utils/html/node_to_html.hpp"
 
 #include "folvane/utils/html/escape_html.hpp"
+#include "folvane/utils/document_attrs.hpp"
+#include "platform/url/link_target.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -92,6 +94,18 @@ std::string wrapped(std::string_view tag, std::string inner)
     return "<" + std::string(tag) + ">" + std::move(inner) + "</" + std::string(tag) + ">\n";
 }
 
+// A picture the page can show, with its description; nothing for a source that is no
+// safe picture.
+std::string image_to_html(const Json& node)
+{
+    const Json* attrs = member(node, "attrs");
+    const std::string_view src = attrs ? string_member(*attrs, "src") : std::string_view();
+    if (src.empty() || !platform::url::is_safe_image_source(src))
+        return {};
+    const auto alt = image_alt(node);
+    return "<img src=\"" + escape_html_attr(src) + "\" alt=\"" + escape_html_attr(alt.value_or("")) + "\"/>\n";
+}
+
 } // namespace
 
 std::string text_of_node(const Json& node)
@@ -170,8 +184,14 @@ std::string node_to_html(const Json& node)
         return wrapped("blockquote", "\n" + children_to_html(node));
     if (type == "bulletList")
         return wrapped("ul", "\n" + list_to_html(node));
-    if (type == "orderedList")
-        return wrapped("ol", "\n" + list_to_html(node));
+    if (type == "orderedList") {
+        const auto start = ordered_list_start(node);
+        if (start == 1)
+            return wrapped("ol", "\n" + list_to_html(node));
+        return "<ol start=\"" + std::to_string(start) + "\">\n" + list_to_html(node) + "</ol>\n";
+    }
+    if (type == "image")
+        return image_to_html(node);
     if (type == "horizontalRule")
         return "<hr/>\n";
     std::string text = escape_html(text_of_node(node));

@@ -52,7 +52,14 @@ TEST(HtmlToMarkdown, Conversions)
         {"<p>end<!-- a note -->s</p>", "ends"},
         {"<p>open <!-- never closed</p>", "open <!-- never closed</p>"},
         // A ">" inside a quoted attribute value does not end the tag.
-        {"<img alt=\"a > b\" src=\"p.png\">", "![image](p.png)"},
+        {"<img alt=\"a > b\" src=\"p.png\">", "![a > b](p.png)"},
+        // An image keeps its description; a numbered list its numbers, from its start on.
+        {"<img src=\"p.png\" alt=\"The [old] mill\">", "![The \\[old\\] mill](p.png)"},
+        {"<img src=\"p.png\" alt=\"  \">", "![image](p.png)"},
+        {"<ol start=\"1984\"><li>The year began.</li><li>It ended.</li></ol><p>x</p>",
+         "1984. The year began.\n1985. It ended.\n\nx"},
+        {"<ol><li>a<ul><li>b</li></ul></li><li>c</li></ol>", "1. a- b\n\n2. c"},
+        {"<ol start=\"-3\"><li>a</li></ol><li>b</li>", "1. a\n\n- b"},
         {"</P>after", "after"},
     };
     for (const auto& c : cases)
@@ -71,6 +78,8 @@ TEST(HtmlToMarkdown, AnExportIsEscapedForRendering)
         {"<p><img src=\"asset://localhost/C%3A%5Cimg%5Ca%20b.png\"></p>", "![image](<C:\\\\img\\\\a b.png>)"},
         {"<img src=\"x.png)&lt;script&gt;\">", "![image](<x.png)\\<script\\>>)"},
         {"<img src=\"javascript:alert(1)\"><img src=\"data:image/svg+xml;base64,PHN2Zz4=\">", ""},
+        {"<img src=\"p.png\" alt=\"*Dawn* [1]\">", "![\\*Dawn\\* \\[1\\]](<p.png>)"},
+        {"<ol start=\"7\"><li>seven</li></ol>", "7. seven"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(html_to_markdown(c.in), c.out) << c.in;
@@ -137,7 +146,7 @@ TEST(SectionContent, FormsAndTheirHtml)
                    "\"text\":\"a < b\"}]},{\"type\":\"horizontalRule\"}]}",
          SectionContent::Form::Tree, "<p>a &lt; b</p>\n<hr/>\n"},
         {"a tree of one image", R"({"type":"doc","content":[{"type":"image","attrs":{"src":"data:image/png;base64,AA=="}}]})",
-         SectionContent::Form::Tree, ""},
+         SectionContent::Form::Tree, "<img src=\"data:image/png;base64,AA==\" alt=\"\"/>\n"},
         {"a tree without content", R"({"type":"doc"})", SectionContent::Form::Tree, ""},
     };
     for (const auto& c : cases) {

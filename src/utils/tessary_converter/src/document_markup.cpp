@@ -8,6 +8,7 @@
 #include "markup_writer.hpp"
 
 #include "folvane/utils/base64.hpp"
+#include "folvane/utils/document_attrs.hpp"
 #include "folvane/utils/tessary_converter/css_values.hpp"
 #include "folvane/utils/tessary_converter/markup_escape.hpp"
 #include "folvane/utils/unicode_space.hpp"
@@ -89,8 +90,11 @@ void MarkupWriter::block(const Json& node, std::string& out)
         return code_block(node, out);
     if (type == "bulletList")
         return list(node, "- ", out);
-    if (type == "orderedList")
-        return list(node, "+ ", out);
+    if (type == "orderedList") {
+        // The first item carries the list's own start, the items after it count on; so a
+        // list that follows another one (which the markup would join) starts anew.
+        return list(node, "+ ", out, std::to_string(ordered_list_start(node)) + ". ");
+    }
     if (type == "blockquote")
         return quote(node, out);
     if (type == "pageBreak")
@@ -221,7 +225,10 @@ void MarkupWriter::image(const Json& node, std::string& out)
     if (!extension)
         return;
     std::string name = fmt::format("img_{}.{}", m_context.images_before + m_context.images.size() + 1, *extension);
-    out += "#image(\"" + name + "\", width: 80%)\n\n";
+    out += "#image(\"" + name + "\", width: 80%";
+    if (const auto alt = image_alt(node))
+        out += ", alt: \"" + escape_markup_string(*alt) + "\"";
+    out += ")\n\n";
     m_context.images.emplace_back(std::move(name), std::move(*bytes));
 }
 
@@ -238,7 +245,7 @@ void MarkupWriter::code_block(const Json& node, std::string& out)
     out += "#raw(\"" + escape_markup_string(text) + "\", block: true)\n\n";
 }
 
-void MarkupWriter::list(const Json& node, std::string_view marker, std::string& out)
+void MarkupWriter::list(const Json& node, std::string_view marker, std::string& out, std::string_view first_marker)
 {
     const Json* content = array_member(node, "content");
     if (content && m_levels >= max_block_nesting)
@@ -247,7 +254,7 @@ void MarkupWriter::list(const Json& node, std::string_view marker, std::string& 
     ++m_containers;
     if (content) {
         for (const Json& item : *content) {
-            out += marker;
+            out += &item == &content->front() && !first_marker.empty() ? first_marker : marker;
             list_item(item, out);
             out += '\n';
         }

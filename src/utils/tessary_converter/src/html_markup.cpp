@@ -142,7 +142,8 @@ public:
     // A div ends a paragraph but is no block of its own.
     void boundary() { close_textblock(); }
 
-    void open_block(const std::string& tag)
+    // `start`: the number of an ordered list's first item, as its tag gives it.
+    void open_block(const std::string& tag, std::optional<std::int64_t> start = std::nullopt)
     {
         close_textblock();
         if (tag == "li") {
@@ -168,8 +169,12 @@ public:
             push(tag, Json{{"type", "blockquote"}, {"content", Json::array()}}, Role::Container);
         else if (tag == "ul")
             push(tag, Json{{"type", "bulletList"}, {"content", Json::array()}}, Role::List);
-        else if (tag == "ol")
-            push(tag, Json{{"type", "orderedList"}, {"content", Json::array()}}, Role::List);
+        else if (tag == "ol") {
+            Json list{{"type", "orderedList"}, {"content", Json::array()}};
+            if (start)
+                list["attrs"] = {{"start", *start}};
+            push(tag, std::move(list), Role::List);
+        }
         else if (tag == "li")
             push(tag, Json{{"type", "listItem"}, {"content", Json::array()}}, Role::Item);
     }
@@ -283,6 +288,22 @@ std::optional<std::string> attribute_value(std::string_view attributes, std::str
     return std::nullopt;
 }
 
+// The "start" attribute of an ordered list: a whole number, as HTML reads it.
+std::optional<std::int64_t> list_start(std::string_view attributes)
+{
+    const auto value = attribute_value(attributes, "start");
+    if (!value)
+        return std::nullopt;
+    std::string_view digits = *value;
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
+        digits.remove_prefix(1);
+    std::int64_t start = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), start);
+    if (ec != std::errc() || end == digits.data())
+        return std::nullopt;
+    return start;
+}
+
 std::optional<std::string> mark_of_tag(const std::string& name)
 {
     if (name == "b" || name == "strong")
@@ -357,7 +378,11 @@ nlohmann::ordered_json html_to_document(std::string_view html)
         } else if (tag == "div") {
             tree.boundary();
         } else if (is_block_tag(tag)) {
-            closing ? tree.close_block(tag) : tree.open_block(tag);
+            if (closing)
+                tree.close_block(tag);
+            else
+                tree.open_block(tag, tag == "ol" ? list_start(std::string_view(attributes.data(), attributes.size()))
+                                                 : std::nullopt);
         } else if (const auto mark = mark_of_tag(tag)) {
             closing ? tree.close_mark(*mark) : tree.open_mark(*mark);
         }

@@ -49,7 +49,8 @@ private:
     void paragraph(const Json& node, std::string& out);
     void image(const Json& node, std::string& out);
     void code_block(const Json& node, std::string& out);
-    void list(const Json& node, std::string_view marker, std::string& out);
+    // `first_marker`, when given, stands before the first item in place of `marker`.
+    void list(const Json& node, std::string_view marker, std::string& out, std::string_view first_marker = {});
     void quote(const Json& node, std::string& out);
     void page_break(std::string& out);
     void scene_break(std::string& out);

@@ -104,8 +104,13 @@ TEST(DocumentToMarkup, WritesEachBlockNode)
          R"({"content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]},{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}]})",
          "- a\n- b\n\n"},
         {"ordered list",
-         R"({"content":[{"type":"orderedList","attrs":{"start":3},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]}]}]})",
-         "+ a\n\n"},
+         R"({"content":[{"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]}]}]})",
+         "1. a\n\n"},
+        {"ordered list from its start, the items after it counting on",
+         R"({"content":[{"type":"orderedList","attrs":{"start":1984},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]},{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}]})",
+         "1984. a\n+ b\n\n"},
+        {"ordered list from 0", R"({"content":[{"type":"orderedList","attrs":{"start":0},"content":[{"type":"listItem"}]}]})", "0. \n\n"},
+        {"ordered list of a start no list has", R"({"content":[{"type":"orderedList","attrs":{"start":-5},"content":[{"type":"listItem"}]}]})", "1. \n\n"},
         {"an item keeps its further paragraphs and nested lists under it",
          R"({"content":[{"type":"bulletList","content":[{"type":"listItem","content":[
              {"type":"paragraph","content":[{"type":"text","text":"a"}]},
@@ -113,7 +118,7 @@ TEST(DocumentToMarkup, WritesEachBlockNode)
              {"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]},
                  {"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"d"}]}]}]}]}]}]},
            {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"e"}]}]}]}]})",
-         "- a\n\n  b\n  + c\n    - d\n- e\n\n"},
+         "- a\n\n  b\n  1. c\n    - d\n- e\n\n"},
         {"an item that begins with a list",
          R"({"content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"bulletList","content":[
              {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]},
@@ -262,6 +267,15 @@ TEST(DocumentToMarkup, TypesImagesByTheirBytes)
     EXPECT_EQ(convert(Json{{"content", {image(data_url("data:image/jpeg;base64", jpeg))}}}, images),
               "#image(\"img_6.jpg\", width: 80%)\n\n");
     EXPECT_EQ(images.size(), 6u);
+
+    // A description goes with the picture, as a string of the markup; a blank one is none.
+    auto described = [&](Json alt) {
+        Json node = image(data_url("data:image/png;base64", png));
+        node["attrs"]["alt"] = std::move(alt);
+        return convert(Json{{"content", {node}}}, images);
+    };
+    EXPECT_EQ(described("A \"red\" dot \\ [1]"), "#image(\"img_7.png\", width: 80%, alt: \"A \\\"red\\\" dot \\\\ [1]\")\n\n");
+    EXPECT_EQ(described(" \n"), "#image(\"img_8.png\", width: 80%)\n\n");
 }
 
 TEST(DocumentToMarkup, WritesDeepNestingFlatBeforeTheParserLimit)

@@ -46,7 +46,10 @@ TEST(HtmlToMarkup, WritesStoredHtml)
         // block quotes, numbered lists, h5 and h6
         {"<blockquote>quoted text </blockquote>", "#quote(block: true)[\nquoted text \n\n]\n\n"},
         {"<blockquote><p>a</p><p>b</p></blockquote>", "#quote(block: true)[\na\n\nb\n\n]\n\n"},
-        {"<ol><li>one</li><li>two</li></ol>", "+ one\n+ two\n"},
+        {"<ol><li>one</li><li>two</li></ol>", "1. one\n+ two\n"},
+        {"<ol start=\"1984\"><li>one</li><li>two</li></ol><OL START='0'><li>z</li></ol><ol><li>y</li></ol>",
+         "1984. one\n+ two\n0. z\n1. y\n"},
+        {"<ol start=\"x\"><li>one</li></ol>", "1. one\n"},
         {"<h5>five</h5><h6>six</h6>", "===== five\n\n====== six\n\n"},
         // text outside the blocks is paragraphs; nothing is dropped
         {"just words", "just words\n\n"},
@@ -163,10 +166,10 @@ TEST(ContentToMarkup, PassesTheSettingsToDocumentTrees)
 TEST(ContentToMarkup, AnImageInStoredHtmlStandsBetweenItsParagraphHalves)
 {
     MarkupImages images;
-    const auto markup = content_to_markup("<p>a<img alt=x src='data:image/gif;base64,R0lGODlh'>b<img src=\"y.png\"></p>",
+    const auto markup = content_to_markup("<p>a<img alt='a gull' src='data:image/gif;base64,R0lGODlh'>b<img src=\"y.png\"></p>",
                                           images, false, "asterisks", "");
     ASSERT_TRUE(markup.has_value()) << markup.error();
-    EXPECT_EQ(*markup, "a\n\n#image(\"img_1.gif\", width: 80%)\n\nb\n\n"); // a file's path is no image's bytes
+    EXPECT_EQ(*markup, "a\n\n#image(\"img_1.gif\", width: 80%, alt: \"a gull\")\n\nb\n\n"); // a file's path is no image's bytes
     EXPECT_EQ(images, (MarkupImages{{"img_1.gif", "GIF89a"}}));
     EXPECT_EQ(html_to_markup("<p>a<img src='data:image/gif;base64,R0lGODlh'></p>"), "a\n\n"); // nowhere to keep it
 }

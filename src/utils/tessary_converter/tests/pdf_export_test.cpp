@@ -340,6 +340,22 @@ std::vector<std::string> pages_of(const std::string& text)
     return pages;
 }
 
+// The pictures' descriptions reach the figures of the tagged PDF, as qpdf reads them.
+TEST_F(BookPdf, FiguresCarryTheDescriptionsOfTheirPictures)
+{
+    ASSERT_EQ(*s_error, "");
+    const auto json = testing::checks_detail::run({"qpdf", "--json=1", "--json-key=objects", pdf().string()}, "qpdf",
+                                                  std::chrono::seconds(60));
+    ASSERT_TRUE(json.succeeded()) << json.errors;
+    const Json objects = Json::parse(json.output).at("objects");
+    std::vector<std::string> alts;
+    for (const auto& [id, object] : objects.items())
+        if (object.is_object() && object.value("/S", "") == "/Figure" && object.contains("/Alt"))
+            alts.push_back(object.at("/Alt").get<std::string>());
+    std::sort(alts.begin(), alts.end());
+    EXPECT_EQ(alts, (std::vector<std::string>{"blue dot", "red dot"}));
+}
+
 TEST_F(BookPdf, IsSoundWithEmbeddedFontsAndEveryChapter)
 {
     ASSERT_EQ(*s_error, "");

@@ -140,6 +140,7 @@ struct NumberingInstance {
     std::uint32_t id = 0;
     std::uint32_t abstract_id = 0;
     bool restart = false; // every level starts anew (w:startOverride of each level)
+    std::optional<std::uint32_t> start; // with restart: the number they start at, in place of their own
 };
 
 struct Style {

@@ -55,8 +55,8 @@ public:
         m_document.body.push_back(std::move(paragraph));
         m_after_text = true;
     }
-    // A new instance of the decimal numbering, counting from 1.
-    [[nodiscard]] std::uint32_t ordered_numbering();
+    // A new instance of the decimal numbering, counting from `start`.
+    [[nodiscard]] std::uint32_t ordered_numbering(std::uint32_t start = 1);
 
     // The book's first-line indent in twips, and the paragraph its scene breaks are.
     void set_text_indent(std::int64_t twips) { m_indent = twips; }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ void append_markdown_text(std::string_view text, bool at_line_start, std::string
 
 // A title on one line: escaped, its line breaks (and runs of them) made one space.
 [[nodiscard]] std::string escape_markdown_line(std::string_view text);
+
+// The text between an image's brackets: its description on one line, or "image" for
+// one without a description (none, or blank). `rendered`: escaped as every text of an
+// export is; else only the backslash and the brackets, which would end it, are.
+[[nodiscard]] std::string markdown_image_label(std::optional<std::string_view> alt, bool rendered = true);
 
 // Whether text appended to `out` would begin a line: nothing but spaces and tabs since
 // the last line feed.
