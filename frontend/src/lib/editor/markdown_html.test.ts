@@ -12,6 +12,9 @@ describe('a Markdown file taken into a section', () => {
 		['> She said\n> no.', '<blockquote><p>She said<br>no.</p></blockquote>'],
 		['- one\n- two\n  wrapped', '<ul><li><p>one</p></li><li><p>two wrapped</p></li></ul>'],
 		['1. first\n2) second', '<ol><li><p>first</p></li><li><p>second</p></li></ol>'],
+		// A numbered list keeps its numbers: its start, and an item that does not follow on
+		['1984. The year began.', '<ol start="1984"><li><p>The year began.</p></li></ol>'],
+		['7. seven\n8. eight\n2001. odyssey', '<ol start="7"><li><p>seven</p></li><li><p>eight</p></li></ol><ol start="2001"><li><p>odyssey</p></li></ol>'],
 		['```\nlet *a* = <b>;\n```', '<pre><code>let *a* = &lt;b&gt;;</code></pre>'],
 		['line one  \nline two', '<p>line one<br>line two</p>'],
 		['   \n\n ', ''],

@@ -41,14 +41,25 @@ function inline(text: string): string {
 }
 
 // The lines of a list: each item starts at its marker; lines that follow it belong to it,
-// as its words go on.
-function listItems(lines: string[], marker: RegExp, mark: Inline): string {
-	const items: string[][] = [];
+// as its words go on. A numbered item keeps its number: the list starts at its first
+// item's, and an item whose number does not follow the one before starts a list of its own.
+function listHtml(lines: string[], marker: RegExp, mark: Inline): string {
+	const items: { number: number; lines: string[] }[] = [];
 	for (const line of lines) {
-		if (marker.test(line)) items.push([line.replace(marker, '')]);
-		else items[items.length - 1].push(line.trim());
+		if (marker.test(line)) items.push({ number: parseInt(line.trim(), 10), lines: [line.replace(marker, '')] });
+		else items[items.length - 1].lines.push(line.trim());
 	}
-	return items.map((item) => `<li><p>${mark(item.join(' '))}</p></li>`).join('');
+	const item = (i: { lines: string[] }) => `<li><p>${mark(i.lines.join(' '))}</p></li>`;
+	if (marker === BULLET) return `<ul>${items.map(item).join('')}</ul>`;
+	let out = '';
+	items.forEach((i, k) => {
+		if (k === 0 || i.number !== items[k - 1].number + 1) {
+			if (k > 0) out += '</ol>';
+			out += i.number === 1 ? '<ol>' : `<ol start="${i.number}">`;
+		}
+		out += item(i);
+	});
+	return out + '</ol>';
 }
 
 /** The HTML blocks of a Markdown text; empty for a blank text. */
@@ -102,8 +113,7 @@ export function markdownToHtml(markdown: string): string {
 				items.push(lines[i]);
 			}
 			i--;
-			const tag = marker === BULLET ? 'ul' : 'ol';
-			out.push(`<${tag}>${listItems(items, marker, inline)}</${tag}>`);
+			out.push(listHtml(items, marker, inline));
 			continue;
 		}
 		paragraph.push(line.trimStart());

@@ -8,6 +8,7 @@
 
 #include <re2/re2.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,8 +22,10 @@
 //
 // Where text would be lost the rules are stricter than a first reading of Markdown
 // suggests: an item marker is only "- " or "* " at the start (the rest of the line,
-// marks included, is the item); a numbered item is digits, ". " and text, so a sentence
-// that merely begins with a year stays a paragraph. A scene-break line ("* * *", "***",
+// marks included, is the item); a numbered item is one to nine digits, ". " and text, so a
+// sentence that merely begins with a year ("1984 was cold. Then") stays a paragraph. A
+// numbered item keeps its number: a list starts at its first item's, and an item whose
+// number does not follow the one before starts a list of its own. A scene-break line ("* * *", "***",
 // "---", "#") is the editor's scene break, "<hr>", and none of its marks are words.
 
 namespace folvane::commands::import {
@@ -43,15 +46,23 @@ const Patterns& patterns()
     return p;
 }
 
-// The text of a numbered item ("12. text" gives "text"), or none.
-std::optional<std::string_view> numbered_item(std::string_view t)
+struct NumberedItem {
+    std::int64_t number;
+    std::string_view text;
+};
+
+// A numbered item: one to nine digits (as Markdown has them), ". " and text; "12. text"
+// gives 12 and "text".
+std::optional<NumberedItem> numbered_item(std::string_view t)
 {
+    constexpr std::size_t most_digits = 9;
     std::size_t digits = 0;
+    std::int64_t number = 0;
     while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9')
-        ++digits;
-    if (digits == 0 || t.substr(digits, 2) != ". " || t.size() == digits + 2)
+        number = number * 10 + (t[digits++] - '0');
+    if (digits == 0 || digits > most_digits || t.substr(digits, 2) != ". " || t.size() == digits + 2)
         return std::nullopt;
-    return t.substr(digits + 2);
+    return NumberedItem{number, t.substr(digits + 2)};
 }
 
 class BodyWriter {
@@ -85,8 +96,13 @@ public:
             item("ul", markdown_inline_to_html(utils::trim_unicode_space(t.substr(2))));
             return;
         }
-        if (auto text = numbered_item(t)) {
-            item("ol", markdown_inline_to_html(*text));
+        if (auto numbered = numbered_item(t)) {
+            // Each item keeps its number: one that does not follow the item before it
+            // starts a list of its own, from that number.
+            if (m_in_list && m_list_tag == "ol" && numbered->number != m_next_number)
+                close_list();
+            item("ol", markdown_inline_to_html(numbered->text), numbered->number);
+            m_next_number = numbered->number + 1;
             return;
         }
         close_list();
@@ -103,12 +119,12 @@ public:
     }
 
 private:
-    void item(std::string_view tag, const std::string& inner)
+    void item(std::string_view tag, const std::string& inner, std::int64_t number = 1)
     {
         if (m_in_list && m_list_tag != tag)
             close_list();
         if (!m_in_list) {
-            m_html += "<" + std::string(tag) + ">";
+            m_html += "<" + std::string(tag) + (number == 1 ? "" : " start=\"" + std::to_string(number) + "\"") + ">";
             m_in_list = true;
             m_list_tag = tag;
         }
@@ -135,6 +151,7 @@ private:
     bool m_in_quote = false;
     bool m_in_list = false;
     std::string_view m_list_tag = "ul";
+    std::int64_t m_next_number = 1; // of the open numbered list
 };
 
 } // namespace
