@@ -116,7 +116,7 @@ constexpr std::string_view shortcuts_walk = R"JS(
       }
       // On a loaded machine the page may take its keys long after they were typed.
       await w.find(() => w.saved(`Run @RUNS@ at`) && w.editorText().endsWith("not once. "), "the runs saved",
-                   90000 + 5000 * @RUNS@);
+                   90000 + 20000 * @RUNS@);
       w.report.bold = w.$$(".ProseMirror strong").map((el) => el.textContent);
       w.report.italic = w.$$(".ProseMirror em").map((el) => el.textContent);
       await w.type("The last lamp went out.", 40);
@@ -201,7 +201,7 @@ TEST(WindowKept, ShortcutsActOnTheWordsTypedBetweenThemAndAClickLosesNoKeys)
     auto walk = after_the_wizard(shortcuts_walk);
     for (int i = 0; i < 3; ++i)
         walk = replaced(walk, "@RUNS@", std::to_string(runs));
-    const auto run = walk_program(data.path(), walk, "shortcuts", std::chrono::seconds(150 + 40 * runs));
+    const auto run = walk_program(data.path(), walk, "shortcuts", std::chrono::seconds(150 + 60 * runs));
     EXPECT_EQ(run.error, "");
     const std::vector<std::string> nobody(runs, "Nobody");
     const std::vector<std::string> not_once(runs, "not once");

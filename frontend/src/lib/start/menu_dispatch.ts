@@ -95,9 +95,10 @@ function builtIn(id: string, env: MenuEnvironment): boolean {
 	}
 }
 
-// The menu takes its accelerators before the page sees the key. A text field that has
+// The page sees a key before the menu's accelerators do, and the menu acts only on a key
+// the page left alone; a choice made with the mouse comes as it is. A text field that has
 // the focus and a meaning of its own for one of them (Ctrl+Enter saves the master
-// context and sends a chat message) gets the key back, instead of the item acting on the
+// context and sends a chat message) gets the key, instead of the item acting on the
 // document behind it.
 const FIELD_KEYS: Record<string, KeyboardEventInit> = {
 	'insert.page_break': { key: 'Enter', code: 'Enter', ctrlKey: true }

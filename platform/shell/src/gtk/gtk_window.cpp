@@ -465,15 +465,28 @@ gboolean GtkShellWindow::on_context_menu(WebKitWebView*, WebKitContextMenu*, Gdk
     return TRUE;
 }
 
+// A choice acts on the page once the page has the keys typed before it.
 void GtkShellWindow::on_menu_activate(GtkMenuItem* item, gpointer data)
 {
     auto* self = static_cast<GtkShellWindow*>(data);
+    std::function<void()> act;
     if (const char* command = standard_editing_command(item)) {
-        webkit_web_view_execute_editing_command(self->m_view, command);
-        return;
+        act = [weak = self->weak_from_this(), command] {
+            if (auto window = weak.lock(); window && window->m_view)
+                webkit_web_view_execute_editing_command(window->m_view, command);
+        };
+    } else if (const char* id = menu_item_id(item)) {
+        act = [weak = self->weak_from_this(), id = std::string(id)] {
+            if (auto window = weak.lock(); window && !window->m_destroyed)
+                window->m_shell.handle_menu_event(id);
+        };
     }
-    if (const char* id = menu_item_id(item))
-        self->m_shell.handle_menu_event(id);
+    if (!act)
+        return;
+    if (self->m_input)
+        self->m_input->after_keys(std::move(act));
+    else
+        act();
 }
 
 } // namespace platform::shell::gtk

@@ -75,9 +75,14 @@ InputOrder::~InputOrder()
 void InputOrder::drop()
 {
     stop_timer();
+    auto held = std::move(m_held);
     m_held.clear();
     m_keys_out = false;
     m_barrier_out = false;
+    // The writer's choices from the menu still count (Quit quits); the page's input does not.
+    for (auto& item : held)
+        if (!item.event)
+            item.action();
 }
 
 void InputOrder::stop_timer()
@@ -100,7 +105,18 @@ void InputOrder::give_key(GdkEventKey* event)
     gtk_bindings_activate_event(G_OBJECT(m_window), event);
 }
 
-void InputOrder::hold(const GdkEvent* event) { m_held.emplace_back(gdk_event_copy(event)); }
+void InputOrder::hold(const GdkEvent* event) { m_held.push_back({EventPtr(gdk_event_copy(event)), {}}); }
+
+void InputOrder::after_keys(std::function<void()> action)
+{
+    if (!holding() && !m_keys_out) {
+        action();
+        return;
+    }
+    m_held.push_back({nullptr, std::move(action)});
+    if (!holding())
+        send_barrier();
+}
 
 void InputOrder::send_barrier()
 {
@@ -134,8 +150,18 @@ void InputOrder::caught_up()
 void InputOrder::give_out()
 {
     while (!m_held.empty() && !m_barrier_out) {
-        EventPtr event = std::move(m_held.front());
+        Held held = std::move(m_held.front());
         m_held.pop_front();
+        if (!held.event) {
+            if (m_keys_out) {
+                m_held.push_front(std::move(held));
+                send_barrier();
+                return;
+            }
+            held.action();
+            continue;
+        }
+        EventPtr event = std::move(held.event);
         if (is_key(event.get())) {
             if (gtk_window_get_focus(GTK_WINDOW(m_window)) == GTK_WIDGET(m_view))
                 give_key(&event->key);
@@ -144,7 +170,7 @@ void InputOrder::give_out()
             continue;
         }
         if (is_button(event.get()) && m_keys_out) {
-            m_held.push_front(std::move(event));
+            m_held.push_front({std::move(event), {}});
             send_barrier();
             return;
         }

@@ -16,7 +16,9 @@
 //   - A click waits for the keys before it. When keys went to the page since it last
 //     caught up, a barrier key (F35, which nothing types) goes into WebKit's queue behind
 //     them, and the click, with every key and pointer event after it, is held until the
-//     page reports the barrier; the held events are then given out in their order.
+//     page reports the barrier; the held events are then given out in their order. A
+//     choice from the menu bar waits the same way (after_keys), whether clicked or
+//     reached by an accelerator that the page gave back.
 //   - A page that does not report (busy beyond reason, reloading, crashed) holds nothing
 //     for long: after `max_hold` the held events are given out all the same, and a page
 //     that goes away drops them with itself.
@@ -28,6 +30,7 @@
 #include <webkit2/webkit2.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,8 +47,14 @@ public:
     InputOrder(const InputOrder&) = delete;
     InputOrder& operator=(const InputOrder&) = delete;
 
-    // The page went away (a new document, a crash): nothing held is for the page to come.
+    // The page went away (a new document, a crash): no input held is for the page to
+    // come; the actions held run at once.
     void drop();
+
+    // Runs `action` once the page has taken every key given to it so far, in its turn
+    // among the held events; at once when nothing waits. It runs inside this object's
+    // work, so it must not end the window there and then (the shell posts a close).
+    void after_keys(std::function<void()> action);
 
     // The mark a key given to the view carries, by which it is known when WebKit gives
     // it back. The X server's events have 0 or 1 there.
@@ -57,6 +66,11 @@ private:
         void operator()(GdkEvent* event) const { gdk_event_free(event); }
     };
     using EventPtr = std::unique_ptr<GdkEvent, EventFree>;
+    // An input event, or an action of the window's that waits with them.
+    struct Held {
+        EventPtr event;
+        std::function<void()> action;
+    };
 
     [[nodiscard]] bool holding() const { return m_barrier_out; }
     void give_key(GdkEventKey* event);
@@ -74,7 +88,7 @@ private:
     GtkWidget* m_window;
     WebKitWebView* m_view;
     WebKitUserContentManager* m_content;
-    std::deque<EventPtr> m_held;
+    std::deque<Held> m_held;
     bool m_keys_out = false;     // keys went to the page since it last caught up
     bool m_barrier_out = false;  // a barrier is on its way: events are held
     bool m_replaying = false;    // a held pointer event is being given to the view
