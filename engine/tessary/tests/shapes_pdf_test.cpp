@@ -108,5 +108,33 @@ TEST(ShapesPdf, FillsRotationsAndTermLists)
     }
 }
 
+// An em inside a math script is an em of the script's smaller text: the size of a box or
+// a shape given in em shrinks with it, 70% in a script and 50% in a script's script.
+TEST(ShapesPdf, EmsInsideMathScriptsAreEmsOfTheScript)
+{
+    const std::string page = "#set page(width: 200pt, height: 100pt, margin: 10pt)\n#set text(size: 10pt)\n";
+    const std::string blue = "fill: rgb(\"#0000ff\")";
+    const struct {
+        const char* name;
+        std::string body;
+        int width, height;  // of the blue fill, in points (within 1)
+    } cases[] = {
+        {"a box in the text", "#box(width: 2em, height: 1em, " + blue + ")", 20, 10},
+        {"a box in a superscript", "$x^#box(width: 2em, height: 1em, " + blue + ")$", 14, 7},
+        {"a box in a subscript of a subscript", "$x_(y_#box(width: 2em, height: 1em, " + blue + "))$", 10, 5},
+        {"a rectangle in a superscript", "$x^#rect(width: 2em, height: 1em, stroke: none, " + blue + ")$", 14, 7},
+        {"a square in a subscript", "$x_#square(size: 1em, stroke: none, " + blue + ")$", 7, 7},
+        {"a box padded in em in a superscript", "$x^#box(inset: 1em, " + blue + ")$", 14, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = compile_to_pdf(page + c.body);
+        ASSERT_FALSE(bytes.empty());
+        const Bounds got = blue_bounds(render_first_page(pdft::write_temp_pdf(bytes)));
+        EXPECT_NEAR(got.x1 - got.x0 + 1, c.width, 1);
+        EXPECT_NEAR(got.y1 - got.y0 + 1, c.height, 1);
+    }
+}
+
 } // namespace
 } // namespace tessary::compile

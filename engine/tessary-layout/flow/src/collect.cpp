@@ -47,7 +47,7 @@ platform::memo::Hash128 span_key(const fnd::Content& content)
 
 AbsLength resolve(Length length, const fnd::StyleChain& styles)
 {
-    return length_resolve(length, [&] { return text::get_text_size(styles).abs; });
+    return length_resolve(length, [&] { return text::scaled_text_size(styles); });
 }
 
 ResolvedAlignment flow_alignment(const fnd::StyleChain& styles)

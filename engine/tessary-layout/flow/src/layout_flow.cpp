@@ -51,7 +51,7 @@ constexpr AbsLength a4_height = AbsLength::raw(297.0 * 360.0);
 
 AbsLength default_line_number_clearance(const fnd::StyleChain& styles)
 {
-    const AbsLength text_size = text::get_text_size(styles).abs;
+    const AbsLength text_size = text::scaled_text_size(styles);
     const auto at_size = [&] { return text_size; };
     const bool flipped = fnd::style_chain_get<bool>(styles, PageElem::table, PageElem::flipped_field, false);
     const PageExtent fallback{Length{flipped ? a4_height : a4_width, Em()}};
@@ -108,7 +108,7 @@ FlowConfig flow_config(const fnd::StyleChain& styles, const LayoutRegions& regio
     config.kind = kind;
     // The separator above footnotes, and the space around it and between the entries.
     const auto& t = model::FootnoteEntryElem::table;
-    const auto at_size = [&] { return text::get_text_size(styles).abs; };
+    const auto at_size = [&] { return text::scaled_text_size(styles); };
     const auto field = [&](std::string_view name) { return *t.element_field_id(name); };
     // An artifact: a reader skips the line as it skips a page's header.
     config.footnote_separator = fnd::content_new<pdf::ArtifactElem>(
@@ -252,7 +252,7 @@ diag::SourceResult<Fragment> layout_columns(const fnd::Content& element, fnd::En
     const std::int64_t count = fields.count ? *fields.count : fnd::style_chain_get<std::int64_t>(styles, ColumnsElem::table, 0, 2);
     const Rel gutter = fields.gutter ? *fields.gutter
                                      : fnd::style_chain_get<Rel>(styles, ColumnsElem::table, 1, Rel{Ratio{0.04}, Length{}});
-    const AbsLength text_size = text::get_text_size(styles).abs;
+    const AbsLength text_size = text::scaled_text_size(styles);
     const AbsLength gutter_abs = length_resolve(gutter.abs, [&] { return text_size; });
     return layout_flow_fragment(engine, fields.body, locator, styles, regions,
                                 static_cast<std::uint64_t>(std::max<std::int64_t>(count, 1)), gutter.rel, gutter_abs);

@@ -115,7 +115,7 @@ diag::SourceResult<void> number_column_lines(fnd::EngineContext& engine, const F
     }
 
     const bool last_of_several = config.column_count >= 2 && column + 1 == config.column_count;
-    const auto at_size = [&] { return text::get_text_size(config.flow_styles).abs; };
+    const auto at_size = [&] { return text::scaled_text_size(config.flow_styles); };
     for (Number& number : numbers) {
         const FixedAlignment side = last_of_several ? FixedAlignment::End
                                                     : margin_side(number.marker->number_margin, config.direction);

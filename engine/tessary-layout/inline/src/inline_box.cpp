@@ -24,7 +24,7 @@ AbsLength inline_box_finite_or_zero(double raw) noexcept { return std::isfinite(
 
 AbsLength resolve_abs(Length length, const fnd::StyleChain& styles)
 {
-    return length_resolve(length, [&] { return text::get_text_size(styles).abs; });
+    return length_resolve(length, [&] { return text::scaled_text_size(styles); });
 }
 
 template <typename T>
@@ -62,7 +62,7 @@ Corners<Rel> absolute_corners(const Corners<Rel>& corners, const fnd::StyleChain
 
 AbsLength resolve_rel(Rel rel, AbsLength whole, const fnd::StyleChain& styles)
 {
-    return rel_resolve(rel, whole, [&] { return text::get_text_size(styles).abs; });
+    return rel_resolve(rel, whole, [&] { return text::scaled_text_size(styles); });
 }
 
 Sides<Rel> sides_or_zero(const RelSides& sides)

@@ -48,12 +48,12 @@ T page_get(const fnd::StyleChain& styles, std::string_view name, T fallback)
 
 AbsLength resolve(Length length, const fnd::StyleChain& styles)
 {
-    return length_resolve(length, [&] { return text::get_text_size(styles).abs; });
+    return length_resolve(length, [&] { return text::scaled_text_size(styles); });
 }
 
 AbsLength resolve_rel(Rel rel, AbsLength whole, const fnd::StyleChain& styles)
 {
-    return rel_resolve(rel, whole, [&] { return text::get_text_size(styles).abs; });
+    return rel_resolve(rel, whole, [&] { return text::scaled_text_size(styles); });
 }
 
 AbsLength extent(const fnd::StyleChain& styles, std::string_view name, AbsLength fallback)

@@ -70,7 +70,7 @@ diag::SourceResult<fnd::Content> paged_heading_rule(const fnd::Content& heading,
     } else if (auto id = model::HeadingElem::table.element_field_id("hanging-indent")) {
         hanging = fnd::style_chain_get<fnd::Smart<Length>>(styles, model::HeadingElem::table, *id, {});
     }
-    const auto text_size = [&] { return text::get_text_size(styles).abs; };
+    const auto text_size = [&] { return text::scaled_text_size(styles); };
     AbsLength indent = hanging.is_auto() ? AbsLength() : length_resolve(hanging.custom(), text_size);
 
     const model::NumberingSetting& setting = model::get_heading_numbering(heading, styles);

@@ -58,7 +58,7 @@ diag::SourceResult<Frame> layout_repeat(const fnd::Content& element, fnd::Engine
         frame.set_baseline(*piece.baseline());
 
     const Length gap_length = own_or_style(fields.gap, styles, "gap", Length{});
-    double gap = length_resolve(gap_length, [&] { return text::get_text_size(styles).abs; }).to_raw();
+    double gap = length_resolve(gap_length, [&] { return text::scaled_text_size(styles); }).to_raw();
     const bool justify = own_or_style(fields.justify, styles, "justify", true);
     const double fill = size.x.to_raw();
     const double width = piece.size().x.to_raw();

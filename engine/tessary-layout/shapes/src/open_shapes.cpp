@@ -34,7 +34,7 @@ Point scaled(double k, Point p) noexcept { return Point{k * p.x, k * p.y}; }
 
 Point resolve_point(const RelPoint& point, const Region& region, const fnd::StyleChain& styles)
 {
-    return rel_axes_resolve(point, region.size, [&] { return text::get_text_size(styles).abs; });
+    return rel_axes_resolve(point, region.size, [&] { return text::scaled_text_size(styles); });
 }
 
 RelPoint negated(const RelPoint& p) { return RelPoint{Rel{Ratio{-p.x.rel.value}, -p.x.abs}, Rel{Ratio{-p.y.rel.value}, -p.y.abs}}; }
@@ -168,7 +168,7 @@ diag::SourceResult<Frame> layout_line(const fnd::Content& element, fnd::EngineCo
         delta = sub(resolve_point(*end, region, styles), start);
     } else {
         const Rel length = detail::own_or_plain(fields.length, styles, table, "length");
-        const Rel resolved{length.rel, Length{length_resolve(length.abs, [&] { return text::get_text_size(styles).abs; }), Em()}};
+        const Rel resolved{length.rel, Length{length_resolve(length.abs, [&] { return text::scaled_text_size(styles); }), Em()}};
         const double angle = detail::own_or_plain(fields.angle, styles, table, "angle").radians;
         const auto along = [&](double k) { return Rel{Ratio{k * resolved.rel.value}, resolved.abs * k}; };
         delta = resolve_point(RelPoint{along(std::cos(angle)), along(std::sin(angle))}, region, styles);

@@ -59,7 +59,7 @@ std::optional<Rel> resolved_rel(const std::optional<Rel>& rel, const fnd::StyleC
 {
     if (!rel)
         return std::nullopt;
-    const AbsLength abs = length_resolve(rel->abs, [&] { return text::get_text_size(styles).abs; });
+    const AbsLength abs = length_resolve(rel->abs, [&] { return text::scaled_text_size(styles); });
     return Rel{rel->rel, Length{abs, Em()}};
 }
 

@@ -148,7 +148,7 @@ diag::SourceResult<Frame> layout_move(const fnd::Content& element, fnd::EngineCo
     const Rel dx = detail::own_or_plain(fields.dx, styles, MoveElem::table, "dx");
     const Rel dy = detail::own_or_plain(fields.dy, styles, MoveElem::table, "dy");
     frame_translate(*frame, rel_axes_resolve(fnd::Axes<Rel>{dx, dy}, region.size,
-                                             [&] { return text::get_text_size(styles).abs; }));
+                                             [&] { return text::scaled_text_size(styles); }));
     return frame;
 }
 
@@ -207,7 +207,7 @@ diag::SourceResult<Frame> layout_scale(const fnd::Content& element, fnd::EngineC
             return std::isfinite(ratio->value) ? ratio->value : 1.0;
         if (const auto* length = std::get_if<Length>(&amount.amount)) {
             const Size body = TESSARY_TRY(natural_size());
-            const AbsLength target = length_resolve(*length, [&] { return text::get_text_size(styles).abs; });
+            const AbsLength target = length_resolve(*length, [&] { return text::scaled_text_size(styles); });
             const double quotient = nan_zero(target.to_raw() / (horizontal ? body.x : body.y).to_raw());
             // A length over a body of no extent gives no finite factor: leave that axis unscaled.
             return std::isfinite(quotient) ? quotient : 1.0;
