@@ -111,8 +111,9 @@ std::string prefixed(std::string_view text, std::string_view first, std::string_
 
 void blocks_markdown(const Json& node, std::string& out, int depth);
 
-// One block and a blank line after it.
-void block_markdown(const Json& block, std::string& out, int depth)
+// One block and a blank line after it. `after_ordered`: the block before it was a
+// numbered list, which Markdown would join to this one unless its delimiter differs.
+void block_markdown(const Json& block, std::string& out, int depth, bool after_ordered = false)
 {
     const auto type = type_of(block);
     if (depth > 32) { // deeper than any book: the text, flat
@@ -148,7 +149,8 @@ void block_markdown(const Json& block, std::string& out, int depth)
             for (const auto& item : *items) {
                 std::string inner;
                 blocks_markdown(item, inner, depth + 1);
-                const std::string marker = type == "bulletList" ? "- " : std::to_string(number++) + ". ";
+                const std::string marker
+                    = type == "bulletList" ? "- " : std::to_string(number++) + (after_ordered ? ") " : ". ");
                 out += prefixed(utils::trim_unicode_space(inner), marker, std::string(marker.size(), ' '));
             }
         out += "\n";
@@ -173,12 +175,15 @@ void block_markdown(const Json& block, std::string& out, int depth)
 
 void blocks_markdown(const Json& node, std::string& out, int depth)
 {
+    bool after_ordered = false; // and with ". ", so this one takes ") "
     if (const Json* blocks = children(node))
         for (const auto& block : *blocks) {
             const auto type = type_of(block);
             if (type == "paragraph" || type == "heading" || type == "blockquote" || type == "bulletList"
-                || type == "orderedList" || type == "horizontalRule" || type == "codeBlock" || type == "image")
-                block_markdown(block, out, depth);
+                || type == "orderedList" || type == "horizontalRule" || type == "codeBlock" || type == "image") {
+                block_markdown(block, out, depth, after_ordered);
+                after_ordered = type == "orderedList" && !after_ordered;
+            }
         }
 }
 

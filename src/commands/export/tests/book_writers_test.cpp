@@ -209,8 +209,9 @@ TEST(SectionContentToMarkdown, TreesAndStoredHtmlAsMarkdown)
                {"type":"listItem","content":[{"type":"paragraph","content":[{"text":"It ended."}]}]}]},
              {"type":"image","attrs":{"src":"p.png","alt":"The *old* mill"}}]})",
          "1984. The year began.\n1985. It ended.\n\n![The \\*old\\* mill](<p.png>)"},
-        {"stored HTML of an ordered list from its start", R"(<ol start="7"><li>seven</li><li>eight</li></ol>)",
-         "7. seven\n8. eight"},
+        {"stored HTML of an ordered list from its start; the list after it takes the other delimiter, or they would join",
+         R"(<ol start="7"><li>seven</li><li>eight</li></ol><ol start="2001"><li>odyssey</li></ol><ol><li>one</li></ol>)",
+         "7. seven\n8. eight\n\n2001) odyssey\n\n1. one"},
         // Text is text, code is fenced so that it cannot end its fence, and an image
         // keeps only a source that draws a picture.
         {"hostile text, code and pictures",

@@ -51,8 +51,8 @@ struct NumberedItem {
     std::string_view text;
 };
 
-// A numbered item: one to nine digits (as Markdown has them), ". " and text; "12. text"
-// gives 12 and "text".
+// A numbered item: one to nine digits (as Markdown has them), ". " or ") " and text;
+// "12. text" gives 12 and "text".
 std::optional<NumberedItem> numbered_item(std::string_view t)
 {
     constexpr std::size_t most_digits = 9;
@@ -60,7 +60,8 @@ std::optional<NumberedItem> numbered_item(std::string_view t)
     std::int64_t number = 0;
     while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9')
         number = number * 10 + (t[digits++] - '0');
-    if (digits == 0 || digits > most_digits || t.substr(digits, 2) != ". " || t.size() == digits + 2)
+    if (digits == 0 || digits > most_digits || (t.substr(digits, 2) != ". " && t.substr(digits, 2) != ") ")
+        || t.size() == digits + 2)
         return std::nullopt;
     return NumberedItem{number, t.substr(digits + 2)};
 }

@@ -29,6 +29,7 @@ TEST(SectionHtml, LinesBecomeParagraphsQuotesAndLists)
         {"a number that does not follow starts a list of its own", "1984. Orwell\n2001. Clarke\n1. a\n1. b",
          "<ol start=\"1984\"><li>Orwell</li></ol><ol start=\"2001\"><li>Clarke</li></ol><ol><li>a</li></ol><ol><li>b</li></ol>"},
         {"ten digits are no number of a list", "1234567890. x", "<p>1234567890. x</p>"},
+        {"the other delimiter", "3) three\n4. four", "<ol start=\"3\"><li>three</li><li>four</li></ol>"},
         {"nine are", "000000012. x", "<ol start=\"12\"><li>x</li></ol>"},
         {"carriage returns end lines", "a\r\n- b\r\n", "<p>a</p><ul><li>b</li></ul>"},
         {"a single dash", "-", "<p>-</p>"},

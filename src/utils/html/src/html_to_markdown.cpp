@@ -33,6 +33,11 @@ struct Emphasis {
     bool bold = false;
     bool italic = false;
     std::vector<std::optional<std::int64_t>> lists;
+    // Where the output stood after the last numbered list at the outermost level ended,
+    // and that list's delimiter: a numbered list right after it takes the other one, or
+    // Markdown would join the two.
+    std::size_t ordered_end = std::string::npos;
+    char delimiter = '.';
 };
 
 // The start="..." of an ordered list's tag; 1 without one, or for one that is no whole
@@ -56,7 +61,7 @@ std::string item_marker(Emphasis& open)
 {
     if (open.lists.empty() || !open.lists.back())
         return "- ";
-    return std::to_string((*open.lists.back())++) + ". ";
+    return std::to_string((*open.lists.back())++) + (open.lists.size() == 1 ? open.delimiter : '.') + " ";
 }
 
 // What one tag writes. Names are matched exactly, except for headings, list items and
@@ -90,15 +95,20 @@ void convert_tag(std::string_view tag, Emphasis& open, bool for_rendering, std::
         if (std::exchange(open.italic, false))
             out += "_";
     } else if (name == "ol" || name.starts_with("ol ")) {
+        if (open.lists.empty())
+            open.delimiter = out.size() == open.ordered_end && open.delimiter == '.' ? ')' : '.';
         open.lists.emplace_back(list_start(tag));
     } else if (name == "ul" || name.starts_with("ul ")) {
         open.lists.emplace_back(std::nullopt);
     } else if (name == "/ol" || name == "/ul") {
         // A list ends in an empty line, or the text after it would go on its last item.
+        const bool ordered = !open.lists.empty() && open.lists.back();
         if (!open.lists.empty())
             open.lists.pop_back();
-        if (open.lists.empty())
+        if (open.lists.empty()) {
             out += "\n\n";
+            open.ordered_end = ordered ? out.size() : std::string::npos;
+        }
     } else if (name == "li") {
         out += item_marker(open);
     } else if (name == "blockquote") {

@@ -80,6 +80,7 @@ TEST(HtmlToMarkdown, AnExportIsEscapedForRendering)
         {"<img src=\"javascript:alert(1)\"><img src=\"data:image/svg+xml;base64,PHN2Zz4=\">", ""},
         {"<img src=\"p.png\" alt=\"*Dawn* [1]\">", "![\\*Dawn\\* \\[1\\]](<p.png>)"},
         {"<ol start=\"7\"><li>seven</li></ol>", "7. seven"},
+        {"<ol><li>a</li></ol><ol><li>b</li></ol>\n<ol><li>c</li></ol><p>x</p><ol><li>d</li></ol>", "1. a\n\n1) b\n\n1. c\n\nx\n\n1. d"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(html_to_markdown(c.in), c.out) << c.in;
