@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <unordered_map>
 
 namespace folvane::commands::exports {
@@ -123,24 +126,64 @@ std::expected<void, std::string> write_text(const fs::path& path, std::string_vi
     return utils::replace_file(path, text);
 }
 
-// pandoc writes into a pending file beside the target, which replaces the target only
-// when pandoc succeeded.
+// A folder of one export's own, made under `parent` and removed with everything in it
+// when the export is done.
+class ExportFolder {
+public:
+    static std::expected<ExportFolder, std::string> create(const fs::path& parent)
+    {
+        std::string pattern = (parent / "folvane_export_XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            return Failure(lib::os_error_text(errno));
+        return ExportFolder(fs::path(pattern));
+    }
+    ExportFolder(ExportFolder&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+    ExportFolder(const ExportFolder&) = delete;
+    ExportFolder& operator=(const ExportFolder&) = delete;
+    ExportFolder& operator=(ExportFolder&&) = delete;
+    ~ExportFolder()
+    {
+        std::error_code ignored; // a folder left in the temporary files harms nothing
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+    [[nodiscard]] const fs::path& path() const { return m_path; }
+
+private:
+    explicit ExportFolder(fs::path path) : m_path(std::move(path)) {}
+    fs::path m_path;
+};
+
+// pandoc runs in a folder of its own that holds its input and the book's pictures, and
+// writes into a pending file beside the target, which replaces the target only when
+// pandoc succeeded.
 std::expected<void, std::string> convert_with_pandoc(const Target& target, std::string_view to,
                                                      const std::string& html, const records::BookExportMeta& book,
                                                      const std::string& language)
 {
-    auto input = utils::ScratchFile::create(target.scratch_folder, "folvane_export_", ".html", html);
-    if (!input)
-        return Failure(std::move(input.error()));
+    auto folder = ExportFolder::create(target.scratch_folder);
+    if (!folder)
+        return Failure(std::move(folder.error()));
+    auto input_html = pictures_into(html, folder->path());
+    if (!input_html)
+        return Failure(std::move(input_html.error()));
+    const fs::path input = folder->path() / "book.html";
+    if (auto written = utils::replace_file(input, *input_html); !written)
+        return Failure(std::move(written.error()));
     auto output = utils::PendingFile::create(target.path);
     if (!output)
         return Failure(std::move(output.error()));
-    auto converted = run_pandoc({.input = input->path().string(),
-                                 .output = output->path().string(),
+    std::error_code ec;
+    const fs::path output_path = fs::absolute(output->path(), ec); // pandoc runs in the export's folder
+    if (ec)
+        return Failure(lib::os_error_text(ec));
+    auto converted = run_pandoc({.input = input.string(),
+                                 .output = output_path.string(),
                                  .from = "html",
                                  .to = std::string(to),
                                  .title = book.title,
-                                 .language = language});
+                                 .language = language,
+                                 .resources = folder->path().string()});
     if (!converted)
         return converted;
     return output->commit();

@@ -2,8 +2,11 @@
 
 #include "folvane/commands/export/book_html.hpp"
 #include "folvane/utils/html/escape_html.hpp"
+#include "folvane/utils/base64.hpp"
+#include "folvane/utils/file_writer.hpp"
 #include "folvane/utils/html/section_content.hpp"
 #include "folvane/utils/run_program.hpp"
+#include "folvane/utils/tessary_converter/image_type.hpp"
 #include "folvane/utils/text_forms.hpp"
 #include "folvane/utils/unicode_space.hpp"
 
@@ -141,7 +144,67 @@ std::vector<std::string> pandoc_arguments(const PandocJob& job, bool metadata)
     if (metadata) {
         args.insert(args.end(), {"--metadata", "title=" + job.title, "--metadata", "lang=" + job.language});
     }
+    if (!job.resources.empty())
+        args.push_back("--resource-path=" + job.resources);
     return args;
+}
+
+// One attribute of a tag as the sanitizer writes it: name="value", the value escaped.
+struct TagAttribute {
+    std::string_view name;
+    std::string_view value; // still escaped
+};
+
+// The attributes of the tag that starts at `at` ("<img ..."), and the position after its
+// ">"; none when the tag does not end.
+std::optional<std::pair<std::vector<TagAttribute>, std::size_t>> read_tag(std::string_view html, std::size_t at)
+{
+    std::vector<TagAttribute> attributes;
+    std::size_t i = html.find_first_of(" \t\n\r/>", at + 1);
+    while (i < html.size()) {
+        while (i < html.size() && (html[i] == ' ' || html[i] == '\t' || html[i] == '\n' || html[i] == '\r' ||
+                                   html[i] == '/'))
+            ++i;
+        if (i >= html.size())
+            break;
+        if (html[i] == '>')
+            return std::pair{std::move(attributes), i + 1};
+        const std::size_t name_start = i;
+        while (i < html.size() && html[i] != '=' && html[i] != ' ' && html[i] != '>' && html[i] != '/')
+            ++i;
+        TagAttribute attribute{html.substr(name_start, i - name_start), {}};
+        if (i < html.size() && html[i] == '=') {
+            ++i;
+            const char quote = i < html.size() && (html[i] == '"' || html[i] == '\'') ? html[i] : '\0';
+            const std::size_t value_start = quote ? i + 1 : i;
+            const std::size_t value_end = quote ? html.find(quote, value_start) : html.find_first_of(" >", value_start);
+            if (value_end == std::string_view::npos)
+                return std::nullopt;
+            attribute.value = html.substr(value_start, value_end - value_start);
+            i = quote ? value_end + 1 : value_end;
+        }
+        attributes.push_back(attribute);
+    }
+    return std::nullopt;
+}
+
+// The bytes of a picture the book holds itself, with the extension of its kind; none
+// for any other source.
+std::optional<std::pair<std::string, std::string_view>> held_picture(std::string_view source)
+{
+    if (!source.starts_with("data:image/"))
+        return std::nullopt;
+    const auto comma = source.find(',');
+    if (comma == std::string_view::npos || source.substr(0, comma).find(";base64") == std::string_view::npos)
+        return std::nullopt;
+    auto bytes = utils::base64_decode(source.substr(comma + 1));
+    if (!bytes)
+        return std::nullopt;
+    // The bytes tell the kind; an SVG drawing may name files and addresses of its own.
+    const auto extension = utils::tessary_converter::image_file_extension(*bytes);
+    if (!extension || *extension == "svg")
+        return std::nullopt;
+    return std::pair{std::move(*bytes), *extension};
 }
 
 // "10 minutes", "10 seconds", "300 milliseconds".
@@ -181,9 +244,58 @@ std::string book_html_for_pandoc(std::span<const records::ExportNodeShort> nodes
     return out;
 }
 
+std::expected<std::string, std::string> pictures_into(std::string_view html, const std::filesystem::path& folder)
+{
+    std::string out;
+    out.reserve(html.size());
+    std::size_t written = 0;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t tag = html.find("<img", at);
+        if (tag == std::string_view::npos || tag + 4 >= html.size()) {
+            out += html.substr(at);
+            return out;
+        }
+        const char after = html[tag + 4];
+        auto read = after == ' ' || after == '/' || after == '>' || after == '\t' || after == '\n'
+                        ? read_tag(html, tag)
+                        : std::nullopt;
+        if (!read) {
+            out += html.substr(at, tag + 4 - at);
+            at = tag + 4;
+            continue;
+        }
+        out += html.substr(at, tag - at);
+        at = read->second;
+        std::string_view source, alt;
+        for (const auto& attribute : read->first) {
+            if (attribute.name == "src")
+                source = attribute.value;
+            else if (attribute.name == "alt")
+                alt = attribute.value;
+        }
+        auto picture = held_picture(source);
+        if (!picture) {
+            // Left out; what it shows is said in words, as a reader's browser would. The
+            // alt text is escaped already, as an attribute is.
+            out += alt;
+            continue;
+        }
+        const std::string name = fmt::format("picture-{}.{}", ++written, picture->second);
+        if (auto saved = utils::replace_file(folder / name, picture->first); !saved)
+            return std::unexpected(std::move(saved.error()));
+        out += "<img src=\"" + name + "\"";
+        for (const auto& attribute : read->first)
+            if (attribute.name != "src")
+                out += " " + std::string(attribute.name) + "=\"" + std::string(attribute.value) + "\"";
+        out += ">";
+    }
+}
+
 std::expected<void, std::string> run_pandoc(const PandocJob& job, std::chrono::milliseconds limit)
 {
-    const utils::ProgramOptions options{.folder = {}, .limit = limit};
+    // No network: a book's pictures are in the folder, and nothing else is to be fetched.
+    const utils::ProgramOptions options{.folder = job.resources, .limit = limit, .no_network = true};
     const auto first = utils::run_program(pandoc_arguments(job, true), options);
     if (first.end == ProgramRun::End::NotStarted)
         return std::unexpected(std::string(not_found));

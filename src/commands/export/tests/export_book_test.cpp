@@ -6,7 +6,9 @@
 
 #include "folvane/commands/export/export_commands.hpp"
 #include "folvane/utils/export_folder.hpp"
+#include "folvane/utils/run_program.hpp"
 #include "folvane/utils/testing/output_checks.hpp"
+#include "test_server.hpp"
 
 namespace folvane::commands::exports {
 namespace {
@@ -135,16 +137,20 @@ TEST(ExportBook, ThePandocRouteWithAStandIn)
                            "[ \"$5\" = rtf ] && { echo '  cannot write rtf  ' >&2; exit 1; }\n"
                            "printf 'converted' > \"$7\"\n");
 
-    // Into the default folder: the input lies there while pandoc runs.
+    // Into the default folder: the input lies in a folder of the export's own there while
+    // pandoc runs, which is pandoc's folder and the only one it takes pictures from.
     const auto epub = s.exported(book.id, "epub");
     EXPECT_EQ(read_file(epub), "converted");
     auto args = read_file(record);
     EXPECT_NE(args.find("\n--to\nepub3\n--output\n"), std::string::npos) << args;
-    EXPECT_NE(args.find("\n--standalone\n--metadata\ntitle=The Salt Road\n--metadata\nlang=fr\n"), std::string::npos);
-    const auto input = args.substr(0, args.find('\n'));
-    EXPECT_EQ(fs::path(input).parent_path(), s.exports_folder());
-    EXPECT_TRUE(fs::path(input).filename().string().starts_with("folvane_export_"));
-    EXPECT_FALSE(fs::exists(input)) << "the input is removed afterwards";
+    const auto input = fs::path(args.substr(0, args.find('\n')));
+    EXPECT_NE(args.find("\n--standalone\n--metadata\ntitle=The Salt Road\n--metadata\nlang=fr\n--resource-path=" +
+                        input.parent_path().string() + "\n"),
+              std::string::npos)
+        << args;
+    EXPECT_EQ(input.parent_path().parent_path(), s.exports_folder());
+    EXPECT_TRUE(input.parent_path().filename().string().starts_with("folvane_export_"));
+    EXPECT_FALSE(fs::exists(input.parent_path())) << "the export's folder is removed afterwards";
     const auto sent = read_file(record.string() + ".input");
     EXPECT_NE(sent.find("<html lang=\"fr\">"), std::string::npos);
     EXPECT_NE(sent.find("<h3>The Well</h3>\n<p>The chapter opens at the well.</p>\n"), std::string::npos);
@@ -160,13 +166,64 @@ TEST(ExportBook, ThePandocRouteWithAStandIn)
     EXPECT_EQ(read_file(rtf), "the earlier export");
     EXPECT_EQ(files_in(rtf.parent_path()), std::vector<std::string>{"book.rtf"});
     args = read_file(record);
-    EXPECT_EQ(fs::path(args.substr(0, args.find('\n'))).parent_path(), fs::temp_directory_path());
-    EXPECT_FALSE(fs::exists(args.substr(0, args.find('\n'))));
+    EXPECT_EQ(fs::path(args.substr(0, args.find('\n'))).parent_path().parent_path(), fs::temp_directory_path());
+    EXPECT_FALSE(fs::exists(fs::path(args.substr(0, args.find('\n'))).parent_path()));
     EXPECT_NE(export_log(s).find("] [export_book/rtf] Pandoc error: cannot write rtf\n"), std::string::npos);
 
     ScopedEnv no_pandoc("PATH", (s.dir.path() / "nothing").string());
     EXPECT_EQ(s.fail("export_book", {{"bookId", book.id}, {"format", "docx"}}),
               "Pandoc not found. Install from pandoc.org");
+}
+
+// A one-pixel PNG, as the editor keeps a picture in a section's text.
+constexpr const char* lamp_png =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
+
+TEST(ExportBook, PandocReadsOnlyTheBooksOwnPicturesAndFetchesNothing)
+{
+    // A web server that counts what it is asked, named by a picture of the book.
+    platform::http::testing::TestServer far([](auto&) { return platform::http::testing::TestServer::respond(
+                                                            200, "OK", "not a picture"); });
+    ExportApp s;
+    s.create_book("lamps", "Lamps", "A. W.");
+    s.call("add_node", {{"id", "lamps1"}, {"nodeType", "chapter"}, {"title", "Lamps"}, {"parentId", nullptr},
+                        {"position", 0}, {"bookId", "lamps"}, {"now", fixture_now}});
+    s.save("lamps1",
+           "<p>Before the lamps.</p><img src=\"data:image/png;base64," + std::string(lamp_png) +
+               "\" alt=\"A lamp\"><img src=\"" + far.url("/far.png") +
+               "\" alt=\"A far light\"><img src=\"/etc/hostname\" alt=\"A file &amp; more\"><p>After the lamps.</p>",
+           4);
+
+    {
+        // What pandoc is given: the book's own picture as a file of its folder, the others
+        // left out for their alt texts.
+        StandIns programs(s.dir.path());
+        const auto record = s.dir.path() / "pandoc-seen";
+        programs.add("pandoc", "cp \"$1\" '" + record.string() + ".input'\nls > '" + record.string() +
+                                   ".folder'\npwd > '" + record.string() + ".pwd'\nprintf 'converted' > \"$7\"\n");
+        s.exported("lamps", "docx", (s.outside.path() / "stand-in.docx").string());
+        const auto sent = read_file(record.string() + ".input");
+        EXPECT_NE(sent.find("<p>Before the lamps.</p><img src=\"picture-1.png\" alt=\"A lamp\">A far light"
+                            "A file &amp; more<p>After the lamps.</p>"),
+                  std::string::npos)
+            << sent;
+        EXPECT_EQ(read_file(record.string() + ".folder"), "book.html\npicture-1.png\n");
+        EXPECT_TRUE(read_file(record.string() + ".pwd").find("/folvane_export_") != std::string::npos);
+    }
+
+    if (!pandoc_installed())
+        return;
+    const auto docx = s.outside.path() / "lamps.docx";
+    EXPECT_EQ(s.exported("lamps", "docx", docx.string()), docx);
+    EXPECT_TRUE(far.requests().empty()) << "pandoc fetched " << far.requests().front().head;
+    // Read back by pandoc: the one picture is in the file, the words of the others too.
+    const auto html = utils::run_program({"pandoc", docx.string(), "--from", "docx", "--to", "html"}, {});
+    ASSERT_TRUE(html.succeeded()) << html.errors;
+    std::size_t pictures = 0;
+    for (auto at = html.output.find("<img"); at != std::string::npos; at = html.output.find("<img", at + 1))
+        ++pictures;
+    EXPECT_EQ(pictures, 1u) << html.output;
+    EXPECT_NE(html.output.find("A far light"), std::string::npos) << html.output;
 }
 
 TEST(ExportBook, TargetsStructureAndLanguage)

@@ -2,11 +2,16 @@
 
 #include "folvane/lib/os_error.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <expected>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -110,6 +115,147 @@ void record_status(ProgramRun& run, int status)
     }
 }
 
+// Where `name` runs from: itself when it names a path, else the first executable of
+// that name on the PATH; empty when there is none.
+std::string program_path(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const auto colon = dirs.find(':');
+        std::string dir(dirs.substr(0, colon));
+        if (dir.empty())
+            dir = ".";
+        std::string candidate = dir + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos)
+            return {};
+        dirs.remove_prefix(colon + 1);
+    }
+}
+
+// The environment for a program without network: this one's, with every proxy variable
+// pointing at the discard port of this machine, which nothing answers, and the
+// exceptions to them taken away.
+std::vector<std::string> environment_without_network()
+{
+    constexpr std::string_view proxy_names[] = {"http_proxy", "https_proxy", "all_proxy", "ftp_proxy", "HTTP_PROXY",
+                                                "HTTPS_PROXY", "ALL_PROXY", "FTP_PROXY"};
+    constexpr std::string_view dropped[] = {"no_proxy", "NO_PROXY"};
+    std::vector<std::string> out;
+    for (char** at = environ; at && *at; ++at) {
+        const std::string_view entry = *at;
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (std::ranges::find(proxy_names, name) == std::end(proxy_names) &&
+            std::ranges::find(dropped, name) == std::end(dropped))
+            out.emplace_back(entry);
+    }
+    for (std::string_view name : proxy_names)
+        out.push_back(std::string(name) + "=http://127.0.0.1:9");
+    return out;
+}
+
+// Everything the child of a start without network needs, made before the fork: after it,
+// only calls that are safe in the child of a process with threads are made.
+struct IsolatedStart {
+    std::string path;
+    std::vector<std::string> environment;
+    std::string uid_map;
+    std::string gid_map;
+};
+
+// Writes `text` to a file of /proc; nothing when that is refused.
+void write_proc(const char* file, const std::string& text)
+{
+    const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)!::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+[[noreturn]] void start_isolated_child(const IsolatedStart& start, char* const* argv, char* const* envp,
+                                       const ProgramOptions& options, int out_fd, int err_fd, int status_fd)
+{
+    ::setpgid(0, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        ::sigaction(sig, &action, nullptr);
+    }
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in >= 0 && in != STDIN_FILENO) {
+        ::dup2(in, STDIN_FILENO);
+        ::close(in);
+    }
+    ::dup2(out_fd, STDOUT_FILENO);
+    ::dup2(err_fd, STDERR_FILENO);
+    int error = 0;
+    if (!options.folder.empty() && ::chdir(options.folder.c_str()) != 0)
+        error = errno;
+    // A network namespace of its own: the right to make one, or a user namespace of its
+    // own that gives it, its own user and group mapped to themselves.
+    if (error == 0 && ::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0) {
+        write_proc("/proc/self/setgroups", "deny");
+        write_proc("/proc/self/uid_map", start.uid_map);
+        write_proc("/proc/self/gid_map", start.gid_map);
+    }
+    if (error == 0) {
+        ::execve(start.path.c_str(), argv, envp);
+        error = errno;
+    }
+    (void)!::write(status_fd, &error, sizeof error);
+    ::_exit(127);
+}
+
+// Starts the program without network; its process id, or the error that stopped it.
+std::expected<pid_t, int> spawn_without_network(const std::vector<std::string>& argv, const ProgramOptions& options,
+                                                int out_fd, int err_fd)
+{
+    IsolatedStart start{.path = program_path(argv[0]),
+                        .environment = environment_without_network(),
+                        .uid_map = std::to_string(::getuid()) + " " + std::to_string(::getuid()) + " 1",
+                        .gid_map = std::to_string(::getgid()) + " " + std::to_string(::getgid()) + " 1"};
+    if (start.path.empty())
+        return std::unexpected(ENOENT);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (auto& e : start.environment)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+    // The child tells why it could not start through this pipe, which the start closes.
+    Pipe status;
+    if (!status.open())
+        return std::unexpected(errno);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return std::unexpected(errno);
+    if (pid == 0)
+        start_isolated_child(start, args.data(), env.data(), options, out_fd, err_fd, status.write_end.fd);
+    status.write_end.reset();
+    int error = 0;
+    ssize_t n = 0;
+    do {
+        n = ::read(status.read_end.fd, &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof error)) {
+        int ignored = 0;
+        while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+        }
+        return std::unexpected(error);
+    }
+    return pid;
+}
+
 } // namespace
 
 ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOptions& options)
@@ -132,7 +278,13 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
 
     pid_t pid = -1;
     int spawned = 0;
-    {
+    if (options.no_network) {
+        auto started = spawn_without_network(argv, options, out.write_end.fd, err.write_end.fd);
+        if (started)
+            pid = *started;
+        else
+            spawned = started.error();
+    } else {
         SpawnSetup setup(options, out.write_end.fd, err.write_end.fd);
         spawned = ::posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
     }

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace folvane::utils {
@@ -13,6 +20,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using End = ProgramRun::End;
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 ProgramRun sh(const std::string& script, ProgramOptions options = {})
 {
@@ -99,6 +114,49 @@ TEST(RunProgram, TheStatusFormForShortAnswers)
     EXPECT_EQ(answer, "yes");
     EXPECT_EQ(run_program({"folvane-no-such-program"}, "/", 5s), std::nullopt);
     EXPECT_EQ(run_program({"/bin/sh", "-c", "sleep 5"}, "/", 100ms), std::nullopt);
+}
+
+// A port of this machine that takes connections while the test runs.
+class Listener {
+public:
+    Listener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_fd, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+    }
+    ~Listener() { ::close(m_fd); }
+    [[nodiscard]] int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+TEST(RunProgram, WithoutNetworkReachesNothingButItsFiles)
+{
+    const Listener listener;
+    platform::sql::testing::TempDir dir;
+    const std::string connect = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(listener.port()) +
+                                " && echo connected || echo refused";
+    const auto bash = [&](const std::string& script, bool no_network) {
+        return run_program({"bash", "-c", script}, {.folder = dir.path(), .no_network = no_network});
+    };
+    EXPECT_EQ(bash(connect, false).output, "connected\n");
+    const auto isolated = bash(connect + "; echo \"$https_proxy $HTTP_PROXY\"; pwd; echo kept > file", true);
+    EXPECT_EQ(isolated.output, "refused\nhttp://127.0.0.1:9 http://127.0.0.1:9\n" + dir.path().string() + "\n")
+        << isolated.errors;
+    EXPECT_EQ(isolated.end, End::Exited);
+    EXPECT_EQ(read_file(dir / "file"), "kept\n") << "its folder is its own, written as the user";
+    const auto missing = run_program({"folvane-no-such-program"}, {.no_network = true});
+    EXPECT_EQ(missing.end, End::NotStarted);
+    EXPECT_EQ(missing.start_error, "No such file or directory (os error 2)");
 }
 
 } // namespace

@@ -20,6 +20,11 @@ struct ProgramOptions {
     std::filesystem::path folder; // the working folder; empty: the caller's
     std::chrono::milliseconds limit{std::chrono::minutes(1)};
     std::size_t output_cap = 1u << 20; // bytes kept of each stream
+    // The program reaches no network: it runs in a network namespace of its own, with
+    // no interface but an unconfigured loopback (for a user without the right to make
+    // one, inside a user namespace of its own, where the system allows it). Its proxy
+    // variables point at a port that refuses too, for a system that allows neither.
+    bool no_network = false;
 };
 
 struct ProgramRun {

@@ -7,12 +7,17 @@
 // on a PDF with an error naming "xelatex" (or a character "not set up for use with
 // LaTeX", which is what pandoc versions that do not name it report) is tried once more
 // with that engine.
+//
+// pandoc reads only the book's own files and reaches no network: it runs in a folder of
+// the export's own, which holds the input and the book's pictures (pictures_into), looks
+// for pictures there alone, and is started without network (utils::ProgramOptions).
 #pragma once
 
 #include "folvane/records/export_rows.hpp"
 
 #include <chrono>
 #include <expected>
+#include <filesystem>
 #include <map>
 #include <span>
 #include <string>
@@ -38,7 +43,19 @@ struct PandocJob {
     std::string to;     // "pdf", "epub3", "docx" or "rtf"
     std::string title;
     std::string language;
+    // The folder pandoc runs in and takes pictures from, and from nowhere else; empty:
+    // the caller's folder, without such a bound (the version probe).
+    std::string resources;
 };
+
+// The book's HTML with its pictures put into `folder` for pandoc: each picture the book
+// holds itself (a data: URL of a PNG, JPEG, GIF or WebP image) is written there as a
+// file and named in its place; every other picture (a web address, a file elsewhere on
+// the machine, an SVG drawing, bytes of no picture) is left out, its alt text kept in
+// its place, so that pandoc has nothing to fetch and nothing to read beyond the folder.
+// Fails with the system's text when a picture cannot be written.
+[[nodiscard]] std::expected<std::string, std::string> pictures_into(std::string_view html,
+                                                                    const std::filesystem::path& folder);
 
 // Nothing on success; "Pandoc not found. Install from pandoc.org" when it cannot start,
 // "Pandoc error: " and its standard error when it fails.
