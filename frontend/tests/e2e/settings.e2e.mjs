@@ -53,6 +53,17 @@ test('the settings tabs take effect at once', async () => {
 		await dialog.accept();
 	});
 	const tab = (name) => page.locator('nav .tab', { hasText: name });
+	// A setting the page saves without waiting for it: its text once it reads `expected`,
+	// or what it reads after ten seconds, for the assertion to show.
+	const settled = async (key, expected) => {
+		const end = Date.now() + 10000;
+		let value = setting(dataDir, key);
+		while (value !== expected && Date.now() < end) {
+			await new Promise((resolve) => setTimeout(resolve, 100));
+			value = setting(dataDir, key);
+		}
+		return value;
+	};
 	const zooms = () => calls.filter((c) => c.cmd === 'plugin:webview|set_webview_zoom').map((c) => c.args.value);
 	try {
 		const base = await bridge.url;
@@ -105,7 +116,7 @@ test('the settings tabs take effect at once', async () => {
 		await answerDialogs(bridge, { files: [backups] });
 		await page.locator('.choose-folder').click();
 		await page.waitForFunction((b) => document.querySelector('.backup-location')?.value === b, backups);
-		assert.equal(setting(dataDir, 'backup_folder'), backups);
+		assert.equal(await settled('backup_folder', backups), backups);
 		await answerDialogs(bridge, { files: [join(dataDir, 'no-such-folder')] });
 		await page.locator('.choose-folder').click();
 		await page.waitForTimeout(300);
@@ -114,7 +125,7 @@ test('the settings tabs take effect at once', async () => {
 		assert.equal(setting(dataDir, 'backup_folder'), backups);
 		await page.locator('.reset-folder').click();
 		await page.waitForFunction((d) => document.querySelector('.backup-location')?.value === d, defaultShown);
-		assert.equal(setting(dataDir, 'backup_folder'), '');
+		assert.equal(await settled('backup_folder', ''), '');
 
 		// Security: a password set, changed (a wrong current one first), removed.
 		await tab('Security').click();
