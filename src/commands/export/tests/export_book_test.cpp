@@ -193,6 +193,15 @@ TEST(ExportBook, PandocReadsOnlyTheBooksOwnPicturesAndFetchesNothing)
                "\" alt=\"A lamp\"><img src=\"" + far.url("/far.png") +
                "\" alt=\"A far light\"><img src=\"/etc/hostname\" alt=\"A file &amp; more\"><p>After the lamps.</p>",
            4);
+    // A section in the editor's own form names a picture on the web too.
+    s.call("add_node", {{"id", "lamps2"}, {"nodeType", "section"}, {"title", "Far"}, {"parentId", "lamps1"},
+                        {"position", 0}, {"bookId", "lamps"}, {"now", fixture_now}});
+    s.save("lamps2",
+           Json{{"type", "doc"},
+                {"content", Json::array({Json{{"type", "image"},
+                                              {"attrs", {{"src", far.url("/tree.png")}, {"alt", "A tree far off"}}}}})}}
+               .dump(),
+           0);
 
     {
         // What pandoc is given: the book's own picture as a file of its folder, the others
@@ -207,6 +216,8 @@ TEST(ExportBook, PandocReadsOnlyTheBooksOwnPicturesAndFetchesNothing)
                             "A file &amp; more<p>After the lamps.</p>"),
                   std::string::npos)
             << sent;
+        EXPECT_NE(sent.find("A tree far off"), std::string::npos) << sent;
+        EXPECT_EQ(sent.find("127.0.0.1"), std::string::npos) << "no address reaches pandoc";
         EXPECT_EQ(read_file(record.string() + ".folder"), "book.html\npicture-1.png\n");
         EXPECT_TRUE(read_file(record.string() + ".pwd").find("/folvane_export_") != std::string::npos);
     }
