@@ -52,8 +52,7 @@ AbsLength resolve(Length length, const fnd::StyleChain& styles)
 
 ResolvedAlignment flow_alignment(const fnd::StyleChain& styles)
 {
-    const Alignment* found = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
-    return found ? resolve_alignment(*found, styles) : ResolvedAlignment{FixedAlignment::Start, FixedAlignment::Start};
+    return resolve_alignment(align_in_chain(styles), styles);
 }
 
 LayoutCache<diag::SourceResult<Fragment>>& par_cache()

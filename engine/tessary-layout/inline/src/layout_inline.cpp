@@ -4,7 +4,7 @@
 
 #include "tessary/diag/error_at.hpp"
 #include "tessary/foundations/elements/element_text.hpp"
-#include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/inline/finalize.hpp"
 #include "tessary/layout/inline/linebreak.hpp"
 #include "tessary/layout/inline/paragraph_settings.hpp"
@@ -38,14 +38,8 @@ bool starts_at_left(Direction dir) noexcept { return dir == Direction::Ltr || di
 
 LineAlign line_align(const fnd::StyleChain& styles, Direction dir)
 {
-    // Alignments fold per axis with the inner winning: the innermost horizontal part counts.
-    std::optional<HAlignment> horizontal;
-    fnd::style_chain_walk(styles, AlignElem::table, AlignElem::alignment_field, [&](const fnd::StyleValue& value) {
-        horizontal = fnd::style_value_as<Alignment>(value, AlignElem::table, AlignElem::alignment_field).x();
-        return !horizontal.has_value();
-    });
     const bool ltr = starts_at_left(dir);
-    switch (horizontal.value_or(HAlignment::Start)) {
+    switch (*align_in_chain(styles).x()) {
     case HAlignment::Start: return ltr ? LineAlign::Left : LineAlign::Right;
     case HAlignment::Left: return LineAlign::Left;
     case HAlignment::Center: return LineAlign::Center;

@@ -119,8 +119,7 @@ void equation_overflow_warning(fnd::EngineContext& engine, const fnd::Content& e
 
 FixedAlignment equation_align_x(const fnd::StyleChain& styles)
 {
-    const Alignment* found = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
-    return resolve_alignment(found ? *found : Alignment::both(HAlignment::Start, VAlignment::Top), styles).x;
+    return resolve_alignment(align_in_chain(styles), styles).x;
 }
 
 } // namespace

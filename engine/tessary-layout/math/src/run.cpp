@@ -275,9 +275,7 @@ MathLineStack math_run_stack_lines(MathPieceRow row, const fnd::StyleChain& styl
     const AbsLength leading = math_size_is_script(get_equation_math_size(styles))
                                   ? text::resolve_em(Em(0.25), styles)
                                   : text::resolve_length(model::get_par_leading(styles), styles);
-    const Alignment* found = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
-    const FixedAlignment align =
-        resolve_alignment(found ? *found : Alignment::both(HAlignment::Start, VAlignment::Top), styles).x;
+    const FixedAlignment align = resolve_alignment(align_in_chain(styles), styles).x;
 
     MathLineStack stack;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -36,8 +36,7 @@ Spacing abs_spacing(AbsLength amount) { return Spacing{Rel{Ratio{}, Length{amoun
 // Whether the heading's lines start on the start side.
 bool start_aligned(const fnd::StyleChain& styles)
 {
-    const Alignment* found = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
-    const HAlignment h = found && found->x() ? *found->x() : HAlignment::Start;
+    const HAlignment h = *align_in_chain(styles).x();
     const Direction dir = resolve_text_dir(styles);
     return resolve_horizontal(h, dir) == resolve_horizontal(HAlignment::Start, dir);
 }

@@ -17,6 +17,7 @@
 #include "tessary/foundations/styles/style_property.hpp"
 #include "tessary/foundations/styles/target_elem.hpp"
 #include "tessary/layout/align_elem.hpp"
+#include "tessary/layout/alignment_resolve.hpp"
 #include "tessary/layout/block_elem.hpp"
 #include "tessary/layout/flow/layout_flow.hpp"
 #include "tessary/layout/flow_elems.hpp"
@@ -152,7 +153,7 @@ diag::SourceResult<fnd::Content> paged_align_rule(const fnd::Content& element, f
                                                   const fnd::StyleChain& styles)
 {
     const auto& fields = fnd::content_fields<AlignElem>(element);
-    const Alignment* outer = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
+    const std::optional<Alignment> outer = align_set_in_chain(styles);
     Alignment folded = Alignment::both(HAlignment::Start, VAlignment::Top);  // the field's default
     if (fields.alignment)
         folded = outer ? alignment_fold(*fields.alignment, *outer) : *fields.alignment;

@@ -67,9 +67,7 @@ diag::SourceResult<Frame> layout_repeat(const fnd::Content& element, fnd::Engine
     if (justify)
         gap = zero_if_nan(gap + zero_if_nan(remaining / (count - 1)));
 
-    const Alignment* found = fnd::style_chain_find<Alignment>(styles, AlignElem::table, AlignElem::alignment_field);
-    const FixedAlignment align =
-        resolve_alignment(found ? *found : Alignment::both(HAlignment::Start, VAlignment::Top), styles).x;
+    const FixedAlignment align = resolve_alignment(align_in_chain(styles), styles).x;
     double offset = 0;
     if (count == 1 || !justify)
         offset += align == FixedAlignment::Center ? remaining / 2 : align == FixedAlignment::End ? remaining : 0;

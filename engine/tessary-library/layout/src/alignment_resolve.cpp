@@ -1,6 +1,7 @@
 // alignment_resolve.cpp - alignments resolved against the text direction in force.
 #include "tessary/layout/alignment_resolve.hpp"
 
+#include "tessary/layout/align_elem.hpp"
 #include "tessary/text/lang_dir.hpp"
 #include "tessary/text_elements/text_styles.hpp"
 
@@ -25,6 +26,27 @@ FixedAlignment resolve_outer_horizontal(foundations::OuterHAlignment h, const fo
 ResolvedAlignment resolve_alignment(Alignment a, const foundations::StyleChain& styles)
 {
     return resolve_alignment(a, resolve_text_dir(styles));
+}
+
+std::optional<Alignment> align_set_in_chain(const foundations::StyleChain& styles)
+{
+    std::optional<Alignment> folded;
+    foundations::style_chain_walk(styles, AlignElem::table, AlignElem::alignment_field,
+                                  [&](const foundations::StyleValue& value) {
+                                      const Alignment outer = foundations::style_value_as<Alignment>(
+                                          value, AlignElem::table, AlignElem::alignment_field);
+                                      folded = folded ? alignment_fold(*folded, outer) : outer;
+                                      // Once both parts are given, no outer value changes them.
+                                      return !(folded->x() && folded->y());
+                                  });
+    return folded;
+}
+
+Alignment align_in_chain(const foundations::StyleChain& styles)
+{
+    const Alignment start_top = Alignment::both(HAlignment::Start, VAlignment::Top);
+    const std::optional<Alignment> set = align_set_in_chain(styles);
+    return set ? alignment_fold(*set, start_top) : start_top;
 }
 
 } // namespace tessary::layout

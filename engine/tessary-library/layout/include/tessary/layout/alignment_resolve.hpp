@@ -20,4 +20,11 @@ namespace tessary::layout {
 // Both axes; a missing horizontal part counts as `start`, a missing vertical one as `top`.
 [[nodiscard]] ResolvedAlignment resolve_alignment(Alignment a, const foundations::StyleChain& styles);
 
+// The alignment that set rules give the align element: their values folded innermost
+// first, so `set align(bottom)` then `set align(right)` gives right + bottom; none when
+// no set rule gives one.
+[[nodiscard]] std::optional<Alignment> align_set_in_chain(const foundations::StyleChain& styles);
+// The same with the default start + top folded in last: both parts are always there.
+[[nodiscard]] Alignment align_in_chain(const foundations::StyleChain& styles);
+
 } // namespace tessary::layout

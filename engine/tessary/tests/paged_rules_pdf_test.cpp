@@ -1,0 +1,53 @@
+// The paged rules of elements end to end, read back from the PDF by pdftotext.
+#include "compiled_pdf.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tessary::compile {
+namespace {
+
+// Alignments fold over the set rules and the align elements around them: a part one of
+// them lacks comes from the next one out that gives it, and a part given nowhere is start
+// or top.
+TEST(PagedRulesPdf, AlignmentsFoldOverTheirSetRules)
+{
+    const std::string page = "#set page(width: 200pt, height: 200pt, margin: 10pt)\n";
+    enum class X { Left, Center, Right };
+    enum class Y { Top, Bottom };
+    const struct {
+        const char* markup;
+        X x;
+        Y y;
+    } cases[] = {
+        {"#set align(bottom)\n#set align(right)\nWord", X::Right, Y::Bottom},
+        {"#set align(bottom)\n#set align(right)\n#align(center)[Word]", X::Center, Y::Bottom},
+        {"#set align(right + bottom)\n#set align(top)\nWord", X::Right, Y::Top},
+        {"#align(bottom)[#align(right)[Word]]", X::Right, Y::Bottom},
+        {"#set align(center)\n#align(bottom)[Word]", X::Center, Y::Bottom},
+        {"#set align(bottom)\n#align(left + top)[Word]", X::Left, Y::Top},
+        {"#set text(dir: rtl)\n#set align(bottom)\n#set align(start)\nWord", X::Right, Y::Bottom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const auto file = testing::compile_markup_file(page + c.markup, {}, testing::Warnings::Fail);
+        ASSERT_FALSE(file.empty());
+        const auto words = testing::placed_words(file);
+        const auto* word = testing::find_word(words, "Word");
+        ASSERT_NE(word, nullptr);
+        const double middle = (word->x_min + word->x_max) / 2;
+        switch (c.x) {
+        case X::Left: EXPECT_NEAR(word->x_min, 10, 1); break;
+        case X::Center: EXPECT_NEAR(middle, 100, 1); break;
+        case X::Right: EXPECT_NEAR(word->x_max, 190, 1); break;
+        }
+        if (c.y == Y::Top)
+            EXPECT_LT(word->y_min, 30);
+        else
+            EXPECT_GT(word->y_max, 180);
+    }
+}
+
+} // namespace
+} // namespace tessary::compile
