@@ -440,21 +440,9 @@ TEST(CliHardening, AStoredTextNestedTooDeepExportsOrFailsClearly)
 TEST(CliHardening, AnswersReachAPipeBeforeTheBatchEnds)
 {
     TempDir data;
-    int to_cli[2];
-    int from_cli[2];
-    ASSERT_EQ(::pipe2(to_cli, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(from_cli, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_cli[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, from_cli[1], STDOUT_FILENO);
-    for (int fd : {to_cli[0], to_cli[1], from_cli[0], from_cli[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-    const pid_t pid = folvane::testing::spawn_cli({"--data-dir", data.path().string(), "--batch", "-"}, actions);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_NE(pid, 0);
-    ::close(to_cli[0]);
-    ::close(from_cli[1]);
+    const auto batch = folvane::testing::spawn_batch(data.path());
+    ASSERT_NE(batch.pid, 0);
+    const pid_t pid = batch.pid;
 
     // One line of answer, waited for without a deadline that a slow machine could miss:
     // the bound only keeps a lost answer from hanging the test.
@@ -462,26 +450,26 @@ TEST(CliHardening, AnswersReachAPipeBeforeTheBatchEnds)
         std::string line;
         char c = 0;
         while (line.empty() || line.back() != '\n') {
-            pollfd ready{from_cli[0], POLLIN, 0};
-            if (::poll(&ready, 1, 300'000) != 1 || ::read(from_cli[0], &c, 1) != 1)
+            pollfd ready{batch.from_cli, POLLIN, 0};
+            if (::poll(&ready, 1, 300'000) != 1 || ::read(batch.from_cli, &c, 1) != 1)
                 return line + "<no answer>";
             line += c;
         }
         return line;
     };
     const auto send = [&](const std::string& line) {
-        ASSERT_EQ(::write(to_cli[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ASSERT_EQ(::write(batch.to_cli, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     };
     const Json book = {{"id", "b1"}, {"title", "Road"}, {"author", "A"}, {"now", now}, {"coverColor", "#fff"}};
     send("create_book\t" + book.dump() + "\n");
     EXPECT_EQ(next_answer(), "null\n");
     send("get_book_word_count\t{\"bookId\":\"b1\"}\n");
     EXPECT_EQ(next_answer(), "0\n");
-    ::close(to_cli[1]);
+    ::close(batch.to_cli);
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ::close(from_cli[0]);
+    ::close(batch.from_cli);
 }
 
 } // namespace

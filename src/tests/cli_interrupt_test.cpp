@@ -70,37 +70,24 @@ TEST(CliInterrupt, ARequestWaitingForItsAnswerEndsAtOnce)
 TEST(CliInterrupt, ABatchInterruptedBetweenItsCallsRunsNoMore)
 {
     TempDir data;
-    int to_cli[2];
-    int from_cli[2];
-    ASSERT_EQ(::pipe2(to_cli, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(from_cli, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_cli[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, from_cli[1], STDOUT_FILENO);
-    for (int fd : {to_cli[0], to_cli[1], from_cli[0], from_cli[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-    const pid_t pid = folvane::testing::spawn_cli({"--data-dir", data.path().string(), "--batch", "-"}, actions);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_NE(pid, 0);
-    ::close(to_cli[0]);
-    ::close(from_cli[1]);
+    const auto batch = folvane::testing::spawn_batch(data.path());
+    ASSERT_NE(batch.pid, 0);
     const std::string first = "save_setting\t{\"key\":\"ollama_model\",\"value\":\"m\"}\n";
-    ASSERT_EQ(::write(to_cli[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    ASSERT_EQ(::write(batch.to_cli, first.data(), first.size()), static_cast<ssize_t>(first.size()));
     std::string answer;
     char c = 0;
     while (answer.size() < 5) {
-        pollfd ready{from_cli[0], POLLIN, 0};
-        if (::poll(&ready, 1, 120'000) != 1 || ::read(from_cli[0], &c, 1) != 1)
+        pollfd ready{batch.from_cli, POLLIN, 0};
+        if (::poll(&ready, 1, 120'000) != 1 || ::read(batch.from_cli, &c, 1) != 1)
             break;
         answer += c;
     }
     EXPECT_EQ(answer, "null\n");
     // The program waits for the next line; the interrupt ends the run without it.
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(exit_status(pid), 128 + SIGTERM);
-    ::close(to_cli[1]);
-    ::close(from_cli[0]);
+    ::kill(batch.pid, SIGTERM);
+    EXPECT_EQ(exit_status(batch.pid), 128 + SIGTERM);
+    ::close(batch.to_cli);
+    ::close(batch.from_cli);
 }
 
 } // namespace

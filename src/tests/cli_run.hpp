@@ -47,6 +47,38 @@ inline pid_t spawn_cli(const std::vector<std::string>& args, const posix_spawn_f
     return posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 ? pid : 0;
 }
 
+// A batch run fed through a pipe as a caller feeds it: the process, the end that writes
+// its lines and the end that reads its answers; pid 0 when it could not start.
+struct PipedBatch {
+    pid_t pid = 0;
+    int to_cli = -1;
+    int from_cli = -1;
+};
+
+inline PipedBatch spawn_batch(const std::filesystem::path& data_dir)
+{
+    int to_cli[2];
+    int from_cli[2];
+    if (::pipe2(to_cli, O_CLOEXEC) != 0)
+        return {};
+    if (::pipe2(from_cli, O_CLOEXEC) != 0) {
+        ::close(to_cli[0]);
+        ::close(to_cli[1]);
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_cli[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, from_cli[1], STDOUT_FILENO);
+    for (int fd : {to_cli[0], to_cli[1], from_cli[0], from_cli[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    const pid_t pid = spawn_cli({"--data-dir", data_dir.string(), "--batch", "-"}, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(to_cli[0]);
+    ::close(from_cli[1]);
+    return {pid, to_cli[1], from_cli[0]};
+}
+
 // The program with `args`, standard input from `input` (a file), its output in files.
 inline Run run_cli(const std::vector<std::string>& args, const std::filesystem::path& input,
                    const platform::sql::testing::TempDir& scratch)
