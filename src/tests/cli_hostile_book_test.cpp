@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cli_hostile_book_test {
 
 using folvane::testing::run_cli;
 using platform::sql::testing::TempDir;
@@ -205,4 +205,4 @@ TEST(HostileBook, TheFullBookAndSectionExportsWriteNoCode)
         lib.expect_clean("export_document", document(format, content), format, "");
 }
 
-} // namespace
+} // namespace cli_hostile_book_test

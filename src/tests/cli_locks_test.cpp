@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cli_locks_test {
 
 using folvane::testing::read_file;
 using folvane::testing::Run;
@@ -377,4 +377,4 @@ TEST(CliLocks, FailedGuessesOutlastTheRun)
               app_locked);
 }
 
-} // namespace
+} // namespace cli_locks_test

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace tessary::compile {
-namespace {
+namespace work_limits_test {
 
 std::vector<std::uint8_t> plugin_bytes()
 {
@@ -126,5 +126,5 @@ TEST(WorkLimits, EachCompilationHasABudgetOfItsOwn)
     EXPECT_EQ(compile_with(call, steps(1'000), 0).errors, "ok");
 }
 
-} // namespace
+} // namespace work_limits_test
 } // namespace tessary::compile
