@@ -297,7 +297,7 @@ TEST(Release, DeepNestDoesNotExhaustTheStack)
     {
         Content nest = content_sequence({probe, content_elements_text("x")});
         for (int i = 0; i < 100000; ++i)
-            nest = content_new<SequenceElem>({{std::move(nest)}});
+            nest = content_new<SequenceElem>({.children = {std::move(nest)}});
         EXPECT_EQ(probe.use_count(), 2u);
     }
     EXPECT_EQ(probe.use_count(), 1u);  // the whole tree was released

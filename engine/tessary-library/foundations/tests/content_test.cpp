@@ -269,9 +269,9 @@ Content nested(std::size_t depth, std::string_view leaf_text)
     Content c = content_text(Str(leaf_text));
     for (std::size_t i = 0; i < depth; ++i) {
         if (i % 2 == 0)
-            c = content_new<SequenceElem>({std::vector<Content>{std::move(c)}});
+            c = content_new<SequenceElem>({.children = std::vector<Content>{std::move(c)}});
         else
-            c = content_new<StyledElem>({std::move(c), styles});
+            c = content_new<StyledElem>({.child = std::move(c), .styles = styles});
     }
     return c;
 }

@@ -15,6 +15,7 @@ namespace {
 struct NoteElem {
     static diag::SourceResult<std::optional<std::int64_t>> read_level(Arguments& args);
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Settable<std::int64_t> level;
         Settable<Str> note_title;
         Content body;
@@ -49,6 +50,7 @@ inline const ElementTable NoteElem::table = declared_element_table<NoteElem>("no
 // An element without settable fields has no set rule.
 struct PlainElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Content body;
         static constexpr auto members =
             std::tuple{field<&Fields::body, "body">("", FieldFlag::Positional | FieldFlag::Required)};
@@ -66,6 +68,7 @@ struct SidesElem {
     static diag::SourceResult<void> expand_shorthands(Arguments& args);
     static diag::SourceResult<std::optional<std::int64_t>> read_count(EngineContext& engine, Arguments& args);
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Settable<std::int64_t> left;
         Settable<std::int64_t> right;
         Settable<bool> marked;
@@ -101,6 +104,14 @@ inline constexpr FieldTableOf<SidesElem::Fields> SidesElem::fields = field_table
 inline const ElementTable SidesElem::table = declared_element_table<SidesElem>("sides", "Sides", "Two sides.");
 
 static_assert(SidesElem::fields.size() == 5, "the parameter and the hidden flag have entries");
+
+// A record's fields are given by name; a list of them by position does not compile, so a
+// field added before another cannot shift what a call gives.
+template <typename F>
+constexpr bool built_by_position = requires { F{std::int64_t{1}, std::int64_t{2}}; };
+template <typename F>
+constexpr bool built_by_name = requires { F{.left = std::int64_t{1}, .count = std::int64_t{2}}; };
+static_assert(!built_by_position<SidesElem::Fields> && built_by_name<SidesElem::Fields>);
 
 constexpr std::uint64_t positional_required = FieldFlag::Positional | FieldFlag::Required;
 

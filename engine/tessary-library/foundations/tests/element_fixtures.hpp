@@ -11,6 +11,7 @@ namespace tessary::foundations::testing {
 // A leaf without fields.
 struct LeafElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "LeafElem";
@@ -23,6 +24,7 @@ inline std::int64_t default_level() { return 1; }
 
 struct ExampleElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         Content body;
         Settable<std::int64_t> level;
         static constexpr auto members = std::tuple{FieldMember{"body", &Fields::body},
@@ -41,7 +43,7 @@ inline diag::SourceResult<Content> construct_example(EngineContext&, Arguments& 
 {
     Content body = TESSARY_TRY(args.expect<Content>("body"));
     std::optional<std::int64_t> level = TESSARY_TRY(args.named<std::int64_t>("level"));
-    return content_new<ExampleElem>({std::move(body), level});
+    return content_new<ExampleElem>({.body = std::move(body), .level = level});
 }
 
 constexpr ElementTable example_table()
@@ -55,7 +57,7 @@ inline const ElementTable ExampleElem::table = example_table();
 inline Content leaf() { return content_new<LeafElem>({}); }
 inline Content example(Content body, std::optional<std::int64_t> level = std::nullopt)
 {
-    return content_new<ExampleElem>({std::move(body), level});
+    return content_new<ExampleElem>({.body = std::move(body), .level = level});
 }
 
 } // namespace tessary::foundations::testing

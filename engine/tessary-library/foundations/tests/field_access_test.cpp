@@ -31,6 +31,7 @@ CornerRadii radius_default() { return {Rel{}, std::nullopt, std::nullopt, std::n
 // A box with a plain field, a folding field, a three-state field and a costly default.
 struct BoxElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Content body;
         Settable<std::int64_t> level;
         Settable<CornerRadii> radius;
@@ -58,6 +59,7 @@ inline const ElementTable BoxElem::table = element_table<BoxElem>("box", "Box", 
 layout::Length width_default() { return layout::Length{layout::AbsLength::pt(595), {}}; }
 struct SheetElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         static constexpr auto members = std::tuple{};
     };
     static constexpr std::string_view debug_name = "SheetElem";
@@ -106,7 +108,7 @@ TEST(FieldAccess, PlainReads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChainBuilder chain(c.lists);
-        Content b = box({leaf(), c.own, {}, {}, {}});
+        Content b = box({.body = leaf(), .level = c.own});
         EXPECT_EQ(entry.field_get_or_style(b, chain.chain())->as_int(), c.want);
         EXPECT_EQ((get_field<BoxElem, "level">(b, chain.chain())), c.want);
         // The styles alone: none without a rule, the innermost rule's value otherwise.
@@ -142,7 +144,7 @@ TEST(FieldAccess, FoldedReads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChainBuilder chain(c.lists);
-        Content b = box({leaf(), {}, c.own, {}, {}});
+        Content b = box({.body = leaf(), .radius = c.own});
         EXPECT_EQ((get_field<BoxElem, "radius">(b, chain.chain())), c.want);
         EXPECT_EQ(value_repr(*entry.field_get_or_style(b, chain.chain())),
                   value_repr(FieldTraits<CornerRadii>::to_value(c.want)));
@@ -211,7 +213,7 @@ TEST(FieldAccess, ThreeStateFields)
     ChainBuilder none({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Content b = box({leaf(), {}, {}, c.own, {}});
+        Content b = box({.body = leaf(), .note = c.own});
         EXPECT_EQ(note.field_is_set(b), c.own.has_value());
         EXPECT_EQ(field_access_shown(note.field_get(b)), c.get);
         EXPECT_EQ(field_access_shown(note.field_get_or_style(b, none.chain())), c.get_or_style);
@@ -219,7 +221,7 @@ TEST(FieldAccess, ThreeStateFields)
             << element_debug_text(b);
     }
     // Unset and none differ, though none is the default.
-    EXPECT_FALSE(note.field_equal(box({leaf(), {}, {}, std::nullopt, {}}), box({leaf(), {}, {}, std::optional<Str>(), {}})));
+    EXPECT_FALSE(note.field_equal(box({.body = leaf()}), box({.body = leaf(), .note = std::optional<Str>()})));
     // A rule that sets none is still a rule: the style value is none, not unset.
     EXPECT_EQ(field_access_shown(note.field_style_value(chain.chain())), "none");
 }
@@ -227,7 +229,7 @@ TEST(FieldAccess, ThreeStateFields)
 TEST(FieldAccess, DefaultsAreBuiltOnceAndSharedByReference)
 {
     ChainBuilder none({});
-    Content b = box({leaf(), {}, {}, {}, {}});
+    Content b = box({.body = leaf()});
     std::vector<std::thread> threads;
     std::vector<const Str*> seen(8);
     for (std::size_t i = 0; i < seen.size(); ++i)
@@ -247,14 +249,14 @@ TEST(FieldAccess, DefaultsAreBuiltOnceAndSharedByReference)
     ChainBuilder chain({rules});
     const Str& styled = get_field_ref<BoxElem, "caption">(b, chain.chain());
     EXPECT_EQ(&styled, &style_chain_find_property(chain.chain(), BoxElem::table, 4)->get_unchecked<Str>());
-    Content own = box({leaf(), {}, {}, {}, Str("own")});
+    Content own = box({.body = leaf(), .caption = Str("own")});
     EXPECT_EQ((&get_field_ref<BoxElem, "caption">(own, chain.chain())), &*content_fields<BoxElem>(own).caption);
 }
 
 TEST(FieldAccess, TypedReadOfAMismatchedPropertyIsAnInternalFault)
 {
     ChainBuilder chain({testing::list({StyleProperty::make(BoxElem::table, 1, Str("not a number"))})});
-    Content b = box({leaf(), {}, {}, {}, {}});
+    Content b = box({.body = leaf()});
     EXPECT_THROW((void)(get_field<BoxElem, "level">(b, chain.chain())), utils::InternalFault);
 }
 

@@ -17,7 +17,7 @@ using testing::ExampleElem;
 
 Content example(Settable<std::int64_t> level)
 {
-    return content_new<ExampleElem>({content_text(Str("body")), level});
+    return content_new<ExampleElem>({.body = content_text(Str("body")), .level = level});
 }
 
 TEST(SelectorFieldFilter, LabelPseudoField)

@@ -21,7 +21,7 @@ Selector level_is(std::int64_t level)
 
 TEST(SelectorMatch, ByKind)
 {
-    Content content = content_new<ExampleElem>({content_text(Str("body")), std::nullopt});
+    Content content = content_new<ExampleElem>({.body = content_text(Str("body"))});
     content_set_label(content, *label_new("intro"));
     content_set_location(content, Location{7, 9});
     Styles rule;

@@ -17,6 +17,7 @@ namespace tessary::foundations::testing {
 template <int N>
 struct FakeElem {
     struct Fields {
+        [[no_unique_address]] foundations::ByName by_name{};
         static constexpr auto members = std::tuple{};
     };
     static constexpr std::string_view debug_name = "FakeElem";

@@ -14,9 +14,7 @@ constinit const fnd::ElementTable BoxElem::table =
 
 fnd::Content content_box(fnd::Content body)
 {
-    return fnd::content_new<BoxElem>({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                      fnd::ContentOrNone{std::move(body)}});
+    return fnd::content_new<BoxElem>({.body = fnd::ContentOrNone{std::move(body)}});
 }
 
 } // namespace tessary::layout

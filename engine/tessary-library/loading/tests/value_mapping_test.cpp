@@ -199,7 +199,7 @@ TEST(ValueMappingTest, DeeplyNestedContentIsWrittenWhole)
     constexpr std::size_t levels = 200'000;
     Content c = content_text(Str("leaf"));
     for (std::size_t i = 0; i < levels; ++i)
-        c = content_new<SequenceElem>({std::vector<Content>{std::move(c)}});
+        c = content_new<SequenceElem>({.children = std::vector<Content>{std::move(c)}});
     CountingSink sink;
     value_write(Value(std::move(c)), sink);
     EXPECT_EQ(sink.depth, 0u);

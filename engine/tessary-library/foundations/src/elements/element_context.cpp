@@ -30,6 +30,6 @@ constexpr ElementTable element_context_make_table()
 
 constinit const ElementTable ContextElem::table = element_context_make_table();
 
-Content content_context(Func func) { return content_new<ContextElem>({std::move(func)}); }
+Content content_context(Func func) { return content_new<ContextElem>({.func = std::move(func)}); }
 
 } // namespace tessary::foundations

@@ -23,7 +23,7 @@ constexpr ElementTable element_pdf_marker_make_table()
 Content mark(Content body, PdfMarkerKind kind)
 {
     syntax::Span span = body.span();
-    Content marker = content_new<PdfMarkerTagElem>({std::move(body), kind});
+    Content marker = content_new<PdfMarkerTagElem>({.body = std::move(body), .kind = kind});
     marker.set_span(span);
     return marker;
 }

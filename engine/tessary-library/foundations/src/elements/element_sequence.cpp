@@ -57,7 +57,7 @@ Content content_sequence(std::vector<Content> items)
         return content_empty();
     if (items.size() == 1)
         return std::move(items.front());
-    return content_new<SequenceElem>({std::move(items)});
+    return content_new<SequenceElem>({.children = std::move(items)});
 }
 
 } // namespace tessary::foundations

@@ -68,7 +68,7 @@ void content_styled_with_map_in_place(Content& content, Styles styles)
         return;
     }
     Content child = std::move(content);
-    content = content_new<StyledElem>({std::move(child), std::move(styles)});
+    content = content_new<StyledElem>({.child = std::move(child), .styles = std::move(styles)});
 }
 
 } // namespace tessary::foundations

@@ -55,6 +55,6 @@ constexpr ElementTable element_symbol_make_table()
 
 constinit const ElementTable SymbolElem::table = element_symbol_make_table();
 
-Content content_symbol(Str text) { return content_new<SymbolElem>({std::move(text)}); }
+Content content_symbol(Str text) { return content_new<SymbolElem>({.text = std::move(text)}); }
 
 } // namespace tessary::foundations

@@ -96,6 +96,6 @@ std::optional<Value> size_read(const Content&, const StyleChain& styles)
 
 } // namespace text_fields
 
-Content content_text(Str text) { return content_new<TextElem>({std::move(text)}); }
+Content content_text(Str text) { return content_new<TextElem>({.text = std::move(text)}); }
 
 } // namespace tessary::foundations

@@ -11,6 +11,7 @@ namespace tessary::foundations {
 
 struct ContextElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Func func;  // internal: the element registers no fields
         static constexpr auto members = std::tuple{internal<&Fields::func, "func">()};
     };

@@ -192,7 +192,10 @@ inline constexpr std::size_t initialised_count = [] {
 template <typename E, typename Slots, std::size_t... K>
 [[nodiscard]] FieldsOf<E> fields_from_slots(Slots& slots, std::index_sequence<K...>)
 {
-    return FieldsOf<E>{std::move(*std::get<stored_places<E>[K]>(slots))...};
+    if constexpr (requires { &FieldsOf<E>::by_name; })
+        return FieldsOf<E>{ByName{}, std::move(*std::get<stored_places<E>[K]>(slots))...};
+    else
+        return FieldsOf<E>{std::move(*std::get<stored_places<E>[K]>(slots))...};
 }
 
 template <typename E, std::size_t... J>

@@ -42,6 +42,7 @@ struct FieldTraits<PdfMarkerKind> {
 
 struct PdfMarkerTagElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Content body;
         PdfMarkerKind kind;  // internal: not in the field table
         static constexpr auto members =

@@ -1,7 +1,8 @@
 // element_record.hpp - how an element is defined: its record type and generated entries.
 //
 // An element is a type E with
-//   - `using Fields = ...;` the stored fields, a struct whose `members` tuple names each
+//   - `using Fields = ...;` the stored fields, a struct that opens with `ByName by_name`
+//     (fields are given by name, never by position) and whose `members` tuple names each
 //     stored field (name and member pointer) in declaration order;
 //   - `static const ElementTable table;`, defined `constinit` from a constexpr builder that
 //     starts with element_table<E>(...), so that no table waits for dynamic initialisation;
@@ -86,6 +87,15 @@ inline constexpr std::size_t stored_member_count = StoredMemberCount<Members>::v
 // A settable field: unset until given at construction or stored by realization.
 template <typename T>
 using Settable = std::optional<T>;
+
+// The first member of every Fields struct, `[[no_unique_address]] ByName by_name{};`: it
+// takes no initialiser but its own, so a record's fields are only ever given by name,
+// `content_new<HeadingElem>({.depth = 1, .body = body})`, the others keeping their
+// initialisers. A list of fields by position does not compile, so a field added before
+// another can never shift what a call gives.
+struct ByName {
+    explicit ByName() = default;
+};
 
 // --- field ids ---
 

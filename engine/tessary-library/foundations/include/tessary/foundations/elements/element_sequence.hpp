@@ -10,6 +10,7 @@ namespace tessary::foundations {
 
 struct SequenceElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         std::vector<Content> children;  // each child holds one reference
         static constexpr auto members = std::tuple{field<&Fields::children, "children">("The elements.", FieldFlag::Positional | FieldFlag::Required)};
     };

@@ -10,6 +10,7 @@ namespace tessary::foundations {
 
 struct SpaceElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "Space";
@@ -19,6 +20,7 @@ struct SpaceElem {
 
 struct ParbreakElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         static constexpr auto members = std::tuple<>{};
     };
     static constexpr std::string_view debug_name = "Parbreak";

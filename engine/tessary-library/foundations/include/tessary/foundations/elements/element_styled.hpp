@@ -13,6 +13,7 @@ namespace tessary::foundations {
 
 struct StyledElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Content child;
         Styles styles;  // the latest attachment first
         static constexpr auto members = std::tuple{field<&Fields::child, "child">("The content.", FieldFlag::Positional | FieldFlag::Required),

@@ -11,6 +11,7 @@ struct SymbolElem {
     // The text: a string, or a symbol standing for its current text.
     static diag::SourceResult<Str> read_text(Arguments& args);
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Str text;
         static constexpr auto members =
             std::tuple{field<&Fields::text, "text", &read_text>("The symbol's value.", FieldFlag::Positional | FieldFlag::Required)};

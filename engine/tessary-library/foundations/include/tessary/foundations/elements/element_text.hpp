@@ -143,6 +143,7 @@ namespace tessary::foundations {
 
 struct TextElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Str text;
         static constexpr auto members = [] {
             namespace tf = text_fields;

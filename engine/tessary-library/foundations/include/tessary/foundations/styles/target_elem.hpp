@@ -47,6 +47,7 @@ struct FieldTraits<Target> {
 
 struct TargetElem {
     struct Fields {
+        [[no_unique_address]] ByName by_name{};
         Settable<Target> target;  // unset until given or resolved from the styles
 
         static constexpr auto members = std::tuple{
