@@ -40,6 +40,12 @@ window.addEventListener("load", () => window.__FOLVANE__.invoke("plugin:probe|re
         return true;
     }
 
+    bool has_seen()
+    {
+        std::lock_guard lock(mutex);
+        return !seen.empty();
+    }
+
     std::function<void(const AppHandle&)> on_ready;
     std::atomic<bool> ready = false;
     std::mutex mutex;
@@ -66,7 +72,9 @@ TEST(Window, FrontEndMenuAndQuit)
             std::this_thread::sleep_for(4s);
             folvane::tests::screenshot(shot);
             handle.run_on_main([&] { EXPECT_TRUE(shell->activate_menu_item("file.save")); });
-            std::this_thread::sleep_for(1s);
+            // Quit once the page has told of the choice (a loaded machine can take seconds).
+            for (int i = 0; i < 600 && !p.has_seen(); ++i)
+                std::this_thread::sleep_for(100ms);
             handle.run_on_main([&] { EXPECT_TRUE(shell->activate_menu_item("quit")); });
         });
     };
