@@ -200,7 +200,7 @@ std::expected<std::optional<std::int64_t>, std::string> store_text(lib::CommandC
         return std::unexpected(std::move(saved.error()));
     if (saved->kept)
         return saved->kept;
-    settle_draft(call.app().paths().data_dir, node_id, content);
+    settle_draft(call.app().paths().data_dir, node_id, content, now);
     // Every tenth save of a book starts its automatic backup, once the save is stored.
     if (const auto& counted = saved->counted; counted && counted->saves % saves_per_backup == 0)
         backup::auto_backup_task(call.app(), *pool_ptr, counted->book_id);

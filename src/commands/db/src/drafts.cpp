@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -36,6 +37,15 @@ std::mutex& journal_lock()
 {
     static std::mutex lock;
     return lock;
+}
+
+// The time of the newest save stored of each draft's node in this process, by the draft's
+// path; guarded by the journal's lock. A draft the page wrote before that save holds no
+// text the store lacks.
+std::map<std::string, std::string>& saved_at()
+{
+    static std::map<std::string, std::string> times;
+    return times;
 }
 
 // Node ids are the page's UUIDs (or the program's own plain ids): only those name a file.
@@ -121,6 +131,8 @@ lib::CommandResult save_draft(lib::CommandCall& call)
     std::lock_guard lock(journal_lock());
     if (auto kept = read_draft(path, false); kept && kept->head.at > at)
         return null_result(); // a newer draft of the node came first
+    if (auto saved = saved_at().find(path.string()); saved != saved_at().end() && saved->second >= at)
+        return null_result(); // a save the page sent after it is stored already
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec)
@@ -205,16 +217,23 @@ constexpr lib::CommandSpec draft_specs[] = {
 
 } // namespace
 
-void settle_draft(const fs::path& data_dir, const std::string& node_id, std::string_view stored)
+void settle_draft(const fs::path& data_dir, const std::string& node_id, std::string_view stored, const std::string& now)
 {
     if (!is_draft_name(node_id))
         return;
     const auto path = draft_path(data_dir, node_id);
     std::lock_guard lock(journal_lock());
+    auto& saved = saved_at()[path.string()];
+    saved = std::max(saved, now);
     auto head = read_draft(path, false);
-    if (!head || head->head.bytes != stored.size())
+    if (!head)
         return;
-    if (auto draft = read_draft(path, true); draft && draft->text == stored) {
+    // A draft the page wrote before it sent this save holds nothing the save lacks: left,
+    // it would be put back over this text, and over any stored after it.
+    const bool older = head->head.at <= now;
+    if (!older && head->head.bytes != stored.size())
+        return;
+    if (auto draft = older ? head : read_draft(path, true); draft && (older || draft->text == stored)) {
         std::error_code ec;
         fs::remove(path, ec);
     }

@@ -12,9 +12,16 @@ namespace fs = std::filesystem;
 
 struct Drafts : ::testing::Test {
     void SetUp() override { add_fixture_books(s); }
-    Json draft(const std::string& node, const std::string& content, const std::string& at = "2026-01-02T03:04:05.100Z")
+    // A draft the page wrote at `at`: by default after the fixture's saves were sent.
+    Json draft(const std::string& node, const std::string& content, const std::string& at = "2026-01-02T03:04:06.100Z")
     {
         return s.call("save_draft", {{"nodeId", node}, {"content", content}, {"wordCount", 3}, {"at", at}});
+    }
+    // A save of `content` that the page sent at `now`.
+    Json saved_at(const std::string& node, const std::string& content, const std::string& now)
+    {
+        return s.call("save_content", {{"nodeId", node}, {"content", content}, {"wordCount", 4}, {"now", now},
+                                       {"today", "2026-01-02"}});
     }
     fs::path file(const std::string& node) const { return s.dir.path() / "drafts" / (node + ".draft"); }
     // What the journal puts back of each draft left, node by node; its answers.
@@ -50,14 +57,32 @@ TEST_F(Drafts, ADraftLeftBehindIsStoredAsASaveAndSettled)
     EXPECT_EQ(s.call("list_drafts"), Json::array());
 }
 
-TEST_F(Drafts, OnlyASaveOfTheDraftsOwnTextSettlesIt)
+TEST_F(Drafts, ASaveSentBeforeTheDraftWasWrittenLeavesIt)
 {
-    draft("S1", "<p>typed on</p>");
-    s.save("S1", "<p>typed</p>", 1); // an older text, saved after the draft was written
+    draft("S1", "<p>typed on</p>", "2026-01-02T03:04:05.100Z");
+    // An older text, sent before the draft was written and stored after it.
+    EXPECT_EQ(saved_at("S1", "<p>typed</p>", "2026-01-02T03:04:05.000Z"), nullptr);
     s.save("S2", "<p>typed on</p>", 2); // the same text under another node
     EXPECT_TRUE(fs::exists(file("S1")));
     put_back();
     EXPECT_EQ(content("S1"), "<p>typed on</p>|3\n");
+}
+
+// The page writes a draft, then saves a newer text and leaves before it writes the draft
+// of that text: the older draft must not come back over it when the page starts again.
+TEST_F(Drafts, ASaveSentAfterTheDraftWasWrittenSettlesIt)
+{
+    draft("S1", "<p>two paragraphs</p>", "2026-01-02T03:04:05.100Z");
+    EXPECT_EQ(saved_at("S1", "<p>two paragraphs</p><h1>and an import</h1>", "2026-01-02T03:04:05.300Z"), nullptr);
+    EXPECT_FALSE(fs::exists(file("S1")));
+    // A draft the page wrote before that save, arriving after it, is not kept either.
+    EXPECT_EQ(draft("S1", "<p>two paragraphs</p>", "2026-01-02T03:04:05.200Z"), nullptr);
+    EXPECT_FALSE(fs::exists(file("S1")));
+    EXPECT_EQ(put_back(), std::vector<std::string>{});
+    EXPECT_EQ(content("S1"), "<p>two paragraphs</p><h1>and an import</h1>|4\n");
+    // What the page writes after the save is kept.
+    draft("S1", "<p>typed on after it</p>", "2026-01-02T03:04:05.400Z");
+    EXPECT_TRUE(fs::exists(file("S1")));
 }
 
 TEST_F(Drafts, ANewerDraftStaysWhenAnOlderOneArrivesAfterIt)
