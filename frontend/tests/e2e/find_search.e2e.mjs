@@ -4,7 +4,7 @@
 //   FOLVANE_BRIDGE=build/dev/src/folvane-bridge node --test tests/e2e/find_search.e2e.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { addInDialog, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, typeAndSave } from './writer.mjs';
+import { addInDialog, eventually, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, typeAndSave } from './writer.mjs';
 
 const FIRST = 'The lamp was lit at dusk. A second lamp glowed on the quay. Mind the <b> tag.';
 const SECOND = 'No light reached the harbour that night.';
@@ -70,10 +70,11 @@ test('find and replace and book search land on the match', () =>
 		assert.equal(await count.textContent(), '0');
 		await screenshot(page, 'find-search-2-replaced.png');
 		await page.waitForFunction(() => document.querySelector('[data-save-status]')?.dataset.saveStatus === 'saved');
-		await page.waitForTimeout(200);
-		const stored = content('Section 1');
-		assert.match(stored, /The lantern was lit at dusk\. A second lantern glowed/);
-		assert.doesNotMatch(stored, /lamp/i);
+		await eventually(() => {
+			const stored = content('Section 1');
+			assert.match(stored, /The lantern was lit at dusk\. A second lantern glowed/);
+			assert.doesNotMatch(stored, /lamp/i);
+		});
 		assert.match(content('Night'), /No light reached the harbour/);
 
 		// The bar closes on Escape and the marks go with it.

@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { answerDialogs, startBridge, stopBridge } from './bridge_process.mjs';
+import { eventually } from './writer.mjs';
 
 const bridgePath = process.env.FOLVANE_BRIDGE;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -119,8 +120,7 @@ test('the settings tabs take effect at once', async () => {
 		assert.equal(await settled('backup_folder', backups), backups);
 		await answerDialogs(bridge, { files: [join(dataDir, 'no-such-folder')] });
 		await page.locator('.choose-folder').click();
-		await page.waitForTimeout(300);
-		assert.deepEqual(alerts, ['Folder does not exist']);
+		await eventually(() => assert.deepEqual(alerts, ['Folder does not exist']));
 		assert.equal(await location.inputValue(), backups);
 		assert.equal(setting(dataDir, 'backup_folder'), backups);
 		await page.locator('.reset-folder').click();

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { addInDialog, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, typeAndSave } from './writer.mjs';
+import { addInDialog, eventually, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, typeAndSave } from './writer.mjs';
 
 // The first text node's marks and the block types of the stored document.
 function shape(json) {
@@ -88,8 +88,7 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		await undo.dispatchEvent('mousedown');
 		await page.keyboard.press('Control+s');
 		await page.waitForFunction(() => document.querySelector('[data-save-status]')?.dataset.saveStatus === 'saved');
-		await page.waitForTimeout(200);
-		assert.deepEqual(shape(stored('Section 1')).blocks, ['paragraph', 'paragraph']);
+		await eventually(() => assert.deepEqual(shape(stored('Section 1')).blocks, ['paragraph', 'paragraph']));
 
 		// The import button appends a text file: its "# " line a heading, its lines a paragraph.
 		const file = join(dataDir, 'storm.txt');
@@ -100,8 +99,7 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		assert.equal(await page.locator('.ProseMirror p br').count(), 1);
 		await page.keyboard.press('Control+s');
 		await page.waitForFunction(() => document.querySelector('[data-save-status]')?.dataset.saveStatus === 'saved');
-		await page.waitForTimeout(200);
-		assert.deepEqual(shape(stored('Section 1')).blocks, ['paragraph', 'paragraph', 'h1', 'paragraph']);
+		await eventually(() => assert.deepEqual(shape(stored('Section 1')).blocks, ['paragraph', 'paragraph', 'h1', 'paragraph']));
 
 		// The ruler, switched on in the settings: dragging the inner margin stores it.
 		await page.goto(new URL('settings', base).href);
@@ -117,10 +115,11 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		await page.mouse.move(box.x + box.width / 2 + 48, box.y + box.height / 2, { steps: 4 });
 		await page.mouse.up();
 		await page.waitForFunction(() => document.querySelector('.ruler .marker.left')?.title === 'Left margin (inner): 1.37 in');
-		await page.waitForTimeout(300);
-		const settings = JSON.parse(db(`SELECT settings_json FROM books WHERE id = '${bookId}'`)[0][0]);
-		assert.equal(settings.structure, 'part_chapter_section'); // the other settings stay
-		assert.ok(Math.abs(settings.marginInner - 34.7) < 0.11, `marginInner ${settings.marginInner}`);
+		await eventually(() => {
+			const settings = JSON.parse(db(`SELECT settings_json FROM books WHERE id = '${bookId}'`)[0][0]);
+			assert.equal(settings.structure, 'part_chapter_section'); // the other settings stay
+			assert.ok(Math.abs(settings.marginInner - 34.7) < 0.11, `marginInner ${settings.marginInner}`);
+		});
 		// The page's text follows the markers.
 		const padding = await page.locator('.page-card').evaluate((el) => getComputedStyle(el).paddingLeft);
 		assert.equal(Math.round(parseFloat(padding)), Math.round(34.7 * (96 / 25.4)));

@@ -94,6 +94,23 @@ export async function storedSetting(db, key, expected, timeout = 10000) {
 	return value;
 }
 
+/**
+ * Runs `check`, an assertion, until it holds: what the page did is stored by the back-end
+ * without the page waiting for it, and a loaded machine can take seconds over it. After
+ * `timeout` ms its last failure is thrown.
+ */
+export async function eventually(check, timeout = 15000) {
+	const end = Date.now() + timeout;
+	for (;;) {
+		try {
+			return await check();
+		} catch (error) {
+			if (Date.now() > end) throw error;
+		}
+		await new Promise((resolve) => setTimeout(resolve, 100));
+	}
+}
+
 export async function screenshot(page, file) {
 	mkdirSync(outputDir, { recursive: true });
 	await page.screenshot({ path: join(outputDir, file) });
