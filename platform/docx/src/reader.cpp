@@ -4,6 +4,7 @@
 #include "utf8.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <iterator>
 #include <map>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr std::string_view office_document_type = "/officeDocument";
 constexpr std::string_view styles_type = "/styles";
+constexpr std::string_view numbering_type = "/numbering";
+constexpr std::uint32_t list_levels = 9;
 constexpr std::string_view wordprocessing_namespaces[] = {
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
     "http://purl.oclc.org/ooxml/wordprocessingml/main",
@@ -66,13 +69,28 @@ std::expected<std::string, Error> main_part_name(const zip::Archive& archive)
     return std::move(**main);
 }
 
+// A numbering property (w:numPr): the list and the level it names.
+struct NumberingProperty {
+    std::uint32_t id = 0;
+    std::uint32_t level = 0;
+};
+
 // What the styles part says of one paragraph style.
 struct StyleInfo {
     std::optional<std::string> name;
     std::optional<std::string> based_on;
     std::optional<std::uint32_t> outline_level;
+    std::optional<NumberingProperty> numbering;
 };
 using Styles = std::map<std::string, StyleInfo, std::less<>>;
+
+// What the numbering part says of one level of a list.
+struct LevelInfo {
+    std::string format;
+    std::uint32_t start = 1;
+};
+// Each list (w:num) with the levels of its abstract numbering, its overrides applied.
+using Lists = std::map<std::uint32_t, std::array<LevelInfo, list_levels>>;
 
 std::optional<std::uint32_t> outline_value(std::string_view text)
 {
@@ -98,10 +116,11 @@ std::string relationships_of(std::string_view part)
 
 class Walker {
 public:
-    explicit Walker(std::string prefix, std::string part, Styles styles = {})
+    explicit Walker(std::string prefix, std::string part, Styles styles = {}, Lists lists = {})
         : m_prefix(std::move(prefix))
         , m_part(std::move(part))
         , m_styles(std::move(styles))
+        , m_lists(std::move(lists))
     {
     }
 
@@ -119,7 +138,47 @@ public:
                 info.based_on = attribute(based, "val").value();
             if (const auto level = child(child(style, "pPr"), "outlineLvl"))
                 info.outline_level = outline_value(attribute(level, "val").value());
+            info.numbering = numbering_property(child(style, "pPr"));
             out.emplace(attribute(style, "styleId").value(), std::move(info));
+        }
+        return out;
+    }
+
+    // The lists of a numbering part whose root is `root`: every w:num with the levels of
+    // the w:abstractNum it names, then its own w:lvlOverride (a start, or a whole level).
+    Lists lists(const pugi::xml_node& root) const
+    {
+        std::map<std::uint32_t, std::array<LevelInfo, list_levels>> abstracts;
+        for (const auto& node : root.children())
+            if (is(node, "abstractNum"))
+                if (const auto id = outline_value(attribute(node, "abstractNumId").value())) {
+                    auto& levels = abstracts[*id];
+                    for (const auto& level : node.children())
+                        if (is(level, "lvl"))
+                            read_level(level, levels);
+                }
+        Lists out;
+        for (const auto& node : root.children()) {
+            if (!is(node, "num"))
+                continue;
+            const auto id = outline_value(attribute(node, "numId").value());
+            const auto abstract = outline_value(attribute(child(node, "abstractNumId"), "val").value());
+            if (!id)
+                continue;
+            auto& levels = out[*id];
+            if (const auto found = abstract ? abstracts.find(*abstract) : abstracts.end(); found != abstracts.end())
+                levels = found->second;
+            for (const auto& override_node : node.children()) {
+                if (!is(override_node, "lvlOverride"))
+                    continue;
+                const auto level = outline_value(attribute(override_node, "ilvl").value());
+                if (!level || *level >= list_levels)
+                    continue;
+                if (const auto whole = child(override_node, "lvl"))
+                    read_level(whole, levels, *level);
+                if (const auto start = child(override_node, "startOverride"))
+                    levels[*level].start = outline_value(attribute(start, "val").value()).value_or(0);
+            }
         }
         return out;
     }
@@ -140,6 +199,64 @@ public:
 
 private:
     enum class BlockPlace { Body, Cell, ContentControl };
+
+    // One w:lvl into `levels`, at its own w:ilvl or at `at`; what it leaves out stays.
+    void read_level(const pugi::xml_node& level, std::array<LevelInfo, list_levels>& levels,
+                    std::optional<std::uint32_t> at = std::nullopt) const
+    {
+        const auto index = at ? at : outline_value(attribute(level, "ilvl").value());
+        if (!index || *index >= list_levels)
+            return;
+        auto& info = levels[*index];
+        if (const auto format = child(level, "numFmt"))
+            info.format = attribute(format, "val").value();
+        if (const auto start = child(level, "start"))
+            info.start = outline_value(attribute(start, "val").value()).value_or(0);
+    }
+
+    // The numbering property of a paragraph's (or a style's) properties; a missing
+    // level is level 0, and one past the ninth the ninth.
+    std::optional<NumberingProperty> numbering_property(const pugi::xml_node& properties) const
+    {
+        const auto node = child(properties, "numPr");
+        if (!node)
+            return std::nullopt;
+        NumberingProperty out;
+        out.id = outline_value(attribute(child(node, "numId"), "val").value()).value_or(0);
+        out.level = std::min(outline_value(attribute(child(node, "ilvl"), "val").value()).value_or(0),
+                             list_levels - 1);
+        return out;
+    }
+
+    // The numbering a paragraph's style gives it, itself or through the styles it is
+    // based on.
+    std::optional<NumberingProperty> style_numbering(std::string_view id) const
+    {
+        auto found = m_styles.find(id);
+        for (int link = 0; link < 32 && found != m_styles.end(); ++link) {
+            if (found->second.numbering)
+                return found->second.numbering;
+            if (!found->second.based_on)
+                return std::nullopt;
+            found = m_styles.find(*found->second.based_on);
+        }
+        return std::nullopt;
+    }
+
+    void apply_numbering(Paragraph& p, std::optional<NumberingProperty> property) const
+    {
+        if (!property && p.style_id)
+            property = style_numbering(*p.style_id);
+        if (!property || property->id == 0)
+            return;
+        p.numbered = true;
+        ListNumbering list{property->id, property->level, {}, 1};
+        if (const auto found = m_lists.find(property->id); found != m_lists.end()) {
+            list.format = found->second[property->level].format;
+            list.start = found->second[property->level].start;
+        }
+        p.list = std::move(list);
+    }
 
     bool is(const pugi::xml_node& node, std::string_view local) const
     {
@@ -255,15 +372,17 @@ private:
     Paragraph paragraph(const pugi::xml_node& node, int depth)
     {
         Paragraph p;
+        std::optional<NumberingProperty> numbering;
         if (const auto props = child(node, "pPr")) {
             if (const auto style = child(props, "pStyle"))
                 p.style_id = attribute(style, "val").value();
-            p.numbered = static_cast<bool>(child(props, "numPr"));
+            numbering = numbering_property(props);
             if (const auto level = child(props, "outlineLvl"))
                 p.outline_level = outline_value(attribute(level, "val").value());
         }
         if (p.style_id)
             apply_style(p, *p.style_id);
+        apply_numbering(p, numbering);
         p.horizontal_rule = draws_rule(node);
         p.children = inlines(node, depth);
         return p;
@@ -364,6 +483,7 @@ private:
     std::string m_prefix;
     std::string m_part;
     Styles m_styles;
+    Lists m_lists;
     std::optional<Error> m_error;
 };
 
@@ -385,27 +505,30 @@ std::optional<std::string> wordprocessing_prefix(const pugi::xml_node& root)
     return std::nullopt;
 }
 
-// The paragraph styles of the main part, read through its relationships; none when
-// the document has no styles part.
-std::expected<Styles, Error> main_styles(const zip::Archive& archive, const std::string& main)
+// What `read` makes of the part that the main part's relationships name with `type`
+// (its styles, its numbering); nothing when the document has no such part.
+template <class Read>
+auto main_related(const zip::Archive& archive, const std::string& main, std::string_view type, Read read)
+    -> std::expected<decltype(read(std::declval<const Walker&>(), pugi::xml_node())), Error>
 {
+    using Result = decltype(read(std::declval<const Walker&>(), pugi::xml_node()));
     const auto rels = package::find_part(archive, relationships_of(main));
     if (!rels)
-        return Styles{};
-    auto name = related_part(archive, *rels, folder_of(main), styles_type);
+        return Result{};
+    auto name = related_part(archive, *rels, folder_of(main), type);
     if (!name)
         return std::unexpected(name.error());
     const auto entry = *name ? package::find_part(archive, **name) : std::nullopt;
     if (!entry)
-        return Styles{};
+        return Result{};
     auto xml = package::parse_part(archive, *entry);
     if (!xml)
         return std::unexpected(xml.error());
     const auto root = (*xml)->document_element();
     auto prefix = wordprocessing_prefix(root);
     if (!prefix)
-        return Styles{};
-    return Walker(*prefix, **name).styles(root);
+        return Result{};
+    return read(Walker(*prefix, **name), root);
 }
 
 } // namespace
@@ -431,10 +554,15 @@ std::expected<Document, Error> read_document(std::string bytes)
     auto prefix = wordprocessing_prefix(root);
     if (!prefix)
         return std::unexpected(Error(*main + " is not a WordprocessingML document"));
-    auto styles = main_styles(*archive, *main);
+    auto styles = main_related(*archive, *main, styles_type,
+                               [](const Walker& walker, const pugi::xml_node& part) { return walker.styles(part); });
     if (!styles)
         return std::unexpected(styles.error());
-    return Walker(*prefix, *main, std::move(*styles)).document(root);
+    auto lists = main_related(*archive, *main, numbering_type,
+                              [](const Walker& walker, const pugi::xml_node& part) { return walker.lists(part); });
+    if (!lists)
+        return std::unexpected(lists.error());
+    return Walker(*prefix, *main, std::move(*styles), std::move(*lists)).document(root);
 }
 
 } // namespace platform::docx

@@ -189,6 +189,51 @@ TEST(DocxReader, StylesGiveTheirNameAndTheOutlineLevelOfTheStylesTheyAreBasedOn)
     EXPECT_EQ(seen, (std::vector<std::string>{"heading 1|0", "Kapitel|0", "-|-", "-|-"}));
 }
 
+TEST(DocxReader, NumberedParagraphsCarryTheirListLevelFormatAndStart)
+{
+    // List 3 counts its second level in letters from 4; list 4 is list 3 with the first
+    // level restarted at 7; the style "Steps" numbers its paragraphs in list 2 unless a
+    // paragraph takes the numbering away (number id 0). List 9 is named but not defined.
+    const std::string numbering
+        = R"(<w:numbering xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+          R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl></w:abstractNum>)"
+          R"(<w:abstractNum w:abstractNumId="5"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+          R"(</w:lvl><w:lvl w:ilvl="1"><w:start w:val="4"/><w:numFmt w:val="lowerLetter"/></w:lvl></w:abstractNum>)"
+          R"(<w:num w:numId="2"><w:abstractNumId w:val="0"/></w:num>)"
+          R"(<w:num w:numId="3"><w:abstractNumId w:val="5"/></w:num>)"
+          R"(<w:num w:numId="4"><w:abstractNumId w:val="5"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="7"/>)"
+          R"(</w:lvlOverride><w:lvlOverride w:ilvl="1"><w:lvl w:ilvl="1"><w:numFmt w:val="upperRoman"/></w:lvl>)"
+          R"(</w:lvlOverride></w:num></w:numbering>)";
+    const std::string styles = R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+                               R"(<w:style w:styleId="Steps"><w:pPr><w:numPr><w:numId w:val="2"/></w:numPr></w:pPr>)"
+                               R"(</w:style><w:style w:styleId="MoreSteps"><w:basedOn w:val="Steps"/></w:style>)"
+                               R"(</w:styles>)";
+    const auto numbered = [](std::string_view properties) {
+        return "<w:p><w:pPr>" + std::string(properties) + "</w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+    };
+    const auto num = [](int id, int level) {
+        return R"(<w:numPr><w:ilvl w:val=")" + std::to_string(level) + R"("/><w:numId w:val=")" + std::to_string(id)
+            + R"("/></w:numPr>)";
+    };
+    auto entries = package_entries(document_xml(
+        numbered(num(3, 0)) + numbered(num(3, 1)) + numbered(num(4, 0)) + numbered(num(4, 1)) + numbered(num(9, 12))
+        + numbered(R"(<w:pStyle w:val="MoreSteps"/>)") + numbered(R"(<w:pStyle w:val="Steps"/>)" + num(0, 0))
+        + numbered(R"(<w:numPr><w:numId w:val="3"/></w:numPr>)")));
+    entries[4].data = styles;
+    entries[5].data = numbering;
+    auto doc = read_document(make_zip(entries));
+    ASSERT_TRUE(doc) << doc.error().text();
+    std::vector<std::string> seen;
+    for (const auto& b : doc->body) {
+        const auto& p = std::get<Paragraph>(b.value);
+        seen.push_back(!p.list ? (p.numbered ? "numbered, no list" : "-")
+                               : std::to_string(p.list->id) + "/" + std::to_string(p.list->level) + " "
+                                     + p.list->format + " " + std::to_string(p.list->start));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"3/0 decimal 1", "3/1 lowerLetter 4", "4/0 decimal 7",
+                                              "4/1 upperRoman 4", "9/8  1", "2/0 bullet 1", "-", "3/0 decimal 1"}));
+}
+
 TEST(DocxReader, RefusesPackagesThatAreUnsafeOrBroken)
 {
     const std::string laughs = R"(<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol">)"

@@ -7,7 +7,9 @@
 #include "platform/docx/reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <map>
 
 // Design notes
 //
@@ -125,6 +127,98 @@ std::string inline_html(const std::vector<Inline>& children)
     return out;
 }
 
+// The lists open in the HTML forms, one per level, each inside an item of the one above.
+class OpenLists {
+public:
+    // The HTML that makes a numbered paragraph an item (with the HTML `inner`) of the
+    // list at its level: it closes deeper lists, and the list at its level when that is
+    // of another kind or does not go on with the paragraph's number, and opens the
+    // lists up to its level. The item stays open for the lists below it. An empty
+    // `inner` is counted, as the word processor shows its number, and makes no item.
+    std::string item(const ListNumbering& list, std::string_view inner)
+    {
+        const std::size_t depth = list.level + 1;
+        const auto [tag, type] = list_kind(list.format);
+        auto& counts = m_counts[list.id];
+        ++counts[list.level];
+        std::fill(counts.begin() + list.level + 1, counts.end(), 0);
+        const std::uint64_t number = std::uint64_t{list.start} + counts[list.level] - 1;
+
+        std::string out = close(depth);
+        if (m_open.size() == depth) {
+            const auto& same = m_open.back();
+            if (same.tag != tag || same.type != type || (tag == "ol" && same.next != number))
+                out += close(depth - 1);
+        }
+        if (inner.empty())
+            return out;
+        while (m_open.size() < depth) {
+            if (!m_open.empty() && !m_open.back().item_open) {
+                out += "<li>";
+                m_open.back().item_open = true;
+            }
+            const bool here = m_open.size() + 1 == depth;
+            out += "<" + std::string(here ? tag : "ul");
+            if (here && !type.empty())
+                out += " type=\"" + std::string(type) + "\"";
+            if (here && tag == "ol" && number != 1)
+                out += " start=\"" + std::to_string(number) + "\"";
+            out += ">";
+            m_open.push_back({here ? tag : "ul", here ? type : "", number, false});
+        }
+        auto& open = m_open.back();
+        if (open.item_open)
+            out += "</li>";
+        out += "<li>" + std::string(inner);
+        open.item_open = true;
+        open.next = number + 1;
+        return out;
+    }
+
+    // Closes the lists deeper than `keep` levels, with their open items.
+    std::string close(std::size_t keep = 0)
+    {
+        std::string out;
+        while (m_open.size() > keep) {
+            if (m_open.back().item_open)
+                out += "</li>";
+            out += "</" + std::string(m_open.back().tag) + ">";
+            m_open.pop_back();
+        }
+        return out;
+    }
+
+    [[nodiscard]] bool open() const { return !m_open.empty(); }
+
+private:
+    struct Open {
+        std::string_view tag;
+        std::string_view type; // the HTML list type of numbers other than decimal
+        std::uint64_t next = 1;
+        bool item_open = false;
+    };
+
+    // Bullets, a level that shows no number, and a level the numbering part does not
+    // define are bulleted lists; numbers of every other format are numbered lists.
+    static std::pair<std::string_view, std::string_view> list_kind(std::string_view format)
+    {
+        if (format.empty() || format == "bullet" || format == "none")
+            return {"ul", ""};
+        if (format == "lowerLetter")
+            return {"ol", "a"};
+        if (format == "upperLetter")
+            return {"ol", "A"};
+        if (format == "lowerRoman")
+            return {"ol", "i"};
+        if (format == "upperRoman")
+            return {"ol", "I"};
+        return {"ol", ""};
+    }
+
+    std::vector<Open> m_open;
+    std::map<std::uint32_t, std::array<std::uint64_t, 9>> m_counts;
+};
+
 // --- the outline walk ---
 
 // One paragraph of the book outline: a heading, a scene break, or body text with its
@@ -135,7 +229,7 @@ struct OutlineLine {
     unsigned level = 0;    // Heading
     std::string text;      // Heading, Text
     std::string html;      // Text: the inline HTML
-    bool numbered = false; // Text: an item of a list
+    std::optional<ListNumbering> list; // Text: an item of this list
 };
 
 class OutlineWalk {
@@ -168,7 +262,7 @@ private:
             lines.push_back({OutlineLine::Kind::Heading, *level, std::move(t)});
             return;
         }
-        lines.push_back({OutlineLine::Kind::Text, 0, std::move(t), inline_html(p.children), p.numbered});
+        lines.push_back({OutlineLine::Kind::Text, 0, std::move(t), inline_html(p.children), p.list});
     }
 
     void table(const Table& t)
@@ -239,19 +333,15 @@ private:
             html += "<hr>";
             return;
         }
-        if (p.numbered && !m_in_list) {
-            html += "<ul>";
-            m_in_list = true;
-        } else if (!p.numbered) {
-            close_list();
-        }
         const std::string inner = inline_html(p.children);
-        if (trimmed(inner).empty())
-            return;
-        if (p.numbered) {
-            html += "<li>" + inner + "</li>";
+        const bool empty = trimmed(inner).empty();
+        if (p.list) {
+            html += m_lists.item(*p.list, empty ? std::string_view() : std::string_view(inner));
             return;
         }
+        close_list();
+        if (empty)
+            return;
         if (const auto n = docx_heading_level(p)) {
             const auto tag = "h" + std::to_string(*n);
             html += "<" + tag + ">" + inner + "</" + tag + ">";
@@ -270,15 +360,9 @@ private:
 
     void control(const ContentControl& c) { content(c.children); }
 
-    void close_list()
-    {
-        if (!m_in_list)
-            return;
-        html += "</ul>";
-        m_in_list = false;
-    }
+    void close_list() { html += m_lists.close(); }
 
-    bool m_in_list = false;
+    OpenLists m_lists;
 };
 
 } // namespace
@@ -322,11 +406,10 @@ std::string docx_run_text(const std::vector<Inline>& children)
 SectionedText docx_sections(const Document& document)
 {
     SectionBuilder builder;
-    bool in_list = false;
+    OpenLists lists;
     const auto close_list = [&] {
-        if (in_list)
-            builder.block("</ul>", "");
-        in_list = false;
+        if (lists.open())
+            builder.block(lists.close(), "");
     };
     for (auto& line : outline_lines(document)) {
         switch (line.kind) {
@@ -339,13 +422,12 @@ SectionedText docx_sections(const Document& document)
             builder.block("<hr>", "");
             break;
         case OutlineLine::Kind::Text:
-            if (!line.numbered) {
+            if (!line.list) {
                 close_list();
                 builder.block("<p>" + line.html + "</p>", line.text);
                 break;
             }
-            builder.block((in_list ? "<li>" : "<ul><li>") + line.html + "</li>", line.text);
-            in_list = true;
+            builder.block(lists.item(*line.list, line.html), line.text);
             break;
         }
     }

@@ -51,9 +51,9 @@ TEST(DocxImport, FixturesReadAsMarkdownAndHtmlAndAsPandocReadsThem)
         {"Title is no heading; an outline level without a style is",
          styled("Title", "Big Title") + para(R"(<w:outlineLvl w:val="0"/>)", "<w:r><w:t>Outlined</w:t></w:r>"),
          "Big Title\n\n# Outlined\n\n", "<p>Big Title</p><h1>Outlined</h1>", {"title: Big Title", "Outlined"}, {}},
-        {"numbered paragraphs make one flat list, closed before a paragraph",
+        {"bullets and numbers make lists of their kind, closed before a paragraph",
          bullet("one") + bullet("two", 2) + styled("Heading1", "") + bullet("three") + body("after"),
-         "one\n\ntwo\n\nthree\n\nafter\n\n", "<ul><li>one</li><li>two</li></ul><ul><li>three</li></ul><p>after</p>",
+         "one\n\ntwo\n\nthree\n\nafter\n\n", "<ul><li>one</li></ul><ol><li>two</li></ol><ul><li>three</li></ul><p>after</p>",
          {"-   one", "1.  two", "-   three", "after"}, {}},
         {"a numbered heading is an item",
          para(R"(<w:pStyle w:val="Heading2"/><w:numPr><w:numId w:val="1"/></w:numPr>)", "<w:r><w:t>Item</w:t></w:r>"),
@@ -91,7 +91,7 @@ TEST(DocxImport, FixturesReadAsMarkdownAndHtmlAndAsPandocReadsThem)
              + body("# not a heading"),
          "a & b <c>\n\n# not a heading\n\n", "<p>a &amp; b &lt;c&gt;</p><p># not a heading</p>",
          {"a & b \\<c\\>", "\\# not a heading"}, {}},
-        {"empty paragraphs give nothing", body("  ") + bullet("") + body(""), "", "<ul></ul>", {}, {}},
+        {"empty paragraphs give nothing", body("  ") + bullet("") + body(""), "", "", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +104,43 @@ TEST(DocxImport, FixturesReadAsMarkdownAndHtmlAndAsPandocReadsThem)
         for (const auto& part : c.pandoc_lacks)
             EXPECT_EQ(pandoc.find(part), std::string::npos) << "pandoc read:\n" << pandoc;
     }
+}
+
+TEST(DocxImport, ListsKeepTheirKindLevelsAndNumbersInASectionAndInABook)
+{
+    // List 5 counts from 3, its second level in letters, its third in bullets; list 6
+    // is the same list restarted at 10. A paragraph between two items of list 5 ends
+    // the list in HTML, and the next item goes on with the next number.
+    const std::string numbering
+        = R"(<w:numbering xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+          R"(<w:abstractNum w:abstractNumId="7"><w:lvl w:ilvl="0"><w:start w:val="3"/><w:numFmt w:val="decimal"/>)"
+          R"(<w:lvlText w:val="%1."/></w:lvl><w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/>)"
+          R"(<w:lvlText w:val="%2."/></w:lvl><w:lvl w:ilvl="2"><w:numFmt w:val="bullet"/><w:lvlText w:val="-"/>)"
+          R"(</w:lvl></w:abstractNum><w:num w:numId="5"><w:abstractNumId w:val="7"/></w:num>)"
+          R"(<w:num w:numId="6"><w:abstractNumId w:val="7"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="10"/>)"
+          R"(</w:lvlOverride></w:num></w:numbering>)";
+    const auto item = [](std::string_view text, int id, int level) {
+        return para(R"(<w:numPr><w:ilvl w:val=")" + std::to_string(level) + R"("/><w:numId w:val=")"
+                        + std::to_string(id) + R"("/></w:numPr>)",
+                    "<w:r><w:t>" + std::string(text) + "</w:t></w:r>");
+    };
+    auto entries = platform::docx::testing::package_entries(platform::docx::testing::document_xml(
+        styled("Heading1", "Steps") + item("A", 5, 0) + item("B", 5, 1) + item("C", 5, 2) + item("D", 5, 1)
+        + item("E", 5, 0) + body("between") + item("F", 5, 0) + item("G", 6, 0)));
+    entries[5].data = numbering;
+    UserFiles files;
+    const auto file = files.put("lists.docx", platform::zip::testing::make_zip(entries));
+    const std::string lists = R"(<ol start="3"><li>A<ol type="a"><li>B<ul><li>C</li></ul></li><li>D</li></ol></li>)"
+                              R"(<li>E</li></ol><p>between</p><ol start="5"><li>F</li></ol><ol start="10"><li>G</li></ol>)";
+    EXPECT_EQ(docx_to_html(file), "<h1>Steps</h1>" + lists);
+    auto document = read_docx(file);
+    ASSERT_TRUE(document) << document.error();
+    const auto outline = parse_markdown_outline(docx_sections(*document));
+    ASSERT_EQ(outline.nodes.size(), 1u);
+    EXPECT_EQ(outline.nodes[0].content, lists);
+    const auto pandoc = pandoc_read(file);
+    for (const auto* line : {"3.  A", "a.  B", "-   C", "4.  E", "5.  F", "10. G"})
+        EXPECT_NE(pandoc.find(line), std::string::npos) << line << " in pandoc's reading:\n" << pandoc;
 }
 
 TEST(DocxImport, HeadingLevelsComeFromStyleIdsNamesAndOutlineLevels)

@@ -6,8 +6,10 @@
 // text are kept, tracked deletions and moved-from text are not: the model is the
 // document as it reads with its changes accepted. Styles are named, not applied: a
 // paragraph carries its style's id, name and outline level beside its own outline
-// level, and the reader of the model decides what they mean. Everything else of the file (images, notes, headers, fields' codes,
-// page settings) is left out.
+// level, and the reader of the model decides what they mean. A numbered paragraph
+// carries its list, its level and that level's number format and start, as the
+// numbering part defines them. Everything else of the file (images, notes, headers,
+// fields' codes, page settings) is left out.
 #pragma once
 
 #include <cstdint>
@@ -55,9 +57,23 @@ struct Inline {
     std::variant<Run, Insertion, InlineGroup> value;
 };
 
+// A paragraph's place in a list. The numbering part says what the level shows: its
+// number format (w:numFmt: "bullet", "decimal", "lowerLetter", "upperRoman", "none" ...;
+// empty when the part does not define the level) and the number of the level's first
+// item (w:start, or the list's own w:startOverride).
+struct ListNumbering {
+    std::uint32_t id = 0;    // w:numId
+    std::uint32_t level = 0; // w:ilvl, 0 to 8
+    std::string format;
+    std::uint32_t start = 1;
+};
+
 struct Paragraph {
     std::optional<std::string> style_id;        // w:pStyle, as written
-    bool numbered = false;                      // has a numbering property (w:numPr), whatever it names
+    // Has a numbering property (w:numPr, its own or its style's) that names a list;
+    // number id 0 is the property that takes a style's numbering away.
+    bool numbered = false;
+    std::optional<ListNumbering> list;          // when numbered
     std::optional<std::uint32_t> outline_level; // its own w:outlineLvl, counted from 0 (9 is body text)
     // What the styles part says of the style: its name ("heading 1" whatever the
     // language of the word processor) and the outline level it gives, itself or through

@@ -29,8 +29,8 @@ namespace folvane::commands::import {
 // The same outline written as Markdown: heading lines and paragraphs, each followed by
 // a blank line.
 [[nodiscard]] std::string docx_markdown(const platform::docx::Document& document);
-// The document as section HTML: paragraphs, headings, one flat list for numbered
-// paragraphs, line breaks, and bold, italic and underline of the runs' own settings.
+// The document as section HTML: paragraphs, headings, lists of bullets or numbers
+// (with their kind of numbers, their levels and the number they start at), line breaks, and bold, italic and underline of the runs' own settings.
 [[nodiscard]] std::string docx_html(const platform::docx::Document& document);
 
 // The file read and parsed: "Failed to read DOCX: " or "Failed to parse DOCX: " and the
