@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -28,11 +29,13 @@ std::size_t code_points(std::string_view text)
 
 // Whether a bold or an italic run is open, so that a closing tag without its opening
 // one writes no marker; and the lists open around the text, innermost last, each
-// numbered one with the number of its next item.
+// numbered one with the number of its next item, and each with the column where the
+// text of its current item begins: a nested list's items stand under that text.
 struct Emphasis {
     bool bold = false;
     bool italic = false;
     std::vector<std::optional<std::int64_t>> lists;
+    std::vector<std::size_t> columns;
     // Where the output stood after the last numbered list at the outermost level ended,
     // and that list's delimiter: a numbered list right after it takes the other one, or
     // Markdown would join the two.
@@ -55,13 +58,30 @@ std::int64_t list_start(std::string_view tag)
     return start;
 }
 
-// The marker of a list item: "- " in a bulleted list (or outside any), the item's
-// number, "." and a space in a numbered one.
-std::string item_marker(Emphasis& open)
+// The indentation of nested items is written in this stand-in, which the cleaning of the
+// lines does not trim and no text keeps (the text handlers drop it); it becomes spaces
+// once the lines are clean.
+constexpr char indent_space = '\0';
+
+std::string without_indent_spaces(std::string text)
 {
-    if (open.lists.empty() || !open.lists.back())
-        return "- ";
-    return std::to_string((*open.lists.back())++) + (open.lists.size() == 1 ? open.delimiter : '.') + " ";
+    std::erase(text, indent_space);
+    return text;
+}
+
+// The marker of a list item on a line of its own: "- " in a bulleted list (or outside
+// any), the item's number, "." and a space in a numbered one; indented to the text of
+// the item that holds its list.
+std::string item_marker(Emphasis& open, const std::string& out)
+{
+    std::string marker = out.empty() || out.back() == '\n' ? "" : "\n";
+    const std::size_t column = open.columns.size() >= 2 ? open.columns[open.columns.size() - 2] : 0;
+    const std::string mark = open.lists.empty() || !open.lists.back()
+        ? std::string("- ")
+        : std::to_string((*open.lists.back())++) + (open.lists.size() == 1 ? open.delimiter : '.') + " ";
+    if (!open.columns.empty())
+        open.columns.back() = column + mark.size();
+    return marker + std::string(column, indent_space) + mark;
 }
 
 // What one tag writes. Names are matched exactly, except for headings, list items and
@@ -69,7 +89,7 @@ std::string item_marker(Emphasis& open)
 void convert_tag(std::string_view tag, Emphasis& open, bool for_rendering, std::string& out)
 {
     const std::string name = detail::tag_name(tag);
-    if (const auto breaks = detail::block_break(name); !breaks.empty()) {
+    if (const auto breaks = detail::block_break(name); !breaks.empty() && name != "/li") {
         out += breaks;
         return;
     }
@@ -98,25 +118,32 @@ void convert_tag(std::string_view tag, Emphasis& open, bool for_rendering, std::
         if (open.lists.empty())
             open.delimiter = out.size() == open.ordered_end && open.delimiter == '.' ? ')' : '.';
         open.lists.emplace_back(list_start(tag));
+        open.columns.push_back(0);
     } else if (name == "ul" || name.starts_with("ul ")) {
         open.lists.emplace_back(std::nullopt);
+        open.columns.push_back(0);
     } else if (name == "/ol" || name == "/ul") {
         // A list ends in an empty line, or the text after it would go on its last item.
         const bool ordered = !open.lists.empty() && open.lists.back();
-        if (!open.lists.empty())
+        if (!open.lists.empty()) {
             open.lists.pop_back();
+            open.columns.pop_back();
+        }
         if (open.lists.empty()) {
             out += "\n\n";
             open.ordered_end = ordered ? out.size() : std::string::npos;
         }
+    } else if (name == "/li") {
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
     } else if (name == "li") {
-        out += item_marker(open);
+        out += item_marker(open, out);
     } else if (name == "blockquote") {
         out += "> ";
     } else if (code_points(name) <= 2) {
         // any other short name ("hr", "ul", "/p" handled above) writes nothing
     } else if (name.starts_with("li")) {
-        out += item_marker(open);
+        out += item_marker(open, out);
     } else if (name.starts_with("img")) {
         out += detail::image_markdown(tag, for_rendering);
     }
@@ -131,12 +158,15 @@ std::string html_to_markdown(std::string_view html, MarkdownText form)
     Emphasis open;
     const bool for_rendering = form == MarkdownText::Escaped;
     const auto on_tag = [&](std::string_view tag, std::string& out) { convert_tag(tag, open, for_rendering, out); };
-    if (!for_rendering)
-        return detail::clean_lines(detail::convert_tags(html, on_tag));
-    const auto on_text = [](std::string_view text, std::string& out) {
-        append_markdown_text(text, at_line_start(out), out);
+    const auto on_text = [&](std::string_view text, std::string& out) {
+        if (for_rendering)
+            append_markdown_text(without_indent_spaces(std::string(text)), at_line_start(out), out);
+        else
+            out += without_indent_spaces(std::string(text));
     };
-    return detail::clean_lines(detail::convert_tags(html, on_tag, on_text));
+    std::string lines = detail::clean_lines(detail::convert_tags(html, on_tag, on_text));
+    std::ranges::replace(lines, indent_space, ' ');
+    return lines;
 }
 
 } // namespace folvane::utils::html

@@ -58,7 +58,10 @@ TEST(HtmlToMarkdown, Conversions)
         {"<img src=\"p.png\" alt=\"  \">", "![image](p.png)"},
         {"<ol start=\"1984\"><li>The year began.</li><li>It ended.</li></ol><p>x</p>",
          "1984. The year began.\n1985. It ended.\n\nx"},
-        {"<ol><li>a<ul><li>b</li></ul></li><li>c</li></ol>", "1. a- b\n\n2. c"},
+        // A nested list's items stand on lines of their own, under the text of their item.
+        {"<ol><li>a<ul><li>b</li></ul></li><li>c</li></ol>", "1. a\n   - b\n2. c"},
+        {"<ul><li><p>a</p><ol start=\"9\"><li><p>b</p><ul><li>c</li></ul></li><li>d</li></ol></li><li>e</li></ul>",
+         "- a\n\n  9. b\n\n     - c\n  10. d\n- e"},
         {"<ol start=\"-3\"><li>a</li></ol><li>b</li>", "1. a\n\n- b"},
         {"</P>after", "after"},
     };
@@ -80,6 +83,7 @@ TEST(HtmlToMarkdown, AnExportIsEscapedForRendering)
         {"<img src=\"javascript:alert(1)\"><img src=\"data:image/svg+xml;base64,PHN2Zz4=\">", ""},
         {"<img src=\"p.png\" alt=\"*Dawn* [1]\">", "![\\*Dawn\\* \\[1\\]](<p.png>)"},
         {"<ol start=\"7\"><li>seven</li></ol>", "7. seven"},
+        {"<ul><li>a<ul><li>*b*</li></ul></li></ul>", "- a\n  - \\*b\\*"},
         {"<ol><li>a</li></ol><ol><li>b</li></ol>\n<ol><li>c</li></ol><p>x</p><ol><li>d</li></ol>", "1. a\n\n1) b\n\n1. c\n\nx\n\n1. d"},
     };
     for (const auto& c : cases)
