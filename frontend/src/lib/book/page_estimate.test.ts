@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { outlineNode as node } from '$lib/testing/outline_nodes';
-import { computePageState, paginate, previewGeometry, previewScale, trimNameKey, wordsPerPage } from './page_estimate';
+import { computePageState, paginate, previewGeometry, previewScale, trimNameKey, withListRoom, wordsPerPage } from './page_estimate';
 
 const settings = (s: Record<string, unknown>) => JSON.stringify(s);
 
@@ -56,6 +56,20 @@ describe('the printed preview', () => {
 		const pages = paginate(`<p>${'a '.repeat(300)}</p><h2>Next</h2><p>${'b '.repeat(100)}</p>`, 343);
 		expect(pages.map((p) => p.length)).toEqual([2, 1]);
 		expect(paginate('  ', 343)).toEqual([[]]);
+	});
+
+	it.each([
+		['two items from 1', '<ol><li>a</li><li>b</li></ol>', ['1.6em']],
+		['four digits', '<ol start="1984"><li>a</li><li>b</li></ol>', ['3.25em']],
+		['nine items from 995 reach four digits', `<ol start="995">${'<li>x</li>'.repeat(9)}</ol>`, ['3.25em']],
+		['a start that is no number counts from 1', '<ol start="x"><li>a</li></ol>', ['1.6em']],
+		['roman numbers by their letters', '<ol type="i" start="8"><li>a</li></ol>', ['3.25em']],
+		['letters', '<ol type="a" start="27"><li>aa</li></ol>', ['2.15em']],
+		['bullets, and a list inside an item', '<ul><li>a<ol start="100"><li>b</li></ol></li></ul>', ['1.2em', '2.7em']]
+	])('gives every list room for its markers: %s', (_name, html, rooms) => {
+		const doc = new DOMParser().parseFromString(withListRoom(html), 'text/html');
+		expect([...doc.querySelectorAll('ol, ul')].map((l) => (l as HTMLElement).style.paddingLeft)).toEqual(rooms);
+		expect(doc.body.textContent).toBe(new DOMParser().parseFromString(html, 'text/html').body.textContent);
 	});
 
 	it('scales trade pages into a 300 px panel', () => {

@@ -174,6 +174,43 @@ function pieces(text: string): number {
 	return text.split(/\s+/).filter((p) => p !== '').length;
 }
 
+// The widest marker a list shows, in characters: its last number (or its first, when
+// that is longer: "-12"), in the list's kind of numbers.
+function markerLength(list: Element): number {
+	if (list.tagName !== 'OL') return 1;
+	const parsedStart = parseInt(list.getAttribute('start') ?? '', 10);
+	const start = Number.isFinite(parsedStart) ? parsedStart : 1;
+	const items = [...list.children].filter((c) => c.tagName === 'LI').length;
+	const last = start + Math.max(items, 1) - 1;
+	const type = list.getAttribute('type') ?? '1';
+	const length = (n: number): number => {
+		if (type === 'i' || type === 'I') return n >= 1 && n < 4000 ? romanLength(n) : String(n).length;
+		if (type === 'a' || type === 'A') return n >= 1 ? Math.ceil(Math.log(n * 25 + 26) / Math.log(26)) - 1 : String(n).length;
+		return String(n).length;
+	};
+	return Math.max(length(start), length(last));
+}
+
+function romanLength(n: number): number {
+	const digits = [0, 1, 2, 3, 2, 1, 2, 3, 4, 2];
+	return String(n).split('').reduce((sum, d) => sum + digits[Number(d)], 0);
+}
+
+/**
+ * The HTML with room for each list's markers inside its own box: a list is indented by
+ * its widest marker, its number and "." (at about 0.55 em a character) and a gap, so that
+ * "1984." stands inside the page and is never cut at its edge.
+ */
+export function withListRoom(html: string): string {
+	if (!/<[ou]l[\s>]/i.test(html)) return html;
+	const doc = new DOMParser().parseFromString(`<body>${html}</body>`, 'text/html');
+	for (const list of doc.body.querySelectorAll('ol, ul')) {
+		const room = list.tagName === 'OL' ? (markerLength(list) + 1) * 0.55 + 0.5 : 1.2;
+		(list as HTMLElement).style.paddingLeft = `${Number(room.toFixed(2))}em`;
+	}
+	return doc.body.innerHTML;
+}
+
 /**
  * The editor's HTML cut into pages of whole top-level elements: a page takes elements
  * until the next would pass the words per page. A long element overfills its page.
