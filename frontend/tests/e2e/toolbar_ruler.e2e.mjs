@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { addInDialog, eventually, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, typeAndSave } from './writer.mjs';
+import { addInDialog, EDITABLE, eventually, goThroughTheWizard, newBook, onFreshDataFolder, screenshot, typeAndSave } from './writer.mjs';
 
 // The first text node's marks and the block types of the stored document.
 function shape(json) {
@@ -136,5 +136,25 @@ test('the toolbar, the ruler and the shortcuts change the section', () =>
 		await page.waitForFunction(() => document.querySelector('.title-field')?.value === 'Night');
 		assert.equal(await undo.isDisabled(), true);
 		await page.locator('.outline-panel', { hasText: 'Add headings to see an outline here' }).waitFor({ timeout: 5000 });
+		// The ruler's first-line indent goes to paragraphs after paragraphs, not to a list's
+		// items or to the paragraph after a list.
+		await page.locator(EDITABLE).click();
+		await page.keyboard.type('The tide turned', { delay: 20 });
+		await page.keyboard.press('Enter');
+		await page.keyboard.type('The keeper slept', { delay: 20 });
+		await page.keyboard.press('Enter');
+		await page.keyboard.type('1. One item', { delay: 20 });
+		await page.keyboard.press('Enter');
+		await page.keyboard.press('Enter');
+		await page.keyboard.type('After the list', { delay: 20 });
+		await page.keyboard.press('Enter');
+		await page.keyboard.type('And on', { delay: 20 });
+		await page.locator('.ProseMirror p', { hasText: 'And on' }).waitFor();
+		const indents = await page.locator('.ProseMirror').evaluate((root) =>
+			Object.fromEntries([...root.querySelectorAll('p')].map((p) => [p.textContent, getComputedStyle(p).textIndent])));
+		assert.deepEqual(
+			[indents['One item'], indents['After the list'], indents['And on'], indents['The keeper slept']],
+			['0px', '0px', '19.2px', '19.2px']
+		);
 		assert.deepEqual(pageErrors, []);
 	}));
