@@ -12,11 +12,40 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace platform::shell {
 
 using gtk::GtkShellWindow;
+
+namespace {
+
+// A tooltip lets clicks through to what lies under it. The toolkit shows it just below
+// the pointer, over the row or the button beneath the one it names: without this, a click
+// there lands on the tooltip and does nothing, and a second click is needed.
+gboolean let_tooltip_clicks_through(GSignalInvocationHint*, guint, const GValue* params, gpointer)
+{
+    GObject* object = G_OBJECT(g_value_get_object(&params[0]));
+    if (GTK_IS_WINDOW(object) && std::string_view(G_OBJECT_TYPE_NAME(object)) == "GtkTooltipWindow") {
+        cairo_region_t* nowhere = cairo_region_create();
+        gtk_widget_input_shape_combine_region(GTK_WIDGET(object), nowhere);
+        cairo_region_destroy(nowhere);
+    }
+    return TRUE; // stays for every tooltip to come
+}
+
+void install_toolkit_hooks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, let_tooltip_clicks_through, nullptr,
+                                   nullptr);
+    });
+}
+
+} // namespace
 
 struct GtkShell::Impl {
     std::thread::id main_thread = std::this_thread::get_id();
@@ -44,6 +73,7 @@ std::expected<std::shared_ptr<GtkShell>, std::string> GtkShell::create(AppContex
 {
     if (!gtk_init_check(nullptr, nullptr))
         return std::unexpected("cannot open the display: is DISPLAY or WAYLAND_DISPLAY set?");
+    install_toolkit_hooks();
     return std::make_shared<GtkShell>(Passkey{}, std::move(context), std::move(builder), std::move(options));
 }
 
