@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,6 +79,12 @@ window.addEventListener("load", async () => {
   const keys = (keys) => probe("keys", { keys });
   // At 40 ms a key, or at `delay` ms.
   const type = (text, delay = 40) => probe("type", { text, delay });
+  // Each character of `text` typed on its own, one every `interval` ms; the answer is when
+  // each went (ms since the epoch, the clock of Date.now()).
+  const pace = (text, interval) => probe("pace", { text, interval });
+  // The processor time the program has used so far, in ms: its own process, the web view's
+  // processes, and the page's own thread.
+  const cpu = () => probe("cpu");
   const shot = async (name) => {
     await frame();
     return probe("shot", { name });
@@ -111,8 +118,8 @@ window.addEventListener("load", async () => {
     await click(await find(() => $('.ProseMirror[contenteditable="true"]'), "the editor"));
   };
   const phase = await probe("phase");
-  const w = { probe, $, $$, frame, find, shown, byText, click, keys, type, shot, chooseFile, windows, menu, editorText, saved,
-              newBook, phase, report: {} };
+  const w = { probe, $, $$, frame, find, shown, byText, click, keys, type, pace, cpu, shot, chooseFile, windows, menu,
+              editorText, saved, newBook, phase, report: {} };
   try {
     await (async (w) => {
 @WALK@
@@ -249,7 +256,7 @@ public:
     static std::vector<std::string> commands()
     {
         std::vector<std::string> out;
-        for (const char* c : {"phase", "click", "keys", "type", "shot", "file", "windows", "menu", "done"})
+        for (const char* c : {"phase", "click", "keys", "type", "pace", "cpu", "shot", "file", "windows", "menu", "done"})
             out.push_back(std::string("plugin:hands|") + c);
         return out;
     }
@@ -267,11 +274,19 @@ public:
             });
             return true;
         }
-        if (cmd != "click" && cmd != "keys" && cmd != "type" && cmd != "shot" && cmd != "file" && cmd != "windows" &&
-            cmd != "done")
+        if (cmd == "cpu") {
+            call.responder.resolve(processor_time());
+            return true;
+        }
+        if (cmd != "click" && cmd != "keys" && cmd != "type" && cmd != "pace" && cmd != "shot" && cmd != "file" &&
+            cmd != "windows" && cmd != "done")
             return false;
         // X events wait for the X server; the page's thread must not.
         app.runtime().spawn_blocking([this, cmd, args = call.args, responder = std::move(call.responder)]() mutable {
+            if (cmd == "pace") {
+                responder.resolve(pace(args.value("text", ""), args.value("interval", 20)));
+                return;
+            }
             if (cmd == "windows") {
                 // Every window on the screen, menus of the toolkit included.
                 const auto list = xdotool_quiet({"search", "--onlyvisible", "--name", ""});
@@ -341,11 +356,19 @@ private:
         if (cmd == "click") {
             // The menu bar's height: the window's less the page's.
             const auto geometry = xdotool({"getwindowgeometry", "--shell", window});
-            const auto at = geometry.find("HEIGHT=");
-            const int height = at == std::string::npos ? 0 : std::stoi(geometry.substr(at + 7));
+            const int height = shell_value(geometry, "HEIGHT");
             const int top = height - args.value("page", height);
-            xdotool({"mousemove", "--window", window, "--sync", std::to_string(args.value("x", 0)),
-                     std::to_string(args.value("y", 0) + top), "click", std::to_string(args.value("button", 1))});
+            const int x = args.value("x", 0);
+            const int y = args.value("y", 0) + top;
+            const auto button = std::to_string(args.value("button", 1));
+            // A move with --sync waits for the pointer to leave where it is, some 15 s, when
+            // it is already there: a second click on the same spot is made where it stands.
+            const auto pointer = xdotool({"getmouselocation", "--shell"});
+            if (shell_value(pointer, "X") == shell_value(geometry, "X") + x &&
+                shell_value(pointer, "Y") == shell_value(geometry, "Y") + y)
+                xdotool({"click", button});
+            else
+                xdotool({"mousemove", "--window", window, "--sync", std::to_string(x), std::to_string(y), "click", button});
         } else if (cmd == "keys") {
             std::vector<std::string> argv = {"key", "--delay", "60"};
             for (std::string rest = args.value("keys", ""); !rest.empty();) {
@@ -385,6 +408,69 @@ private:
             }
             xdotool({"windowfocus", "--sync", window});
         }
+    }
+
+    // Types each character at its time, t0 + i * interval, and says when each was sent.
+    Json pace(const std::string& text, int interval_ms)
+    {
+        main_window();
+        Json sent = Json::array();
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t i = 0;
+        for (std::size_t at = 0; at < text.size(); ++i) {
+            // One character of UTF-8 at a time.
+            std::size_t length = 1;
+            while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+                ++length;
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(interval_ms) * i);
+            xdotool({"type", "--delay", "0", text.substr(at, length)});
+            sent.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count());
+            at += length;
+        }
+        return sent;
+    }
+
+    // Processor time so far, in ms, from the scheduler's nanosecond counts: of this process,
+    // of its children (the web view's processes) and of the page's own thread, the main
+    // thread of the web process, where scripts, style and layout run.
+    static Json processor_time()
+    {
+        const auto run_ms = [](const std::filesystem::path& task) {
+            std::ifstream in(task / "schedstat");
+            double ns = 0;
+            return in >> ns ? ns / 1e6 : 0.0;
+        };
+        const auto threads_of = [&](const std::string& pid) {
+            double ms = 0;
+            std::error_code error;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + pid + "/task", error))
+                ms += run_ms(task.path());
+            return ms;
+        };
+        const auto self = std::to_string(getpid());
+        double children = 0;
+        double page_thread = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            std::ifstream in(entry.path() / "stat");
+            std::string pid, name, state, parent;
+            if (!(in >> pid >> name >> state >> parent) || parent != self)
+                continue;
+            children += threads_of(pid);
+            if (name.starts_with("(WebKitWebProc"))
+                page_thread += run_ms(entry.path() / "task" / pid);
+        }
+        return Json{{"program", threads_of(self)}, {"page", children}, {"pageThread", page_thread}};
+    }
+
+    // The number after `name=` on its own line of xdotool's --shell output, or 0.
+    static int shell_value(const std::string& shell, const std::string& name)
+    {
+        const auto line = "\n" + shell;
+        const auto at = line.find("\n" + name + "=");
+        return at == std::string::npos ? 0 : std::atoi(line.c_str() + at + name.size() + 2);
     }
 
     // A search that finds nothing is no failure here.
