@@ -3,7 +3,7 @@
 import { get } from 'svelte/store';
 import { errorMessage } from '$lib/commands';
 import { aiHighlights } from '$lib/editor/editor_stores';
-import { currentBook, editorTextContent } from '$lib/stores/books';
+import { currentBook, editorTextContent, flushEditorDocument } from '$lib/stores/books';
 import { apiKeys } from '$lib/stores/provider_keys';
 import { activeModel } from './chat_stores';
 import {
@@ -35,6 +35,7 @@ export async function runChallengeAnalysis(hooks: AnalysisHooks): Promise<void> 
 		hooks.alert(`No API key for ${model}`);
 		return;
 	}
+	flushEditorDocument();
 	const text = get(editorTextContent).trim();
 	if (!text) return;
 	isAnalyzing.set(true);

@@ -3,7 +3,7 @@
 import { get } from 'svelte/store';
 import { errorMessage } from '$lib/commands';
 import { newUuid, nowIso } from '$lib/ids';
-import { currentBook, editorTextContent, editorTitle, selectedText } from '$lib/stores/books';
+import { currentBook, editorTextContent, editorTitle, flushEditorDocument, selectedText } from '$lib/stores/books';
 import { apiKeys } from '$lib/stores/provider_keys';
 import { tr } from '$lib/i18n';
 import { postUsageEvent } from '$lib/usage';
@@ -37,6 +37,7 @@ export async function sendChatMessage(input: string, ui: ChatInputState): Promis
 	messages.update((list) => [...list, entry('assistant', model, '...', THINKING_ID)]);
 
 	const book = get(currentBook);
+	flushEditorDocument();
 	const system = buildChatSystemPrompt({
 		language: book?.language,
 		masterContext: book?.master_context,

@@ -5,7 +5,7 @@ import { derived, get, writable } from 'svelte/store';
 import { call, errorMessage, type OutlineNode } from '$lib/commands';
 import { tr } from '$lib/i18n';
 import { saveDialog } from '$lib/shell/shell';
-import { activeNodeId, currentBook, editorHtmlContent, nodes, sectionLoading } from '$lib/stores/books';
+import { activeNodeId, currentBook, editorHtmlContent, flushEditorDocument, nodes, sectionLoading } from '$lib/stores/books';
 import { showToast } from '$lib/stores/toasts';
 import { exportChapterTitle } from '$lib/stores/tree';
 import { postUsageEvent } from '$lib/usage';
@@ -113,6 +113,7 @@ export function printActiveNode(askScope: (node: OutlineNode) => void): void {
 	if (node.type !== 'section') return askScope(node);
 	waitingPrint = whenSectionIn(node.id, () => {
 		const title = get(nodes).find((n) => n.id === node.id)?.title ?? node.title;
+		flushEditorDocument();
 		printThroughOverlay(sectionPrintHtml(title, get(editorHtmlContent)));
 	});
 }

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { outlineNode as node } from '$lib/testing/outline_nodes';
-import { computePageState, paginate, previewGeometry, previewScale, trimNameKey, withListRoom, wordsPerPage } from './page_estimate';
+import { PreviewBlockCache, computePageState, paginate, previewGeometry, previewScale, trimNameKey, withListRoom, wordsPerPage } from './page_estimate';
 
 const settings = (s: Record<string, unknown>) => JSON.stringify(s);
 
@@ -33,11 +33,24 @@ describe('the page state', () => {
 
 	it('counts sections in reading order, skipping front matter', () => {
 		const state = computePageState(book, null, 's3', 344);
-		expect([...state.sectionOffsets]).toEqual([['s1', 1], ['s2', 3], ['s3', 3], ['s4', 4]]);
-		expect([...state.partRanges]).toEqual([['p1', { start: 1, end: 3 }], ['p2', { start: 4, end: 4 }]]);
+		expect([...state.sectionOffsets]).toEqual([['c1', 1], ['s1', 1], ['s2', 3], ['s3', 3], ['c2', 4], ['s4', 4]]);
+		expect([...state.partRanges]).toEqual([['p1', { start: 1, end: 3, pages: 3 }], ['p2', { start: 4, end: 4, pages: 0 }]]);
 		expect(state.totalPages).toBe(3);
 		expect(state.sectionPages).toBe(2);
 		expect(state.sectionStartPage).toBe(3);
+	});
+
+	it("counts a chapter's own text before its sections", () => {
+		// An imported book's chapters hold their text themselves.
+		const imported = [
+			node('c1', 'chapter', null, 0, { word_count: 20000 }),
+			node('c2', 'chapter', null, 1, { word_count: 28 }),
+			node('s1', 'section', 'c2', 0, { word_count: 400 })
+		];
+		const state = computePageState(imported, settings({ structure: 'chapter_section' }), 'c2', 28);
+		expect(state.totalPages).toBe(59 + 1 + 2);
+		expect([...state.sectionOffsets]).toEqual([['c1', 1], ['c2', 60], ['s1', 61]]);
+		expect(state.sectionStartPage).toBe(60);
 	});
 
 	it('skips the part level in a chapter_section book and starts on page 1 with nothing written', () => {
@@ -45,17 +58,25 @@ describe('the page state', () => {
 		expect(state.partRanges.size).toBe(0);
 		expect(state.sectionOffsets.get('s4')).toBe(4);
 		expect(computePageState([node('p', 'part', null, 0)], null, null, 0)).toMatchObject({ totalPages: 0, sectionPages: 0, sectionStartPage: 1 });
-		expect(computePageState([node('p', 'part', null, 0)], null, null, 0).partRanges.get('p')).toEqual({ start: 1, end: 1 });
+		expect(computePageState([node('p', 'part', null, 0)], null, null, 0).partRanges.get('p')).toEqual({ start: 1, end: 1, pages: 0 });
 	});
 });
 
 describe('the printed preview', () => {
 	it('keeps a long paragraph on one page and breaks before a paragraph that would overfill', () => {
-		const long = `<p>${'word '.repeat(1000)}</p>`;
+		const cache = new PreviewBlockCache();
+		const long = cache.of([`<p>${'word '.repeat(1000)}</p>`]);
 		expect(paginate(long, 343)).toHaveLength(1);
-		const pages = paginate(`<p>${'a '.repeat(300)}</p><h2>Next</h2><p>${'b '.repeat(100)}</p>`, 343);
+		const pages = paginate(cache.of([`<p>${'a '.repeat(300)}</p>`, '<h2>Next</h2>', `<p>${'b '.repeat(100)}</p>`]), 343);
 		expect(pages.map((p) => p.length)).toEqual([2, 1]);
-		expect(paginate('  ', 343)).toEqual([[]]);
+		expect(paginate(cache.of(['  ']), 343)).toEqual([[]]);
+		expect(paginate(cache.of([]), 343)).toEqual([[]]);
+	});
+
+	it('shows blocks made safe, each keyed apart from its equals', () => {
+		const blocks = new PreviewBlockCache().of(['<p>x</p>', '<p onclick="alert(1)">y</p>', '<p>x</p>']);
+		expect(blocks.map((b) => b.html)).toEqual(['<p>x</p>', '<p>y</p>', '<p>x</p>']);
+		expect(new Set(blocks.map((b) => b.key)).size).toBe(3);
 	});
 
 	it.each([

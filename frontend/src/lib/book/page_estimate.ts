@@ -6,6 +6,7 @@ import { derived } from 'svelte/store';
 import type { OutlineNode } from '$lib/commands';
 import { buildTree, type TreeNode } from '$lib/stores/book_tree';
 import { activeNodeId, currentBook, nodes, wordCount } from '$lib/stores/books';
+import { sanitizeHtml } from '$lib/editor/html_safety';
 
 const TRIMS: Record<string, { width: number; height: number }> = {
 	pocket: { width: 107.95, height: 174.5 },
@@ -81,8 +82,15 @@ export function wordsPerPage(json: string | null | undefined): number {
 	return Math.min(MAX_WORDS, Math.max(MIN_WORDS, Number.isFinite(words) ? words : MIN_WORDS));
 }
 
+export interface PartRange {
+	start: number;
+	end: number;
+	/** The pages its words fill: 0 while none of its nodes holds a word. */
+	pages: number;
+}
+
 export interface PageState {
-	partRanges: Map<string, { start: number; end: number }>;
+	partRanges: Map<string, PartRange>;
 	sectionOffsets: Map<string, number>;
 	totalPages: number;
 	sectionPages: number;
@@ -97,7 +105,10 @@ export const EMPTY_PAGE_STATE: PageState = {
 	sectionStartPage: 1
 };
 
-/** The page estimate of a book's nodes under its settings text. */
+/**
+ * The page estimate of a book's nodes under its settings text. A chapter's own text (an
+ * imported chapter holds its text itself) fills pages before its sections do.
+ */
 export function computePageState(
 	list: readonly OutlineNode[],
 	settingsText: string | null | undefined,
@@ -107,20 +118,24 @@ export function computePageState(
 	const perPage = wordsPerPage(settingsText);
 	const structure = parsed(settingsText)?.structure;
 	const tree = buildTree(list, structure === 'chapter_section' ? 'chapter_section' : 'part_chapter_section');
-	const partRanges = new Map<string, { start: number; end: number }>();
+	const partRanges = new Map<string, PartRange>();
 	const sectionOffsets = new Map<string, number>();
 	let counter = 1;
+	const fill = (node: TreeNode) => {
+		sectionOffsets.set(node.id, counter);
+		if (node.word_count > 0) counter += Math.ceil(node.word_count / perPage);
+	};
 	const walk = (level: TreeNode[]) => {
 		for (const node of level) {
 			if (node.type === 'part') {
 				const start = counter;
 				walk(node.children);
-				partRanges.set(node.id, { start, end: Math.max(start, counter - 1) });
+				partRanges.set(node.id, { start, end: Math.max(start, counter - 1), pages: counter - start });
 			} else if (node.type === 'chapter') {
+				fill(node);
 				walk(node.children);
 			} else {
-				sectionOffsets.set(node.id, counter);
-				if (node.word_count > 0) counter += Math.ceil(node.word_count / perPage);
+				fill(node);
 			}
 		}
 	};
@@ -211,23 +226,72 @@ export function withListRoom(html: string): string {
 	return doc.body.innerHTML;
 }
 
+/** One block of the open document as the preview shows it: made safe, its words counted. */
+export interface PreviewBlock {
+	/** Unique among the blocks shown: the same block keeps its key while others change. */
+	key: string;
+	html: string;
+	words: number;
+}
+
 /**
- * The editor's HTML cut into pages of whole top-level elements: a page takes elements
- * until the next would pass the words per page. A long element overfills its page.
+ * The preview's blocks of the editor's HTML blocks. A block's safe HTML and its words are
+ * worked out once and kept while the block is shown, so that an edit costs the preview
+ * the block it changed.
  */
-export function paginate(html: string, perPage: number): string[][] {
-	if (html.trim() === '') return [[]];
-	const doc = new DOMParser().parseFromString(`<body>${html}</body>`, 'text/html');
-	const pages: string[][] = [[]];
+export class PreviewBlockCache {
+	// By the editor's HTML of a block: its preview blocks, one for each time it occurs.
+	// The same object comes back for a block that did not change, so a view given the
+	// list sees nothing new in it.
+	#known = new Map<string, PreviewBlock[]>();
+
+	of(blocks: readonly string[]): PreviewBlock[] {
+		const seen = new Map<string, number>();
+		const out = blocks.map((raw) => {
+			const n = seen.get(raw) ?? 0;
+			seen.set(raw, n + 1);
+			return this.#block(raw, n);
+		});
+		// Blocks no longer shown are forgotten once they outnumber those that are.
+		if (this.#known.size > 2 * blocks.length + 256) {
+			for (const raw of this.#known.keys()) if (!seen.has(raw)) this.#known.delete(raw);
+		}
+		return out;
+	}
+
+	#block(raw: string, occurrence: number): PreviewBlock {
+		let known = this.#known.get(raw);
+		if (!known) {
+			const html = withListRoom(sanitizeHtml(raw));
+			const doc = new DOMParser().parseFromString(`<body>${html}</body>`, 'text/html');
+			known = [{ key: `0:${raw}`, html, words: pieces(doc.body.textContent ?? '') }];
+			this.#known.set(raw, known);
+		}
+		while (known.length <= occurrence) known.push({ ...known[0], key: `${known.length}:${raw}` });
+		return known[occurrence];
+	}
+}
+
+/** True when the blocks show nothing at all (not even an empty paragraph). */
+export function noBlocks(blocks: readonly PreviewBlock[]): boolean {
+	return blocks.every((b) => b.html.trim() === '');
+}
+
+/**
+ * The blocks cut into pages: a page takes blocks until the next would pass the words per
+ * page. A long block overfills its page. Nothing to show gives one empty page.
+ */
+export function paginate(blocks: readonly PreviewBlock[], perPage: number): PreviewBlock[][] {
+	const pages: PreviewBlock[][] = [[]];
+	if (noBlocks(blocks)) return pages;
 	let words = 0;
-	for (const el of [...doc.body.children]) {
-		const count = pieces(el.textContent ?? '');
-		if (words > 0 && words + count > perPage) {
+	for (const block of blocks) {
+		if (words > 0 && words + block.words > perPage) {
 			pages.push([]);
 			words = 0;
 		}
-		pages[pages.length - 1].push(el.outerHTML);
-		words += count;
+		pages[pages.length - 1].push(block);
+		words += block.words;
 	}
 	return pages;
 }

@@ -54,6 +54,7 @@ export const commandTable = {
 	get_books: command()(z.array(Book)),
 	get_book: command<{ id: string }>()(Book.nullable()),
 	get_last_opened_book: command()(LastOpenedBook.nullable()),
+	get_book_position: command<{ bookId: string }>()(LastOpenedBook.nullable()),
 	create_book: command<{
 		id: string;
 		title: string;

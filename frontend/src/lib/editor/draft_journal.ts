@@ -39,7 +39,7 @@ export function isBlankDocument(text: string): boolean {
 
 interface Pending {
 	nodeId: string;
-	content: string;
+	content: () => string;
 	wordCount: number;
 }
 
@@ -53,14 +53,14 @@ export class DraftWriter {
 
 	constructor(private readonly words: (nodeId: string, noted: number) => number) {}
 
-	/** The node's text changed to `content` (its words were `wordCount` before the change). */
-	note(nodeId: string, content: string, wordCount: number): void {
-		if (isBlankDocument(content)) {
-			if (this.pending?.nodeId === nodeId) this.pending = null;
-			return;
-		}
+	/**
+	 * The node's text changed to `content` (its words were `wordCount` before the change).
+	 * The text may come as the reader of one document's text, read when the draft is
+	 * written: a long section's text is then made once a draft, not once a key.
+	 */
+	note(nodeId: string, content: string | (() => string), wordCount: number): void {
 		if (this.pending && this.pending.nodeId !== nodeId) this.write();
-		this.pending = { nodeId, content, wordCount };
+		this.pending = { nodeId, content: typeof content === 'string' ? () => content : content, wordCount };
 		this.timer ??= setTimeout(() => this.write(), DRAFT_MS);
 	}
 
@@ -77,9 +77,12 @@ export class DraftWriter {
 		const draft = this.pending;
 		this.pending = null;
 		if (!draft) return;
+		// An emptied editor keeps nothing a draft could hold.
+		const content = draft.content();
+		if (isBlankDocument(content)) return;
 		call('save_draft', {
 			nodeId: draft.nodeId,
-			content: draft.content,
+			content,
 			wordCount: this.words(draft.nodeId, draft.wordCount),
 			at: nowIso()
 		}).catch((error) => console.error('The draft could not be kept:', error));

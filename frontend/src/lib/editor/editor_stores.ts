@@ -6,6 +6,7 @@ import { derived, writable } from 'svelte/store';
 import { persistent } from '$lib/storage';
 import { currentBook } from '$lib/stores/books';
 import type { FoundSection } from './book_search';
+import { cssQuoted } from './text_forms';
 import type { AiHighlight } from './extensions/decorations';
 
 export const aiHighlights = writable<AiHighlight[]>([]);
@@ -76,6 +77,29 @@ export function typographyOf(json: string | null | undefined): BookTypography {
 }
 
 export const bookTypography = derived(currentBook, (book) => typographyOf(book?.settings_json));
+
+export interface SceneBreakStyle {
+	/** The book's scene-break style ("asterisks" when it has none). */
+	style: string;
+	/** For the "custom" style, its text as a quoted CSS string; else null. */
+	text: string | null;
+}
+
+/** How the book draws a scene break, from its settings text. */
+export function sceneBreakOf(json: string | null | undefined): SceneBreakStyle {
+	const s = bookSettings(json);
+	const style = typeof s.scene_break_style === 'string' && s.scene_break_style ? s.scene_break_style : 'asterisks';
+	if (style !== 'custom') return { style, text: null };
+	const custom = typeof s.scene_break_custom === 'string' && s.scene_break_custom ? s.scene_break_custom : '* * *';
+	return { style, text: cssQuoted(custom) };
+}
+
+/**
+ * The open book's scene-break style. Whatever shows the book's text (the editor, the
+ * preview) carries it as `data-scene-break` and `--scene-break-text`, and the global
+ * style draws each "hr" in it.
+ */
+export const sceneBreak = derived(currentBook, (book) => sceneBreakOf(book?.settings_json));
 
 /** The book's structure setting, or null when it has none. */
 export function structureOf(json: string | null | undefined): string | null {

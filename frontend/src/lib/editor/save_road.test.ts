@@ -3,7 +3,20 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { installFakeShell, type FakeShell } from '$lib/testing/fake_shell';
 import { setBridge } from '$lib/shell/bridge';
-import { activeNodeId, currentBook, editorContent, editorTitle, nodes, saveStatus, saveTrigger, sectionLoading, wordCount } from '$lib/stores/books';
+import {
+	activeNodeId,
+	currentBook,
+	editorContent,
+	editorEdits,
+	editorTitle,
+	nodes,
+	pendingCursorOffset,
+	saveStatus,
+	saveTrigger,
+	sectionLoading,
+	setEditorDocument,
+	wordCount
+} from '$lib/stores/books';
 import { toasts } from '$lib/stores/toasts';
 import { treeBookId, treeNodesRead } from '$lib/stores/tree';
 import { unlockedBooks } from '$lib/stores/locks';
@@ -45,8 +58,15 @@ async function flush() {
 	for (let i = 0; i < 20; i++) await Promise.resolve();
 }
 
+// An edit as the editor makes it: counted at once, its text handed over when asked for.
+let typed: string | null = null;
+function edit(text: string) {
+	typed = text;
+	editorEdits.update((n) => n + 1);
+}
+
 async function type(text: string) {
-	editorContent.set(text);
+	edit(text);
 	wordCount.set(text.split(' ').length);
 	await vi.advanceTimersByTimeAsync(500);
 	await flush();
@@ -54,6 +74,17 @@ async function type(text: string) {
 
 beforeEach(() => {
 	vi.useFakeTimers();
+	typed = null;
+	setEditorDocument({
+		flush: () => {
+			if (typed !== null) editorContent.set(typed);
+			typed = null;
+		},
+		snapshot: () => {
+			const now = typed ?? get(editorContent);
+			return () => now;
+		}
+	});
 	vi.spyOn(console, 'error').mockImplementation(() => {});
 	shell = installFakeShell();
 	stored = { s1: 'one', s2: 'two' };
@@ -138,6 +169,17 @@ describe('loading a book', () => {
 		expect(get(editorContent)).toBe('two');
 	});
 
+	it.each([
+		['the section it was left at, with the caret', { node_id: 's2', cursor_offset: 12 }, 's2', 12],
+		['its first section when that one is gone', { node_id: 'trashed', cursor_offset: 3 }, 's1', -1]
+	])('opened from anywhere, goes back to %s', async (_name, left, opened, offset) => {
+		shell.on('get_book_position', { book_id: 'b1', book_title: 'Book', node_title: '', ...left });
+		pendingCursorOffset.set(-1);
+		await openBook();
+		expect(get(activeNodeId)).toBe(opened);
+		expect(get(pendingCursorOffset)).toBe(offset);
+	});
+
 	it('asks for the password of a locked book and reads nothing when cancelled', async () => {
 		shell.on('get_book', { ...BOOK, is_locked: true });
 		hooks.askUnlock.mockResolvedValue(false);
@@ -160,9 +202,9 @@ describe('loading a book', () => {
 describe('the save road', () => {
 	it('saves 500 ms after the last change, under the open node', async () => {
 		await openBook();
-		editorContent.set('a');
+		edit('a');
 		await vi.advanceTimersByTimeAsync(300);
-		editorContent.set('ab');
+		edit('ab');
 		expect(get(saveStatus)).toBe('unsaved');
 		await vi.advanceTimersByTimeAsync(499);
 		expect(shell.callsOf('save_content')).toEqual([]);
@@ -216,7 +258,7 @@ describe('the save road', () => {
 
 	it('saves the old node under its own id before the next node is read', async () => {
 		await openBook();
-		editorContent.set('changed one');
+		edit('changed one');
 		activeNodeId.set('s2');
 		await flush();
 		expect(stored.s1).toBe('changed one');
@@ -261,9 +303,9 @@ describe('the save road', () => {
 				resolve(null);
 			};
 		}));
-		editorContent.set('first');
+		edit('first');
 		await vi.advanceTimersByTimeAsync(500);
-		editorContent.set('second');
+		edit('second');
 		release();
 		await flush();
 		expect(get(saveStatus)).toBe('unsaved');
@@ -280,7 +322,7 @@ describe('the save road', () => {
 	it('skips the close save of an empty document', async () => {
 		await openBook();
 		const log = vi.spyOn(console, 'log').mockImplementation(() => {});
-		editorContent.set('<p></p>');
+		edit('<p></p>');
 		shell.emit('force-save-before-close');
 		await flush();
 		expect(shell.callsOf('save_content')).toEqual([]);
@@ -306,7 +348,7 @@ describe('the save road', () => {
 		await openBook();
 		nodes.update((list) => list.map((n) => (n.id === 's1' ? { ...n, word_count: 4 } : n)));
 		const touched = shell.callsOf('touch_book').length;
-		editorContent.set('<p></p>');
+		edit('<p></p>');
 		wordCount.set(0);
 		await vi.advanceTimersByTimeAsync(500);
 		await flush();
@@ -337,7 +379,7 @@ describe('the save road', () => {
 		await opening;
 		await flush();
 		expect(shell.callsOf('get_content')).toEqual([{ nodeId: 's1' }]);
-		editorContent.set('<p>one more</p>');
+		edit('<p>one more</p>');
 		wordCount.set(2);
 		await vi.advanceTimersByTimeAsync(DRAFT_MS);
 		expect(shell.callsOf('save_draft')).toMatchObject([{ nodeId: 's1', content: '<p>one more</p>', wordCount: 2 }]);
@@ -392,7 +434,7 @@ describe('the first outline of an empty book', () => {
 describe('restoring a backup', () => {
 	it('stores the typed text first, then shows the restored text of the open section', async () => {
 		await openBook();
-		editorContent.set('typed just now');
+		edit('typed just now');
 		shell.on('restore_from_backup', () => {
 			// The restore backs the book up as it stands: the typed text must be in it.
 			expect(stored.s1).toBe('typed just now');

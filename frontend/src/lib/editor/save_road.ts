@@ -37,16 +37,21 @@ import {
 	activeNodeId,
 	currentBook,
 	editorContent,
+	editorEdits,
 	editorHeadings,
+	editorHtmlBlocks,
 	editorHtmlContent,
 	editorTextContent,
 	editorTitle,
+	flushEditorDocument,
 	getBookWordCount,
 	lastSavedAt,
 	nodes,
+	pendingCursorOffset,
 	saveStatus,
 	saveTrigger,
 	sectionLoading,
+	snapshotEditorContent,
 	wordCount
 } from '$lib/stores/books';
 import { unlockedBooks } from '$lib/stores/locks';
@@ -208,16 +213,16 @@ export class SaveRoad {
 	}
 
 	private subscribeEdits(): void {
-		let firstContent = true;
+		let firstEdit = true;
 		let firstTitle = true;
 		let firstTrigger = true;
 		this.unsubscribers.push(
-			editorContent.subscribe((content) => {
-				if (firstContent) return void (firstContent = false);
+			editorEdits.subscribe(() => {
+				if (firstEdit) return void (firstEdit = false);
 				if (this.loading || !this.openNodeId) return;
 				this.revision++;
 				saveStatus.set('unsaved');
-				if (this.draftable(this.openNodeId)) this.drafts.note(this.openNodeId, content, get(wordCount));
+				if (this.draftable(this.openNodeId)) this.drafts.note(this.openNodeId, snapshotEditorContent(), get(wordCount));
 				clearTimeout(this.debounce);
 				this.debounce = setTimeout(() => {
 					if (this.openNodeId) void this.saveSection(this.openNodeId);
@@ -318,7 +323,7 @@ export class SaveRoad {
 			.then((list) => this.hooks.lastBackup?.(list[0]?.created_at ?? null))
 			.catch(() => {});
 		await this.refreshTrashCount(id);
-		this.chooseNode(id);
+		await this.chooseNode(id);
 	}
 
 	async refreshTrashCount(bookId = this.loadedBookId): Promise<void> {
@@ -327,12 +332,20 @@ export class SaveRoad {
 		this.hooks.trashCount?.(count);
 	}
 
-	private chooseNode(bookId: string): void {
+	private async chooseNode(bookId: string): Promise<void> {
 		const list = get(nodes);
 		const active = get(activeNodeId);
 		if (active && list.some((n) => n.id === active)) {
 			// A resumed book reopens its remembered section.
 			this.queueOpen(active);
+			return;
+		}
+		// Every road into a book (its card, the menu's recent books, an address) goes back
+		// to where the book was left, as the library's "Continue" does for the last one.
+		const left = await call('get_book_position', { bookId }).catch(() => null);
+		if (left?.node_id && list.some((n) => n.id === left.node_id)) {
+			pendingCursorOffset.set(left.cursor_offset);
+			activeNodeId.set(left.node_id);
 			return;
 		}
 		const first = firstWritten(list);
@@ -394,11 +407,13 @@ export class SaveRoad {
 			if (!node) {
 				editorContent.set('');
 				editorTitle.set('');
+				clearDocumentStores();
 				return;
 			}
 			editorTitle.set(node.title);
 			if (node.type === 'part') {
 				editorContent.set('');
+				clearDocumentStores();
 				return;
 			}
 			await draftsSettled();
@@ -458,6 +473,7 @@ export class SaveRoad {
 		if (!changed && this.waiting.size === 0) return;
 		saveStatus.set('saving');
 		if (changed) {
+			flushEditorDocument();
 			const doc: WaitingDocument = { bookId, content: get(editorContent), wordCount: get(wordCount) };
 			const written = await this.write(nodeId, doc);
 			if (written !== 'failed') {
@@ -562,6 +578,7 @@ export class SaveRoad {
 			await this.retryWaiting();
 			return;
 		}
+		flushEditorDocument();
 		if (isEmptyDocument(get(editorContent))) {
 			console.log('[force-save] skipped — content is empty, editor likely destroyed');
 			await this.retryWaiting();
@@ -588,11 +605,21 @@ function nextFrame(run: () => void): void {
  */
 export function resetEditorStores(): void {
 	sectionLoading.set(true);
-	wordCount.set(0);
 	editorContent.set('');
 	editorTitle.set('');
+	clearDocumentStores();
+	resetLore();
+}
+
+/**
+ * Empties what the page shows of an open document: with no section open (one moved to
+ * the trash, a part chosen) no editor is there to do it, and the preview, the footer's
+ * count and the outline panel would go on showing the section that was closed.
+ */
+function clearDocumentStores(): void {
+	wordCount.set(0);
 	editorHtmlContent.set('');
+	editorHtmlBlocks.set([]);
 	editorTextContent.set('');
 	editorHeadings.set([]);
-	resetLore();
 }

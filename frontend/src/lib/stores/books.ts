@@ -74,11 +74,19 @@ export const nodes = writable<OutlineNode[]>([]);
 export const activeNodeId = writable<string | null>(null);
 export const pendingCursorOffset = writable<number>(-1);
 export const editorContent = writable<string>('');
+// One more for each change the writer makes to the open document. Its texts reach
+// `editorContent`, `editorHtmlContent` and `editorTextContent` when typing pauses, since
+// making them costs the length of the section: whoever reads them at another moment
+// calls `flushEditorDocument` first.
+export const editorEdits = writable<number>(0);
 // True until the open section's text is in the editor: while it is on its way, or after it
 // could not be read, the editor takes no keys, since the text that arrives would replace
 // what they typed, or what they typed would replace a text never shown.
 export const sectionLoading = writable<boolean>(true);
 export const editorHtmlContent = writable<string>('');
+// The open document's HTML block by block (joined, it is `editorHtmlContent`): a view
+// that shows the document redraws only the blocks an edit changed.
+export const editorHtmlBlocks = writable<readonly string[]>([]);
 export const editorTextContent = writable<string>('');
 export const editorTitle = writable<string>('');
 export const selectedText = writable<string>('');
@@ -95,6 +103,36 @@ export const canRedo = writable<boolean>(false);
 export const sidebarHidden = writable<boolean>(false);
 export const contactModalOpen = writable<boolean>(false);
 export const triggerNewBook = writable<boolean>(false);
+
+/** What the editor gives of its open document beyond the stores. */
+export interface EditorDocument {
+	/** Puts the document's latest texts into the stores. */
+	flush(): void;
+	/** The document's JSON text as it is now, made only when it is read. */
+	snapshot(): () => string;
+}
+
+let editorDocument: EditorDocument | null = null;
+
+/** The editor's open document, or null when there is no editor. */
+export function setEditorDocument(document: EditorDocument | null): void {
+	editorDocument = document;
+}
+
+/** Puts the open document's latest texts into the stores at once. */
+export function flushEditorDocument(): void {
+	editorDocument?.flush();
+}
+
+/**
+ * The open document's JSON text as it is at this call, typed keys included, made only when
+ * read: a later edit does not change it, and nothing is built for a reader that never reads.
+ */
+export function snapshotEditorContent(): () => string {
+	if (editorDocument) return editorDocument.snapshot();
+	const content = get(editorContent);
+	return () => content;
+}
 
 function putFirst(book: Book): void {
 	bookList.update((list) => [book, ...list.filter((b) => b.id !== book.id)]);

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <string_view>
+
 namespace folvane::commands::db {
 
 void persist_cursor(const platform::sql::Pool& pool, const std::string& book_id, const std::string& node_id,
@@ -18,17 +21,25 @@ void persist_cursor(const platform::sql::Pool& pool, const std::string& book_id,
 
 namespace {
 
-constexpr std::string_view last_opened_query_text = R"(
-    SELECT b.id AS book_id,
-           b.title AS book_title,
-           COALESCE(n.id, '') AS node_id,
-           CASE WHEN @LOCKED@ THEN '' ELSE COALESCE(n.title, '') END AS node_title,
-           COALESCE(b.last_cursor_offset, 0) AS cursor_offset
-    FROM settings s
-    JOIN books b ON b.id = s.value
-    LEFT JOIN nodes n ON n.id = b.last_active_node_id AND n.deleted_at IS NULL
-    WHERE s.key = 'last_opened_book' AND s.value != ''
-)";
+// Where a book was left: its section (while that section is live; its title empty while
+// the book is locked and not unlocked in this run) and the cursor in it, read from the rows
+// that `from_where` names. The first parameter is the list of the books unlocked so far.
+std::string position_query(std::string_view from_where)
+{
+    return "SELECT b.id AS book_id, b.title AS book_title, COALESCE(n.id, '') AS node_id, CASE WHEN " +
+           locked_unless_opened("b.") + " THEN '' ELSE COALESCE(n.title, '') END AS node_title, " +
+           "COALESCE(b.last_cursor_offset, 0) AS cursor_offset " + std::string(from_where);
+}
+
+constexpr std::string_view last_opened_rows =
+    "FROM settings s JOIN books b ON b.id = s.value "
+    "LEFT JOIN nodes n ON n.id = b.last_active_node_id AND n.deleted_at IS NULL "
+    "WHERE s.key = 'last_opened_book' AND s.value != ''";
+
+constexpr std::string_view one_book_rows =
+    "FROM books b "
+    "LEFT JOIN nodes n ON n.id = b.last_active_node_id AND n.deleted_at IS NULL AND n.book_id = b.id "
+    "WHERE b.id = ?2";
 
 // A column that cannot be read as its type gives the empty text or 0.
 records::LastOpenedBook last_opened_from_row(const platform::sql::Row& row)
@@ -69,13 +80,27 @@ lib::CommandResult get_last_opened_book(lib::CommandCall& call)
     auto pool = call.state().pool();
     if (!pool)
         return std::unexpected(pool.error());
-    static const std::string query = [] {
-        std::string text(last_opened_query_text);
-        text.replace(text.find("@LOCKED@"), 8, locked_unless_opened("b."));
-        return text;
-    }();
+    static const std::string query = position_query(last_opened_rows);
     auto opened = lib::Json(call.lockout().unlocked_books()).dump();
     auto row = (*pool)->fetch_optional(query, {opened});
+    if (!row)
+        return std::unexpected(row.error().text());
+    if (!*row)
+        return lib::Json();
+    return records::last_opened_book_to_json(last_opened_from_row(**row));
+}
+
+// Where the book was left, as get_last_opened_book says it of the last book; null for an
+// id that names no book.
+lib::CommandResult get_book_position(lib::CommandCall& call)
+{
+    TRY_ARG(book_id, call.arg<std::string>("bookId"));
+    auto pool = call.state().pool();
+    if (!pool)
+        return std::unexpected(pool.error());
+    static const std::string query = position_query(one_book_rows);
+    auto opened = lib::Json(call.lockout().unlocked_books()).dump();
+    auto row = (*pool)->fetch_optional(query, {opened, book_id});
     if (!row)
         return std::unexpected(row.error().text());
     if (!*row)
@@ -87,6 +112,7 @@ constexpr lib::CommandSpec cursor_specs[] = {
     {"update_cursor_state", lib::RunsOn::Task, update_cursor_state, "remember the cursor"},
     {"persist_cursor_state", lib::RunsOn::Task, persist_cursor_state, "save the cursor"},
     {"get_last_opened_book", lib::RunsOn::Task, get_last_opened_book, "read the last opened book"},
+    {"get_book_position", lib::RunsOn::Task, get_book_position, "read where a book was left"},
 };
 
 } // namespace

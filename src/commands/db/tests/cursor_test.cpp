@@ -83,6 +83,31 @@ TEST(Cursor, PersistAndResumeRoundTrip)
     EXPECT_EQ(last["node_title"], "");
 }
 
+TEST(Cursor, EachBookKeepsWhereItWasLeft)
+{
+    DbApp db;
+    const auto sections = ok(db.pool().fetch_all("SELECT id FROM nodes WHERE book_id = 'demo_book' AND "
+                                                 "type = 'section' ORDER BY position LIMIT 2"));
+    ASSERT_EQ(sections.size(), 2u);
+    const auto node = ok(sections[1].get<std::string>("id"));
+    ok(db.pool().execute("INSERT INTO books (id, title, author, created_at, updated_at) VALUES ('b2', 'B', '', '', '')"));
+    db.call("update_cursor_state", cursor("demo_book", node, 42));
+    db.call("persist_cursor_state");
+    db.call("update_cursor_state", cursor("b2", "gone", 7));
+    db.call("persist_cursor_state");
+
+    // The demo book was left first, at its second section; the last opened book is b2.
+    auto demo = db.call("get_book_position", {{"bookId", "demo_book"}});
+    EXPECT_EQ(demo["node_id"], node);
+    EXPECT_EQ(demo["cursor_offset"], 42);
+    EXPECT_EQ(db.call("get_last_opened_book")["book_id"], "b2");
+    // A section that is no node of the book's is no position in it.
+    auto b2 = db.call("get_book_position", {{"bookId", "b2"}});
+    EXPECT_EQ(b2["book_id"], "b2");
+    EXPECT_EQ(b2["node_id"], "");
+    EXPECT_EQ(db.call("get_book_position", {{"bookId", "no-such-book"}}), Json());
+}
+
 TEST(Cursor, UnknownOrEmptyBooksAreRememberedButNotResumed)
 {
     DbApp db;

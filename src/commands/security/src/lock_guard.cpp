@@ -94,6 +94,7 @@ constexpr LockRule lock_rules[] = {
     {"get_backup_list", {}, book("bookId")},
     {"get_book"}, // a locked book's texts are left out
     {"get_book_lock_status"},
+    {"get_book_position", {}, book("bookId")},
     {"get_book_word_count"},
     {"get_books"}, // a locked book's texts are left out
     {"get_content", {}, node("nodeId")},

@@ -19,7 +19,7 @@ namespace folvane::commands::db {
 void persist_cursor(const platform::sql::Pool& pool, const std::string& book_id, const std::string& node_id,
                     std::uint64_t offset);
 
-// update_cursor_state, persist_cursor_state, get_last_opened_book.
+// update_cursor_state, persist_cursor_state, get_last_opened_book, get_book_position.
 [[nodiscard]] std::span<const lib::CommandSpec> cursor_commands();
 
 } // namespace folvane::commands::db

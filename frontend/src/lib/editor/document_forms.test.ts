@@ -1,0 +1,64 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from 'vitest';
+import { Editor } from '@tiptap/core';
+import { documentExtensions } from './document_schema';
+import { DocumentFormCache } from './document_forms';
+import { countWords } from './text_forms';
+
+// Every kind of block, nested blocks, marks, inline and block leaves.
+const FIXTURE =
+	'<h2>The <em>Harbour</em></h2>' +
+	'<p>The lamp was lit<br>at dusk.</p>' +
+	'<blockquote><p>First line</p><p>second line</p></blockquote>' +
+	'<ul><li><p>one</p></li><li><p>two <strong>three</strong></p></li></ul>' +
+	'<hr>' +
+	'<div data-page-break="true"></div>' +
+	'<p style="text-align: center">A <span style="font-size: 14pt">sized</span> word</p>' +
+	'<img src="data:image/png;base64,AAAA">' +
+	'<p></p>';
+
+let editor: Editor;
+
+afterEach(() => editor?.destroy());
+
+function whole(e: Editor) {
+	const doc = e.state.doc;
+	return {
+		json: JSON.stringify(e.getJSON()),
+		html: e.getHTML(),
+		text: e.getText(),
+		words: countWords(doc.textBetween(0, doc.content.size, ' ', ' '))
+	};
+}
+
+describe('DocumentFormCache', () => {
+	it('gives the forms of the whole document, before and after edits', () => {
+		editor = new Editor({ extensions: documentExtensions(), content: FIXTURE });
+		const cache = new DocumentFormCache(editor.schema);
+		const check = () => {
+			const forms = cache.of(editor.state.doc);
+			expect({ json: forms.json(), html: forms.html(), text: forms.text(), words: forms.words }).toEqual(whole(editor));
+		};
+		check();
+		// Typing inside a block, a new block, a block removed, a block changed in form.
+		editor.commands.insertContentAt(5, 'xyz ');
+		check();
+		editor.commands.insertContentAt(editor.state.doc.content.size, '<p>A new last block</p>');
+		check();
+		editor.commands.deleteRange({ from: 0, to: editor.state.doc.child(0).nodeSize });
+		check();
+		editor.chain().setTextSelection(3).toggleHeading({ level: 3 }).run();
+		check();
+		const forms = cache.of(editor.state.doc);
+		expect(forms.htmlBlocks.join('')).toBe(forms.html());
+		expect(forms.htmlBlocks.length).toBe(editor.state.doc.childCount);
+	});
+
+	it('reads an empty document as the editor does', () => {
+		editor = new Editor({ extensions: documentExtensions(), content: '' });
+		const cache = new DocumentFormCache(editor.schema);
+		const forms = cache.of(editor.state.doc);
+		expect({ json: forms.json(), html: forms.html(), text: forms.text(), words: forms.words }).toEqual(whole(editor));
+		expect(forms.words).toBe(0);
+	});
+});

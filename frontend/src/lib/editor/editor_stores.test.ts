@@ -1,0 +1,14 @@
+import { describe, expect, it } from 'vitest';
+import { sceneBreakOf } from './editor_stores';
+
+describe('the scene-break style the editor and the preview draw', () => {
+	it.each([
+		['no settings', null, { style: 'asterisks', text: null }],
+		['unreadable settings', '{', { style: 'asterisks', text: null }],
+		['a named style', JSON.stringify({ scene_break_style: 'fleuron' }), { style: 'fleuron', text: null }],
+		['a custom text', JSON.stringify({ scene_break_style: 'custom', scene_break_custom: "~ o'o ~" }), { style: 'custom', text: "'~ o\\'o ~'" }],
+		['a custom style without its text', JSON.stringify({ scene_break_style: 'custom' }), { style: 'custom', text: "'* * *'" }]
+	])('%s', (_name, json, expected) => {
+		expect(sceneBreakOf(json)).toEqual(expected);
+	});
+});
