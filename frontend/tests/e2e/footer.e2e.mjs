@@ -40,9 +40,11 @@ test('the footer tracks goals, backups and a pomodoro', () =>
 		// The footer counts the open section; the book's goal is the bar's.
 		assert.equal(await page.locator('footer .words').textContent(), '📝 12 words');
 
-		// Backups: none yet, then one made from the footer's menu.
+		// Backups: none yet in a book made a moment ago, which is not late for one; then one
+		// made from the footer's menu.
 		const backup = page.locator('.backup-btn');
-		assert.equal(await backup.textContent(), 'Backup overdue');
+		assert.equal(await backup.textContent(), 'No backups yet');
+		assert.doesNotMatch(await backup.getAttribute('class'), /overdue/);
 		await backup.click();
 		assert.equal(await page.locator('.backup-menu .menu-line').textContent(), 'No backups yet');
 		await page.getByRole('menuitem', { name: 'Backup now' }).click();

@@ -51,9 +51,11 @@ const MenuLabels& default_menu_labels()
         {"format.bold", "Bold"},
         {"format.italic", "Italic"},
         {"format.underline", "Underline"},
-        {"format.heading_1", "Heading 1"},
-        {"format.heading_2", "Heading 2"},
-        {"format.heading_3", "Heading 3"},
+        // The menu's three heading levels are the editor's second to fourth, as its
+        // toolbar names them: the first level is the title of the chapter or section.
+        {"format.heading_1", "Heading 2"},
+        {"format.heading_2", "Heading 3"},
+        {"format.heading_3", "Heading 4"},
         {"format.body_text", "Body Text"},
         {"format.drop_caps", "Drop Caps"},
         {"format.paragraph_settings", "Paragraph Settings\u2026"},

@@ -44,15 +44,18 @@ describe('footer texts', () => {
 });
 
 describe('backup state', () => {
-	const cases: Array<[string, string | null, string]> = [
-		['never backed up', null, 'Backup overdue'],
-		['just now', hoursAgo(0.001), 'Backup just now'],
-		['12 minutes', hoursAgo(0.2), 'Backup 12m ago'],
-		['23 hours', hoursAgo(23), 'Backup 23h ago'],
-		['25 hours', hoursAgo(25), 'Backup overdue']
+	// The newest backup, when the book was made, and what the footer says.
+	const cases: Array<[string, string | null, string | null, string]> = [
+		['never backed up, made a day and more ago', null, hoursAgo(25), 'Backup overdue'],
+		['never backed up, made just now', null, hoursAgo(0.01), 'No backups yet'],
+		['never backed up, made when nobody knows', null, null, 'Backup overdue'],
+		['just now', hoursAgo(0.001), hoursAgo(100), 'Backup just now'],
+		['12 minutes', hoursAgo(0.2), hoursAgo(100), 'Backup 12m ago'],
+		['23 hours', hoursAgo(23), hoursAgo(100), 'Backup 23h ago'],
+		['25 hours, in a book made today', hoursAgo(25), hoursAgo(1), 'Backup overdue']
 	];
-	for (const [name, at, expected] of cases) {
-		it(name, () => expect(backupButtonText(at, backupOverdue(at, NOW), NOW, tr)).toBe(expected));
+	for (const [name, at, made, expected] of cases) {
+		it(name, () => expect(backupButtonText(at, backupOverdue(at, made, NOW), NOW, tr)).toBe(expected));
 	}
 
 	it('names the time in the menu as "Mar 5, 3:07 PM"', () => {

@@ -63,15 +63,21 @@ export function saveStateText(status: string, lastSavedAt: Date | null, now: num
 	return t('editor.saved_status');
 }
 
-/** True when the newest backup is missing or more than a day old at `now`. */
-export function backupOverdue(lastBackupAt: string | null, now: number): boolean {
-	if (!lastBackupAt) return true;
-	const at = Date.parse(lastBackupAt);
+/**
+ * True when the newest backup is more than a day old at `now`, or, for a book that has
+ * none yet, when the book itself is: a book made (or imported) a minute ago is not late
+ * for its first backup. A time that cannot be read counts as overdue.
+ */
+export function backupOverdue(lastBackupAt: string | null, bookCreatedAt: string | null, now: number): boolean {
+	const since = lastBackupAt ?? bookCreatedAt;
+	if (!since) return true;
+	const at = Date.parse(since);
 	return Number.isNaN(at) || now - at > BACKUP_OVERDUE_MS;
 }
 
 export function backupButtonText(lastBackupAt: string | null, overdue: boolean, now: number, t: Label): string {
-	if (overdue || !lastBackupAt) return t('editor.backup_overdue');
+	if (overdue) return t('editor.backup_overdue');
+	if (!lastBackupAt) return t('editor.no_backups_yet');
 	return t('editor.backup_ago', { timeAgo: relativeTime(lastBackupAt, now, untranslated, null) });
 }
 
