@@ -10,15 +10,17 @@ function(folvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# folvane_test(NAME SOURCES ... DEPS ... [LABEL unit|integration|e2e] [TIMEOUT s]
+# folvane_test(NAME SOURCES ... DEPS ... [LABEL unit|integration|e2e] [TIMEOUT s] [WHOLE]
 #              [DEFINES NAME=value ...] [INCLUDES dir ...])
-# A GoogleTest executable whose cases are registered with ctest one by one. Without
-# tests in the build it defines nothing, so everything a test needs is said here.
+# A GoogleTest executable whose cases are registered with ctest one by one. WHOLE registers
+# it as one test instead, for cases that share a costly set-up (made once per process), with
+# TIMEOUT for the whole run. Without tests in the build it defines nothing, so everything a
+# test needs is said here.
 function(folvane_test name)
   if(NOT FOLVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS;DEFINES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "LABEL;TIMEOUT" "SOURCES;DEPS;DEFINES;INCLUDES" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -44,6 +46,11 @@ function(folvane_test name)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL};whole" TIMEOUT 1800 COST 1000
       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    return()
+  endif()
+  if(ARG_WHOLE)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL};whole" TIMEOUT ${ARG_TIMEOUT} COST 1000)
     return()
   endif()
   gtest_discover_tests(${name}
