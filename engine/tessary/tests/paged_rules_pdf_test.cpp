@@ -49,5 +49,41 @@ TEST(PagedRulesPdf, AlignmentsFoldOverTheirSetRules)
     }
 }
 
+
+// Where spacings meet between blocks and paragraphs, a weak `v` wins over everything, a
+// block's own spacing over paragraph spacing, and an automatic side of a block counts as
+// paragraph spacing, the larger of the two staying. A block quote's attribution and a
+// figure's caption stand at their own gaps from the body for it.
+TEST(PagedRulesPdf, SpacingBetweenBlocksFollowsItsWeakness)
+{
+    const struct {
+        const char* markup;  // places the word "Above" and, under it, "Below"
+        double gap;          // points between the two lines
+    } cases[] = {
+        {"#block[Above]\n#v(4pt, weak: true)\n#block[Below]", 4},
+        {"Above\n#block(above: 3pt)[Below]", 3},
+        {"#[#set par(spacing: 30pt)\nAbove\n]\n#block[Below]", 30},
+        {"#block(below: 20pt)[Above]\n#block(above: 5pt)[Below]", 20},
+        {"#quote(block: true, attribution: [Below])[Above]", 0.9 * 11},
+        {"#figure(caption: figure.caption(position: top)[Above], [Below])", 0.65 * 11},
+    };
+    // Two plain paragraphs first: their lines stand one line and the paragraph spacing,
+    // 1.2em of the 11pt text, apart.
+    const std::string head = "#set page(width: 200pt, height: 200pt, margin: 10pt)\nFirst\n\nSecond\n\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const auto file = testing::compile_markup_file(head + c.markup, {}, testing::Warnings::Fail);
+        ASSERT_FALSE(file.empty());
+        const auto words = testing::placed_words(file);
+        const auto* first = testing::find_word(words, "First");
+        const auto* second = testing::find_word(words, "Second");
+        const auto* above = testing::find_word(words, "Above");
+        const auto* below = testing::find_word(words, "Below");
+        ASSERT_TRUE(first && second && above && below);
+        const double line = second->y_min - first->y_min - 1.2 * 11;
+        EXPECT_NEAR(below->y_min - above->y_min - line, c.gap, 0.05);
+    }
+}
+
 } // namespace
 } // namespace tessary::compile

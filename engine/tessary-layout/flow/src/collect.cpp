@@ -33,8 +33,11 @@ namespace il = inline_;
 
 namespace {
 
-// Paragraph spacing gives way to the leading between lines, and both to block spacing.
-constexpr std::uint8_t block_weakness = 1;
+// Where weak spacings meet, the lower number wins: a weak `v` over everything, a block's
+// own `above` or `below` over paragraph spacing (which an automatic side of a block is),
+// and paragraph spacing over the leading between lines. At equal numbers the larger stays.
+constexpr std::uint8_t weak_v_weakness = 1;
+constexpr std::uint8_t given_block_weakness = 3;
 constexpr std::uint8_t paragraph_weakness = 4;
 constexpr std::uint8_t leading_weakness = 5;
 
@@ -193,7 +196,7 @@ public:
                 m_items.push_back(FlowItem{.kind = FlowItemKind::FrSpacing, .weak = weak, .fr = *fr});
             } else {
                 const Rel rel = std::get<Rel>(fields.amount.amount);
-                push_rel(Rel{rel.rel, Length{resolve(rel.abs, styles), Em()}}, weak ? 1 : 0);
+                push_rel(Rel{rel.rel, Length{resolve(rel.abs, styles), Em()}}, weak ? weak_v_weakness : 0);
             }
             return {};
         }
@@ -333,7 +336,8 @@ private:
             if (const auto* fr = std::get_if<Fr>(&amount.amount))
                 return FlowItem{.kind = FlowItemKind::FrSpacing, .fr = *fr};
             const Rel rel = std::get<Rel>(amount.amount);
-            return FlowItem{.kind = FlowItemKind::RelSpacing, .weakness = block_weakness,
+            return FlowItem{.kind = FlowItemKind::RelSpacing,
+                            .weakness = value.is_auto() ? paragraph_weakness : given_block_weakness,
                             .rel = Rel{rel.rel, Length{resolve(rel.abs, styles), Em()}}};
         };
         const auto& fields = fnd::content_fields<BlockElem>(element);
